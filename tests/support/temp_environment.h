@@ -1,0 +1,53 @@
+// Points the user's settings, data, runtime and temporary folders at a fresh folder for the
+// lifetime of a test, and puts the old values back afterwards.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace testsupport {
+
+class ScopedTempEnvironment
+{
+public:
+    ScopedTempEnvironment();
+    ~ScopedTempEnvironment();
+    ScopedTempEnvironment(const ScopedTempEnvironment &) = delete;
+    ScopedTempEnvironment &operator=(const ScopedTempEnvironment &) = delete;
+
+    // The fresh root folder; config/, data/, runtime/ and tmp/ lie below it.
+    QString root() const { return m_dir.path(); }
+    QString configHome() const { return m_dir.path() + "/config"; }
+    QString dataHome() const { return m_dir.path() + "/data"; }
+    QString runtimeDir() const { return m_dir.path() + "/runtime"; }
+    QString tempDir() const { return m_dir.path() + "/tmp"; }
+    // A path below a work folder of the test's own (created on demand).
+    QString path(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::map<QByteArray, std::pair<bool, QByteArray>> m_saved;
+};
+
+class TempEnvironment : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_env = std::make_unique<ScopedTempEnvironment>(); }
+    void TearDown() override { m_env.reset(); }
+
+    const ScopedTempEnvironment &env() const { return *m_env; }
+    QString path(const QString &relative) const { return m_env->path(relative); }
+
+private:
+    std::unique_ptr<ScopedTempEnvironment> m_env;
+};
+
+} // namespace testsupport
+
+using testsupport::ScopedTempEnvironment;
+using testsupport::TempEnvironment;

@@ -1,0 +1,65 @@
+#include "pixel_probe.h"
+#include "recording_paint_device.h"
+#include "temp_environment.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using TempEnvironmentTest = TempEnvironment;
+
+TEST_F(TempEnvironmentTest, UserFoldersPointIntoTheTestsOwnFolder)
+{
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const QString value = qEnvironmentVariable(name);
+        EXPECT_TRUE(value.startsWith(env().root())) << name;
+        EXPECT_TRUE(QDir(value).exists()) << name;
+    }
+}
+
+TEST(TempEnvironmentRestore, OldValuesComeBackAfterwards)
+{
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    {
+        ScopedTempEnvironment env;
+        EXPECT_NE(qgetenv("XDG_CONFIG_HOME"), before);
+    }
+    EXPECT_EQ(qgetenv("XDG_CONFIG_HOME"), before);
+}
+
+TEST(RecordingPaintDevice, LogsShapesWithPenBrushAndTransform)
+{
+    RecordingPaintDevice device(200, 100, 96);
+    {
+        QPainter painter(&device);
+        painter.setPen(QPen(Qt::red, 2));
+        painter.setBrush(Qt::blue);
+        painter.translate(10, 20);
+        painter.drawPolygon(QPolygonF({{0, 0}, {10, 0}, {0, 10}}));
+        painter.drawLine(QPointF(1, 1), QPointF(5, 5));
+        painter.drawText(QPointF(3, 4), "Sigma 1");
+    }
+    const auto polygons = device.callsOf(PaintCall::Kind::Polygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].pen.color(), QColor(Qt::red));
+    EXPECT_EQ(polygons[0].brush.color(), QColor(Qt::blue));
+    EXPECT_EQ(polygons[0].devicePoints().first(), QPointF(10, 20));
+    ASSERT_EQ(device.callsOf(PaintCall::Kind::Lines).size(), 1u);
+    EXPECT_EQ(device.texts(), QStringList{"Sigma 1"});
+    EXPECT_EQ(device.logicalDpiX(), 96);
+}
+
+TEST(PixelProbe, FindsColoursAndCounts)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, 10, 10), QColor(250, 0, 0));
+    }
+    EXPECT_TRUE(testsupport::colorsNear(testsupport::colorAt(image, {2, 2}), Qt::red, 8));
+    EXPECT_FALSE(testsupport::colorAt(image, {30, 2}).isValid());
+    EXPECT_EQ(testsupport::countPixels(image, Qt::white), 100);
+    EXPECT_EQ(testsupport::dominantColor(image, QRect(0, 0, 12, 10)), QColor(250, 0, 0));
+}
