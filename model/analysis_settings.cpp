@@ -11,7 +11,7 @@ CAnalysisSettings::CAnalysisSettings()
 
 QString CAnalysisSettings::DefaultStageName(int stage)
 {
-    return QStringLiteral("Stage %1").arg(stage + 1);
+    return QStringLiteral("Stage %1").arg(qint64(stage) + 1); // no overflow at INT_MAX
 }
 
 QStringList CAnalysisSettings::PadStageNames(QStringList names, int count)

@@ -214,6 +214,7 @@ TEST(ModelRecordStageNames, FileNamesArePaddedWithDefaultNames)
     EXPECT_EQ(record.GetStageName(2), "Stage 3");
     EXPECT_EQ(record.GetStageName(7), "Stage 8");
     EXPECT_EQ(record.GetStageName(-1), "Stage 0");
+    EXPECT_EQ(record.GetStageName(INT_MAX), "Stage 2147483648");
 }
 
 TEST(ModelRecordStageNames, GrowingTheStageCountKeepsNamesAndAddsDefaults)
