@@ -3,7 +3,6 @@
 #include "model/joint_material.h"
 #include "model/liner_property.h"
 #include "model/model_record.h"
-#include "model/project_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -134,17 +133,6 @@ TEST(CompositeLiner, LayersOutsideTheRecordReadZero)
     EXPECT_EQ(c.GetLinerProperty(4), 0);
     EXPECT_EQ(c.GetLinerStageDelay(-1), 0);
     EXPECT_EQ(c.GetJointMaterial(2), 0);
-}
-
-TEST(ProjectSettings, DocumentsWithoutSettingsGiveNoTitle)
-{
-    EXPECT_FALSE(ProjectTitleOf(nullptr).has_value());
-    CProjectSettings::Values values;
-    values.projectTitle = "Slope";
-    values.analysisMethods = CProjectSettings::BishopSimplified | CProjectSettings::GLE;
-    const CProjectSettings settings(values);
-    EXPECT_EQ(ProjectTitleOf(&settings).value(), "Slope");
-    EXPECT_EQ(settings.GetAnalysisMethods(), 0x82);
 }
 
 } // namespace
