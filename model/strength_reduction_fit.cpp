@@ -237,7 +237,8 @@ ReducedFit FitReducedEnvelope(int parameterCount, const FitPoint &input, double 
             const double difference = target[i] - (std::isfinite(tau[i]) ? tau[i] : 0.0);
             squared[i] = difference * difference;
         }
-        const double value = GaussIntegral(lower, upper, squared);
+        // A sum of squares, whichever way round the range is.
+        const double value = std::abs(GaussIntegral(lower, upper, squared));
         return std::isfinite(value) ? value : DBL_MAX;
     };
 
