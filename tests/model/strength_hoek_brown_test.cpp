@@ -257,3 +257,27 @@ TEST(HoekBrownCriterionTest, ClosedFormEqualsTheSecantSolution)
         }
     }
 }
+
+TEST(HoekBrownCriterionTest, FrictionlessEnvelopeHasTheStrengthOfItsMohrCircle)
+{
+    CHoekBrownCriterion criterion;
+    criterion.SetParameters(30.0, 0.0, 0.04); // sigma1 - sigma3 = 30 * 0.2 everywhere
+    for (double sigmaN : {0.0, 1.0, 10.0}) {
+        double closed = -1.0;
+        criterion.GetShearStrength(sigmaN, closed);
+        EXPECT_DOUBLE_EQ(closed, 3.0) << sigmaN;
+        EXPECT_EQ(criterion.GetInstantaneousFrictionAngle(), 0.0);
+        EXPECT_NEAR(SecantShearStrength(criterion, sigmaN, 30.0), 3.0, 1e-9) << sigmaN;
+    }
+}
+
+// On a frictionless envelope the failure plane at the tensile end carries -3, not the tensile
+// strength -6: a target of -3.5 lies in the gap, the search stalls at its floor and must say so.
+TEST(HoekBrownCriterionTest, StalledNormalStressSearchReportsNoSolution)
+{
+    CHoekBrownCriterion criterion;
+    criterion.SetParameters(30.0, 0.0, 0.04);
+    ASSERT_DOUBLE_EQ(criterion.GetTensileStrength(), -6.0);
+    EXPECT_EQ(criterion.GetSigma3AtNormalStress(-3.5), DBL_MAX);
+    EXPECT_EQ(criterion.GetLastSigma3Solution(), 0.0);
+}
