@@ -454,7 +454,7 @@ std::optional<QString> SettingsStore::resolveKey(const QString &path) const
     for (const QString &name : names)
         group = joinGroup(group, escapeKeyName(name));
     // Spelled as stored: the marker of the key itself proves every key above it.
-    if (group.isEmpty() || m_settings->contains(joinGroup(group, kKeyMarker)))
+    if (m_settings->contains(joinGroup(group, kKeyMarker)))
         return group;
 
     group.clear();
