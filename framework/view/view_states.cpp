@@ -23,9 +23,13 @@ void ApplyTrackerAnswer(QBX_Event &event, const QBX_TrackerAnswer &answer)
     case QBX_TrackerExit::Stay:
         event.SetHandled(true);
         break;
-    case QBX_TrackerExit::ReturnToIdle:
-        event.SetTransition(QBX_Transition::ToIdle, QBX_SubState::FirstPoint);
+    case QBX_TrackerExit::ReturnToIdle: {
+        // Escape cancels; a finished zoom, Enter or a released pan is done.
+        const bool escape = event.GetCode() == EscapeKey
+                || (event.GetCode() == KeyDown && event.GetKeyCode() == QBX_VirtualKey::Escape);
+        event.LeaveToIdle(escape ? QBX_EventValue::Cancelled : QBX_EventValue::Done);
         break;
+    }
     case QBX_TrackerExit::PopState:
         event.SetTransition(QBX_Transition::Pop, QBX_SubState::NoChange);
         break;
@@ -89,7 +93,7 @@ void QBX_StateMachine::HandleZoomWindow(QBX_Event &event)
                 event.GetTransform()->HandleZoomWindowState(event.GetCode(), event.GetKeyCode(),
                                                             *event.GetWindow(), p.x(), p.y()));
         } else if (event.GetCode() == EscapeKey) {
-            event.SetTransition(QBX_Transition::ToIdle, QBX_SubState::FirstPoint);
+            event.LeaveToIdle(QBX_EventValue::Cancelled);
         }
         break;
     case SetCursor:
@@ -136,7 +140,8 @@ void QBX_StateMachine::HandleZoomMouse(QBX_Event &event)
                 event.GetTransform()->HandleZoomMouseEvent(event.GetCode(), event.GetKeyCode(),
                                                            *event.GetWindow(), p.x(), p.y()));
         } else if (event.GetCode() == EscapeKey || event.GetCode() == EnterKey) {
-            event.SetTransition(QBX_Transition::ToIdle, QBX_SubState::FirstPoint);
+            event.LeaveToIdle(event.GetCode() == EscapeKey ? QBX_EventValue::Cancelled
+                                                           : QBX_EventValue::Done);
         }
         break;
     }
@@ -166,7 +171,8 @@ void QBX_StateMachine::HandlePan(QBX_Event &event)
                 event.GetTransform()->HandleArrowPanEvent(event.GetCode(), event.GetKeyCode(),
                                                           *event.GetWindow(), p.x(), p.y()));
         } else if (event.GetCode() == EscapeKey || event.GetCode() == EnterKey) {
-            event.SetTransition(QBX_Transition::ToIdle, QBX_SubState::FirstPoint);
+            event.LeaveToIdle(event.GetCode() == EscapeKey ? QBX_EventValue::Cancelled
+                                                           : QBX_EventValue::Done);
         }
         break;
     }
