@@ -38,6 +38,9 @@ void QBX_VectorItem::SetEndMagnitude(double magnitude)
 
 double QBX_VectorItem::LengthFactor(double magnitude) const
 {
+    // No load at either end: nothing to draw, rather than two full-length arrows labelled 0.
+    if (m_startMagnitude == 0 && m_endMagnitude == 0)
+        return 0;
     double f = lengthFactor;
     if (fixedScale) {
         if (referenceMagnitude > kFltMin)
