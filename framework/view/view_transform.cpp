@@ -1,6 +1,7 @@
 #include "framework/view/view_transform.h"
 
 #include "framework/draw/colour_helpers.h"
+#include "framework/settings/registry_key.h"
 #include "framework/settings/unit_system.h"
 #include "framework/view/view_window.h"
 
@@ -484,4 +485,36 @@ QString CViewTransform::GetCoordinateLabelFont(int &pointSize) const
 {
     pointSize = m_labelFontSize;
     return m_labelFontFace;
+}
+
+bool CViewTransform::LoadCoordinateLabelStyle(const QString &keyPath)
+{
+    CRegistryKey key;
+    if (!key.Open(keyPath, false, CRegistryKey::kKeyAllAccess))
+        return false;
+    m_labelFontFace = key.ReadString(QStringLiteral("fontface"), QStringLiteral("Arial"));
+    m_labelFontSize = key.ReadInt(QStringLiteral("fontsize"), 9);
+    m_labelStyle.decimals = key.ReadInt(QStringLiteral("num decimals"), 3);
+    m_labelStyle.foreground = key.ReadColour(QStringLiteral("fgcolor"), 0);
+    m_labelStyle.background = key.ReadColour(QStringLiteral("bkcolor"), 0xFFFFFF);
+    m_labelStyle.transparent = key.ReadBool(QStringLiteral("transparent"), 0) != 0;
+    m_labelShow = key.ReadBool(QStringLiteral("show"), 0) != 0;
+    m_labelShowVertex = key.ReadBool(QStringLiteral("show vertex"), 0) != 0;
+    return true;
+}
+
+bool CViewTransform::SaveCoordinateLabelStyle(const QString &keyPath) const
+{
+    CRegistryKey key;
+    if (!key.Open(keyPath, true, CRegistryKey::kKeyAllAccess))
+        return false;
+    bool ok = key.WriteString(QStringLiteral("fontface"), m_labelFontFace);
+    ok = key.WriteInt(QStringLiteral("fontsize"), m_labelFontSize) && ok;
+    ok = key.WriteInt(QStringLiteral("num decimals"), m_labelStyle.decimals) && ok;
+    ok = key.WriteColour(QStringLiteral("fgcolor"), m_labelStyle.foreground) && ok;
+    ok = key.WriteColour(QStringLiteral("bkcolor"), m_labelStyle.background) && ok;
+    ok = key.WriteBool(QStringLiteral("transparent"), m_labelStyle.transparent) && ok;
+    ok = key.WriteBool(QStringLiteral("show"), m_labelShow) && ok;
+    ok = key.WriteBool(QStringLiteral("show vertex"), m_labelShowVertex) && ok;
+    return key.Flush() && ok;
 }

@@ -243,6 +243,10 @@ public:
     bool GetShowCoordinateLabels() const { return m_labelShow; }
     bool GetShowVertexCoordinates() const { return m_labelShowVertex; }
     void SetShowVertexCoordinates(bool show) { m_labelShowVertex = show; }
+    // The settings key path is below the user's settings root. Load returns false, leaving the
+    // style as it was, when the key does not exist; Save creates the key when needed.
+    bool LoadCoordinateLabelStyle(const QString &keyPath);
+    bool SaveCoordinateLabelStyle(const QString &keyPath) const;
 
 private:
     void SetScalesFromWorldAndViewport();
