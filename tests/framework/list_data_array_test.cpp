@@ -41,6 +41,7 @@ TEST(NamedEntry, DefaultsAndCopy)
 
 TEST(ListDataArraySort, AscendingAndDescendingIgnoreCase)
 {
+    const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     CQBX_ListDataArray list = ListOf({"cherry", "Banana", "apple", "Date"});
     list.SortByName(0, 3, true);
@@ -48,7 +49,7 @@ TEST(ListDataArraySort, AscendingAndDescendingIgnoreCase)
     list.SortByName(0, 3, false);
     EXPECT_EQ(Names(list), (QStringList {"Date", "cherry", "Banana", "apple"}));
     EXPECT_EQ(list.Items()[0].value, 3); // items move whole
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(saved);
 }
 
 TEST(ListDataArraySort, SortsOnlyTheGivenRangeAndClipsIt)
