@@ -38,6 +38,12 @@ public:
     // clipped to it.
     void SortByName(int first, int last, bool ascending);
 
+    // Saving replaces every string value of the key (created when missing) by one value per
+    // item, named by the item: "1" checked, "0" not. Loading sets each item from the value of
+    // exactly its name: "1" checks, "0" unchecks, anything else or no value leaves it. False
+    // when the key cannot be opened, the values cannot be listed or a write fails.
+    bool LoadOrSave(const QString &keyPath, bool save);
+
 private:
     std::vector<CNamedEntry> m_items;
     QString m_title;

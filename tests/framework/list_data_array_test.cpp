@@ -1,4 +1,6 @@
 #include "framework/app/list_data_array.h"
+#include "framework/settings/registry_key.h"
+#include "temp_environment.h"
 
 #include <QLocale>
 
@@ -64,6 +66,73 @@ TEST(ListDataArraySort, SortsOnlyTheGivenRangeAndClipsIt)
     CQBX_ListDataArray none;
     none.SortByName(0, 10, true);
     EXPECT_TRUE(none.Items().empty());
+}
+
+} // namespace
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope\\Moonstraps");
+
+TEST_F(TempEnvironment, SavingWritesOneValuePerItemAndDropsOtherStrings)
+{
+    {
+        CRegistryKey key;
+        ASSERT_TRUE(key.Open(kKey, true));
+        ASSERT_TRUE(key.WriteString("Old item", "1"));
+        ASSERT_TRUE(key.WriteInt("Kept number", 7));
+    }
+    CQBX_ListDataArray list = ListOf({"Stresses", "Strains"});
+    list.Items()[0].checked = true;
+    ASSERT_TRUE(list.LoadOrSave(kKey, true));
+
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(kKey, false));
+    QStringList names, texts;
+    ASSERT_TRUE(key.EnumStringValues(names, texts));
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(key.ReadString("Stresses", "?"), "1");
+    EXPECT_EQ(key.ReadString("Strains", "?"), "0");
+    EXPECT_EQ(key.ReadString("Old item", "gone"), "gone");
+    EXPECT_EQ(key.ReadInt("Kept number", 0), 7); // only string values are replaced
+}
+
+TEST_F(TempEnvironment, LoadingSetsItemsFromExactlyTheirOwnValues)
+{
+    {
+        CRegistryKey key;
+        ASSERT_TRUE(key.Open(kKey, true));
+        ASSERT_TRUE(key.WriteString("Checked", "1"));
+        ASSERT_TRUE(key.WriteString("Unchecked", "0"));
+        ASSERT_TRUE(key.WriteString("Odd", "yes"));
+    }
+    CQBX_ListDataArray list = ListOf({"Checked", "Unchecked", "Odd", "Missing", "checked x"});
+    list.Items()[1].checked = true;
+    list.Items()[2].checked = true;
+    list.Items()[3].checked = true;
+    ASSERT_TRUE(list.LoadOrSave(kKey, false));
+    EXPECT_TRUE(list.Items()[0].checked);
+    EXPECT_FALSE(list.Items()[1].checked);
+    EXPECT_TRUE(list.Items()[2].checked); // "yes" leaves the item as it was
+    EXPECT_TRUE(list.Items()[3].checked); // no value: unchanged
+    EXPECT_FALSE(list.Items()[4].checked);
+}
+
+TEST_F(TempEnvironment, SavedItemsLoadBackAndLoadingNeverCreatesTheKey)
+{
+    CQBX_ListDataArray list = ListOf({"A", "B", "C"});
+    EXPECT_FALSE(list.LoadOrSave(kKey, false));
+    CRegistryKey probe;
+    EXPECT_FALSE(probe.KeyExists(kKey));
+
+    list.Items()[0].checked = true;
+    list.Items()[2].checked = true;
+    ASSERT_TRUE(list.LoadOrSave(kKey, true));
+    CQBX_ListDataArray loaded = ListOf({"C", "B", "A"});
+    ASSERT_TRUE(loaded.LoadOrSave(kKey, false));
+    EXPECT_TRUE(loaded.Items()[0].checked);
+    EXPECT_FALSE(loaded.Items()[1].checked);
+    EXPECT_TRUE(loaded.Items()[2].checked);
 }
 
 } // namespace
