@@ -129,8 +129,8 @@ TEST(InvariantTest, LodeAngleSpansTheCompressionAndTensionMeridians)
     for (const Case &c : cases) {
         double i1 = 0, j2 = 0, lode = 0, mean = 0;
         CResultCalculator::ComputeInvariants(c.sx, c.sy, c.sz, 0, 0, 0, i1, j2, lode, &mean);
-        EXPECT_NEAR(lode, c.lode,
-                    1e-7) // asin is steep at the meridians << c.sx << " " << c.sy << " " << c.sz;
+        // asin is steep at the meridians: a rounding of B by 1e-16 moves the angle by 1e-8.
+        EXPECT_NEAR(lode, c.lode, 1e-7) << c.sx << " " << c.sy << " " << c.sz;
         EXPECT_DOUBLE_EQ(i1, c.sx + c.sy + c.sz);
         EXPECT_DOUBLE_EQ(mean, i1 / 3);
     }
