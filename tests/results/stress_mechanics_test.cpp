@@ -1,6 +1,7 @@
 // Principal stresses, invariants, plane stresses and strength factors of the result calculator,
 // checked against closed forms written with the principal stresses (the classical criteria
 // scaled along a radial path in the deviatoric plane), not with the invariants.
+#include "closed_form_strength.h"
 #include "model/model_record.h"
 #include "results/result_calculator.h"
 
@@ -13,54 +14,12 @@
 #include <functional>
 #include <numbers>
 
+using namespace closedform;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
-
-struct Principal3
-{
-    double major = 0, middle = 0, minor = 0;
-};
-
-Principal3 SortedPrincipal(double sxx, double syy, double sxy, double szz)
-{
-    const double m = (sxx + syy) / 2, c = std::sqrt((sxx - syy) * (sxx - syy) / 4 + sxy * sxy);
-    std::array<double, 3> s {m + c, m - c, szz};
-    std::sort(s.begin(), s.end());
-    return {s[2], s[1], s[0]};
-}
-
-// The factor lambda by which the deviatoric part of the state can grow at constant mean stress
-// until the classical criterion, written in major and minor principal stresses, is met.
-double RadialFailureFactor(const Principal3 &s,
-                           const std::function<double(double, double)> &strengthMinusMajor)
-{
-    const double mean = (s.major + s.middle + s.minor) / 3;
-    auto excess = [&](double lambda) {
-        return strengthMinusMajor(mean + lambda * (s.minor - mean),
-                                  mean + lambda * (s.major - mean));
-    };
-    double low = 1e-9, high = 1e6;
-    for (int i = 0; i < 200; ++i) {
-        const double middle = 0.5 * (low + high);
-        (excess(middle) > 0 ? low : high) = middle;
-    }
-    return low;
-}
-
-double MohrCoulombStrength(double minor, double c, double phiDegrees)
-{
-    const double phi = phiDegrees * kDegree;
-    return minor * (1 + std::sin(phi)) / (1 - std::sin(phi))
-        + 2 * c * std::cos(phi) / (1 - std::sin(phi));
-}
-
-double GeneralizedHoekBrownStrength(double minor, double m, double s, double c, double a)
-{
-    const double base = m * minor / c + s;
-    return base < 0 ? -1e300 : minor + c * std::pow(base, a);
-}
 
 struct FactorCase
 {
