@@ -1,10 +1,26 @@
 // What a result set keeps per node besides the averaged element results: displacements, heads
 // and pore pressures, the discharge for flow arrows, the last evaluated value of the displayed
-// quantity and the principal-stress directions. Every double starts unset (DBL_MAX).
+// quantity and the principal-stress directions, and draws the node's displacement arrow, flow
+// arrow and principal-direction cross. Every double starts unset (DBL_MAX).
 #pragma once
+
+#include <QPoint>
+#include <QPointF>
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
+
+class QPainter;
+
+// Maps a world point to a pixel of the view (the view transform's world-to-screen mapping).
+using WorldToPixel = std::function<QPoint(double x, double y)>;
+
+// An arrow from the world point along the vector times scale, with the painter's pen; a head
+// filled with the painter's brush when the arrow spans more than 3 pixels across or at least 4
+// pixels down. Nothing for an unset or zero vector.
+void DrawResultArrow(QPainter &painter, const WorldToPixel &toPixel, double x, double y, double vx,
+                     double vy, double scale);
 
 class CResultRecord
 {
@@ -58,6 +74,18 @@ public:
     {
         return effective ? m_effectiveDirection : m_totalDirection;
     }
+
+    // The displacement arrow of a displacement data id: horizontal only for 6015 and 6037,
+    // vertical only for 6016 and 6038, both components otherwise.
+    void DrawDisplacementVector(QPainter &painter, const WorldToPixel &toPixel, QPointF point,
+                                int dataId, double scale) const;
+    // The flow arrow: horizontal only for 6020 and 6050, vertical only for 6021 and 6051.
+    void DrawDischargeVector(QPainter &painter, const WorldToPixel &toPixel, QPointF point,
+                             int dataId, double scale) const;
+    // A cross along the principal directions (half-lengths in pixels), or a white square for an
+    // isotropic node.
+    void DrawPrincipalDirections(QPainter &painter, const WorldToPixel &toPixel, QPointF point,
+                                 int majorHalfLength, int minorHalfLength, bool effective) const;
 
     bool IsActive() const { return m_active != 0; }
     void SetActive(bool active) { m_active = active ? 1 : 0; }

@@ -1,12 +1,18 @@
-// The per-node result record: unset fields, reference displacements, heads by mode and the
-// values stored by data id.
+// The per-node result record: unset fields, reference displacements, heads by mode, the values
+// stored by data id, and its arrows and principal-direction crosses.
 #include "document/data_ids.h"
 #include "results/result_record.h"
 #include "results/result_request.h"
 
+#include "recording_paint_device.h"
+
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 TEST(ResultRecordTest, FreshRecordAnswersUnset)
 {
@@ -95,4 +101,124 @@ TEST(ResultRecordTest, StoredValuesByDataId)
     EXPECT_EQ(record.GetVerticalPermeability(), 2e-6);
     EXPECT_EQ(record.GetValue(), 1.5);
     EXPECT_EQ(record.GetDisplacementValue(dataid::kHorizontalDisplacement), DBL_MAX);
+}
+
+namespace {
+
+// 10 pixels per world unit, y up in the world and down on the device, origin at (100, 100).
+QPoint TestPixel(double x, double y)
+{
+    return QPoint(int(std::lround(100 + 10 * x)), int(std::lround(100 - 10 * y)));
+}
+
+std::vector<testsupport::PaintCall> Draw(const std::function<void(QPainter &)> &draw)
+{
+    testsupport::RecordingPaintDevice device;
+    {
+        QPainter painter(&device);
+        draw(painter);
+    }
+    return device.calls();
+}
+
+} // namespace
+
+TEST(ResultArrowTest, HeadOnlyWhenTheArrowSpansEnoughPixels)
+{
+    struct Case
+    {
+        double vx, vy;
+        std::size_t calls;
+    };
+    const Case cases[] = {
+        {0.3, 0, 1}, // 3 pixels across: line only
+        {0.4, 0, 2}, // 4 pixels across: line and head
+        {0, 0.3, 1}, {0, -0.4, 2}, // 4 pixels down
+        {0, 0, 0},   {DBL_MAX, 1, 0},
+    };
+    for (const Case &c : cases) {
+        const auto calls = Draw(
+            [&](QPainter &painter) { DrawResultArrow(painter, TestPixel, 0, 0, c.vx, c.vy, 1); });
+        EXPECT_EQ(calls.size(), c.calls) << c.vx << " " << c.vy;
+    }
+    const auto calls
+        = Draw([](QPainter &painter) { DrawResultArrow(painter, TestPixel, 0, 0, 2, 0, 5); });
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, testsupport::PaintCall::Kind::Lines);
+    EXPECT_EQ(calls[0].devicePoints()[1], QPointF(200, 100));
+    ASSERT_EQ(calls[1].kind, testsupport::PaintCall::Kind::Polygon);
+    const QPolygonF head = calls[1].devicePoints();
+    ASSERT_EQ(head.size(), 4);
+    EXPECT_EQ(head[0], QPointF(200, 100)); // tip
+    EXPECT_EQ(head[1], QPointF(180, 108)); // left barb: (8, -0.8) world
+    EXPECT_EQ(head[2], QPointF(190, 100)); // notch
+    EXPECT_EQ(head[3], QPointF(180, 92));
+}
+
+TEST(ResultArrowTest, DisplacementAndDischargeArrowsByDataId)
+{
+    CResultRecord record;
+    record.SetDisplacement(1, 2);
+    record.SetDischargeX(3);
+    record.SetDischargeY(4);
+    struct Case
+    {
+        bool discharge;
+        int id;
+        QPointF end;
+    };
+    const Case cases[] = {
+        {false, dataid::kHorizontalDisplacement, {110, 100}},
+        {false, dataid::kVerticalDisplacementAbs, {100, 80}},
+        {false, dataid::kTotalDisplacement, {110, 80}},
+        {true, dataid::kHorizontalDischarge, {130, 100}},
+        {true, dataid::kVerticalDischargeAbs, {100, 60}},
+        {true, dataid::kTotalDischarge, {130, 60}},
+    };
+    for (const Case &c : cases) {
+        const auto calls = Draw([&](QPainter &painter) {
+            if (c.discharge)
+                record.DrawDischargeVector(painter, TestPixel, {0, 0}, c.id, 1);
+            else
+                record.DrawDisplacementVector(painter, TestPixel, {0, 0}, c.id, 1);
+        });
+        ASSERT_FALSE(calls.empty()) << c.id;
+        EXPECT_EQ(calls[0].devicePoints()[1], c.end) << c.id;
+    }
+    // No arrow once the visible stage's displacements are exactly 0.
+    CResultRecord still;
+    still.SetDisplacement(0, 0);
+    still.SubtractReferenceDisplacement(1, 1);
+    EXPECT_TRUE(Draw([&](QPainter &painter) {
+                    still.DrawDisplacementVector(painter, TestPixel, {0, 0}, 6017, 1);
+                }).empty());
+}
+
+TEST(PrincipalDirectionDrawingTest, CrossAlongTheDirectionsOrSquareWhenIsotropic)
+{
+    CResultRecord record;
+    EXPECT_TRUE(Draw([&](QPainter &painter) {
+                    record.DrawPrincipalDirections(painter, TestPixel, {0, 0}, 10, 4, false);
+                }).empty());
+
+    record.SetPrincipalDirections(90, FLT_MAX);
+    const auto cross = Draw([&](QPainter &painter) {
+        record.DrawPrincipalDirections(painter, TestPixel, {0, 0}, 10, 4, false);
+    });
+    ASSERT_EQ(cross.size(), 2u);
+    // Sigma 1 vertical: the major line runs up and down the screen.
+    const QPolygonF major = cross[0].devicePoints();
+    EXPECT_EQ(major[0], QPointF(100, 90));
+    EXPECT_EQ(major[1], QPointF(100, 110));
+    const QPolygonF minor = cross[1].devicePoints();
+    EXPECT_EQ(minor[0], QPointF(104, 100));
+    EXPECT_EQ(minor[1], QPointF(96, 100));
+
+    const auto square = Draw([&](QPainter &painter) {
+        record.DrawPrincipalDirections(painter, TestPixel, {0, 0}, 10, 4, true);
+    });
+    ASSERT_EQ(square.size(), 1u);
+    EXPECT_EQ(square[0].kind, testsupport::PaintCall::Kind::Rects);
+    EXPECT_EQ(square[0].brush.color(), QColor(Qt::white));
+    EXPECT_EQ(square[0].rect, QRectF(95, 95, 10, 10));
 }
