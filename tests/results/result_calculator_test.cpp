@@ -270,3 +270,28 @@ TEST_F(ResultCalculatorTest, DataIdsPickTheirAdjustment)
                                        reference, context),
                      20 - 15);
 }
+
+TEST_F(ResultCalculatorTest, StrengthFactorInModeTwoIsTheDifferenceOfTheStagesFactors)
+{
+    CModelRecord model;
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (CMaterial &m : materials) {
+        m.failureCriterion = CMaterial::MohrCoulomb;
+        m.mohrCoulomb = {0, 2, 30, 0, 1, 30};
+    }
+    const double visible = calculator.GetStrengthFactor(Request(0, 1, 1, 1), model, 3, 1);
+    const double reference = calculator.GetStrengthFactor(Request(1, 1, 1, 1), model, 3, 1);
+    ASSERT_NE(visible, reference);
+    EXPECT_DOUBLE_EQ(calculator.GetStrengthFactor(Request(2, 1, 1, 1), model, 3, 1),
+                     visible - reference);
+    // Absent in the reference stage: the reference factor counts as 0.
+    EXPECT_DOUBLE_EQ(calculator.GetStrengthFactor(Request(2, 1, 1, 0), model, 3, 1), visible);
+    // Without samples under the reference key the difference is unknown.
+    EXPECT_EQ(calculator.GetStrengthFactor(Request(2, 1, 1, 2), model, 3, 1), DBL_MAX);
+    // A generalized Hoek-Brown material whose root cannot be bracketed gives no factor.
+    materials[1].failureCriterion = CMaterial::GeneralizedHoekBrown;
+    materials[1].generalizedHoekBrown.mb = 0;
+    materials[1].generalizedHoekBrown.s = 0;
+    EXPECT_EQ(calculator.GetStrengthFactor(Request(0, 1, 2, 0), model, 0, 0), DBL_MAX);
+}
