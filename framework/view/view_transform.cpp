@@ -59,11 +59,13 @@ CViewTransform::~CViewTransform()
 }
 
 void CViewTransform::Attach(QBX_ViewWindow *window, const CUnitSystem *unitSystem,
-                            const QBX_DisplayPrecision *precision, const QString &text, int value)
+                            const QBX_DisplayPrecision *precision, QBX_DataSlotTable *sharedSlots,
+                            const QString &text, int value)
 {
     m_window = window;
     m_unitSystem = unitSystem;
     m_displayPrecision = precision;
+    m_sharedSlots = sharedSlots;
     m_attachText = text;
     m_attachValue = value;
 }
@@ -517,4 +519,28 @@ bool CViewTransform::SaveCoordinateLabelStyle(const QString &keyPath) const
     ok = key.WriteBool(QStringLiteral("show"), m_labelShow) && ok;
     ok = key.WriteBool(QStringLiteral("show vertex"), m_labelShowVertex) && ok;
     return key.Flush() && ok;
+}
+
+// --- data slots
+
+void CViewTransform::SetDataSlot(QBX_SettingsRecord *object, int index, bool own)
+{
+    if (own)
+        m_slots.SetSlot(object, index);
+    else if (m_sharedSlots)
+        m_sharedSlots->SetSlot(object, index);
+}
+
+QBX_SettingsRecord *CViewTransform::GetDataSlot(int index) const
+{
+    if (QBX_SettingsRecord *object = m_slots.GetSlot(index))
+        return object;
+    return m_sharedSlots ? m_sharedSlots->GetSlot(index) : nullptr;
+}
+
+bool CViewTransform::DispatchToDataSlots(QBX_DataQuery &query) const
+{
+    if (m_slots.Dispatch(query))
+        return true;
+    return m_sharedSlots && m_sharedSlots->Dispatch(query);
 }

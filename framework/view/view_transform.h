@@ -4,6 +4,7 @@
 // The painter given to SetDC plays the device context: all drawing converts through here.
 #pragma once
 
+#include "framework/app/data_slot_table.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/pixel_rect.h"
 
@@ -82,12 +83,15 @@ public:
     CViewTransform &operator=(const CViewTransform &) = delete;
 
     // --- construction and binding
+    // The unit system, display precision and shared slot table are the document's (not owned).
     void Attach(QBX_ViewWindow *window, const CUnitSystem *unitSystem,
-                const QBX_DisplayPrecision *precision, const QString &text, int value);
+                const QBX_DisplayPrecision *precision, QBX_DataSlotTable *sharedSlots,
+                const QString &text, int value);
     bool IsValid() const { return m_valid; }
     QBX_ViewWindow *GetWindow() const { return m_window; }
     const CUnitSystem *GetUnitSystem() const { return m_unitSystem; }
     const QBX_DisplayPrecision *GetDisplayPrecision() const { return m_displayPrecision; }
+    QBX_DataSlotTable *GetSharedSlotTable() const { return m_sharedSlots; }
     const QString &GetAttachText() const { return m_attachText; }
     int GetAttachValue() const { return m_attachValue; }
 
@@ -248,8 +252,15 @@ public:
     bool LoadCoordinateLabelStyle(const QString &keyPath);
     bool SaveCoordinateLabelStyle(const QString &keyPath) const;
 
+    // --- data slots: this view's own table first, then the document's shared one
+    // Stores into this view's table when own is set, else into the shared table; indexes
+    // outside 0..19 and occupied slots are ignored.
+    void SetDataSlot(QBX_SettingsRecord *object, int index, bool own);
+    // This table's object, or the shared table's when this one's slot is empty.
+    QBX_SettingsRecord *GetDataSlot(int index) const;
+    bool DispatchToDataSlots(QBX_DataQuery &query) const;
+
 private:
-    void SetScalesFromWorldAndViewport();
     void UpdateValid();
     void ZoomAboutCentre(const QBX_ViewWindow &window, double factor, const QMargins &margins);
     static void ScaleWindowAboutCentre(QBX_WorldRect &window, double factor);
@@ -260,6 +271,7 @@ private:
     void SetRubberBand(const QBX_PixelRect &band, QBX_ViewWindow &window);
     int LogPixelsX(const QPainter *painter) const;
 
+    QBX_DataSlotTable m_slots;
     // coordinate labels
     QString m_labelFontFace = QStringLiteral("Arial");
     int m_labelFontSize = 9;
@@ -282,6 +294,7 @@ private:
     QBX_ViewWindow *m_window = nullptr;
     const CUnitSystem *m_unitSystem = nullptr;
     const QBX_DisplayPrecision *m_displayPrecision = nullptr;
+    QBX_DataSlotTable *m_sharedSlots = nullptr;
     QBX_DrawContext m_drawContext;
     QString m_attachText;
     int m_attachValue = -1;

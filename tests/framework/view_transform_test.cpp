@@ -18,7 +18,7 @@ namespace {
 // Viewport 200 x 100 at the client origin showing x 0..100, y 50..0: 2 pixels per unit.
 void SetUpView(CViewTransform &t, FakeViewWindow &window)
 {
-    t.Attach(&window, nullptr, nullptr, QString(), -1);
+    t.Attach(&window, nullptr, nullptr, nullptr, QString(), -1);
     t.SetViewportFromWindow(window);
     t.SetWorldOrigin(0, 50);
     t.SetWorldSize(100, 50);
@@ -507,9 +507,9 @@ TEST(ViewTransformTest, LockZoomCopiesTheWindowAndRecomputesTheReceiversScales)
     const CUnitSystem imperial(kUnitsImperialKsf);
     FakeViewWindow windowA(200, 100), windowB(400, 200), windowC(200, 100);
     CViewTransform a, b, c;
-    a.Attach(&windowA, &metric, nullptr, {}, -1);
-    b.Attach(&windowB, &metric, nullptr, {}, -1);
-    c.Attach(&windowC, &imperial, nullptr, {}, -1);
+    a.Attach(&windowA, &metric, nullptr, nullptr, {}, -1);
+    b.Attach(&windowB, &metric, nullptr, nullptr, {}, -1);
+    c.Attach(&windowC, &imperial, nullptr, nullptr, {}, -1);
     for (CViewTransform *t : {&a, &b, &c}) {
         t->SetViewportFromWindow(*t->GetWindow());
         t->SetWorldOrigin(0, 50);
@@ -528,4 +528,53 @@ TEST(ViewTransformTest, LockZoomCopiesTheWindowAndRecomputesTheReceiversScales)
     EXPECT_FALSE(CViewTransform::IsLinkedViewSyncOn());
     a.ZoomByFactor(windowA, 0.5);
     EXPECT_NE(b.GetWorldSize(), a.GetWorldSize());
+}
+
+// --- data slots
+
+namespace {
+
+class AnsweringRecord : public QBX_SettingsRecord
+{
+public:
+    explicit AnsweringRecord(bool answers)
+        : m_answers(answers)
+    {
+    }
+    void HandleDataQuery(QBX_DataQuery &query) override
+    {
+        ++asked;
+        if (m_answers)
+            query.handled = true;
+    }
+    int asked = 0;
+
+private:
+    bool m_answers;
+};
+
+} // namespace
+
+TEST(ViewTransformDataSlotTest, OwnTableFirstThenTheSharedOne)
+{
+    QBX_DataSlotTable shared;
+    FakeViewWindow window;
+    CViewTransform t;
+    t.Attach(&window, nullptr, nullptr, &shared, QString(), -1);
+    AnsweringRecord mine(false), document(true), later(true);
+    t.SetDataSlot(&mine, 3, true);
+    t.SetDataSlot(&document, 3, false);
+    t.SetDataSlot(&later, 3, false); // occupied: the earlier object stays
+    t.SetDataSlot(&later, 20, true); // out of range
+    EXPECT_EQ(t.GetDataSlot(3), &mine);
+    EXPECT_EQ(shared.GetSlot(3), &document);
+    EXPECT_EQ(t.GetDataSlot(20), nullptr);
+    t.SetDataSlot(&later, 5, false);
+    EXPECT_EQ(t.GetDataSlot(5), &later);
+
+    QBX_DataQuery query(1, 0);
+    EXPECT_TRUE(t.DispatchToDataSlots(query));
+    EXPECT_EQ(mine.asked, 1);
+    EXPECT_EQ(document.asked, 1);
+    EXPECT_EQ(later.asked, 0);
 }

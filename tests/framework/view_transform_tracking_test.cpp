@@ -20,7 +20,7 @@ class TrackerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        t.Attach(&window, nullptr, nullptr, QString(), -1);
+        t.Attach(&window, nullptr, nullptr, nullptr, QString(), -1);
         t.SetViewportFromWindow(window);
         t.SetWorldOrigin(0, 50);
         t.SetWorldSize(100, 50); // 2 pixels per unit
