@@ -40,9 +40,7 @@ int ToPixel(int origin, double scaled, bool clamp)
 } // namespace
 
 CViewTransform::CViewTransform()
-    : m_dragPrevious(QBX_PixelRect::Unset())
-    , m_dragCurrent(QBX_PixelRect::Unset())
-    , m_zoomWindowPrevious(QBX_PixelRect::Unset())
+    : m_dragCurrent(QBX_PixelRect::Unset())
     , m_zoomWindowCurrent(QBX_PixelRect::Unset())
     , m_hoverPoint(INT_MAX, INT_MAX)
     , m_savedClientSize(INT_MAX, INT_MAX)

@@ -189,7 +189,7 @@ public:
     // Paints the rubber band (a one-pixel dotted frame) when one shows.
     void DrawRubberBand(QPainter &painter) const;
 
-    // --- fixed scale and device units; a null painter counts as 10 pixels per inch
+    // --- fixed scale and device units; without a painter a conversion uses 10 x 10 pixels
     void LockScale(bool locked) { m_scaleLocked = locked; }
     bool IsScaleLocked() const { return m_scaleLocked; }
     void SetScaleMetric(bool metric) { m_scaleMetric = metric; }
@@ -269,7 +269,6 @@ private:
     ZoomWindowStep StepZoomWindow(int code, QBX_ViewWindow &window, int x, int y,
                                   const QMargins &margins);
     void SetRubberBand(const QBX_PixelRect &band, QBX_ViewWindow &window);
-    int LogPixelsX(const QPainter *painter) const;
 
     QBX_DataSlotTable m_slots;
     // coordinate labels
@@ -315,17 +314,14 @@ private:
 
     // drag rectangle
     QPoint m_dragAnchor;
-    QBX_PixelRect m_dragPrevious;
     QBX_PixelRect m_dragCurrent;
     bool m_dragging = false;
     bool m_dragArmed = false;
 
     // zoom window
-    QBX_PixelRect m_zoomWindowPrevious;
     QBX_PixelRect m_zoomWindowCurrent;
     bool m_zoomWindowActive = false;
     QPointF m_zoomWindowAnchor;
-    QPoint m_zoomWindowAnchorPixel;
 
     // zoom by mouse
     QPoint m_zoomMousePress;

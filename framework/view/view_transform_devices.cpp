@@ -62,11 +62,6 @@ void CViewTransform::SetDC(QPainter *painter, bool printing)
     m_drawContext.Prepare(painter, this, m_printing);
 }
 
-int CViewTransform::LogPixelsX(const QPainter *painter) const
-{
-    return DpiX(painter);
-}
-
 // --- device units
 
 QPoint CViewTransform::InchesToDevicePixels(const QPainter *painter, double inx, double iny)

@@ -45,7 +45,6 @@ QBX_PixelRect CViewTransform::TrackDragRect(int code, QBX_ViewWindow &window, in
             m_dragCurrent
                 = {m_dragAnchor.x(), m_dragAnchor.y(), m_dragAnchor.x(), m_dragAnchor.y()};
         }
-        m_dragPrevious = m_dragCurrent;
         m_dragCurrent = {m_dragAnchor.x(), m_dragAnchor.y(), x, y};
         window.UpdateOverlay();
         break;
@@ -54,7 +53,7 @@ QBX_PixelRect CViewTransform::TrackDragRect(int code, QBX_ViewWindow &window, in
         if (!m_dragging)
             return {m_dragAnchor.x(), m_dragAnchor.y(), m_dragAnchor.x(), m_dragAnchor.y()};
         m_dragging = false;
-        m_dragPrevious = m_dragCurrent = QBX_PixelRect::Unset();
+        m_dragCurrent = QBX_PixelRect::Unset();
         if (window.HasMouseCapture())
             window.ReleaseMouse();
         window.Invalidate(true);
@@ -100,7 +99,6 @@ void CViewTransform::DrawRubberBand(QPainter &painter) const
 
 void CViewTransform::SetRubberBand(const QBX_PixelRect &band, QBX_ViewWindow &window)
 {
-    m_zoomWindowPrevious = m_zoomWindowCurrent;
     m_zoomWindowCurrent = band;
     window.UpdateOverlay();
 }
@@ -127,7 +125,6 @@ CViewTransform::ZoomWindowStep CViewTransform::StepZoomWindow(int code, QBX_View
         window.CaptureMouse();
         if (!m_zoomWindowActive) {
             m_zoomWindowActive = true;
-            m_zoomWindowAnchorPixel = QPoint(x, y);
             m_zoomWindowAnchor = ScreenToWorld(x, y);
             SetRubberBand({x, y, x, y}, window);
             return ZoomWindowStep::Handled;
