@@ -3,6 +3,7 @@
 #include "framework/view/state_machine.h"
 
 #include "framework/view/prompt_line_logic.h"
+#include "framework/view/view_transform.h"
 
 #include <array>
 #include <utility>

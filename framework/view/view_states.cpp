@@ -26,7 +26,7 @@ void ApplyTrackerAnswer(QBX_Event &event, const QBX_TrackerAnswer &answer)
     case QBX_TrackerExit::ReturnToIdle: {
         // Escape cancels; a finished zoom, Enter or a released pan is done.
         const bool escape = event.GetCode() == EscapeKey
-                || (event.GetCode() == KeyDown && event.GetKeyCode() == QBX_VirtualKey::Escape);
+            || (event.GetCode() == KeyDown && event.GetKeyCode() == QBX_VirtualKey::Escape);
         event.LeaveToIdle(escape ? QBX_EventValue::Cancelled : QBX_EventValue::Done);
         break;
     }

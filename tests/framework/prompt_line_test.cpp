@@ -31,33 +31,33 @@ struct ParseCase
 };
 
 const std::vector<ParseCase> kParseCases = {
-        {"10,20", 0, {kUnset, kUnset}, QPointF(10, 20)},
-        {"@5,0", 0, {1, 2}, QPointF(6, 2)},
-        {"5,0", 1, {1, 2}, QPointF(6, 2)},
-        {"10<90", 0, {3, 4}, QPointF(3, 14)},
-        {"@10<45", 0, {1, 1}, QPointF(1 + 10 * kSqrtHalf, 1 + 10 * kSqrtHalf)},
-        {"10 45", 2, {1, 1}, QPointF(1 + 10 * kSqrtHalf, 1 + 10 * kSqrtHalf)},
-        {"x=3 y=4", 0, {kUnset, kUnset}, QPointF(3, 4)},
-        {"-3.5 -2", 0, {kUnset, kUnset}, QPointF(-3.5, -2)},
-        {".5,-.25", 0, {kUnset, kUnset}, QPointF(0.5, -0.25)},
-        {"  2,3", 0, {kUnset, kUnset}, QPointF(2, 3)},
-        {"2,3  ", 0, {kUnset, kUnset}, QPointF(2, 3)},
-        // Relative or polar input without a reference point is absolute.
-        {"@5,1", 0, {kUnset, 0}, QPointF(5, 1)},
-        {"4<90", 0, {0, kUnset}, QPointF(4, 90)},
-        {"", 0, {kUnset, kUnset}, std::nullopt},
-        {"12", 0, {kUnset, kUnset}, std::nullopt},
-        {"  5", 0, {kUnset, kUnset}, std::nullopt},
-        {"3-2", 0, {kUnset, kUnset}, std::nullopt}, // one run of number characters
-        {"1e3,2", 0, {kUnset, kUnset}, std::nullopt}, // not (1, 3)
-        {"1,2,3", 0, {kUnset, kUnset}, std::nullopt}, // no third value ignored
-        {"1,2e3", 0, {kUnset, kUnset}, std::nullopt},
-        {"1,2 m", 0, {kUnset, kUnset}, std::nullopt},
-        {"1.2.3,4", 0, {kUnset, kUnset}, std::nullopt},
-        {"-,4", 0, {kUnset, kUnset}, std::nullopt},
-        {"1,2", 7, {0, 0}, std::nullopt}, // unknown mode
-        {"@", 0, {0, 0}, std::nullopt},
-        {"u", 0, {0, 0}, std::nullopt},
+    {"10,20", 0, {kUnset, kUnset}, QPointF(10, 20)},
+    {"@5,0", 0, {1, 2}, QPointF(6, 2)},
+    {"5,0", 1, {1, 2}, QPointF(6, 2)},
+    {"10<90", 0, {3, 4}, QPointF(3, 14)},
+    {"@10<45", 0, {1, 1}, QPointF(1 + 10 * kSqrtHalf, 1 + 10 * kSqrtHalf)},
+    {"10 45", 2, {1, 1}, QPointF(1 + 10 * kSqrtHalf, 1 + 10 * kSqrtHalf)},
+    {"x=3 y=4", 0, {kUnset, kUnset}, QPointF(3, 4)},
+    {"-3.5 -2", 0, {kUnset, kUnset}, QPointF(-3.5, -2)},
+    {".5,-.25", 0, {kUnset, kUnset}, QPointF(0.5, -0.25)},
+    {"  2,3", 0, {kUnset, kUnset}, QPointF(2, 3)},
+    {"2,3  ", 0, {kUnset, kUnset}, QPointF(2, 3)},
+    // Relative or polar input without a reference point is absolute.
+    {"@5,1", 0, {kUnset, 0}, QPointF(5, 1)},
+    {"4<90", 0, {0, kUnset}, QPointF(4, 90)},
+    {"", 0, {kUnset, kUnset}, std::nullopt},
+    {"12", 0, {kUnset, kUnset}, std::nullopt},
+    {"  5", 0, {kUnset, kUnset}, std::nullopt},
+    {"3-2", 0, {kUnset, kUnset}, std::nullopt}, // one run of number characters
+    {"1e3,2", 0, {kUnset, kUnset}, std::nullopt}, // not (1, 3)
+    {"1,2,3", 0, {kUnset, kUnset}, std::nullopt}, // no third value ignored
+    {"1,2e3", 0, {kUnset, kUnset}, std::nullopt},
+    {"1,2 m", 0, {kUnset, kUnset}, std::nullopt},
+    {"1.2.3,4", 0, {kUnset, kUnset}, std::nullopt},
+    {"-,4", 0, {kUnset, kUnset}, std::nullopt},
+    {"1,2", 7, {0, 0}, std::nullopt}, // unknown mode
+    {"@", 0, {0, 0}, std::nullopt},
+    {"u", 0, {0, 0}, std::nullopt},
 };
 
 void CheckParseTable()
@@ -65,8 +65,8 @@ void CheckParseTable()
     for (const ParseCase &c : kParseCases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "' mode " << c.mode);
         QPointF point(-99, -99);
-        const bool ok = ParseCoordinateInput(QString::fromLatin1(c.text), point, c.mode,
-                                             c.reference);
+        const bool ok
+            = ParseCoordinateInput(QString::fromLatin1(c.text), point, c.mode, c.reference);
         ASSERT_EQ(ok, c.expected.has_value());
         if (!ok) {
             EXPECT_EQ(point, QPointF(-99, -99));

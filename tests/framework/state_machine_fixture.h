@@ -59,14 +59,14 @@ public:
 
 class StateMachineTest : public testing::Test
 {
-protected:
+public:
     StateMachineTest()
     {
         documentContext.SetEntityManager(&manager);
         documentContext.SetToolEntity(&toolEntity);
         documentContext.SetStateMachine(&machine);
         machine.SetHost(&host);
-        transform.Attach(&window, nullptr, nullptr, QString(), -1);
+        transform.Attach(&window, nullptr, nullptr, nullptr, QString(), -1);
         transform.SetViewportFromWindow(window);
         transform.SetWorldOrigin(0, 50);
         transform.SetWorldSize(100, 50);

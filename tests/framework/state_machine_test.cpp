@@ -14,9 +14,11 @@ constexpr int Entering = QBX_EventValue::Entering;
 
 // One step of a script: what happens, then the stack, the entering and leaving notifications
 // that step caused, and the prompt shown.
+class StateScriptTest;
+
 struct ScriptStep
 {
-    std::function<void(StateMachineTest &)> action;
+    std::function<void(StateScriptTest &)> action;
     std::vector<int> stack;
     std::vector<StateCall> notes;
     QString prompt;
@@ -24,10 +26,8 @@ struct ScriptStep
 
 const QString kZoomWindowPrompt = QStringLiteral("Enter Window Corner [esc=quit]");
 const QString kZoomMousePrompt
-        = QStringLiteral("Move the mouse up or down to zoom in and out [esc,enter=done]");
+    = QStringLiteral("Move the mouse up or down to zoom in and out [esc,enter=done]");
 const QString kLinePrompt = QStringLiteral("Enter First Vertex [esc,enter=done]");
-
-} // namespace
 
 class StateScriptTest : public StateMachineTest
 {
@@ -46,26 +46,28 @@ public:
     void SetState(int state) { machine.SetState(state); }
 };
 
+} // namespace
+
 TEST_F(StateScriptTest, ZoomWindowTakesTwoCornersThenReturnsToIdle)
 {
     const QBX_WorldRect before = transform.GetWorldWindow();
     Run({
-            {[](auto &t) { t.SetState(S::ZoomWindow); },
-             {S::Idle, S::ZoomWindow},
-             {{S::Idle, LeavingState, Cancelled}, {S::ZoomWindow, EnteringState, Entering}},
-             kZoomWindowPrompt},
-            {[](auto &t) { t.SendMouse(LeftButtonDown, 20, 20); },
-             {S::Idle, S::ZoomWindow},
-             {},
-             kZoomWindowPrompt},
-            {[](auto &t) { t.SendMouse(MouseMove, 80, 60); },
-             {S::Idle, S::ZoomWindow},
-             {},
-             kZoomWindowPrompt},
-            {[](auto &t) { t.SendMouse(LeftButtonDown, 100, 60); },
-             {S::Idle},
-             {{S::ZoomWindow, LeavingState, Done}, {S::Idle, EnteringState, Entering}},
-             QString()},
+        {[](auto &t) { t.SetState(S::ZoomWindow); },
+         {S::Idle, S::ZoomWindow},
+         {{S::Idle, LeavingState, Cancelled}, {S::ZoomWindow, EnteringState, Entering}},
+         kZoomWindowPrompt},
+        {[](auto &t) { t.SendMouse(LeftButtonDown, 20, 20); },
+         {S::Idle, S::ZoomWindow},
+         {},
+         kZoomWindowPrompt},
+        {[](auto &t) { t.SendMouse(MouseMove, 80, 60); },
+         {S::Idle, S::ZoomWindow},
+         {},
+         kZoomWindowPrompt},
+        {[](auto &t) { t.SendMouse(LeftButtonDown, 100, 60); },
+         {S::Idle},
+         {{S::ZoomWindow, LeavingState, Done}, {S::Idle, EnteringState, Entering}},
+         QString()},
     });
     EXPECT_NE(transform.GetWorldWindow().right, before.right);
 }
@@ -73,18 +75,18 @@ TEST_F(StateScriptTest, ZoomWindowTakesTwoCornersThenReturnsToIdle)
 TEST_F(StateScriptTest, EscapeLeavesZoomWindowCancelled)
 {
     Run({
-            {[](auto &t) { t.SetState(S::ZoomWindow); },
-             {S::Idle, S::ZoomWindow},
-             {{S::Idle, LeavingState, Cancelled}, {S::ZoomWindow, EnteringState, Entering}},
-             kZoomWindowPrompt},
-            {[](auto &t) { t.SendMouse(LeftButtonDown, 20, 20); },
-             {S::Idle, S::ZoomWindow},
-             {},
-             kZoomWindowPrompt},
-            {[](auto &t) { t.Send(t.Key(KeyDown, QBX_VirtualKey::Escape)); },
-             {S::Idle},
-             {{S::ZoomWindow, LeavingState, Cancelled}, {S::Idle, EnteringState, Entering}},
-             QString()},
+        {[](auto &t) { t.SetState(S::ZoomWindow); },
+         {S::Idle, S::ZoomWindow},
+         {{S::Idle, LeavingState, Cancelled}, {S::ZoomWindow, EnteringState, Entering}},
+         kZoomWindowPrompt},
+        {[](auto &t) { t.SendMouse(LeftButtonDown, 20, 20); },
+         {S::Idle, S::ZoomWindow},
+         {},
+         kZoomWindowPrompt},
+        {[](auto &t) { t.Send(t.Key(KeyDown, QBX_VirtualKey::Escape)); },
+         {S::Idle},
+         {{S::ZoomWindow, LeavingState, Cancelled}, {S::Idle, EnteringState, Entering}},
+         QString()},
     });
 }
 
@@ -92,36 +94,36 @@ TEST_F(StateScriptTest, ZoomByMouseZoomsWhileDraggingAndEnterFinishes)
 {
     QBX_WorldRect zoomed;
     Run({
-            {[](auto &t) { t.SetState(S::ZoomMouse); },
-             {S::Idle, S::ZoomMouse},
-             {{S::Idle, LeavingState, Cancelled}, {S::ZoomMouse, EnteringState, Entering}},
-             kZoomMousePrompt},
-            {[](auto &t) { t.SendMouse(LeftButtonDown, 100, 50); },
-             {S::Idle, S::ZoomMouse},
-             {},
-             kZoomMousePrompt},
-            {[&](auto &t) {
-                 t.SendMouse(MouseMove, 100, 20, QBX_KeyFlag::LeftButton);
-                 zoomed = t.transform.GetWorldWindow();
-             },
-             {S::Idle, S::ZoomMouse},
-             {},
-             kZoomMousePrompt},
-            {[](auto &t) {
-                 // The wheel is swallowed while the left button is held.
-                 t.Send(t.Wheel(120, 100, 20, QBX_KeyFlag::LeftButton));
-             },
-             {S::Idle, S::ZoomMouse},
-             {},
-             kZoomMousePrompt},
-            {[](auto &t) { t.SendMouse(LeftButtonUp, 100, 20); },
-             {S::Idle, S::ZoomMouse},
-             {},
-             kZoomMousePrompt},
-            {[](auto &t) { t.Send(t.Enter()); },
-             {S::Idle},
-             {{S::ZoomMouse, LeavingState, Done}, {S::Idle, EnteringState, Entering}},
-             QString()},
+        {[](auto &t) { t.SetState(S::ZoomMouse); },
+         {S::Idle, S::ZoomMouse},
+         {{S::Idle, LeavingState, Cancelled}, {S::ZoomMouse, EnteringState, Entering}},
+         kZoomMousePrompt},
+        {[](auto &t) { t.SendMouse(LeftButtonDown, 100, 50); },
+         {S::Idle, S::ZoomMouse},
+         {},
+         kZoomMousePrompt},
+        {[&](auto &t) {
+             t.SendMouse(MouseMove, 100, 20, QBX_KeyFlag::LeftButton);
+             zoomed = t.transform.GetWorldWindow();
+         },
+         {S::Idle, S::ZoomMouse},
+         {},
+         kZoomMousePrompt},
+        {[](auto &t) {
+             // The wheel is swallowed while the left button is held.
+             t.Send(t.Wheel(120, 100, 20, QBX_KeyFlag::LeftButton));
+         },
+         {S::Idle, S::ZoomMouse},
+         {},
+         kZoomMousePrompt},
+        {[](auto &t) { t.SendMouse(LeftButtonUp, 100, 20); },
+         {S::Idle, S::ZoomMouse},
+         {},
+         kZoomMousePrompt},
+        {[](auto &t) { t.Send(t.Enter()); },
+         {S::Idle},
+         {{S::ZoomMouse, LeavingState, Done}, {S::Idle, EnteringState, Entering}},
+         QString()},
     });
     EXPECT_LT(zoomed.right - zoomed.left, 100.0); // dragging up zooms in
     EXPECT_DOUBLE_EQ(transform.GetWorldWindow().right, zoomed.right);
@@ -131,25 +133,25 @@ TEST_F(StateScriptTest, MiddleButtonPansOverAToolStateAndPopsBackToIt)
 {
     QPointF originDuringPan;
     Run({
-            {[](auto &t) { t.SetState(S::AddToolsLine); },
-             {S::Idle, S::AddToolsLine},
-             {{S::Idle, LeavingState, Cancelled}, {S::AddToolsLine, EnteringState, Entering}},
-             kLinePrompt},
-            {[](auto &t) { t.SendMouse(MiddleButtonDown, 100, 50, QBX_KeyFlag::MiddleButton); },
-             {S::Idle, S::AddToolsLine, S::Pan},
-             {},
-             kLinePrompt},
-            {[&](auto &t) {
-                 t.SendMouse(MouseMove, 120, 50, QBX_KeyFlag::MiddleButton);
-                 originDuringPan = t.transform.GetWorldOrigin();
-             },
-             {S::Idle, S::AddToolsLine, S::Pan},
-             {},
-             kLinePrompt},
-            {[](auto &t) { t.SendMouse(MiddleButtonUp, 120, 50); },
-             {S::Idle, S::AddToolsLine},
-             {},
-             kLinePrompt},
+        {[](auto &t) { t.SetState(S::AddToolsLine); },
+         {S::Idle, S::AddToolsLine},
+         {{S::Idle, LeavingState, Cancelled}, {S::AddToolsLine, EnteringState, Entering}},
+         kLinePrompt},
+        {[](auto &t) { t.SendMouse(MiddleButtonDown, 100, 50, QBX_KeyFlag::MiddleButton); },
+         {S::Idle, S::AddToolsLine, S::Pan},
+         {},
+         kLinePrompt},
+        {[&](auto &t) {
+             t.SendMouse(MouseMove, 120, 50, QBX_KeyFlag::MiddleButton);
+             originDuringPan = t.transform.GetWorldOrigin();
+         },
+         {S::Idle, S::AddToolsLine, S::Pan},
+         {},
+         kLinePrompt},
+        {[](auto &t) { t.SendMouse(MiddleButtonUp, 120, 50); },
+         {S::Idle, S::AddToolsLine},
+         {},
+         kLinePrompt},
     });
     EXPECT_DOUBLE_EQ(originDuringPan.x(), -10.0); // 20 pixels right moves the view 10 units
     EXPECT_EQ(toolEntity.log.destroyed, 0); // the tool being added survives the pan
@@ -159,45 +161,45 @@ TEST_F(StateScriptTest, MiddleButtonPanInIdleKeepsTheIdlePrompt)
 {
     prompt.controls.texts[2] = QStringLiteral("unchanged");
     Run({
-            {[](auto &t) { t.SendMouse(MiddleButtonDown, 100, 50, QBX_KeyFlag::MiddleButton); },
-             {S::Idle, S::Pan},
-             {},
-             QStringLiteral("unchanged")},
-            {[](auto &t) { t.SendMouse(MiddleButtonUp, 100, 50); },
-             {S::Idle},
-             {},
-             QStringLiteral("unchanged")},
+        {[](auto &t) { t.SendMouse(MiddleButtonDown, 100, 50, QBX_KeyFlag::MiddleButton); },
+         {S::Idle, S::Pan},
+         {},
+         QStringLiteral("unchanged")},
+        {[](auto &t) { t.SendMouse(MiddleButtonUp, 100, 50); },
+         {S::Idle},
+         {},
+         QStringLiteral("unchanged")},
     });
 }
 
 TEST_F(StateScriptTest, ChoosingTheCurrentStateAgainReturnsToIdle)
 {
     Run({
-            {[](auto &t) { t.SetState(S::AddToolsLine); },
-             {S::Idle, S::AddToolsLine},
-             {{S::Idle, LeavingState, Cancelled}, {S::AddToolsLine, EnteringState, Entering}},
-             kLinePrompt},
-            {[](auto &t) { t.SetState(S::AddToolsLine); },
-             {S::Idle},
-             {{S::AddToolsLine, LeavingState, Cancelled}, {S::Idle, EnteringState, Entering}},
-             QString()},
+        {[](auto &t) { t.SetState(S::AddToolsLine); },
+         {S::Idle, S::AddToolsLine},
+         {{S::Idle, LeavingState, Cancelled}, {S::AddToolsLine, EnteringState, Entering}},
+         kLinePrompt},
+        {[](auto &t) { t.SetState(S::AddToolsLine); },
+         {S::Idle},
+         {{S::AddToolsLine, LeavingState, Cancelled}, {S::Idle, EnteringState, Entering}},
+         QString()},
     });
 }
 
 TEST_F(StateScriptTest, ChoosingAnotherStateCancelsTheCurrentOne)
 {
     Run({
-            {[](auto &t) { t.SetState(S::ZoomWindow); },
-             {S::Idle, S::ZoomWindow},
-             {{S::Idle, LeavingState, Cancelled}, {S::ZoomWindow, EnteringState, Entering}},
-             kZoomWindowPrompt},
-            {[](auto &t) { t.SetState(S::ZoomMouse); },
-             {S::Idle, S::ZoomMouse},
-             {{S::ZoomWindow, LeavingState, Cancelled},
-              {S::Idle, EnteringState, Entering},
-              {S::Idle, LeavingState, Cancelled},
-              {S::ZoomMouse, EnteringState, Entering}},
-             kZoomMousePrompt},
+        {[](auto &t) { t.SetState(S::ZoomWindow); },
+         {S::Idle, S::ZoomWindow},
+         {{S::Idle, LeavingState, Cancelled}, {S::ZoomWindow, EnteringState, Entering}},
+         kZoomWindowPrompt},
+        {[](auto &t) { t.SetState(S::ZoomMouse); },
+         {S::Idle, S::ZoomMouse},
+         {{S::ZoomWindow, LeavingState, Cancelled},
+          {S::Idle, EnteringState, Entering},
+          {S::Idle, LeavingState, Cancelled},
+          {S::ZoomMouse, EnteringState, Entering}},
+         kZoomMousePrompt},
     });
 }
 
@@ -292,10 +294,10 @@ TEST_F(StateMachineTest, IdleCannotBePopped)
 TEST_F(StateMachineTest, CursorsOfTheStates)
 {
     const std::vector<std::pair<int, int>> cases = {
-            {S::Idle, QBX_CursorId::Arrow},       {S::ZoomWindow, QBX_CursorId::ZoomWindow},
-            {S::ZoomMouse, QBX_CursorId::ZoomMouse}, {S::Pan, QBX_CursorId::Pan},
-            {S::EntityDelete, QBX_CursorId::Pick}, {S::VertexMove, QBX_CursorId::Pick},
-            {S::AddToolsLine, QBX_CursorId::Hidden}, {S::VertexAdd, QBX_CursorId::Arrow},
+        {S::Idle, QBX_CursorId::Arrow},          {S::ZoomWindow, QBX_CursorId::ZoomWindow},
+        {S::ZoomMouse, QBX_CursorId::ZoomMouse}, {S::Pan, QBX_CursorId::Pan},
+        {S::EntityDelete, QBX_CursorId::Pick},   {S::VertexMove, QBX_CursorId::Pick},
+        {S::AddToolsLine, QBX_CursorId::Hidden}, {S::VertexAdd, QBX_CursorId::Arrow},
     };
     for (const auto &[state, cursor] : cases) {
         SCOPED_TRACE(state);
@@ -310,28 +312,28 @@ TEST_F(StateMachineTest, CursorsOfTheStates)
 TEST_F(StateMachineTest, NamesOfStatesAndEvents)
 {
     const std::vector<std::pair<int, QString>> states = {
-            {S::Idle, "QBX_S_IDLE"},
-            {S::VertexMove, "QBX_S_VERTEX_MOVE"},
-            {S::EntityCopy, "QBX_S_ENTITY_COPY"},
-            {S::AddToolsCircle, "QBX_S_ADD_TOOLS_CIRCLE"},
-            {S::AddToolsDimHeight, "QBX_S_ADD_TOOLS_DIM_HEIGHT"},
-            {S::ToolsEraser, "QBX_S_TOOLS_ERASER"},
-            {10004, "10004"},
-            {-7, "-7"},
+        {S::Idle, "QBX_S_IDLE"},
+        {S::VertexMove, "QBX_S_VERTEX_MOVE"},
+        {S::EntityCopy, "QBX_S_ENTITY_COPY"},
+        {S::AddToolsCircle, "QBX_S_ADD_TOOLS_CIRCLE"},
+        {S::AddToolsDimHeight, "QBX_S_ADD_TOOLS_DIM_HEIGHT"},
+        {S::ToolsEraser, "QBX_S_TOOLS_ERASER"},
+        {10004, "10004"},
+        {-7, "-7"},
     };
     for (const auto &[id, name] : states)
         EXPECT_EQ(machine.GetStateName(id), name) << id;
 
     const std::vector<std::pair<int, QString>> events = {
-            {DelKey, "DEL_KEY"},
-            {EquivalentToEnterKey, "EQUIVALENT_TO_ENTER_KEY"},
-            {CloseKey, "CLOSE_KEY"},
-            {LeftButtonDoubleDown, "LEFT_BUTTON_DOUBLE_DOWN"},
-            {MiddleButtonDoubleDown, "MIDDLE_BUTTON_DOUBLEDOWN"},
-            {PromptLineSuffix, "PROMPT_LINE_SUFFIX"},
-            {ActionName, "418"},
-            {ContextMenu, "419"},
-            {311, "311"},
+        {DelKey, "DEL_KEY"},
+        {EquivalentToEnterKey, "EQUIVALENT_TO_ENTER_KEY"},
+        {CloseKey, "CLOSE_KEY"},
+        {LeftButtonDoubleDown, "LEFT_BUTTON_DOUBLE_DOWN"},
+        {MiddleButtonDoubleDown, "MIDDLE_BUTTON_DOUBLEDOWN"},
+        {PromptLineSuffix, "PROMPT_LINE_SUFFIX"},
+        {ActionName, "418"},
+        {ContextMenu, "419"},
+        {311, "311"},
     };
     for (const auto &[code, name] : events)
         EXPECT_EQ(machine.GetEventName(code), name) << code;

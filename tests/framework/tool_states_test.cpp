@@ -15,6 +15,8 @@ struct Input
     QString text;
 };
 
+namespace in {
+
 Input Click(int x, int y)
 {
     return {Act::Click, x, y, {}};
@@ -39,6 +41,8 @@ Input EnterKey()
 {
     return {Act::EnterKey, 0, 0, {}};
 }
+
+} // namespace in
 
 struct ToolScript
 {
@@ -89,87 +93,86 @@ protected:
 TEST_F(ToolStateTest, ScriptsAddTheToolTheyDrewOrNothing)
 {
     const std::vector<ToolScript> scripts = {
-            {"line in two clicks",
-             S::AddToolsLine,
-             {Click(20, 20), Move(60, 40), Click(60, 40)},
-             QBX_ToolKind::Line,
-             {{10, 40}, {30, 30}}},
-            {"arrow with a typed relative second point",
-             S::AddToolsArrow,
-             {Click(20, 20), Type("@5,0")},
-             QBX_ToolKind::Arrow,
-             {{10, 40}, {15, 40}}},
-            {"measure with typed polar and absolute points",
-             S::AddToolsMeasure,
-             {Type("  2,3"), Type("4<90")},
-             QBX_ToolKind::Measure,
-             {{2, 3}, {2, 7}}},
-            {"polyline: u removes the third vertex, c closes and finishes",
-             S::AddToolsPolyline,
-             {Click(20, 20), Click(60, 20), Click(60, 60), Type("u"), Type(" C ")},
-             QBX_ToolKind::PolyLine,
-             {{10, 40}, {30, 40}, {10, 40}}},
-            {"polyline finished by an empty Enter",
-             S::AddToolsPolyline,
-             {Click(20, 20), Click(60, 20), Click(60, 60), Type("")},
-             QBX_ToolKind::PolyLine,
-             {{10, 40}, {30, 40}, {30, 20}}},
-            {"polyline finished by the Enter key",
-             S::AddToolsPolyline,
-             {Click(20, 20), Click(60, 20), EnterKey()},
-             QBX_ToolKind::PolyLine,
-             {{10, 40}, {30, 40}}},
-            {"polygon is closed",
-             S::AddToolsPolygon,
-             {Click(20, 20), Click(60, 20), Click(60, 60), Type("")},
-             QBX_ToolKind::PolyGon,
-             {{10, 40}, {30, 40}, {30, 20}},
-             true},
-            {"escape during a polyline adds nothing",
-             S::AddToolsPolyline,
-             {Click(20, 20), Click(60, 20), Escape()},
-             std::nullopt,
-             {}},
-            {"escape before the second point of a line adds nothing",
-             S::AddToolsLine,
-             {Click(20, 20), Move(40, 40), Escape()},
-             std::nullopt,
-             {}},
-            {"an Enter before any point adds no empty polyline",
-             S::AddToolsPolyline,
-             {Type("")},
-             std::nullopt,
-             {}},
-            {"c before any point adds no empty polyline",
-             S::AddToolsPolyline,
-             {Type("c")},
-             std::nullopt,
-             {}},
-            {"angle dimension finishes on the third click",
-             S::AddToolsDimAngle,
-             {Click(20, 20), Click(60, 20), Click(60, 60)},
-             QBX_ToolKind::DimAngle,
-             {{10, 40}, {30, 40}, {30, 20}}},
-            {"height dimension finishes on the third click",
-             S::AddToolsDimHeight,
-             {Click(20, 20), Click(60, 20), Click(60, 60)},
-             QBX_ToolKind::DimHeight,
-             {{10, 40}, {30, 40}, {30, 20}}},
-            {"pencil draws while the button is held",
-             S::AddToolsPencil,
-             {Click(20, 20), Drag(30, 20), Drag(40, 20), Type("")},
-             QBX_ToolKind::PolyLine,
-             {{10, 40}, {15, 40}, {20, 40}}},
-            {"text box takes one point",
-             S::AddToolsTextBox,
-             {Click(40, 40)},
-             QBX_ToolKind::TextBox,
-             {{20, 30}}},
-            {"water level takes one typed point",
-             S::AddToolsWaterLevel,
-             {Type("7 8")},
-             QBX_ToolKind::WaterLevel,
-             {{7, 8}}},
+        {"line in two clicks",
+         S::AddToolsLine,
+         {in::Click(20, 20), in::Move(60, 40), in::Click(60, 40)},
+         QBX_ToolKind::Line,
+         {{10, 40}, {30, 30}}},
+        {"arrow with a typed relative second point",
+         S::AddToolsArrow,
+         {in::Click(20, 20), in::Type("@5,0")},
+         QBX_ToolKind::Arrow,
+         {{10, 40}, {15, 40}}},
+        {"measure with typed polar and absolute points",
+         S::AddToolsMeasure,
+         {in::Type("  2,3"), in::Type("4<90")},
+         QBX_ToolKind::Measure,
+         {{2, 3}, {2, 7}}},
+        {"polyline: u removes the third vertex, c closes and finishes",
+         S::AddToolsPolyline,
+         {in::Click(20, 20), in::Click(60, 20), in::Click(60, 60), in::Type("u"), in::Type(" C ")},
+         QBX_ToolKind::PolyLine,
+         {{10, 40}, {30, 40}, {10, 40}}},
+        {"polyline finished by an empty Enter",
+         S::AddToolsPolyline,
+         {in::Click(20, 20), in::Click(60, 20), in::Click(60, 60), in::Type("")},
+         QBX_ToolKind::PolyLine,
+         {{10, 40}, {30, 40}, {30, 20}}},
+        {"polyline finished by the Enter key",
+         S::AddToolsPolyline,
+         {in::Click(20, 20), in::Click(60, 20), in::EnterKey()},
+         QBX_ToolKind::PolyLine,
+         {{10, 40}, {30, 40}}},
+        {"polygon tool",
+         S::AddToolsPolygon,
+         {in::Click(20, 20), in::Click(60, 20), in::Click(60, 60), in::Type("")},
+         QBX_ToolKind::PolyGon,
+         {{10, 40}, {30, 40}, {30, 20}}},
+        {"escape during a polyline adds nothing",
+         S::AddToolsPolyline,
+         {in::Click(20, 20), in::Click(60, 20), in::Escape()},
+         std::nullopt,
+         {}},
+        {"escape before the second point of a line adds nothing",
+         S::AddToolsLine,
+         {in::Click(20, 20), in::Move(40, 40), in::Escape()},
+         std::nullopt,
+         {}},
+        {"an Enter before any point adds no empty polyline",
+         S::AddToolsPolyline,
+         {in::Type("")},
+         std::nullopt,
+         {}},
+        {"c before any point adds no empty polyline",
+         S::AddToolsPolyline,
+         {in::Type("c")},
+         std::nullopt,
+         {}},
+        {"angle dimension finishes on the third click",
+         S::AddToolsDimAngle,
+         {in::Click(20, 20), in::Click(60, 20), in::Click(60, 60)},
+         QBX_ToolKind::DimAngle,
+         {{10, 40}, {30, 40}, {30, 20}}},
+        {"height dimension finishes on the third click",
+         S::AddToolsDimHeight,
+         {in::Click(20, 20), in::Click(60, 20), in::Click(60, 60)},
+         QBX_ToolKind::DimHeight,
+         {{10, 40}, {30, 40}, {30, 20}}},
+        {"pencil draws while the button is held",
+         S::AddToolsPencil,
+         {in::Click(20, 20), in::Drag(30, 20), in::Drag(40, 20), in::Type("")},
+         QBX_ToolKind::PolyLine,
+         {{10, 40}, {15, 40}, {20, 40}}},
+        {"text box takes one point",
+         S::AddToolsTextBox,
+         {in::Click(40, 40)},
+         QBX_ToolKind::TextBox,
+         {{20, 30}}},
+        {"water level takes one typed point",
+         S::AddToolsWaterLevel,
+         {in::Type("7 8")},
+         QBX_ToolKind::WaterLevel,
+         {{7, 8}}},
     };
     for (const ToolScript &script : scripts) {
         SCOPED_TRACE(script.name);
@@ -236,19 +239,19 @@ TEST_F(ToolStateTest, EnteringWhileAToolIsHeldKeepsThatTool)
 TEST_F(ToolStateTest, ActionNamesOfTheToolStates)
 {
     const std::vector<std::pair<int, QString>> cases = {
-            {S::AddToolsTextBox, "Text Box"},
-            {S::AddToolsWaterLevel, "Water Level"},
-            {S::AddToolsLine, "Line"},
-            {S::AddToolsArrow, "Arrow"},
-            {S::AddToolsMeasure, "Measure"},
-            {S::AddToolsRect, "Rectangle"},
-            {S::AddToolsCircle, "Circle"},
-            {S::AddToolsAxes, "Axes"},
-            {S::AddToolsPolyline, ""},
-            {S::AddToolsDimAngle, "Dimension Angle"},
-            {S::AddToolsDimLength, "Dimension Length"},
-            {S::AddToolsDimWidth, "Dimension Width"},
-            {S::AddToolsDimHeight, "Dimension Height"},
+        {S::AddToolsTextBox, "Text Box"},
+        {S::AddToolsWaterLevel, "Water Level"},
+        {S::AddToolsLine, "Line"},
+        {S::AddToolsArrow, "Arrow"},
+        {S::AddToolsMeasure, "Measure"},
+        {S::AddToolsRect, "Rectangle"},
+        {S::AddToolsCircle, "Circle"},
+        {S::AddToolsAxes, "Axes"},
+        {S::AddToolsPolyline, ""},
+        {S::AddToolsDimAngle, "Dimension Angle"},
+        {S::AddToolsDimLength, "Dimension Length"},
+        {S::AddToolsDimWidth, "Dimension Width"},
+        {S::AddToolsDimHeight, "Dimension Height"},
     };
     for (const auto &[state, name] : cases) {
         SCOPED_TRACE(state);
@@ -313,4 +316,15 @@ TEST_F(ToolStateTest, HoverUpdatesTheViewsOnlyWhenASnapMarkerIsFound)
     manager.markerFound = true;
     SendMouse(MouseHoverPoint, 10, 10);
     EXPECT_EQ(host.viewUpdates, before + 1);
+}
+
+TEST_F(ToolStateTest, GenericPolygonMarksTheToolEntityClosedBeforeThePolylineRuns)
+{
+    machine.SetState(S::AddPolygon);
+    EXPECT_TRUE(toolEntity.closed);
+    machine.SetState(QBX_Transition::ToIdle);
+    EXPECT_FALSE(toolEntity.finishOnceDone);
+    machine.SetState(S::AddPolyline);
+    EXPECT_FALSE(toolEntity.closed);
+    EXPECT_TRUE(toolEntity.finishOnceDone);
 }
