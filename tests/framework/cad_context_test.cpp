@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace interactiontest;
+
 TEST(CADContextTest, AViewContextWithEmptyLinksReachesTheDocumentsObjects)
 {
     QBX_CADContext document;

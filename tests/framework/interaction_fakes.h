@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace interactiontest {
+
 struct ToolLog
 {
     int created = 0;
@@ -199,3 +201,5 @@ public:
     QBX_PromptLineLogic *prompt;
     int viewUpdates = 0;
 };
+
+} // namespace interactiontest

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace interactiontest;
+
 namespace {
 
 constexpr double kUnset = DBL_MAX;

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace interactiontest {
+
 struct StateCall
 {
     int state;
@@ -106,3 +108,5 @@ public:
     FakeViewWindow window {200, 100};
     CViewTransform transform;
 };
+
+} // namespace interactiontest

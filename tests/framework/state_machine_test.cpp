@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace interactiontest;
+
 using namespace QBX_EventCode;
 namespace S = QBX_StateId;
 

@@ -1,5 +1,7 @@
 #include "state_machine_fixture.h"
 
+using namespace interactiontest;
+
 using namespace QBX_EventCode;
 namespace S = QBX_StateId;
 
