@@ -6,6 +6,7 @@
 
 #include "framework/view/prompt_line_logic.h"
 
+#include <cfloat>
 #include <optional>
 
 using namespace QBX_EventCode;

@@ -6,6 +6,8 @@
 #include "framework/view/view_transform.h"
 #include "framework/view/view_window.h"
 
+#include <algorithm>
+
 using namespace QBX_EventCode;
 
 namespace {
