@@ -243,3 +243,44 @@ TEST(PolygonClipper, RandomConvexPolygonsMatchHalfPlaneClipping)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PolygonClipper, DegenerateInputGivesNoPolygon)
+{
+    const std::vector<double> inputs[] = {
+        {0, 0, 0, 0, 0, 0},
+        {0, 0, 1, 0, 2, 0, 0, 0},
+    };
+    for (const auto &subject : inputs) {
+        CPolygonClipper clipper;
+        ASSERT_EQ(clipper.SetSubjectPolygon(subject), 1);
+        clipper.SetClipPolygon(Flat(kUnitSquare));
+        EXPECT_EQ(clipper.Clip(), 1);
+        EXPECT_EQ(clipper.GetNumResults(), 0);
+        clipper.SetClipPolygon(subject);
+        clipper.SetStrip({0, 0}, {1, 0});
+        EXPECT_EQ(clipper.Clip(), 0); // no height
+        EXPECT_EQ(clipper.GetNumResults(), 0);
+    }
+}
+
+TEST(PolygonClipper, NonFiniteCoordinatesEndWithoutAHang)
+{
+    const std::vector<double> inputs[] = {
+        {NAN, 0, 1, NAN, 2, 2},
+        {INFINITY, 0, 1, 1, -INFINITY, 2},
+    };
+    for (const auto &subject : inputs) {
+        CPolygonClipper clipper;
+        clipper.SetSubjectPolygon(subject);
+        clipper.SetClipPolygon(Flat(kUnitSquare));
+        clipper.Clip();
+        clipper.SetClipPolygon(subject);
+        clipper.SetStrip({0, 0}, {1, 0});
+        clipper.Clip();
+        EXPECT_FALSE(clipper.HasError());
+    }
+}
+
+} // namespace
