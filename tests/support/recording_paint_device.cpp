@@ -10,7 +10,8 @@ namespace testsupport {
 RecordingPaintEngine::RecordingPaintEngine(std::vector<PaintCall> *log)
     : QPaintEngine(QPaintEngine::AllFeatures)
     , m_log(log)
-{}
+{
+}
 
 bool RecordingPaintEngine::begin(QPaintDevice *)
 {
@@ -51,8 +52,8 @@ PaintCall RecordingPaintEngine::makeCall(PaintCall::Kind kind) const
 
 void RecordingPaintEngine::drawPolygon(const QPointF *points, int count, PolygonDrawMode mode)
 {
-    PaintCall call = makeCall(mode == PolylineMode ? PaintCall::Kind::Polyline
-                                                   : PaintCall::Kind::Polygon);
+    PaintCall call
+        = makeCall(mode == PolylineMode ? PaintCall::Kind::Polyline : PaintCall::Kind::Polygon);
     call.points = QPolygonF(QList<QPointF>(points, points + count));
     call.rect = call.points.boundingRect();
     m_log->push_back(call);
@@ -136,7 +137,8 @@ RecordingPaintDevice::RecordingPaintDevice(int width, int height, int dpi)
     , m_height(height)
     , m_dpi(dpi)
     , m_engine(std::make_unique<RecordingPaintEngine>(&m_calls))
-{}
+{
+}
 
 RecordingPaintDevice::~RecordingPaintDevice() = default;
 

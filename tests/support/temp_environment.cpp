@@ -25,8 +25,8 @@ ScopedTempEnvironment::ScopedTempEnvironment()
         m_saved[name] = {qEnvironmentVariableIsSet(entry[0]), qgetenv(entry[0])};
         const QString folder = m_dir.path() + '/' + QString::fromLatin1(entry[1]);
         QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(entry[0], folder.toLocal8Bit());
     }
     QDir().mkpath(m_dir.path() + "/work");

@@ -46,7 +46,7 @@ TEST(RecordingPaintDevice, LogsShapesWithPenBrushAndTransform)
     EXPECT_EQ(polygons[0].brush.color(), QColor(Qt::blue));
     EXPECT_EQ(polygons[0].devicePoints().first(), QPointF(10, 20));
     ASSERT_EQ(device.callsOf(PaintCall::Kind::Lines).size(), 1u);
-    EXPECT_EQ(device.texts(), QStringList{"Sigma 1"});
+    EXPECT_EQ(device.texts(), QStringList {"Sigma 1"});
     EXPECT_EQ(device.logicalDpiX(), 96);
 }
 

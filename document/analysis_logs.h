@@ -1,0 +1,48 @@
+// The small text files the compute engine leaves next to a model: the list of strength-reduction
+// factors, the analysis log with the convergence of every load step, and the groundwater
+// iteration log. Parsed from their lines; the document reads the files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cfloat>
+#include <vector>
+
+struct SrfRecord
+{
+    int filePosition = 0; // line position in the list file; the stage file is N + 1 + this
+    double maxTotalDisplacement = DBL_MAX;
+    double factor = DBL_MAX;
+    bool converged = false;
+};
+
+struct LoadStepRecord
+{
+    int stage = -1;
+    int loadStep = -1;
+    int iterations = -1;
+    double tolerance = DBL_MAX;
+    double maxDisplacement = DBL_MAX;
+};
+
+struct IterationPoint
+{
+    double iteration = 0;
+    double convergence = 0;
+};
+using IterationHistory = std::vector<std::vector<IterationPoint>>;
+
+// Records of the srf list, sorted by ascending factor (equal factors by displacement).
+std::vector<SrfRecord> ParseSrfList(const std::vector<QByteArray> &lines);
+// The position of the critical factor: the last converged record before the first one that did
+// not converge; -1 when all converged from the first converged one on; -32767 when none did.
+int GetCriticalSrfIndex(const std::vector<SrfRecord> &records);
+constexpr int kNoConvergedFactor = -32767;
+// The tab caption of a strength-reduction stage: "SRF: %g".
+QString SrfCaption(double factor);
+
+std::vector<LoadStepRecord> ParseLoadStepLog(const std::vector<QByteArray> &lines);
+
+// The iteration history blocks; empty when a line inside a block is not a point.
+IterationHistory ParseIterationHistory(const std::vector<QByteArray> &lines);

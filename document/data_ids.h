@@ -1,0 +1,56 @@
+// The data ids by which every contoured, graphed, queried or exported quantity is known, with
+// the names and title lines under which the quantities are shown.
+#pragma once
+
+#include <QString>
+
+namespace dataid {
+
+constexpr int kSigma1 = 6011;
+constexpr int kSigma3 = 6012;
+constexpr int kSigmaZ = 6013;
+constexpr int kStrengthFactor = 6014;
+constexpr int kHorizontalDisplacementAbs = 6015;
+constexpr int kVerticalDisplacementAbs = 6016;
+constexpr int kTotalDisplacement = 6017;
+constexpr int kUserData = 6018;
+constexpr int kUbiquitousJointsFactor = 6019;
+constexpr int kTotalHead = 6022;
+constexpr int kPressureHead = 6023;
+constexpr int kPorePressure = 6028;
+constexpr int kUserDataAlternate = 6029;
+constexpr int kYieldedElements = 6032;
+constexpr int kHorizontalDisplacement = 6037;
+constexpr int kVerticalDisplacement = 6038;
+constexpr int kMeanStress = 6044;
+constexpr int kFirstContour = 6011;
+constexpr int kLastContour = 6051;
+constexpr int kFirstBolt = 6081;
+constexpr int kFirstJoint = 6087;
+constexpr int kFirstLiner = 6091;
+constexpr int kLastLiner = 6099;
+constexpr int kShearStrengthReductionChart = 9153;
+constexpr int kLoadDisplacementChart = 9154;
+constexpr int kConvergenceChart = 9155;
+
+} // namespace dataid
+
+// Which unit of the document's unit system a quantity is measured in.
+enum class DataUnitKind { None, Pressure, Length, Flux, Percent };
+
+struct DataNameLines
+{
+    QString line1;
+    QString line2;
+    DataUnitKind units = DataUnitKind::None;
+};
+
+bool IsUserDataId(int id);
+// The one-line name of a quantity; empty for ids without a name and for user data.
+QString GetDataNameById(int id);
+// The name with the user data title filled in ("User Data - title").
+QString GetDataName(int id, const QString *userDataTitle);
+// The two title lines and the unit of the title; for user data, line 2 is the title.
+DataNameLines GetDataNameLines(int id, const QString *userDataTitle);
+// The unit shown after a value in data tips.
+DataUnitKind GetDataUnitLabelKind(int id);

@@ -1,0 +1,26 @@
+// Maps the model and result file names the readers ask for to the extracted copies when the
+// document came from an archive, and leaves them unchanged otherwise.
+#pragma once
+
+#include "document/zip_container.h"
+
+#include <QString>
+
+#include <memory>
+
+class CModelFileLocator
+{
+public:
+    void Attach(std::unique_ptr<CZipContainer> container) { m_container = std::move(container); }
+    CZipContainer *Container() const { return m_container.get(); }
+
+    // With an archive, the extracted copy of the entry named by the path's file-name part (empty
+    // when the archive has no such entry); without one, the name itself.
+    QString ResolvePath(const QString &fileName, bool flag = false) const;
+    bool HasContainer() const { return m_container != nullptr; }
+    // Deletes the container and with it every extracted file.
+    void Release() { m_container.reset(); }
+
+private:
+    std::unique_ptr<CZipContainer> m_container;
+};

@@ -1,0 +1,281 @@
+#include "zip_container.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTime>
+
+#include <unzip.h>
+
+namespace {
+
+unzFile handle(void *archive)
+{
+    return static_cast<unzFile>(archive);
+}
+
+// Entry names are UTF-8 when the archive says so, otherwise taken byte for byte.
+QString decodeEntryName(const char *name, uLong flags)
+{
+    constexpr uLong kUtf8NameFlag = 0x800;
+    return (flags & kUtf8NameFlag) ? QString::fromUtf8(name) : QString::fromLatin1(name);
+}
+
+// The extension of an entry name, reduced to characters that are safe in a file name.
+QString safeExtension(const QString &entryName)
+{
+    QString name = entryName;
+    const qsizetype slash = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+    name = name.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0)
+        return {};
+    QString extension;
+    for (const QChar c : name.mid(dot + 1)) {
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == '_' || c == '-')
+            extension += c;
+    }
+    return extension.left(16);
+}
+
+} // namespace
+
+CZipContainer::CZipContainer(QString extractFolder)
+    : m_extractFolder(std::move(extractFolder))
+{
+}
+
+CZipContainer::~CZipContainer()
+{
+    Close();
+    deleteExtractedFiles();
+}
+
+bool CZipContainer::Open(const QString &path, int mode)
+{
+    Close();
+    if (mode == 0)
+        deleteExtractedFiles();
+    m_lastError.clear();
+    const QByteArray encoded = QFile::encodeName(path);
+    m_archive = unzOpen64(encoded.constData());
+    if (!m_archive) {
+        m_lastError = QStringLiteral("The file %1 is not a readable zip archive.").arg(path);
+        return false;
+    }
+    m_archivePath = path;
+    return true;
+}
+
+bool CZipContainer::listEntries()
+{
+    m_listed = false;
+    m_entryNames.clear();
+    if (!m_archive)
+        return false;
+    unz_global_info64 info {};
+    bool ok = unzGetGlobalInfo64(handle(m_archive), &info) == UNZ_OK;
+    QStringList names;
+    for (int status = ok ? unzGoToFirstFile(handle(m_archive)) : UNZ_ERRNO; ok && status == UNZ_OK;
+         status = unzGoToNextFile(handle(m_archive))) {
+        unz_file_info64 fileInfo {};
+        char name[1024];
+        if (unzGetCurrentFileInfo64(handle(m_archive), &fileInfo, name, sizeof name, nullptr, 0,
+                                    nullptr, 0)
+            != UNZ_OK) {
+            ok = false;
+            break;
+        }
+        names << decodeEntryName(name, fileInfo.flag);
+        if (uint64_t(names.size()) > info.number_entry) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || uint64_t(names.size()) != info.number_entry) {
+        m_lastError
+            = QStringLiteral("The entries of the archive %1 cannot be listed.").arg(m_archivePath);
+        return false;
+    }
+    m_entryNames = names;
+    m_listed = true;
+    return true;
+}
+
+bool CZipContainer::ReadEntryList(QStringList &names)
+{
+    if (!m_listed && !listEntries()) {
+        names.clear();
+        return false;
+    }
+    names = m_entryNames;
+    return !m_entryNames.isEmpty();
+}
+
+bool CZipContainer::FindEntry(const QString &entryName, QString &path) const
+{
+    for (const auto &[name, extracted] : m_extracted) {
+        if (name.compare(entryName, Qt::CaseInsensitive) == 0) {
+            path = extracted;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CZipContainer::ExtractEntry(const QString &entryName, QString &path, bool remember)
+{
+    path.clear();
+    if (FindEntry(entryName, path))
+        return true;
+    if (!m_archive) {
+        m_lastError = QStringLiteral("The archive is not open.");
+        return false;
+    }
+    if (!m_listed && !listEntries())
+        return false;
+    const qsizetype index = [&] {
+        for (qsizetype i = 0; i < m_entryNames.size(); ++i) {
+            if (m_entryNames[i].compare(entryName, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return qsizetype(-1);
+    }();
+    if (index < 0) {
+        m_lastError = QStringLiteral("The archive has no entry %1.").arg(entryName);
+        return false;
+    }
+    int status = unzGoToFirstFile(handle(m_archive));
+    for (qsizetype i = 0; i < index && status == UNZ_OK; ++i)
+        status = unzGoToNextFile(handle(m_archive));
+    if (status != UNZ_OK || !extractCurrentEntry(entryName, path)) {
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
+        path.clear();
+        return false;
+    }
+    if (remember)
+        m_extracted.emplace_back(entryName, path);
+    return true;
+}
+
+QString CZipContainer::createUniqueFile(const QString &extension, QFile &file) const
+{
+    const QString stamp = QTime::currentTime().toString("HHmmsszzz");
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        QString base = attempt == 0 ? stamp : stamp + '_' + QString::number(attempt);
+        const QString path
+            = m_extractFolder + '/' + base + (extension.isEmpty() ? QString() : '.' + extension);
+        file.setFileName(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            continue;
+        return {};
+    }
+    return {};
+}
+
+bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
+{
+    m_lastError.clear();
+    unz_file_info64 info {};
+    if (unzGetCurrentFileInfo64(handle(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0)
+        != UNZ_OK)
+        return false;
+    const uint64_t size = info.uncompressed_size;
+    const uint64_t packed = std::max<uint64_t>(info.compressed_size, 1);
+    if (size > kMaxEntrySize
+        || (size > (uint64_t(16) << 20) && size / packed > kMaxCompressionRatio)) {
+        m_lastError = QStringLiteral("The entry %1 is implausibly large (%2 bytes) and was not "
+                                     "extracted.")
+                          .arg(entryName)
+                          .arg(size);
+        return false;
+    }
+    const QStorageInfo storage(m_extractFolder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0
+        && size + (uint64_t(16) << 20) > uint64_t(storage.bytesAvailable())) {
+        m_lastError = QStringLiteral("There is not enough free space to extract %1 (%2 bytes).")
+                          .arg(entryName)
+                          .arg(size);
+        return false;
+    }
+
+    QFile out;
+    path = createUniqueFile(safeExtension(entryName), out);
+    if (path.isEmpty()) {
+        m_lastError = QStringLiteral("No file can be created in %1.").arg(m_extractFolder);
+        return false;
+    }
+    if (unzOpenCurrentFile(handle(m_archive)) != UNZ_OK) {
+        out.close();
+        QFile::remove(path);
+        return false;
+    }
+    std::vector<char> buffer(256 * 1024);
+    uint64_t written = 0;
+    bool ok = true;
+    for (;;) {
+        const int count
+            = unzReadCurrentFile(handle(m_archive), buffer.data(), unsigned(buffer.size()));
+        if (count < 0) {
+            ok = false;
+            break;
+        }
+        if (count == 0)
+            break;
+        written += uint64_t(count);
+        // The declared size is what the free-space check allowed: never write past it.
+        if (written > size || out.write(buffer.data(), count) != count) {
+            ok = false;
+            break;
+        }
+    }
+    // Closing checks the entry's CRC, which also catches encrypted or damaged data.
+    if (unzCloseCurrentFile(handle(m_archive)) != UNZ_OK)
+        ok = false;
+    if (!out.flush())
+        ok = false;
+    out.close();
+    if (!ok || written != size) {
+        QFile::remove(path);
+        m_lastError = QStringLiteral("The entry %1 of the archive is damaged and cannot be "
+                                     "extracted.")
+                          .arg(entryName);
+        return false;
+    }
+    return true;
+}
+
+bool CZipContainer::ExtractByExtension(const QString &extension, QString &path)
+{
+    QStringList names;
+    if (!ReadEntryList(names))
+        return false;
+    for (const QString &name : names) {
+        const qsizetype dot = name.lastIndexOf('.');
+        if (dot >= 0 && name.mid(dot + 1).compare(extension, Qt::CaseInsensitive) == 0)
+            return ExtractEntry(name, path, true);
+    }
+    return false;
+}
+
+void CZipContainer::Close()
+{
+    if (m_archive)
+        unzClose(handle(m_archive));
+    m_archive = nullptr;
+    m_listed = false;
+    m_entryNames.clear();
+}
+
+void CZipContainer::deleteExtractedFiles()
+{
+    for (const auto &[name, path] : m_extracted) {
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+    }
+    m_extracted.clear();
+}

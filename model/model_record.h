@@ -1,0 +1,55 @@
+// The document's description of the analysed model as a whole: analysis and loading settings,
+// mesh set-up values, property tables and groundwater settings. It holds no geometry.
+#pragma once
+
+#include "model/analysis_settings.h"
+#include "model/groundwater_settings.h"
+#include "model/model_properties.h"
+#include "model/model_settings.h"
+
+#include <QString>
+
+class CModelRecord
+{
+public:
+    // Entity kind and level of the record in the document's entity manager, where it is never
+    // drawn. The record becomes a CEntity once the entity base class is available; until then
+    // it keeps these values itself.
+    static constexpr int EntityKind = 1017;
+    static constexpr int EntityLevel = 2010;
+
+    int GetKind() const { return EntityKind; }
+    int GetLevel() const { return EntityLevel; }
+    bool IsVisible() const { return false; }
+
+    // The stage's name; the default name ("Stage %d" with index + 1) for an index outside the
+    // list, so stages beyond it (strength-reduction stages included) still have a name.
+    QString GetStageName(int stage) const;
+    // True when the index is outside the list or the stored name equals the default name of
+    // its own index exactly (case-sensitive).
+    bool HasDefaultStageName(int stage) const;
+    bool IsSSRAnalysis() const { return m_analysis.IsSSR(); }
+    int GetNumStages() const { return m_analysis.GetNumStages(); }
+
+    bool IsDiscretized() const { return m_discretized; }
+    void SetDiscretized(bool on) { m_discretized = on; }
+
+    CAnalysisSettings &GetAnalysisSettings() { return m_analysis; }
+    const CAnalysisSettings &GetAnalysisSettings() const { return m_analysis; }
+    CModelSettings &GetModelSettings() { return m_settings; }
+    const CModelSettings &GetModelSettings() const { return m_settings; }
+    CModelProperties &GetModelProperties() { return m_properties; }
+    const CModelProperties &GetModelProperties() const { return m_properties; }
+    CGroundwaterSettings &GetGroundwaterSettings() { return m_groundwater; }
+    const CGroundwaterSettings &GetGroundwaterSettings() const { return m_groundwater; }
+
+    // The traction-group settings map (group id to its load definition) is added here with
+    // the traction settings record.
+
+private:
+    bool m_discretized = false;
+    CAnalysisSettings m_analysis;
+    CModelSettings m_settings;
+    CModelProperties m_properties;
+    CGroundwaterSettings m_groundwater;
+};

@@ -1,0 +1,206 @@
+#include "document/model_file_locator.h"
+#include "document/zip_container.h"
+
+#include "temp_environment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+struct Entry
+{
+    QByteArray name;
+    QByteArray data;
+};
+
+// Writes a small archive with minizip so each test states exactly the entries it needs.
+void writeArchive(const QString &path, const std::vector<Entry> &entries)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const Entry &entry : entries) {
+        zip_fileinfo info {};
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0,
+                                        nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, entry.data.constData(), unsigned(entry.data.size())),
+                  ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ZipContainerTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        extractFolder = path("extract/");
+        QDir().mkpath(extractFolder);
+        archive = path("model.fez");
+    }
+
+    QStringList extractedFiles() const
+    {
+        return QDir(extractFolder).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QString extractFolder;
+    QString archive;
+};
+
+} // namespace
+
+TEST_F(ZipContainerTest, ListsEntriesInArchiveOrder)
+{
+    writeArchive(archive,
+                 {{"tunnel.fea", "model"}, {"tunnel.r01", "stage 1"}, {"tunnel.w01", "gw"}});
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    QStringList names;
+    ASSERT_TRUE(zip.ReadEntryList(names));
+    EXPECT_EQ(names, (QStringList {"tunnel.fea", "tunnel.r01", "tunnel.w01"}));
+}
+
+TEST_F(ZipContainerTest, ResolvesByFileNamePartAndExtractsOnce)
+{
+    writeArchive(archive, {{"tunnel.fea", "model"}, {"tunnel.r01", "stage 1"}});
+    CModelFileLocator locator;
+    auto zip = std::make_unique<CZipContainer>(extractFolder);
+    ASSERT_TRUE(zip->Open(archive));
+    locator.Attach(std::move(zip));
+
+    const QString first = locator.ResolvePath("C:\\models\\old\\tunnel.r01");
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.startsWith(extractFolder));
+    EXPECT_TRUE(first.endsWith(".r01"));
+    EXPECT_EQ(readAll(first), "stage 1");
+    EXPECT_EQ(locator.ResolvePath("/elsewhere/TUNNEL.R01"), first);
+    EXPECT_EQ(extractedFiles().size(), 1);
+    EXPECT_TRUE(locator.ResolvePath("tunnel.r02").isEmpty());
+}
+
+TEST_F(ZipContainerTest, AfterCloseOnlyExtractedNamesResolve)
+{
+    writeArchive(archive, {{"tunnel.fea", "model"}, {"tunnel.r01", "stage 1"}});
+    CModelFileLocator locator;
+    locator.Attach(std::make_unique<CZipContainer>(extractFolder));
+    ASSERT_TRUE(locator.Container()->Open(archive));
+    const QString model = locator.ResolvePath("tunnel.fea");
+    locator.Container()->Close();
+    EXPECT_EQ(locator.ResolvePath("tunnel.fea"), model);
+    EXPECT_TRUE(locator.ResolvePath("tunnel.r01").isEmpty());
+}
+
+TEST_F(ZipContainerTest, NamesDifferingInCaseResolveToTheFirst)
+{
+    writeArchive(archive, {{"Tunnel.r01", "first"}, {"tunnel.R01", "second"}});
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    QString path;
+    ASSERT_TRUE(zip.ExtractEntry("tunnel.r01", path, true));
+    EXPECT_EQ(readAll(path), "first");
+}
+
+TEST_F(ZipContainerTest, EntryNamesNeverBecomePaths)
+{
+    writeArchive(archive,
+                 {{"../../escape.fea", "outside"},
+                  {"/etc/abs.r01", "absolute"},
+                  {"dir\\..\\x.fea", "third"}});
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    QStringList names;
+    ASSERT_TRUE(zip.ReadEntryList(names));
+    for (const QString &name : names) {
+        QString path;
+        ASSERT_TRUE(zip.ExtractEntry(name, path, true)) << name.toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(extractFolder + "x").absolutePath());
+    }
+    EXPECT_EQ(extractedFiles().size(), 3);
+    EXPECT_FALSE(QFile::exists(path("escape.fea")));
+    EXPECT_FALSE(QFile::exists(env().root() + "/escape.fea"));
+}
+
+TEST_F(ZipContainerTest, DestructorDeletesEveryExtractedFileAndOnlyThose)
+{
+    writeArchive(archive, {{"tunnel.fea", "model"}, {"tunnel.r01", "stage 1"}});
+    QFile other(extractFolder + "keep.txt");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    {
+        CZipContainer zip(extractFolder);
+        ASSERT_TRUE(zip.Open(archive));
+        QString a, b;
+        ASSERT_TRUE(zip.ExtractEntry("tunnel.fea", a, true));
+        ASSERT_TRUE(zip.ExtractEntry("tunnel.r01", b, true));
+        EXPECT_NE(a, b);
+        EXPECT_EQ(extractedFiles().size(), 3);
+    }
+    EXPECT_EQ(extractedFiles(), QStringList {"keep.txt"});
+}
+
+TEST_F(ZipContainerTest, BadArchivesAreRefusedWithAMessage)
+{
+    CZipContainer zip(extractFolder);
+    EXPECT_FALSE(zip.Open(path("missing.fez")));
+    EXPECT_FALSE(zip.LastError().isEmpty());
+
+    QFile empty(path("empty.fez"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(zip.Open(path("empty.fez")));
+
+    QFile garbage(path("garbage.fez"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(5000, 'g'));
+    garbage.close();
+    EXPECT_FALSE(zip.Open(path("garbage.fez")));
+    QString extracted;
+    EXPECT_FALSE(zip.ExtractEntry("x.fea", extracted, true));
+    EXPECT_TRUE(extracted.isEmpty());
+}
+
+TEST_F(ZipContainerTest, DamagedEntryDataIsRefusedAndLeavesNoFile)
+{
+    const QByteArray data(20000, 'a');
+    writeArchive(archive, {{"tunnel.fea", data + QByteArray("tail of the model")}});
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // Flip bytes inside the compressed data (after the 30-byte local header and the name).
+    for (int i = 45; i < 60 && i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    QString path;
+    EXPECT_FALSE(zip.ExtractEntry("tunnel.fea", path, true));
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_FALSE(zip.LastError().isEmpty());
+    EXPECT_TRUE(extractedFiles().isEmpty());
+}
+
+TEST_F(ZipContainerTest, ExtractByExtensionTakesTheFirstMatch)
+{
+    writeArchive(archive, {{"a.txt", "a"}, {"tunnel.FEA", "model"}, {"other.fea", "other"}});
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    QString path;
+    ASSERT_TRUE(zip.ExtractByExtension("fea", path));
+    EXPECT_EQ(readAll(path), "model");
+}
