@@ -1,0 +1,29 @@
+// Readers of the few model-file lines a document needs before the full model is read: the stage
+// count, the element kind, the analysis options, the strength-reduction switch and the
+// groundwater method. Each reads the file (already resolved to a path on disk) line by line.
+#pragma once
+
+#include <QString>
+
+// Stages a model may have.
+constexpr int kMaxStages = 305;
+
+// The count after "stages:" (the first such line, trimmed, compared without case). False when
+// the file cannot be read, no such line exists, or the count is not a number in 1..305.
+bool ReadNumStages(const QString &modelPath, int &stages);
+
+// The nodes of an element from the first element line that follows an "elements:" line and lists
+// 3, 4, 6 or 8 nodes in brackets; quadratic for 6 and 8. False at the end of the file.
+bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadratic);
+
+// True when the "option:" line of the description block names an axisymmetric analysis.
+bool ReadAnalysisOptions(const QString &modelPath, bool &axisymmetric);
+
+// Whether the description block switches the strength-reduction analysis on, and then the
+// number of strength-reduction stages: the data lines of the srf file next to the model.
+bool ReadAnalysisHeader(const QString &modelPath, const QString &srfPath, bool &strengthReduction,
+                        int &srfStages);
+
+// True for a finite-element groundwater analysis ("gw_type: Finite Element Analysis" after the
+// "groundwater setup:" line).
+bool ReadGroundwaterSetup(const QString &modelPath, bool &finiteElement);

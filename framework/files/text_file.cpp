@@ -1,0 +1,199 @@
+#include "framework/files/text_file.h"
+
+#include "framework/files/windows_1252.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype kChunkSize = 64 * 1024;
+constexpr char kEndOfFile = 0x1A;
+
+} // namespace
+
+CTextFile::CTextFile() = default;
+
+CTextFile::~CTextFile()
+{
+    Close();
+}
+
+bool CTextFile::OpenRead(const QString &path)
+{
+    Close();
+    m_in.setFileName(path);
+    errno = 0;
+    if (!m_in.open(QIODevice::ReadOnly)) {
+        RecordFailure(m_in.errorString(), errno != 0 ? errno : -1);
+        return false;
+    }
+    m_mode = Mode::Read;
+    m_buffer.resize(kChunkSize);
+    m_begin = m_end = 0;
+    m_atEnd = false;
+    m_readError = false;
+    return true;
+}
+
+bool CTextFile::OpenWrite(const QString &path)
+{
+    Close();
+    m_out = std::make_unique<QSaveFile>(path);
+    errno = 0;
+    if (!m_out->open(QIODevice::WriteOnly)) {
+        RecordFailure(m_out->errorString(), errno != 0 ? errno : -1);
+        m_out.reset();
+        return false;
+    }
+    m_mode = Mode::Write;
+    m_buffer.clear();
+    m_buffer.reserve(kChunkSize + 1024);
+    m_writeFailed = false;
+    return true;
+}
+
+void CTextFile::Close()
+{
+    if (m_mode == Mode::Read)
+        m_in.close();
+    if (m_out) {
+        m_out->cancelWriting();
+        m_out.reset();
+    }
+    m_mode = Mode::Closed;
+    m_buffer.clear();
+    m_begin = m_end = 0;
+}
+
+void CTextFile::RecordFailure(const QString &message, int systemError)
+{
+    m_errorString = message;
+    m_systemError = systemError;
+}
+
+// Moves the unread bytes to the front and reads more behind them, growing the buffer when one
+// line fills it. False when nothing more could be read.
+bool CTextFile::FillBuffer()
+{
+    if (m_atEnd)
+        return false;
+    if (m_begin > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    if (m_end == m_buffer.size())
+        m_buffer.resize(m_buffer.size() * 2);
+    errno = 0;
+    const qint64 got = m_in.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got < 0) {
+        m_readError = true;
+        m_atEnd = true;
+        RecordFailure(m_in.errorString(), errno != 0 ? errno : -1);
+        return false;
+    }
+    if (got == 0) {
+        m_atEnd = true;
+        return false;
+    }
+    qsizetype usable = static_cast<qsizetype>(got);
+    if (const void *stop = std::memchr(m_buffer.constData() + m_end, kEndOfFile, usable)) {
+        usable = static_cast<const char *>(stop) - (m_buffer.constData() + m_end);
+        m_atEnd = true;
+    }
+    m_end += usable;
+    return true;
+}
+
+bool CTextFile::ReadLine(QByteArrayView &line)
+{
+    if (m_mode != Mode::Read)
+        return false;
+    qsizetype scanned = 0; // bytes after m_begin already known to hold no line feed
+    for (;;) {
+        const char *start = m_buffer.constData() + m_begin;
+        const qsizetype available = m_end - m_begin;
+        if (const void *feed = std::memchr(start + scanned, '\n', available - scanned)) {
+            qsizetype length = static_cast<const char *>(feed) - start;
+            m_begin += length + 1;
+            if (length > 0 && start[length - 1] == '\r')
+                --length;
+            line = QByteArrayView(start, length);
+            return true;
+        }
+        scanned = available;
+        if (!FillBuffer()) {
+            if (m_readError || available == 0)
+                return false;
+            // The last line of a file that does not end with a line end.
+            line = QByteArrayView(m_buffer.constData() + m_begin, available);
+            m_begin = m_end;
+            return true;
+        }
+    }
+}
+
+bool CTextFile::ReadLine(QString &line)
+{
+    QByteArrayView bytes;
+    if (!ReadLine(bytes)) {
+        line.clear();
+        return false;
+    }
+    line = DecodeWindows1252(bytes);
+    return true;
+}
+
+bool CTextFile::FlushOutput()
+{
+    if (m_buffer.isEmpty() || m_writeFailed)
+        return !m_writeFailed;
+    errno = 0;
+    const qint64 written = m_out->write(m_buffer.constData(), m_buffer.size());
+    if (written != m_buffer.size()) {
+        m_writeFailed = true;
+        RecordFailure(m_out->errorString(), errno != 0 ? errno : -1);
+    }
+    m_buffer.clear();
+    return !m_writeFailed;
+}
+
+void CTextFile::Write(QByteArrayView bytes)
+{
+    if (m_mode != Mode::Write || m_writeFailed)
+        return;
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= kChunkSize)
+        FlushOutput();
+}
+
+void CTextFile::WriteLine(QByteArrayView bytes)
+{
+    Write(bytes);
+    Write("\r\n");
+}
+
+void CTextFile::WriteLine(QStringView text)
+{
+    WriteLine(EncodeWindows1252(text));
+}
+
+bool CTextFile::Commit()
+{
+    if (m_mode != Mode::Write)
+        return false;
+    bool ok = FlushOutput();
+    if (ok) {
+        errno = 0;
+        ok = m_out->commit();
+        if (!ok)
+            RecordFailure(m_out->errorString(), errno != 0 ? errno : -1);
+    }
+    if (!ok)
+        m_out->cancelWriting();
+    m_out.reset();
+    m_mode = Mode::Closed;
+    m_buffer.clear();
+    return ok;
+}
