@@ -1,5 +1,7 @@
 #include "geometry/algorithms/extents_accumulator.h"
 
+#include "framework/view/view_transform.h"
+
 #include <algorithm>
 
 void CExtentsAccumulator::AddPoint(double x, double y)
@@ -38,4 +40,9 @@ void CExtentsAccumulator::GetExtents(double &left, double &top, double &right, d
     top = m_top;
     right = m_right;
     bottom = m_bottom;
+}
+
+QBX_ViewWindow *CExtentsAccumulator::GetViewWindow() const
+{
+    return m_viewport ? m_viewport->GetWindow() : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <cfloat>
 
 class CViewTransform;
+class QBX_ViewWindow;
 
 class CExtentsAccumulator
 {
@@ -20,6 +21,8 @@ public:
     int GetMarker() const { return m_marker; }
     void SetViewport(CViewTransform *viewport) { m_viewport = viewport; }
     CViewTransform *GetViewport() const { return m_viewport; }
+    // The window of the viewport; null without a viewport or before it is attached.
+    QBX_ViewWindow *GetViewWindow() const;
 
     void AddPoint(double x, double y);
     // Unset values (DBL_MAX, -DBL_MAX) are ignored.

@@ -4,6 +4,9 @@
 #include "geometry/algorithms/segment_intersection.h"
 #include "geometry/algorithms/segment_rect_test.h"
 
+#include "framework/view/view_transform.h"
+#include "framework/view/view_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -39,6 +42,29 @@ TEST(ExtentsAccumulator, PixelMarginsKeepTheLargerPerSide)
     extents.GrowPixelMargins(5, 0, 2, 7);
     extents.GrowPixelMargins(3, 4, 6, -1);
     EXPECT_EQ(extents.GetPixelMargins(), QMargins(5, 4, 6, 7));
+}
+
+class StillWindow : public QBX_ViewWindow
+{
+public:
+    QRect GetClientRect() const override { return {0, 0, 100, 100}; }
+    void Invalidate(bool) override { }
+    void UpdateOverlay() override { }
+    void CaptureMouse() override { }
+    void ReleaseMouse() override { }
+    bool HasMouseCapture() const override { return false; }
+};
+
+TEST(ExtentsAccumulator, ViewWindowComesFromTheViewport)
+{
+    CExtentsAccumulator extents;
+    EXPECT_EQ(extents.GetViewWindow(), nullptr);
+    CViewTransform viewport;
+    extents.SetViewport(&viewport);
+    EXPECT_EQ(extents.GetViewWindow(), nullptr); // not attached to a window yet
+    StillWindow window;
+    viewport.Attach(&window, nullptr, nullptr, nullptr, QString(), -1);
+    EXPECT_EQ(extents.GetViewWindow(), &window);
 }
 
 TEST(PointSegmentDistance, RecomputesAfterEverySetter)
