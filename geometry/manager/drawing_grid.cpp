@@ -2,7 +2,7 @@
 
 #include "framework/draw/colour_helpers.h"
 
-#include <QLine>
+#include <QLineF>
 #include <QPainter>
 
 #include <cmath>
@@ -60,27 +60,29 @@ void CDrawingGrid::Draw(QPainter &dc, const CViewTransform &viewport, QBX_WorldR
 
     const QPen oldPen = dc.pen();
     dc.setPen(QPen(ColourToQColor(colour), 1, Qt::SolidLine));
-    std::vector<QLine> lines;
+    std::vector<QLineF> lines;
     switch (style) {
     case kLines: {
         const double lowest = rows > 1 ? y0 : gy - spacingY;
         lines.reserve(std::size_t(columns + rows));
         for (int i = 0; i < columns; ++i) {
             const double x = gx + i * spacingX;
-            lines.emplace_back(viewport.WorldToScreen(x, gy), viewport.WorldToScreen(x, lowest));
+            lines.emplace_back(QPointF(viewport.WorldToScreen(x, gy)),
+                               QPointF(viewport.WorldToScreen(x, lowest)));
         }
         for (int j = 0; j < rows; ++j) {
             const double y = gy - j * spacingY;
-            lines.emplace_back(viewport.WorldToScreen(gx, y), viewport.WorldToScreen(x1, y));
+            lines.emplace_back(QPointF(viewport.WorldToScreen(gx, y)),
+                               QPointF(viewport.WorldToScreen(x1, y)));
         }
         break;
     }
     case kDots: {
-        std::vector<QPoint> points;
+        std::vector<QPointF> points;
         points.reserve(std::size_t(columns) * std::size_t(rows));
         for (int j = 0; j < rows; ++j)
             for (int i = 0; i < columns; ++i)
-                points.push_back(viewport.WorldToScreen(gx + i * spacingX, gy - j * spacingY));
+                points.emplace_back(viewport.WorldToScreen(gx + i * spacingX, gy - j * spacingY));
         dc.drawPoints(points.data(), int(points.size()));
         break;
     }

@@ -7,7 +7,7 @@
 #include "geometry/algorithms/segment_intersection.h"
 #include "geometry/manager/snap_request.h"
 
-#include <QLine>
+#include <QLineF>
 #include <QPainter>
 
 #include <algorithm>
@@ -151,11 +151,11 @@ void CSnapTrackingSet::Draw(QPainter &dc, const CViewTransform &viewport)
     const Qt::BGMode oldMode = dc.backgroundMode();
     dc.setBackgroundMode(Qt::TransparentMode);
 
-    std::vector<QLine> lines;
+    std::vector<QLineF> lines;
     lines.reserve(m_lines.size());
     for (const CTrackingSegment &line : m_lines)
-        lines.emplace_back(viewport.WorldToScreen(line.start.x, line.start.y),
-                           viewport.WorldToScreen(line.end.x, line.end.y));
+        lines.emplace_back(QPointF(viewport.WorldToScreen(line.start.x, line.start.y)),
+                           QPointF(viewport.WorldToScreen(line.end.x, line.end.y)));
     if (!lines.empty()) {
         dc.setPen(QPen(QColor(255, 0, 0), 1, Qt::DotLine));
         dc.drawLines(lines.data(), int(lines.size()));

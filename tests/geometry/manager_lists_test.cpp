@@ -41,7 +41,8 @@ TEST_P(ListFilterTest, ListHoldsTheEntitiesItsTripletTakes)
 INSTANTIATE_TEST_SUITE_P(
     Wildcards, ListFilterTest,
     ::testing::Values(
-        ListFilterCase {"all wildcards take every entity", 20, 22, 21, {"default", "line", "grouped"}},
+        ListFilterCase {
+            "all wildcards take every entity", 20, 22, 21, {"default", "line", "grouped"}},
         ListFilterCase {"a kind does not take a default entity", 20, 2, 21, {"line", "grouped"}},
         ListFilterCase {"a level", 7, 22, 21, {"grouped"}},
         ListFilterCase {"a group", 20, 22, 4, {"grouped"}},
@@ -271,8 +272,8 @@ TEST(EntityManagerSelection, RegionAllTakesUnselectableEntitiesAndOtherRegionsNe
     };
     for (const Case c : {Case {12, 1, false}, Case {13, 1, false}, Case {14, 3, true}}) {
         manager.ClearSelectionSet(26);
-        const int count = manager.SelectEntities(c.region, CEntityManager::kSelect, 5, 0, 0, 5,
-                                                 20, 22, 21, 26, &view.viewport, &view.window);
+        const int count = manager.SelectEntities(c.region, CEntityManager::kSelect, 5, 0, 0, 5, 20,
+                                                 22, 21, 26, &view.viewport, &view.window);
         EXPECT_EQ(count, c.expectedCount) << "region " << c.region;
         EXPECT_TRUE(inside->IsInSelectionSet(26)) << "region " << c.region;
         EXPECT_EQ(locked->IsInSelectionSet(26), c.lockedTaken) << "region " << c.region;

@@ -219,8 +219,9 @@ TEST(SnapTrackingSet, DuplicatesAreDroppedAndTheSetIsBounded)
     for (int i = 0; i < 3 * CSnapTrackingSet::kMaxPoints; ++i)
         set.AddPoint(i + 10, i);
     EXPECT_EQ(int(set.GetPoints().size()), CSnapTrackingSet::kMaxPoints);
-    EXPECT_EQ(set.GetPoints().back(), CGeoPoint(3 * CSnapTrackingSet::kMaxPoints + 9,
-                                                3 * CSnapTrackingSet::kMaxPoints - 1));
+    EXPECT_EQ(
+        set.GetPoints().back(),
+        CGeoPoint(3 * CSnapTrackingSet::kMaxPoints + 9, 3 * CSnapTrackingSet::kMaxPoints - 1));
     set.AddSegment(0, 0, 1, 1);
     set.AddSegment(1, 1, 0, 0);
     EXPECT_EQ(set.GetSegments().size(), 1u);

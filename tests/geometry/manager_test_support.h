@@ -76,13 +76,14 @@ public:
     }
     void get_data_tip_text(double, double, int, CViewTransform *viewport, QString &text) override
     {
-        text = QString::fromStdString(name) + QStringLiteral(" tip %1").arg(viewport->GetDataTipMode());
+        text = QString::fromStdString(name)
+            + QStringLiteral(" tip %1").arg(viewport->GetDataTipMode());
     }
     int GetNumLevels() const override { return 1 + int(partLevels.size()); }
     int GetLevelOfPart(int part) const override
     {
         return part >= 1 && part <= int(partLevels.size()) ? partLevels[std::size_t(part - 1)]
-                                                            : GetLevel();
+                                                           : GetLevel();
     }
     bool HasExtraPickLevels() const override { return extraPick; }
     CGeoPoint GetNearestEndPoint(double x, double y) const override
