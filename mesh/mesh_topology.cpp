@@ -35,8 +35,6 @@ int JXMesh::AddNode(double x, double y, bool fixed, bool midside)
         m_nodeLocator.Invalidate();
     }
     const int index = GetNumNodes();
-    if (m_nodes.size() == m_nodes.capacity())
-        m_nodes.reserve(m_nodes.size() + kNodeGrowth);
     m_nodes.emplace_back(x, y, fixed, midside, nullptr);
     m_nodeLocator.NodeAppended(m_nodes, index);
     WidenExtents(x, y);

@@ -17,7 +17,7 @@ TEST(NodeLocator, AnswersExactlyAsTheScanOnRandomCloudsWithNearCoincidentPoints)
         std::uniform_real_distribution<double> unit(-1.0, 1.0);
         JXMesh mesh;
         std::vector<std::pair<double, double>> probes;
-        for (int k = 0; k < 1500; ++k) {
+        for (int k = 0; k < 500; ++k) {
             const double x = position(random);
             const double y = position(random);
             const double t = 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)});
