@@ -13,6 +13,7 @@ constexpr int kLongestStatusText = 99;
 
 JXMesh::JXMesh()
 {
+    m_random.SetMode(kRandomSeed, CRandomGenerator::LinearCongruential);
     SetDefaultQualityLimits();
     ResetCounts();
     m_statusText.clear();
@@ -43,6 +44,7 @@ void JXMesh::Clear()
         m_nodes.clear();
     }
     m_nodeLocator.Invalidate();
+    m_elementLocator.Invalidate();
     m_internals.clear();
     m_excavations.clear();
     m_external = CMeshBoundary();

@@ -11,6 +11,8 @@
 // kMaxStages copies per record.
 
 #include "geometry/algorithms/geo_point.h"
+#include "geometry/algorithms/random_generator.h"
+#include "mesh/element_locator.h"
 #include "mesh/mesh_records.h"
 #include "mesh/node_locator.h"
 #include "mesh/record_pool.h"
@@ -77,6 +79,7 @@ public:
     static constexpr int kFrameNodeCount = 4;
     static constexpr int kNodeGrowth = 2000;
     static constexpr double kFrameCoordinate = 1e10;
+    static constexpr int kRandomSeed = 10116;
 
     // Reports the errors of the file sections the mesh reads (shown to the user by the owner).
     using MessageSink = std::function<void(const QString &)>;
@@ -151,6 +154,7 @@ public:
     std::vector<CMeshNode> &GetMutableNodes()
     {
         m_nodeLocator.Invalidate();
+        m_elementLocator.Invalidate();
         return m_nodes;
     }
     // Moves a node's working coordinates (kept coordinates too when asked); false for an
@@ -322,6 +326,7 @@ public:
 
     // Memory held by the per-stage data of elements (list and table) and node activity.
     std::size_t GetStageTableBytes() const;
+    CRandomGenerator &GetRandomGenerator() { return m_random; }
 
 protected:
     CMeshEdge *AllocateEdge() { return m_edgePool.Allocate(); }
@@ -339,6 +344,9 @@ protected:
     std::vector<std::uint8_t> MarkStageNodes(int stage, int &elementCount, int minimumSize) const;
     void StageNodesOfElement(std::span<std::int32_t, 8> slots,
                              std::span<const std::int32_t, 4> jointPerSide, int stage) const;
+    // The first live list element whose corner box holds the point and that passes the test.
+    template<typename Test>
+    const CMeshListElement *FindElementAt(double x, double y, Test &&test) const;
     bool EdgeMatches(int a, int b, int c, int d, bool useGroups) const;
     bool ListHasEdge(const CMeshBoundary &list, int a, int b, bool useGroups, bool ring) const;
     void ReportSectionError(const QString &text) const;
@@ -364,8 +372,10 @@ protected:
 
     std::vector<CMeshNode> m_nodes;
     std::vector<CMeshNode> m_scratchNodes;
+    CRandomGenerator m_random; // jitter and uniform node insertion; seeded once
     CNodeLocator m_nodeLocator;
     CMeshListElement *m_elementListHead = nullptr;
+    mutable CElementLocator m_elementLocator;
     CRecordPool<CMeshListElement> m_elementPool;
     CRecordPool<CMeshEdge> m_edgePool;
     std::vector<CMeshElement> m_elementTable;

@@ -82,23 +82,35 @@ bool JXMesh::SetListElementMaterialFromStage(int ordinal, int material, int stag
     return found;
 }
 
+template<typename Test>
+const CMeshListElement *JXMesh::FindElementAt(double x, double y, Test &&test) const
+{
+    if (!m_elementListHead)
+        return nullptr;
+    if (!m_elementLocator.IsValid()) {
+        std::vector<CMeshListElement *> elements;
+        ForEachListElement([&](CMeshListElement *e) { elements.push_back(e); });
+        m_elementLocator.Build(m_nodes, elements);
+    }
+    return m_elementLocator.FindFirst(x, y, [&](const CMeshListElement *e) {
+        if (e->removed)
+            return false;
+        const CMeshNode &a = m_nodes[e->corners[0]];
+        const CMeshNode &b = m_nodes[e->corners[1]];
+        const CMeshNode &c = m_nodes[e->corners[2]];
+        return PointInTriangleBox(x, y, a.x, a.y, b.x, b.y, c.x, c.y) && test(a, b, c);
+    });
+}
+
 bool JXMesh::GetStageMaterialsAtPoint(double x, double y,
                                       std::span<std::int32_t, kMaxStages> materials) const
 {
     std::fill(materials.begin(), materials.end(), 0);
-    const CMeshListElement *found = nullptr;
-    ForEachListElement([&](const CMeshListElement *e) {
-        if (found || e->removed)
-            return;
-        const CMeshNode &a = m_nodes[e->corners[0]];
-        const CMeshNode &b = m_nodes[e->corners[1]];
-        const CMeshNode &c = m_nodes[e->corners[2]];
-        if (!PointInTriangleBox(x, y, a.x, a.y, b.x, b.y, c.x, c.y))
-            return;
-        const CGeoPoint corners[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
-        if (PointInPolygon(x, y, corners, EdgeModeIgnore))
-            found = e;
-    });
+    const CMeshListElement *found
+        = FindElementAt(x, y, [&](const CMeshNode &a, const CMeshNode &b, const CMeshNode &c) {
+              const CGeoPoint corners[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+              return PointInPolygon(x, y, corners, EdgeModeIgnore);
+          });
     if (!found)
         return false;
     found->materials.ToArray(materials);
@@ -107,17 +119,10 @@ bool JXMesh::GetStageMaterialsAtPoint(double x, double y,
 
 bool JXMesh::GetMaterialAtPoint(double x, double y, int stage, int &material, int edgeMode) const
 {
-    const CMeshListElement *found = nullptr;
-    ForEachListElement([&](const CMeshListElement *e) {
-        if (found || e->removed)
-            return;
-        const CMeshNode &a = m_nodes[e->corners[0]];
-        const CMeshNode &b = m_nodes[e->corners[1]];
-        const CMeshNode &c = m_nodes[e->corners[2]];
-        if (PointInTriangleBox(x, y, a.x, a.y, b.x, b.y, c.x, c.y)
-            && PointInTriangle(a.x, a.y, b.x, b.y, c.x, c.y, x, y, edgeMode))
-            found = e;
-    });
+    const CMeshListElement *found
+        = FindElementAt(x, y, [&](const CMeshNode &a, const CMeshNode &b, const CMeshNode &c) {
+              return PointInTriangle(a.x, a.y, b.x, b.y, c.x, c.y, x, y, edgeMode);
+          });
     if (!found)
         return false;
     material = found->materials.Get(stage);

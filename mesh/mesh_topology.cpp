@@ -53,6 +53,7 @@ bool JXMesh::SetNodeXY(int node, double x, double y, bool alsoKept)
         return false;
     m_nodes[node].x = x;
     m_nodes[node].y = y;
+    m_elementLocator.Invalidate();
     if (alsoKept) {
         m_nodes[node].keptX = x;
         m_nodes[node].keptY = y;
@@ -173,6 +174,7 @@ bool JXMesh::AddQuad8(int a, int b, int c, int d, int ab, int bc, int cd, int da
 
 CMeshListElement *JXMesh::NewListElement(int a, int b, int c)
 {
+    m_elementLocator.Invalidate();
     CMeshListElement *e = m_elementPool.Allocate();
     if (!m_elementListHead) {
         e->previous = e;
@@ -227,6 +229,7 @@ void JXMesh::DeleteElement(CMeshListElement *element)
 {
     if (!element)
         return;
+    m_elementLocator.Invalidate();
     if (element->next == element) {
         m_elementListHead = nullptr;
     } else {
@@ -490,6 +493,7 @@ int JXMesh::NextNeighbour(CNeighbourCursor &cursor, int node, int &neighbour,
 
 void JXMesh::FreeElementList()
 {
+    m_elementLocator.Invalidate();
     m_elementPool.Clear();
     m_edgePool.Clear();
     m_elementListHead = nullptr;

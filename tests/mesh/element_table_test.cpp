@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace meshtest;
 
@@ -320,6 +321,68 @@ TEST(MeshQueries, CurrentStageStaysWithinTheStages)
     EXPECT_FALSE(mesh.SetCurrentStage(305));
     EXPECT_FALSE(mesh.SetCurrentStage(-1));
     EXPECT_EQ(mesh.GetCurrentStage(), 304);
+}
+
+} // namespace
+
+namespace {
+
+// The element lookup by position answers as a walk over the list in order would: the first
+// element, not removed, that holds the point.
+TEST(MeshQueries, ElementAtPointMatchesTheListWalk)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-0.25, 0.25);
+    JXMesh mesh;
+    const int n = 12;
+    Grid g {n, n};
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i)
+            mesh.AddNode(i + jitter(random), j + jitter(random), false, false);
+    }
+    int material = 1;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            mesh.AddTriangle3(g.Node(i, j), g.Node(i + 1, j), g.Node(i + 1, j + 1), material++,
+                              true);
+            mesh.AddTriangle3(g.Node(i, j), g.Node(i + 1, j + 1), g.Node(i, j + 1), material++,
+                              true);
+        }
+    }
+    // Large overlapping triangles added last lose to the grid wherever both hold a point.
+    mesh.AddTriangle3(g.Node(0, 0), g.Node(n, 0), g.Node(n, n), 5000, true);
+    mesh.AddTriangle3(mesh.AddNode(-5, -5, false, false), mesh.AddNode(30, -5, false, false),
+                      mesh.AddNode(-5, 30, false, false), 6000, true);
+    int k = 0;
+    mesh.ForEachListElement([&](CMeshListElement *e) { e->removed = (k++ % 11 == 0); });
+
+    auto walk = [&](double x, double y, int edgeMode) {
+        int found = -1;
+        mesh.ForEachListElement([&](const CMeshListElement *e) {
+            if (found >= 0 || e->removed)
+                return;
+            const CMeshNode &a = mesh.GetNode(e->corners[0]);
+            const CMeshNode &b = mesh.GetNode(e->corners[1]);
+            const CMeshNode &c = mesh.GetNode(e->corners[2]);
+            if (PointInTriangle(a.x, a.y, b.x, b.y, c.x, c.y, x, y, edgeMode))
+                found = e->materials.Get(0);
+        });
+        return found;
+    };
+    std::uniform_real_distribution<double> position(-6.0, 31.0);
+    std::vector<std::pair<double, double>> probes;
+    for (int p = 0; p < 3000; ++p)
+        probes.push_back({position(random), position(random)});
+    for (int i = 0; i < mesh.GetNumNodes(); i += 3)
+        probes.push_back({mesh.GetNode(i).x, mesh.GetNode(i).y});
+    for (const auto &[x, y] : probes) {
+        for (int edgeMode : {EdgeModeIgnore, EdgeModeInside}) {
+            int got = -1;
+            if (!mesh.GetMaterialAtPoint(x, y, 0, got, edgeMode))
+                got = -1;
+            ASSERT_EQ(got, walk(x, y, edgeMode)) << x << ", " << y << " mode " << edgeMode;
+        }
+    }
 }
 
 } // namespace
