@@ -27,7 +27,7 @@ JXMesh::~JXMesh()
 void JXMesh::ResetCounts()
 {
     m_external = CMeshBoundary();
-    m_externalPositionValid = false;
+    BoundariesChanged();
     m_infiniteElementsPresent = 0;
     m_linkedNodeCount = 0;
     m_modified = 0;
@@ -48,7 +48,7 @@ void JXMesh::Clear()
     m_internals.clear();
     m_excavations.clear();
     m_external = CMeshBoundary();
-    m_externalPositionValid = false;
+    BoundariesChanged();
     m_jointElementCount = 0;
     m_elementTable.clear();
     m_elementTable.shrink_to_fit();

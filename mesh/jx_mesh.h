@@ -298,6 +298,9 @@ public:
     void FreeNodalForces();
     bool CopyEdgeRestraintToMidside(int a, int b, int midside);
 
+    // Lists changed without the operations above (or node groups relinked) must call this.
+    void InvalidateBoundaryIndex() { BoundariesChanged(); }
+
     // ---- status text
     void SetStatusBar(IMeshStatusBar *statusBar) { m_statusBar = statusBar; }
     const QString &GetStatusText() const { return m_statusText; }
@@ -361,6 +364,11 @@ protected:
     void RemoveInfiniteNode(int node);
 
     void WidenExtents(double x, double y);
+    // Drops what was derived from the boundary lists; every change of the lists calls it.
+    void BoundariesChanged();
+    // The boundary lists that hold the node pair as one of their segments (SegmentFlag bits).
+    std::uint8_t BoundarySegmentFlags(int a, int b, bool useGroups) const;
+    int GroupKey(int node, bool useGroups) const;
     int ExternalBoundaryPosition(int node) const;
 
     // Entity part.
@@ -415,6 +423,14 @@ protected:
     // First position of each node in the external boundary, built on demand.
     mutable std::unordered_map<int, int> m_externalPosition;
     mutable bool m_externalPositionValid = false;
+    // Which boundary lists hold a node pair, without and with node groups; built on demand.
+    struct SegmentIndex
+    {
+        bool valid = false;
+        int linkedNodeCount = -1;
+        std::unordered_map<std::uint64_t, std::uint8_t> flags;
+    };
+    mutable std::array<SegmentIndex, 2> m_segmentIndex;
 };
 
 template<typename F> void JXMesh::ForEachListElement(F &&f) const

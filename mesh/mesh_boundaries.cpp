@@ -45,6 +45,15 @@ std::vector<std::int32_t> WithoutClosingNode(std::span<const int> nodes)
 
 } // namespace
 
+void JXMesh::BoundariesChanged()
+{
+    m_externalPositionValid = false;
+    for (SegmentIndex &index : m_segmentIndex) {
+        index.valid = false;
+        index.flags.clear();
+    }
+}
+
 int JXMesh::NodeForBoundaryPoint(double x, double y, double tolerance)
 {
     int node = FindNodeAt(x, y, kFrameNodeCount, tolerance);
@@ -69,6 +78,7 @@ void JXMesh::AddExcavationBoundary(const CGeoPointArray &points)
     for (const CGeoPoint &p : boundary.points)
         boundary.nodes.push_back(NodeForBoundaryPoint(p.x, p.y, t));
     m_excavations.push_back(std::move(boundary));
+    BoundariesChanged();
     m_modified = 1;
 }
 
@@ -85,6 +95,7 @@ void JXMesh::AddExcavationBoundaryNodes(std::span<const int> nodes)
         boundary.points.emplace_back(m_nodes[n].x, m_nodes[n].y);
     }
     m_excavations.push_back(std::move(boundary));
+    BoundariesChanged();
     m_modified = 1;
 }
 
@@ -100,7 +111,7 @@ void JXMesh::SetExternalBoundary(const CGeoPointArray &points, bool restrain)
     for (const CGeoPoint &p : boundary.points)
         boundary.nodes.push_back(NodeForBoundaryPoint(p.x, p.y, t));
     m_external = std::move(boundary);
-    m_externalPositionValid = false;
+    BoundariesChanged();
     m_modified = 1;
     if (restrain)
         RestrainExternalBoundary();
@@ -119,7 +130,7 @@ void JXMesh::SetExternalBoundaryNodes(std::span<const int> nodes, bool restrain)
         boundary.points.emplace_back(m_nodes[n].x, m_nodes[n].y);
     }
     m_external = std::move(boundary);
-    m_externalPositionValid = false;
+    BoundariesChanged();
     m_modified = 1;
     if (restrain)
         RestrainExternalBoundary();
@@ -161,6 +172,7 @@ int JXMesh::AddInternalBoundary(const CGeoPointArray &points, int kind)
         boundary.nodes.push_back(NodeForBoundaryPoint(points[i].x, points[i].y, t));
     }
     m_internals.push_back(std::move(boundary));
+    BoundariesChanged();
     m_modified = 1;
     return GetNumInternalBoundaries() - 1;
 }
@@ -177,6 +189,7 @@ int JXMesh::AddInternalBoundaryNodes(std::span<const int> nodes, int kind)
         boundary.points.emplace_back(m_nodes[n].x, m_nodes[n].y);
     }
     m_internals.push_back(std::move(boundary));
+    BoundariesChanged();
     m_modified = 1;
     return GetNumInternalBoundaries() - 1;
 }

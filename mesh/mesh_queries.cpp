@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -176,34 +175,14 @@ int JXMesh::GetStageExcavationOutlines(std::vector<std::vector<int>> &outlines, 
     GetStageBoundaryEdges(boundaryEdges, stage, false);
 
     const bool useGroups = m_linkedNodeCount > 0;
-    std::vector<int> group;
-    auto key = [&](int node) {
-        if (!useGroups || !IsValidNode(node))
-            return node;
-        const CMeshNode &n = m_nodes[node];
-        if (n.isCopy && IsValidNode(n.masterIndex))
-            return static_cast<int>(n.masterIndex);
-        return node;
-    };
-
-    // Segments of the external ring and, with split nodes, of the joint rings.
-    std::unordered_set<std::uint64_t> skipped;
-    auto addRing = [&](const std::vector<std::int32_t> &ring) {
-        for (std::size_t i = 0; i < ring.size() && ring.size() > 1; ++i)
-            skipped.insert(PairKey(key(ring[i]), key(ring[(i + 1) % ring.size()])));
-    };
-    addRing(m_external.nodes);
-    if (useGroups) {
-        for (const CMeshBoundary &b : m_internals) {
-            if (IsJointKind(b.kind))
-                addRing(b.nodes);
-        }
-    }
+    auto key = [&](int node) { return GroupKey(node, useGroups); };
 
     std::vector<CMeshNodePair> edges;
     for (const CMeshNodePair &p : boundaryEdges) {
-        if (!skipped.contains(PairKey(key(p.start), key(p.end))))
-            edges.push_back({p.end, p.start});
+        if (IsEdgeOnExternalBoundary(p.start, p.end, useGroups)
+            || (useGroups && IsEdgeOnJointBoundary(p.start, p.end, true)))
+            continue;
+        edges.push_back({p.end, p.start});
     }
 
     // Chain the edges: each step takes the earliest unused edge that continues the chain at its
@@ -286,6 +265,27 @@ bool JXMesh::IsNodeInGroup(int key, int node, bool useGroups) const
     return std::find(group.begin(), group.end(), key) != group.end();
 }
 
+namespace {
+
+enum SegmentFlag : std::uint8_t {
+    ExternalSegment = 1, // consecutive nodes of the external list
+    ExternalClosing = 2, // its last and first node
+    ExcavationSegment = 4,
+    ExcavationClosing = 8, // only where the first and last node differ
+    InternalSegment = 16,
+    JointRingSegment = 32, // an internal list of a joint kind taken as a ring
+};
+
+} // namespace
+
+int JXMesh::GroupKey(int node, bool useGroups) const
+{
+    if (!useGroups || !IsValidNode(node))
+        return node;
+    const CMeshNode &n = m_nodes[node];
+    return n.isCopy && IsValidNode(n.masterIndex) ? static_cast<int>(n.masterIndex) : node;
+}
+
 bool JXMesh::EdgeMatches(int a, int b, int c, int d, bool useGroups) const
 {
     return (IsNodeInGroup(c, a, useGroups) && IsNodeInGroup(d, b, useGroups))
@@ -302,57 +302,67 @@ bool JXMesh::ListHasEdge(const CMeshBoundary &list, int a, int b, bool useGroups
     return ring && n.size() > 1 && EdgeMatches(a, b, n.back(), n.front(), useGroups);
 }
 
+// A node pair matches a segment when both name the same two nodes, or with node groups the same
+// two groups; so every segment is filed once under the keys of its groups.
+std::uint8_t JXMesh::BoundarySegmentFlags(int a, int b, bool useGroups) const
+{
+    SegmentIndex &index = m_segmentIndex[useGroups ? 1 : 0];
+    if (!index.valid || (useGroups && index.linkedNodeCount != m_linkedNodeCount)) {
+        index.flags.clear();
+        auto file = [&](const std::vector<std::int32_t> &list, std::uint8_t consecutive,
+                        std::uint8_t closing, bool closingOnlyWhenOpen) {
+            for (std::size_t i = 0; i + 1 < list.size(); ++i)
+                index.flags[PairKey(GroupKey(list[i], useGroups), GroupKey(list[i + 1], useGroups))]
+                    |= consecutive;
+            if (closing && list.size() > 1 && (!closingOnlyWhenOpen || list.front() != list.back()))
+                index.flags[PairKey(GroupKey(list.back(), useGroups),
+                                    GroupKey(list.front(), useGroups))]
+                    |= closing;
+        };
+        file(m_external.nodes, ExternalSegment, ExternalClosing, false);
+        for (const CMeshBoundary &list : m_excavations)
+            file(list.nodes, ExcavationSegment, ExcavationClosing, true);
+        for (const CMeshBoundary &list : m_internals) {
+            file(list.nodes, InternalSegment, 0, false);
+            if (IsJointKind(list.kind))
+                file(list.nodes, JointRingSegment, JointRingSegment, false);
+        }
+        index.valid = true;
+        index.linkedNodeCount = m_linkedNodeCount;
+    }
+    const auto it = index.flags.find(PairKey(GroupKey(a, useGroups), GroupKey(b, useGroups)));
+    return it == index.flags.end() ? 0 : it->second;
+}
+
 bool JXMesh::IsEdgeOnAnyBoundary(int a, int b, bool useGroups) const
 {
     if (!IsValidNode(a) || !IsValidNode(b) || !m_nodes[a].fixed || !m_nodes[b].fixed)
         return false;
-    auto closed = [](const CMeshBoundary &list) {
-        return !list.nodes.empty() && list.nodes.front() != list.nodes.back();
-    };
-    if (ListHasEdge(m_external, a, b, useGroups, closed(m_external)))
-        return true;
-    for (const CMeshBoundary &list : m_excavations) {
-        if (ListHasEdge(list, a, b, useGroups, closed(list)))
-            return true;
-    }
-    for (const CMeshBoundary &list : m_internals) {
-        if (ListHasEdge(list, a, b, useGroups, false))
-            return true;
-    }
-    return false;
+    const std::uint8_t flags = BoundarySegmentFlags(a, b, useGroups);
+    // The external closing pair counts only where the list does not end on its first node.
+    const bool externalOpen
+        = !m_external.nodes.empty() && m_external.nodes.front() != m_external.nodes.back();
+    return (flags & (ExternalSegment | ExcavationSegment | ExcavationClosing | InternalSegment))
+        || ((flags & ExternalClosing) && externalOpen);
 }
 
 bool JXMesh::FindEdgeOnBoundaries(int a, int b, bool useGroups, std::uint8_t &onExternal) const
 {
-    onExternal = 0;
-    if (ListHasEdge(m_external, a, b, useGroups, true)) {
-        onExternal = 1;
-        return true;
-    }
-    for (const CMeshBoundary &list : m_excavations) {
-        const bool closed = !list.nodes.empty() && list.nodes.front() != list.nodes.back();
-        if (ListHasEdge(list, a, b, useGroups, closed))
-            return true;
-    }
-    for (const CMeshBoundary &list : m_internals) {
-        if (ListHasEdge(list, a, b, useGroups, false))
-            return true;
-    }
-    return false;
+    const std::uint8_t flags = BoundarySegmentFlags(a, b, useGroups);
+    onExternal = (flags & (ExternalSegment | ExternalClosing)) ? 1 : 0;
+    return flags
+        & (ExternalSegment | ExternalClosing | ExcavationSegment | ExcavationClosing
+           | InternalSegment);
 }
 
 bool JXMesh::IsEdgeOnExternalBoundary(int a, int b, bool useGroups) const
 {
-    return ListHasEdge(m_external, a, b, useGroups, true);
+    return BoundarySegmentFlags(a, b, useGroups) & (ExternalSegment | ExternalClosing);
 }
 
 bool JXMesh::IsEdgeOnJointBoundary(int a, int b, bool useGroups) const
 {
-    for (const CMeshBoundary &list : m_internals) {
-        if (IsJointKind(list.kind) && ListHasEdge(list, a, b, useGroups, true))
-            return true;
-    }
-    return false;
+    return BoundarySegmentFlags(a, b, useGroups) & JointRingSegment;
 }
 
 // ---- boundary paths

@@ -160,3 +160,56 @@ TEST(MesherStatus, ProgressDotsRestartAboveNinetyNineCharacters)
 }
 
 } // namespace
+
+namespace {
+
+// The lookup of node pairs on the boundary lists answers as the walk over the lists does, with
+// and without node groups.
+TEST(LinkedNodes, BoundarySegmentLookupMatchesTheListWalk)
+{
+    TestMesh mesh;
+    const Grid g = BuildQuadGrid(mesh, 3, 3);
+    mesh.SetExternalBoundaryNodes(GridPerimeter(g), false);
+    mesh.AddExcavationBoundaryNodes(
+        std::vector<int> {g.Node(1, 1), g.Node(2, 1), g.Node(2, 2), g.Node(1, 2)});
+    mesh.AddInternalBoundaryNodes(std::vector<int> {g.Node(0, 1), g.Node(1, 1), g.Node(1, 0)}, 8);
+    mesh.AddInternalBoundaryNodes(std::vector<int> {g.Node(2, 2), g.Node(3, 3)}, 4);
+    const int copy = mesh.AddNode(1, 1, false, false);
+    mesh.LinkNodes(g.Node(1, 1), copy);
+    mesh.SetNodeFixed(copy);
+    auto walkAny = [&](int a, int b, bool groups) {
+        if (!mesh.GetNode(a).fixed || !mesh.GetNode(b).fixed)
+            return false;
+        const auto &ext = mesh.GetExternalBoundary();
+        const bool extOpen = ext.nodes.front() != ext.nodes.back();
+        bool on = mesh.ListHasEdge(ext, a, b, groups, extOpen);
+        for (const CMeshBoundary &l : mesh.GetExcavationBoundaries())
+            on = on || mesh.ListHasEdge(l, a, b, groups, l.nodes.front() != l.nodes.back());
+        for (const CMeshBoundary &l : mesh.GetInternalBoundaries())
+            on = on || mesh.ListHasEdge(l, a, b, groups, false);
+        return on;
+    };
+    auto walkJoint = [&](int a, int b, bool groups) {
+        for (const CMeshBoundary &l : mesh.GetInternalBoundaries()) {
+            if (JXMesh::IsJointKind(l.kind) && mesh.ListHasEdge(l, a, b, groups, true))
+                return true;
+        }
+        return false;
+    };
+    for (int a = 4; a < mesh.GetNumNodes(); ++a) {
+        for (int b = 4; b < mesh.GetNumNodes(); ++b) {
+            for (bool groups : {false, true}) {
+                ASSERT_EQ(mesh.IsEdgeOnAnyBoundary(a, b, groups), walkAny(a, b, groups))
+                    << a << "-" << b << " groups " << groups;
+                ASSERT_EQ(mesh.IsEdgeOnExternalBoundary(a, b, groups),
+                          mesh.ListHasEdge(mesh.GetExternalBoundary(), a, b, groups, true));
+                ASSERT_EQ(mesh.IsEdgeOnJointBoundary(a, b, groups), walkJoint(a, b, groups));
+            }
+        }
+    }
+    // The copy stands for its master only with groups.
+    EXPECT_TRUE(mesh.IsEdgeOnJointBoundary(copy, g.Node(1, 0), true));
+    EXPECT_FALSE(mesh.IsEdgeOnJointBoundary(copy, g.Node(1, 0), false));
+}
+
+} // namespace

@@ -16,6 +16,7 @@ namespace meshtest {
 class TestMesh : public JXMesh
 {
 public:
+    using JXMesh::ListHasEdge;
     using JXMesh::m_jointElementCount;
     using JXMesh::m_linkedNodeCount;
     using JXMesh::m_nodes;
