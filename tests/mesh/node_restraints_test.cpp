@@ -243,3 +243,68 @@ TEST(MesherBoundaries, ShortOrBrokenNodeListsAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A six-noded triangle (0,0), (2,0), (0,2) with its midside node m at (1,0) on the bottom edge.
+struct MidsideMesh
+{
+    JXMesh mesh;
+    int a, b, c, m, bc, ca;
+    MidsideMesh()
+    {
+        a = mesh.AddNode(0, 0, false, false);
+        b = mesh.AddNode(2, 0, false, false);
+        c = mesh.AddNode(0, 2, false, false);
+        m = mesh.AddNode(1, 0, false, false);
+        bc = mesh.AddNode(1, 1, false, false);
+        ca = mesh.AddNode(0, 1, false, false);
+        mesh.AddTriangle6(a, b, c, m, bc, ca, 1, false);
+        mesh.SetNodeFixed(m);
+    }
+};
+
+TEST(NodeRestraints, MidsideNodeSideFollowsItsEdge)
+{
+    MidsideMesh t;
+    EXPECT_EQ(t.mesh.GetRestraintSide(t.m, RestraintXY), 0);
+    // With an element on the other side the edge is taken from B to A.
+    const int d = t.mesh.AddNode(1, -2, false, false);
+    ASSERT_TRUE(t.mesh.AddTriangle6(t.b, t.a, d, t.m, -1, -1, 1, false));
+    EXPECT_EQ(t.mesh.GetRestraintSide(t.m, RestraintXY), 2);
+}
+
+TEST(NodeRestraints, EdgeRestraintIsCopiedToItsMidsideNode)
+{
+    MidsideMesh t;
+    t.mesh.SetNodeRestraint(t.a, RestraintXY, 0.1, 0.2, 0, false);
+    t.mesh.SetNodeRestraint(t.b, RestraintX, 0.0, 0.0, 1, false);
+    ASSERT_TRUE(t.mesh.CopyEdgeRestraintToMidside(t.a, t.b, t.m));
+    double ux = 0, uy = 0;
+    EXPECT_EQ(t.mesh.GetNodeRestraint(t.m, ux, uy), RestraintXY);
+    EXPECT_EQ(ux, 0.1);
+    EXPECT_EQ(uy, 0.2);
+    // An unrestrained end frees the midside node.
+    ASSERT_TRUE(t.mesh.CopyEdgeRestraintToMidside(t.a, t.c, t.ca));
+    EXPECT_EQ(t.mesh.GetNodeRestraintType(t.ca), RestraintFree);
+    // No edge between the corners.
+    EXPECT_FALSE(t.mesh.CopyEdgeRestraintToMidside(t.a, t.bc, t.m));
+    t.mesh.SetNodeRestraint(t.a, RestraintInfinite, 0, 0, 0, false);
+    EXPECT_FALSE(t.mesh.CopyEdgeRestraintToMidside(t.a, t.b, t.m));
+}
+
+TEST(NodeRestraints, OutlineAndPathsCarryMidsideNodes)
+{
+    MidsideMesh t;
+    t.mesh.SetExternalBoundaryNodes(std::vector<int> {t.a, t.b, t.c}, false);
+    std::vector<CMeshNodePair> edges;
+    EXPECT_EQ(t.mesh.GetStageBoundaryEdges(edges, 0, true), 6);
+    EXPECT_EQ(edges[0], (CMeshNodePair {t.a, t.m}));
+    EXPECT_EQ(edges[1], (CMeshNodePair {t.m, t.b}));
+    EXPECT_EQ(t.mesh.GetStageBoundaryEdges(edges, 0, false), 3);
+    std::vector<int> path;
+    ASSERT_EQ(t.mesh.FindBoundaryPathBetweenPoints(0, 0, 2, 0, false, true, false, path), 3);
+    EXPECT_EQ(path, (std::vector<int> {t.a, t.m, t.b}));
+}
+
+} // namespace
