@@ -201,7 +201,7 @@ public:
     void FreeElementList();
     int CountListElements(bool liveOnly) const;
     CMeshListElement *GetElementListHead() const { return m_elementListHead; }
-    // Every list element in creation order.
+    // Every list element in creation order; f must not delete elements.
     template<typename F> void ForEachListElement(F &&f) const;
     std::size_t GetNumEdges() const { return m_edgePool.GetLiveCount(); }
 
@@ -378,6 +378,8 @@ protected:
     double m_right = 0.0;
     double m_bottom = 0.0;
 
+    // Code that moves working coordinates directly must invalidate both locators (or use
+    // SetNodeXY / GetMutableNodes, which do).
     std::vector<CMeshNode> m_nodes;
     std::vector<CMeshNode> m_scratchNodes;
     CRandomGenerator m_random; // jitter and uniform node insertion; seeded once
