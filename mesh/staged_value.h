@@ -11,6 +11,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,16 +23,31 @@ template<typename Record> class CStagedValue
 {
 public:
     explicit CStagedValue(const Record &initial = Record()) { Reset(initial); }
-    virtual ~CStagedValue() = default;
-    CStagedValue(const CStagedValue &) = default;
-    CStagedValue &operator=(const CStagedValue &) = default;
+    CStagedValue(const CStagedValue &other)
+        : m_first(other.m_first)
+        , m_more(other.m_more ? std::make_unique<std::vector<Change>>(*other.m_more) : nullptr)
+        , m_cacheFirst(other.m_cacheFirst)
+        , m_cacheLast(other.m_cacheLast)
+        , m_cacheIndex(other.m_cacheIndex)
+        , m_empty(other.m_empty)
+    {
+    }
+    CStagedValue &operator=(const CStagedValue &other)
+    {
+        if (this != &other)
+            *this = CStagedValue(other);
+        return *this;
+    }
     CStagedValue(CStagedValue &&) noexcept = default;
     CStagedValue &operator=(CStagedValue &&) noexcept = default;
 
-    int GetCount() const { return 1 + static_cast<int>(m_more.size()); }
-    const Record &GetRecord(int i) const { return i == 0 ? m_first.record : m_more[i - 1].record; }
-    Record &GetRecord(int i) { return i == 0 ? m_first.record : m_more[i - 1].record; }
-    int GetStage(int i) const { return i == 0 ? m_first.stage : m_more[i - 1].stage; }
+    int GetCount() const { return 1 + static_cast<int>(m_more ? m_more->size() : 0); }
+    const Record &GetRecord(int i) const
+    {
+        return i == 0 ? m_first.record : (*m_more)[i - 1].record;
+    }
+    Record &GetRecord(int i) { return i == 0 ? m_first.record : (*m_more)[i - 1].record; }
+    int GetStage(int i) const { return i == 0 ? m_first.stage : (*m_more)[i - 1].stage; }
 
     // Positions the cache on the record in force at the stage (the one with the largest change
     // stage not above it; record 0 when none is) and returns whether the stage is itself a change
@@ -40,20 +56,23 @@ public:
     {
         if (m_cacheFirst <= stage && stage <= m_cacheLast)
             return stage == m_cacheFirst;
-        m_cacheFirst = -1;
-        m_cacheLast = kLastStage;
-        m_cacheIndex = 0;
+        int first = -1;
+        int last = kLastStage;
+        int index = 0;
         const int count = GetCount();
         for (int i = 0; i < count; ++i) {
             const int b = GetStage(i);
-            if (b <= stage && b > m_cacheFirst) {
-                m_cacheIndex = i;
-                m_cacheFirst = b;
+            if (b <= stage && b > first) {
+                index = i;
+                first = b;
             }
-            if (b > stage && b <= m_cacheLast)
-                m_cacheLast = b - 1;
+            if (b > stage && b <= last)
+                last = b - 1;
         }
-        return stage == m_cacheFirst;
+        m_cacheFirst = static_cast<std::int16_t>(first);
+        m_cacheLast = static_cast<std::int16_t>(last);
+        m_cacheIndex = static_cast<std::int16_t>(index);
+        return stage == first;
     }
 
     // The record in force at the stage.
@@ -109,8 +128,8 @@ public:
     void Reset(const Record &record)
     {
         m_first = {record, 0};
-        m_more.clear();
-        m_more.shrink_to_fit();
+        m_more.reset();
+        m_empty = false;
         PointCacheAt(0, 0);
     }
 
@@ -154,23 +173,25 @@ private:
         if (m_empty) {
             m_first = {record, stage};
             m_empty = false;
-        } else {
-            m_more.push_back({record, stage});
+            return;
         }
+        if (!m_more)
+            m_more = std::make_unique<std::vector<Change>>();
+        m_more->push_back({record, stage});
     }
 
     void Erase(int i)
     {
         if (i > 0) {
-            m_more.erase(m_more.begin() + (i - 1));
-            return;
-        }
-        if (m_more.empty()) {
+            m_more->erase(m_more->begin() + (i - 1));
+        } else if (!m_more || m_more->empty()) {
             m_empty = true;
-            return;
+        } else {
+            m_first = std::move(m_more->front());
+            m_more->erase(m_more->begin());
         }
-        m_first = std::move(m_more.front());
-        m_more.erase(m_more.begin());
+        if (m_more && m_more->empty())
+            m_more.reset();
     }
 
     void InvalidateCache()
@@ -181,16 +202,20 @@ private:
 
     void PointCacheAt(int index, int stage)
     {
-        m_cacheIndex = index;
-        m_cacheFirst = stage;
+        m_cacheIndex = static_cast<std::int16_t>(index);
+        m_cacheFirst = static_cast<std::int16_t>(stage);
         m_cacheLast = kLastStage;
     }
 
+    // Nodes and edges each hold several staged values: the first change is kept inline and the
+    // rest, which few values ever have, on the heap.
     Change m_first;
-    std::vector<Change> m_more;
-    mutable int m_cacheFirst = 0;
-    mutable int m_cacheLast = kLastStage;
-    mutable int m_cacheIndex = 0;
+    std::unique_ptr<std::vector<Change>> m_more;
+    // Stages and indices stay far below the 16-bit range: there are kMaxStages stages and no
+    // two changes share one.
+    mutable std::int16_t m_cacheFirst = 0;
+    mutable std::int16_t m_cacheLast = kLastStage;
+    mutable std::int16_t m_cacheIndex = 0;
     bool m_empty = false;
 };
 
