@@ -111,3 +111,22 @@ TEST(StageMaterials, ChangeListAnswersLikeAFullTable)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StagedValue, CopiesOwnTheirChanges)
+{
+    CStagedDouble original(1.0);
+    original.SetAtStage(3, true, 2.0);
+    original.SetAtStage(7, true, 3.0);
+    CStagedDouble copy = original;
+    copy.SetAtStage(5, true, 9.0);
+    EXPECT_EQ(original.GetAtStage(8), 3.0);
+    EXPECT_EQ(copy.GetAtStage(8), 9.0);
+    copy = original;
+    EXPECT_EQ(copy, original);
+    CStagedDouble moved = std::move(copy);
+    EXPECT_EQ(moved.GetAtStage(4), 2.0);
+}
+
+} // namespace
