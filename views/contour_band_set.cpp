@@ -1,0 +1,154 @@
+#include "views/contour_band_set.h"
+
+#include "framework/view/view_transform.h"
+
+#include <QLine>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const CLineRecordArray kNoPieces;
+
+QPen BandPen(QBX_Colour colour)
+{
+    return QPen(ColourToQColor(colour), 1, Qt::SolidLine);
+}
+
+} // namespace
+
+const CLineRecordArray &CContourBandSet::GetBand(int band) const
+{
+    if (band < 0 || band >= contour::kMaxBands)
+        return kNoPieces;
+    return m_band_polygons[band];
+}
+
+CLineRecordArray &CContourBandSet::GetBand(int band)
+{
+    static CLineRecordArray scratch;
+    if (band < 0 || band >= contour::kMaxBands) {
+        scratch.clear();
+        return scratch;
+    }
+    return m_band_polygons[band];
+}
+
+void CContourBandSet::Clear()
+{
+    for (CLineRecordArray &band : m_band_polygons)
+        band.clear();
+}
+
+int CContourBandSet::LastDrawnBand() const
+{
+    return std::min(m_num_bands, kMaxBuiltBands);
+}
+
+void CContourBandSet::Draw(QPainter &painter, const CViewTransform &transform) const
+{
+    if (!m_pSettings || m_pSettings->m_contour_mode == contour::kModeOff)
+        return;
+    const CContourSettings &settings = *m_pSettings;
+    const QBX_WorldRect visible = transform.GetVisibleWorldRect();
+    const QPen previousPen = painter.pen();
+    const QBrush previousBrush = painter.brush();
+    const int last = LastDrawnBand();
+
+    const int mode = settings.m_contour_mode;
+    if (mode == contour::kModeLines) {
+        for (int band = 0; band <= last; ++band) {
+            painter.setPen(BandPen(settings.GetBandBrush(band).colour));
+            DrawBandLines(painter, transform, band);
+        }
+    } else if (mode == contour::kModeFilled || mode == contour::kModeFilledWithLines) {
+        const bool printing
+            = transform.IsPrinting() || CViewTransform::IsPrintingDevice(painter.device());
+        for (int band = 0; band <= last; ++band) {
+            const ContourBrush &brush = settings.GetBandBrush(band);
+            // The outline in the band's colour closes the hairline gaps between pieces on the
+            // screen; printers and hatched bands get none.
+            if (printing || brush.style == ContourBrush::kHatched)
+                painter.setPen(Qt::NoPen);
+            else
+                painter.setPen(BandPen(brush.colour));
+            FillBand(painter, transform, band, visible, brush);
+        }
+    }
+
+    if (mode == contour::kModeFilledWithLines || settings.IsBetweenFillOn()) {
+        painter.setPen(BandPen(settings.IsBetweenFillOn() ? settings.m_between_fill_colour : 0));
+        for (int band = 0; band <= last; ++band)
+            DrawBandLines(painter, transform, band);
+    }
+
+    painter.setPen(previousPen);
+    painter.setBrush(previousBrush);
+}
+
+void CContourBandSet::DrawBandLines(QPainter &painter, const CViewTransform &transform,
+                                    int band) const
+{
+    const CLineRecordArray &pieces = GetBand(band);
+    if (pieces.empty())
+        return;
+    std::vector<QLine> lines;
+    for (const CContourPolygon &piece : pieces) {
+        const int count = piece.SafeCount();
+        for (int j = 0; j + 1 < count && j < CContourPolygon::kMaxFlags; ++j) {
+            if (!piece.m_edge_flags[j])
+                continue;
+            lines.emplace_back(
+                transform.WorldToScreen(piece.m_points[j][0], piece.m_points[j][1]),
+                transform.WorldToScreen(piece.m_points[j + 1][0], piece.m_points[j + 1][1]));
+        }
+    }
+    if (!lines.empty())
+        painter.drawLines(lines.data(), int(lines.size()));
+}
+
+void CContourBandSet::FillBand(QPainter &painter, const CViewTransform &transform, int band,
+                               const QBX_WorldRect &visible, const ContourBrush &brush) const
+{
+    const std::optional<QBrush> qbrush = ToQBrush(brush);
+    if (!qbrush)
+        return;
+    const CLineRecordArray &pieces = GetBand(band);
+    if (pieces.empty())
+        return;
+    const QBrush previous = painter.brush();
+    painter.setBrush(*qbrush);
+
+    const double visibleMinX = std::min(visible.left, visible.right);
+    const double visibleMaxX = std::max(visible.left, visible.right);
+    const double visibleMinY = std::min(visible.top, visible.bottom);
+    const double visibleMaxY = std::max(visible.top, visible.bottom);
+    QPolygon polygon;
+    polygon.reserve(CContourPolygon::kMaxPoints);
+    for (const CContourPolygon &piece : pieces) {
+        const int count = piece.SafeCount();
+        if (count == 0)
+            continue;
+        double minX = piece.m_points[0][0], maxX = minX;
+        double minY = piece.m_points[0][1], maxY = minY;
+        for (int j = 1; j < count; ++j) {
+            minX = std::min(minX, piece.m_points[j][0]);
+            maxX = std::max(maxX, piece.m_points[j][0]);
+            minY = std::min(minY, piece.m_points[j][1]);
+            maxY = std::max(maxY, piece.m_points[j][1]);
+        }
+        // Boxes as (largest x, smallest y, smallest x, largest y).
+        if (!CViewTransform::BoxesOverlap(maxX, minY, minX, maxY, visibleMaxX, visibleMinY,
+                                          visibleMinX, visibleMaxY))
+            continue;
+        polygon.resize(0);
+        // The closing repeat is left out: the painter closes the polygon itself.
+        for (int j = 0; j < std::max(count - 1, 1); ++j)
+            polygon << transform.WorldToScreen(piece.m_points[j][0], piece.m_points[j][1]);
+        painter.drawPolygon(polygon);
+    }
+    painter.setBrush(previous);
+}
