@@ -15,7 +15,29 @@ const CLineRecordArray kNoPieces;
 
 QPen BandPen(QBX_Colour colour)
 {
-    return QPen(ColourToQColor(colour), 1, Qt::SolidLine);
+    QPen pen(ColourToQColor(colour), 0, Qt::SolidLine);
+    return pen;
+}
+
+// Whether the piece's bounding box overlaps the visible world rectangle.
+bool IsPieceVisible(const CContourPolygon &piece, const QBX_WorldRect &visible)
+{
+    const int count = piece.SafeCount();
+    if (count == 0)
+        return false;
+    double minX = piece.m_points[0][0], maxX = minX;
+    double minY = piece.m_points[0][1], maxY = minY;
+    for (int j = 1; j < count; ++j) {
+        minX = std::min(minX, piece.m_points[j][0]);
+        maxX = std::max(maxX, piece.m_points[j][0]);
+        minY = std::min(minY, piece.m_points[j][1]);
+        maxY = std::max(maxY, piece.m_points[j][1]);
+    }
+    // Boxes as (largest x, smallest y, smallest x, largest y).
+    return CViewTransform::BoxesOverlap(
+        maxX, minY, minX, maxY, std::max(visible.left, visible.right),
+        std::min(visible.top, visible.bottom), std::min(visible.left, visible.right),
+        std::max(visible.top, visible.bottom));
 }
 
 } // namespace
@@ -69,13 +91,16 @@ void CContourBandSet::Draw(QPainter &painter, const CViewTransform &transform) c
             = transform.IsPrinting() || CViewTransform::IsPrintingDevice(painter.device());
         for (int band = 0; band <= last; ++band) {
             const ContourBrush &brush = settings.GetBandBrush(band);
-            // The outline in the band's colour closes the hairline gaps between pieces on the
-            // screen; printers and hatched bands get none.
-            if (printing || brush.style == ContourBrush::kHatched)
-                painter.setPen(Qt::NoPen);
-            else
-                painter.setPen(BandPen(brush.colour));
+            painter.setPen(Qt::NoPen);
             FillBand(painter, transform, band, visible, brush);
+            // On the screen every piece of a solid band is outlined in the band's colour, so
+            // that slivers thinner than a pixel still show; printers and hatched bands get no
+            // outline. The outlines of a band are drawn in one go after its fill, which gives
+            // the picture of outlining piece by piece at a fraction of the cost.
+            if (!printing && brush.style != ContourBrush::kHatched && ToQBrush(brush)) {
+                painter.setPen(BandPen(brush.colour));
+                DrawPieceOutlines(painter, transform, band, visible);
+            }
         }
     }
 
@@ -110,6 +135,30 @@ void CContourBandSet::DrawBandLines(QPainter &painter, const CViewTransform &tra
         painter.drawLines(lines.data(), int(lines.size()));
 }
 
+void CContourBandSet::DrawPieceOutlines(QPainter &painter, const CViewTransform &transform,
+                                        int band, const QBX_WorldRect &visible) const
+{
+    const CLineRecordArray &pieces = GetBand(band);
+    std::vector<QLine> lines;
+    lines.reserve(pieces.size() * 4);
+    for (const CContourPolygon &piece : pieces) {
+        const int count = piece.SafeCount();
+        if (count < 2 || !IsPieceVisible(piece, visible))
+            continue;
+        QPoint previous = transform.WorldToScreen(piece.m_points[0][0], piece.m_points[0][1]);
+        const QPoint first = previous;
+        for (int j = 1; j < count; ++j) {
+            const QPoint next = transform.WorldToScreen(piece.m_points[j][0], piece.m_points[j][1]);
+            lines.emplace_back(previous, next);
+            previous = next;
+        }
+        if (previous != first)
+            lines.emplace_back(previous, first);
+    }
+    if (!lines.empty())
+        painter.drawLines(lines.data(), int(lines.size()));
+}
+
 void CContourBandSet::FillBand(QPainter &painter, const CViewTransform &transform, int band,
                                const QBX_WorldRect &visible, const ContourBrush &brush) const
 {
@@ -122,27 +171,11 @@ void CContourBandSet::FillBand(QPainter &painter, const CViewTransform &transfor
     const QBrush previous = painter.brush();
     painter.setBrush(*qbrush);
 
-    const double visibleMinX = std::min(visible.left, visible.right);
-    const double visibleMaxX = std::max(visible.left, visible.right);
-    const double visibleMinY = std::min(visible.top, visible.bottom);
-    const double visibleMaxY = std::max(visible.top, visible.bottom);
     QPolygon polygon;
     polygon.reserve(CContourPolygon::kMaxPoints);
     for (const CContourPolygon &piece : pieces) {
         const int count = piece.SafeCount();
-        if (count == 0)
-            continue;
-        double minX = piece.m_points[0][0], maxX = minX;
-        double minY = piece.m_points[0][1], maxY = minY;
-        for (int j = 1; j < count; ++j) {
-            minX = std::min(minX, piece.m_points[j][0]);
-            maxX = std::max(maxX, piece.m_points[j][0]);
-            minY = std::min(minY, piece.m_points[j][1]);
-            maxY = std::max(maxY, piece.m_points[j][1]);
-        }
-        // Boxes as (largest x, smallest y, smallest x, largest y).
-        if (!CViewTransform::BoxesOverlap(maxX, minY, minX, maxY, visibleMaxX, visibleMinY,
-                                          visibleMinX, visibleMaxY))
+        if (count == 0 || !IsPieceVisible(piece, visible))
             continue;
         polygon.resize(0);
         // The closing repeat is left out: the painter closes the polygon itself.

@@ -53,4 +53,7 @@ public:
 
 private:
     int LastDrawnBand() const;
+    // The edges of every visible piece of the band, closing edge included, with the painter's pen.
+    void DrawPieceOutlines(QPainter &painter, const CViewTransform &transform, int band,
+                           const QBX_WorldRect &visible) const;
 };

@@ -23,11 +23,13 @@ void SetUpTransform(CViewTransform &transform)
 }
 
 // A 4 x 4 grid of squares over 0..10, each split into two triangles, carrying the field f = x;
-// five bands of width 2 from 0 to 10.
-void BuildLinearField(CContourBandSet &bands)
+// by default five bands of width 2 from 0 to 10.
+void BuildLinearField(CContourBandSet &bands,
+                      const std::vector<double> &levels = {0, 2, 4, 6, 8, 10})
 {
     bands.Clear();
-    bands.m_num_bands = kBands;
+    const int bandCount = int(levels.size()) - 1;
+    bands.m_num_bands = bandCount;
     bands.m_data_id = 6011;
     bands.m_minimum = 0;
     bands.m_maximum = 10;
@@ -39,9 +41,9 @@ void BuildLinearField(CContourBandSet &bands)
             for (const auto &triangle :
                  {std::array<QPointF, 3> {a, b, c}, std::array<QPointF, 3> {a, c, d}}) {
                 const double values[3] = {triangle[0].x(), triangle[1].x(), triangle[2].x()};
-                for (int band = 0; band < kBands; ++band) {
+                for (int band = 0; band < bandCount; ++band) {
                     CContourPolygon piece;
-                    if (BuildContourPolygon(triangle.data(), values, 2.0 * band, 2.0 * band + 2,
+                    if (BuildContourPolygon(triangle.data(), values, levels[band], levels[band + 1],
                                             piece))
                         bands.GetBand(band).push_back(piece);
                 }
@@ -94,6 +96,18 @@ TEST(ContourBandDrawing, FilledLinearFieldShowsEachBandsColour)
     }
     // No gaps: every pixel has a band colour.
     EXPECT_EQ(testsupport::countPixels(image, Qt::white, 0), 0);
+}
+
+TEST(ContourBandDrawing, BandThinnerThanAPixelStillShows)
+{
+    const CContourSettings settings = DosScale(contour::kModeFilled);
+    CContourBandSet bands;
+    bands.m_pSettings = &settings;
+    BuildLinearField(bands, {0, 4, 4.01});
+    const QImage image = Render(bands);
+    EXPECT_EQ(testsupport::colorAt(image, QPoint(80, 100)), BandColour(1));
+    EXPECT_EQ(testsupport::colorAt(image, QPoint(60, 100)), BandColour(0));
+    EXPECT_EQ(testsupport::colorAt(image, QPoint(100, 100)), QColor(Qt::white));
 }
 
 TEST(ContourBandDrawing, LinesModeDrawsTheUpperLevelsInTheBandColours)
@@ -168,6 +182,7 @@ TEST(ContourBandDrawing, PrintingDrawsPolygonsWithoutOutlinesAndSkipsHiddenPiece
 
     int polygons = 0;
     for (const testsupport::PaintCall &call : device.calls()) {
+        EXPECT_NE(call.kind, testsupport::PaintCall::Kind::Lines); // no outlines on paper
         if (call.kind != testsupport::PaintCall::Kind::Polygon)
             continue;
         ++polygons;
@@ -195,18 +210,23 @@ TEST(ContourBandDrawing, HatchedBandsHaveNoOutlineAndBadBrushesDrawNothing)
     transform.SetDC(&painter, false);
     bands.Draw(painter, transform);
     painter.end();
-    std::size_t hatched = 0, others = 0;
+    std::size_t hatched = 0, others = 0, outlines = 0;
     for (const testsupport::PaintCall &call : device.calls()) {
+        if (call.kind == testsupport::PaintCall::Kind::Lines) {
+            // Outlines in the colours of the solid bands 3 and 4 only.
+            ++outlines;
+            EXPECT_NE(call.pen.color(), QColor(255, 0, 0));
+            continue;
+        }
         if (call.kind != testsupport::PaintCall::Kind::Polygon)
             continue;
-        if (call.brush.style() == Qt::CrossPattern) {
+        EXPECT_EQ(call.pen.style(), Qt::NoPen);
+        if (call.brush.style() == Qt::CrossPattern)
             ++hatched;
-            EXPECT_EQ(call.pen.style(), Qt::NoPen);
-        } else {
+        else
             ++others;
-            EXPECT_EQ(call.pen.style(), Qt::SolidLine);
-        }
     }
+    EXPECT_GT(outlines, 0u);
     EXPECT_EQ(hatched, bands.GetBand(0).size());
     EXPECT_EQ(others, bands.GetBand(3).size() + bands.GetBand(4).size());
 }
