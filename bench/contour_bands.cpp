@@ -31,7 +31,7 @@ void Build(CContourBandSet &bands, int cells, double minimum, double maximum)
     bands.m_maximum = maximum;
     const double step = (maximum - minimum) / kBands;
     for (int band = 0; band < kBands; ++band)
-        bands.GetBand(band).reserve(std::size_t(cells) * cells);
+        bands.MutableBand(band)->reserve(std::size_t(cells) * cells);
     for (int j = 0; j < cells; ++j) {
         for (int i = 0; i < cells; ++i) {
             const QPointF a(i, j), b(i + 1, j), c(i + 1, j + 1), d(i, j + 1);
@@ -48,7 +48,7 @@ void Build(CContourBandSet &bands, int cells, double minimum, double maximum)
                     CContourPolygon piece;
                     if (BuildContourPolygon(corners, values, minimum + band * step,
                                             minimum + (band + 1) * step, piece))
-                        bands.GetBand(band).push_back(piece);
+                        bands.MutableBand(band)->push_back(piece);
                 }
             }
         }

@@ -49,14 +49,11 @@ const CLineRecordArray &CContourBandSet::GetBand(int band) const
     return m_band_polygons[band];
 }
 
-CLineRecordArray &CContourBandSet::GetBand(int band)
+CLineRecordArray *CContourBandSet::MutableBand(int band)
 {
-    static CLineRecordArray scratch;
-    if (band < 0 || band >= contour::kMaxBands) {
-        scratch.clear();
-        return scratch;
-    }
-    return m_band_polygons[band];
+    if (band < 0 || band >= contour::kMaxBands)
+        return nullptr;
+    return &m_band_polygons[band];
 }
 
 void CContourBandSet::Clear()

@@ -28,7 +28,8 @@ public:
     bool IsBuilt() const { return m_data_id != -1; }
     // The list of a band; an empty list for a band outside 0..61.
     const CLineRecordArray &GetBand(int band) const;
-    CLineRecordArray &GetBand(int band);
+    // The list of a band to fill; null for a band outside 0..61.
+    CLineRecordArray *MutableBand(int band);
     // Empties every list.
     void Clear();
 

@@ -45,7 +45,7 @@ void BuildLinearField(CContourBandSet &bands,
                     CContourPolygon piece;
                     if (BuildContourPolygon(triangle.data(), values, levels[band], levels[band + 1],
                                             piece))
-                        bands.GetBand(band).push_back(piece);
+                        bands.MutableBand(band)->push_back(piece);
                 }
             }
         }
@@ -170,7 +170,7 @@ TEST(ContourBandDrawing, PrintingDrawsPolygonsWithoutOutlinesAndSkipsHiddenPiece
     const double values[3] = {1, 1, 1};
     CContourPolygon outside;
     ASSERT_TRUE(BuildContourPolygon(far, values, 0, 2, outside));
-    bands.GetBand(0).push_back(outside);
+    bands.MutableBand(0)->push_back(outside);
 
     testsupport::RecordingPaintDevice device(kPixels, kPixels);
     QPainter painter(&device);
@@ -242,6 +242,7 @@ TEST(ContourBandSet, InvalidateMarksTheBandsForRebuilding)
     EXPECT_EQ(bands.m_data_id, -1);
     EXPECT_TRUE(bands.GetBand(62).empty());
     EXPECT_TRUE(bands.GetBand(-1).empty());
+    EXPECT_EQ(bands.MutableBand(62), nullptr);
 }
 
 TEST(ContourBandSet, DamagedCountsAndBandNumbersStayInBounds)
@@ -250,8 +251,8 @@ TEST(ContourBandSet, DamagedCountsAndBandNumbersStayInBounds)
     CContourBandSet bands;
     bands.m_pSettings = &settings;
     BuildLinearField(bands);
-    bands.GetBand(0).front().m_count = 100;
-    bands.GetBand(1).front().m_count = -3;
+    bands.MutableBand(0)->front().m_count = 100;
+    bands.MutableBand(1)->front().m_count = -3;
     bands.m_num_bands = 1000;
     Render(bands);
 }
