@@ -13,10 +13,10 @@ namespace {
 
 const CLineRecordArray kNoPieces;
 
+// One device pixel wide on every device.
 QPen BandPen(QBX_Colour colour)
 {
-    QPen pen(ColourToQColor(colour), 0, Qt::SolidLine);
-    return pen;
+    return QPen(ColourToQColor(colour), 0, Qt::SolidLine);
 }
 
 // Whether the piece's bounding box overlaps the visible world rectangle.
