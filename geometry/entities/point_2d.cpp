@@ -1,6 +1,7 @@
 #include "geometry/entities/point_2d.h"
 
 #include "framework/draw/pixel_shapes.h"
+#include "framework/draw/stylized_pen.h"
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity_drawing.h"
 #include "geometry/entities/entity_geometry.h"
@@ -37,26 +38,8 @@ void C2DPoint::Draw(QPainter &dc, CViewTransform &viewport)
         = viewport.MapOutputColour(selected ? GetSelectedColor() : GetPenColor());
     const int style = selected ? GetSelectedPenStyle() : GetPenStyle();
     CPainterStateGuard guard(dc);
-    QPen pen(ColourToQColor(colour), viewport.ScaleForDevice(&dc, GetPenWidth()));
-    switch (style) {
-    case 1:
-        pen.setStyle(Qt::DashLine);
-        break;
-    case 2:
-        pen.setStyle(Qt::DotLine);
-        break;
-    case 3:
-        pen.setStyle(Qt::DashDotLine);
-        break;
-    case 4:
-        pen.setStyle(Qt::DashDotDotLine);
-        break;
-    case 5:
-        pen.setStyle(Qt::NoPen);
-        break;
-    default:
-        break;
-    }
+    // A pen of the style as a plain pen would draw it; an unknown style draws solid.
+    const QBX_StylizedPen pen(style, viewport.ScaleForDevice(&dc, GetPenWidth()), colour);
     dc.setPen(pen);
     const QPoint c = viewport.WorldToScreen(m_x, m_y);
     CPixelPen path(dc);
