@@ -1,5 +1,7 @@
 #include "zip_container.h"
 
+#include "framework/app/temp_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,23 +162,6 @@ bool CZipContainer::ExtractEntry(const QString &entryName, QString &path, bool r
     return true;
 }
 
-QString CZipContainer::createUniqueFile(const QString &extension, QFile &file) const
-{
-    const QString stamp = QTime::currentTime().toString("HHmmsszzz");
-    for (int attempt = 0; attempt < 10000; ++attempt) {
-        QString base = attempt == 0 ? stamp : stamp + '_' + QString::number(attempt);
-        const QString path
-            = m_extractFolder + '/' + base + (extension.isEmpty() ? QString() : '.' + extension);
-        file.setFileName(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return path;
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            continue;
-        return {};
-    }
-    return {};
-}
-
 bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
 {
     m_lastError.clear();
@@ -203,9 +188,18 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
         return false;
     }
 
-    QFile out;
-    path = createUniqueFile(safeExtension(entryName), out);
-    if (path.isEmpty()) {
+    // The entry's name never becomes a path: the file gets a fresh time-stamped name and keeps
+    // only the entry's extension.
+    QString extension = safeExtension(entryName);
+    if (extension.isEmpty())
+        extension = QStringLiteral("bin");
+    const QString base = MakeTimeStampedName({extension}, m_extractFolder);
+    path = base.isEmpty() ? QString() : base + '.' + extension;
+    QFile out(path);
+    if (path.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        path.clear();
         m_lastError = QStringLiteral("No file can be created in %1.").arg(m_extractFolder);
         return false;
     }

@@ -41,7 +41,6 @@ public:
 private:
     bool listEntries();
     bool extractCurrentEntry(const QString &entryName, QString &path);
-    QString createUniqueFile(const QString &extension, class QFile &file) const;
     void deleteExtractedFiles();
 
     QString m_extractFolder;

@@ -1,0 +1,431 @@
+#include "platform/settings_store.h"
+
+#include "temp_environment.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using platform::SettingsFont;
+using platform::SettingsKind;
+using platform::SettingsRoot;
+using platform::SettingsStatus;
+using platform::SettingsStore;
+using platform::SettingsValue;
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope\\Test");
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameValue(const SettingsValue &a, const SettingsValue &b)
+{
+    if (a.kind == SettingsKind::Double && b.kind == SettingsKind::Double)
+        return sameBits(a.real, b.real);
+    return a == b;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QFile::WriteOnly | QFile::Truncate));
+    file.write(bytes);
+}
+
+// Runs this test program again as a helper process (see SettingsStoreHelperProcess below).
+int runHelper(const QString &mode, const QString &configHome, QProcess &process)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUMISCOPE_SETTINGS_HELPER"), mode);
+    environment.insert(QStringLiteral("LUMISCOPE_SETTINGS_HELPER_CONFIG"), configHome);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=SettingsStoreHelperProcess.Run")});
+    return process.waitForStarted() ? 0 : -1;
+}
+
+int finishHelper(QProcess &process)
+{
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << process.readAll().toStdString();
+        return -1;
+    }
+    if (process.exitCode() != 0)
+        ADD_FAILURE() << process.readAll().toStdString();
+    return process.exitCode();
+}
+
+} // namespace
+
+TEST_F(TempEnvironment, SettingsFileLivesUnderTheConfigHome)
+{
+    EXPECT_EQ(SettingsStore::filePath(SettingsRoot::CurrentUser),
+              env().configHome() + "/Quillmoore/registry.ini");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "v", SettingsValue::fromInt(1)));
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(QFileInfo::exists(env().configHome() + "/Quillmoore/registry.ini"));
+}
+
+TEST_F(TempEnvironment, ReadsNeverCreateTheFileOrAKey)
+{
+    {
+        SettingsStore store;
+        SettingsStatus status = SettingsStatus::Ok;
+        EXPECT_FALSE(store.keyExists(kKey));
+        EXPECT_FALSE(store.value(kKey, "v", &status).has_value());
+        EXPECT_EQ(status, SettingsStatus::NotFound);
+        EXPECT_FALSE(store.subKeyNames(kKey).has_value());
+        EXPECT_FALSE(store.valueNames(kKey).has_value());
+        EXPECT_FALSE(store.setValue(kKey, "v", SettingsValue::fromInt(1)));
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_FALSE(QFileInfo::exists(SettingsStore::filePath(SettingsRoot::CurrentUser)));
+}
+
+TEST_F(TempEnvironment, EveryKindKeepsItsTypeAndValueThroughTheFile)
+{
+    SettingsFont font;
+    font.face = QStringLiteral("Times, New \"Roman\"");
+    font.height = -13;
+    font.weight = 700;
+    font.italic = true;
+    font.underline = true;
+    font.charset = 161;
+    font.escapement = 900;
+
+    const std::vector<SettingsValue> values = {
+        SettingsValue::fromInt(0),
+        SettingsValue::fromInt(-1),
+        SettingsValue::fromInt(std::numeric_limits<std::int32_t>::min()),
+        SettingsValue::fromInt(std::numeric_limits<std::int32_t>::max()),
+        SettingsValue::fromDword(0xFFFFFFFFu),
+        SettingsValue::fromColour(0x00FF8040u),
+        SettingsValue::fromColour(0x02000000u),
+        SettingsValue::fromDouble(0.1),
+        SettingsValue::fromDouble(-0.0),
+        SettingsValue::fromDouble(1234567.890625),
+        SettingsValue::fromDouble(std::numeric_limits<double>::max()),
+        SettingsValue::fromDouble(-std::numeric_limits<double>::max()),
+        SettingsValue::fromDouble(std::numeric_limits<double>::denorm_min()),
+        SettingsValue::fromDouble(std::numeric_limits<double>::infinity()),
+        SettingsValue::fromString(QString()),
+        SettingsValue::fromString(QStringLiteral("  padded, with \"quotes\", ; = and \\ ")),
+        SettingsValue::fromString(QStringLiteral("@starts with at\nsecond line\ttab")),
+        SettingsValue::fromString(QStringLiteral("Ünïcödé σ₁ – 応力")),
+        SettingsValue::fromString(QString(1000, QLatin1Char('x'))),
+        SettingsValue::fromString(QStringLiteral("int:5")),
+        SettingsValue::fromExpandString(QStringLiteral("%TEMP%\\Quillmoore")),
+        SettingsValue::fromBinary(QByteArray()),
+        SettingsValue::fromBinary(QByteArray("\x00\x01\xFE\xFF", 4)),
+        SettingsValue::fromFont(font),
+    };
+
+    // Numbers must not follow the user's locale (a comma-decimal one here).
+    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const QLocale oldDefault;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_TRUE(store.setValue(kKey, QString::number(i), values[i]));
+    }
+    {
+        SettingsStore store;
+        for (size_t i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(values[i].encode().toStdString());
+            const auto read = store.value(kKey, QString::number(i));
+            ASSERT_TRUE(read.has_value());
+            EXPECT_TRUE(sameValue(*read, values[i])) << read->encode().toStdString();
+        }
+    }
+    QLocale::setDefault(oldDefault);
+    std::setlocale(LC_ALL, oldLocale.c_str());
+
+    const auto nan = SettingsValue::decode(
+        SettingsValue::fromDouble(std::numeric_limits<double>::quiet_NaN()).encode());
+    ASSERT_TRUE(nan.has_value());
+    EXPECT_TRUE(std::isnan(nan->real));
+}
+
+TEST(SettingsValueDecode, DamagedStoredFormsAreRefused)
+{
+    const char *damaged[] = {
+        "",
+        "no tag at all",
+        "unknown:1",
+        "int:",
+        "int:seven",
+        "int:99999999999",
+        "int:1.5",
+        "dword:-1",
+        "colour:123",
+        "colour:0xZZ",
+        "colour:0x1FFFFFFFF",
+        "double:",
+        "double:1,5",
+        "double:1.5x",
+        "binary:abc",
+        "binary:zz",
+        "font:1,2,3",
+        "font:-12,400,2,0,0,0,Arial",
+        "font:-12,bold,0,0,0,0,Arial",
+        "SZ:upper-case tag",
+    };
+    for (const char *text : damaged)
+        EXPECT_FALSE(SettingsValue::decode(QString::fromUtf8(text)).has_value()) << text;
+}
+
+TEST(SettingsValueWidth, ReadersTakeOnlyDataOfTheirWidth)
+{
+    EXPECT_EQ(SettingsValue::fromInt(-2).as32Bits(), 0xFFFFFFFEu);
+    EXPECT_EQ(SettingsValue::fromDword(7).as32Bits(), 7u);
+    EXPECT_EQ(SettingsValue::fromColour(0x123456).as32Bits(), 0x123456u);
+    EXPECT_EQ(SettingsValue::fromBinary(QByteArray("\x01\x02\x00\x00", 4)).as32Bits(), 0x201u);
+    EXPECT_FALSE(SettingsValue::fromBinary(QByteArray("\x01\x02", 2)).as32Bits());
+    EXPECT_FALSE(SettingsValue::fromDouble(1.0).as32Bits());
+    EXPECT_FALSE(SettingsValue::fromString("1").as32Bits());
+    EXPECT_EQ(SettingsValue::fromDouble(2.5).asDouble(), 2.5);
+    EXPECT_EQ(SettingsValue::fromBinary(QByteArray("\0\0\0\0\0\0\x04\x40", 8)).asDouble(), 2.5);
+    EXPECT_FALSE(SettingsValue::fromInt(1).asDouble());
+    EXPECT_FALSE(SettingsValue::fromBinary(QByteArray(4, '\0')).asDouble());
+}
+
+TEST_F(TempEnvironment, NamesMatchWithoutRegardToCaseAndKeepTheCaseTheyWereCreatedWith)
+{
+    SettingsStore store;
+    ASSERT_TRUE(store.createKey("Software\\Quillmoore\\DataTips"));
+    ASSERT_TRUE(store.createKey("SOFTWARE\\quillmoore\\Snap"));
+    EXPECT_EQ(store.subKeyNames("software"), QStringList {"Quillmoore"});
+    EXPECT_EQ(store.subKeyNames("Software\\QUILLMOORE"), QStringList({"DataTips", "Snap"}));
+
+    ASSERT_TRUE(store.setValue("software\\quillmoore\\datatips", "State",
+                               SettingsValue::fromString("Off")));
+    ASSERT_TRUE(store.setValue("Software\\Quillmoore\\DataTips", "STATE",
+                               SettingsValue::fromString("Max")));
+    EXPECT_EQ(store.valueNames("Software\\Quillmoore\\DataTips"), QStringList {"State"});
+    EXPECT_EQ(store.value("Software\\Quillmoore\\DataTips", "state")->text, "Max");
+}
+
+TEST_F(TempEnvironment, EmptyNamesBetweenSeparatorsAreIgnored)
+{
+    SettingsStore store;
+    ASSERT_TRUE(store.createKey("\\A\\\\B\\"));
+    EXPECT_TRUE(store.keyExists("A\\B"));
+    EXPECT_EQ(store.subKeyNames(""), QStringList {"A"});
+    EXPECT_TRUE(store.keyExists(""));
+}
+
+TEST_F(TempEnvironment, EscapedTextNeverNestsKeysAndNamesComeBackUnchanged)
+{
+    const QStringList texts = {"a/b",   "a\\b", "\\",   "/",        "%2F",     "%5C",
+                               "100 %", "%25",  "%key", "%default", "General", "x=y;[z]"};
+    SettingsStore store;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString name = SettingsStore::escapeKeyName(text);
+        EXPECT_FALSE(name.contains('\\'));
+        EXPECT_FALSE(name.contains('/'));
+        EXPECT_EQ(SettingsStore::unescapeKeyName(name), text);
+
+        const QString parent = kKey + "\\" + QString::number(texts.indexOf(text));
+        ASSERT_TRUE(store.createKey(parent + "\\" + name));
+        EXPECT_EQ(store.subKeyNames(parent), QStringList {name});
+        EXPECT_EQ(store.subKeyNames(parent + "\\" + name), QStringList {});
+
+        // Value names are any text at all, '\' and '/' included.
+        ASSERT_TRUE(store.setValue(parent, text, SettingsValue::fromString(text)));
+        EXPECT_EQ(store.valueNames(parent), QStringList {text});
+        EXPECT_EQ(store.value(parent, text)->text, text);
+    }
+    ASSERT_TRUE(store.setValue(kKey, QString(), SettingsValue::fromInt(3)));
+    EXPECT_EQ(store.value(kKey, QString())->as32Bits(), 3u);
+    EXPECT_TRUE(store.valueNames(kKey)->contains(QString()));
+}
+
+TEST_F(TempEnvironment, DeletingAKeyNeedsItToExistWithoutSubKeys)
+{
+    SettingsStore store;
+    ASSERT_TRUE(store.createKey(kKey + "\\Child"));
+    ASSERT_TRUE(store.setValue(kKey, "v", SettingsValue::fromInt(1)));
+    EXPECT_FALSE(store.deleteKey(kKey));
+    EXPECT_FALSE(store.deleteKey(kKey + "\\Missing"));
+    EXPECT_FALSE(store.deleteKey(""));
+    EXPECT_TRUE(store.deleteKey(kKey + "\\Child"));
+    EXPECT_TRUE(store.deleteKey(kKey));
+    EXPECT_FALSE(store.keyExists(kKey));
+    EXPECT_TRUE(store.keyExists("Software\\Quillmoore"));
+    EXPECT_FALSE(store.removeValue(kKey, "v"));
+}
+
+TEST_F(TempEnvironment, DamagedSettingsFileGivesDefaultsAndIsRewrittenOnTheNextSave)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    const QByteArray damaged[] = {
+        QByteArray("\x00\xFF\xFE\x01garbage\x00\n\x7F\x80", 13),
+        QByteArray("[Software\nv=int:1x\n[[[\n=\n==\n\\\\\n"),
+        QByteArray("[Software]\n%25key=\nv=sz:a, b\nw=@Variant(\\0\\0\\0\\x7f\\0\\0)\n"),
+        QByteArray("[Software]\n%25key=\nv=int:12abc\nw=\"unterminated\n"),
+        QByteArray(100000, '[') + QByteArray(100000, 'x'),
+        QByteArray("\xEF\xBB\xBF[Software]\n%25key=\nv=colour:0x\xC3\x28\n"),
+    };
+    for (const QByteArray &bytes : damaged) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        writeFile(path, bytes);
+        {
+            SettingsStore store;
+            SettingsStatus status = SettingsStatus::Ok;
+            EXPECT_FALSE(store.value("Software", "v", &status).has_value());
+            EXPECT_FALSE(store.value("Software", "w").has_value());
+            store.subKeyNames("");
+            store.valueNames("Software");
+            ASSERT_TRUE(store.createKey(kKey));
+            ASSERT_TRUE(store.setValue(kKey, "v", SettingsValue::fromInt(9)));
+            EXPECT_TRUE(store.flush());
+        }
+        SettingsStore reread;
+        ASSERT_TRUE(reread.value(kKey, "v").has_value());
+        EXPECT_EQ(reread.value(kKey, "v")->as32Bits(), 9u);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(TempEnvironment, UnreadableSettingsFileGivesDefaultsAndIsNeverReplaced)
+{
+    // A folder where the file should be cannot be read, even by root.
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    {
+        SettingsStore store;
+        SettingsStatus status = SettingsStatus::Ok;
+        EXPECT_FALSE(store.isReadable());
+        EXPECT_TRUE(store.keyExists(""));
+        EXPECT_FALSE(store.value("", "v", &status).has_value());
+        EXPECT_EQ(status, SettingsStatus::Unreadable);
+        EXPECT_FALSE(store.createKey(kKey));
+        EXPECT_FALSE(store.setValue("", "v", SettingsValue::fromInt(1)));
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+}
+
+TEST_F(TempEnvironment, SeparateRootsLiveInSeparateFiles)
+{
+    {
+        SettingsStore machine(SettingsRoot::LocalMachine);
+        ASSERT_TRUE(machine.createKey(kKey));
+    }
+    SettingsStore user(SettingsRoot::CurrentUser);
+    EXPECT_FALSE(user.keyExists(kKey));
+    EXPECT_TRUE(QFileInfo::exists(SettingsStore::filePath(SettingsRoot::LocalMachine)));
+}
+
+TEST_F(TempEnvironment, AStoreSeesWhatAnotherProcessFlushedAfterItsNextFlush)
+{
+    SettingsStore store;
+    ASSERT_TRUE(store.createKey(kKey));
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(store.value(kKey, "writer0").has_value());
+
+    QProcess process;
+    ASSERT_EQ(runHelper("writer0", env().configHome(), process), 0);
+    ASSERT_EQ(finishHelper(process), 0);
+
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(store.value(kKey, "writer0").has_value());
+    EXPECT_EQ(store.value(kKey, "writer0")->text, "done");
+}
+
+TEST_F(TempEnvironment, AWriteKeepsAnotherWritersChangeThatLeftSizeAndTimeAlike)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "a", SettingsValue::fromInt(1)));
+    }
+    SettingsStore store;
+    ASSERT_EQ(store.value(kKey, "a")->as32Bits(), 1u);
+
+    // Another writer changes the file within the same millisecond, to the same size.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QFile::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains("a=int:1"));
+    bytes.replace("a=int:1", "a=int:2");
+    writeFile(path, bytes);
+    ASSERT_TRUE(file.open(QFile::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(QFileInfo(path).lastModified(), modified);
+
+    ASSERT_TRUE(store.setValue(kKey, "b", SettingsValue::fromInt(3)));
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.value(kKey, "a")->as32Bits(), 2u);
+    EXPECT_EQ(store.value(kKey, "b")->as32Bits(), 3u);
+}
+
+TEST_F(TempEnvironment, ProcessesWritingAtTheSameTimeKeepEachOthersValues)
+{
+    constexpr int writers = 4;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < writers; ++i) {
+        processes.push_back(std::make_unique<QProcess>());
+        ASSERT_EQ(
+            runHelper(QStringLiteral("writer%1").arg(i), env().configHome(), *processes.back()), 0);
+    }
+    for (auto &process : processes)
+        ASSERT_EQ(finishHelper(*process), 0);
+
+    SettingsStore store;
+    for (int i = 0; i < writers; ++i) {
+        for (int n = 0; n < 10; ++n) {
+            const auto value = store.value(kKey, QStringLiteral("writer%1-%2").arg(i).arg(n));
+            ASSERT_TRUE(value.has_value()) << i << " " << n;
+            EXPECT_EQ(value->as32Bits(), static_cast<std::uint32_t>(i * 100 + n));
+        }
+    }
+}
+
+// Not a test of its own: the body of the helper processes started by the tests above.
+TEST(SettingsStoreHelperProcess, Run)
+{
+    const QString mode = qEnvironmentVariable("LUMISCOPE_SETTINGS_HELPER");
+    if (mode.isEmpty())
+        GTEST_SKIP() << "runs only as a helper process";
+    qputenv("XDG_CONFIG_HOME", qgetenv("LUMISCOPE_SETTINGS_HELPER_CONFIG"));
+
+    ASSERT_TRUE(mode.startsWith("writer"));
+    const int index = mode.mid(6).toInt();
+    for (int n = 0; n < 10; ++n) {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, QStringLiteral("%1-%2").arg(mode).arg(n),
+                                   SettingsValue::fromInt(index * 100 + n)));
+        ASSERT_TRUE(store.flush());
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.setValue(kKey, mode, SettingsValue::fromString("done")));
+}
