@@ -10,7 +10,7 @@ struct EntityTestView
     EntityTestView()
         : window(100, 100)
     {
-        viewport.Attach(&window, nullptr, nullptr, QString(), -1);
+        viewport.Attach(&window, nullptr, nullptr, nullptr, QString(), -1);
         viewport.SetViewportFromWindow(window);
         viewport.SetWorldOrigin(0, 10);
         viewport.SetWorldSize(10, 10);
