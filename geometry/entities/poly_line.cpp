@@ -50,7 +50,6 @@ CPolyLine::CPolyLine()
     SetPenColor(0xFF0000);
     SetFillColor(0);
     SetClosed(false);
-    m_vertices.reserve(50);
 }
 
 CPolyLine::~CPolyLine()
