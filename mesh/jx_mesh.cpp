@@ -58,7 +58,7 @@ void JXMesh::Clear()
 
 void JXMesh::Serialize(bool loading)
 {
-    m_level = kSerializedLevel;
+    SetLevel(kSerializedLevel);
 }
 
 bool JXMesh::GetNodeXY(int node, double &x, double &y, int mode) const

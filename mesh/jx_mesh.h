@@ -12,6 +12,7 @@
 
 #include "geometry/algorithms/geo_point.h"
 #include "geometry/algorithms/random_generator.h"
+#include "geometry/entities/entity.h"
 #include "mesh/element_locator.h"
 #include "mesh/mesh_records.h"
 #include "mesh/node_locator.h"
@@ -71,7 +72,7 @@ struct CMeshQualityStatistics
     std::vector<int> largeAngleClasses;
 };
 
-class JXMesh
+class JXMesh : public CEntity
 {
 public:
     // Internal boundary kinds that are joints.
@@ -85,7 +86,7 @@ public:
     using MessageSink = std::function<void(const QString &)>;
 
     JXMesh();
-    virtual ~JXMesh();
+    ~JXMesh() override;
     JXMesh(const JXMesh &) = delete;
     JXMesh &operator=(const JXMesh &) = delete;
 
@@ -115,7 +116,6 @@ public:
     // Stores the entity part; the mesh itself never travels in a binary archive. Afterwards the
     // drawing level is 12345.
     void Serialize(bool loading);
-    int GetLevel() const { return m_level; }
 
     void SetDefaultQualityLimits();
     void SetTriangleQualityLimits(double ratio, double smallestAngle, double largestAngle);
@@ -138,11 +138,8 @@ public:
     bool GetAutomaticLinerRemoval() const { return m_automaticLinerRemoval; }
     void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
 
-    // Mesh extents (left = smallest x, top = largest y); the frame nodes never count.
-    double GetLeft() const { return m_left; }
-    double GetTop() const { return m_top; }
-    double GetRight() const { return m_right; }
-    double GetBottom() const { return m_bottom; }
+    // The entity extents (GetLeft, GetTop, ...) are the mesh extents: left is the smallest x, top
+    // the largest y; the frame nodes never count.
 
     // ---- nodes
     int GetNumNodes() const { return static_cast<int>(m_nodes.size()); }
@@ -370,13 +367,6 @@ protected:
     std::uint8_t BoundarySegmentFlags(int a, int b, bool useGroups) const;
     int GroupKey(int node, bool useGroups) const;
     int ExternalBoundaryPosition(int node) const;
-
-    // Entity part.
-    int m_level = 0;
-    double m_left = 0.0;
-    double m_top = 0.0;
-    double m_right = 0.0;
-    double m_bottom = 0.0;
 
     // Code that moves working coordinates directly must invalidate both locators (or use
     // SetNodeXY / GetMutableNodes, which do).
