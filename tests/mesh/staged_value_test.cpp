@@ -130,3 +130,22 @@ TEST(StagedValue, CopiesOwnTheirChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StagedValue, AppendingInStageOrderKeepsEveryChange)
+{
+    CStagedDouble value(0.0);
+    value.AppendChange(1, 1.0);
+    value.AppendChange(4, 2.0);
+    value.AppendChange(4, 3.0);
+    EXPECT_EQ(value.GetCount(), 3);
+    EXPECT_EQ(value.GetAtStage(5), 3.0);
+#ifndef NDEBUG
+    // Going back a stage would erase the later change; debug builds stop there.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(value.AppendChange(2, 5.0), "");
+#endif
+}
+
+} // namespace
