@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/draw/colour_helpers.h"
+#include "framework/view/interaction_services.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/geo_point.h"
 #include "geometry/entities/entity.h"
@@ -87,7 +88,7 @@ struct CContextMenuRequest
     int chosenPopupIndex = -1;
 };
 
-class CEntityManager
+class CEntityManager : public QBX_EntityManagerInterface
 {
 public:
     static constexpr int kListCount = 50;
@@ -155,7 +156,7 @@ public:
     static constexpr QBX_Colour kWhite = 0xFFFFFF;
 
     CEntityManager();
-    virtual ~CEntityManager();
+    ~CEntityManager() override;
     CEntityManager(const CEntityManager &) = delete;
     CEntityManager &operator=(const CEntityManager &) = delete;
 
@@ -218,7 +219,7 @@ public:
     int CountSelected(int setId) const;
     // 38 for an empty set, 37 for mixed kinds, else the common kind.
     int GetSelectionKind(int setId) const;
-    void ClearSelectionSet(int setId);
+    void ClearSelectionSet(int setId) override;
     // True when the membership changed.
     bool ChangeEntitySelection(CEntity *entity, int operation, int setId);
     // Rectangle (top, left, bottom, right) in world units; returns the entity count.
@@ -295,12 +296,12 @@ public:
 
     // --- snap marker and tracking
     void SetSnapMarker(int kind, CGeoPoint point, QBX_ViewWindow *window);
-    void ClearSnapMarker();
+    void ClearSnapMarker() override;
     int GetSnapMarkerKind() const { return m_markerKind; }
     CGeoPoint GetSnapMarkerPoint() const { return m_markerPoint; }
     QBX_ViewWindow *GetSnapMarkerWindow() const { return m_markerWindow; }
     void InvalidateSnapMarker(QBX_ViewWindow *window, const CViewTransform &viewport);
-    void ResetSnapTracking();
+    void ResetSnapTracking() override;
     // With object snap on: repaints the window when asked. The view calls
     // UpdateObjectSnapMarker once the pointer rests.
     void TrackHover(QBX_ViewWindow *window, QPoint screenPoint, bool invalidate);
@@ -336,6 +337,17 @@ public:
     // Width and height INT_MAX: the device's size, remembered as the buffer's device size.
     void CreateBackBuffer(const QPaintDevice &reference, int width, int height);
     QBX_Colour GetBackgroundColour() const { return m_backgroundColour; }
+
+    // --- the interaction states' view of the manager
+    // A snap request from the query, on the user's selection set where a set is needed.
+    QPointF Snap(const QBX_SnapQuery &query) override;
+    // Repaints the window when it shows the snap marker, so that the marker follows.
+    void TrackHover(const CViewTransform *transform, QPoint pixel) override;
+    bool UpdateObjectSnapMarker(const CViewTransform *transform, QPoint pixel) override;
+    // Takes a finished tool that is an entity, telling the views; anything else is dropped.
+    void AddTool(std::unique_ptr<QBX_DrawingToolInterface> tool) override;
+    bool ApplySelector(const QBX_SelectorSettings &settings) override;
+    void ClearVertexSelections() override { ClearVertexSelection(); }
 
     // --- clipboard
     int GetCopyFormat(int &scale) const;
