@@ -1,6 +1,7 @@
 // Picking and drawing of the entity manager, and its back buffer.
 #include "geometry/manager/back_buffer.h"
 #include "geometry/manager/entity_manager.h"
+#include "tests/framework/comma_decimal_locale.h"
 #include "tests/geometry/manager_test_support.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/support/recording_paint_device.h"
@@ -486,4 +487,48 @@ TEST(EntityManagerLayerCache, StaysOffAndInvalidateOnlyTurnsValidIntoStale)
     EXPECT_EQ(manager.GetLayerCacheState(), CEntityManager::kBufferOff);
     manager.ResetLayerCache();
     EXPECT_EQ(manager.GetLayerCacheState(), CEntityManager::kBufferOff);
+}
+
+// --- coordinate labels
+
+TEST(EntityManagerLabels, NumbersAndSelectedVertexCoordinatesSelectedOnTop)
+{
+    CommaDecimalLocale comma;
+    CEntityManager manager;
+    TestView view;
+    ProbeEntity *entity = AddProbe(manager, "e");
+    entity->SetSegment(2, 6, 4, 8.5);
+    entity->SetShowVertexNumbers(true);
+    AddProbe(manager, "quiet");
+    view.viewport.SetShowVertexCoordinates(true);
+    QBX_CoordinateLabelStyle style;
+    style.decimals = 2;
+    view.viewport.SetCoordinateLabelStyle(style);
+    RecordingPaintDevice device(200, 200);
+    {
+        QPainter painter(&device);
+        manager.DrawEntities(painter, view.viewport, CEntityManager::kPassScreen);
+    }
+    // The unselected vertex of the second entity has neither number nor coordinates.
+    EXPECT_EQ(device.texts().join('|'),
+              QStringLiteral("1|2, (4.00, 8.50)|(1.00, 1.00)|2, (4.00, 8.50)|(1.00, 1.00)"));
+    int leaders = 0;
+    for (const PaintCall &call : device.callsOf(PaintCall::Kind::Lines))
+        leaders += call.pen.color() == QColor(128, 128, 128);
+    EXPECT_EQ(leaders, 5);
+}
+
+TEST(EntityManagerLabels, TooSmallAFontDrawsNoLabels)
+{
+    CEntityManager manager;
+    TestView view;
+    AddProbe(manager, "e")->SetShowVertexNumbers(true);
+    view.viewport.SetShowVertexCoordinates(true);
+    view.viewport.SetSymbolSizeFactor(0.3);
+    RecordingPaintDevice device(200, 200);
+    {
+        QPainter painter(&device);
+        manager.DrawEntities(painter, view.viewport, CEntityManager::kPassScreen);
+    }
+    EXPECT_TRUE(device.texts().isEmpty());
 }
