@@ -66,8 +66,9 @@ int CEntityManager::IndexOf(const CEntity *entity) const
 {
     if (!entity)
         return -1;
-    for (std::size_t i = 0; i < m_entities.size(); ++i)
-        if (m_entities[i].get() == entity)
+    const auto &entities = Entities();
+    for (std::size_t i = 0; i < entities.size(); ++i)
+        if (entities[i].get() == entity)
             return int(i);
     return -1;
 }
@@ -79,19 +80,23 @@ bool CEntityManager::Contains(const CEntity *entity) const
 
 CEntity *CEntityManager::GetEntity(int index) const
 {
-    if (index < 0 || index >= int(m_entities.size()))
+    const auto &entities = Entities();
+    if (index < 0 || index >= int(entities.size()))
         return nullptr;
-    return m_entities[std::size_t(index)].get();
+    return entities[std::size_t(index)].get();
 }
 
-int CEntityManager::InsertPosition(const CEntity &entity) const
+std::vector<std::unique_ptr<CEntity>> &CEntityManager::Entities() const
 {
-    const auto at
-        = std::upper_bound(m_entities.begin(), m_entities.end(), entity,
-                           [](const CEntity &value, const std::unique_ptr<CEntity> &held) {
-                               return SortsBefore(value, *held);
-                           });
-    return int(at - m_entities.begin());
+    if (m_pendingFrom < m_entities.size()) {
+        const auto byKey = [](const std::unique_ptr<CEntity> &a,
+                              const std::unique_ptr<CEntity> &b) { return SortsBefore(*a, *b); };
+        const auto middle = m_entities.begin() + std::ptrdiff_t(m_pendingFrom);
+        std::stable_sort(middle, m_entities.end(), byKey);
+        std::inplace_merge(m_entities.begin(), middle, m_entities.end(), byKey);
+    }
+    m_pendingFrom = m_entities.size();
+    return m_entities;
 }
 
 CEntity *CEntityManager::AddEntity(std::unique_ptr<CEntity> entity, bool notify)
@@ -100,15 +105,18 @@ CEntity *CEntityManager::AddEntity(std::unique_ptr<CEntity> entity, bool notify)
         return nullptr;
     CEntity *added = entity.get();
     if (m_autoSort) {
-        // A stable insertion sort of the array with the new entity at its end would place it
-        // right after the last entity whose key is not greater: insert it there directly.
+        // A stable insertion sort of the array with the new entity at its end places it right
+        // after the last entity whose key is not greater; Entities() does that for all entities
+        // added since the array was last used.
         if (!m_sorted)
             SortEntities();
-        m_entities.insert(m_entities.begin() + InsertPosition(*added), std::move(entity));
-    } else {
-        if (!m_entities.empty() && SortsBefore(*added, *m_entities.back()))
-            m_sorted = false;
         m_entities.push_back(std::move(entity));
+    } else {
+        std::vector<std::unique_ptr<CEntity>> &entities = Entities();
+        if (!entities.empty() && SortsBefore(*added, *entities.back()))
+            m_sorted = false;
+        entities.push_back(std::move(entity));
+        m_pendingFrom = entities.size();
     }
     UpdateLists(added);
     if (HasSeveralLevels(*added))
@@ -120,8 +128,10 @@ CEntity *CEntityManager::AddEntity(std::unique_ptr<CEntity> entity, bool notify)
 
 std::unique_ptr<CEntity> CEntityManager::TakeAt(int index)
 {
-    std::unique_ptr<CEntity> taken = std::move(m_entities[std::size_t(index)]);
-    m_entities.erase(m_entities.begin() + index);
+    auto &entities = Entities();
+    std::unique_ptr<CEntity> taken = std::move(entities[std::size_t(index)]);
+    entities.erase(entities.begin() + index);
+    m_pendingFrom = entities.size();
     RemoveFromLists(taken.get());
     if (HasSeveralLevels(*taken))
         RebuildExtraLevels();
@@ -155,7 +165,8 @@ int CEntityManager::DeleteSelected(int setId, bool notify)
     // array and the lists.
     std::unordered_set<const CEntity *> doomed;
     bool severalLevels = false;
-    for (auto it = m_entities.rbegin(); it != m_entities.rend(); ++it) {
+    auto &entities = Entities();
+    for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
         CEntity *entity = it->get();
         if (!entity->IsInSelectionSet(setId))
             continue;
@@ -181,14 +192,15 @@ int CEntityManager::DeleteSelected(int setId, bool notify)
     }
     std::vector<std::unique_ptr<CEntity>> deleted;
     deleted.reserve(doomed.size());
-    auto keep = m_entities.begin();
-    for (auto &held : m_entities) {
+    auto keep = entities.begin();
+    for (auto &held : entities) {
         if (doomed.count(held.get()))
             deleted.push_back(std::move(held));
         else
             *keep++ = std::move(held);
     }
-    m_entities.erase(keep, m_entities.end());
+    entities.erase(keep, entities.end());
+    m_pendingFrom = entities.size();
     if (severalLevels)
         RebuildExtraLevels();
     // Deleted last first, as they were notified.
@@ -204,6 +216,7 @@ void CEntityManager::DeleteAllEntities()
     m_listIterators.fill(0);
     m_extraLevels.clear();
     m_entities.clear();
+    m_pendingFrom = 0;
     m_sorted = true;
     m_setCursors[0] = 0;
     NotifyEntityChanged(nullptr);
@@ -211,8 +224,9 @@ void CEntityManager::DeleteAllEntities()
 
 void CEntityManager::SortEntities(int)
 {
-    if (m_entities.size() >= 2)
-        std::stable_sort(m_entities.begin(), m_entities.end(),
+    auto &entities = Entities();
+    if (entities.size() >= 2)
+        std::stable_sort(entities.begin(), entities.end(),
                          [](const std::unique_ptr<CEntity> &a, const std::unique_ptr<CEntity> &b) {
                              return SortsBefore(*a, *b);
                          });
@@ -221,6 +235,7 @@ void CEntityManager::SortEntities(int)
 
 void CEntityManager::SetAutoSort(bool on)
 {
+    Entities();
     m_autoSort = on;
 }
 
@@ -237,7 +252,7 @@ bool CEntityManager::GetExtentsWith(CViewTransform &viewport, CExtentsAccumulato
     if (!viewport.GetWindow())
         return false;
     accumulator.SetViewport(&viewport);
-    for (const auto &entity : m_entities)
+    for (const auto &entity : Entities())
         if (entity->IsVisible() && entity->IsSelectable())
             entity->AddToExtents(accumulator);
     double left, top, right, bottom;
@@ -253,7 +268,7 @@ bool CEntityManager::GetExtentsWith(CViewTransform &viewport, CExtentsAccumulato
 bool CEntityManager::DeactivateAll()
 {
     bool any = false;
-    for (const auto &entity : m_entities) {
+    for (const auto &entity : Entities()) {
         any = any || entity->IsActive();
         entity->SetActive(false);
     }
@@ -263,7 +278,7 @@ bool CEntityManager::DeactivateAll()
 void CEntityManager::RebuildExtraLevels()
 {
     m_extraLevels.clear();
-    for (const auto &entity : m_entities) {
+    for (const auto &entity : Entities()) {
         const int parts = entity->GetNumLevels();
         for (int part = 1; part < parts; ++part)
             m_extraLevels.push_back({entity.get(), entity->GetLevelOfPart(part)});
@@ -353,7 +368,7 @@ void CEntityManager::RebuildList(int index)
     const CEntityListFilter &filter = m_listFilters[std::size_t(index)];
     if (filter.IsEmpty())
         return;
-    for (const auto &entity : m_entities)
+    for (const auto &entity : Entities())
         if (filter.Matches(*entity))
             list.push_back(entity.get());
 }
@@ -376,14 +391,16 @@ void CEntityManager::SelectListIntoSet(int index, int setId)
 int CEntityManager::CountMatching(int level, int kind, int group) const
 {
     const CEntityTriplet triplet = Triplet(level, kind, group);
-    return int(std::count_if(m_entities.begin(), m_entities.end(),
+    const auto &entities = Entities();
+    return int(std::count_if(entities.begin(), entities.end(),
                              [&](const auto &entity) { return triplet.Fits(*entity); }));
 }
 
 bool CEntityManager::ContainsMatching(int level, int kind, int group) const
 {
     const CEntityTriplet triplet = Triplet(level, kind, group);
-    return std::any_of(m_entities.begin(), m_entities.end(),
+    const auto &entities = Entities();
+    return std::any_of(entities.begin(), entities.end(),
                        [&](const auto &entity) { return triplet.Fits(*entity); });
 }
 
@@ -399,10 +416,11 @@ CEntity *CEntityManager::GetFirstSelected(int setId)
     if (!IsValidSetId(setId))
         return nullptr;
     int &cursor = Cursor(setId);
-    for (std::size_t i = 0; i < m_entities.size(); ++i) {
-        if (m_entities[i]->IsInSelectionSet(setId)) {
+    const auto &entities = Entities();
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        if (entities[i]->IsInSelectionSet(setId)) {
             cursor = int(i) + 1;
-            return m_entities[i].get();
+            return entities[i].get();
         }
     }
     cursor = 0;
@@ -416,10 +434,11 @@ CEntity *CEntityManager::GetNextSelected(int setId)
     int &cursor = Cursor(setId);
     if (cursor <= 0)
         return nullptr;
-    for (std::size_t i = std::size_t(cursor); i < m_entities.size(); ++i) {
-        if (m_entities[i]->IsInSelectionSet(setId)) {
+    const auto &entities = Entities();
+    for (std::size_t i = std::size_t(cursor); i < entities.size(); ++i) {
+        if (entities[i]->IsInSelectionSet(setId)) {
             cursor = int(i) + 1;
-            return m_entities[i].get();
+            return entities[i].get();
         }
     }
     cursor = 0;
@@ -430,7 +449,8 @@ int CEntityManager::CountSelected(int setId) const
 {
     if (!IsValidSetId(setId))
         return 0;
-    return int(std::count_if(m_entities.begin(), m_entities.end(), [setId](const auto &entity) {
+    const auto &entities = Entities();
+    return int(std::count_if(entities.begin(), entities.end(), [setId](const auto &entity) {
         return entity->IsInSelectionSet(setId);
     }));
 }
@@ -440,7 +460,7 @@ int CEntityManager::GetSelectionKind(int setId) const
     int kind = kKindNone;
     if (!IsValidSetId(setId))
         return kind;
-    for (const auto &entity : m_entities) {
+    for (const auto &entity : Entities()) {
         if (!entity->IsInSelectionSet(setId))
             continue;
         if (kind == kKindNone)
@@ -456,7 +476,7 @@ void CEntityManager::ClearSelectionSet(int setId)
     if (!IsValidSetId(setId))
         return;
     bool removed = false;
-    for (const auto &entity : m_entities) {
+    for (const auto &entity : Entities()) {
         if (!entity->RemoveFromSelectionSet(setId))
             continue;
         removed = true;
@@ -500,8 +520,8 @@ int CEntityManager::SelectEntities(int region, int operation, double top, double
     Cursor(setId) = 0;
     const CEntityTriplet triplet = Triplet(level, kind, group);
     int count = 0;
-    for (std::size_t i = 0; i < m_entities.size(); ++i) {
-        CEntity *entity = m_entities[i].get();
+    for (const auto &held : Entities()) {
+        CEntity *entity = held.get();
         if (!triplet.Fits(*entity))
             continue;
         bool taken = false;
@@ -547,7 +567,7 @@ bool CEntityManager::ApplySelector(const CEntitySelector &selector)
     case CEntitySelector::kMatchSegments: {
         bool changed = false;
         const bool vertices = selector.GetMatchMode() == CEntitySelector::kMatchVertices;
-        for (const auto &held : m_entities) {
+        for (const auto &held : Entities()) {
             CEntity *entity = held.get();
             if (!selector.Matches(*entity))
                 continue;
@@ -569,7 +589,7 @@ bool CEntityManager::ApplySelector(const CEntitySelector &selector)
         Cursor(setId) = 0;
         bool changed = false;
         CEntity *kept = nullptr;
-        for (const auto &held : m_entities) {
+        for (const auto &held : Entities()) {
             CEntity *entity = held.get();
             if (!selector.Matches(*entity) || !entity->ChangeSelection(operation, setId))
                 continue;
@@ -580,7 +600,7 @@ bool CEntityManager::ApplySelector(const CEntitySelector &selector)
                 kept = entity;
         }
         if (selector.GetKeepOne() && kept) {
-            for (const auto &held : m_entities) {
+            for (const auto &held : Entities()) {
                 CEntity *entity = held.get();
                 if (entity != kept && entity->RemoveFromSelectionSet(setId)
                     && setId == SelectionSet::User)
@@ -595,7 +615,7 @@ bool CEntityManager::ApplySelector(const CEntitySelector &selector)
             return false;
         const CScopedClientPainter client(*viewport);
         bool changed = false;
-        for (const auto &held : m_entities) {
+        for (const auto &held : Entities()) {
             CEntity *entity = held.get();
             if (!selector.Matches(*entity))
                 continue;
@@ -615,7 +635,7 @@ bool CEntityManager::ApplySelector(const CEntitySelector &selector)
 void CEntityManager::ClearSubSelection(int mode, int level, int kind, int group)
 {
     const CEntityTriplet triplet = Triplet(level, kind, group);
-    for (const auto &held : m_entities) {
+    for (const auto &held : Entities()) {
         CEntity *entity = held.get();
         if (!triplet.Fits(*entity))
             continue;

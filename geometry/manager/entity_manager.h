@@ -381,7 +381,8 @@ private:
     void UpdateLists(CEntity *entity);
     void RemoveFromLists(const CEntity *entity);
     int IndexOf(const CEntity *entity) const;
-    int InsertPosition(const CEntity &entity) const;
+    // The entity array with every added entity in its place.
+    std::vector<std::unique_ptr<CEntity>> &Entities() const;
     std::unique_ptr<CEntity> TakeAt(int index);
     int &Cursor(int setId);
     bool IsListIndex(int index) const { return index >= 0 && index < kListCount; }
@@ -408,7 +409,11 @@ private:
     // Whether the array is known to be in level and kind order.
     bool m_sorted = true;
     bool m_twoStateSnap = false;
-    std::vector<std::unique_ptr<CEntity>> m_entities;
+    // With auto-sort on, added entities wait at the end from m_pendingFrom on until the array is
+    // next used; they are then sorted among themselves and merged in, which places them as a
+    // stable insertion one at a time would.
+    mutable std::vector<std::unique_ptr<CEntity>> m_entities;
+    mutable std::size_t m_pendingFrom = 0;
 
     // snap marker
     int m_markerKind = 0;

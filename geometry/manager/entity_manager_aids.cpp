@@ -340,7 +340,7 @@ void CEntityManager::DrawCoordinateLabels(QPainter &dc, CViewTransform &viewport
 
     CVertexAttributeRecord record;
     for (const bool selectedPass : {false, true}) {
-        for (const auto &held : m_entities) {
+        for (const auto &held : Entities()) {
             const CEntity &entity = *held;
             if (!entity.IsVisible() || !entity.IsSelectable())
                 continue;

@@ -94,7 +94,8 @@ bool CEntityManager::PickAt(CPickQuery &query)
         }
     };
 
-    for (auto it = m_entities.rbegin(); it != m_entities.rend() && !rectHit; ++it) {
+    const auto &entities = Entities();
+    for (auto it = entities.rbegin(); it != entities.rend() && !rectHit; ++it) {
         CEntity *entity = it->get();
         if (IsPickCandidate(*entity, query.groupFilter, query.window)
             && entity->GetLevel() > bestLevel)
@@ -120,7 +121,7 @@ bool CEntityManager::PickAt(CPickQuery &query)
                 bestLevel = level;
             }
         };
-        for (const auto &held : m_entities)
+        for (const auto &held : entities)
             if (IsPickCandidate(*held, query.groupFilter, query.window))
                 pixelHit(held.get(), held->GetLevel());
         for (const CEntityLevelRecord &record : m_extraLevels) {
@@ -198,8 +199,10 @@ void CEntityManager::Draw(QPainter &dc, CViewTransform &viewport)
         m_activeBuffer->Recreate();
         m_bufferDeviceSize = size;
     }
-    if (m_activeBuffer->GetState() == kBufferStale)
+    if (m_activeBuffer->GetState() == kBufferStale) {
+        m_bufferDeviceSize = size;
         CreateBackBuffer(device, size.width(), size.height());
+    }
 
     if (m_activeBuffer->IsValid()) {
         DrawThroughBackBuffer(dc, viewport);
@@ -281,7 +284,7 @@ void CEntityManager::DrawEntities(QPainter &dc, CViewTransform &viewport, int pa
         }
     };
 
-    for (const auto &held : m_entities) {
+    for (const auto &held : Entities()) {
         CEntity *entity = held.get();
         if (!entity->IsVisible() || !entity->IsSelectable())
             continue;

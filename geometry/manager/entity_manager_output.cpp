@@ -265,9 +265,10 @@ bool CEntityManager::CopyAsMetafile(QBX_ViewWindow *window, CViewTransform &view
     if (!window || !writer || !clipboard)
         return false;
     const QRect client = window->GetClientRect();
-    // Screen pixels at 96 per inch, in 0.01 mm.
-    const QSize himetric(int(client.width() * 2540.0 / 96.0 + 0.5),
-                         int(client.height() * 2540.0 / 96.0 + 0.5));
+    // Screen pixels at the screen's resolution, in 0.01 mm.
+    const double dpi = viewport.GetScreenLogPixels() > 0 ? viewport.GetScreenLogPixels() : 96.0;
+    const QSize himetric(int(client.width() * 2540.0 / dpi + 0.5),
+                         int(client.height() * 2540.0 / dpi + 0.5));
     const bool gridShown = m_grid.shown;
     m_grid.shown = false;
     auto data = std::make_unique<QMimeData>();

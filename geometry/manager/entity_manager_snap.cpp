@@ -81,7 +81,7 @@ CEntity *CEntityManager::FindNearestPoint(const CNearestPointQuery &query, CGeoP
     CGeoPoint outlinePoint = CGeoPoint::Unset();
     double outlineDistance = std::numeric_limits<double>::infinity();
 
-    for (const auto &held : m_entities) {
+    for (const auto &held : Entities()) {
         CEntity *entity = held.get();
         if (entity == query.excluded || entity == query.excluded2)
             continue;
@@ -250,7 +250,7 @@ CGeoPoint CEntityManager::Snap(CSnapRequest *request)
     viewport.SetSnapSegmentFlag(request->GetSegmentFlag());
 
     if (request->GetAnchorFlag()) {
-        for (const auto &held : m_entities) {
+        for (const auto &held : Entities()) {
             if (held->CountSelectedVertices() <= 0)
                 continue;
             for (int i = 0; i < held->GetNumAnchorPoints(); ++i) {

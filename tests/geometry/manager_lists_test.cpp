@@ -113,6 +113,23 @@ TEST(EntityManagerArray, AutoSortKeepsEqualLevelAndKindInInsertionOrder)
     EXPECT_EQ(Names(manager), (Names_t {"L1k9", "L3k2", "L5k1", "L5k2a", "L5k2b", "L5k2c"}));
 }
 
+TEST(EntityManagerArray, AutoSortedOrderDoesNotDependOnWhenTheArrayIsRead)
+{
+    const std::pair<int, int> keys[] = {{5, 2}, {1, 9}, {5, 1}, {5, 2}, {3, 2}, {1, 9}, {5, 2}};
+    CEntityManager readAfterEach;
+    CEntityManager readAtEnd;
+    readAfterEach.SetAutoSort(true);
+    readAtEnd.SetAutoSort(true);
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        const std::string name = std::to_string(i);
+        AddProbe(readAfterEach, name, keys[i].second, keys[i].first);
+        AddProbe(readAtEnd, name, keys[i].second, keys[i].first);
+        ASSERT_NE(readAfterEach.GetEntity(0), nullptr);
+    }
+    EXPECT_EQ(Names(readAtEnd), (Names_t {"1", "5", "4", "2", "0", "3", "6"}));
+    EXPECT_EQ(Names(readAfterEach), Names(readAtEnd));
+}
+
 TEST(EntityManagerArray, SortEntitiesIsStableAndAutoSortSortsWhatWasAddedBefore)
 {
     CEntityManager manager;
