@@ -30,7 +30,7 @@ std::string PrintInCLocale(const std::string &conversion, double value)
     return text;
 }
 
-bool ReadNumber(const std::string &format, std::size_t &i, std::string &spec)
+bool ReadNumber(const std::string &format, std::size_t &i, std::string &built)
 {
     const std::size_t start = i;
     while (i < format.size() && format[i] >= '0' && format[i] <= '9')
@@ -39,7 +39,7 @@ bool ReadNumber(const std::string &format, std::size_t &i, std::string &spec)
         return false;
     if (i > start && std::stoi(format.substr(start, i - start)) > kMaxWidthOrPrecision)
         return false;
-    spec += format.substr(start, i - start);
+    built += format.substr(start, i - start);
     return true;
 }
 
@@ -63,22 +63,22 @@ bool ParseFormat(const std::string &format, std::string &before, std::string &co
         }
         if (found)
             return false;
-        std::string spec = "%";
+        std::string built = "%";
         while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string::npos)
-            spec += format[i++];
-        if (!ReadNumber(format, i, spec))
+            built += format[i++];
+        if (!ReadNumber(format, i, built))
             return false;
         if (i < format.size() && format[i] == '.') {
-            spec += format[i++];
-            if (!ReadNumber(format, i, spec))
+            built += format[i++];
+            if (!ReadNumber(format, i, built))
                 return false;
         }
         if (i < format.size() && format[i] == 'l')
             ++i;
         if (i >= format.size() || std::string_view("fFeEgGaA").find(format[i]) == std::string::npos)
             return false;
-        spec += format[i++];
-        conversion = spec;
+        built += format[i++];
+        conversion = built;
         found = true;
     }
     return true;

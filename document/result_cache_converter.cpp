@@ -1,0 +1,425 @@
+#include "result_cache_converter.h"
+
+#include "framework/files/text_file.h"
+#include "framework/files/token_file.h"
+
+#include <QtEndian>
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Reads lines with one line of push-back, so a line that ends one block can open the next.
+class LineSource
+{
+public:
+    explicit LineSource(CTextFile &file)
+        : m_file(file)
+    {
+    }
+
+    bool next(QByteArrayView &line)
+    {
+        if (m_pending) {
+            m_pending = false;
+            line = m_held;
+            return true;
+        }
+        if (!m_file.ReadLine(line))
+            return false;
+        ++m_lineNumber;
+        return true;
+    }
+    // Hands the line back; it stays valid because nothing is read until it is taken again.
+    void unread(QByteArrayView line)
+    {
+        m_held = line;
+        m_pending = true;
+    }
+    qint64 lineNumber() const { return m_lineNumber; }
+
+private:
+    CTextFile &m_file;
+    QByteArrayView m_held;
+    bool m_pending = false;
+    qint64 m_lineNumber = 0;
+};
+
+bool isDataLine(QByteArrayView line)
+{
+    return !line.isEmpty() && line.front() != '#';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Number scanning with the rules of a scanf conversion: blanks skipped, an optional sign, the
+// longest number taken.
+class Scanner
+{
+public:
+    explicit Scanner(QByteArrayView text)
+        : m_p(text.data())
+        , m_end(text.data() + text.size())
+    {
+    }
+
+    bool readInt(int &value)
+    {
+        skipBlanks();
+        const char *start = m_p;
+        if (m_p < m_end && *m_p == '+')
+            ++start;
+        long long parsed = 0;
+        const auto [next, error] = std::from_chars(start, m_end, parsed);
+        if (error != std::errc() || parsed < INT32_MIN || parsed > INT32_MAX)
+            return false;
+        value = int(parsed);
+        m_p = next;
+        return true;
+    }
+
+    bool readDouble(double &value)
+    {
+        skipBlanks();
+        const char *start = m_p;
+        if (m_p < m_end && *m_p == '+')
+            ++start;
+        const auto [next, error] = std::from_chars(start, m_end, value);
+        if (error != std::errc())
+            return false;
+        m_p = next;
+        return true;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_p < m_end && isBlank(*m_p))
+            ++m_p;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+// Little-endian record bytes collected for one write.
+class RecordBuffer
+{
+public:
+    void putInt(std::int32_t value)
+    {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + 4);
+    }
+    void putDouble(double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        char bytes[8];
+        qToLittleEndian(bits, bytes);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + 8);
+    }
+    bool flushTo(CTokenFile &cache)
+    {
+        const bool ok = m_bytes.empty() || cache.WriteBytes(m_bytes.data(), qint64(m_bytes.size()));
+        m_bytes.clear();
+        return ok;
+    }
+    size_t size() const { return m_bytes.size(); }
+
+private:
+    std::vector<char> m_bytes;
+};
+
+// The kind named by the last word of an element header.
+int elementKind(QByteArrayView header, ResultFamily family)
+{
+    const int fallback = family == ResultFamily::Groundwater ? kKindTriWater : kKindTriSolid;
+    qsizetype end = header.size();
+    while (end > 0 && (header[end - 1] == ' ' || header[end - 1] == '\t'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && header[start - 1] != ' ' && header[start - 1] != '\t')
+        --start;
+    if (start == 0 || start == end)
+        return fallback;
+    const QByteArray word = header.sliced(start, end - start).toByteArray().toLower();
+    if (family == ResultFamily::Strain && word.contains("bolt"))
+        return kKindBolt;
+    if (family == ResultFamily::Groundwater) {
+        if (word == "triwater")
+            return kKindTriWater;
+        if (word == "water")
+            return kKindWater;
+        return fallback;
+    }
+    static const std::pair<const char *, int> kWords[] = {
+        {"trisolid", kKindTriSolid},
+        {"solid", kKindSolid},
+        {"joint", kKindJoint},
+        {"timoshenkobeam", kKindTimoshenkoBeam},
+        {"timoshenkobeam3", kKindTimoshenkoBeam3},
+        {"classicalbeam", kKindClassicalBeam},
+        {"infsolid", kKindInfiniteSolid},
+        {"spring", kKindSpring},
+    };
+    for (const auto &[name, kind] : kWords) {
+        if (word == name)
+            return kind;
+    }
+    return fallback;
+}
+
+class Conversion
+{
+public:
+    Conversion(const ResultRecordLayout &layout, LineSource &lines, CTokenFile &cache,
+               const QString &textPath)
+        : m_layout(layout)
+        , m_lines(lines)
+        , m_cache(cache)
+        , m_textPath(textPath)
+    {
+    }
+
+    bool failed() const { return !m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    bool cacheOk() const { return m_cacheOk; }
+
+    // Lines of "%d %lg %lg" from the first data line up to an empty or comment line; then the
+    // "max_num_nodes" section.
+    void nodalBlock()
+    {
+        QByteArrayView line;
+        bool started = false;
+        int maxNode = -1;
+        while (m_lines.next(line)) {
+            if (!started) {
+                if (!isDataLine(line))
+                    continue;
+                started = true;
+            } else if (!isDataLine(line)) {
+                m_lines.unread(line);
+                break;
+            }
+            Scanner scan(line);
+            int node = -1;
+            double first = 0, second = 0;
+            if (!(scan.readInt(node) && scan.readDouble(first) && scan.readDouble(second)))
+                first = second = 0;
+            maxNode = std::max(maxNode, node);
+            m_buffer.putInt(node);
+            m_buffer.putDouble(first);
+            m_buffer.putDouble(second);
+            if (m_buffer.size() > 64 * 1024)
+                write();
+        }
+        m_buffer.putInt(-1);
+        write();
+        m_cacheOk = m_cacheOk && m_cache.BeginSection(cachesection::kMaxNumNodes);
+        m_buffer.putInt(maxNode + 1);
+        write();
+    }
+
+    void elementBlocks(ResultFamily family)
+    {
+        QByteArrayView line;
+        bool started = false;
+        while (m_lines.next(line)) {
+            if (!started) {
+                if (!isDataLine(line))
+                    continue;
+                started = true;
+            }
+            if (!isDataLine(line)) {
+                m_lines.unread(line);
+                break;
+            }
+            Scanner scan(line);
+            int element = 0, yield = 0;
+            if (!(scan.readInt(element) && scan.readInt(yield))) {
+                m_lines.unread(line);
+                break;
+            }
+            const int kind = elementKind(line, family);
+            if (kind == kKindBolt) {
+                for (int skipped = 0; skipped < 2 && m_lines.next(line); ++skipped) { }
+                continue;
+            }
+            m_buffer.putInt(element);
+            m_buffer.putInt(yield);
+            m_buffer.putInt(kind);
+            const int points = m_layout.PointsPerElement(kind);
+            const int values = m_layout.ValuesPerPoint(kind);
+            for (int p = 0; p < points; ++p) {
+                if (!m_lines.next(line)) {
+                    m_error = QStringLiteral("The results file %1 ends inside element %2.")
+                                  .arg(m_textPath)
+                                  .arg(element);
+                    return;
+                }
+                Scanner point(line);
+                int index = -1;
+                double v[5] = {0, 0, 0, 0, 0};
+                bool ok = point.readInt(index);
+                for (int i = 0; ok && i < values; ++i)
+                    ok = point.readDouble(v[i]);
+                if (!ok)
+                    std::fill(std::begin(v), std::end(v), 0.0);
+                m_buffer.putInt(index);
+                m_buffer.putInt(0); // padding, always zero
+                for (int i = 0; i < values; ++i)
+                    m_buffer.putDouble(v[i]);
+            }
+            if (m_buffer.size() > 64 * 1024)
+                write();
+        }
+        m_buffer.putInt(-1);
+        write();
+    }
+
+    void dischargeSections()
+    {
+        QByteArrayView line;
+        int count = 0;
+        while (m_lines.next(line)) {
+            if (!isDataLine(line))
+                continue;
+            if (line.size() > 11) {
+                Scanner scan(line.sliced(11));
+                if (!scan.readInt(count) || count < 0)
+                    count = 0;
+            }
+            break;
+        }
+        std::vector<double> discharges;
+        for (int section = 0; section < count; ++section) {
+            if (!m_lines.next(line) || !m_lines.next(line))
+                break;
+            double value = 0;
+            Scanner scan(line);
+            if (!scan.readDouble(value))
+                value = 0;
+            discharges.push_back(value);
+        }
+        m_buffer.putInt(int(discharges.size()));
+        for (double value : discharges)
+            m_buffer.putDouble(value);
+        write();
+    }
+
+    void write()
+    {
+        if (!m_buffer.flushTo(m_cache))
+            m_cacheOk = false;
+    }
+
+private:
+    const ResultRecordLayout &m_layout;
+    LineSource &m_lines;
+    CTokenFile &m_cache;
+    QString m_textPath;
+    RecordBuffer m_buffer;
+    QString m_error;
+    bool m_cacheOk = true;
+};
+
+} // namespace
+
+int ResultRecordLayout::PointsPerElement(int kind) const
+{
+    switch (kind) {
+    case kKindTriSolid:
+    case kKindTriWater:
+        return quadratic ? 6 : 3;
+    case kKindSolid:
+    case kKindWater:
+        return quadratic ? 8 : 4;
+    case kKindJoint:
+    case kKindInfiniteSolid:
+        return quadratic ? 6 : 4;
+    case kKindTimoshenkoBeam:
+    case kKindClassicalBeam:
+        return 2;
+    case kKindTimoshenkoBeam3:
+        return 3;
+    case kKindSpring:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int ResultRecordLayout::ValuesPerPoint(int kind) const
+{
+    const bool beam
+        = kind == kKindTimoshenkoBeam || kind == kKindTimoshenkoBeam3 || kind == kKindClassicalBeam;
+    return beam && axisymmetric ? 5 : 4;
+}
+
+CResultCacheConverter::CResultCacheConverter(ResultRecordLayout layout, QString textPath,
+                                             QString cachePath)
+    : m_layout(layout)
+    , m_textPath(std::move(textPath))
+    , m_cachePath(std::move(cachePath))
+{
+}
+
+CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily family)
+{
+    Outcome outcome;
+    CTokenFile cache;
+    if (!cache.Open(m_cachePath, CTokenFile::kModeWrite)) {
+        outcome.error = QStringLiteral("Unable to create the cache file \"%1\".").arg(m_cachePath);
+        return outcome;
+    }
+    const char *firstSection = family == ResultFamily::Stress ? cachesection::kDisplacements
+        : family == ResultFamily::Strain                      ? cachesection::kStrains
+                                                              : cachesection::kHeadAndPorePressures;
+    bool cacheOk = cache.BeginSection(firstSection);
+
+    CTextFile text;
+    if (!text.OpenRead(m_textPath)) {
+        outcome.error = QStringLiteral("Unable to open the results file \"%1\".").arg(m_textPath);
+    } else {
+        LineSource lines(text);
+        Conversion conversion(m_layout, lines, cache, m_textPath);
+        switch (family) {
+        case ResultFamily::Stress:
+            conversion.nodalBlock();
+            cacheOk = cacheOk && cache.BeginSection(cachesection::kStresses);
+            conversion.elementBlocks(family);
+            break;
+        case ResultFamily::Strain:
+            conversion.elementBlocks(family);
+            break;
+        case ResultFamily::Groundwater:
+            conversion.nodalBlock();
+            cacheOk = cacheOk && cache.BeginSection(cachesection::kFluxes);
+            conversion.elementBlocks(family);
+            if (!conversion.failed()) {
+                cacheOk = cacheOk && cache.BeginSection(cachesection::kDischargeSections);
+                conversion.dischargeSections();
+            }
+            break;
+        }
+        cacheOk = cacheOk && conversion.cacheOk();
+        if (text.HasReadError())
+            outcome.error = QStringLiteral("The results file \"%1\" could not be read to its end.")
+                                .arg(m_textPath);
+        else if (conversion.failed())
+            outcome.error = conversion.error();
+        else
+            outcome.textRead = true;
+    }
+    outcome.cacheWritten = cache.Close() && cacheOk;
+    if (!outcome.cacheWritten && outcome.error.isEmpty())
+        outcome.error = QStringLiteral("Unable to write the cache file \"%1\".").arg(m_cachePath);
+    return outcome;
+}

@@ -1,0 +1,76 @@
+// Converts one stage result text file of the solver into a binary cache file (a token file), so
+// that stage results are read back quickly and in one piece. The text is parsed in one buffered
+// pass; records are written field by field, little-endian.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Result families in the order the cache converts them.
+enum class ResultFamily : int { Stress = 0, Strain = 1, Groundwater = 2 };
+constexpr int kResultFamilyCount = 3;
+
+// Element kind codes of the cache records.
+enum ResultElementKind : int {
+    kKindTriSolid = 0,
+    kKindSolid = 1,
+    kKindJoint = 2,
+    kKindTimoshenkoBeam = 3,
+    kKindTimoshenkoBeam3 = 4,
+    kKindClassicalBeam = 5,
+    kKindInfiniteSolid = 6,
+    kKindSpring = 7,
+    kKindTriWater = 8,
+    kKindWater = 9,
+    kKindBolt = 10, // strain-family bolt elements: left out of the cache
+};
+
+// How the records of a model's result files are laid out; the converter and every reader of the
+// cache files take these numbers from here, so they always agree.
+struct ResultRecordLayout
+{
+    bool quadratic = false;
+    bool axisymmetric = false;
+
+    // Points of an element of the kind.
+    int PointsPerElement(int kind) const;
+    // Values on each point line: 5 for beams of an axisymmetric model, else 4.
+    int ValuesPerPoint(int kind) const;
+    // Bytes of one point record in the cache: index, 4 zero bytes, the values.
+    int PointRecordSize(int kind) const { return 8 + 8 * ValuesPerPoint(kind); }
+};
+
+// The cache file's section names.
+namespace cachesection {
+constexpr const char *kDisplacements = "displacements";
+constexpr const char *kMaxNumNodes = "max_num_nodes";
+constexpr const char *kStresses = "stresses";
+constexpr const char *kStrains = "strains";
+constexpr const char *kHeadAndPorePressures = "head_and_pore_pressures";
+constexpr const char *kFluxes = "fluxes";
+constexpr const char *kDischargeSections = "discharge_sections";
+} // namespace cachesection
+
+class CResultCacheConverter
+{
+public:
+    struct Outcome
+    {
+        bool textRead = false; // the text file was opened and read to its end
+        bool cacheWritten = false; // the cache file is in place
+        QString error; // for the user when either failed
+    };
+
+    CResultCacheConverter(ResultRecordLayout layout, QString textPath, QString cachePath);
+
+    // Writes the cache file of the family. A text file that cannot be read still gives a cache
+    // file holding the family's first section, empty, so readers find no records; the outcome
+    // says what failed.
+    Outcome Convert(ResultFamily family);
+
+private:
+    ResultRecordLayout m_layout;
+    QString m_textPath;
+    QString m_cachePath;
+};

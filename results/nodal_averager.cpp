@@ -1,0 +1,183 @@
+#include "results/nodal_averager.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+bool IsUnset(double value)
+{
+    return !(std::fabs(value) < DBL_MAX);
+}
+
+void FinishSlot(double *values, int width, int count)
+{
+    for (int i = 0; i < width; ++i) {
+        if (count < 1 || IsUnset(values[i]))
+            values[i] = DBL_MAX;
+        else
+            values[i] /= count;
+    }
+}
+
+} // namespace
+
+CNodalAverager::CNodalAverager(int width)
+    : m_width(std::max(1, width))
+{
+}
+
+void CNodalAverager::Resize(int nodeCount)
+{
+    m_nodeCount = std::max(0, nodeCount);
+    Reset();
+}
+
+void CNodalAverager::Reset()
+{
+    m_finished = false;
+    m_keys = {};
+    m_counts = {};
+    m_values = {};
+    m_overflow = {};
+    m_overflowValues = {};
+    m_overflowHead = {};
+}
+
+void CNodalAverager::Allocate()
+{
+    m_keys.assign(m_nodeCount, -1);
+    m_counts.assign(m_nodeCount, 0);
+    m_values.assign(std::size_t(m_nodeCount) * m_width, 0.0);
+}
+
+void CNodalAverager::Accumulate(double *sums, std::span<const double> values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (IsUnset(sums[i]) || IsUnset(values[i]))
+            sums[i] = DBL_MAX;
+        else
+            sums[i] += values[i];
+    }
+}
+
+void CNodalAverager::Add(int node, int key, std::span<const double> values)
+{
+    if (node < 0 || node >= m_nodeCount || int(values.size()) != m_width || m_nodeCount == 0)
+        return;
+    if (!IsAllocated())
+        Allocate();
+    const auto key16 = static_cast<int16_t>(key);
+    double *inline_values = &m_values[std::size_t(node) * m_width];
+    if (m_counts[node] == 0) {
+        m_keys[node] = key16;
+        m_counts[node] = 1;
+        std::fill_n(inline_values, m_width, 0.0);
+        Accumulate(inline_values, values);
+        return;
+    }
+    if (m_keys[node] == key16) {
+        ++m_counts[node];
+        Accumulate(inline_values, values);
+        return;
+    }
+    const int found = FindOverflow(node, key16);
+    if (found >= 0) {
+        ++m_overflow[found].count;
+        Accumulate(&m_overflowValues[std::size_t(found) * m_width], values);
+        return;
+    }
+    // Append a slot and link it at the end of the node's chain so slots keep their order.
+    const auto index = static_cast<int32_t>(m_overflow.size());
+    m_overflow.push_back({-1, 1, key16});
+    m_overflowValues.resize(m_overflowValues.size() + m_width, 0.0);
+    Accumulate(&m_overflowValues[std::size_t(index) * m_width], values);
+    auto head = m_overflowHead.find(node);
+    if (head == m_overflowHead.end()) {
+        m_overflowHead.emplace(node, index);
+        return;
+    }
+    int last = head->second;
+    while (m_overflow[last].next >= 0)
+        last = m_overflow[last].next;
+    m_overflow[last].next = index;
+}
+
+void CNodalAverager::Finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (!IsAllocated())
+        return;
+    for (int node = 0; node < m_nodeCount; ++node)
+        FinishSlot(&m_values[std::size_t(node) * m_width], m_width, m_counts[node]);
+    for (std::size_t i = 0; i < m_overflow.size(); ++i)
+        FinishSlot(&m_overflowValues[i * m_width], m_width, m_overflow[i].count);
+}
+
+int CNodalAverager::FindOverflow(int node, int16_t key) const
+{
+    const auto head = m_overflowHead.find(node);
+    if (head == m_overflowHead.end())
+        return -1;
+    for (int i = head->second; i >= 0; i = m_overflow[i].next) {
+        if (m_overflow[i].key == key)
+            return i;
+    }
+    return -1;
+}
+
+double CNodalAverager::Get(int node, int key, int quantity) const
+{
+    if (!IsAllocated() || node < 0 || node >= m_nodeCount || quantity < 0 || quantity >= m_width)
+        return DBL_MAX;
+    const auto key16 = static_cast<int16_t>(key);
+    if (m_counts[node] == 0)
+        return DBL_MAX;
+    if (m_keys[node] == key16)
+        return m_values[std::size_t(node) * m_width + quantity];
+    const int found = FindOverflow(node, key16);
+    if (found < 0)
+        return DBL_MAX;
+    return m_overflowValues[std::size_t(found) * m_width + quantity];
+}
+
+int CNodalAverager::FindSlot(int node, int key) const
+{
+    if (!IsAllocated() || node < 0 || node >= m_nodeCount || m_counts[node] == 0)
+        return 0;
+    const auto key16 = static_cast<int16_t>(key);
+    if (m_keys[node] == key16)
+        return m_counts[node];
+    const int found = FindOverflow(node, key16);
+    return found < 0 ? 0 : m_overflow[found].count;
+}
+
+int CNodalAverager::GetFirstKey(int node) const
+{
+    if (!IsAllocated() || node < 0 || node >= m_nodeCount || m_counts[node] == 0)
+        return -1;
+    return m_keys[node];
+}
+
+int CNodalAverager::GetOverflowCount(int node) const
+{
+    const auto head = m_overflowHead.find(node);
+    if (head == m_overflowHead.end())
+        return 0;
+    int count = 0;
+    for (int i = head->second; i >= 0; i = m_overflow[i].next)
+        ++count;
+    return count;
+}
+
+std::size_t CNodalAverager::GetMemoryBytes() const
+{
+    return m_keys.capacity() * sizeof(int16_t) + m_counts.capacity() * sizeof(int32_t)
+        + m_values.capacity() * sizeof(double) + m_overflow.capacity() * sizeof(OverflowSlot)
+        + m_overflowValues.capacity() * sizeof(double)
+        + m_overflowHead.size() * (sizeof(std::pair<int32_t, int32_t>) + 2 * sizeof(void *))
+        + m_overflowHead.bucket_count() * sizeof(void *);
+}

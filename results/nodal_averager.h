@@ -1,0 +1,75 @@
+// Per-material means of a group of quantities that are sampled together (the stresses of one
+// element, its strains, its groundwater flow) at every node of a mesh. An element contributes
+// under its material number, so a node keeps one mean per adjacent material and values stay
+// discontinuous across material boundaries.
+//
+// Layout: every node has one inline slot (key, count and one value per quantity) in flat arrays
+// indexed by node; further materials of a node go to an overflow pool chained per node. Nearly
+// every node touches one material, so the common node costs 6 + 8 * width bytes and nothing is
+// allocated until the first sample arrives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class CNodalAverager
+{
+public:
+    // width: the number of quantities sampled together.
+    explicit CNodalAverager(int width);
+
+    int GetWidth() const { return m_width; }
+    int GetNodeCount() const { return m_nodeCount; }
+    // Sets the node count and empties every slot.
+    void Resize(int nodeCount);
+
+    // Empties every slot and frees the memory of the slots.
+    void Reset();
+    // Adds one sample of every quantity under the key (material numbers are kept as 16-bit
+    // values). An unset value (not finite or of magnitude DBL_MAX) makes that quantity's mean
+    // under the key unset. Ignored for a node outside the mesh or a span of the wrong width.
+    void Add(int node, int key, std::span<const double> values);
+    // Turns every sum into a mean. A second call changes nothing.
+    void Finish();
+    bool IsFinished() const { return m_finished; }
+
+    // The mean (the sum before Finish) of a quantity under the key; DBL_MAX when the node has
+    // no sample under the key.
+    double Get(int node, int key, int quantity) const;
+    // The number of samples under the key; 0 when the node has none.
+    int FindSlot(int node, int key) const;
+    // The key of the node's first slot; -1 when the node has no sample.
+    int GetFirstKey(int node) const;
+    // The number of the node's slots beyond the inline one.
+    int GetOverflowCount(int node) const;
+
+    // Bytes held by the slots of all nodes.
+    std::size_t GetMemoryBytes() const;
+
+private:
+    struct OverflowSlot
+    {
+        int32_t next = -1; // next overflow slot of the same node
+        int32_t count = 0;
+        int16_t key = 0;
+    };
+
+    bool IsAllocated() const { return !m_counts.empty(); }
+    void Allocate();
+    // Index of the node's overflow slot under the key; -1 when there is none.
+    int FindOverflow(int node, int16_t key) const;
+    static void Accumulate(double *sums, std::span<const double> values);
+
+    int m_width = 1;
+    int m_nodeCount = 0;
+    bool m_finished = false;
+    std::vector<int16_t> m_keys; // per node
+    std::vector<int32_t> m_counts; // per node; 0 marks an empty slot
+    std::vector<double> m_values; // per node, width values
+    std::vector<OverflowSlot> m_overflow;
+    std::vector<double> m_overflowValues; // per overflow slot, width values
+    std::unordered_map<int32_t, int32_t> m_overflowHead; // node -> first overflow slot
+};

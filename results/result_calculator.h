@@ -1,0 +1,225 @@
+// The element results of a stage averaged at the nodes of a mesh (stresses, strains, the yield
+// state and the groundwater flow, each per material; see CNodalAverager), for the visible and
+// the reference stage, with the nodes' pore pressures and positions; and every derived quantity
+// evaluated from them at a node: principal and invariant stresses, strains, strength factors,
+// the yielded percentage, gradients, discharge velocities and permeabilities.
+//
+// One calculator serves all nodes of a result set; a request names the node. Values are
+// doubles; DBL_MAX is unset, and a quantity built from an unset value is unset.
+#pragma once
+
+#include "results/nodal_averager.h"
+#include "results/result_request.h"
+#include "results/ubiquitous_joint_settings.h"
+
+#include <QPointF>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+class CModelRecord;
+class CHydraulicProperties;
+
+// Strength codes of the material lookup.
+enum StrengthCode : int {
+    kStrengthMohrCoulomb = 6031,
+    kStrengthHoekBrown = 6032,
+    kStrengthCamClay = 6034, // with Lambda
+    kStrengthModifiedCamClay = 6035, // without Lambda
+    kStrengthGeneralizedHoekBrown = 6036,
+    kStrengthDruckerPrager = 8107,
+};
+
+// Material numbers at or above this carry no stress quantities at a node: sigma 1, sigma 3,
+// sigma z, the principal direction, plane stresses and the strain measures are unset there.
+constexpr int kFirstKeyWithoutStresses = 43;
+
+// Strength parameters as the material lookup returns them (see GetMaterialStrength).
+using StrengthParameters = std::array<double, 5>;
+
+// The permeability that a material's hydraulic properties give at a pore pressure, in x or in y.
+using PermeabilityFunction
+    = double (*)(const CModelRecord &model, const CHydraulicProperties &properties,
+                 double unitWeightOfWater, double porePressure, bool xDirection);
+
+// Quantities averaged at the nodes.
+enum class ResultQuantity {
+    Sxx,
+    Syy,
+    Sxy,
+    Szz,
+    Yield,
+    Exx,
+    Eyy,
+    Exy,
+    Ezz,
+    DischargeX,
+    DischargeY,
+    GradientX,
+    GradientY,
+};
+
+class CResultCalculator
+{
+public:
+    CResultCalculator();
+
+    // Sets the node count; every sample, position and pore pressure is dropped.
+    void Resize(int nodeCount);
+    int GetNodeCount() const { return m_nodeCount; }
+
+    // Filling. `group` false is the visible stage, true the reference stage.
+    void ResetCurrent();
+    void ResetReference();
+    void AddStressSample(int node, double sxx, double syy, double sxy, double szz, int key,
+                         bool yielded);
+    void AddReferenceStressSample(int node, double sxx, double syy, double sxy, double szz, int key,
+                                  bool yielded);
+    void AddStrainSample(int node, double exx, double eyy, double exy, double ezz, int key);
+    void AddReferenceStrainSample(int node, double exx, double eyy, double exy, double ezz,
+                                  int key);
+    void AddGroundwaterSample(int node, double dischargeX, double dischargeY, double gradientX,
+                              double gradientY, int key);
+    void AddReferenceGroundwaterSample(int node, double dischargeX, double dischargeY,
+                                       double gradientX, double gradientY, int key);
+    // Adds here, as one sample under targetKey, the finished groundwater means that sourceNode
+    // holds under sourceKey (for a node without groundwater samples of its own).
+    void CopyGroundwaterSamples(int node, int sourceNode, int targetKey, int sourceKey, bool group);
+    // The key of the node's first discharge slot; -1 when it has none.
+    int GetFirstDischargeKey(int node, bool group) const;
+    bool HasNoDischargeSamples(int node, int key, bool group) const;
+    void FinishCurrent();
+    void FinishReference();
+
+    // Pore pressures read 0 until set.
+    void SetPorePressure(int node, double value);
+    void SetReferencePorePressure(int node, double value);
+    double GetPorePressure(int node) const;
+    double GetReferencePorePressure(int node) const;
+    void SetPosition(int node, double x, double y);
+    QPointF GetPosition(int node) const;
+
+    // Component values of a request (stage, difference, effective or total).
+    double GetValue(const CResultRequest &request, ResultQuantity quantity) const;
+    double GetSxx(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Sxx); }
+    double GetSyy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Syy); }
+    double GetSxy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Sxy); }
+    double GetSzz(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Szz); }
+    double GetExx(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Exx); }
+    double GetEyy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Eyy); }
+    double GetExy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Exy); }
+    double GetEzz(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Ezz); }
+    double GetGradientX(const CResultRequest &r) const
+    {
+        return GetValue(r, ResultQuantity::GradientX);
+    }
+    double GetGradientY(const CResultRequest &r) const
+    {
+        return GetValue(r, ResultQuantity::GradientY);
+    }
+    double GetDischargeX(const CResultRequest &r) const
+    {
+        return GetValue(r, ResultQuantity::DischargeX);
+    }
+    double GetDischargeY(const CResultRequest &r) const
+    {
+        return GetValue(r, ResultQuantity::DischargeY);
+    }
+    double GetYieldFraction(const CResultRequest &r) const
+    {
+        return GetValue(r, ResultQuantity::Yield);
+    }
+    double GetGradient(const CResultRequest &request) const;
+    double GetDischarge(const CResultRequest &request) const;
+
+    double GetYieldPercentage(const CResultRequest &request) const;
+    double GetVolumetricStrain(const CResultRequest &request) const;
+    // The same with the limit applied to the reference key.
+    double GetReferenceVolumetricStrain(const CResultRequest &request) const;
+    double GetMaxShearStrain(const CResultRequest &request, bool axisymmetric) const;
+    // The same without the key limit.
+    double GetMaxShearStrainUnlimited(const CResultRequest &request, bool axisymmetric) const;
+    // DBL_MAX without a model record or a permeability function.
+    double GetPermeability(const CResultRequest &request, const CModelRecord *model,
+                           double porePressure, double referencePorePressure, bool xDirection,
+                           PermeabilityFunction permeability) const;
+
+    // Stress mechanics (compression positive; angles of the user in degrees).
+    // Replaces sxx by sigma 1, syy by sigma 3 and sxy by the direction of sigma 1 in degrees in
+    // [0, 180); true (direction 0) when the state counts as isotropic.
+    static bool ComputePrincipalStresses2D(double &sxx, double &syy, double &sxy);
+    double GetSigma1(const CResultRequest &request) const;
+    double GetSigma3(const CResultRequest &request) const;
+    double GetSigmaZ(const CResultRequest &request) const;
+    // Degrees; FLT_MAX when isotropic.
+    double GetPrincipalDirection(const CResultRequest &request) const;
+    // Shear and normal stress on a plane along the direction at the angle (radians).
+    void GetPlaneStresses(const CResultRequest &request, double angle, double &shear,
+                          double &normal) const;
+    static void ComputeInvariants(double sx, double sy, double sz, double txy, double tyz,
+                                  double tzx, double &i1, double &j2, double &lodeAngle,
+                                  double *mean = nullptr);
+    double GetMeanStress(const CResultRequest &request) const;
+    double GetDeviatoricStress(const CResultRequest &request) const;
+
+    // Strength factors; stage indices count from 0.
+    double GetStrengthFactor(const CResultRequest &request, const CModelRecord &model, int stage,
+                             int referenceStage) const;
+    double GetCurrentStrengthFactor(const CResultRequest &request, const CModelRecord &model,
+                                    int stage) const;
+    double GetReferenceStrengthFactor(const CResultRequest &request, const CModelRecord &model,
+                                      int referenceStage) const;
+    // The strength code of material `material` (from 1) with its peak or residual parameters
+    // at the point and stage; 0 with all parameters 0 for a material the model does not have.
+    static int GetMaterialStrength(const CModelRecord &model, int material, bool residual,
+                                   int stage, QPointF point, StrengthParameters &parameters);
+    static double ComputeStrengthFactor(double sxx, double syy, double sxy, double szz, int code,
+                                        const StrengthParameters &parameters);
+    static double StrengthFactorFromInvariants(double i1, double sqrtJ2, double lodeAngle,
+                                               double sigmaMin, int code,
+                                               const StrengthParameters &parameters);
+    double GetUbiquitousJointStrengthFactor(const CResultRequest &request,
+                                            const CModelRecord &model,
+                                            const CUbiquitousJointSettings &joints, int stage,
+                                            int referenceStage) const;
+    double GetJointStrengthFactor(const CResultRequest &request,
+                                  const CUbiquitousJointSettings &joints, int set) const;
+
+    // Bytes held by the node data.
+    std::size_t GetMemoryBytes() const;
+
+private:
+    const CNodalAverager &Averager(ResultQuantity quantity, bool reference, int &column) const;
+    CNodalAverager &Group(int family, bool reference);
+    const CNodalAverager &Group(int family, bool reference) const;
+    // Blended peak and residual factor of a stage for a request of mode 0 or 1.
+    double StageStrengthFactor(const CResultRequest &request, const CModelRecord &model, int key,
+                               int stage) const;
+    double MaxShearStrain(const CResultRequest &request, bool axisymmetric) const;
+
+    int m_nodeCount = 0;
+    // Stress (sxx, syy, sxy, szz, yield), strain (exx, eyy, exy, ezz) and groundwater
+    // (discharge x, y, gradient x, y) averagers; [0] visible, [1] reference.
+    std::array<CNodalAverager, 2> m_stress;
+    std::array<CNodalAverager, 2> m_strain;
+    std::array<CNodalAverager, 2> m_groundwater;
+    std::vector<double> m_porePressure; // empty until set
+    std::vector<double> m_referencePorePressure; // empty until set
+    std::vector<QPointF> m_position;
+};
+
+// Root finding for the generalized Hoek-Brown factor: the residual F(x) of the failure value x
+// of sqrt(J2), the bracket search and the bisection (DBL_MAX when the root is not bracketed).
+struct CGeneralizedHoekBrownRoot
+{
+    double m = 0.0;
+    double s = 0.0;
+    double compressiveStrength = 0.0;
+    double a = 0.5;
+    double i1 = 0.0;
+    double lodeAngle = 0.0;
+};
+double GeneralizedHoekBrownResidual(const CGeneralizedHoekBrownRoot &setup, double x);
+void BracketRoot(const CGeneralizedHoekBrownRoot &setup, double &x1, double &x2);
+double BisectRoot(const CGeneralizedHoekBrownRoot &setup, double x1, double x2);

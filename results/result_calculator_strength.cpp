@@ -1,0 +1,477 @@
+// Stress mechanics of the result calculator: principal stresses, stresses on a plane,
+// invariants, and the strength factors of the intact material and of ubiquitous joints.
+#include "results/result_calculator.h"
+
+#include "model/material.h"
+#include "model/model_record.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kSqrt3 = 1.7320508075688772;
+constexpr double kTan70 = 2.74747741945462165;
+constexpr double kMaxFactor = 100.0;
+constexpr double kSmallestNormalFloat = 1.1754944e-38;
+
+bool IsUnset(double value)
+{
+    return !(std::fabs(value) < DBL_MAX);
+}
+
+// Normal and shear stress on a plane along the direction at angle a (radians).
+void PlaneStresses(double sxx, double syy, double sxy, double a, double &shear, double &normal)
+{
+    const double c = std::cos(a), s = std::sin(a);
+    const double tx = sxy * c - sxx * s;
+    const double ty = syy * c - sxy * s;
+    normal = ty * c - tx * s;
+    if (normal > -1e-9 && normal < 1e-9)
+        normal = 0.0;
+    shear = std::sqrt(std::max(0.0, tx * tx + ty * ty - normal * normal));
+}
+
+// The failure value of sqrt(J2) of the two Cam-Clay forms over the present one; unset where the
+// mean stress leaves the yield surface undefined.
+double CamClayFactor(double i1, double r, int code, const StrengthParameters &p)
+{
+    const double slope = p[0], preconsolidation = p[1];
+    const double mean = i1 / 3.0;
+    double failure = 0.0;
+    if (code == kStrengthCamClay) {
+        if (mean <= 0.0 || !(preconsolidation / mean > 0.0))
+            return DBL_MAX;
+        failure = std::fabs(slope * mean / kSqrt3 * std::log(preconsolidation / mean));
+    } else {
+        const double squared = slope * slope * mean * (preconsolidation - mean) / 3.0;
+        if (!(squared >= 0.0))
+            return DBL_MAX;
+        failure = std::sqrt(squared);
+    }
+    if (r <= 1e-12)
+        return kMaxFactor;
+    return std::min(kMaxFactor, failure / r);
+}
+
+double GeneralizedHoekBrownFactor(double i1, double r, double t, const StrengthParameters &p)
+{
+    CGeneralizedHoekBrownRoot setup;
+    setup.m = p[0];
+    setup.s = p[1];
+    setup.compressiveStrength = p[2];
+    setup.a = p[3];
+    setup.i1 = i1;
+    setup.lodeAngle = t;
+    if (!(setup.a > 0.0) || !(setup.compressiveStrength > 0.0))
+        return DBL_MAX;
+    r = std::max(r, 1e-12);
+    double x1 = 0.0, x2 = 0.0;
+    BracketRoot(setup, x1, x2);
+    const double root = BisectRoot(setup, x1, x2);
+    return IsUnset(root) ? DBL_MAX : root / r;
+}
+
+} // namespace
+
+double GeneralizedHoekBrownResidual(const CGeneralizedHoekBrownRoot &g, double x)
+{
+    const double n = 1.0 / g.a;
+    const double c = g.compressiveStrength;
+    const double cn1 = std::pow(c, n - 1.0);
+    const double cosT = std::cos(g.lodeAngle), sinT = std::sin(g.lodeAngle);
+    return g.s * std::pow(c, n) + g.m * cn1 * g.i1 / 3.0 - std::pow(2.0 * x * cosT, n)
+        - g.m * cn1 * x * (cosT + sinT / kSqrt3);
+}
+
+void BracketRoot(const CGeneralizedHoekBrownRoot &setup, double &x1, double &x2)
+{
+    x1 = 0.0001;
+    x2 = 1.0;
+    double f1 = GeneralizedHoekBrownResidual(setup, x1);
+    double f2 = GeneralizedHoekBrownResidual(setup, x2);
+    for (int i = 0; i < 50 && f1 * f2 > 0.0; ++i) {
+        if (std::fabs(f2) > std::fabs(f1)) {
+            x1 += 1.6 * (x1 - x2);
+            f1 = GeneralizedHoekBrownResidual(setup, x1);
+        } else {
+            x2 += 1.6 * (x2 - x1);
+            f2 = GeneralizedHoekBrownResidual(setup, x2);
+        }
+    }
+}
+
+double BisectRoot(const CGeneralizedHoekBrownRoot &setup, double x1, double x2)
+{
+    const double f1 = GeneralizedHoekBrownResidual(setup, x1);
+    const double f2 = GeneralizedHoekBrownResidual(setup, x2);
+    if (!(f1 * f2 < 0.0)) // not bracketed, or not a number
+        return DBL_MAX;
+    double start = f1 < 0.0 ? x1 : x2;
+    double step = f1 < 0.0 ? x2 - x1 : x1 - x2;
+    for (int i = 0; i < 100; ++i) {
+        step *= 0.5;
+        const double middle = start + step;
+        const double f = GeneralizedHoekBrownResidual(setup, middle);
+        if (f <= 0.0)
+            start = middle;
+        if (std::fabs(step) < 1e-5 || f == 0.0)
+            return start;
+    }
+    return 0.0;
+}
+
+bool CResultCalculator::ComputePrincipalStresses2D(double &sxx, double &syy, double &sxy)
+{
+    const double mean = (sxx + syy) / 2.0;
+    const double radius = std::sqrt((sxx - syy) * (sxx - syy) / 4.0 + sxy * sxy);
+    const double sigma1 = mean + radius;
+    const double sigma3 = mean - radius;
+    const bool isotropic = 0.01 * (std::fabs(sigma3) + std::fabs(sigma1)) > sigma1 - sigma3;
+    double direction = 0.0;
+    if (!isotropic) {
+        direction = std::atan2(sigma1 - sxx, sxy) / kRadiansPerDegree;
+        if (direction < 0.0)
+            direction += 180.0;
+    }
+    sxx = sigma1;
+    syy = sigma3;
+    sxy = direction;
+    return isotropic;
+}
+
+double CResultCalculator::GetSigma1(const CResultRequest &request) const
+{
+    if (request.key >= kFirstKeyWithoutStresses)
+        return DBL_MAX;
+    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
+        return DBL_MAX;
+    ComputePrincipalStresses2D(sxx, syy, sxy);
+    return sxx;
+}
+
+double CResultCalculator::GetSigma3(const CResultRequest &request) const
+{
+    if (request.key >= kFirstKeyWithoutStresses)
+        return DBL_MAX;
+    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
+        return DBL_MAX;
+    ComputePrincipalStresses2D(sxx, syy, sxy);
+    return syy;
+}
+
+double CResultCalculator::GetSigmaZ(const CResultRequest &request) const
+{
+    if (request.key >= kFirstKeyWithoutStresses)
+        return DBL_MAX;
+    return GetSzz(request);
+}
+
+double CResultCalculator::GetPrincipalDirection(const CResultRequest &request) const
+{
+    if (request.key >= kFirstKeyWithoutStresses)
+        return DBL_MAX;
+    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
+        return DBL_MAX;
+    if (ComputePrincipalStresses2D(sxx, syy, sxy))
+        return FLT_MAX;
+    return sxy;
+}
+
+void CResultCalculator::GetPlaneStresses(const CResultRequest &request, double angle, double &shear,
+                                         double &normal) const
+{
+    shear = normal = DBL_MAX;
+    if (request.key >= kFirstKeyWithoutStresses)
+        return;
+    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
+        return;
+    PlaneStresses(sxx, syy, sxy, angle, shear, normal);
+}
+
+void CResultCalculator::ComputeInvariants(double sx, double sy, double sz, double txy, double tyz,
+                                          double tzx, double &i1, double &j2, double &lodeAngle,
+                                          double *mean)
+{
+    i1 = sx + sy + sz;
+    const double m = i1 / 3.0;
+    if (mean)
+        *mean = m;
+    j2 = ((sx - sy) * (sx - sy) + (sz - sx) * (sz - sx) + (sy - sz) * (sy - sz)) / 6.0 + txy * txy
+        + tyz * tyz + tzx * tzx;
+    double sine = 0.0;
+    if (j2 >= 1e-9) {
+        const double dx = sx - m, dy = sy - m, dz = sz - m;
+        const double j3 = dx * dy * dz + 2.0 * txy * tyz * tzx - dx * tyz * tyz - dy * tzx * tzx
+            - dz * txy * txy;
+        sine = -1.5 * kSqrt3 * j3 / std::pow(std::sqrt(j2), 3);
+        if (std::fabs(sine) > 1.0)
+            sine = sine > 0.0 ? 1.0 : -1.0;
+    }
+    lodeAngle = std::asin(sine) / 3.0;
+}
+
+double CResultCalculator::GetMeanStress(const CResultRequest &request) const
+{
+    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    const double szz = GetSzz(request);
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
+        return DBL_MAX;
+    ComputePrincipalStresses2D(sxx, syy, sxy);
+    double i1 = 0.0, j2 = 0.0, lode = 0.0, mean = 0.0;
+    ComputeInvariants(sxx, syy, szz, 0.0, 0.0, 0.0, i1, j2, lode, &mean);
+    return mean;
+}
+
+double CResultCalculator::GetDeviatoricStress(const CResultRequest &request) const
+{
+    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    const double szz = GetSzz(request);
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
+        return DBL_MAX;
+    ComputePrincipalStresses2D(sxx, syy, sxy);
+    double i1 = 0.0, j2 = 0.0, lode = 0.0;
+    ComputeInvariants(sxx, syy, szz, 0.0, 0.0, 0.0, i1, j2, lode);
+    return j2 > 0.0 ? kSqrt3 * std::sqrt(j2) : 0.0;
+}
+
+int CResultCalculator::GetMaterialStrength(const CModelRecord &model, int material, bool residual,
+                                           int stage, QPointF point, StrengthParameters &parameters)
+{
+    parameters.fill(0.0);
+    const auto &materials = model.GetModelProperties().materials;
+    if (material < 1 || material > int(materials.size()))
+        return 0;
+    const CMaterial &m = materials[material - 1];
+    const CMaterialStageFactors &set = m.GetStageProperties(stage);
+    auto scaled = [&](double value, int factor) { return value * set.Factor(factor); };
+    switch (m.failureCriterion) {
+    case CMaterial::MohrCoulomb:
+        parameters[0] = residual ? m.GetResidualCohesionAtPoint(point, set)
+                                 : m.GetPeakCohesionAtPoint(point, set);
+        parameters[1] = residual ? m.GetResidualFrictionAngleAtPoint(point, set)
+                                 : m.GetPeakFrictionAngleAtPoint(point, set);
+        parameters[2] = scaled(m.mohrCoulomb.tensileStrength, FactorTensileStrength);
+        return kStrengthMohrCoulomb;
+    case CMaterial::HoekBrown: {
+        const CHoekBrownValues &hb = m.hoekBrown;
+        constexpr int first = FactorHoekBrownFirst;
+        parameters[0] = residual ? scaled(hb.residualMb, first + 3) : scaled(hb.mb, first + 1);
+        parameters[1] = residual ? scaled(hb.residualS, first + 4) : scaled(hb.s, first + 2);
+        parameters[2] = scaled(hb.compressiveStrength, first);
+        return kStrengthHoekBrown;
+    }
+    case CMaterial::DruckerPrager: {
+        const CDruckerPragerValues &dp = m.druckerPrager;
+        constexpr int first = FactorDruckerPragerFirst;
+        parameters[0] = residual ? scaled(dp.residualK, first + 3) : scaled(dp.k, first + 2);
+        parameters[1] = residual ? scaled(dp.residualQ, first + 1) : scaled(dp.q, first);
+        parameters[2] = scaled(dp.tensileStrength, first + 5);
+        return kStrengthDruckerPrager;
+    }
+    case CMaterial::GeneralizedHoekBrown: {
+        const CGeneralizedHoekBrownValues &g = m.generalizedHoekBrown;
+        constexpr int first = FactorGeneralizedHoekBrownFirst;
+        parameters[0] = residual ? scaled(g.residualMb, first + 3) : scaled(g.mb, first + 1);
+        parameters[1] = residual ? scaled(g.residualS, first + 4) : scaled(g.s, first + 2);
+        parameters[2] = scaled(g.compressiveStrength, first);
+        parameters[3] = residual ? scaled(g.residualA, first + 7) : scaled(g.a, first + 6);
+        parameters[4] = scaled(g.dilation, first + 5);
+        return kStrengthGeneralizedHoekBrown;
+    }
+    case CMaterial::CamClay:
+    case CMaterial::ModifiedCamClay:
+        parameters[0] = scaled(m.GetCriticalStateSlope(), FactorCriticalStateSlope);
+        parameters[1] = scaled(m.GetPreconsolidationStress(), FactorPreconsolidationStress);
+        parameters[2] = scaled(m.GetKappa(), FactorKappa);
+        parameters[3] = scaled(m.GetCamClayValue4(), FactorCamClayValue4);
+        if (m.failureCriterion == CMaterial::CamClay) {
+            parameters[4] = scaled(m.GetLambda(), FactorLambda);
+            return kStrengthCamClay;
+        }
+        return kStrengthModifiedCamClay;
+    default:
+        return m.failureCriterion;
+    }
+}
+
+double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double sxy, double szz,
+                                                int code, const StrengthParameters &parameters)
+{
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
+        return DBL_MAX;
+    ComputePrincipalStresses2D(sxx, syy, sxy);
+    const double sigma1 = sxx, sigma3 = syy;
+    double i1 = 0.0, j2 = 0.0, lode = 0.0;
+    ComputeInvariants(sigma1, sigma3, szz, 0.0, 0.0, 0.0, i1, j2, lode);
+    const double r = j2 > 0.0 ? std::sqrt(j2) : 0.0;
+    double sigmaMin = sigma3 < szz ? sigma3 : szz;
+    if (std::fabs(sigmaMin) < 0.01)
+        sigmaMin = 0.0;
+    return StrengthFactorFromInvariants(i1, r, lode, sigmaMin, code, parameters);
+}
+
+double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, double lodeAngle,
+                                                       double sigmaMin, int code,
+                                                       const StrengthParameters &p)
+{
+    const double t = std::clamp(lodeAngle, -kPi / 6.0, kPi / 6.0);
+    switch (code) {
+    case kStrengthMohrCoulomb: {
+        const double cohesion = p[0], friction = p[1] * kRadiansPerDegree;
+        if (sigmaMin < -std::fabs(p[2]))
+            return -1.0;
+        if (r <= 1e-12)
+            return kMaxFactor;
+        const double factor = (cohesion * std::cos(friction) + i1 / 3.0 * std::sin(friction))
+            / ((std::cos(t) + std::sin(t) * std::sin(friction) / kSqrt3) * r);
+        return std::min(kMaxFactor, factor);
+    }
+    case kStrengthHoekBrown: {
+        const double m = p[0], s = p[1], c = p[2];
+        if (sigmaMin < -(s * c / m))
+            return -1.0;
+        if (r <= 1e-12)
+            return kMaxFactor;
+        const double a = m * c / 8.0;
+        const double b = 1.0 + std::tan(t) / kSqrt3;
+        const double radicand = a * (a * b * b + (2.0 / 3.0) * i1) + s * c * c / 4.0;
+        if (radicand < 0.0) // beyond the envelope's tensile apex
+            return -1.0;
+        const double factor = (std::sqrt(radicand) - a * b) / (std::cos(t) * r);
+        return std::min(kMaxFactor, factor);
+    }
+    case kStrengthDruckerPrager: {
+        const double k = p[0], q = p[1];
+        if (sigmaMin < -std::fabs(p[2]))
+            return -1.0;
+        if (r <= 1e-12)
+            return kMaxFactor;
+        return std::min(kMaxFactor, (k + q * i1 / 3.0) / r);
+    }
+    case kStrengthGeneralizedHoekBrown:
+        return GeneralizedHoekBrownFactor(i1, r, t, p);
+    case kStrengthCamClay:
+    case kStrengthModifiedCamClay:
+        return CamClayFactor(i1, r, code, p);
+    default:
+        return kMaxFactor;
+    }
+}
+
+double CResultCalculator::StageStrengthFactor(const CResultRequest &request,
+                                              const CModelRecord &model, int key, int stage) const
+{
+    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request),
+                 szz = GetSzz(request);
+    const int node = request.mode == kModeReference ? request.GetReferenceNode() : request.node;
+    const QPointF point = GetPosition(node);
+    StrengthParameters parameters;
+    int code = GetMaterialStrength(model, key, false, stage, point, parameters);
+    const double peak = ComputeStrengthFactor(sxx, syy, sxy, szz, code, parameters);
+    const double yielded = GetYieldFraction(request);
+    if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
+        return peak;
+    code = GetMaterialStrength(model, key, true, stage, point, parameters);
+    const double residual = ComputeStrengthFactor(sxx, syy, sxy, szz, code, parameters);
+    if (IsUnset(peak) || IsUnset(residual))
+        return DBL_MAX;
+    const double y = std::min(yielded, 1.0);
+    return (1.0 - y) * peak + y * residual;
+}
+
+double CResultCalculator::GetCurrentStrengthFactor(const CResultRequest &request,
+                                                   const CModelRecord &model, int stage) const
+{
+    return StageStrengthFactor(request, model, request.key, stage);
+}
+
+double CResultCalculator::GetReferenceStrengthFactor(const CResultRequest &request,
+                                                     const CModelRecord &model,
+                                                     int referenceStage) const
+{
+    if (request.referenceKey < 1)
+        return 0.0;
+    return StageStrengthFactor(request.WithMode(kModeReference), model, request.referenceKey,
+                               referenceStage);
+}
+
+double CResultCalculator::GetStrengthFactor(const CResultRequest &request,
+                                            const CModelRecord &model, int stage,
+                                            int referenceStage) const
+{
+    if (request.mode != kModeDifference)
+        return GetCurrentStrengthFactor(request, model, stage);
+    const double visible = GetCurrentStrengthFactor(request.WithMode(kModeVisible), model, stage);
+    const double reference = GetReferenceStrengthFactor(request, model, referenceStage);
+    if (IsUnset(visible) || IsUnset(reference))
+        return DBL_MAX;
+    const double difference = visible - reference;
+    return difference > -1e-9 && difference < 0.0 ? 0.0 : difference;
+}
+
+double CResultCalculator::GetJointStrengthFactor(const CResultRequest &request,
+                                                 const CUbiquitousJointSettings &joints,
+                                                 int set) const
+{
+    const CUbiquitousJointSet parameters
+        = set >= 0 && set <= 2 ? joints.sets[set] : CUbiquitousJointSet {};
+    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
+        return DBL_MAX;
+    double inclination = std::fmod(parameters.inclination, 360.0);
+    if (inclination < 0.0)
+        inclination += 360.0;
+    double shear = 0.0, normal = 0.0;
+    PlaneStresses(sxx, syy, sxy, inclination * kRadiansPerDegree, shear, normal);
+    if (shear <= 1e-9)
+        return kMaxFactor;
+    double factor = kMaxFactor;
+    if (joints.criterion == kJointBartonBandis) {
+        if (normal <= 0.0)
+            return 0.0;
+        const double angle
+            = parameters.jrc * std::log10(parameters.jcs / normal) + parameters.frictionAngle;
+        const double strength = angle > 70.0
+            ? normal * kTan70
+            : normal * std::tan(std::max(parameters.frictionAngle, angle) * kRadiansPerDegree);
+        factor = strength / shear;
+    } else if (joints.criterion == kJointMohrCoulomb) {
+        if (normal < 0.0)
+            return 0.0;
+        factor = (parameters.cohesion
+                  + normal * std::tan(parameters.frictionAngle * kRadiansPerDegree))
+            / shear;
+    }
+    return std::min(kMaxFactor, factor);
+}
+
+double CResultCalculator::GetUbiquitousJointStrengthFactor(const CResultRequest &request,
+                                                           const CModelRecord &model,
+                                                           const CUbiquitousJointSettings &joints,
+                                                           int stage, int referenceStage) const
+{
+    double result = kMaxFactor;
+    // Sets beyond the third carry no parameters, so one of them stands for all.
+    const int sets = std::min(joints.numSets, 4);
+    for (int i = 0; i < sets; ++i) {
+        const double factor = GetJointStrengthFactor(request, joints, i);
+        if (IsUnset(factor))
+            return DBL_MAX;
+        result = std::min(result, std::clamp(factor, 0.0, kMaxFactor));
+    }
+    if (joints.includeRock) {
+        const double rock = GetStrengthFactor(request, model, stage, referenceStage);
+        if (IsUnset(rock))
+            return DBL_MAX;
+        result = std::min(result, rock);
+    }
+    return result;
+}

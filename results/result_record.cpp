@@ -1,0 +1,169 @@
+#include "results/result_record.h"
+
+#include "document/data_ids.h"
+#include "results/result_request.h"
+
+#include <cmath>
+
+namespace {
+
+bool IsUnset(double value)
+{
+    return !(std::fabs(value) < DBL_MAX);
+}
+
+} // namespace
+
+void CResultRecord::SetDisplacement(double horizontal, double vertical)
+{
+    m_horizontalDisplacement = horizontal;
+    m_verticalDisplacement = vertical;
+}
+
+void CResultRecord::SubtractReferenceDisplacement(double referenceHorizontal,
+                                                  double referenceVertical)
+{
+    m_absoluteHorizontal = m_horizontalDisplacement;
+    m_absoluteVertical = m_verticalDisplacement;
+    auto subtract = [](double value, double reference) {
+        return IsUnset(value) || IsUnset(reference) ? DBL_MAX : value - reference;
+    };
+    m_horizontalDisplacement = subtract(m_horizontalDisplacement, referenceHorizontal);
+    m_verticalDisplacement = subtract(m_verticalDisplacement, referenceVertical);
+}
+
+void CResultRecord::GetAbsoluteDisplacement(double &horizontal, double &vertical) const
+{
+    horizontal = IsUnset(m_absoluteHorizontal) ? m_horizontalDisplacement : m_absoluteHorizontal;
+    vertical = IsUnset(m_absoluteVertical) ? m_verticalDisplacement : m_absoluteVertical;
+}
+
+double CResultRecord::GetDisplacementValue(int dataId) const
+{
+    switch (dataId) {
+    case dataid::kHorizontalDisplacementAbs:
+    case dataid::kHorizontalDisplacement:
+        return m_horizontalDisplacement;
+    case dataid::kVerticalDisplacementAbs:
+    case dataid::kVerticalDisplacement:
+        return m_verticalDisplacement;
+    case dataid::kTotalDisplacement:
+        if (IsUnset(m_horizontalDisplacement) || IsUnset(m_verticalDisplacement))
+            return DBL_MAX;
+        return std::sqrt(m_horizontalDisplacement * m_horizontalDisplacement
+                         + m_verticalDisplacement * m_verticalDisplacement);
+    default:
+        return DBL_MAX;
+    }
+}
+
+void CResultRecord::SetHeads(double totalHead, double pressureHead, double unitWeight, int slotSet)
+{
+    const double porePressure
+        = IsUnset(pressureHead) || IsUnset(unitWeight) ? DBL_MAX : pressureHead * unitWeight;
+    if (slotSet == 0) {
+        m_totalHead = totalHead;
+        m_pressureHead = pressureHead;
+        m_porePressure = porePressure;
+    } else if (slotSet == 1) {
+        m_referenceTotalHead = totalHead;
+        m_referencePressureHead = pressureHead;
+        m_referencePorePressure = porePressure;
+    }
+}
+
+double CResultRecord::GetHeadValue(int dataId, int slotSet) const
+{
+    if (slotSet != 0 && slotSet != 1)
+        return DBL_MAX;
+    const bool reference = slotSet == 1;
+    switch (dataId) {
+    case dataid::kTotalHead:
+        return reference ? m_referenceTotalHead : m_totalHead;
+    case dataid::kPressureHead:
+        return reference ? m_referencePressureHead : m_pressureHead;
+    case dataid::kPorePressure:
+        return reference ? m_referencePorePressure : m_porePressure;
+    default:
+        return DBL_MAX;
+    }
+}
+
+double CResultRecord::GetGroundwaterValue(int dataId, int mode,
+                                          const CResultRecord &referenceRecord) const
+{
+    switch (mode) {
+    case kModeVisible:
+    case kModeDisplacementsOnly:
+        return GetHeadValue(dataId, 0);
+    case kModeReference:
+        return referenceRecord.GetHeadValue(dataId, 1);
+    case kModeDifference: {
+        const double visible = GetHeadValue(dataId, 0);
+        const double reference = referenceRecord.GetHeadValue(dataId, 1);
+        return IsUnset(visible) || IsUnset(reference) ? DBL_MAX : visible - reference;
+    }
+    default:
+        return DBL_MAX;
+    }
+}
+
+bool CResultRecord::HasNoHeads(int slotSet) const
+{
+    if (slotSet == 1)
+        return IsUnset(m_referenceTotalHead) || IsUnset(m_referencePressureHead);
+    return IsUnset(m_totalHead) || IsUnset(m_pressureHead);
+}
+
+void CResultRecord::StoreValue(int dataId, double value)
+{
+    switch (dataId) {
+    case dataid::kStrengthFactor:
+        m_secondValue = DBL_MAX;
+        m_value = value;
+        break;
+    case dataid::kSigma1:
+    case dataid::kSigma3:
+    case dataid::kSigmaZ:
+    case dataid::kUserData:
+    case dataid::kUbiquitousJointsFactor:
+    case dataid::kTotalDischarge:
+    case dataid::kEffectiveSigma1:
+    case dataid::kEffectiveSigma3:
+    case dataid::kEffectiveSigmaZ:
+    case dataid::kYieldedElements:
+    case dataid::kVolumetricStrain:
+    case dataid::kMaxShearStrain:
+    case dataid::kMeanStress:
+    case dataid::kDeviatoricStress:
+    case dataid::kEffectiveMeanStress:
+    case dataid::kEffectiveDeviatoricStress:
+        m_value = value;
+        break;
+    case dataid::kHorizontalGradient:
+    case dataid::kHorizontalGradientAbs:
+        m_horizontalGradient = value;
+        break;
+    case dataid::kVerticalGradient:
+    case dataid::kVerticalGradientAbs:
+        m_verticalGradient = value;
+        break;
+    case dataid::kTotalGradient:
+        m_totalGradient = value;
+        break;
+    case dataid::kHorizontalPermeability:
+        m_horizontalPermeability = value;
+        break;
+    case dataid::kVerticalPermeability:
+        m_verticalPermeability = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void CResultRecord::SetPrincipalDirections(double total, double effective)
+{
+    m_totalDirection = total;
+    m_effectiveDirection = effective;
+}

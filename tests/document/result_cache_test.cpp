@@ -1,0 +1,148 @@
+#include "document/result_cache.h"
+#include "fixtures/fixture_builder.h"
+
+#include "temp_environment.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+
+namespace {
+
+class ResultCacheTest : public TempEnvironment
+{
+protected:
+    ResultCacheFiles filesFor(const fixtures::FixtureResult &fx)
+    {
+        ResultCacheFiles files;
+        files.layout = {fixtures::isQuadratic(fx.mesh.kind), false};
+        files.textFiles[0] = fx.stressFiles;
+        files.textFiles[1] = fx.strainFiles;
+        files.textFiles[2] = fx.groundwaterFiles;
+        files.baseName = path("cache/165203123");
+        return files;
+    }
+};
+
+std::string name(ResultFamily family, int position)
+{
+    return CacheExtension(family, position).toStdString();
+}
+
+} // namespace
+
+TEST(ResultCacheNames, ExtensionsAndStrengthReductionPositions)
+{
+    EXPECT_EQ(CacheExtension(ResultFamily::Stress, 3), "cacher03");
+    EXPECT_EQ(CacheExtension(ResultFamily::Strain, 12), "cacheu12");
+    EXPECT_EQ(CacheExtension(ResultFamily::Groundwater, 9), "cachew09");
+    // 7 stages; factors in the list file at lines 0, 1, 2 sorted as 2, 0, 1.
+    std::vector<SrfRecord> sorted(3);
+    sorted[0].filePosition = 2;
+    sorted[1].filePosition = 0;
+    sorted[2].filePosition = 1;
+    EXPECT_EQ(CachePositionForStage(5, 7, sorted), 5);
+    EXPECT_EQ(CachePositionForStage(8, 7, sorted), 10);
+    EXPECT_EQ(CachePositionForStage(9, 7, sorted), 8);
+    EXPECT_EQ(CachePositionForStage(11, 7, sorted), -1);
+}
+
+TEST_F(ResultCacheTest, ConvertsEveryFileInOrderWithTheRequestFirst)
+{
+    using namespace fixtures;
+    const FixtureResult fx = FixtureBuilder()
+                                 .rectangle(ElementKind::Tri3, 4, 2)
+                                 .groundwater(Groundwater::WithStress)
+                                 .stages(3)
+                                 .write(path("model"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    ASSERT_EQ(fx.strainFiles.size(), 3);
+    ASSERT_EQ(fx.groundwaterFiles.size(), 3);
+    QDir().mkpath(path("cache"));
+
+    CResultCache cache(filesFor(fx));
+    std::mutex mutex;
+    std::vector<std::string> order;
+    cache.SetConvertedCallback([&](ResultFamily family, int position) {
+        std::lock_guard lock(mutex);
+        order.push_back(name(family, position));
+    });
+    cache.Request(ResultFamily::Groundwater, 2);
+    cache.Start();
+    ASSERT_TRUE(cache.EnsureStageCached(ResultFamily::Groundwater, 2));
+    for (int family = 0; family < 3; ++family) {
+        for (int position = 1; position <= 3; ++position)
+            ASSERT_TRUE(cache.EnsureStageCached(ResultFamily(family), position));
+    }
+    cache.Stop();
+    for (int family = 0; family < 3; ++family) {
+        for (int position = 1; position <= 3; ++position) {
+            EXPECT_TRUE(cache.IsConverted(ResultFamily(family), position));
+            EXPECT_TRUE(QFile::exists(cache.CachePath(ResultFamily(family), position)));
+            EXPECT_TRUE(cache.Failure(ResultFamily(family), position).isEmpty());
+        }
+    }
+    // The request made before the start comes first, then the scan order.
+    ASSERT_EQ(order.size(), 9u);
+    EXPECT_EQ(order.front(), "cachew02");
+    EXPECT_EQ(order[1], "cacher01");
+
+    cache.DeleteCacheFiles();
+    EXPECT_FALSE(QFile::exists(cache.CachePath(ResultFamily::Stress, 1)));
+}
+
+TEST_F(ResultCacheTest, MissingStageFileIsDoneButNamedAsAFailure)
+{
+    using namespace fixtures;
+    const FixtureResult fx = FixtureBuilder()
+                                 .rectangle(ElementKind::Quad4, 2, 2)
+                                 .stages(2)
+                                 .missingStage(2)
+                                 .write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    QDir().mkpath(path("cache"));
+    CResultCache cache(filesFor(fx));
+    cache.Start();
+    ASSERT_TRUE(cache.EnsureStageCached(ResultFamily::Stress, 2));
+    EXPECT_TRUE(cache.Failure(ResultFamily::Stress, 2).contains(".r02"));
+    EXPECT_TRUE(cache.Failure(ResultFamily::Stress, 1).isEmpty());
+}
+
+TEST_F(ResultCacheTest, RequestsThatCanNeverBeServedReturnInsteadOfHanging)
+{
+    ResultCacheFiles files;
+    files.textFiles[0] = QStringList {path("a.r01")};
+    files.baseName = path("base");
+    CResultCache cache(files);
+    cache.Start();
+    EXPECT_FALSE(cache.EnsureStageCached(ResultFamily::Groundwater, 1)); // family absent
+    EXPECT_FALSE(cache.EnsureStageCached(ResultFamily::Stress, 2)); // no such stage
+    EXPECT_TRUE(cache.EnsureStageCached(ResultFamily::Stress, 1));
+    cache.Stop();
+
+    CResultCache stopped(files);
+    EXPECT_FALSE(stopped.EnsureStageCached(ResultFamily::Stress, 1)); // never started
+}
+
+TEST_F(ResultCacheTest, StopDuringConversionJoinsAndLeavesTheRestUnconverted)
+{
+    using namespace fixtures;
+    const FixtureResult fx
+        = FixtureBuilder().rectangle(ElementKind::Tri6, 20, 10).stages(6).write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    QDir().mkpath(path("cache"));
+    std::atomic<int> converted {0};
+    {
+        CResultCache cache(filesFor(fx));
+        cache.SetConvertedCallback([&](ResultFamily, int) {
+            if (++converted == 1)
+                cache.RequestStop();
+        });
+        cache.Start();
+        cache.EnsureStageCached(ResultFamily::Stress, 6);
+    }
+    EXPECT_LT(converted.load(), 12);
+}
