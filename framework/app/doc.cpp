@@ -2,8 +2,10 @@
 
 #include "framework/app/app.h"
 #include "framework/app/entity_manager_base.h"
+#include "framework/app/list_data_array.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/app/temp_folder.h"
 #include "framework/view/view.h"
 
 #include <QDesktopServices>
@@ -54,7 +56,7 @@ const std::vector<QBX_Doc *> &QBX_Doc::GetAllDocuments()
 void QBX_Doc::SetTitle(const QString &title)
 {
     m_title = title;
-    emit TitleChanged(title);
+    Q_EMIT TitleChanged(title);
 }
 
 void QBX_Doc::SetPathName(const QString &path)
@@ -144,7 +146,7 @@ void QBX_Doc::OnCloseDocument()
     if (m_closing)
         return;
     m_closing = true;
-    emit Closing(this);
+    Q_EMIT Closing(this);
     const std::vector<QBX_View *> views = m_views;
     for (QBX_View *view : views)
         if (QWidget *frame = view->parentWidget() ? view->window() : view)
@@ -378,9 +380,8 @@ bool QBX_Doc::onCommand(int id)
 
 bool QBX_Doc::updateCommand(QBX_CommandUI &command)
 {
-    const int tools = m_entityManager
-        ? m_entityManager->GetListCount(QBX_EntityManagerBase::kToolsList)
-        : 0;
+    const int tools
+        = m_entityManager ? m_entityManager->GetListCount(QBX_EntityManagerBase::kToolsList) : 0;
     switch (command.id) {
     case kUndo:
     case kRedo:
@@ -427,4 +428,63 @@ void QBX_Doc::OnOpenFolder()
     if (m_pathName.isEmpty())
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_pathName).absolutePath()));
+}
+
+void QBX_Doc::OnSelectFileExtensions()
+{
+    if (m_pathName.isEmpty()) {
+        QBX_MessageBox(QStringLiteral("File must be saved first"));
+        return;
+    }
+    const QFileInfo document(m_pathName);
+    const QString stem = document.absolutePath() + '/' + document.completeBaseName();
+    auto companion = [&stem](const QString &extension) { return stem + '.' + extension; };
+
+    CQBX_ListDataArray list;
+    std::vector<CNamedEntry> &entries = list.Items();
+    int number = 1;
+    const QFileInfoList files = QDir(document.absolutePath())
+                                    .entryInfoList({document.completeBaseName() + ".*"},
+                                                   QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (file.completeBaseName() != document.completeBaseName())
+            continue;
+        const bool own = file.suffix().compare(document.suffix(), Qt::CaseInsensitive) == 0;
+        entries.emplace_back(file.suffix(), number++, own, own);
+    }
+
+    QString archive;
+    if (IsDocumentFile(m_pathName)) {
+        for (const CNamedEntry &entry : entries) {
+            if (!IsDocumentFile(companion(entry.name)))
+                continue;
+            QStringList names;
+            if (ListArchiveEntries(companion(entry.name), names)) {
+                archive = companion(entry.name);
+                entries.clear();
+                bool first = true;
+                for (const QString &name : names) {
+                    entries.emplace_back(QFileInfo(name).suffix(), number++, first, first);
+                    first = false;
+                }
+            }
+            break;
+        }
+    }
+    if (!entries.empty())
+        list.SortByName(0, int(entries.size()) - 1, true);
+
+    if (CDoModal::selection_filter(list, QStringLiteral("Select File Extensions"),
+                                   QStringLiteral("Check the file(s) you want to open in Wordpad"),
+                                   QStringLiteral("Available Extensions for the Active Document"))
+        != CDoModal::kOk)
+        return;
+    for (const CNamedEntry &entry : entries) {
+        if (!entry.checked)
+            continue;
+        const QString file
+            = archive.isEmpty() ? companion(entry.name) : ExtractArchiveEntry(archive, entry.name);
+        if (!file.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    }
 }

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "framework/app/command_ui.h"
+#include "framework/app/data_slot_table.h"
 #include "framework/app/undo_manager.h"
 #include "framework/files/section_file.h"
 #include "framework/files/tools_layer.h"
+#include "framework/settings/display_precision.h"
 #include "framework/settings/unit_system.h"
 
 #include <QObject>
@@ -64,7 +66,7 @@ public:
     bool IsClosing() const { return m_closing; }
 
     // Operations a derived document may override.
-    virtual void BeforeRestoreSnapshot() {}
+    virtual void BeforeRestoreSnapshot() { }
     virtual QString GetTabCaption() const { return {}; }
     virtual int ShowGridSnapDialog(int kind, QBX_View *view);
     virtual bool IsIdle() const;
@@ -101,6 +103,8 @@ public:
     QBX_EntityManagerBase *GetEntityManager() const { return m_entityManager; }
     CEntity *GetToolEntity() const { return m_toolEntity; }
     CUnitSystem &GetUnitSystem() { return m_unitSystem; }
+    QBX_DataSlotTable &GetSharedSlotTable() { return m_sharedSlots; }
+    QBX_DisplayPrecision &GetDisplayPrecision() { return m_displayPrecision; }
     QBX_UndoManager &GetUndoManager() { return m_undoManager; }
     bool IsInitialised() const { return m_initialised; }
 
@@ -127,7 +131,9 @@ private:
 
     QBX_UndoManager m_undoManager;
     CEntity *m_toolEntity = nullptr;
+    QBX_DataSlotTable m_sharedSlots;
     CUnitSystem m_unitSystem {2};
+    QBX_DisplayPrecision m_displayPrecision;
     QBX_EntityManagerBase *m_entityManager = nullptr;
     bool m_toolsSelectable = true;
     QBX_ToolsLayer m_toolsLayer;

@@ -1,6 +1,7 @@
 #include "module_dialogs.h"
 
 #include "framework/app/app.h"
+#include "framework/app/list_data_array.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -154,6 +156,35 @@ int CDoModal::grid_dialog(bool &shown, double &xSpacing, double &ySpacing, long 
     ySpacing = y->value();
     style = styleBox->currentIndex();
     colour = toColorRef(colourButton->property("colour").value<QColor>());
+    return kOk;
+}
+
+int CDoModal::selection_filter(CQBX_ListDataArray &items, const QString &title,
+                               const QString &prompt, const QString &heading)
+{
+    QDialog dialog(QBX_App::GetMainWindow());
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *promptLabel = new QLabel(prompt, &dialog);
+    promptLabel->setObjectName("prompt");
+    auto *headingLabel = new QLabel(heading, &dialog);
+    headingLabel->setObjectName("heading");
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName("items");
+    for (const CNamedEntry &entry : items.Items()) {
+        auto *item = new QListWidgetItem(entry.name, list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(promptLabel);
+    layout->addWidget(headingLabel);
+    layout->addWidget(list);
+    addButtons(dialog, layout);
+    if (Run(dialog) != kOk)
+        return kCancel;
+    std::vector<CNamedEntry> &entries = items.Items();
+    for (int row = 0; row < list->count() && row < int(entries.size()); ++row)
+        entries[row].checked = list->item(row)->checkState() == Qt::Checked;
     return kOk;
 }
 
