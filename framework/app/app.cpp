@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace {
@@ -295,6 +297,16 @@ std::unique_ptr<QMenu> QBX_App::LoadMenuResource(int id)
 std::shared_ptr<CBackBuffer> QBX_App::CreateBackBuffer()
 {
     return nullptr;
+}
+
+void QBX_App::SetStatusPaneText(const QString &text)
+{
+    QWidget *main = GetMainWindow();
+    auto *frame = qobject_cast<QMainWindow *>(main);
+    QStatusBar *bar
+        = frame ? frame->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (bar)
+        bar->showMessage(text);
 }
 
 bool QBX_App::GetRecentFileStatusText(int id, QString &text) const

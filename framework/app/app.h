@@ -17,6 +17,7 @@
 
 class CBackBuffer;
 class QBX_Doc;
+class QBX_PromptLineLogic;
 class QMenu;
 class QWidget;
 
@@ -90,6 +91,11 @@ public:
     // Appends the framework's "Moonstrap" popup and the application's own popup (from its menu
     // resource) to the menu, when the maintenance flag is on.
     void AddMaintenanceMenus(QMenu *menu, int resourceId, const QString &popupName);
+
+    // The main frame's prompt line; null when there is none.
+    virtual QBX_PromptLineLogic *GetPromptLine() { return nullptr; }
+    // Writes the text into the first pane of the main window's status bar, when there is one.
+    virtual void SetStatusPaneText(const QString &text);
 
     bool GetRecentFileStatusText(int id, QString &text) const;
     const QStringList &GetRecentFiles() const { return m_recentFiles; }

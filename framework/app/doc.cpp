@@ -35,12 +35,18 @@ QString documentExtension()
 QBX_Doc::QBX_Doc(QObject *parent)
     : QObject(parent)
 {
+    m_context.SetSharedSlotTable(&m_sharedSlots);
+    m_context.SetUnitSystem(&m_unitSystem);
+    m_context.SetDisplayPrecision(&m_displayPrecision);
+    m_context.SetDocument(this);
     allDocuments().push_back(this);
 }
 
 QBX_Doc::~QBX_Doc()
 {
     std::erase(allDocuments(), this);
+    m_context.SetStateMachine(nullptr);
+    m_stateMachine.reset();
     m_undoManager.DeleteSnapshots(false);
     if (m_entityManager)
         m_entityManager->SetDocument(nullptr);
@@ -155,9 +161,38 @@ void QBX_Doc::OnCloseDocument()
     QBX_App::InvalidateMainWindow();
 }
 
+void QBX_Doc::SetEntityManager(QBX_EntityManagerBase *manager)
+{
+    m_entityManager = manager;
+    m_context.SetEntityManager(manager);
+}
+
+QBX_PromptLineLogic *QBX_Doc::GetPromptLine()
+{
+    QBX_App *app = QBX_GetApp();
+    return app ? app->GetPromptLine() : nullptr;
+}
+
+std::unique_ptr<QBX_StateMachine> QBX_Doc::CreateStateMachine()
+{
+    return std::make_unique<QBX_StateMachine>(&m_context);
+}
+
+void QBX_Doc::StartToolState(int stateId)
+{
+    if (!m_stateMachine)
+        return;
+    if (stateId != m_stateMachine->GetCurrentState() && !m_toolsSelectable)
+        OnToggleToolsSelectable();
+    m_stateMachine->SetState(stateId);
+}
+
 void QBX_Doc::InitFrameworkData()
 {
-    if (!m_initialised) {
+    if (!m_stateMachine) {
+        m_stateMachine = CreateStateMachine();
+        if (m_stateMachine)
+            m_stateMachine->SetHost(this);
         SetupEntityManager();
         SetupEntityLists();
         SetupEntityKinds();
@@ -169,6 +204,7 @@ void QBX_Doc::InitFrameworkData()
 
 void QBX_Doc::SetupEntityManager()
 {
+    m_context.SetStateMachine(m_stateMachine.get());
     QBX_EntityManagerBase *manager = m_entityManager;
     if (!manager)
         return;
@@ -187,6 +223,7 @@ void QBX_Doc::SetupEntityManager()
     manager->SetMaintenanceTips(app && app->IsMaintenanceMenuOn());
     for (int aid : {M::kAidOrtho, M::kAidObjectSnap, M::kAidGrid, M::kAidDataTips})
         manager->LoadDrawingAidState(aid);
+    m_context.SetStateMachine(m_stateMachine.get());
 }
 
 void QBX_Doc::SetupEntityKinds()
@@ -208,6 +245,7 @@ void QBX_Doc::CreateToolEntity()
     m_toolEntity = m_entityManager
         ? m_entityManager->AddToolEntity(QBX_EntityManagerBase::kToolEntityLevel)
         : nullptr;
+    m_context.SetToolEntity(m_toolEntity);
 }
 
 void QBX_Doc::ResetTools()
@@ -218,6 +256,7 @@ void QBX_Doc::ResetTools()
     m_entityManager->SetDocument(nullptr);
     m_entityManager->DeleteAllEntities();
     m_toolEntity = nullptr;
+    m_context.SetToolEntity(nullptr);
     CreateToolEntity();
     m_entityManager->SetDocument(this);
 }
@@ -243,7 +282,7 @@ QString QBX_Doc::ExtractArchiveEntry(const QString &archivePath, const QString &
 
 bool QBX_Doc::IsIdle() const
 {
-    return true;
+    return !m_stateMachine || m_stateMachine->GetCurrentState() == QBX_StateId::Idle;
 }
 
 int QBX_Doc::ShowGridSnapDialog(int kind, QBX_View *view)
@@ -278,7 +317,7 @@ int QBX_Doc::ShowGridSnapDialog(int kind, QBX_View *view)
         manager->SetGridState(shown ? M::kGridShown : M::kGridHidden, false);
         manager->SetGridSpacing(x, y);
         QBX_App::InvalidateMainWindow();
-        UpdateAllViews(nullptr);
+        UpdateAllViews(nullptr, 0);
     }
     return result;
 }
@@ -298,7 +337,7 @@ void QBX_Doc::RecordUndo(const QString &actionName, bool updateViews)
         m_undoManager.UpdateRecoveryEntry(previous, GetTitle());
     }
     if (updateViews)
-        UpdateAllViews(nullptr);
+        UpdateAllViews(nullptr, 0);
 }
 
 void QBX_Doc::UndoRedo(int count, bool undo)
@@ -312,7 +351,7 @@ void QBX_Doc::UndoRedo(int count, bool undo)
         ResetTools();
         LoadFromFile(SnapshotFile(path));
         SetModifiedFlag(true);
-        UpdateAllViews(nullptr);
+        UpdateAllViews(nullptr, 0);
     }
     m_undoManager.UpdateRecoveryEntry(previous, GetTitle());
 }
@@ -420,7 +459,7 @@ void QBX_Doc::OnToggleToolsSelectable()
     m_toolsSelectable = !m_toolsSelectable;
     if (m_entityManager)
         m_entityManager->SetListSelectable(QBX_EntityManagerBase::kToolsList, m_toolsSelectable);
-    UpdateAllViews(nullptr);
+    UpdateAllViews(nullptr, 0);
 }
 
 void QBX_Doc::OnOpenFolder()

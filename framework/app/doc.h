@@ -12,18 +12,21 @@
 #include "framework/files/tools_layer.h"
 #include "framework/settings/display_precision.h"
 #include "framework/settings/unit_system.h"
+#include "framework/view/cad_context.h"
+#include "framework/view/interaction_services.h"
+#include "framework/view/state_machine.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
-class CEntity;
 class QBX_EntityManagerBase;
 class QBX_View;
 
-class QBX_Doc : public QObject
+class QBX_Doc : public QObject, public QBX_InteractionHost
 {
     Q_OBJECT
 public:
@@ -56,7 +59,10 @@ public:
     void AddView(QBX_View *view);
     void RemoveView(QBX_View *view);
     const std::vector<QBX_View *> &GetViews() const { return m_views; }
-    void UpdateAllViews(QBX_View *sender, long hint = 0);
+    void UpdateAllViews(QBX_View *sender, long hint);
+    // The interaction states' view update and prompt line.
+    void UpdateAllViews() override { UpdateAllViews(nullptr, 0); }
+    QBX_PromptLineLogic *GetPromptLine() override;
 
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString &path);
@@ -86,6 +92,12 @@ public:
     virtual void ExchangeToolsSection(QBX_SectionFile *file, bool reading);
     virtual QBX_SectionFile *GetSectionFile() { return &m_sectionFile; }
     virtual QBX_ToolsLayer *GetToolsLayer() { return &m_toolsLayer; }
+    virtual std::unique_ptr<QBX_StateMachine> CreateStateMachine();
+
+    QBX_CADContext &GetCADContext() { return m_context; }
+    QBX_StateMachine *GetStateMachine() const { return m_stateMachine.get(); }
+    // Enters a tool state, showing the drawing tools first when they are hidden.
+    void StartToolState(int stateId);
 
     // Whether undo steps are recorded. A document that declines records nothing, its Undo and
     // Redo commands stay disabled, and UndoRedo reads nothing back.
@@ -99,9 +111,9 @@ public:
     virtual bool ListArchiveEntries(const QString &archivePath, QStringList &names);
     virtual QString ExtractArchiveEntry(const QString &archivePath, const QString &extension);
 
-    void SetEntityManager(QBX_EntityManagerBase *manager) { m_entityManager = manager; }
+    void SetEntityManager(QBX_EntityManagerBase *manager);
     QBX_EntityManagerBase *GetEntityManager() const { return m_entityManager; }
-    CEntity *GetToolEntity() const { return m_toolEntity; }
+    QBX_ToolEntityInterface *GetToolEntity() const { return m_toolEntity; }
     CUnitSystem &GetUnitSystem() { return m_unitSystem; }
     QBX_DataSlotTable &GetSharedSlotTable() { return m_sharedSlots; }
     QBX_DisplayPrecision &GetDisplayPrecision() { return m_displayPrecision; }
@@ -130,11 +142,13 @@ private:
     QString SnapshotFile(const QString &base) const;
 
     QBX_UndoManager m_undoManager;
-    CEntity *m_toolEntity = nullptr;
+    std::unique_ptr<QBX_StateMachine> m_stateMachine;
+    QBX_ToolEntityInterface *m_toolEntity = nullptr;
     QBX_DataSlotTable m_sharedSlots;
     CUnitSystem m_unitSystem {2};
     QBX_DisplayPrecision m_displayPrecision;
     QBX_EntityManagerBase *m_entityManager = nullptr;
+    QBX_CADContext m_context;
     bool m_toolsSelectable = true;
     QBX_ToolsLayer m_toolsLayer;
     QBX_SectionFile m_sectionFile;

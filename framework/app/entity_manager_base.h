@@ -1,9 +1,11 @@
-// What the framework's document and CAD view ask of a document's entity container. The entity
-// classes and their manager live in the geometry layer above the framework; the manager derives
-// from this class (or is adapted to it), and the document that owns the manager hands it to the
-// framework with QBX_Doc::SetEntityManager. Entities pass through the framework as opaque
-// pointers only.
+// What the framework's document and CAD view ask of a document's entity container, on top of what
+// the interaction states ask (QBX_EntityManagerInterface). The entity classes and their manager
+// live in the geometry layer above the framework; the manager derives from this class (or is
+// adapted to it), and the document that owns the manager hands it to the framework with
+// QBX_Doc::SetEntityManager. Entities pass through the framework as opaque pointers only.
 #pragma once
+
+#include "framework/view/interaction_services.h"
 
 #include <QRectF>
 #include <QString>
@@ -16,7 +18,7 @@ class CViewTransform;
 class QBX_Doc;
 class QPainter;
 
-class QBX_EntityManagerBase
+class QBX_EntityManagerBase : public QBX_EntityManagerInterface
 {
 public:
     // Drawing aids and their actions.
@@ -53,7 +55,7 @@ public:
 
     static int ActionFromFlag(bool on) { return on ? kActionOn : kActionOff; }
 
-    virtual ~QBX_EntityManagerBase() = default;
+    ~QBX_EntityManagerBase() override = default;
 
     // Set-up by the document.
     virtual void SetDocument(QBX_Doc *document) = 0;
@@ -83,7 +85,7 @@ public:
     // Entities and lists.
     // Makes the entity that shows a drawing tool being added, adds it at the level with
     // notification and returns it (owned by the manager); null when there is none.
-    virtual CEntity *AddToolEntity(int level) = 0;
+    virtual QBX_ToolEntityInterface *AddToolEntity(int level) = 0;
     virtual void DeleteAllEntities() = 0;
     virtual int GetListCount(int list) const = 0;
     // Deletes every entity of the list, telling the views.

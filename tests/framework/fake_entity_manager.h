@@ -95,11 +95,27 @@ public:
     void SetGridStyle(long style) override { gridStyle = style; }
     long GetGridStyle() const override { return gridStyle; }
 
-    CEntity *AddToolEntity(int level) override
+    QBX_ToolEntityInterface *AddToolEntity(int level) override
     {
         toolEntityLevel = level;
-        return reinterpret_cast<CEntity *>(this);
+        return toolEntity;
     }
+    QBX_ToolEntityInterface *toolEntity = nullptr;
+
+    // What the interaction states ask.
+    QPointF Snap(const QBX_SnapQuery &query) override
+    {
+        return query.transform ? query.transform->ScreenToWorld(query.pixel.x(), query.pixel.y())
+                               : QPointF();
+    }
+    void TrackHover(const CViewTransform *, QPoint) override { }
+    bool UpdateObjectSnapMarker(const CViewTransform *, QPoint) override { return false; }
+    void ClearSnapMarker() override { }
+    void ResetSnapTracking() override { }
+    void AddTool(std::unique_ptr<QBX_DrawingToolInterface>) override { }
+    bool ApplySelector(const QBX_SelectorSettings &) override { return false; }
+    void ClearSelectionSet(int) override { }
+    void ClearVertexSelections() override { }
     void DeleteAllEntities() override { polylines.clear(); }
     int GetListCount(int list) const override
     {

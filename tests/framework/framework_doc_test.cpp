@@ -91,7 +91,10 @@ TEST_F(FrameworkDocTest, InitialisationSetsUpTheEntityManagerOnce)
     EXPECT_EQ(doc.manager.gridState, QBX_EntityManagerBase::kGridHidden);
     EXPECT_EQ(doc.manager.gridX, 5.0);
     EXPECT_EQ(doc.manager.toolEntityLevel, 3000);
-    EXPECT_NE(doc.GetToolEntity(), nullptr);
+    EXPECT_EQ(doc.GetCADContext().GetStateMachine(), doc.GetStateMachine());
+    ASSERT_NE(doc.GetStateMachine(), nullptr);
+    EXPECT_TRUE(doc.IsIdle());
+    EXPECT_EQ(doc.GetCADContext().GetEntityManager(), &doc.manager);
     EXPECT_TRUE(doc.manager.log.contains("key Software\\Quillmoore\\QBX\\Snap"));
     EXPECT_TRUE(doc.manager.log.contains("list 0 kind 1000"));
     EXPECT_TRUE(doc.manager.log.contains("marker 3006"));
