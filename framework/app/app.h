@@ -18,7 +18,7 @@
 class CBackBuffer;
 class QBX_Doc;
 class QBX_PromptLineLogic;
-class QMenu;
+#include <QMenu>
 class QWidget;
 
 class QBX_App : public QObject
@@ -84,6 +84,9 @@ public:
     QString GetRegistryRoot() const { return m_registryRoot; }
 
     CBackBuffer *GetBackBuffer() const { return m_backBuffer.get(); }
+
+    // A menu resource of the program; null when it has none.
+    std::unique_ptr<QMenu> LoadMenu(int id) { return LoadMenuResource(id); }
 
     bool IsMaintenanceMenuOn() const { return m_maintenanceMenu; }
     void LoadMaintenanceMenuFlag();
