@@ -269,8 +269,7 @@ bool QBX_ViewCAD::ForwardKey(bool down, int virtualKey)
 
 bool QBX_ViewCAD::ForwardWheel(int keyFlags, int delta, QPoint globalPos)
 {
-    QBX_Event wheel(this, &m_transform, MouseWheel, keyFlags, globalPos.x(), globalPos.y(),
-                    delta);
+    QBX_Event wheel(this, &m_transform, MouseWheel, keyFlags, globalPos.x(), globalPos.y(), delta);
     const bool handled = SendEvent(wheel);
     const QPoint local = mapFromGlobal(globalPos);
     QBX_Event move(this, &m_transform, MouseMove, keyFlags, local.x(), local.y());
@@ -460,15 +459,14 @@ bool QBX_ViewCAD::SetStateCursor(int cursorId)
 
 std::unique_ptr<QMenu> QBX_ViewCAD::LoadStateMenu(const QString &popupName)
 {
-    static const QStringList kPopups = {"Cancel",         "Done",
-                                        "DoneCancel",     "DoneFilterCancel",
-                                        "DoneSnapCancel", "DoneSnapFilterCancel"};
+    static const QStringList kPopups
+        = {"Cancel",           "Done",           "DoneCancel",
+           "DoneFilterCancel", "DoneSnapCancel", "DoneSnapFilterCancel"};
     if (!kPopups.contains(popupName))
         return nullptr;
     auto menu = std::make_unique<QMenu>(popupName);
-    auto add = [&menu](const QString &text, int command) {
-        menu->addAction(text)->setData(command);
-    };
+    auto add
+        = [&menu](const QString &text, int command) { menu->addAction(text)->setData(command); };
     if (popupName.startsWith("Done"))
         add(QStringLiteral("&Done"), kEnter);
     if (popupName.contains("Snap"))
@@ -495,9 +493,9 @@ std::unique_ptr<QMenu> QBX_ViewCAD::GetEntityContextMenu(QPoint pos, CEntity *&e
     QBX_App *app = QBX_GetApp();
     if (!manager || !app)
         return nullptr;
-    CEntity *picked = manager->PickAt(pos.x(), pos.y(), m_transform,
-                                      QBX_EntityManagerBase::kQueryContextMenu,
-                                      QBX_EntityManagerBase::kAnyLevel);
+    CEntity *picked
+        = manager->PickAt(pos.x(), pos.y(), m_transform, QBX_EntityManagerBase::kQueryContextMenu,
+                          QBX_EntityManagerBase::kAnyLevel);
     int menuId = 0, popup = -1;
     if (!picked || !manager->GetContextMenuId(picked, menuId, popup))
         return nullptr;
@@ -519,7 +517,7 @@ std::unique_ptr<QMenu> QBX_ViewCAD::GetExtraContextMenu(QPoint)
     return nullptr;
 }
 
-void QBX_ViewCAD::PrepareContextMenu(QMenu &) {}
+void QBX_ViewCAD::PrepareContextMenu(QMenu &) { }
 
 int QBX_ViewCAD::TrackPopupMenu(QMenu &menu, QPoint globalPos)
 {
@@ -685,8 +683,8 @@ bool QBX_ViewCAD::onCommand(int id)
     case kZoomExtents: {
         QRectF extents;
         if (manager && manager->GetExtents(extents)) {
-            m_transform.ZoomToRect(extents.left(), extents.bottom(), extents.right(),
-                                   extents.top(), *this, QMargins(), true);
+            m_transform.ZoomToRect(extents.left(), extents.bottom(), extents.right(), extents.top(),
+                                   *this, QMargins(), true);
             Repaint();
         }
         return true;
@@ -743,8 +741,8 @@ bool QBX_ViewCAD::onCommand(int id)
         }
     }
     if (const StateCommand *entry = stateCommand(id)) {
-        const bool zoomState = entry->state == QBX_StateId::ZoomWindow
-            || entry->state == QBX_StateId::ZoomMouse;
+        const bool zoomState
+            = entry->state == QBX_StateId::ZoomWindow || entry->state == QBX_StateId::ZoomMouse;
         if (zoomState && ScaleLockedOpensDialog())
             return true;
         if (entry->tool)
