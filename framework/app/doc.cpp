@@ -1,6 +1,7 @@
 #include "doc.h"
 
 #include "framework/app/app.h"
+#include "framework/app/data_listing.h"
 #include "framework/app/entity_manager_base.h"
 #include "framework/app/list_data_array.h"
 #include "framework/app/message_box.h"
@@ -11,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QUrl>
 
 #include <algorithm>
@@ -153,10 +155,20 @@ void QBX_Doc::OnCloseDocument()
         return;
     m_closing = true;
     Q_EMIT Closing(this);
+    // Each view's frame closes: the MDI window holding it, or the view itself when it stands
+    // alone.
     const std::vector<QBX_View *> views = m_views;
-    for (QBX_View *view : views)
-        if (QWidget *frame = view->parentWidget() ? view->window() : view)
-            frame->close();
+    for (QBX_View *view : views) {
+        QWidget *frame = view;
+        for (QWidget *up = view->parentWidget(); up; up = up->parentWidget())
+            if (qobject_cast<QMdiSubWindow *>(up)) {
+                frame = up;
+                break;
+            }
+        if (frame == view && view->parentWidget())
+            continue; // embedded in a window of its own owner
+        frame->close();
+    }
     deleteLater();
     QBX_App::InvalidateMainWindow();
 }
@@ -283,6 +295,17 @@ QString QBX_Doc::ExtractArchiveEntry(const QString &archivePath, const QString &
 bool QBX_Doc::IsIdle() const
 {
     return !m_stateMachine || m_stateMachine->GetCurrentState() == QBX_StateId::Idle;
+}
+
+void QBX_Doc::ListData(QBX_ReportViewer *viewer)
+{
+    if (!viewer)
+        return;
+    viewer->SelectAll();
+    viewer->BeginRtf();
+    QBX_DataListing listing(&m_unitSystem, &m_displayPrecision);
+    FillDataListing(listing);
+    viewer->ShowRtf();
 }
 
 int QBX_Doc::ShowGridSnapDialog(int kind, QBX_View *view)

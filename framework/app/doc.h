@@ -23,7 +23,18 @@
 #include <memory>
 #include <vector>
 
+class QBX_DataListing;
 class QBX_EntityManagerBase;
+
+// The report window a document lists its data into (the Info Viewer, above the framework).
+class QBX_ReportViewer
+{
+public:
+    virtual ~QBX_ReportViewer() = default;
+    virtual void SelectAll() = 0;
+    virtual void BeginRtf() = 0;
+    virtual void ShowRtf() = 0;
+};
 class QBX_View;
 
 class QBX_Doc : public QObject, public QBX_InteractionHost
@@ -76,6 +87,9 @@ public:
     virtual QString GetTabCaption() const { return {}; }
     virtual int ShowGridSnapDialog(int kind, QBX_View *view);
     virtual bool IsIdle() const;
+    // Starts a new report in the viewer, lets FillDataListing fill a listing, shows the report.
+    virtual void ListData(QBX_ReportViewer *viewer);
+    virtual void FillDataListing(QBX_DataListing &listing) { Q_UNUSED(listing); }
     virtual void RecordUndo(const QString &actionName, bool updateViews);
     virtual void UndoRedo(int count, bool undo);
     virtual void SetRecoveredTitle(const QString &title, const QString &extension);

@@ -2,6 +2,9 @@
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
 
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QPointer>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +44,25 @@ TEST(ChildFrameTest, ViewGoesIntoATabWindowOnlyWithACaption)
         delete frame;
         EXPECT_TRUE(doc.GetViews().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChildFrameTest, ClosingTheDocumentClosesItsFrameOnly)
+{
+    QMdiArea area;
+    auto *doc = new QBX_Doc;
+    auto *frame = new QBX_ChildFrame;
+    frame->OnCreateClient(doc, [doc](QWidget *parent) { return new QBX_View(doc, parent); });
+    area.addSubWindow(frame);
+    area.show();
+    QPointer<QBX_ChildFrame> alive(frame);
+    doc->OnCloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(area.isVisible());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "framework/app/app.h"
+#include "framework/app/data_listing.h"
 #include "framework/app/doc.h"
 #include "framework/app/list_data_array.h"
 #include "framework/app/message_box.h"
@@ -283,6 +284,41 @@ TEST_F(FrameworkDocTest, SelectFileExtensionsListsCompanionFilesSorted)
     doc.OnSelectFileExtensions();
     EXPECT_EQ(shown, QStringList({"fea", "LOG", "r01"}));
     EXPECT_EQ(checked, QList<bool>({true, false, false}));
+}
+
+} // namespace
+
+namespace {
+
+class RecordingViewer : public QBX_ReportViewer
+{
+public:
+    QStringList calls;
+    void SelectAll() override { calls << "select"; }
+    void BeginRtf() override { calls << "begin"; }
+    void ShowRtf() override { calls << "show"; }
+};
+
+class ListingDoc : public QBX_Doc
+{
+public:
+    int filled = 0;
+    void FillDataListing(QBX_DataListing &listing) override
+    {
+        ++filled;
+        EXPECT_EQ(listing.GetUnitSystem(), &GetUnitSystem());
+    }
+};
+
+TEST(FrameworkDocListing, ListDataFramesTheListingInTheReport)
+{
+    ListingDoc doc;
+    doc.ListData(nullptr);
+    EXPECT_EQ(doc.filled, 0);
+    RecordingViewer viewer;
+    doc.ListData(&viewer);
+    EXPECT_EQ(viewer.calls, QStringList({"select", "begin", "show"}));
+    EXPECT_EQ(doc.filled, 1);
 }
 
 } // namespace
