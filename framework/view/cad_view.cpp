@@ -121,8 +121,14 @@ void QBX_ViewCAD::OnInitialUpdate()
     QBX_View::OnInitialUpdate();
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         frame->showMaximized();
-    if (QBX_Doc *document = GetDocument())
+    if (QBX_Doc *document = GetDocument()) {
         m_context.SetParent(&document->GetCADContext());
+        // A view that outlives its document keeps no link to the document's objects.
+        connect(document, &QObject::destroyed, this, [this] {
+            m_context.SetParent(nullptr);
+            m_transform.Attach(this, nullptr, nullptr, nullptr, QString(), -1);
+        });
+    }
     m_transform.SetViewportFromWindow(*this);
     m_transform.Attach(this, m_context.GetUnitSystem(), m_context.GetDisplayPrecision(),
                        m_context.GetSharedSlotTable(), QString(), -1);

@@ -5,11 +5,13 @@
 #include "framework/view/event.h"
 #include "framework/view/state_machine.h"
 
+#include "comma_decimal_locale.h"
 #include "fake_entity_manager.h"
 #include "temp_environment.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPdfWriter>
@@ -311,6 +313,66 @@ TEST_F(CadViewTest, FinishedZoomWindowIsNotRecordedWhenTheDocumentDeclinesUndo)
     QTest::mouseRelease(&resultsView, Qt::LeftButton, {}, QPoint(120, 120));
     EXPECT_TRUE(results.saves.isEmpty());
     EXPECT_EQ(results.GetUndoManager().GetEntryCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CadViewTest, StatusBarCoordinatesIgnoreACommaDecimalLocale)
+{
+    CommaDecimalLocale comma;
+    move(pixelOf({10, 5}));
+    const QString text = main.statusBar()->currentMessage();
+    EXPECT_TRUE(text.contains(",  ")) << text.toStdString();
+    EXPECT_FALSE(text.section(",  ", 0, 0).contains(',')) << text.toStdString();
+}
+
+TEST_F(CadViewTest, ScaleDialogOkLocksTheChosenScale)
+{
+    CDoModal::SetExecHook([](QDialog &dialog) {
+        dialog.findChild<QDoubleSpinBox *>("scale")->setValue(250.0);
+        dialog.findChild<QCheckBox *>("locked")->setChecked(true);
+        return CDoModal::kOk;
+    });
+    EXPECT_EQ(view->ShowViewDialog(QBX_ViewCAD::kScaleDialog), CDoModal::kOk);
+    EXPECT_TRUE(view->GetTransform().IsScaleLocked());
+    EXPECT_DOUBLE_EQ(view->GetTransform().GetFixedScale(), 250.0);
+    EXPECT_EQ(view->ShowViewDialog(7), -1);
+}
+
+TEST_F(CadViewTest, LimitsDialogSetsTheWorldWindow)
+{
+    CDoModal::SetExecHook([](QDialog &dialog) {
+        dialog.findChild<QDoubleSpinBox *>("xMin")->setValue(-20);
+        dialog.findChild<QDoubleSpinBox *>("xMax")->setValue(20);
+        dialog.findChild<QDoubleSpinBox *>("yMin")->setValue(-10);
+        dialog.findChild<QDoubleSpinBox *>("yMax")->setValue(10);
+        return CDoModal::kOk;
+    });
+    EXPECT_EQ(view->ShowViewDialog(QBX_ViewCAD::kLimitsDialog), CDoModal::kOk);
+    const QBX_WorldRect limits = window();
+    EXPECT_LE(limits.left, -20 + 1e-9);
+    EXPECT_GE(limits.right, 20 - 1e-9);
+    EXPECT_LE(limits.bottom, -10 + 1e-9);
+    EXPECT_GE(limits.top, 10 - 1e-9);
+}
+
+TEST_F(CadViewTest, ViewOutlivingItsDocumentStaysSafe)
+{
+    auto *doomed = new PolylineDoc;
+    doomed->OnNewDocument();
+    TestView orphan(doomed);
+    orphan.resize(200, 200);
+    orphan.OnInitialUpdate();
+    delete doomed;
+    EXPECT_EQ(orphan.GetDocument(), nullptr);
+    EXPECT_EQ(orphan.GetContext().GetStateMachine(), nullptr);
+    QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), orphan.mapToGlobal(QPointF(5, 5)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&orphan, &event);
+    orphan.grab();
+    EXPECT_FALSE(orphan.onCommand(44000));
 }
 
 } // namespace

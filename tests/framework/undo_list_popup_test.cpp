@@ -1,5 +1,7 @@
 #include "framework/app/undo_list_popup.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,6 +100,28 @@ TEST_F(UndoListPopupTest, MouseHighlightsDownToThePointer)
     QBX_UndoListBox &list = popup->GetList();
     QTest::mouseMove(&list, QPoint(5, list.GetRowHeight() * 3 + 2));
     EXPECT_EQ(list.GetHighlightedRow(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UndoListPopupTest, NearTheRightEdgeThePopupIsRightAlignedWithTheButton)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.setGeometry(work);
+    owner.show();
+    popup = new QBX_UndoListPopup;
+    popup->SetNames(names(3));
+    const QPoint buttonLeft(work.width() - 20, 30), buttonRight(work.width() - 2, 30);
+    ASSERT_TRUE(popup->Show(buttonLeft, buttonRight, &owner, 57643, true));
+    EXPECT_EQ(popup->geometry().right(), owner.mapToGlobal(buttonRight).x());
+
+    popup->close();
+    popup = new QBX_UndoListPopup;
+    popup->SetNames(names(3));
+    ASSERT_TRUE(popup->Show(QPoint(10, 30), QPoint(30, 30), &owner, 57643, true));
+    EXPECT_EQ(popup->geometry().topLeft(), owner.mapToGlobal(QPoint(10, 30)));
 }
 
 } // namespace
