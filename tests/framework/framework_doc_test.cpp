@@ -322,3 +322,53 @@ TEST(FrameworkDocListing, ListDataFramesTheListingInTheReport)
 }
 
 } // namespace
+
+namespace {
+
+class ArchiveDoc : public QBX_Doc
+{
+public:
+    QStringList extracted;
+    bool IsDocumentFile(const QString &path) const override
+    {
+        return path.endsWith(".fez") || QBX_Doc::IsDocumentFile(path);
+    }
+    bool ListArchiveEntries(const QString &, QStringList &names) override
+    {
+        names = {"tunnel.fea", "tunnel.r01", "tunnel.log"};
+        return true;
+    }
+    QString ExtractArchiveEntry(const QString &, const QString &extension) override
+    {
+        extracted << extension;
+        return {};
+    }
+};
+
+using FrameworkDocArchive = TempEnvironment;
+
+TEST_F(FrameworkDocArchive, ArchiveCompanionListsItsEntriesAndExtractsTheChecked)
+{
+    for (const char *name : {"tunnel.fez", "tunnel.txt"}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ArchiveDoc doc;
+    doc.SetPathName(path("tunnel.fez"));
+    QStringList shown;
+    CDoModal::SetExecHook([&](QDialog &dialog) {
+        auto *list = dialog.findChild<QListWidget *>("items");
+        for (int row = 0; row < list->count(); ++row) {
+            shown << list->item(row)->text();
+            list->item(row)->setCheckState(list->item(row)->text() == "r01" ? Qt::Checked
+                                                                            : Qt::Unchecked);
+        }
+        return CDoModal::kOk;
+    });
+    doc.OnSelectFileExtensions();
+    CDoModal::SetExecHook({});
+    EXPECT_EQ(shown, QStringList({"fea", "log", "r01"}));
+    EXPECT_EQ(doc.extracted, QStringList({"r01"}));
+}
+
+} // namespace

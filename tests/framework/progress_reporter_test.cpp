@@ -30,7 +30,10 @@ protected:
     }
 
     std::uint32_t now = 1000;
-    CProgressReporter::Clock clock() { return [this] { return now; }; }
+    CProgressReporter::Clock clock()
+    {
+        return [this] { return now; };
+    }
 
     QStatusBar statusBar;
     QLabel *pane2 = nullptr;
@@ -44,7 +47,8 @@ struct ShowCase
 };
 
 class ProgressShowRule : public ProgressTest, public ::testing::WithParamInterface<ShowCase>
-{};
+{
+};
 
 TEST_P(ProgressShowRule, BarShowsOnlyWhenTheProjectedTimeIsLong)
 {
@@ -59,11 +63,11 @@ TEST_P(ProgressShowRule, BarShowsOnlyWhenTheProjectedTimeIsLong)
 }
 
 INSTANTIATE_TEST_SUITE_P(Projections, ProgressShowRule,
-                         ::testing::Values(ShowCase {100, 5, false},  // T = 2000 ms, below 10 %
-                                           ShowCase {200, 10, true},  // T = 2000 ms at 10 %
-                                           ShowCase {300, 30, true},  // T = 1000 ms at 30 %
+                         ::testing::Values(ShowCase {100, 5, false}, // T = 2000 ms, below 10 %
+                                           ShowCase {200, 10, true}, // T = 2000 ms at 10 %
+                                           ShowCase {300, 30, true}, // T = 1000 ms at 30 %
                                            ShowCase {200, 30, false}, // T = 666 ms
-                                           ShowCase {300, 5, true},   // T = 6000 ms
+                                           ShowCase {300, 5, true}, // T = 6000 ms
                                            ShowCase {100, 20, false}), // T = 500 ms
                          [](const ::testing::TestParamInfo<ShowCase> &info) {
                              return std::to_string(info.param.elapsed) + "ms_at_"
@@ -166,6 +170,27 @@ TEST(ProgressTaskTest, FractionOutsideZeroToOneIsIgnored)
     child.SetFraction(1.5);
     child.SetFraction(-0.1);
     EXPECT_DOUBLE_EQ(child.GetFraction(), 0.25);
+}
+
+} // namespace
+
+#include "framework/app/app.h"
+
+#include <QMainWindow>
+
+namespace {
+
+TEST(ProgressBarStatusBar, BarFindsTheMainWindowsStatusBar)
+{
+    QBX_App app;
+    QMainWindow main;
+    main.statusBar()->showMessage("Ready");
+    app.SetMainWindow(&main);
+    CProgressBar bar(QStringLiteral("Reading File..."), 98, 100, true, 0, true);
+    ASSERT_TRUE(bar.IsCreated());
+    EXPECT_EQ(bar.GetStatusBarWidget(), main.statusBar());
+    EXPECT_EQ(bar.SetPos(30), 0);
+    EXPECT_EQ(bar.SetPos(40), 30);
 }
 
 } // namespace
