@@ -10,7 +10,9 @@
 // entity_manager_output.cpp (data tips, back buffer, context menu, clipboard).
 #pragma once
 
+#include "framework/app/entity_manager_base.h"
 #include "framework/draw/colour_helpers.h"
+#include "framework/files/tools_layer.h"
 #include "framework/view/interaction_services.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/geo_point.h"
@@ -88,7 +90,7 @@ struct CContextMenuRequest
     int chosenPopupIndex = -1;
 };
 
-class CEntityManager : public QBX_EntityManagerInterface
+class CEntityManager : public QBX_EntityManagerBase, public QBX_ToolContainer
 {
 public:
     static constexpr int kListCount = 50;
@@ -174,10 +176,10 @@ public:
     std::unique_ptr<CEntity> DetachEntity(CEntity *entity);
     // Deletes every entity of the set, last first; returns how many.
     int DeleteSelected(int setId, bool notify = true);
-    void DeleteAllEntities();
+    void DeleteAllEntities() override;
     // Stable sort by level, then kind.
     void SortEntities(int key = 0);
-    void SetAutoSort(bool on);
+    void SetAutoSort(bool on) override;
     bool GetAutoSort() const { return m_autoSort; }
     int GetEntityCount() const { return int(m_entities.size()); }
     // Null for an index outside the array.
@@ -193,7 +195,7 @@ public:
     void RebuildExtraLevels();
     bool HasExtraLevels() const { return !m_extraLevels.empty(); }
     const std::vector<CEntityLevelRecord> &GetExtraLevels() const { return m_extraLevels; }
-    void SetDocument(QBX_Doc *document) { m_document = document; }
+    void SetDocument(QBX_Doc *document) override { m_document = document; }
     QBX_Doc *GetDocument() const { return m_document; }
     // Tells the document's views; the hint is the entity (none for an entity drawn as text, or
     // for a change of everything). Nothing for an invisible entity or without a document.
@@ -201,13 +203,14 @@ public:
 
     // --- entity lists 0 to 49 (other indices do nothing)
     void SetListFilter(int index, int level, int kind, int group, bool lock = false);
-    void SetListKind(int index, int kind, bool lock = false);
-    int GetListCount(int index) const;
+    void SetListKind(int index, int kind, bool lock);
+    void SetListKind(int index, int kind) override { SetListKind(index, kind, false); }
+    int GetListCount(int index) const override;
     CEntity *GetFirstInList(int index);
     CEntity *GetNextInList(int index);
     const std::vector<CEntity *> &GetList(int index) const;
     void RebuildList(int index);
-    void RebuildAllLists();
+    void RebuildAllLists() override;
     void SelectListIntoSet(int index, int setId);
     int CountMatching(int level, int kind, int group) const;
     bool ContainsMatching(int level, int kind, int group) const;
@@ -237,7 +240,7 @@ public:
     CEntity *PickForEditing(int x, int y, CViewTransform &viewport, int groupFilter);
     static bool IsPickCandidate(const CEntity &entity, int groupFilter,
                                 const QBX_ViewWindow *window);
-    void Draw(QPainter &dc, CViewTransform &viewport);
+    void Draw(QPainter &dc, CViewTransform &viewport) override;
     void DrawEntities(QPainter &dc, CViewTransform &viewport, int pass);
     static bool IsInView(const CEntity &entity, const CViewTransform &viewport,
                          const QBX_WorldRect &window);
@@ -263,36 +266,36 @@ public:
                             double factor) const;
 
     // --- drawing aids
-    void SetDrawingAid(int aid, int action, bool save);
-    bool IsDrawingAidOn(int aid) const;
+    void SetDrawingAid(int aid, int action, bool save) override;
+    bool IsDrawingAidOn(int aid) const override;
     static int ActionFromFlag(bool on) { return on ? kActionOn : kActionOff; }
     int GetSnapMode() const { return m_snapMode; }
-    void SetSnapMode(int mode);
-    void SetTwoStateSnap(bool on) { m_twoStateSnap = on; }
+    void SetSnapMode(int mode) override;
+    void SetTwoStateSnap(bool on) override { m_twoStateSnap = on; }
     bool GetTwoStateSnap() const { return m_twoStateSnap; }
     bool SetNearestSnap(bool on);
-    int GetGridState() const { return m_grid.shown ? kGridShown : kGridHidden; }
-    void SetGridState(int state, bool save);
-    void GetGridSpacing(double &x, double &y) const;
-    void SetGridSpacing(double x, double y);
-    int GetGridStyle() const { return m_grid.style; }
-    void SetGridStyle(int style);
-    QBX_Colour GetGridColour() const { return m_grid.colour; }
-    void SetGridColour(QBX_Colour colour);
+    int GetGridState() const override { return m_grid.shown ? kGridShown : kGridHidden; }
+    void SetGridState(int state, bool save) override;
+    void GetGridSpacing(double &x, double &y) const override;
+    void SetGridSpacing(double x, double y) override;
+    long GetGridStyle() const override { return m_grid.style; }
+    void SetGridStyle(long style) override;
+    QBX_Colour GetGridColour() const override { return m_grid.colour; }
+    void SetGridColour(QBX_Colour colour) override;
     void SetGridLevel(int level) { m_gridLevel = level; }
     int GetGridLevel() const { return m_gridLevel; }
-    void SetMarkerLevel(int level) { m_markerLevel = level; }
+    void SetMarkerLevel(int level) override { m_markerLevel = level; }
     int GetMarkerLevel() const { return m_markerLevel; }
     bool EnableSnapTracking(bool on) { return m_trackingSet.SetEnabled(on); }
     bool IsSnapTrackingOn() const { return m_trackingSet.IsEnabled(); }
-    void SetTrackingLevel(int level) { m_trackingSet.SetOption(level); }
+    void SetTrackingLevel(int level) override { m_trackingSet.SetOption(level); }
     int GetTrackingLevel() const { return m_trackingSet.GetOption(); }
     const CSnapTrackingSet &GetTrackingSet() const { return m_trackingSet; }
     // The settings path below the user's settings root where aid states are kept; empty: none.
-    void SetSettingsKey(const QString &path) { m_settingsKey = path; }
+    void SetSettingsKey(const QString &path) override { m_settingsKey = path; }
     QString GetSettingsKey() const { return m_settingsKey; }
     void SaveDrawingAidState(int aid);
-    void LoadDrawingAidState(int aid);
+    void LoadDrawingAidState(int aid) override;
 
     // --- snap marker and tracking
     void SetSnapMarker(int kind, CGeoPoint point, QBX_ViewWindow *window);
@@ -313,11 +316,11 @@ public:
     void DrawCoordinateLabels(QPainter &dc, CViewTransform &viewport);
 
     // --- data tips
-    int GetDataTipMode() const { return m_dataTipMode; }
+    int GetDataTipMode() const override { return m_dataTipMode; }
     // Returns the previous mode.
-    int SetDataTipMode(int mode, bool save);
+    int SetDataTipMode(int mode, bool save) override;
     int NextDataTipMode(int mode) const;
-    void SetMaintenanceTips(bool on) { m_maintenanceTips = on; }
+    void SetMaintenanceTips(bool on) override { m_maintenanceTips = on; }
     int GetExcludedDataTipMode() const { return m_excludedDataTipMode; }
     void SetExcludedDataTipMode(int mode) { m_excludedDataTipMode = mode; }
     bool DataTipAt(int x, int y, CViewTransform &viewport, QString &text, CEntity *&entity,
@@ -329,9 +332,9 @@ public:
 
     // --- back buffer
     // Null selects the manager's own buffer.
-    void SetActiveBackBuffer(CBackBuffer *buffer);
+    void SetActiveBackBuffer(CBackBuffer *buffer) override;
     CBackBuffer &GetActiveBackBuffer() { return *m_activeBuffer; }
-    bool IsBackBufferStale() const { return !m_activeBuffer->IsValid(); }
+    bool IsBackBufferStale() const override { return !m_activeBuffer->IsValid(); }
     void BackBufferCommand(int command);
     void RecreateBackBuffer() { m_activeBuffer->Recreate(); }
     // Width and height INT_MAX: the device's size, remembered as the buffer's device size.
@@ -348,6 +351,36 @@ public:
     void AddTool(std::unique_ptr<QBX_DrawingToolInterface> tool) override;
     bool ApplySelector(const QBX_SelectorSettings &settings) override;
     void ClearVertexSelections() override { ClearVertexSelection(); }
+
+    // --- the framework document's and CAD view's view of the manager
+    // The entity that shows a drawing tool being added, and the interface through which the
+    // interaction states feed it points (an object that lives as long as the entity, often the
+    // entity itself or one of its members).
+    struct ToolEntityParts
+    {
+        std::unique_ptr<CEntity> entity;
+        QBX_ToolEntityInterface *points = nullptr;
+    };
+    // The drawing-tools layer installs the maker. Without one there is no tool entity.
+    using ToolEntityMaker = std::function<ToolEntityParts()>;
+    static void SetToolEntityMaker(ToolEntityMaker maker);
+    QBX_ToolEntityInterface *AddToolEntity(int level) override;
+    void DeleteListEntities(int list) override;
+    void SetListSelectable(int list, bool selectable) override;
+    // The level argument is the group filter of the pick.
+    QString DataTipAt(double x, double y, CViewTransform &transform, int level) override;
+    CEntity *PickAt(double x, double y, CViewTransform &transform, int query, int level) override;
+    bool GetContextMenuId(CEntity *entity, int &menuId, int &popupIndex) const override;
+    bool IsInSelectionSet(CEntity *entity, int set) const override;
+    void SetInSelectionSet(CEntity *entity, int set, bool in) override;
+    // World extents of the visible, selectable entities with y up: left() and right() are the x
+    // range, top() the lowest and bottom() the highest y. An empty manager gives 0..20 both ways.
+    bool GetExtents(QRectF &world) const override;
+
+    // --- the drawing tools (entity list 0) as the tools layer sees them
+    std::vector<QBX_SectionEntity *> GetTools() override;
+    // Takes a tool that read itself and is an entity; the views are not told.
+    void AddTool(std::unique_ptr<QBX_SectionEntity> tool) override;
 
     // --- clipboard
     int GetCopyFormat(int &scale) const;

@@ -195,11 +195,11 @@ void CEntityManager::SetGridSpacing(double x, double y)
     RedrawAllViews();
 }
 
-void CEntityManager::SetGridStyle(int style)
+void CEntityManager::SetGridStyle(long style)
 {
     const int previous = m_grid.style;
     if (style >= CDrawingGrid::kLines && style <= CDrawingGrid::kCrosses)
-        m_grid.style = style;
+        m_grid.style = int(style);
     if (style != previous)
         RedrawAllViews();
 }
