@@ -7,7 +7,9 @@
 // The implementation is split by responsibility: entity_manager.cpp (entities, lists and
 // selection), entity_manager_drawing.cpp (picking and drawing), entity_manager_snap.cpp
 // (snapping), entity_manager_aids.cpp (drawing aids, grid, marker and labels),
-// entity_manager_output.cpp (data tips, back buffer, context menu, clipboard).
+// entity_manager_output.cpp (data tips, back buffer, context menu, clipboard),
+// entity_manager_interaction.cpp and entity_manager_document.cpp (the framework's interfaces:
+// the interaction states', the document's and the CAD view's).
 #pragma once
 
 #include "framework/app/entity_manager_base.h"
@@ -118,23 +120,7 @@ public:
         kBufferOff = 62,
         kBufferStale = 63,
         kBufferValid = 64,
-        // drawing aids
-        kAidSnap = 160,
-        kAidOrtho = 161,
-        kAidObjectSnap = 162,
-        kAidGrid = 173,
-        kAidDataTips = 174,
-        kActionOn = 170,
-        kActionOff = 171,
-        kActionToggle = 172,
-        kGridShown = 73,
-        kGridHidden = 74,
-        kGridToggle = 75,
-        kSnapNothing = 29,
-        kSnapGrid = 30,
-        kSnapVertex = 31,
-        kSnapStep = 32,
-        kSnapMega = 33,
+        // The drawing aids, actions, grid states and snap modes are QBX_EntityManagerBase's.
         // snap marker kinds (bits)
         kMarkPoint = 1,
         kMarkGrid = 2,
@@ -268,7 +254,6 @@ public:
     // --- drawing aids
     void SetDrawingAid(int aid, int action, bool save) override;
     bool IsDrawingAidOn(int aid) const override;
-    static int ActionFromFlag(bool on) { return on ? kActionOn : kActionOff; }
     int GetSnapMode() const { return m_snapMode; }
     void SetSnapMode(int mode) override;
     void SetTwoStateSnap(bool on) override { m_twoStateSnap = on; }
