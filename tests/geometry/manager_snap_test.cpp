@@ -371,3 +371,31 @@ TEST_F(EntityManagerAidStates, NothingWithoutAKeyAndUnknownTextsLeaveTheModeAlon
     manager.LoadDrawingAidState(CEntityManager::kAidDataTips);
     EXPECT_EQ(manager.GetDataTipMode(), CEntityManager::kTipsMax);
 }
+
+TEST(EntityManagerSnap, GridNodeOverridesAnOrthoAlignment)
+{
+    SnapScene scene;
+    scene.manager.SetGridState(CEntityManager::kGridShown, false);
+    scene.manager.SetDrawingAid(CEntityManager::kAidOrtho, CEntityManager::kActionOn, false);
+    EXPECT_TRUE(Near(scene.Snap(8.1, 2.4, {{2, 2.3}}), {8, 2}));
+    EXPECT_EQ(scene.Kind(), CEntityManager::kMarkGrid);
+}
+
+TEST(EntityManagerSnap, NearestEndPointOfOneListSkipsTheExcludedEntity)
+{
+    CEntityManager manager;
+    TestView view;
+    manager.SetListKind(3, 2);
+    ProbeEntity *near = AddProbe(manager, "near", 2);
+    near->SetSegment(1, 1, 9, 9);
+    ProbeEntity *other = AddProbe(manager, "other", 2);
+    other->SetSegment(3, 3, 12, 12);
+    AddProbe(manager, "not listed", 5)->SetSegment(2, 2, 2, 2);
+    CGeoPoint found;
+    EXPECT_EQ(manager.FindNearestEndPoint(&view.viewport, {2, 2}, found, 3, nullptr), near);
+    EXPECT_EQ(found, CGeoPoint(1, 1));
+    EXPECT_EQ(manager.FindNearestEndPoint(&view.viewport, {2, 2}, found, 3, near), other);
+    EXPECT_EQ(found, CGeoPoint(3, 3));
+    EXPECT_EQ(manager.FindNearestEndPoint(&view.viewport, {2, 2}, found, 50, nullptr), nullptr);
+    EXPECT_TRUE(found.IsUnset());
+}
