@@ -1,0 +1,117 @@
+#pragma once
+
+// The liner records of a mesh: liner elements (one per mesh edge and layer), liners (the run of
+// liner elements along one model boundary), the joint layers of layered liners with their
+// per-stage results, and the two definition tables of layered and structural liners.
+
+#include "geometry/algorithms/geo_point.h"
+#include "mesh/staged_value.h"
+
+#include <array>
+#include <cfloat>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+struct CMeshListElement;
+
+inline constexpr double kUnsetDouble = DBL_MAX;
+inline constexpr int kUnsetYield = INT_MAX;
+
+struct CBeamElement
+{
+    std::int32_t id = 0;
+    std::int32_t node1 = 0;
+    std::int32_t node2 = 0;
+    std::int32_t meshNode1 = 0;
+    std::int32_t meshNode2 = 0;
+    std::int32_t layer = 0; // 0 plain; 1 base of a layered liner; 2..4 added layers
+    std::int32_t layeredDefinition = -1;
+    std::int32_t compositeNumber = -1;
+    std::array<std::int32_t, 4> layerIds {-1, -1, -1, -1};
+    std::int32_t baseElement = -1;
+    std::int32_t interfaceId = 0;
+    std::int32_t midsideNode = -1;
+    std::int32_t linerMidsideNode = -1;
+    std::uint8_t structural = 0;
+    std::int32_t structuralPart = 0; // 0 liner, 1 face-1 joint, 2 face-2 joint
+    std::uint8_t structuralLiner = 0;
+    std::int32_t sourceJoint = -1;
+    CMeshListElement *sideA = nullptr; // left of node 1 -> node 2
+    CMeshListElement *sideB = nullptr; // right of node 1 -> node 2
+    std::array<std::uint8_t, kMaxStages> installed {};
+    std::int32_t property = 0;
+    double distance = 0.0;
+    std::array<double, kMaxStages> shearForce {};
+    std::array<double, kMaxStages> axialForce {};
+    std::array<double, kMaxStages> moment {};
+    std::array<double, kMaxStages> hoopForce {};
+    std::array<double, kMaxStages> hoopMoment {};
+    std::array<std::int32_t, kMaxStages> yieldCode {};
+    double startDistance = 0.0;
+    double endDistance = 0.0;
+    std::array<double, kMaxStages> momentEnd1 {};
+    std::array<double, kMaxStages> momentEnd2 {};
+
+    bool IsInstalled(int stage) const
+    {
+        return stage >= 0 && stage < kMaxStages && installed[stage] != 0;
+    }
+    // The per-stage results (forces, moments, yield codes) all zero.
+    void ClearResults();
+};
+
+struct CBeam
+{
+    std::uint8_t showValues = 0;
+    std::int32_t sourceKind = 0;
+    std::int32_t sourceIndex = -1;
+    std::uint8_t jointLiner = 0;
+    CGeoPointArray points;
+    std::vector<std::int32_t> elements; // per segment; -1 where none
+    std::vector<std::uint8_t> reversed; // per segment
+};
+
+struct CBeamInterface
+{
+    CBeamInterface() { Reset(); }
+    void Reset();
+    int GetNodeCount() const { return nodes[4] == -1 && nodes[5] == -1 ? 4 : 6; }
+
+    std::int32_t id = -1;
+    std::array<double, kMaxStages> normalStress {};
+    std::array<double, kMaxStages> shearStress {};
+    std::array<double, kMaxStages> normalDisplacement {};
+    std::array<double, kMaxStages> shearDisplacement {};
+    std::array<std::int32_t, kMaxStages> yieldCode {};
+    // node 1, node 2, mesh node 1, mesh node 2, midside node, liner midside node
+    std::array<std::int32_t, 6> nodes {};
+    // Per node and stage: x and y displacement.
+    std::array<std::array<std::array<double, 2>, kMaxStages>, 6> nodeDisplacements {};
+};
+
+struct CLayeredLinerDef
+{
+    std::int32_t id = 0; // 21 + composite index
+    std::int32_t type = 0; // layout 0..9
+    std::array<std::int32_t, 4> linerProperties {};
+    std::array<std::int32_t, 4> delays {};
+    std::int32_t jointProperty = 0;
+};
+
+struct CStructuralLinerDef
+{
+    std::int32_t key = 0;
+    std::int32_t linerProperty = 0;
+    std::array<std::int32_t, 2> jointProperties {};
+};
+
+// A legacy liner element whose nodes shared no mesh edge when it was read.
+struct CPendingBeamElement
+{
+    std::int32_t nodeA = -1;
+    std::int32_t nodeB = -1;
+    std::int32_t property = 0;
+    std::int32_t installStage = 0;
+    std::int32_t id = -1;
+};
