@@ -4,6 +4,7 @@
 // before the error stays.
 
 #include "framework/files/file_section.h"
+#include "framework/files/value_line.h"
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_support.h"
 
@@ -50,6 +51,24 @@ int ReadCount(QBX_FileSection &section, QByteArrayView key)
         section.RaiseError(QStringLiteral("The count \"%1\" does not match the section.")
                                .arg(QString::fromLatin1(key.data(), key.size())));
     return count;
+}
+
+// A name from a table ("total head"), written bare or in quotes. Missing: the section error when
+// required, else the fallback.
+QString ReadName(QBX_FileSection &section, QByteArrayView key, bool required,
+                 const QString &fallback)
+{
+    if (!section.FindValueLine(key)) {
+        QString value = fallback;
+        section.ExchangeString(key, value, required); // raises the "find" error when required
+        return value;
+    }
+    QByteArrayView text;
+    if (!QBX_ValueLine(section.GetLine(section.GetCurrentLine())).GetValueText(key, text))
+        return fallback;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.sliced(1, text.size() - 2);
+    return QString::fromLatin1(text.data(), text.size());
 }
 
 void OpenRequired(QBX_FileSubSection &sub, QBX_FileSection &parent, const QString &what)
@@ -101,16 +120,12 @@ void CMeshSupport::ReadNodalGWBCs(QBX_FileSection &section, int stageCount)
             OpenRequired(sub, stage, QStringLiteral("node %1").arg(j));
             Entry entry {};
             entry.node = ReadNode(sub, m_mesh, "id");
-            QString type;
-            sub.ExchangeString("type", type, true);
-            entry.condition.type = CodeOfName(kTypeNames, type);
+            entry.condition.type = CodeOfName(kTypeNames, ReadName(sub, "type", true, {}));
             sub.ExchangeDouble("val", entry.condition.value, true);
             bool seep = false;
             sub.ExchangeBool("seep", seep, true);
             entry.condition.seep = seep ? 1 : 0;
-            QString vth = QStringLiteral("none");
-            sub.ExchangeString("vth", vth, false);
-            entry.condition.vth = CodeOfName(kVthNames, vth);
+            entry.condition.vth = CodeOfName(kVthNames, ReadName(sub, "vth", false, "none"));
             sub.Close();
             entries.push_back(entry);
         }
@@ -142,9 +157,7 @@ void CMeshSupport::ReadEdgeGWBCs(QBX_FileSection &section, int stageCount)
             Entry entry {};
             entry.head = ReadNode(sub, m_mesh, "node head");
             entry.tail = ReadNode(sub, m_mesh, "node tail");
-            QString type;
-            sub.ExchangeString("type", type, true);
-            entry.condition.type = CodeOfName(kTypeNames, type);
+            entry.condition.type = CodeOfName(kTypeNames, ReadName(sub, "type", true, {}));
             sub.ExchangeDouble("val", entry.condition.value, true);
             bool seep = false;
             sub.ExchangeBool("seep", seep, true);
