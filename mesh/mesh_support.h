@@ -88,7 +88,18 @@ public:
     bool SetJointBoundaryRemovalStage(int boundary, int first, int count, int stage, bool update);
     void UpdateJointStageNodes();
 
-    // ---- joint bookkeeping and linked nodes
+    // ---- joint creation from the joint boundaries, joint bookkeeping and linked nodes
+    // Moves an element onto new corners (detaching it from its old edges, attaching it to the
+    // edges of the new ones) and stores its midside nodes; the mesh supplies it.
+    using CornerSetter = std::function<void(CMeshListElement *element, int a, int b, int c, int m1,
+                                            int m2, int m3)>;
+    void SetCornerSetter(CornerSetter setter) { m_cornerSetter = std::move(setter); }
+    // Lays joint elements on the joint boundaries and splits their nodes; returns the number of
+    // point records reserved, 0 when there is no joint boundary (or no corner setter).
+    int CreateJointElements();
+    void ClearJointElements();
+    // Nodes used as A, B, C or D (all-stage defaults) by any joint element, each once.
+    std::vector<int> GetJointElementNodes() const;
     static bool IsJointBoundaryKind(int kind)
     {
         return kind == 2 || kind == 7 || kind == 8 || kind == 9;
@@ -288,6 +299,7 @@ private:
 
     JXMesh &m_mesh;
     MessageSink m_messageSink;
+    CornerSetter m_cornerSetter;
     CountListener m_countListener;
 
     std::vector<CJointElement> m_joints;

@@ -206,3 +206,108 @@ TEST(JointAngles, FreeTipNeighbourIsClosestAroundTheCircle)
 }
 
 } // namespace
+
+namespace {
+
+// A 4 x 2 triangle grid with a joint boundary along y = 1 from x = 1 to x = 3.
+class JointCreationTest : public ::testing::Test
+{
+protected:
+    void Lay(int kind)
+    {
+        g = TriangleGrid(mesh, 4, 2);
+        const std::vector<int> path {g.Node(1, 1), g.Node(2, 1), g.Node(3, 1)};
+        ASSERT_GE(mesh.AddInternalBoundaryNodes(path, kind), 0);
+        nodesBefore = mesh.GetNumNodes();
+        reserved = mesh.support.CreateJointElements();
+    }
+    int CopyCount() const
+    {
+        int copies = 0;
+        for (const CMeshNode &n : mesh.GetNodes())
+            copies += n.isCopy ? 1 : 0;
+        return copies;
+    }
+    SupportMesh mesh;
+    CMeshSupport &s = mesh.support;
+    Grid g;
+    int nodesBefore = 0;
+    int reserved = 0;
+};
+
+TEST_F(JointCreationTest, FreeTipsAndTheMiddleVertexAreEachDoubled)
+{
+    Lay(2);
+    EXPECT_EQ(reserved, 5);
+    ASSERT_EQ(s.GetNumJointElements(), 2);
+    EXPECT_EQ(mesh.GetNumNodes(), nodesBefore + 3);
+    EXPECT_EQ(CopyCount(), 3);
+    EXPECT_EQ(mesh.GetNumJointElements(), 2);
+
+    const CJointElement &first = s.GetJointElement(0);
+    int a, b, c, d;
+    first.GetNodes(-1, a, b, c, d);
+    // Face 1 (A to B) lies below the joint (clockwise side of its direction), face 2 above.
+    EXPECT_EQ(d, g.Node(1, 1));
+    EXPECT_EQ(c, g.Node(2, 1));
+    EXPECT_GE(a, nodesBefore);
+    EXPECT_GE(b, nodesBefore);
+    EXPECT_EQ(first.GetEndMaster(1), g.Node(1, 1));
+    EXPECT_EQ(first.GetEndMaster(2), g.Node(2, 1));
+    ASSERT_TRUE(first.face1Element && first.face2Element);
+    EXPECT_LT(mesh.GetNode(first.face1Element->corners[0]).y
+                  + mesh.GetNode(first.face1Element->corners[1]).y
+                  + mesh.GetNode(first.face1Element->corners[2]).y,
+              3.0);
+    // The two faces no longer share an edge: the mesh is cut along the joint.
+    EXPECT_EQ(mesh.FindEdge(a, b)->left == nullptr || mesh.FindEdge(a, b)->right == nullptr, true);
+    EXPECT_EQ(mesh.GetNode(g.Node(2, 1)).linkedNodes.size(), 2u);
+    EXPECT_EQ(s.GetJointElement(1).GetNumEnd1Neighbours(), 1);
+    // Every element sits on its side of each of its edges.
+    mesh.ForEachListElement([&](const CMeshListElement *e) {
+        for (int k = 0; k < 3; ++k) {
+            const CMeshEdge *edge = e->edges[k];
+            ASSERT_TRUE(edge);
+            const int from = e->corners[k];
+            EXPECT_TRUE(edge->Touches(from) && edge->Touches(e->corners[(k + 1) % 3]));
+            EXPECT_EQ(edge->nodeA == from ? edge->left : edge->right, e);
+        }
+    });
+}
+
+TEST_F(JointCreationTest, TiedEndsKeepASingleNode)
+{
+    Lay(7);
+    ASSERT_EQ(s.GetNumJointElements(), 2);
+    EXPECT_EQ(CopyCount(), 1);
+    int a, b, c, d;
+    s.GetJointElement(0).GetNodes(-1, a, b, c, d);
+    EXPECT_EQ(a, d);
+    EXPECT_EQ(a, g.Node(1, 1));
+}
+
+TEST_F(JointCreationTest, NoJointBoundaryLaysNothing)
+{
+    g = TriangleGrid(mesh, 2, 2);
+    EXPECT_EQ(s.CreateJointElements(), 0);
+    EXPECT_EQ(s.GetNumJointElements(), 0);
+}
+
+TEST_F(JointCreationTest, RestrainedVertexPassesItsRestraintToTheCopies)
+{
+    g = TriangleGrid(mesh, 4, 2);
+    mesh.SetNodeRestraint(g.Node(1, 1), RestraintX, 0.5, 0.0, 1, false);
+    const std::vector<int> path {g.Node(1, 1), g.Node(2, 1)};
+    mesh.AddInternalBoundaryNodes(path, 2);
+    s.CreateJointElements();
+    int a, b, c, d;
+    s.GetJointElement(0).GetNodes(-1, a, b, c, d);
+    ASSERT_NE(a, d);
+    const int copy = a == g.Node(1, 1) ? d : a;
+    double ux = 0, uy = 0;
+    EXPECT_EQ(mesh.GetNodeRestraint(copy, ux, uy), RestraintX);
+    EXPECT_EQ(ux, 0.5);
+    EXPECT_EQ(mesh.GetNodeRestraintSide(copy), 1);
+}
+
+} // namespace
