@@ -178,27 +178,15 @@ bool CMeshSupport::ResolveEdgeLoadFace(const CMeshEdge *edge, bool excludeJoints
         face.onLiner = true;
         face.linerElement = liner;
     } else if (!excludeJoints) {
-        for (const CMeshBoundary &boundary : m_mesh.GetInternalBoundaries()) {
-            if (!boundary.structural || face.onJoint)
-                continue;
-            bool onBoundary = false;
-            for (int i = 0; i + 1 < boundary.GetCount() && !onBoundary; ++i) {
-                const int p = boundary.nodes[i];
-                const int q = boundary.nodes[i + 1];
-                onBoundary = (p == nodeB && q == nodeA) || (p == nodeA && q == nodeB);
-            }
-            if (!onBoundary)
-                continue;
-            for (int j = 0; j < GetNumJointElements(); ++j) {
-                const CJointElement &joint = m_joints[j];
-                if (!joint.HasEndMasters(nodeB, nodeA))
-                    continue;
-                if (joint.GetInstallStage() >= 0 && joint.GetInstallStage() <= s0
-                    && joint.GetRemovalStage() > s0) {
-                    face.onJoint = true;
-                    face.jointElement = j;
-                }
-                break;
+        BuildIdMaps();
+        const std::pair<int, int> key {std::min(nodeA, nodeB), std::max(nodeA, nodeB)};
+        const auto joints = m_jointsByMasters.find(key);
+        if (m_structuralBoundaryPairs.count(key) && joints != m_jointsByMasters.end()) {
+            const CJointElement &joint = m_joints[joints->second.front()];
+            if (joint.GetInstallStage() >= 0 && joint.GetInstallStage() <= s0
+                && joint.GetRemovalStage() > s0) {
+                face.onJoint = true;
+                face.jointElement = joints->second.front();
             }
         }
     }

@@ -257,6 +257,7 @@ int CMeshSupport::CreateJointElements()
         }
     }
 
+    InvalidateIdMaps();
     LocateJointFaceElements();
     BuildJointNeighbourLists();
     m_linkedNodeCount = 0;

@@ -30,6 +30,7 @@ void CMeshSupport::Clear()
     m_moments.clear();
     m_hinges.clear();
     m_springs.clear();
+    m_springByNode.clear();
     m_infiniteNodes.clear();
     m_infiniteElements.clear();
     m_hasInfiniteElements = 0;
@@ -56,13 +57,49 @@ void CMeshSupport::BuildIdMaps() const
     m_elementById.clear();
     m_interfaceById.clear();
     m_jointById.clear();
-    for (int i = 0; i < static_cast<int>(m_elements.size()); ++i)
-        m_elementById[m_elements[i].id].push_back(i);
-    for (int i = 0; i < static_cast<int>(m_interfaces.size()); ++i)
-        m_interfaceById.try_emplace(m_interfaces[i].id, i);
-    for (int i = 0; i < static_cast<int>(m_joints.size()); ++i)
-        m_jointById.try_emplace(m_joints[i].GetId(), i);
+    m_elementsByNodes.clear();
+    m_elementsByMeshNode1.clear();
+    m_interfaceSlotsByNode.clear();
+    m_jointsByMasters.clear();
+    m_structuralBoundaryPairs.clear();
     m_idMapsValid = true;
+    for (int i = 0; i < static_cast<int>(m_elements.size()); ++i)
+        ElementAppended(i);
+    for (int i = 0; i < static_cast<int>(m_interfaces.size()); ++i) {
+        m_interfaceById.try_emplace(m_interfaces[i].id, i);
+        for (int k = 0; k < 6; ++k)
+            m_interfaceSlotsByNode[m_interfaces[i].nodes[k]].emplace_back(i, k);
+    }
+    for (int i = 0; i < static_cast<int>(m_joints.size()); ++i) {
+        m_jointById.try_emplace(m_joints[i].GetId(), i);
+        const int m1 = m_joints[i].GetEndMaster(1);
+        const int m2 = m_joints[i].GetEndMaster(2);
+        m_jointsByMasters[{std::min(m1, m2), std::max(m1, m2)}].push_back(i);
+    }
+    for (const CMeshBoundary &b : m_mesh.GetInternalBoundaries()) {
+        if (!b.structural)
+            continue;
+        for (int i = 0; i + 1 < b.GetCount(); ++i)
+            m_structuralBoundaryPairs.insert(
+                {std::min(b.nodes[i], b.nodes[i + 1]), std::max(b.nodes[i], b.nodes[i + 1])});
+    }
+}
+
+void CMeshSupport::ElementAppended(int index) const
+{
+    if (!m_idMapsValid)
+        return;
+    const CBeamElement &e = m_elements[index];
+    m_elementById[e.id].push_back(index);
+    m_elementsByNodes[{e.node1, e.node2}].push_back(index);
+    m_elementsByMeshNode1[e.meshNode1].push_back(index);
+}
+
+const std::vector<int> *CMeshSupport::ElementsWithNodes(int node1, int node2) const
+{
+    BuildIdMaps();
+    const auto it = m_elementsByNodes.find({node1, node2});
+    return it == m_elementsByNodes.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 CJointElement &CMeshSupport::GetMutableJointElement(int index)
@@ -220,14 +257,17 @@ bool CMeshSupport::SetJointBoundaryInstallStage(int boundary, int stage, bool up
     const CMeshBoundary &b = internals[boundary];
     if (!IsJointBoundaryKind(b.kind) || b.GetCount() < 2)
         return false;
+    BuildIdMaps();
     bool changed = false;
     for (int i = 0; i + 1 < b.GetCount(); ++i) {
-        for (CJointElement &j : m_joints) {
-            if (j.HasEndMasters(b.nodes[i], b.nodes[i + 1])) {
-                j.SetInstallStage(stage);
-                j.SetRemovalStage(INT_MAX);
-                changed = true;
-            }
+        const auto it = m_jointsByMasters.find(
+            {std::min(b.nodes[i], b.nodes[i + 1]), std::max(b.nodes[i], b.nodes[i + 1])});
+        if (it == m_jointsByMasters.end())
+            continue;
+        for (int index : it->second) {
+            m_joints[index].SetInstallStage(stage);
+            m_joints[index].SetRemovalStage(INT_MAX);
+            changed = true;
         }
     }
     if (changed && update)
@@ -244,11 +284,16 @@ bool CMeshSupport::SetJointBoundaryRemovalStage(int boundary, int first, int cou
     const CMeshBoundary &b = internals[boundary];
     if (!IsJointBoundaryKind(b.kind) || count < 2 || first < 0 || first + count - 1 >= b.GetCount())
         return false;
+    BuildIdMaps();
     bool changed = false;
     for (int i = first; i < first + count - 1; ++i) {
-        for (CJointElement &j : m_joints) {
-            if (!j.IsStructural() && j.HasEndMasters(b.nodes[i], b.nodes[i + 1])) {
-                j.SetRemovalStage(stage);
+        const auto it = m_jointsByMasters.find(
+            {std::min(b.nodes[i], b.nodes[i + 1]), std::max(b.nodes[i], b.nodes[i + 1])});
+        if (it == m_jointsByMasters.end())
+            continue;
+        for (int index : it->second) {
+            if (!m_joints[index].IsStructural()) {
+                m_joints[index].SetRemovalStage(stage);
                 changed = true;
             }
         }
@@ -483,6 +528,7 @@ void CMeshSupport::BuildJointNeighbourLists()
 
 void CMeshSupport::SetJointEndMastersFromCoordinates()
 {
+    InvalidateIdMaps();
     for (CJointElement &j : m_joints) {
         j.SetEndMaster(1, m_mesh.FindNodeAt(j.x1, j.y1, JXMesh::kFrameNodeCount, -1.0));
         j.SetEndMaster(2, m_mesh.FindNodeAt(j.x2, j.y2, JXMesh::kFrameNodeCount, -1.0));

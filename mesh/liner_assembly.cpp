@@ -127,6 +127,8 @@ void CMeshSupport::BuildJointBeams(const ILinerBoundarySource &source)
         if (m_mesh.GetNodeXY(e.node1, c.p1.x, c.p1.y) && m_mesh.GetNodeXY(e.node2, c.p2.x, c.p2.y))
             candidates.push_back(c);
     }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return a.p1.x < b.p1.x; });
     int ordinal = -1;
     const int count = source.GetNumBoundaries();
     for (int boundary = 0; boundary < count; ++boundary) {
@@ -149,17 +151,23 @@ void CMeshSupport::BuildJointBeams(const ILinerBoundarySource &source)
             if (!m_mesh.GetNodeXY(nodes[s], start.x, start.y)
                 || !m_mesh.GetNodeXY(nodes[s + 1], end.x, end.y))
                 continue;
-            for (const Candidate &c : candidates) {
-                if (PointsEqual(c.p1, start) && PointsEqual(c.p2, end)) {
-                    elements[s] = c.index;
-                    break;
+            // The first structural liner element on the segment, in either direction.
+            int best = -1;
+            auto search = [&](const CGeoPoint &from, const CGeoPoint &to, std::uint8_t reverse) {
+                const double reach = 4e-9 * std::max(1.0, std::fabs(from.x));
+                auto it = std::lower_bound(candidates.begin(), candidates.end(), from.x - reach,
+                                           [](const Candidate &c, double x) { return c.p1.x < x; });
+                for (; it != candidates.end() && it->p1.x <= from.x + reach; ++it) {
+                    if ((best < 0 || it->index < best) && PointsEqual(it->p1, from)
+                        && PointsEqual(it->p2, to)) {
+                        best = it->index;
+                        elements[s] = it->index;
+                        reversed[s] = reverse;
+                    }
                 }
-                if (PointsEqual(c.p1, end) && PointsEqual(c.p2, start)) {
-                    elements[s] = c.index;
-                    reversed[s] = 1;
-                    break;
-                }
-            }
+            };
+            search(start, end, 0);
+            search(end, start, 1);
             qualifies = qualifies || elements[s] >= 0;
         }
         if (!qualifies)
@@ -625,4 +633,5 @@ void CMeshSupport::ShareCoincidentLinerNodes()
                 *n = marks[*n];
         }
     }
+    InvalidateIdMaps();
 }

@@ -400,12 +400,12 @@ void CMeshSupport::SetInterfaceNodeDisplacement(int node, int stage, double dx, 
 {
     if (!ValidStage(stage))
         return;
-    for (CBeamInterface &face : m_interfaces) {
-        for (int k = 0; k < 6; ++k) {
-            if (face.nodes[k] == node)
-                face.nodeDisplacements[k][stage] = {dx, dy};
-        }
-    }
+    BuildIdMaps();
+    const auto it = m_interfaceSlotsByNode.find(node);
+    if (it == m_interfaceSlotsByNode.end())
+        return;
+    for (const auto &[face, slot] : it->second)
+        m_interfaces[face].nodeDisplacements[slot][stage] = {dx, dy};
 }
 
 bool CMeshSupport::GetInterfaceNodeDisplacement(int index, int node, int stage, double &dx,
@@ -482,7 +482,19 @@ bool CMeshSupport::FindBeamElementOnEdge(int a, int b, int stage, int *index,
     auto in = [](const std::vector<int> &set, int n) {
         return std::find(set.begin(), set.end(), n) != set.end();
     };
-    for (int i = 0; i < GetNumLinerElements(); ++i) {
+    // Only elements whose mesh node 1 lies in one of the two sets can match.
+    BuildIdMaps();
+    std::vector<int> candidates;
+    for (const std::vector<int> *set : {&setA, &setB}) {
+        for (int n : *set) {
+            const auto it = m_elementsByMeshNode1.find(n);
+            if (it != m_elementsByMeshNode1.end())
+                candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (int i : candidates) {
         const CBeamElement &e = m_elements[i];
         if (!e.IsInstalled(stage))
             continue;
@@ -537,7 +549,7 @@ int CMeshSupport::AddBeamElement(int id, int n1, int n2,
     std::copy(layerIds.begin(), layerIds.end(), e.layerIds.begin());
     e.interfaceId = interfaceId;
     FindBeamElementSides(n1, n2, e.sideA, e.sideB);
-    InvalidateIdMaps();
+    ElementAppended(GetNumLinerElements() - 1);
     return GetNumLinerElements();
 }
 
@@ -605,8 +617,8 @@ int CMeshSupport::AppendBeamElement(int a, int b, int property, bool useFlags,
     e.node1 = e.meshNode1 = a;
     e.node2 = e.meshNode2 = b;
     FindBeamElementSides(a, b, e.sideA, e.sideB);
-    InvalidateIdMaps();
     const int index = GetNumLinerElements() - 1;
+    ElementAppended(index);
     if (useFlags && installed) {
         for (int s = 0; s < kMaxStages; ++s)
             e.installed[s] = installed[s] && IsBeamElementSupported(index, s) ? 1 : 0;
@@ -626,11 +638,12 @@ int CMeshSupport::SetBeamElementOnEdge(int a, int b, int property, int installSt
         if (!m_elements.empty()) {
             int found = -1;
             if (id < 0) {
-                for (int i = 0; i < GetNumLinerElements() && found < 0; ++i) {
-                    const CBeamElement &e = m_elements[i];
-                    if ((e.node1 == na && e.node2 == nb) || (e.node1 == nb && e.node2 == na))
-                        found = i;
-                }
+                const std::vector<int> *forward = ElementsWithNodes(na, nb);
+                const std::vector<int> *backward = ElementsWithNodes(nb, na);
+                if (forward)
+                    found = forward->front();
+                if (backward && (found < 0 || backward->front() < found))
+                    found = backward->front();
             } else {
                 found = FindBeamElementById(id);
             }
@@ -649,12 +662,14 @@ int CMeshSupport::SetBeamElementOnEdge(int a, int b, int property, int installSt
 
 bool CMeshSupport::ChangeBeamElementNodes(int a, int b, int newA, int newB)
 {
-    for (CBeamElement &e : m_elements) {
-        if (e.node1 == a && e.node2 == b) {
-            e.node1 = newA;
-            e.node2 = newB;
-            return true;
-        }
+    if (const std::vector<int> *list = ElementsWithNodes(a, b)) {
+        const int index = list->front();
+        m_elementsByNodes[{a, b}].erase(m_elementsByNodes[{a, b}].begin());
+        std::vector<int> &target = m_elementsByNodes[{newA, newB}];
+        target.insert(std::lower_bound(target.begin(), target.end(), index), index);
+        m_elements[index].node1 = newA;
+        m_elements[index].node2 = newB;
+        return true;
     }
     std::vector<CPendingBeamElement> retry;
     for (const CPendingBeamElement &p : m_pending) {

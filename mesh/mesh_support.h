@@ -18,6 +18,8 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -290,6 +292,10 @@ private:
     void NotifyCounts() const;
     void InvalidateIdMaps() { m_idMapsValid = false; }
     void BuildIdMaps() const;
+    // Enters a liner element just appended into the lookup maps (when they are built).
+    void ElementAppended(int index) const;
+    // Liner elements with the node pair (node 1, node 2) in this order, ascending.
+    const std::vector<int> *ElementsWithNodes(int node1, int node2) const;
     const CBeamElement *ElementInSlot(int beam, int slot) const;
     const CBeamElement *InstalledById(int id, int stage) const;
     CBeamElement *FirstById(int id);
@@ -321,6 +327,7 @@ private:
     std::vector<CBeamHingeBC> m_hinges;
 
     std::vector<CNodalSpring> m_springs;
+    std::unordered_map<int, int> m_springByNode; // node -> its spring
     std::vector<CInfiniteNode> m_infiniteNodes;
     std::vector<CInfiniteElement> m_infiniteElements;
     int m_hasInfiniteElements = 0;
@@ -330,5 +337,12 @@ private:
     mutable std::unordered_map<int, std::vector<int>> m_elementById; // every index, in order
     mutable std::unordered_map<int, int> m_interfaceById;
     mutable std::unordered_map<int, int> m_jointById;
+    // (node 1, node 2) -> liner elements; mesh node 1 -> liner elements; node -> (interface,
+    // slot); sorted end-master pair -> joint elements; node pairs of structural boundaries.
+    mutable std::map<std::pair<int, int>, std::vector<int>> m_elementsByNodes;
+    mutable std::unordered_map<int, std::vector<int>> m_elementsByMeshNode1;
+    mutable std::unordered_map<int, std::vector<std::pair<int, int>>> m_interfaceSlotsByNode;
+    mutable std::map<std::pair<int, int>, std::vector<int>> m_jointsByMasters;
+    mutable std::set<std::pair<int, int>> m_structuralBoundaryPairs;
     mutable bool m_idMapsValid = false;
 };

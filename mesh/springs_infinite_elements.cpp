@@ -12,9 +12,8 @@
 void CMeshSupport::AddNodalSpring(int node, double fx, double fy, double kx, double ky,
                                   int installStage, int removalStage, int id)
 {
-    auto it = std::find_if(m_springs.begin(), m_springs.end(),
-                           [&](const CNodalSpring &s) { return s.node == node; });
-    CNodalSpring &spring = it != m_springs.end() ? *it : m_springs.emplace_back();
+    const auto [it, added] = m_springByNode.try_emplace(node, GetNumNodalSprings());
+    CNodalSpring &spring = added ? m_springs.emplace_back() : m_springs[it->second];
     spring = {node, id, fx, fy, kx, ky, installStage, removalStage};
 }
 

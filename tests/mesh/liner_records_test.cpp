@@ -225,6 +225,21 @@ TEST_F(LinerTest, LegacyElementReadAgainUpdatesTheExistingOne)
     EXPECT_EQ(s.GetBeamElement(0).meshNode1, g.Node(0, 0));
 }
 
+TEST_F(LinerTest, ChangedNodesMoveOneElementPerLineInListOrder)
+{
+    Add(1, g.Node(0, 0), g.Node(1, 0));
+    Add(2, g.Node(0, 0), g.Node(1, 0));
+    EXPECT_TRUE(s.ChangeBeamElementNodes(g.Node(0, 0), g.Node(1, 0), g.Node(0, 1), g.Node(1, 1)));
+    EXPECT_EQ(s.GetBeamElement(0).node1, g.Node(0, 1));
+    EXPECT_EQ(s.GetBeamElement(1).node1, g.Node(0, 0));
+    EXPECT_TRUE(s.ChangeBeamElementNodes(g.Node(0, 0), g.Node(1, 0), g.Node(1, 1), g.Node(2, 1)));
+    EXPECT_EQ(s.GetBeamElement(1).node1, g.Node(1, 1));
+    EXPECT_FALSE(s.ChangeBeamElementNodes(g.Node(0, 0), g.Node(1, 0), 5, 6));
+    // The moved element is found under its new nodes.
+    EXPECT_EQ(s.SetBeamElementOnEdge(g.Node(1, 1), g.Node(0, 1), 9, 0, -1, false), 2);
+    EXPECT_EQ(s.GetBeamElement(0).property, 9);
+}
+
 TEST_F(LinerTest, DeleteEntryRemovesTheElementFromItsStageOn)
 {
     Add(4, g.Node(0, 0), g.Node(1, 0));
