@@ -118,6 +118,15 @@ int CMeshSupport::FindJointIndexById(int id) const
 int CMeshSupport::AddJointElement(int id, int property, int n1, int n2, int n3, int n4, int n5,
                                   int n6)
 {
+    // Node numbers come from the model file: the reader reports a refused line.
+    for (int n : {n1, n2, n3, n4}) {
+        if (!m_mesh.IsValidNode(n))
+            return -1;
+    }
+    for (int n : {n5, n6}) {
+        if (n != -1 && !m_mesh.IsValidNode(n))
+            return -1;
+    }
     if (m_joints.size() == m_joints.capacity())
         m_joints.reserve(m_joints.size() + 200);
     CJointElement joint;

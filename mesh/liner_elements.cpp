@@ -540,6 +540,8 @@ int CMeshSupport::AddBeamElement(int id, int n1, int n2,
                                  std::span<const std::uint8_t, kMaxStages> installed, int property,
                                  std::span<const int, 4> layerIds, int interfaceId)
 {
+    if (!m_mesh.IsValidNode(n1) || !m_mesh.IsValidNode(n2))
+        return -1;
     CBeamElement &e = m_elements.emplace_back();
     e.id = id;
     e.node1 = e.meshNode1 = n1;

@@ -71,6 +71,7 @@ public:
     void Clear();
 
     // ---- joint elements (record, model-file operations, stage nodes)
+    // The new count; -1 (nothing added) for a node outside the mesh.
     int AddJointElement(int id, int property, int n1, int n2, int n3, int n4, int n5, int n6);
     bool SetJointInstallStage(int id, int stage);
     bool SetJointRemovalStage(int id, int stage);
@@ -193,6 +194,7 @@ public:
     bool FindBeamElementOnEdge(int a, int b, int stage, int *index, std::uint8_t *reversed) const;
 
     // ---- liner elements from the model file, automatic liner removal
+    // The new count; -1 (nothing added) for a node outside the mesh.
     int AddBeamElement(int id, int n1, int n2, std::span<const std::uint8_t, kMaxStages> installed,
                        int property, std::span<const int, 4> layerIds, int interfaceId);
     int SetBeamElementOnEdge(int a, int b, int property, int installStage, int id,
@@ -245,7 +247,8 @@ public:
     void ReadEdgeGWBCs(QBX_FileSection &section, int stageCount);
 
     // ---- nodal springs
-    void AddNodalSpring(int node, double fx, double fy, double kx, double ky, int installStage,
+    // False (nothing added) for a node outside the mesh.
+    bool AddNodalSpring(int node, double fx, double fy, double kx, double ky, int installStage,
                         int removalStage, int id);
     int GetNumNodalSprings() const { return static_cast<int>(m_springs.size()); }
     bool GetNodalSpring(int index, int &node, double &fx, double &fy, double &kx, double &ky) const;
@@ -267,8 +270,9 @@ public:
     void ClearInfiniteData();
     int GetNumInfiniteNodes() const { return static_cast<int>(m_infiniteNodes.size()); }
     const CInfiniteNode &GetInfiniteNode(int index) const { return m_infiniteNodes[index]; }
-    void AddInfiniteElement4(int m0, int m1, int i1, int i0);
-    void AddInfiniteElement6(int m0, int mid, int m2, int i2, int imid, int i0);
+    // False (nothing added) for a mesh node outside the mesh.
+    bool AddInfiniteElement4(int m0, int m1, int i1, int i0);
+    bool AddInfiniteElement6(int m0, int mid, int m2, int i2, int imid, int i0);
     int GetNumInfiniteElements() const { return static_cast<int>(m_infiniteElements.size()); }
     int GetInfiniteElementNodes(int index, std::span<int, 6> nodes) const;
     bool HasInfiniteElements() const { return m_hasInfiniteElements != 0; }

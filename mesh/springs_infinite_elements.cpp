@@ -9,12 +9,15 @@
 
 // ---- springs
 
-void CMeshSupport::AddNodalSpring(int node, double fx, double fy, double kx, double ky,
+bool CMeshSupport::AddNodalSpring(int node, double fx, double fy, double kx, double ky,
                                   int installStage, int removalStage, int id)
 {
+    if (!m_mesh.IsValidNode(node))
+        return false;
     const auto [it, added] = m_springByNode.try_emplace(node, GetNumNodalSprings());
     CNodalSpring &spring = added ? m_springs.emplace_back() : m_springs[it->second];
     spring = {node, id, fx, fy, kx, ky, installStage, removalStage};
+    return true;
 }
 
 bool CMeshSupport::GetNodalSpring(int index, int &node, double &fx, double &fy, double &kx,
@@ -226,24 +229,30 @@ void CMeshSupport::ClearInfiniteData()
 
 // ---- infinite elements
 
-void CMeshSupport::AddInfiniteElement4(int m0, int m1, int i1, int i0)
+bool CMeshSupport::AddInfiniteElement4(int m0, int m1, int i1, int i0)
 {
+    if (!m_mesh.IsValidNode(m0) || !m_mesh.IsValidNode(m1))
+        return false;
     CInfiniteElement &e = m_infiniteElements.emplace_back();
     e.nodeCount = 4;
     e.nodes = {m0, m1, i1, i0, -1, -1};
     for (int node : {m0, m1})
         m_mesh.SetNodeRestraint(node, RestraintInfinite, 0.0, 0.0, 255, false);
     m_hasInfiniteElements = 1;
+    return true;
 }
 
-void CMeshSupport::AddInfiniteElement6(int m0, int mid, int m2, int i2, int imid, int i0)
+bool CMeshSupport::AddInfiniteElement6(int m0, int mid, int m2, int i2, int imid, int i0)
 {
+    if (!m_mesh.IsValidNode(m0) || !m_mesh.IsValidNode(mid) || !m_mesh.IsValidNode(m2))
+        return false;
     CInfiniteElement &e = m_infiniteElements.emplace_back();
     e.nodeCount = 6;
     e.nodes = {m0, mid, m2, i2, imid, i0};
     for (int node : {m0, mid, m2})
         m_mesh.SetNodeRestraint(node, RestraintInfinite, 0.0, 0.0, 255, false);
     m_hasInfiniteElements = 1;
+    return true;
 }
 
 int CMeshSupport::GetInfiniteElementNodes(int index, std::span<int, 6> nodes) const

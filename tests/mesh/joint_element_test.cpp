@@ -95,6 +95,17 @@ TEST_F(JointMeshTest, RemovedJointMergesFromItsRemovalStage)
     EXPECT_EQ(nodes, (std::array {4, 5, 5, 4, -1, -1}));
 }
 
+TEST_F(JointMeshTest, NodesOutsideTheMeshAreRefused)
+{
+    EXPECT_EQ(s.AddJointElement(1, 0, 4, 5, 7, 60, -1, -1), -1);
+    EXPECT_EQ(s.AddJointElement(1, 0, 4, 5, 7, 6, 8, 99), -1);
+    EXPECT_EQ(s.GetNumJointElements(), 0);
+    EXPECT_EQ(s.AddBeamElement(1, 4, -2, InstalledFrom(0), 1, std::array {-1, -1, -1, -1}, 0), -1);
+    EXPECT_FALSE(s.AddNodalSpring(1000, 0, 0, 0, 0, 0, 1, 1));
+    EXPECT_FALSE(s.AddInfiniteElement4(4, 1000, 20, 21));
+    EXPECT_FALSE(s.HasInfiniteElements());
+}
+
 TEST_F(JointMeshTest, UnknownIdGivesMinusOneEverywhere)
 {
     s.AddJointElement(1, 0, 4, 5, 7, 6, -1, -1);

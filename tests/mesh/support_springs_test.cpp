@@ -10,6 +10,7 @@ TEST(NodalSprings, SecondSpringOnANodeReplacesTheFirst)
 {
     SupportMesh mesh;
     CMeshSupport &s = mesh.support;
+    AddNodes(mesh, 2, 1);
     s.AddNodalSpring(5, 1, 2, 3, 4, 0, 10, 1);
     s.AddNodalSpring(6, 0, 0, 0, 0, 0, 10, 2);
     s.AddNodalSpring(5, 9, 8, 7, 6, 2, 10, 3);
