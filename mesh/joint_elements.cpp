@@ -252,6 +252,22 @@ bool CMeshSupport::IsNodeOnActiveJointElement(int stage, int node) const
     return false;
 }
 
+bool CMeshSupport::GetJointSideNodes(int joint, int stage, std::array<int, 4> &nodes) const
+{
+    if (joint < 0 || joint >= GetNumJointElements() || stage < -1 || stage >= kMaxStages)
+        return false;
+    m_joints[joint].GetNodes(stage, nodes[0], nodes[1], nodes[2], nodes[3]);
+    return true;
+}
+
+bool CMeshSupport::GetJointMidsideNodes(int joint, int stage, std::array<int, 2> &nodes) const
+{
+    if (joint < 0 || joint >= GetNumJointElements() || stage < -1 || stage >= kMaxStages)
+        return false;
+    m_joints[joint].GetMidsideNodes(stage, nodes[0], nodes[1]);
+    return true;
+}
+
 void CMeshSupport::ClearJointMidsideNodes()
 {
     for (CJointElement &j : m_joints)

@@ -5,6 +5,7 @@
 #include "mesh/mesh_support.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 void CBeamElement::ClearResults()
 {
@@ -514,6 +515,31 @@ bool CMeshSupport::FindBeamElementOnEdge(int a, int b, int stage, int *index,
         return true;
     }
     return false;
+}
+
+void CMeshSupport::MarkInstalledLinerNodes(std::span<const int> nodes, std::span<int> active,
+                                           int stage) const
+{
+    if (m_elements.empty() || !ValidStage(stage))
+        return;
+    const bool midside = m_mesh.HasMidsideNodes();
+    std::unordered_set<int> installed;
+    for (const CBeamElement &e : m_elements) {
+        if (!e.installed[stage])
+            continue;
+        installed.insert(e.node1);
+        installed.insert(e.node2);
+        if (midside) {
+            installed.insert(e.midsideNode);
+            installed.insert(e.linerMidsideNode);
+        }
+    }
+    installed.erase(-1);
+    const std::size_t count = std::min(nodes.size(), active.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (active[i] == 0 && installed.count(nodes[i]))
+            active[i] = 1;
+    }
 }
 
 // ---- liner elements from the model file

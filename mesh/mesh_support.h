@@ -86,6 +86,14 @@ public:
     bool FindJointElementByNodes(int a, int b, int c, int d, int &master1, int &master2) const;
     int GetJointElementStageNodes(int id, int stage, std::span<int, 6> nodes) const;
     bool IsNodeOnActiveJointElement(int stage, int node) const;
+    // A, B, C, D (or E, F) of a joint element in a stage, or its defaults for stage -1; false
+    // for a joint or stage outside the lists.
+    bool GetJointSideNodes(int joint, int stage, std::array<int, 4> &nodes) const;
+    bool GetJointMidsideNodes(int joint, int stage, std::array<int, 2> &nodes) const;
+    // Node activity: every active[i] still 0 becomes 1 when nodes[i] is a node of a liner element
+    // installed in the stage (its midside nodes too on a mesh with midside nodes).
+    void MarkInstalledLinerNodes(std::span<const int> nodes, std::span<int> active,
+                                 int stage) const;
     void ClearJointMidsideNodes();
     bool SetJointBoundaryInstallStage(int boundary, int stage, bool update);
     bool SetJointBoundaryRemovalStage(int boundary, int first, int count, int stage, bool update);

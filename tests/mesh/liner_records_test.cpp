@@ -263,6 +263,17 @@ TEST_F(LinerTest, LinerOnEdgeFoundInEitherOrientation)
     EXPECT_TRUE(s.IsBeamPropertyUsed(1, -1));
 }
 
+TEST_F(LinerTest, InstalledLinerNodesAreActive)
+{
+    Add(1, g.Node(0, 0), g.Node(1, 0), 2);
+    const std::vector<int> nodes {g.Node(0, 0), g.Node(2, 0), g.Node(1, 0)};
+    std::vector<int> active {0, 0, 7};
+    s.MarkInstalledLinerNodes(nodes, active, 1);
+    EXPECT_EQ(active, (std::vector<int> {0, 0, 7}));
+    s.MarkInstalledLinerNodes(nodes, active, 2);
+    EXPECT_EQ(active, (std::vector<int> {1, 0, 7}));
+}
+
 TEST(LinerInterface, FourNodesWithoutMidsidesElseSix)
 {
     CBeamInterface face;
