@@ -88,10 +88,8 @@ int CMeshSupport::CreateJointElements()
         record.x = x;
         record.y = y;
         record.tie = tie;
-        if (node >= 0) {
-            m_mesh.GetMutableNodes()[node].hasLinkedNodes = 1;
+        if (node >= 0)
             recordOfNode.emplace(node, static_cast<int>(points.size()));
-        }
         points.push_back(std::move(record));
         return static_cast<int>(points.size()) - 1;
     };
@@ -124,6 +122,14 @@ int CMeshSupport::CreateJointElements()
     }
     InvalidateIdMaps();
     NotifyCounts();
+    {
+        // Flagged after the lookups, which the node records' write access would slow down.
+        std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
+        for (const PointRecord &record : points) {
+            if (record.node >= 0)
+                nodes[record.node].hasLinkedNodes = 1;
+        }
+    }
 
     // 2. Split the node of every joint vertex.
     bool firstCopy = true;

@@ -289,20 +289,15 @@ void CMeshSupport::ExpandLayeredLiners()
             }
             return false;
         };
+        // Copies are linked after the walk: touching the node records in between would make
+        // every lookup rebuild the mesh's node index.
         int first = -1;
+        std::vector<std::pair<int, int>> links; // (node, its copy)
         auto addCopy = [&](int k, const CGeoPoint &p) {
             const bool fixed = m_mesh.GetNode(k).fixed != 0;
             const int added = m_mesh.AddNode(p.x, p.y, fixed, false);
             m_layeredNodeMap[k] = added;
-            {
-                std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
-                if (!nodes[k].hasLinkedNodes && !nodes[k].isCopy) {
-                    nodes[k].hasLinkedNodes = 1;
-                    nodes[k].linkedNodes = {k};
-                }
-            }
-            const int master = m_mesh.GetNode(k).isCopy ? m_mesh.GetNode(k).masterIndex : k;
-            LinkNode(master, added, -1);
+            links.emplace_back(k, added);
             return added;
         };
         for (int k = 0; k < m_layeredNodeMapCount; ++k) {
@@ -321,6 +316,17 @@ void CMeshSupport::ExpandLayeredLiners()
                 else
                     addCopy(k, p);
             }
+        }
+        for (const auto &[k, added] : links) {
+            {
+                std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
+                if (!nodes[k].hasLinkedNodes && !nodes[k].isCopy) {
+                    nodes[k].hasLinkedNodes = 1;
+                    nodes[k].linkedNodes = {k};
+                }
+            }
+            const int master = m_mesh.GetNode(k).isCopy ? m_mesh.GetNode(k).masterIndex : k;
+            LinkNode(master, added, -1);
         }
         m_linkedNodeCount = 0;
         for (const CMeshNode &n : m_mesh.GetNodes())
