@@ -164,6 +164,17 @@ TEST_F(JointMeshTest, BoundaryRemovalNeedsTwoPointsAndSparesStructuralJoints)
     EXPECT_EQ(s.GetJointElement(0).GetRemovalStage(), INT_MAX);
 }
 
+TEST_F(JointMeshTest, OnlyJointBoundariesTakeTheStructuralFlag)
+{
+    const std::vector<int> path {4, 5, 6};
+    const int joint = mesh.AddInternalBoundaryNodes(path, 8);
+    const int material = mesh.AddInternalBoundaryNodes(path, 3);
+    EXPECT_TRUE(mesh.SetInternalBoundaryStructural(joint, true));
+    EXPECT_EQ(mesh.GetInternalBoundaries()[joint].structural, 1);
+    EXPECT_FALSE(mesh.SetInternalBoundaryStructural(material, true));
+    EXPECT_FALSE(mesh.SetInternalBoundaryStructural(5, true));
+}
+
 TEST_F(JointMeshTest, LinkedNodesGroupTheFacesOfEachEnd)
 {
     // Two joints meeting at node 5: A 4 / D 8 at end 1 of the first, B 5 / C 9 at its end 2.

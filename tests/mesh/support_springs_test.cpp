@@ -84,6 +84,25 @@ TEST_F(InfiniteElementTest, OrdinaryRestraintRemovesElementsAndRenumbers)
     EXPECT_TRUE(s.HasInfiniteElements());
 }
 
+TEST_F(InfiniteElementTest, RestrainingANodeOfTypeFourGoesThroughTheMesh)
+{
+    ASSERT_TRUE(mesh.SetNodeRestraint(m[0], RestraintXY, 0.0, 0.0, 0, false));
+    EXPECT_EQ(s.GetNumInfiniteElements(), 1);
+    EXPECT_EQ(mesh.GetNodeRestraintType(m[0]), RestraintXY);
+    EXPECT_EQ(s.FindInfiniteNodeOfMeshNode(m[0]), -1);
+    EXPECT_NE(s.FindInfiniteNodeOfMeshNode(m[2]), -1);
+}
+
+TEST_F(InfiniteElementTest, ClearingTheMeshEmptiesTheSupportRecords)
+{
+    s.AddNodalSpring(m[0], 1, 1, 1, 1, 0, 1, 1);
+    mesh.Clear();
+    EXPECT_EQ(s.GetNumInfiniteElements(), 0);
+    EXPECT_EQ(s.GetNumInfiniteNodes(), 0);
+    EXPECT_EQ(s.GetNumNodalSprings(), 0);
+    EXPECT_FALSE(s.HasInfiniteElements());
+}
+
 TEST_F(InfiniteElementTest, ConvertingToSixAndBackRestoresTheElements)
 {
     // Midside mesh nodes between the corners.

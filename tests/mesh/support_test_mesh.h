@@ -16,43 +16,17 @@
 
 namespace supporttest {
 
+// A mesh with its support records and the section messages it reported.
 class SupportMesh : public JXMesh
 {
 public:
     SupportMesh()
-        : support(*this)
+        : support(GetSupport())
     {
-        support.SetCountListener([this](int joints, int linked) {
-            m_jointElementCount = joints;
-            m_linkedNodeCount = linked;
-        });
-        support.SetMessageSink([this](const QString &text) { messages.append(text); });
-        support.SetCornerSetter([this](CMeshListElement *e, int a, int b, int c, int m1, int m2,
-                                       int m3) { SetCorners(e, a, b, c, m1, m2, m3); });
+        SetMessageSink([this](const QString &text) { messages.append(text); });
     }
 
-    // Moves an element onto new corners as the mesh's own corner setter does.
-    void SetCorners(CMeshListElement *e, int a, int b, int c, int m1, int m2, int m3)
-    {
-        m_elementLocator.Invalidate();
-        for (CMeshEdge *&slot : e->edges) {
-            CMeshEdge *edge = slot;
-            if (!edge)
-                continue;
-            slot = nullptr;
-            --edge->references;
-            TakeElementOffEdge(e, edge);
-        }
-        e->corners = {a, b, c};
-        e->edges = {GetOrCreateEdge(a, b, e), GetOrCreateEdge(b, c, e), GetOrCreateEdge(c, a, e)};
-        e->midsides = {m1, m2, m3};
-        for (int i = 0; i < 3; ++i) {
-            ++e->edges[i]->references;
-            e->edges[i]->midside = e->midsides[i];
-        }
-    }
-
-    CMeshSupport support;
+    CMeshSupport &support;
     QStringList messages;
 };
 
