@@ -637,41 +637,57 @@ bool CMeshSupport::BuildLinkedNodes()
             ++m_linkedNodeCount;
     }
     NotifyCounts();
-    if (m_mesh.HasMidsideNodes())
-        LinkJointMidsideNodes();
+    if (m_mesh.HasMidsideNodes()) {
+        for (const CJointElement &j : m_joints)
+            LinkMidsidePair(j.GetMidsideNodeE(-1), j.GetMidsideNodeF(-1));
+    }
     return true;
+}
+
+void CMeshSupport::LinkMidsidePair(int e, int f)
+{
+    if (e < 0 || f < 0 || !m_mesh.IsValidNode(e) || !m_mesh.IsValidNode(f))
+        return;
+    const int first = std::min(e, f);
+    const int second = std::max(e, f);
+    std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
+    nodes[first].hasLinkedNodes = 1;
+    nodes[first].isCopy = 0;
+    nodes[first].masterIndex = -1;
+    nodes[first].linkedNodes = {first, second};
+    if (second != first) {
+        nodes[second].isCopy = 1;
+        nodes[second].masterIndex = first;
+        nodes[second].linkedNodes.clear();
+        nodes[second].hasLinkedNodes = 0;
+    }
 }
 
 void CMeshSupport::LinkJointMidsideNodes()
 {
+    // The midside node of the element side that runs from `from` to `to` in the element's
+    // counter-clockwise corner order; `current` when there is none.
+    auto sideMidside = [&](int from, int to, int current) {
+        if (!m_mesh.IsValidNode(from) || !m_mesh.IsValidNode(to))
+            return current;
+        const CMeshEdge *edge = m_mesh.FindEdge(from, to);
+        if (!edge)
+            return current;
+        const CMeshListElement *element = FaceElement(edge, from);
+        if (!element)
+            return current;
+        for (int k = 0; k < 3; ++k) {
+            if (element->corners[k] == from && element->corners[(k + 1) % 3] == to)
+                return static_cast<int>(element->midsides[k]);
+        }
+        return current;
+    };
     for (CJointElement &j : m_joints) {
         const int a = j.GetNodeA(-1), b = j.GetNodeB(-1), c = j.GetNodeC(-1), d = j.GetNodeD(-1);
-        auto sideMidside = [&](int from, int to, int current) {
-            if (!m_mesh.IsValidNode(from) || !m_mesh.IsValidNode(to))
-                return current;
-            const CMeshEdge *edge = m_mesh.FindEdge(from, to);
-            if (!edge || edge->midside < 0)
-                return current;
-            return static_cast<int>(edge->midside);
-        };
         const int e = sideMidside(b, a, j.GetMidsideNodeE(-1));
         const int f = sideMidside(d, c, j.GetMidsideNodeF(-1));
         j.SetMidsideNodeE(CJointElement::kWhole, e);
         j.SetMidsideNodeF(CJointElement::kWhole, f);
-        if (e < 0 || f < 0 || !m_mesh.IsValidNode(e) || !m_mesh.IsValidNode(f))
-            continue;
-        const int first = std::min(e, f);
-        const int second = std::max(e, f);
-        std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
-        nodes[first].hasLinkedNodes = 1;
-        nodes[first].isCopy = 0;
-        nodes[first].masterIndex = -1;
-        nodes[first].linkedNodes = {first, second};
-        if (second != first) {
-            nodes[second].isCopy = 1;
-            nodes[second].masterIndex = first;
-            nodes[second].linkedNodes.clear();
-            nodes[second].hasLinkedNodes = 0;
-        }
+        LinkMidsidePair(e, f);
     }
 }

@@ -302,6 +302,8 @@ public:
 private:
     void ReportSectionError(const QString &text) const;
     void NotifyCounts() const;
+    // Makes the lower of two joint midside nodes the first node of a group holding both.
+    void LinkMidsidePair(int e, int f);
     void InvalidateIdMaps() { m_idMapsValid = false; }
     void BuildIdMaps() const;
     // Enters a liner element just appended into the lookup maps (when they are built).

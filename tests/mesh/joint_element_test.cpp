@@ -333,3 +333,36 @@ TEST_F(JointCreationTest, RestrainedVertexPassesItsRestraintToTheCopies)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JointMidsideNodes, FacesTakeTheMidsideNodesOfTheirElementSidesAndAreLinked)
+{
+    SupportMesh mesh;
+    auto node = [&](double x, double y) { return mesh.AddNode(x, y, false, false); };
+    const int n00 = node(0, 0), n20 = node(2, 0), n01 = node(0, 1), n21 = node(2, 1);
+    const int u01 = node(0, 1), u21 = node(2, 1), n02 = node(0, 2), n22 = node(2, 2);
+    auto mid = [&](double x, double y) { return mesh.AddNode(x, y, false, true); };
+    const int b10 = mid(1, 0), b205 = mid(2, 0.5), b105 = mid(1, 0.5), lower = mid(1, 1);
+    const int b005 = mid(0, 0.5), upper = mid(1, 1), b215 = mid(2, 1.5), b115 = mid(1, 1.5);
+    const int b12 = mid(1, 2), b015 = mid(0, 1.5);
+    ASSERT_TRUE(mesh.AddTriangle6(n00, n20, n21, b10, b205, b105, 1, true));
+    ASSERT_TRUE(mesh.AddTriangle6(n00, n21, n01, b105, lower, b005, 1, true));
+    ASSERT_TRUE(mesh.AddTriangle6(u01, u21, n22, upper, b215, b115, 1, true));
+    ASSERT_TRUE(mesh.AddTriangle6(u01, n22, n02, b115, b12, b015, 1, true));
+    ASSERT_TRUE(mesh.HasMidsideNodes());
+
+    CMeshSupport &s = mesh.support;
+    s.AddJointElement(1, 0, n01, n21, u21, u01, -1, -1);
+    s.LinkJointMidsideNodes();
+    EXPECT_EQ(s.GetJointElement(0).GetMidsideNodeE(-1), lower);
+    EXPECT_EQ(s.GetJointElement(0).GetMidsideNodeF(kLastStage), upper);
+    EXPECT_EQ(mesh.GetNode(lower).linkedNodes, (std::vector<std::int32_t> {lower, upper}));
+    EXPECT_EQ(mesh.GetNode(upper).masterIndex, lower);
+    std::array<int, 6> nodes {};
+    EXPECT_EQ(s.GetJointElementStageNodes(1, 0, nodes), 6);
+    s.ClearJointMidsideNodes();
+    EXPECT_EQ(s.GetJointElementStageNodes(1, 0, nodes), 4);
+}
+
+} // namespace
