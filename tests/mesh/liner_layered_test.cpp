@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 using namespace supporttest;
 
 namespace {
@@ -83,6 +85,28 @@ TEST_F(LayeredLinerTest, JointedElementsShareADuplicateAndKeepNodesOfOrdinaryLin
     // The end shared with the ordinary liner keeps its node.
     EXPECT_EQ(s.GetBeamElement(second).node2, g.Node(2, 0));
     EXPECT_EQ(s.GetBeamElement(plain).layer, 0);
+}
+
+TEST_F(LayeredLinerTest, InterfacesWithTheSameIdAnswerByTheFirst)
+{
+    Add(1, g.Node(0, 0), g.Node(1, 0), 1, {-1, -1, -1, -1}, 0, 5);
+    Add(2, g.Node(1, 0), g.Node(2, 0), 1, {-1, -1, -1, -1}, 0, 5);
+    s.BuildBeamInterfaces();
+    ASSERT_EQ(s.GetNumBeamInterfaces(), 2);
+    EXPECT_EQ(s.GetInterfaceNormalStress(5, 0), DBL_MAX);
+    ASSERT_TRUE(s.SetInterfaceStressesById(5, 0, 1.5, 2.5, 3));
+    EXPECT_EQ(s.GetInterfaceNormalStress(5, 0), 1.5);
+    EXPECT_FALSE(s.SetInterfaceStressesById(6, 0, 1.5, 2.5, 3));
+    EXPECT_FALSE(s.SetInterfaceDisplacementsById(5, 305, 1.0, 1.0));
+
+    // A node displacement reaches every slot holding the node; reading takes the last match.
+    s.SetInterfaceNodeDisplacement(g.Node(1, 0), 2, 0.25, -0.5);
+    double dx = 0, dy = 0;
+    ASSERT_TRUE(s.GetInterfaceNodeDisplacement(0, g.Node(1, 0), 2, dx, dy));
+    EXPECT_EQ(dx, 0.25);
+    ASSERT_TRUE(s.GetInterfaceNodeDisplacement(1, g.Node(1, 0), 2, dx, dy));
+    EXPECT_EQ(dy, -0.5);
+    EXPECT_FALSE(s.GetInterfaceNodeDisplacement(1, g.Node(3, 0), 2, dx, dy));
 }
 
 TEST_F(LayeredLinerTest, LongDelayClearsUpToTheLastStageOnly)
