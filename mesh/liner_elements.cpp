@@ -9,27 +9,27 @@
 
 void CBeamElement::ClearResults()
 {
-    shearForce.fill(0.0);
-    axialForce.fill(0.0);
-    moment.fill(0.0);
-    hoopForce.fill(0.0);
-    hoopMoment.fill(0.0);
-    yieldCode.fill(0);
-    momentEnd1.fill(0.0);
-    momentEnd2.fill(0.0);
+    shearForce.Clear();
+    axialForce.Clear();
+    moment.Clear();
+    hoopForce.Clear();
+    hoopMoment.Clear();
+    yieldCode.Clear();
+    momentEnd1.Clear();
+    momentEnd2.Clear();
 }
 
 void CBeamInterface::Reset()
 {
     id = -1;
-    normalStress.fill(kUnsetDouble);
-    shearStress.fill(kUnsetDouble);
-    normalDisplacement.fill(kUnsetDouble);
-    shearDisplacement.fill(kUnsetDouble);
-    yieldCode.fill(0);
+    normalStress.Clear();
+    shearStress.Clear();
+    normalDisplacement.Clear();
+    shearDisplacement.Clear();
+    yieldCode.Clear();
     nodes.fill(-1);
     for (auto &perNode : nodeDisplacements)
-        perNode.fill({kUnsetDouble, kUnsetDouble});
+        perNode.Clear();
 }
 
 namespace {
@@ -87,7 +87,7 @@ CBeamElement *CMeshSupport::FirstById(int id)
         CBeamElement *e = FirstById(id);                                                           \
         if (!e || !ValidStage(stage))                                                              \
             return false;                                                                          \
-        e->FIELD[stage] = value;                                                                   \
+        e->FIELD.Set(stage, value);                                                                \
         return true;                                                                               \
     }
 
@@ -117,8 +117,8 @@ bool CMeshSupport::SetEndMomentsById(int id, int stage, double end1, double end2
     CBeamElement *e = FirstById(id);
     if (!e || !ValidStage(stage))
         return false;
-    e->momentEnd1[stage] = end1;
-    e->momentEnd2[stage] = end2;
+    e->momentEnd1.Set(stage, end1);
+    e->momentEnd2.Set(stage, end2);
     return true;
 }
 
@@ -127,7 +127,7 @@ bool CMeshSupport::SetYieldCodeById(int id, int stage, int value)
     CBeamElement *e = FirstById(id);
     if (!e || !ValidStage(stage))
         return false;
-    e->yieldCode[stage] = value;
+    e->yieldCode.Set(stage, value);
     return true;
 }
 
@@ -381,9 +381,9 @@ bool CMeshSupport::SetInterfaceStressesById(int id, int stage, double normal, do
     const int index = FindBeamInterfaceById(id);
     if (index < 0 || !ValidStage(stage))
         return false;
-    m_interfaces[index].normalStress[stage] = normal;
-    m_interfaces[index].shearStress[stage] = shear;
-    m_interfaces[index].yieldCode[stage] = yield;
+    m_interfaces[index].normalStress.Set(stage, normal);
+    m_interfaces[index].shearStress.Set(stage, shear);
+    m_interfaces[index].yieldCode.Set(stage, yield);
     return true;
 }
 
@@ -392,8 +392,8 @@ bool CMeshSupport::SetInterfaceDisplacementsById(int id, int stage, double norma
     const int index = FindBeamInterfaceById(id);
     if (index < 0 || !ValidStage(stage))
         return false;
-    m_interfaces[index].normalDisplacement[stage] = normal;
-    m_interfaces[index].shearDisplacement[stage] = shear;
+    m_interfaces[index].normalDisplacement.Set(stage, normal);
+    m_interfaces[index].shearDisplacement.Set(stage, shear);
     return true;
 }
 
@@ -406,7 +406,7 @@ void CMeshSupport::SetInterfaceNodeDisplacement(int node, int stage, double dx, 
     if (it == m_interfaceSlotsByNode.end())
         return;
     for (const auto &[face, slot] : it->second)
-        m_interfaces[face].nodeDisplacements[slot][stage] = {dx, dy};
+        m_interfaces[face].nodeDisplacements[slot].Set(stage, {dx, dy});
 }
 
 bool CMeshSupport::GetInterfaceNodeDisplacement(int index, int node, int stage, double &dx,

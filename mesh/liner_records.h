@@ -18,6 +18,42 @@ struct CMeshListElement;
 inline constexpr double kUnsetDouble = DBL_MAX;
 inline constexpr int kUnsetYield = INT_MAX;
 
+// One value per stage, stored only up to the highest stage written: results exist for the
+// model's stages, which are usually far fewer than the stage limit. Unwritten stages read as the
+// array's unset value.
+template<typename T> class CStageValues
+{
+public:
+    explicit CStageValues(T unset = T())
+        : m_unset(unset)
+    {
+    }
+    T operator[](int stage) const
+    {
+        return stage >= 0 && stage < static_cast<int>(m_values.size()) ? m_values[stage] : m_unset;
+    }
+    // Stages outside 0..kLastStage are ignored.
+    void Set(int stage, T value)
+    {
+        if (stage < 0 || stage >= kMaxStages)
+            return;
+        if (stage >= static_cast<int>(m_values.size()))
+            m_values.resize(stage + 1, m_unset);
+        m_values[stage] = value;
+    }
+    // Every stage back to the unset value.
+    void Clear()
+    {
+        m_values.clear();
+        m_values.shrink_to_fit();
+    }
+    std::size_t GetHeapBytes() const { return m_values.capacity() * sizeof(T); }
+
+private:
+    std::vector<T> m_values;
+    T m_unset;
+};
+
 struct CBeamElement
 {
     std::int32_t id = 0;
@@ -42,16 +78,16 @@ struct CBeamElement
     std::array<std::uint8_t, kMaxStages> installed {};
     std::int32_t property = 0;
     double distance = 0.0;
-    std::array<double, kMaxStages> shearForce {};
-    std::array<double, kMaxStages> axialForce {};
-    std::array<double, kMaxStages> moment {};
-    std::array<double, kMaxStages> hoopForce {};
-    std::array<double, kMaxStages> hoopMoment {};
-    std::array<std::int32_t, kMaxStages> yieldCode {};
+    CStageValues<double> shearForce;
+    CStageValues<double> axialForce;
+    CStageValues<double> moment; // the element's mean bending moment
+    CStageValues<double> hoopForce;
+    CStageValues<double> hoopMoment;
+    CStageValues<std::int32_t> yieldCode;
     double startDistance = 0.0;
     double endDistance = 0.0;
-    std::array<double, kMaxStages> momentEnd1 {};
-    std::array<double, kMaxStages> momentEnd2 {};
+    CStageValues<double> momentEnd1;
+    CStageValues<double> momentEnd2;
 
     bool IsInstalled(int stage) const
     {
@@ -78,16 +114,24 @@ struct CBeamInterface
     void Reset();
     int GetNodeCount() const { return nodes[4] == -1 && nodes[5] == -1 ? 4 : 6; }
 
+    using Displacement = std::array<double, 2>;
+
     std::int32_t id = -1;
-    std::array<double, kMaxStages> normalStress {};
-    std::array<double, kMaxStages> shearStress {};
-    std::array<double, kMaxStages> normalDisplacement {};
-    std::array<double, kMaxStages> shearDisplacement {};
-    std::array<std::int32_t, kMaxStages> yieldCode {};
+    CStageValues<double> normalStress {kUnsetDouble};
+    CStageValues<double> shearStress {kUnsetDouble};
+    CStageValues<double> normalDisplacement {kUnsetDouble};
+    CStageValues<double> shearDisplacement {kUnsetDouble};
+    CStageValues<std::int32_t> yieldCode;
     // node 1, node 2, mesh node 1, mesh node 2, midside node, liner midside node
     std::array<std::int32_t, 6> nodes {};
     // Per node and stage: x and y displacement.
-    std::array<std::array<std::array<double, 2>, kMaxStages>, 6> nodeDisplacements {};
+    std::array<CStageValues<Displacement>, 6> nodeDisplacements {
+        CStageValues<Displacement>({kUnsetDouble, kUnsetDouble}),
+        CStageValues<Displacement>({kUnsetDouble, kUnsetDouble}),
+        CStageValues<Displacement>({kUnsetDouble, kUnsetDouble}),
+        CStageValues<Displacement>({kUnsetDouble, kUnsetDouble}),
+        CStageValues<Displacement>({kUnsetDouble, kUnsetDouble}),
+        CStageValues<Displacement>({kUnsetDouble, kUnsetDouble})};
 };
 
 struct CLayeredLinerDef
