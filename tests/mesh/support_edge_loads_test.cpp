@@ -118,6 +118,29 @@ TEST_F(EdgeLoadTest, LinerOnTheEdgeIsReported)
     EXPECT_EQ(face.element, edge->right);
 }
 
+TEST_F(EdgeLoadTest, ActiveJointOnAStructuralBoundaryIsReported)
+{
+    const int a = g.Node(1, 0), b = g.Node(1, 1);
+    const std::vector<int> path {a, b};
+    const int boundary = mesh.AddInternalBoundaryNodes(path, 2);
+    ASSERT_TRUE(mesh.SetInternalBoundaryStructural(boundary, true));
+    s.AddJointElement(9, 0, a, b, b, a, -1, -1);
+    s.SetJointEndMastersFromCoordinates();
+    s.SetJointInstallStage(9, 1);
+    CMeshEdge *edge = mesh.FindEdge(a, b);
+    edge->loads.push_back({0.0, 0.0, -1.0, -1.0, 2});
+    CEdgeLoadFace face;
+    ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, false, face));
+    EXPECT_TRUE(face.onJoint);
+    EXPECT_EQ(face.jointElement, 0);
+    ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, true, face));
+    EXPECT_FALSE(face.onJoint);
+    // A load from before the joint's install stage is not carried by it.
+    edge->loads.front().stage = 0;
+    ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, false, face));
+    EXPECT_FALSE(face.onJoint);
+}
+
 TEST_F(EdgeLoadTest, EdgeWithoutLoadsResolvesNothing)
 {
     CEdgeLoadFace face;
