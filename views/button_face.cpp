@@ -1,3 +1,4 @@
+// The system colours of 3-D panels from the application palette, and the raised panel edge.
 #include "views/button_face.h"
 
 #include "framework/draw/pixel_shapes.h"

@@ -1,3 +1,4 @@
+// CEnt_ValueLabels: the point list, its extents and drawing.
 #include "views/ent_value_labels.h"
 
 #include "framework/draw/pixel_shapes.h"
