@@ -234,9 +234,8 @@ void CJointResults::AccumulateRange(double &minimum, double &maximum, bool &foun
 
 // --- display state
 
-void CJointResults::SetValueRange(double stageMinimum, double stageMaximum,
-                                  bool holdsStageMinimum, bool holdsStageMaximum,
-                                  double allMinimum, double allMaximum)
+void CJointResults::SetValueRange(double stageMinimum, double stageMaximum, bool holdsStageMinimum,
+                                  bool holdsStageMaximum, double allMinimum, double allMaximum)
 {
     m_stageMinimum = stageMinimum;
     m_stageMaximum = stageMaximum;
@@ -302,8 +301,8 @@ void CJointResults::DrawYieldedElements(QPainter &dc, CViewTransform &viewport, 
                    Qt::SolidLine, Qt::FlatCap));
     DrawElementsOfStage(dc, viewport, m_stage);
     if (m_secondStage > 0) {
-        dc.setPen(QPen(QBrush(ColourToQColor(viewport.MapOutputColour(kSecondYieldColour))),
-                       width, Qt::SolidLine, Qt::FlatCap));
+        dc.setPen(QPen(QBrush(ColourToQColor(viewport.MapOutputColour(kSecondYieldColour))), width,
+                       Qt::SolidLine, Qt::FlatCap));
         DrawElementsOfStage(dc, viewport, m_secondStage);
     }
 }
@@ -375,9 +374,9 @@ void CJointResults::DrawElementLabel(QPainter &dc, CViewTransform &viewport,
     if (!m_labelBox)
         return;
     const QPointF m = (e.start + e.end) / 2;
-    const int turn
-        = std::fabs(e.start.x() - e.end.x()) > std::fabs(e.start.y() - e.end.y()) ? kUprightTenths
-                                                                                   : 0;
+    const int turn = std::fabs(e.start.x() - e.end.x()) > std::fabs(e.start.y() - e.end.y())
+        ? kUprightTenths
+        : 0;
     m_labelBox->Draw(dc, viewport, text, m.x(), m.y(), turn, colour, kBoxColour,
                      kSupportLabelPlacement);
 }
@@ -420,6 +419,6 @@ void CJointResults::DrawNumber(QPainter &dc, CViewTransform &viewport, int joint
         return;
     const CJointResultElement &last = m_elements.back();
     const QPointF m = (last.start + last.end) / 2;
-    m_labelBox->Draw(dc, viewport, QString::number(jointIndex + 1), m.x(), m.y(), 0, 0,
-                     kBoxColour, kSupportLabelPlacement);
+    m_labelBox->Draw(dc, viewport, QString::number(jointIndex + 1), m.x(), m.y(), 0, 0, kBoxColour,
+                     kSupportLabelPlacement);
 }

@@ -43,8 +43,7 @@ public:
     void SetGrowth(int n);
     int AddElement(int id, int nodeCount, const CJointResultElement::NodeNumbers &nodes,
                    QPointF start, QPointF end, double distance, int stage);
-    void SetElementNodeNumbers(int index, const CJointResultElement::NodeNumbers &nodes,
-                               int stage);
+    void SetElementNodeNumbers(int index, const CJointResultElement::NodeNumbers &nodes, int stage);
     // Total number of element nodes that took the displacement.
     int SetNodeDisplacement(int node, double x, double y, int stage);
     // The node count of the first element with the id; -1 (nothing changed) when none has it.

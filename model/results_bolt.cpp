@@ -61,9 +61,8 @@ CResultsBolt::CResultsBolt()
 CResultsBolt::~CResultsBolt() = default;
 
 void CResultsBolt::AddElementResult(int stage, double distance, double axialForce,
-                                    double axialStress, double shearForce,
-                                    double rockDisplacement, double boltDisplacement,
-                                    int elementNumber)
+                                    double axialStress, double shearForce, double rockDisplacement,
+                                    double boltDisplacement, int elementNumber)
 {
     if (!IsValidStage(stage))
         return;

@@ -238,9 +238,8 @@ void CResultsBolt::DrawValueLabels(QPainter &dc, CViewTransform &viewport)
                 minimumLabelled = true;
         }
         const double f = GetElementResult(stage, i).distance / length;
-        m_labelBox->Draw(dc, viewport, caption, v0.x + (v1.x - v0.x) * f,
-                         v0.y + (v1.y - v0.y) * f, turn, colour, kBoxColour,
-                         kSupportLabelPlacement);
+        m_labelBox->Draw(dc, viewport, caption, v0.x + (v1.x - v0.x) * f, v0.y + (v1.y - v0.y) * f,
+                         turn, colour, kBoxColour, kSupportLabelPlacement);
     }
 }
 

@@ -74,8 +74,7 @@ QString PropertyDetails(const CBoltProperty &p, const CUnitSystem &u)
         break;
     case CBoltProperty::SplitSet:
         t += ValueLine("Tensile Capacity", p.splitSetTensileCapacity, u.GetForceLabel(s));
-        t += ValueLine("Residual tensile capacity", p.residualCapacitySplitSet,
-                       u.GetForceLabel(s));
+        t += ValueLine("Residual tensile capacity", p.residualCapacitySplitSet, u.GetForceLabel(s));
         t += ValueLine("Tributary area", p.tributaryArea, u.GetVerySmallAreaLabel(s));
         t += ValueLine("Young's modulus of bolt", p.cableModulus, u.GetPressureLabel(s));
         t += ValueLine("Bond Strength", p.splitSetBondStrength, u.GetBondStrengthLabel(s));
@@ -235,8 +234,8 @@ QString CSupport_Bolts::GetBoltTipText(const CModelRecord &model, const CUnitSys
     return text;
 }
 
-void CSupport_Bolts::get_data_tip_text(double x, double y, int queryCode,
-                                       CViewTransform *viewport, QString &text)
+void CSupport_Bolts::get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                                       QString &text)
 {
     CPolyLine::get_data_tip_text(x, y, queryCode, viewport, text);
     if (!text.isEmpty() || !viewport)

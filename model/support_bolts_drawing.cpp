@@ -68,8 +68,7 @@ void CSupport_Bolts::DrawBondLength(QPainter &dc, CViewTransform &viewport, int 
     dc.drawLine(viewport.WorldToScreen(from), viewport.WorldToScreen(to));
 }
 
-void CSupport_Bolts::DrawPlatesAndBulges(QPainter &dc, CViewTransform &viewport,
-                                         QBX_Colour colour)
+void CSupport_Bolts::DrawPlatesAndBulges(QPainter &dc, CViewTransform &viewport, QBX_Colour colour)
 {
     const CBoltProperty *property = FindProperty(FindSupportModelRecord(&viewport));
     if (!property || GetNumVertices() < 2)

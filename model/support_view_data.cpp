@@ -22,8 +22,8 @@ SupportLabelBoxFactory &LabelFactory()
 class CPlainSupportLabel : public ISupportLabelBox
 {
 public:
-    void Draw(QPainter &dc, const CViewTransform &viewport, const QString &text, double x,
-              double y, int, QBX_Colour textColour, QBX_Colour, int) override
+    void Draw(QPainter &dc, const CViewTransform &viewport, const QString &text, double x, double y,
+              int, QBX_Colour textColour, QBX_Colour, int) override
     {
         const QPen pen = dc.pen();
         dc.setPen(ColourToQColor(textColour));
@@ -59,8 +59,7 @@ const CModelRecord *FindSupportModelRecord(const CViewTransform *viewport)
     return ModelFinder()(viewport);
 }
 
-double CSupportDiagramStyle::GetWorldSize(const CViewTransform &viewport,
-                                          const QPainter *dc) const
+double CSupportDiagramStyle::GetWorldSize(const CViewTransform &viewport, const QPainter *dc) const
 {
     return worldSizeOf ? worldSizeOf(viewport, dc) : worldSize;
 }

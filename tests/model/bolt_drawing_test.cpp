@@ -195,12 +195,12 @@ TEST(BoltDrawing, TwoResultsDrawOneBarAndAFourPointOutline)
     Draw(view, *bolt, CResultsBolt::kUpperLevel);
     const std::vector<PaintCall> polygons = view.device.callsOf(PaintCall::Kind::Polygon);
     ASSERT_EQ(polygons.size(), 2u);
-    EXPECT_EQ(polygons[0].devicePoints(),
-              QPolygonF({QPointF(120, 300), QPointF(180, 300), QPointF(180, 290),
-                         QPointF(120, 295)}));
-    EXPECT_EQ(polygons[1].devicePoints(),
-              QPolygonF({QPointF(100, 300), QPointF(200, 300), QPointF(200, 290),
-                         QPointF(100, 295)}));
+    EXPECT_EQ(
+        polygons[0].devicePoints(),
+        QPolygonF({QPointF(120, 300), QPointF(180, 300), QPointF(180, 290), QPointF(120, 295)}));
+    EXPECT_EQ(
+        polygons[1].devicePoints(),
+        QPolygonF({QPointF(100, 300), QPointF(200, 300), QPointF(200, 290), QPointF(100, 295)}));
 
     // Flipped to the right of the bolt.
     style.flipSide = true;

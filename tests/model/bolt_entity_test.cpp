@@ -43,8 +43,9 @@ TEST(BoltEntity, FreshBoltIsInstalledInEveryStageWithoutNumberOrRemoval)
     bolt.AppendPoint(10, 10);
     bolt.AppendPoint(13, 14);
     const QString tip = bolt.GetBoltTipText(view.model, view.units, 117);
-    EXPECT_EQ(tip, "Bolt 1 (End Anchored)\nInstalled in stage: 1\nBolt length: 5 "
-                       + view.units.GetLengthLabel(kUnitStyleNormal));
+    EXPECT_EQ(tip,
+              "Bolt 1 (End Anchored)\nInstalled in stage: 1\nBolt length: 5 "
+                  + view.units.GetLengthLabel(kUnitStyleNormal));
 }
 
 TEST(BoltEntity, StageInMinusOneIsAbsentEverywhere)
@@ -128,10 +129,10 @@ TEST(BoltEntity, DetailsPerTypeInMaximumModeOnly)
         {4, " (Tieback)",
          "\nBolt diameter: 19 " + u.GetVerySmallLengthLabel(s) + "\nBolt modulus: 200000 "
              + u.GetPressureLabel(s) + "\nTensile capacity: 0.1 " + u.GetForceLabel(s)
-             + "\nResidual Tensile capacity: 0 " + u.GetForceLabel(s)
-             + "\nOut-of-plane spacing: 1 " + u.GetLengthLabel(s) + "\nBond Shear Stiffness: 100 "
-             + u.GetBondStrengthLabel(s) + "\nBond Strength: 50 " + u.GetBondStrengthLabel(s)
-             + "\nPre-tensioning: 0 " + u.GetForceLabel(s) + "\nBond Length: 20% (of bolt)"},
+             + "\nResidual Tensile capacity: 0 " + u.GetForceLabel(s) + "\nOut-of-plane spacing: 1 "
+             + u.GetLengthLabel(s) + "\nBond Shear Stiffness: 100 " + u.GetBondStrengthLabel(s)
+             + "\nBond Strength: 50 " + u.GetBondStrengthLabel(s) + "\nPre-tensioning: 0 "
+             + u.GetForceLabel(s) + "\nBond Length: 20% (of bolt)"},
         {7, "", ""},
     };
     for (const Case &c : cases) {
@@ -151,8 +152,8 @@ TEST(BoltEntity, TiebackBondLengthAsValueAndCableBulges)
     CBoltProperty &p = view.Bolt(0);
     p.boltType = CBoltProperty::Tieback;
     p.bondLengthPercentage = 40;
-    EXPECT_TRUE(bolt.GetBoltTipText(view.model, view.units, 118)
-                    .endsWith("\nBond Length: 40% (of bolt)"));
+    EXPECT_TRUE(
+        bolt.GetBoltTipText(view.model, view.units, 118).endsWith("\nBond Length: 40% (of bolt)"));
     p.bondLengthAsPercentage = false;
     p.bondLength = 1.5;
     EXPECT_TRUE(bolt.GetBoltTipText(view.model, view.units, 118)
@@ -167,8 +168,8 @@ TEST(BoltEntity, TiebackBondLengthAsValueAndCableBulges)
                     .endsWith("\nFace plates: not attached\nBulges: 25 mm Garford Bulb"
                               "\nBulge Locations: \n   Bulge 1: 25%\n   Bulge 2: 75%"));
     p.bulgeType = 9;
-    EXPECT_TRUE(bolt.GetBoltTipText(view.model, view.units, 118)
-                    .contains("\nBulges: \nBulge Locations: "));
+    EXPECT_TRUE(
+        bolt.GetBoltTipText(view.model, view.units, 118).contains("\nBulges: \nBulge Locations: "));
 }
 
 TEST(BoltEntity, DataTipThroughTheViewNeedsTheModelRecord)

@@ -24,9 +24,8 @@ CJointResultElement MakeElement(QPointF start, QPointF end, int nodeCount, int s
 void Displace(CJointResultElement &e, int stage, const std::vector<QPointF> &u)
 {
     for (int k = 0; k < int(u.size()); ++k)
-        EXPECT_EQ(e.SetNodeDisplacement(10 + k, u[std::size_t(k)].x(), u[std::size_t(k)].y(),
-                                        stage),
-                  1);
+        EXPECT_EQ(
+            e.SetNodeDisplacement(10 + k, u[std::size_t(k)].x(), u[std::size_t(k)].y(), stage), 1);
 }
 
 } // namespace
@@ -151,10 +150,11 @@ TEST(JointResults, ClipboardText)
     joint.SetElementResult(2, 1, -1.5, 0.25, 0);
     joint.SetElementResult(2, 2, 2e-7, -3, 8);
     EXPECT_EQ(joint.FormatJointData(2, 2),
-              header + "\r\n0.000\t0.000\t1.250\t0.000\t0.625\t-1.5\t0.25\t1.79769e+308"
-                       "\t1.79769e+308\tNo"
-                       "\r\n1.250\t0.000\t2.500\t-0.500\t1.900\t2e-07\t-3\t1.79769e+308"
-                       "\t1.79769e+308\tYes");
+              header
+                  + "\r\n0.000\t0.000\t1.250\t0.000\t0.625\t-1.5\t0.25\t1.79769e+308"
+                    "\t1.79769e+308\tNo"
+                    "\r\n1.250\t0.000\t2.500\t-0.500\t1.900\t2e-07\t-3\t1.79769e+308"
+                    "\t1.79769e+308\tYes");
     joint.SetStage(2);
     EXPECT_EQ(joint.GetJointDataText(2), joint.FormatJointData(2, 2));
 }
@@ -200,14 +200,17 @@ TEST_F(JointResultsDrawing, YieldedElementsInRedAndSecondStageInDarkRed)
     joint.SetElementResult(1, 2, 0, 0, 4);
     joint.SetElementResult(2, 3, 0, 0, 1);
     joint.SetDisplayFlags(true, false, false);
-    Draw([](CJointResults &j, QPainter &dc, CViewTransform &v) { j.DrawYieldedElements(dc, v, 3); });
+    Draw(
+        [](CJointResults &j, QPainter &dc, CViewTransform &v) { j.DrawYieldedElements(dc, v, 3); });
     EXPECT_EQ(CallsInColour(view.device, PaintCall::Kind::Lines, 0x0000FF).size(), 1u);
     EXPECT_TRUE(CallsInColour(view.device, PaintCall::Kind::Lines, 0x000080).empty());
 
     joint.SetSecondStage(2);
     view.device.clear();
-    Draw([](CJointResults &j, QPainter &dc, CViewTransform &v) { j.DrawYieldedElements(dc, v, 3); });
-    const std::vector<PaintCall> dark = CallsInColour(view.device, PaintCall::Kind::Lines, 0x000080);
+    Draw(
+        [](CJointResults &j, QPainter &dc, CViewTransform &v) { j.DrawYieldedElements(dc, v, 3); });
+    const std::vector<PaintCall> dark
+        = CallsInColour(view.device, PaintCall::Kind::Lines, 0x000080);
     ASSERT_EQ(dark.size(), 1u);
     EXPECT_EQ(dark[0].devicePoints().value(0), QPointF(200, 300));
     EXPECT_EQ(dark[0].pen.capStyle(), Qt::FlatCap);
@@ -227,9 +230,9 @@ TEST_F(JointResultsDrawing, UnsetValueSplitsTheOutline)
     const std::vector<PaintCall> polygons = view.device.callsOf(PaintCall::Kind::Polygon);
     // Two bars (one per set element) and two outlines of one point pair each.
     ASSERT_EQ(polygons.size(), 4u);
-    EXPECT_EQ(polygons[0].devicePoints(),
-              QPolygonF({QPointF(110, 300), QPointF(140, 300), QPointF(140, 290),
-                         QPointF(110, 290)}));
+    EXPECT_EQ(
+        polygons[0].devicePoints(),
+        QPolygonF({QPointF(110, 300), QPointF(140, 300), QPointF(140, 290), QPointF(110, 290)}));
     EXPECT_EQ(polygons[1].points.size(), 2);
     EXPECT_EQ(polygons[2].devicePoints().value(2), QPointF(240, 310));
 }
