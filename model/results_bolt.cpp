@@ -145,10 +145,12 @@ void CResultsBolt::AccumulateRange(double &minimum, double &maximum, bool &found
             const double v = GetValue(m_quantity, k, stage);
             if (!IsSetSupportValue(v))
                 continue;
+            // Both bounds are tested: a value may be the first seen by each of them.
             if (v < minimum) {
                 minimum = v;
                 foundMinimum = true;
-            } else if (v > maximum) {
+            }
+            if (v > maximum) {
                 maximum = v;
                 foundMaximum = true;
             }

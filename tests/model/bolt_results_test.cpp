@@ -170,3 +170,19 @@ TEST(BoltResults, CloneKeepsResultsAndLevels)
     EXPECT_EQ(results->GetLevelOfPart(1), 6084);
     EXPECT_EQ(results->GetLevelOfPart(0), 2011);
 }
+
+TEST(BoltResults, RangeFromEmptyBoundsTakesBothEndsOfFallingValues)
+{
+    CResultsBolt bolt;
+    bolt.AddElementResult(0, 0, 2, 0, 0, 0, 0, 1);
+    bolt.AddElementResult(0, 1, 1, 0, 0, 0, 0, 1);
+    double minimum = DBL_MAX;
+    double maximum = -DBL_MAX;
+    bool foundMinimum = false;
+    bool foundMaximum = false;
+    bolt.AccumulateRange(minimum, maximum, foundMinimum, foundMaximum, 0, 0);
+    EXPECT_EQ(minimum, 1);
+    EXPECT_EQ(maximum, 2);
+    EXPECT_TRUE(foundMinimum);
+    EXPECT_TRUE(foundMaximum);
+}

@@ -131,9 +131,10 @@ TEST(JointResults, RangeSkipsUnsetValues)
     joint.AccumulateRange(minimum, maximum, foundMinimum, foundMaximum, 1, 2);
     EXPECT_TRUE(foundMinimum);
     EXPECT_EQ(minimum, -4);
-    EXPECT_FALSE(foundMaximum);
-    EXPECT_EQ(maximum, -DBL_MAX);
-    joint.AccumulateRange(minimum, maximum, foundMinimum, foundMaximum, 1, 305);
+    EXPECT_TRUE(foundMaximum); // the one set value is both ends
+    EXPECT_EQ(maximum, -4);
+    joint.AccumulateRange(minimum, maximum, foundMinimum, foundMaximum, 2, 305);
+    EXPECT_FALSE(foundMinimum);
     EXPECT_TRUE(foundMaximum);
     EXPECT_EQ(maximum, 6);
 }
