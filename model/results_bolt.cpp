@@ -81,14 +81,11 @@ void CResultsBolt::AddYieldSegment(int stage, int yieldCode, double startX, doub
 
 void CResultsBolt::ClearResults()
 {
-    for (auto &stage : m_results) {
-        stage.clear();
-        stage.reserve(20);
-    }
-    for (auto &stage : m_segments) {
-        stage.clear();
-        stage.reserve(20);
-    }
+    // Stages fill only where the bolt is present: nothing is reserved ahead.
+    for (auto &stage : m_results)
+        std::vector<CBoltElementResult>().swap(stage);
+    for (auto &stage : m_segments)
+        std::vector<CBoltYieldSegment>().swap(stage);
 }
 
 int CResultsBolt::GetElementUpperBound(int stage) const
