@@ -8,6 +8,8 @@
 #include "framework/view/prompt_line_logic.h"
 #include "geometry/entities/point_2d.h"
 #include "platform/sibling_program.h"
+#include "views/ent_axis.h"
+#include "views/ent_legend.h"
 #include "resources/string_table.h"
 
 #include <QDir>
@@ -395,7 +397,12 @@ bool CLumiscopeDoc::createOverlayEntities()
     marker->SetPoint(10, 10);
     marker->SetLevel(kMarkerLevel);
     m_pointMarker = static_cast<C2DPoint *>(m_entities.AddEntity(std::move(marker), false));
-    return m_pointMarker != nullptr;
+    m_legend = static_cast<CEnt_Legend *>(
+        m_entities.AddEntity(std::make_unique<CEnt_Legend>(), false));
+    auto axis = std::make_unique<CEnt_Axis>();
+    axis->SetLevel(CEnt_Axis::kRulerLevel);
+    m_axis = static_cast<CEnt_Axis *>(m_entities.AddEntity(std::move(axis), false));
+    return m_pointMarker && m_legend && m_axis;
 }
 
 void CLumiscopeDoc::takeFileSnapshots()

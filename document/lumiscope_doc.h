@@ -18,6 +18,8 @@
 #include <vector>
 
 class C2DPoint;
+class CEnt_Axis;
+class CEnt_Legend;
 
 // Stage tables hold this many stages at most.
 constexpr int kMaxDocumentStages = 305;
@@ -55,6 +57,9 @@ public:
     CEntityManager &GetEntityManagerObject() { return m_entities; }
     const CModelFileLocator *GetLocator() const { return m_locator.get(); }
     CResultCache *GetResultCache() const { return m_cache.get(); }
+    CEnt_Legend *GetLegend() const { return m_legend; }
+    CEnt_Axis *GetAxis() const { return m_axis; }
+    C2DPoint *GetPointMarker() const { return m_pointMarker; }
     // The model file as the readers name it (for an archive, the entry name).
     QString GetModelFileName() const { return m_modelFileName; }
     // The model file on disk (for an archive, the extracted copy).
@@ -128,6 +133,8 @@ private:
     std::vector<LoadStepRecord> m_loadSteps;
 
     C2DPoint *m_pointMarker = nullptr;
+    CEnt_Legend *m_legend = nullptr;
+    CEnt_Axis *m_axis = nullptr;
 
     int m_toolVariant = kDimensionLength;
     int m_mouseMode = mousemode::kNone;

@@ -4,6 +4,7 @@
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "geometry/entities/point_2d.h"
 
 #include "temp_environment.h"
 
@@ -85,6 +86,10 @@ TEST_F(LumiscopeDocTest, ModelWithItsResultsOpensAndClosingRemovesEveryFile)
         EXPECT_TRUE(doc.EnsureStageCached(2, ResultFamily::Stress, &why)) << why.toStdString();
         EXPECT_FALSE(tempFiles().isEmpty());
         EXPECT_EQ(doc.CheckFilesUnchanged(), CFileSnapshots::State::Unchanged);
+        ASSERT_NE(doc.GetLegend(), nullptr);
+        ASSERT_NE(doc.GetAxis(), nullptr);
+        ASSERT_NE(doc.GetPointMarker(), nullptr);
+        EXPECT_FALSE(doc.GetPointMarker()->IsVisible());
     }
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join("\n").toStdString();
     EXPECT_TRUE(QFile::exists(fx.modelFile));
