@@ -8,9 +8,9 @@
 #include "framework/view/prompt_line_logic.h"
 #include "geometry/entities/point_2d.h"
 #include "platform/sibling_program.h"
+#include "resources/string_table.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
-#include "resources/string_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -397,8 +397,8 @@ bool CLumiscopeDoc::createOverlayEntities()
     marker->SetPoint(10, 10);
     marker->SetLevel(kMarkerLevel);
     m_pointMarker = static_cast<C2DPoint *>(m_entities.AddEntity(std::move(marker), false));
-    m_legend = static_cast<CEnt_Legend *>(
-        m_entities.AddEntity(std::make_unique<CEnt_Legend>(), false));
+    m_legend
+        = static_cast<CEnt_Legend *>(m_entities.AddEntity(std::make_unique<CEnt_Legend>(), false));
     auto axis = std::make_unique<CEnt_Axis>();
     axis->SetLevel(CEnt_Axis::kRulerLevel);
     m_axis = static_cast<CEnt_Axis *>(m_entities.AddEntity(std::move(axis), false));
@@ -520,7 +520,10 @@ void CLumiscopeDoc::SetSnapMode(int mode)
 
 void CLumiscopeDoc::SetDataTipMode(int mode)
 {
-    m_entities.SetDataTipMode(mode, false);
+    for (QBX_Doc *document : GetAllDocuments()) {
+        if (auto *results = qobject_cast<CLumiscopeDoc *>(document))
+            results->m_entities.SetDataTipMode(mode, false);
+    }
     CRegistryKey key;
     if (key.Open(kDataTipsKey, true))
         key.WriteString("DataTipState", dataTipName(m_entities.GetDataTipMode()));
@@ -544,4 +547,130 @@ void CLumiscopeDoc::LoadPersistedSettings()
     else if (snap == QLatin1String("Grid") || snap == QLatin1String("Vertex")
              || snap == QLatin1String("Mega"))
         m_entities.SetSnapMode(kSnapMega);
+}
+
+namespace {
+
+// Document commands: data tips, drawing aids and the clipboard picture format.
+enum DocumentCommand : int {
+    kMaximumDataTips = 44195,
+    kMinimumDataTips = 44196,
+    kQueryDataTips = 44197,
+    kDataTipsOff = 44198,
+    kExtendedDataTips = 44449,
+    kToggleGrid = 44102,
+    kNextSnapMode = 44103,
+    kToggleOrtho = 44310,
+    kToggleObjectSnap = 44311,
+    kCopyBitmapOriginal = 44105,
+    kCopyBitmapDouble = 44106,
+    kCopyBitmapQuadruple = 44107,
+    kCopyMetafile = 44108,
+    kOpenModeller = 44040,
+    kFileSave = 57603,
+    kPanUpdate = 44006,
+    kZoomWindowUpdate = 44007,
+    kZoomMouseUpdate = 44008,
+};
+
+int dataTipModeOf(int command)
+{
+    switch (command) {
+    case kMaximumDataTips:
+        return 118;
+    case kMinimumDataTips:
+        return 117;
+    case kQueryDataTips:
+        return 119;
+    case kDataTipsOff:
+        return 116;
+    case kExtendedDataTips:
+        return 114;
+    default:
+        return 0;
+    }
+}
+
+struct CopyFormat
+{
+    int command;
+    int format;
+    int scale;
+};
+
+constexpr CopyFormat kCopyFormats[] = {
+    {kCopyBitmapOriginal, 69, 1},
+    {kCopyBitmapDouble, 69, 2},
+    {kCopyBitmapQuadruple, 69, 4},
+    {kCopyMetafile, 70, 1},
+};
+
+} // namespace
+
+bool CLumiscopeDoc::onCommand(int id)
+{
+    if (const int mode = dataTipModeOf(id)) {
+        SetDataTipMode(mode);
+        return true;
+    }
+    for (const CopyFormat &copy : kCopyFormats) {
+        if (copy.command == id) {
+            m_entities.SetCopyFormat(copy.format, copy.scale);
+            return true;
+        }
+    }
+    switch (id) {
+    case kToggleGrid:
+        m_entities.SetGridState(QBX_EntityManagerBase::kGridToggle, false);
+        UpdateAllViews();
+        return true;
+    case kNextSnapMode:
+        SetSnapMode(QBX_EntityManagerBase::kSnapStep);
+        return true;
+    case kToggleOrtho:
+        m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidOrtho,
+                                 QBX_EntityManagerBase::kActionToggle, true);
+        return true;
+    case kToggleObjectSnap:
+        m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidObjectSnap,
+                                 QBX_EntityManagerBase::kActionToggle, true);
+        return true;
+    case kOpenModeller:
+        if (!m_modelFileName.isEmpty())
+            OpenInModeler(GetPathName());
+        return true;
+    case kFileSave:
+        return true;
+    default:
+        return QBX_Doc::onCommand(id);
+    }
+}
+
+bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
+{
+    if (const int mode = dataTipModeOf(command.id)) {
+        command.SetCheck(m_entities.GetDataTipMode() == mode);
+        return true;
+    }
+    int scale = 1;
+    const int format = m_entities.GetCopyFormat(scale);
+    for (const CopyFormat &copy : kCopyFormats) {
+        if (copy.command == command.id) {
+            command.SetCheck(format == copy.format && (copy.format == 70 || scale == copy.scale));
+            return true;
+        }
+    }
+    switch (command.id) {
+    case kPanUpdate:
+        command.SetCheck(m_mouseMode == mousemode::kPan);
+        return true;
+    case kZoomWindowUpdate:
+        command.SetCheck(m_mouseMode == mousemode::kZoomWindow);
+        return true;
+    case kZoomMouseUpdate:
+        command.SetCheck(m_mouseMode == mousemode::kZoomMouse);
+        return true;
+    default:
+        return QBX_Doc::updateCommand(command);
+    }
 }

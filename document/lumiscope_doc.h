@@ -46,6 +46,8 @@ public:
     ~CLumiscopeDoc() override;
 
     bool OnOpenDocument(const QString &path) override;
+    bool onCommand(int id) override;
+    bool updateCommand(QBX_CommandUI &command) override;
     // The program never saves a model.
     bool OnSaveDocument(const QString &path) override;
     bool AcceptsUndo() const override { return false; }
@@ -97,6 +99,7 @@ public:
     CFileSnapshots::State CheckFilesUnchanged();
 
     void SetSnapMode(int mode);
+    // Sets the data-tip mode of every open results document and remembers it for the next start.
     void SetDataTipMode(int mode);
     void LoadPersistedSettings();
 

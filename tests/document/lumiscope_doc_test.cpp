@@ -291,3 +291,37 @@ TEST_F(LumiscopeDocTest, InteractionSettingsArePersisted)
     doc.LoadPersistedSettings();
     EXPECT_EQ(doc.GetEntityManagerObject().GetDataTipMode(), 118);
 }
+
+TEST_F(LumiscopeDocTest, DataTipCommandsReachEveryOpenModelAndAreRemembered)
+{
+    CLumiscopeDoc first;
+    CLumiscopeDoc second;
+    EXPECT_TRUE(first.onCommand(44197)); // "&Query Data Tips"
+    EXPECT_EQ(second.GetEntityManagerObject().GetDataTipMode(), 119);
+    QBX_CommandUI query {44197};
+    second.updateCommand(query);
+    EXPECT_TRUE(query.checked);
+    QBX_CommandUI off {44198};
+    second.updateCommand(off);
+    EXPECT_FALSE(off.checked);
+
+    CLumiscopeDoc later;
+    later.LoadPersistedSettings();
+    EXPECT_EQ(later.GetEntityManagerObject().GetDataTipMode(), 119);
+}
+
+TEST_F(LumiscopeDocTest, CopyFormatCommandsCheckTheirItem)
+{
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.onCommand(44106));
+    for (const auto &[id, checked] :
+         {std::pair {44105, false}, {44106, true}, {44107, false}, {44108, false}}) {
+        QBX_CommandUI item {id};
+        doc.updateCommand(item);
+        EXPECT_EQ(item.checked, checked) << id;
+    }
+    ASSERT_TRUE(doc.onCommand(44108));
+    QBX_CommandUI metafile {44108};
+    doc.updateCommand(metafile);
+    EXPECT_TRUE(metafile.checked);
+}
