@@ -1,6 +1,8 @@
-// The lumiscope executable: starts the application and shows its main window.
+// The lumiscope executable: starts the application object, which builds the main window and
+// opens the files named on the command line (or hands them to the copy already running).
+#include "shell/lumiscope_app.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 #include <clocale>
 
@@ -13,9 +15,10 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Quillmoore");
     QApplication::setApplicationVersion(LUMISCOPE_VERSION);
 
-    QMainWindow window;
-    window.setWindowTitle("Lumiscope");
-    window.resize(1200, 800);
-    window.show();
-    return app.exec();
+    CLumiscopeApp lumiscope;
+    if (!lumiscope.InitInstance())
+        return lumiscope.HandedToRunningInstance() ? 0 : 1;
+    const int code = app.exec();
+    lumiscope.ExitInstance();
+    return code;
 }

@@ -1,0 +1,397 @@
+// The menu resources. Each menu is written as an indented outline: ">Title" opens a popup whose
+// items are indented one more blank, a number is the command of that id (optionally followed by
+// a text of its own in this menu), "-" is a separator. Popups of the same title at one level are
+// one popup.
+#include "resources/command_table.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <map>
+
+namespace {
+
+// clang-format off
+const std::map<int, const char *> kMenus = {
+        {6000, R"(
+>&File
+ 57601
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57616
+ -
+ 57665
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6001, R"(
+>&File
+ 57601
+ 57602
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57605
+ 57609
+ 57607
+ -
+ 57616
+ -
+ 57665
+>Query
+ 44025
+ 44026
+ 44034
+ 44127
+>Graph
+ 44043
+ 44050
+ 44052
+ 44056
+>Tools
+ >Add Tool
+  44053
+  44057
+  44059
+  44058
+  44274
+  44272
+  44273
+  44275
+  44308
+  44146
+  44147
+  44148
+  44173
+  44191
+  44279
+  44280
+  44291
+ 44054
+>Analysis
+ >Iso-Lines
+  44205
+ >Show Values
+  44359
+>Groundwater
+ 44206
+ 44227
+>File
+ >Print Area
+  44261
+ >Export
+  44162
+  44418
+ >Import
+  44163
+  44419
+>View
+ 44008
+ 44007
+ 44006
+ 44003
+ 44005
+ 44004
+ 44087
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6002, R"(
+>&File
+ 57601
+ 57602
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57605
+ 57609
+ 57607
+ -
+ 57616
+ -
+ 57665
+>&Edit
+ 57634
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6005, R"(
+>&File
+ 57601
+ 57602
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57605
+ 57609
+ 57607
+ -
+ 57616
+ -
+ 57665
+>View
+ 44051
+ 44051 &Animate Stages
+ 44005
+ 44004
+ 44087
+ 57634
+ 44165
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6011, R"(
+44309
+>Bolts
+ >Show Values
+  44455
+ 44048
+>Liners
+ >StructuralInterfaces
+  44457
+ 44116
+>Default
+ 44062
+ 44063
+>SoilCells
+ 44062
+ 44063
+>Legend
+ 44062
+ 44041
+ 44167
+>singleslices
+ 44062
+ 44063
+>Series
+ 44315
+>ContourLabels
+ 44315
+ 44282 &Copy
+>ZoomWindow
+ 44068
+>TarnoQuery
+ 44068
+>ZoomTools
+ 44068 &Done
+>Drawing
+ 44074
+ 44286
+>ExDrawing
+ 44074
+ 44286
+ 44032
+ 44033
+>QueryGraphing
+ 44074
+ 44035 Add from &File...
+>Deleting
+ 44074
+ 44072
+ 44073
+>WriteQuery
+ 44074
+ 44072 Write &Selected
+ 44073 Write &All
+>Graphing
+ 44074
+>TarnoGraphing
+ 44074
+>ToggleShowValues
+ 44074 &Done
+>Joints
+ 44077
+>TextTool
+ 44066
+ 44282
+>EditTools
+ 44282
+>PolyLineTool
+ 44282
+>WaterSymbol
+ 44282 &Copy
+>TarnoContours
+ 44159
+)"},
+        {6017, R"(
+>&File
+ 57601
+ 57602
+ 44171
+ 44170
+ 57605
+ 57609
+ 57607
+ 44316
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57616
+ -
+ 57665
+>&Edit
+ 57634
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6020, R"(
+>Popup
+ 44022
+)"},
+        {6029, R"(
+>Popup
+ 44340
+ 44340 Animate Shear &Strength Reduction Tabs Only
+)"},
+        {6035, R"(
+44360
+44387
+)"},
+};
+// clang-format on
+
+QString WithoutMnemonic(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+QMenu *FindPopup(QMenu *parent, const QString &title)
+{
+    for (QAction *action : parent->actions())
+        if (action->menu() && WithoutMnemonic(action->menu()->title()) == WithoutMnemonic(title))
+            return action->menu();
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<int> GetMenuResourceIds()
+{
+    std::vector<int> ids;
+    for (const auto &[id, outline] : kMenus)
+        ids.push_back(id);
+    return ids;
+}
+
+std::unique_ptr<QMenu> BuildMenuResource(int id)
+{
+    const auto found = kMenus.find(id);
+    if (found == kMenus.end())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QString::number(id));
+    // The popup at each depth of the outline.
+    std::vector<QMenu *> open = {menu.get()};
+    const QStringList lines = QString::fromUtf8(found->second).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString item = line.trimmed();
+        if (item.isEmpty())
+            continue;
+        const qsizetype depth = line.indexOf(item);
+        if (depth + 1 > qsizetype(open.size()))
+            continue; // an item deeper than any open popup: not well formed, skipped
+        open.resize(size_t(depth + 1));
+        QMenu *parent = open.back();
+        if (item.startsWith(QLatin1Char('>'))) {
+            const QString title = item.mid(1);
+            QMenu *popup = FindPopup(parent, title);
+            if (!popup)
+                popup = parent->addMenu(title);
+            open.push_back(popup);
+        } else if (item == QLatin1String("-")) {
+            parent->addSeparator();
+        } else {
+            const qsizetype blank = item.indexOf(QLatin1Char(' '));
+            bool ok = false;
+            const int command = item.left(blank < 0 ? item.size() : blank).toInt(&ok);
+            if (!ok)
+                continue;
+            QAction *action = CreateCommandAction(command, parent);
+            if (blank > 0)
+                action->setText(item.mid(blank + 1));
+            parent->addAction(action);
+        }
+    }
+    return menu;
+}
