@@ -88,6 +88,8 @@ CLumiscopeApp::CLumiscopeApp()
 {
     SetProductKey(settingskeys::kMakerProductKey.section(QLatin1Char('\\'), 1) + QLatin1Char('\\')
                   + settingskeys::kProgramName);
+    // Made before start-up so that the window kinds can be given other factories first.
+    CreateTemplates();
 }
 
 CLumiscopeApp::~CLumiscopeApp()
@@ -134,8 +136,6 @@ bool CLumiscopeApp::InitInstance()
         [this](const QString &path) { OpenDocumentFile(path); }, ProfileKey());
     m_mru->AddList(kFirstRecentFolder, QStringLiteral("Recent Directories"),
                    QStringLiteral("Directory%d"), kRecentFolderCount, false, 30);
-
-    CreateTemplates();
 
     m_mainFrame = CreateMainFrame();
     if (!m_mainFrame)
