@@ -3,17 +3,21 @@
 #include "shell/lumiscope_app.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
 
 int main(int argc, char **argv)
 {
+    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     // Numbers in files and settings never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Lumiscope");
     QApplication::setOrganizationName("Quillmoore");
     QApplication::setApplicationVersion(LUMISCOPE_VERSION);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumiscope.svg")));
+    QApplication::setDesktopFileName(QStringLiteral("lumiscope"));
 
     CLumiscopeApp lumiscope;
     if (!lumiscope.InitInstance())
