@@ -1,7 +1,7 @@
 // The menu resources. Each menu is written as an indented outline: ">Title" opens a popup whose
 // items are indented one more blank, a number is the command of that id (optionally followed by
-// a text of its own in this menu), "-" is a separator. Popups of the same title at one level are
-// one popup.
+// a text of its own in this menu), "-" is a separator. Popups keep their order: the context
+// menu's popups are found by their position.
 #include "resources/command_table.h"
 
 #include <QAction>
@@ -54,6 +54,15 @@ const std::map<int, const char *> kMenus = {
  57605
  57609
  57607
+ >Print Area
+  44261
+ >Export
+  44162
+  44418
+ >Import
+  44163
+  44419
+ -
  -
  57616
  -
@@ -96,15 +105,6 @@ const std::map<int, const char *> kMenus = {
 >Groundwater
  44206
  44227
->File
- >Print Area
-  44261
- >Export
-  44162
-  44418
- >Import
-  44163
-  44419
 >View
  44008
  44007
@@ -182,7 +182,6 @@ const std::map<int, const char *> kMenus = {
  -
  57665
 >View
- 44051
  44051 &Animate Stages
  44005
  44004
@@ -206,39 +205,6 @@ const std::map<int, const char *> kMenus = {
  57664
 )"},
         {6011, R"(
-44309
->Bolts
- >Show Values
-  44455
- 44048
->Liners
- >StructuralInterfaces
-  44457
- 44116
->Default
- 44062
- 44063
->SoilCells
- 44062
- 44063
->Legend
- 44062
- 44041
- 44167
->singleslices
- 44062
- 44063
->Series
- 44315
->ContourLabels
- 44315
- 44282 &Copy
->ZoomWindow
- 44068
->TarnoQuery
- 44068
->ZoomTools
- 44068 &Done
 >Drawing
  44074
  44286
@@ -247,6 +213,25 @@ const std::map<int, const char *> kMenus = {
  44286
  44032
  44033
+>Default
+ 44062
+ 44063
+>Series
+ 44315
+>Legend
+ 44062
+ 44041
+ 44167
+ 44042
+>Bolts
+ 44455
+ 44048
+>EditTools
+ 44282
+>TextTool
+ 44066
+ 44282
+ 44309
 >QueryGraphing
  44074
  44035 Add from &File...
@@ -260,23 +245,60 @@ const std::map<int, const char *> kMenus = {
  44073 Write &All
 >Graphing
  44074
->TarnoGraphing
- 44074
->ToggleShowValues
- 44074 &Done
 >Joints
  44077
->TextTool
- 44066
- 44282
->EditTools
- 44282
->PolyLineTool
- 44282
->WaterSymbol
- 44282 &Copy
+>ZoomWindow
+ 44068
+>ZoomTools
+ 44068 &Done
+>Contour
+>Liners
+ 44457
+ 44116
+>TarnoGrids
+>TarnoGraphing
+ 44074
+>SoilCells
+ 44062
+ 44063
 >TarnoContours
  44159
+>Legend
+ 44062
+ 44041
+ 44167
+ 44042
+>Ruler
+>stressblock
+>singleslices
+ 44062
+ 44063
+>TarnoQuery
+ 44068
+>VX_External
+>VX_Material
+>WS_Mesh
+>PageBreak
+ 44264
+ 44265
+ 44266
+>VX_Piezo
+>WaterSymbol
+ 44282 &Copy
+>ContourLabels
+ 44315
+ 44282 &Copy
+>DischargeSection
+>PolyLineTool
+ 44282
+ 44309
+>FOS_text
+>ToggleShowValues
+ 44074 &Done
+>StructuralInterfaces
+ 44457
+>SSRzone
+ 44462
 )"},
         {6017, R"(
 >&File
@@ -316,13 +338,71 @@ const std::map<int, const char *> kMenus = {
  57664
 )"},
         {6020, R"(
->Popup
+>Copy
+ 57634
+ -
+ 44171
+ 44170
+ -
+ 44317
+>StageTabs
  44022
+ 44051
+ 44340 Animate SSR Tabs Only
 )"},
         {6029, R"(
->Popup
- 44340
+>AddQuery
+ 44025
+>Animate
+ 44051
  44340 Animate Shear &Strength Reduction Tabs Only
+>DeleteTools
+ 44054
+>AddFavouriteText
+ 44058
+>Arrow
+ 44059
+>ShowValues
+ 44083
+>Elements
+ 44094
+>Bolts
+ 44095
+>Joints
+ 44096
+>Liners
+ 44097
+>Yield
+ 44098
+>Rectangle
+ 44147
+>ScaleImage
+ 44191
+>GW_Vectors
+ 44202
+>PondedWater
+ 44204
+>IsoLine
+ 44205
+>GW_AddFlow
+ 44227
+>PolyLine
+ 44279
+>Deformation
+ 44342
+>Restraints
+ 44347
+>Boundaries
+ 44368
+>GW_BCs
+ 44386
+>File
+ 57601
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
 )"},
         {6035, R"(
 44360
@@ -330,19 +410,6 @@ const std::map<int, const char *> kMenus = {
 )"},
 };
 // clang-format on
-
-QString WithoutMnemonic(QString text)
-{
-    return text.remove(QLatin1Char('&'));
-}
-
-QMenu *FindPopup(QMenu *parent, const QString &title)
-{
-    for (QAction *action : parent->actions())
-        if (action->menu() && WithoutMnemonic(action->menu()->title()) == WithoutMnemonic(title))
-            return action->menu();
-    return nullptr;
-}
 
 } // namespace
 
@@ -374,11 +441,7 @@ std::unique_ptr<QMenu> BuildMenuResource(int id)
         open.resize(size_t(depth + 1));
         QMenu *parent = open.back();
         if (item.startsWith(QLatin1Char('>'))) {
-            const QString title = item.mid(1);
-            QMenu *popup = FindPopup(parent, title);
-            if (!popup)
-                popup = parent->addMenu(title);
-            open.push_back(popup);
+            open.push_back(parent->addMenu(item.mid(1)));
         } else if (item == QLatin1String("-")) {
             parent->addSeparator();
         } else {

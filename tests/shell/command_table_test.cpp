@@ -67,3 +67,26 @@ TEST(CommandTableTest, DefaultMenuHoldsOpenRecentListsAndExit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandTableTest, ContextMenuPopupsKeepTheirPositions)
+{
+    std::unique_ptr<QMenu> menu = BuildMenuResource(6011);
+    const QList<QAction *> popups = menu->actions();
+    ASSERT_EQ(popups.size(), 39);
+    const std::pair<int, const char *> positions[] = {
+        {0, "Drawing"},   {3, "Series"},
+        {4, "Legend"},    {5, "Bolts"},
+        {12, "Joints"},   {16, "Liners"},
+        {21, "Legend"},   {28, "WS_Mesh"},
+        {35, "FOS_text"}, {37, "StructuralInterfaces"},
+        {38, "SSRzone"},
+    };
+    for (const auto &[index, title] : positions) {
+        ASSERT_NE(popups[index]->menu(), nullptr) << index;
+        EXPECT_EQ(popups[index]->menu()->title(), title) << index;
+    }
+}
+
+} // namespace
