@@ -438,22 +438,28 @@ bool CLumiscopeApp::eventFilter(QObject *watched, QEvent *event)
         auto *drop = static_cast<QDropEvent *>(event);
         if (!drop->mimeData() || !drop->mimeData()->hasUrls())
             return false;
-        QStringList paths;
-        for (const QUrl &url : drop->mimeData()->urls())
-            if (url.isLocalFile())
-                paths.append(url.toLocalFile());
         drop->acceptProposedAction();
-        m_mainFrame->activateWindow();
-        // Opened after the drop returns: opening may show dialogs.
-        QTimer::singleShot(0, this, [this, paths] {
-            for (const QString &path : paths)
-                OpenDocumentFile(QFileInfo(path).isDir() && !EndsWithSeparator(path)
-                                     ? path + QLatin1Char('/')
-                                     : path);
-        });
+        OnDropFiles(drop->mimeData()->urls());
         return true;
     }
     return QBX_App::eventFilter(watched, event);
+}
+
+void CLumiscopeApp::OnDropFiles(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    if (m_mainFrame)
+        m_mainFrame->activateWindow();
+    // Opened after the drop returns: opening may show dialogs.
+    QTimer::singleShot(0, this, [this, paths] {
+        for (const QString &path : paths)
+            OpenDocumentFile(QFileInfo(path).isDir() && !EndsWithSeparator(path)
+                                 ? path + QLatin1Char('/')
+                                 : path);
+    });
 }
 
 QBX_Doc *CLumiscopeApp::OpenDocumentFile(const QString &path)

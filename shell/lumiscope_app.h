@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <array>
 #include <memory>
@@ -131,6 +132,8 @@ public:
 
     // Hands a model to the modeller or the compute engine (their running copy, or a new one).
     void OpenInRunningInstance(const CHandOverRequest &request);
+    // Files dropped on the main window: each opens; a folder shows File Open there.
+    void OnDropFiles(const QList<QUrl> &urls);
     // A command from another program or a second start ("[open("path")]").
     bool OnDDECommand(const QString &command);
 

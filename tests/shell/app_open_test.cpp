@@ -10,11 +10,13 @@
 
 #include "temp_environment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -291,6 +293,28 @@ TEST_F(AppOpenTest, MenusCarryTheirCommandsAndSwitchWithTheWindow)
                 || std::any_of(texts.begin(), texts.end(),
                                [](const QString &t) { return t.startsWith("&1 "); }))
         << texts.join('|').toStdString();
+}
+
+TEST_F(AppOpenTest, DroppedFilesOpenAndDroppedFoldersShowFileOpen)
+{
+    const QString model = MakeFile("dropped/x.fea");
+    CLumiscopeApp &app = MakeApp({});
+    ASSERT_TRUE(app.InitInstance());
+    m_answer.confirm = false;
+    app.OnDropFiles({QUrl::fromLocalFile(model), QUrl::fromLocalFile(path("dropped"))});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_answer.shown > 0; }, 5000));
+    EXPECT_EQ(m_opened, QStringList({model}));
+    EXPECT_EQ(m_answer.initialFolder, path("dropped") + "/");
+}
+
+TEST_F(AppOpenTest, OpenCommandFromAnotherProgramOpensTheFile)
+{
+    const QString model = MakeFile("sent/x.fea");
+    CLumiscopeApp &app = MakeApp({});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_FALSE(app.OnDDECommand("[close(\"" + model + "\")]"));
+    EXPECT_TRUE(app.OnDDECommand("[open(\"" + model + "\")]"));
+    EXPECT_EQ(m_opened, QStringList({model}));
 }
 
 } // namespace
