@@ -601,8 +601,9 @@ const std::map<int, const char *> kMenus = {
   33033
 )"},
         {6035, R"(
-44360
-44387
+>LumiscopeMoonstrap
+ 44360
+ 44387
 )"},
 };
 // clang-format on

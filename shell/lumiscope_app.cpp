@@ -546,10 +546,16 @@ QString CLumiscopeApp::GetProductString(int index) const
         return QStringLiteral("fea");
     case 1:
         return QStringLiteral("VexelLumiscope_6");
+    case 2:
+        return QStringLiteral("VexeloLumiscope");
+    case 3:
+        return QStringLiteral("Vexelo 6.0");
     case 6:
         return QStringLiteral("Vexelo.htm");
     case 7:
         return QStringLiteral("WebHelp/");
+    case 14:
+        return GetProgramDataFolder() + QStringLiteral("Manuals/Vexelo_TutorialManual.pdf");
     default:
         return QBX_App::GetProductString(index);
     }

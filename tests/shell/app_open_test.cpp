@@ -318,3 +318,22 @@ TEST_F(AppOpenTest, OpenCommandFromAnotherProgramOpensTheFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppOpenTest, MaintenanceFlagAddsTheMaintenancePopups)
+{
+    {
+        CRegistryKey key;
+        ASSERT_TRUE(key.Open("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope\\Moonstraps", true));
+        key.WriteBool("MoonstrapMenu", 1);
+    }
+    CLumiscopeApp &app = MakeApp({});
+    ASSERT_TRUE(app.InitInstance());
+    QStringList titles;
+    for (QAction *action : app.GetMainFrame()->menuBar()->actions())
+        titles.append(action->text());
+    EXPECT_TRUE(titles.contains("&MoonstrapApp")) << titles.join('|').toStdString();
+}
+
+} // namespace

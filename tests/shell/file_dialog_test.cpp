@@ -69,7 +69,8 @@ TEST_F(FileDialogTest, SaveAsTitleTakesTheFiltersOfTheWindowKinds)
     EXPECT_EQ(dialog.GetNameFilters(), QStringList({"Vexelo Files (*.fea) (*.fea)"}));
     EXPECT_EQ(dialog.GetSelectedNameFilter(), "Vexelo Files (*.fea) (*.fea)");
     EXPECT_EQ(dialog.GetDefaultExtension(), "fea");
-    EXPECT_EQ(dialog.GetFlags() & CKSFileDialog::kPromptFlags, unsigned(CKSFileDialog::kPromptFlags));
+    EXPECT_EQ(dialog.GetFlags() & CKSFileDialog::kPromptFlags,
+              unsigned(CKSFileDialog::kPromptFlags));
 }
 
 } // namespace

@@ -75,6 +75,10 @@ TEST_F(AppSettingsKeysTest, ProductStringsOfThisProgram)
     EXPECT_EQ(app.GetProductString(1), QStringLiteral("VexelLumiscope_6"));
     EXPECT_EQ(app.GetProductString(6), QStringLiteral("Vexelo.htm"));
     EXPECT_EQ(app.GetProductString(7), QStringLiteral("WebHelp/"));
+    EXPECT_EQ(app.GetProductString(2), QStringLiteral("VexeloLumiscope"));
+    EXPECT_EQ(app.GetProductString(3), QStringLiteral("Vexelo 6.0"));
+    EXPECT_TRUE(app.GetProductString(14).endsWith("Manuals/Vexelo_TutorialManual.pdf"));
+    EXPECT_EQ(app.GetProductString(8), QStringLiteral("QBX Files (*.qbx)|*.qbx|"));
 }
 
 } // namespace
