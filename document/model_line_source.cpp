@@ -277,6 +277,19 @@ int ScanValues(QByteArrayView text, const char *format, std::initializer_list<Sc
         const char conversion = *f;
         if (conversion == '\0')
             break;
+        if (conversion == 's') {
+            // A token of non-blank characters; only skipped tokens are supported.
+            while (pos < text.size() && IsSpace(text[pos]))
+                ++pos;
+            if (pos >= text.size())
+                return conversions == 0 && stored == 0 ? -1 : stored;
+            ++conversions;
+            while (pos < text.size() && !IsSpace(text[pos]))
+                ++pos;
+            if (!skip)
+                return stored;
+            continue;
+        }
         qsizetype probe = pos;
         while (probe < text.size() && IsSpace(text[probe]))
             ++probe;
@@ -338,18 +351,23 @@ int ScanNumberList(QByteArrayView text, const char *format, double *slots, int m
         if (*f != '%')
             continue;
         ++f;
+        const bool skip = *f == '*';
+        if (skip)
+            ++f;
         if (*f == 'l')
             ++f;
         if (*f == 'd') {
             long long value = 0;
             if (!ReadLong(text, pos, value))
                 return stored;
-            slots[stored++] = static_cast<double>(ClampToInt(value));
+            if (!skip)
+                slots[stored++] = static_cast<double>(ClampToInt(value));
         } else if (*f == 'g') {
             double value = 0.0;
             if (!ReadReal(text, pos, value))
                 return stored;
-            slots[stored++] = value;
+            if (!skip)
+                slots[stored++] = value;
         } else {
             return stored;
         }

@@ -63,7 +63,11 @@ bool CModelTextReader::ReadModelDescription()
     for (;;) {
         const int key = m_source.FindOneOfKeywords(kDescriptionKeys, kDescriptionKeyCount, line,
                                                    "material types");
-        if (key <= 0)
+        if (key == 0)
+            return Fail(
+                QStringLiteral("the \"material types\" line that ends the model description is "
+                               "missing"));
+        if (key < 0)
             break;
         const QByteArray name = QByteArray(kDescriptionKeys[key - 1]) + ':';
         bool flag = false;
