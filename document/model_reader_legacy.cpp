@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -115,14 +118,25 @@ bool CModelTextReader::ReadLegacyAttributes(const std::vector<int> &boundaries, 
             return false;
         const std::size_t used
             = allNodes ? nodes.size() : std::min<std::size_t>(nodes.size(), std::max(n, 0));
+        // Vertices without an ordinal by node, in list order, and vertices by ordinal.
+        std::unordered_map<int, std::deque<int>> unnumbered;
+        std::unordered_map<int, std::vector<int>> byOrdinal;
+        for (int k = 0; k < static_cast<int>(boundary.vertices.size()); ++k) {
+            const int corner = boundary.vertices[k].corner;
+            if (corner == 0)
+                unnumbered[boundary.vertices[k].node].push_back(k);
+            else
+                byOrdinal[corner].push_back(k);
+        }
         int ordinal = 0;
         for (std::size_t i = 0; i < used; ++i) {
-            for (CModelBoundaryVertex &vertex : boundary.vertices) {
-                if (vertex.corner == 0 && vertex.node == nodes[i]) {
-                    vertex.corner = ++ordinal;
-                    break;
-                }
-            }
+            const auto it = unnumbered.find(nodes[i]);
+            if (it == unnumbered.end() || it->second.empty())
+                continue;
+            const int k = it->second.front();
+            it->second.pop_front();
+            boundary.vertices[k].corner = ++ordinal;
+            byOrdinal[ordinal].push_back(k);
         }
         LegacyTokens tokens {m_source, {}, 0};
         int m = 0;
@@ -132,10 +146,11 @@ bool CModelTextReader::ReadLegacyAttributes(const std::vector<int> &boundaries, 
             int divisions = 0, ignored = 0;
             if (!tokens.NextInt(divisions) || (pairs && !tokens.NextInt(ignored)))
                 return Fail(QStringLiteral("an edge division is missing"));
-            for (CModelBoundaryVertex &vertex : boundary.vertices) {
-                if (vertex.corner == c)
-                    vertex.divisions = divisions - 1;
-            }
+            const auto it = byOrdinal.find(c);
+            if (it == byOrdinal.end())
+                continue;
+            for (int k : it->second)
+                boundary.vertices[k].divisions = divisions - 1;
         }
     }
     return true;
@@ -279,6 +294,7 @@ bool CModelTextReader::ReadLegacyModel()
     int count = 0;
     if (!ReadLegacyCount(count, "bolts"))
         return false;
+    std::multimap<double, int> boltsByX;
     for (int i = 0; i < count; ++i) {
         if (!ReadLegacyLine(line, "bolts"))
             return false;
@@ -292,13 +308,19 @@ bool CModelTextReader::ReadLegacyModel()
             const double h = std::max({t, std::fabs(a * t), std::fabs(b * t)});
             return std::fabs(a - c) < h && std::fabs(b - d) < h;
         };
-        const bool duplicate
-            = std::any_of(m_modelBolts.begin(), m_modelBolts.end(), [&](const CModelBolt &bolt) {
-                  return same(x1, y1, bolt.first.x(), bolt.first.y())
-                      && same(x2, y2, bolt.second.x(), bolt.second.y());
-              });
+        // Earlier bolts by the x of their first end; only those within reach are compared.
+        const double reach = std::max({m_coordinateTolerance, std::fabs(x1 * m_coordinateTolerance),
+                                       std::fabs(y1 * m_coordinateTolerance)});
+        bool duplicate = false;
+        for (auto it = boltsByX.lower_bound(x1 - reach);
+             it != boltsByX.end() && it->first <= x1 + reach && !duplicate; ++it) {
+            const CModelBolt &bolt = m_modelBolts[it->second];
+            duplicate = same(x1, y1, bolt.first.x(), bolt.first.y())
+                && same(x2, y2, bolt.second.x(), bolt.second.y());
+        }
         if (duplicate)
             continue;
+        boltsByX.emplace(x1, static_cast<int>(m_modelBolts.size()));
         CModelBolt bolt;
         bolt.type = kind;
         bolt.property = property;
@@ -482,6 +504,12 @@ void CModelTextReader::OrderBoundaryCorners(CModelBoundary &boundary)
     int highest = 0;
     for (const CModelBoundaryVertex &v : old)
         highest = std::max(highest, v.corner);
+    // First vertex of each ordinal.
+    std::unordered_map<int, std::size_t> firstOfOrdinal;
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        if (old[k].corner != 0)
+            firstOfOrdinal.emplace(old[k].corner, k);
+    }
     std::vector<CModelBoundaryVertex> ordered;
     int expected = 1;
     for (std::size_t k = 0; k < old.size(); ++k) {
@@ -491,14 +519,13 @@ void CModelTextReader::OrderBoundaryCorners(CModelBoundary &boundary)
         const std::size_t cornerAt = ordered.size() - 1;
         const int previous = expected == 1 ? highest : expected - 1;
         int placed = 0;
-        for (std::size_t p = 0; p < old.size(); ++p) {
-            if (old[p].corner != previous)
-                continue;
+        const auto found = firstOfOrdinal.find(previous);
+        if (found != firstOfOrdinal.end()) {
+            const std::size_t p = found->second;
             for (int i = 1; i <= old[p].divisions && p + i < old.size(); ++i) {
                 ordered.push_back(old[p + i]);
                 ++placed;
             }
-            break;
         }
         ordered[cornerAt].divisions = placed;
         ++expected;

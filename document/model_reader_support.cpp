@@ -219,13 +219,13 @@ int CModelTextReader::GetJointSegmentElementId(int j, int k) const
 
 void CModelTextReader::AddNodeToRemove(int node)
 {
-    if (!IsNodeToRemove(node))
+    if (m_nodesToRemoveSet.insert(node).second)
         m_nodesToRemove.push_back(node);
 }
 
 bool CModelTextReader::IsNodeToRemove(int node) const
 {
-    return std::find(m_nodesToRemove.begin(), m_nodesToRemove.end(), node) != m_nodesToRemove.end();
+    return m_nodesToRemoveSet.count(node) > 0;
 }
 
 void CModelTextReader::RemoveCollapsedNodes()
@@ -270,6 +270,7 @@ void CModelTextReader::RemoveCollapsedNodes()
         m_mesh->RemoveNode(node);
     }
     m_nodesToRemove.clear();
+    m_nodesToRemoveSet.clear();
 }
 
 void CModelTextReader::ConvertGeometryEntities()

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class CUnitSystem;
@@ -372,6 +373,7 @@ private:
     std::vector<CModelJointElement> m_jointElements;
     std::vector<CModelJoint> m_modelJoints;
     std::vector<int> m_nodesToRemove;
+    std::unordered_set<int> m_nodesToRemoveSet;
     std::optional<QBX_FileSection> m_geometrySection, m_boltSection, m_tractionSection,
         m_dischargeSection;
     std::vector<CRegionTriangle> m_regionTriangles;
