@@ -7,8 +7,8 @@
 
 #include <QByteArrayView>
 
-// Stages a model may have.
-constexpr int kMaxStages = 305;
+// Stages a model may have: kMaxStages, shared with the mesh's per-stage tables.
+#include "mesh/staged_value.h"
 
 // Analysis types of the "option:" line.
 enum AnalysisType : int {
