@@ -1,9 +1,867 @@
+// The half-edge pipeline of the quadrilateral conversion: structure and consistency check, front
+// preparation (even loops, wide corners), front-advancing merging of triangle pairs, clean-up,
+// smoothing, angle repair and extraction. Records live in vectors and refer to each other by
+// index; -1 means none.
+
 #include "mesh/quad_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <unordered_map>
+
+namespace {
+
+constexpr double kWideCorner = 2.356194490192345; // 135 degrees
+constexpr double kVeryWideCorner = 3.9269908169872414; // 225 degrees
+constexpr double kWideQuadCorner = 2.5132741228718345; // 144 degrees
+constexpr double kSmallestFaceQuality = 0.36;
+constexpr int kMergeReportInterval = 50;
+constexpr int kSmoothingPasses = 3;
+constexpr int kCleanUpRounds = 2;
+
+struct Vertex
+{
+    int index = -1; // position in the vertex set; -1 once removed
+    double x = 0.0;
+    double y = 0.0;
+    bool fixed = false;
+    bool front = false;
+    int degree = 0;
+    int edge = -1;
+};
+
+struct HalfEdge
+{
+    int next = -1;
+    int prev = -1;
+    int twin = -1;
+    int origin = -1;
+    bool front = false; // in the front list
+    bool boundary = false;
+    std::uint8_t colour = 0; // 0 none, 1 and 2 alternate along a front loop, 3 done
+    bool visited = false;
+    bool alive = true;
+    int listPrevious = -1; // links of the front list
+    int listNext = -1;
+};
+
+// Angle counter-clockwise from direction (ux, uy) to direction (vx, vy), in 0 .. 2 pi.
+double AngleBetween(double ux, double uy, double vx, double vy)
+{
+    const double lu = std::hypot(ux, uy);
+    const double lv = std::hypot(vx, vy);
+    if (!(lu > 0.0) || !(lv > 0.0))
+        return 0.0;
+    ux /= lu;
+    uy /= lu;
+    vx /= lv;
+    vy /= lv;
+    if (std::fabs(ux - vx) < 1e-9 && std::fabs(uy - vy) < 1e-9)
+        return 0.0;
+    if (std::fabs(ux + vx) < 1e-9 && std::fabs(uy + vy) < 1e-9)
+        return std::numbers::pi;
+    double a = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    if (a < 0.0)
+        a += 2.0 * std::numbers::pi;
+    return a;
+}
+
+class CHalfEdgeMesh
+{
+public:
+    std::vector<Vertex> v;
+    std::vector<HalfEdge> h;
+    std::vector<int> set; // vertex ids in set order
+    int frontHead = -1;
+    int frontTail = -1;
+
+    int Destination(int e) const { return h[h[e].next].origin; }
+
+    int AddVertex(double x, double y)
+    {
+        const int id = static_cast<int>(v.size());
+        Vertex vertex;
+        vertex.x = x;
+        vertex.y = y;
+        vertex.index = static_cast<int>(set.size());
+        v.push_back(vertex);
+        set.push_back(id);
+        return id;
+    }
+
+    void RemoveVertex(int id)
+    {
+        const int position = v[id].index;
+        if (position < 0)
+            return;
+        const int last = set.back();
+        set[position] = last;
+        v[last].index = position;
+        set.pop_back();
+        v[id].index = -1;
+        v[id].edge = -1;
+        v[id].degree = 0;
+    }
+
+    int NewHalfEdge(int origin)
+    {
+        HalfEdge e;
+        e.origin = origin;
+        h.push_back(e);
+        return static_cast<int>(h.size()) - 1;
+    }
+
+    // ---- the front list
+    void Append(int e)
+    {
+        if (h[e].front)
+            return;
+        h[e].front = true;
+        h[e].listPrevious = frontTail;
+        h[e].listNext = -1;
+        if (frontTail >= 0)
+            h[frontTail].listNext = e;
+        else
+            frontHead = e;
+        frontTail = e;
+    }
+    void Unlist(int e)
+    {
+        if (!h[e].front)
+            return;
+        const int p = h[e].listPrevious;
+        const int n = h[e].listNext;
+        (p >= 0 ? h[p].listNext : frontHead) = n;
+        (n >= 0 ? h[n].listPrevious : frontTail) = p;
+        h[e].front = false;
+        h[e].listPrevious = h[e].listNext = -1;
+    }
+
+    int FaceSize(int e) const
+    {
+        int count = 0;
+        int k = e;
+        do {
+            ++count;
+            k = h[k].next;
+        } while (k != e && count <= 8);
+        return count;
+    }
+
+    void Link(int a, int b)
+    {
+        h[a].next = b;
+        h[b].prev = a;
+    }
+    void Pair(int a, int b)
+    {
+        h[a].twin = b;
+        h[b].twin = a;
+    }
+
+    // The triangle of e becomes three around its centroid; e keeps its place in one of them.
+    int SplitAtCentroid(int e)
+    {
+        const int e1 = h[e].next;
+        const int e2 = h[e].prev;
+        const int a = h[e].origin, b = h[e1].origin, c = h[e2].origin;
+        const int m = AddVertex((v[a].x + v[b].x + v[c].x) / 3.0, (v[a].y + v[b].y + v[c].y) / 3.0);
+        const int bm = NewHalfEdge(b), ma = NewHalfEdge(m);
+        const int cm = NewHalfEdge(c), mb = NewHalfEdge(m);
+        const int am = NewHalfEdge(a), mc = NewHalfEdge(m);
+        Link(e, bm), Link(bm, ma), Link(ma, e);
+        Link(e1, cm), Link(cm, mb), Link(mb, e1);
+        Link(e2, am), Link(am, mc), Link(mc, e2);
+        Pair(bm, mb), Pair(cm, mc), Pair(am, ma);
+        v[m].degree = 3;
+        v[m].edge = ma;
+        ++v[a].degree, ++v[b].degree, ++v[c].degree;
+        return m;
+    }
+
+    // The edge of e and its twin (both in triangles) split at the midpoint into four triangles.
+    bool SplitEdge(int e)
+    {
+        const int t = h[e].twin;
+        if (t < 0 || h[e].boundary || FaceSize(e) != 3 || FaceSize(t) != 3)
+            return false;
+        const int en = h[e].next, ep = h[e].prev, tn = h[t].next, tp = h[t].prev;
+        const int a = h[e].origin, b = h[t].origin, c = h[ep].origin, d = h[tp].origin;
+        const int m = AddVertex((v[a].x + v[b].x) / 2.0, (v[a].y + v[b].y) / 2.0);
+        // e: a -> m, t: b -> m.
+        const int mb = NewHalfEdge(m), ma = NewHalfEdge(m);
+        const int mc = NewHalfEdge(m), cm = NewHalfEdge(c);
+        const int md = NewHalfEdge(m), dm = NewHalfEdge(d);
+        Link(e, mc), Link(mc, ep), Link(ep, e);
+        Link(mb, en), Link(en, cm), Link(cm, mb);
+        Link(t, md), Link(md, tp), Link(tp, t);
+        Link(ma, tn), Link(tn, dm), Link(dm, ma);
+        Pair(e, ma), Pair(t, mb), Pair(mc, cm), Pair(md, dm);
+        v[m].degree = 4;
+        v[m].edge = mb;
+        ++v[c].degree, ++v[d].degree;
+        return true;
+    }
+
+    // Removes the edge of s (and its twin), joining the two faces.
+    void RemoveEdge(int s)
+    {
+        const int t = h[s].twin;
+        const int a = h[s].origin, b = h[t].origin;
+        Link(h[s].prev, h[t].next);
+        Link(h[t].prev, h[s].next);
+        if (v[a].edge == s)
+            v[a].edge = h[t].next;
+        if (v[b].edge == t)
+            v[b].edge = h[s].next;
+        --v[a].degree;
+        --v[b].degree;
+        Unlist(s);
+        Unlist(t);
+        h[s].alive = h[t].alive = false;
+    }
+
+    double FaceAngleAt(int e) const
+    {
+        // Angle at e's origin inside its face: from the direction of e to the direction back
+        // along the incoming half-edge.
+        const Vertex &o = v[h[e].origin];
+        const Vertex &n = v[Destination(e)];
+        const Vertex &p = v[h[h[e].prev].origin];
+        return AngleBetween(n.x - o.x, n.y - o.y, p.x - o.x, p.y - o.y);
+    }
+
+    // Outgoing half-edges of a vertex, rotating by prev.twin from its edge.
+    template<typename F> void ForEachOutgoing(int vertex, F &&f) const
+    {
+        const int start = v[vertex].edge;
+        if (start < 0)
+            return;
+        int e = start;
+        int guard = 0;
+        do {
+            if (!f(e))
+                return;
+            e = h[h[e].prev].twin;
+        } while (e >= 0 && e != start && ++guard < 64);
+    }
+};
+
+class CQuadConverter
+{
+public:
+    CQuadConverter(const std::function<void(double)> &progress)
+        : m_progress(progress)
+    {
+    }
+
+    bool Run(std::vector<CGeoPoint> &vertices, std::vector<std::array<int, 3>> &triangles,
+             const std::vector<std::pair<int, int>> &constraints, CQuadConvertResult &result);
+
+private:
+    void Report(double fraction)
+    {
+        if (m_progress)
+            m_progress(fraction);
+    }
+    bool Build(std::vector<CGeoPoint> &vertices, std::vector<std::array<int, 3>> &triangles,
+               const std::vector<std::pair<int, int>> &constraints);
+    bool Consistent() const;
+    int NextBoundary(int e) const;
+    void ColourFront();
+    void WidenCorners();
+    int ColourAt(int s) const;
+    void Merge();
+    void CleanUp();
+    void Smooth();
+    void RepairAngles();
+    double CornerQuality(int e) const;
+    bool FacesAroundAreConvex(int vertex) const;
+    double FaceQuality(int e) const;
+    void Extract(CQuadConvertResult &result);
+
+    CHalfEdgeMesh m;
+    const std::function<void(double)> &m_progress;
+};
+
+bool CQuadConverter::Build(std::vector<CGeoPoint> &vertices,
+                           std::vector<std::array<int, 3>> &triangles,
+                           const std::vector<std::pair<int, int>> &constraints)
+{
+    const int n = static_cast<int>(vertices.size());
+    m.v.reserve(n + 100);
+    m.set.reserve(n + 100);
+    for (const CGeoPoint &p : vertices)
+        m.AddVertex(p.x, p.y);
+    std::unordered_map<std::uint64_t, int> byEnds;
+    auto key = [](int a, int b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32)
+            | static_cast<std::uint32_t>(b);
+    };
+    m.h.reserve(triangles.size() * 3 * 2);
+    for (const auto &t : triangles) {
+        if (t[0] < 0 || t[1] < 0 || t[2] < 0 || t[0] >= n || t[1] >= n || t[2] >= n)
+            return false;
+        const int first = static_cast<int>(m.h.size());
+        for (int k = 0; k < 3; ++k) {
+            m.NewHalfEdge(t[k]);
+            ++m.v[t[k]].degree;
+        }
+        for (int k = 0; k < 3; ++k)
+            m.Link(first + k, first + (k + 1) % 3);
+        for (int k = 0; k < 3; ++k) {
+            if (!byEnds.emplace(key(t[k], t[(k + 1) % 3]), first + k).second)
+                return false; // two triangles on the same side of one edge
+        }
+    }
+    for (int e = 0; e < static_cast<int>(m.h.size()); ++e) {
+        auto twin = byEnds.find(key(m.Destination(e), m.h[e].origin));
+        if (twin != byEnds.end())
+            m.h[e].twin = twin->second;
+    }
+    for (int e = 0; e < static_cast<int>(m.h.size()); ++e) {
+        Vertex &o = m.v[m.h[e].origin];
+        if (o.edge < 0 || (m.h[e].twin < 0 && m.h[o.edge].twin >= 0))
+            o.edge = e;
+    }
+    for (const auto &[a, b] : constraints) {
+        if (a < 0 || b < 0 || a >= n || b >= n)
+            continue;
+        m.v[a].fixed = m.v[b].fixed = true;
+        m.v[a].front = m.v[b].front = true;
+        auto found = byEnds.find(key(a, b));
+        if (found == byEnds.end())
+            continue;
+        HalfEdge &e = m.h[found->second];
+        if (e.front && e.boundary)
+            continue;
+        e.boundary = true;
+        m.Append(found->second);
+    }
+    vertices.clear();
+    vertices.shrink_to_fit();
+    triangles.clear();
+    triangles.shrink_to_fit();
+    return true;
+}
+
+bool CQuadConverter::Consistent() const
+{
+    for (int id : m.set) {
+        const Vertex &vertex = m.v[id];
+        int e = vertex.edge;
+        if (vertex.degree > 0 && e < 0)
+            return false;
+        for (int k = 0; k < vertex.degree; ++k) {
+            if (e < 0 || m.h[e].origin != id)
+                return false;
+            const HalfEdge &he = m.h[e];
+            if (he.twin >= 0 && m.h[he.twin].twin != e)
+                return false;
+            if (he.boundary && he.twin >= 0 && !m.h[he.twin].boundary)
+                return false;
+            if (he.front && (!m.v[he.origin].front || !m.v[m.Destination(e)].front))
+                return false;
+            if (m.h[he.next].prev != e || m.h[he.prev].next != e)
+                return false;
+            const int next = m.h[he.prev].twin;
+            if (k + 1 < vertex.degree && next < 0)
+                return false;
+            e = next;
+        }
+        if (vertex.degree > 0 && e != vertex.edge && !m.h[vertex.edge].boundary
+            && m.h[vertex.edge].twin >= 0)
+            return false;
+    }
+    return true;
+}
+
+// The next boundary half-edge along the loop of e: e.next, or across twins until one is boundary.
+// A half-edge without twin counts as boundary.
+int CQuadConverter::NextBoundary(int e) const
+{
+    int k = m.h[e].next;
+    for (int guard = 0; guard < 64; ++guard) {
+        if (m.h[k].boundary || m.h[k].twin < 0)
+            return k;
+        k = m.h[m.h[k].twin].next;
+    }
+    return -1;
+}
+
+void CQuadConverter::ColourFront()
+{
+    std::uint8_t colour = 1;
+    auto other = [](std::uint8_t c) -> std::uint8_t { return c == 1 ? 2 : 1; };
+    const int limit = static_cast<int>(m.h.size()) + 1;
+    for (int e = m.frontHead; e >= 0;) {
+        const int following = m.h[e].listNext;
+        if (m.h[e].colour != 0) {
+            e = following;
+            continue;
+        }
+        m.h[e].colour = colour;
+        colour = other(colour);
+        int last = e;
+        int k = NextBoundary(e);
+        for (int guard = 0; k >= 0 && k != e && guard < limit; ++guard) {
+            if (m.h[k].colour != 0)
+                break;
+            m.h[k].colour = colour;
+            colour = other(colour);
+            last = k;
+            k = NextBoundary(k);
+        }
+        if (colour != m.h[e].colour && last != e) {
+            // An odd loop: cut the last edge's triangle off the front.
+            int q = last;
+            if (m.v[m.h[m.h[q].prev].origin].front && m.FaceSize(q) == 3)
+                m.SplitAtCentroid(q);
+            const std::array<std::pair<int, std::uint8_t>, 2> sides {
+                {{m.h[q].prev, m.h[q].colour}, {m.h[q].next, colour}}};
+            for (int side = 0; side < 2; ++side) {
+                const auto [s, c] = sides[side];
+                if (m.h[s].front) {
+                    m.Unlist(s);
+                    m.h[s].colour = 3;
+                    continue;
+                }
+                const int t = m.h[s].twin;
+                if (t < 0)
+                    continue;
+                m.h[t].boundary = true;
+                m.h[t].colour = c;
+                m.h[s].boundary = true;
+                if (side == 1)
+                    m.v[m.h[t].origin].front = true;
+                m.Append(t);
+            }
+            m.Unlist(q);
+            m.h[q].colour = 3;
+        }
+        e = m.h[e].front ? m.h[e].listNext : following;
+        if (e >= 0 && !m.h[e].front)
+            e = m.frontHead;
+    }
+}
+
+void CQuadConverter::WidenCorners()
+{
+    std::vector<int> front;
+    for (int e = m.frontHead; e >= 0; e = m.h[e].listNext)
+        front.push_back(e);
+    std::vector<std::uint8_t> split(m.h.size(), 0);
+    for (int e : front) {
+        if (!m.h[e].alive || !m.h[e].front)
+            continue;
+        const int vertex = m.h[e].origin;
+        int b = m.h[e].prev;
+        std::vector<int> fan {e}; // outgoing half-edges from e towards b
+        for (int guard = 0; guard < 64 && !m.h[b].boundary; ++guard) {
+            const int t = m.h[b].twin;
+            if (t < 0)
+                break;
+            fan.push_back(t);
+            b = m.h[t].prev;
+        }
+        if (!m.h[b].boundary || fan.size() < 2)
+            continue;
+        const Vertex &o = m.v[vertex];
+        const Vertex &n = m.v[m.Destination(e)];
+        const Vertex &p = m.v[m.h[b].origin];
+        const double corner = AngleBetween(n.x - o.x, n.y - o.y, p.x - o.x, p.y - o.y);
+        if (corner < kWideCorner)
+            continue;
+        for (std::size_t i = 0; i + 1 < fan.size(); ++i) {
+            const int f1 = fan[i], f2 = fan[i + 1];
+            if (m.FaceSize(f1) != 3 || m.FaceSize(f2) != 3)
+                continue;
+            const double a1 = m.FaceAngleAt(f1);
+            const double a2 = m.FaceAngleAt(f2);
+            const int o1 = m.h[f1].next, o2 = m.h[f2].next;
+            if (a1 + a2 <= kWideCorner)
+                continue;
+            if (m.h[o1].boundary || m.h[o1].front || m.h[o2].boundary || m.h[o2].front)
+                continue;
+            const int larger = a1 > a2 ? o1 : o2;
+            const int smaller = larger == o1 ? o2 : o1;
+            auto trySplit = [&](int edge) {
+                if (edge < static_cast<int>(split.size()) && split[edge])
+                    return;
+                const int twin = m.h[edge].twin;
+                if (m.SplitEdge(edge)) {
+                    if (edge < static_cast<int>(split.size()))
+                        split[edge] = 1;
+                    if (twin >= 0 && twin < static_cast<int>(split.size()))
+                        split[twin] = 1;
+                }
+            };
+            trySplit(larger);
+            if (corner >= kVeryWideCorner)
+                trySplit(smaller);
+        }
+    }
+}
+
+int CQuadConverter::ColourAt(int s) const
+{
+    int k = s;
+    for (int guard = 0; guard < 64 && k >= 0; ++guard) {
+        if (m.h[k].colour != 0)
+            return m.h[k].colour;
+        const int t = m.h[k].twin;
+        if (t < 0)
+            return 0; // the border of the structure: no colour
+        k = m.h[t].next;
+        if (k == s)
+            return 0;
+    }
+    return 0;
+}
+
+void CQuadConverter::Merge()
+{
+    bool alternate = false;
+    int merges = 0;
+    double fraction = 0.15;
+    auto mergeable = [&](int s) {
+        const int t = m.h[s].twin;
+        return t >= 0 && !m.h[s].boundary && m.FaceSize(t) == 3;
+    };
+    while (m.frontHead >= 0) {
+        const int e = m.frontHead;
+        m.Unlist(e);
+        if (!m.h[e].alive || m.FaceSize(e) != 3)
+            continue;
+        const std::uint8_t colour = m.h[e].colour;
+        const int c = m.h[m.h[e].prev].origin;
+        const int acrossPrev = m.h[e].prev;
+        const int acrossNext = m.h[e].next;
+        auto farCorner = [&](int s) {
+            const int t = m.h[s].twin;
+            return t >= 0 ? m.h[m.h[t].prev].origin : -1;
+        };
+        auto farColour = [&](int s) {
+            const int t = m.h[s].twin;
+            return t >= 0 ? ColourAt(m.h[t].prev) : 0;
+        };
+        int across = -1;
+        bool splitFirst = false;
+        const int fp = farCorner(acrossPrev);
+        const int fn = farCorner(acrossNext);
+        if (!m.v[c].front) {
+            if (fp >= 0 && m.v[fp].front) {
+                across = acrossPrev;
+                splitFirst = farColour(acrossPrev) == colour;
+            } else if (fn >= 0 && m.v[fn].front) {
+                across = acrossNext;
+                splitFirst = farColour(acrossNext) != colour;
+            } else {
+                across = alternate ? acrossNext : acrossPrev;
+                alternate = !alternate;
+            }
+        } else if (ColourAt(m.h[e].prev) == colour) {
+            across = acrossPrev;
+            splitFirst = fp >= 0 && m.v[fp].front && farColour(acrossPrev) == colour;
+        } else {
+            across = acrossNext;
+            splitFirst = fn >= 0 && m.v[fn].front && farColour(acrossNext) != colour;
+        }
+        if (!mergeable(across)) {
+            const int other = across == acrossPrev ? acrossNext : acrossPrev;
+            if (!mergeable(other))
+                continue;
+            across = other;
+            splitFirst = false;
+        }
+        if (splitFirst)
+            m.SplitAtCentroid(m.h[across].twin);
+        m.RemoveEdge(across);
+
+        // Advance the front over the new quadrilateral (e, e.next, e.next.next, e.prev).
+        const std::uint8_t otherColour = colour == 1 ? 2 : 1;
+        const std::array<std::pair<int, std::uint8_t>, 3> sides {
+            {{m.h[e].prev, colour}, {m.h[e].next, colour}, {m.h[m.h[e].next].next, otherColour}}};
+        for (const auto &[s, sideColour] : sides) {
+            const int t = m.h[s].twin;
+            if (t >= 0 && !m.h[s].boundary && !m.h[s].front) {
+                m.h[t].colour = sideColour;
+                m.Append(t);
+            } else if (m.h[s].front) {
+                m.Unlist(s);
+            }
+        }
+        int k = e;
+        do {
+            m.Unlist(k);
+            m.h[k].colour = 0;
+            k = m.h[k].next;
+        } while (k != e);
+        m.v[m.h[m.h[e].prev].origin].front = true;
+        m.v[m.h[m.h[m.h[e].next].next].origin].front = true;
+
+        if (++merges >= 49 && (merges - 49) % kMergeReportInterval == 0) {
+            fraction += 0.005;
+            if (fraction <= 0.55)
+                Report(fraction);
+        }
+    }
+}
+
+void CQuadConverter::CleanUp()
+{
+    for (int round = 0; round < kCleanUpRounds; ++round) {
+        for (std::size_t position = 0; position < m.set.size();) {
+            const int id = m.set[position];
+            const Vertex &vertex = m.v[id];
+            if (vertex.fixed || vertex.degree != 2) {
+                ++position;
+                continue;
+            }
+            const int h1 = vertex.edge;
+            const int t2 = m.h[h1].prev; // y -> v in the face of h1
+            const int t1 = m.h[h1].twin;
+            const int h2 = t2 >= 0 ? m.h[t2].twin : -1;
+            if (t1 < 0 || h2 < 0 || m.h[t1].next != h2) {
+                ++position;
+                continue;
+            }
+            if (m.FaceSize(h1) + m.FaceSize(h2) - 4 < 3) {
+                ++position;
+                continue;
+            }
+            const int x = m.Destination(h1);
+            const int y = m.Destination(h2);
+            const int a = m.h[t2].prev, b = m.h[h2].next;
+            const int c = m.h[t1].prev, d = m.h[h1].next;
+            m.Link(a, b);
+            m.Link(c, d);
+            if (m.v[x].edge == t1)
+                m.v[x].edge = d;
+            if (m.v[y].edge == t2)
+                m.v[y].edge = b;
+            --m.v[x].degree;
+            --m.v[y].degree;
+            for (int dead : {h1, h2, t1, t2}) {
+                m.Unlist(dead);
+                m.h[dead].alive = false;
+            }
+            m.RemoveVertex(id); // the last vertex moves here and is visited next
+        }
+    }
+}
+
+void CQuadConverter::Smooth()
+{
+    for (int pass = 0; pass < kSmoothingPasses; ++pass) {
+        for (int id : m.set) {
+            Vertex &vertex = m.v[id];
+            if (vertex.fixed || vertex.edge < 0)
+                continue;
+            double sx = 0.0, sy = 0.0;
+            int faces = 0;
+            m.ForEachOutgoing(id, [&](int e) {
+                const int c1 = m.h[e].next;
+                const int c2 = m.h[c1].next;
+                const int c3 = m.h[c2].next;
+                const std::array<std::pair<int, double>, 3> corners {
+                    {{m.h[c1].origin, 1.0}, {m.h[c2].origin, 2.0}, {m.h[c3].origin, 1.0}}};
+                for (const auto &[corner, weight] : corners) {
+                    sx += weight * m.v[corner].x;
+                    sy += weight * m.v[corner].y;
+                }
+                ++faces;
+                return true;
+            });
+            if (faces == 0)
+                continue;
+            const double oldX = vertex.x, oldY = vertex.y;
+            vertex.x = sx / (4.0 * faces);
+            vertex.y = sy / (4.0 * faces);
+            if (!FacesAroundAreConvex(id)) {
+                vertex.x = oldX;
+                vertex.y = oldY;
+            }
+        }
+    }
+}
+
+// Every face at the vertex keeps all its corners strictly convex: a move that would fold a
+// face (or make a quadrilateral re-entrant, so that one of its halves turns clockwise) is undone.
+bool CQuadConverter::FacesAroundAreConvex(int vertex) const
+{
+    bool convex = true;
+    m.ForEachOutgoing(vertex, [&](int f) {
+        int k = f;
+        int guard = 0;
+        do {
+            const Vertex &o = m.v[m.h[k].origin];
+            const Vertex &n = m.v[m.Destination(k)];
+            const Vertex &p = m.v[m.h[m.h[k].prev].origin];
+            if (!((n.x - o.x) * (p.y - o.y) - (n.y - o.y) * (p.x - o.x) > 0.0))
+                convex = false;
+            k = m.h[k].next;
+        } while (convex && k != f && ++guard < 8);
+        return convex;
+    });
+    return convex;
+}
+
+// 2 sqrt 3 |cross of the two sides at the corner| / (sum of the squared sides of the triangle).
+double CQuadConverter::CornerQuality(int e) const
+{
+    const Vertex &o = m.v[m.h[e].origin];
+    const Vertex &n = m.v[m.Destination(e)];
+    const Vertex &p = m.v[m.h[m.h[e].prev].origin];
+    const double ux = n.x - o.x, uy = n.y - o.y;
+    const double vx = p.x - o.x, vy = p.y - o.y;
+    const double wx = n.x - p.x, wy = n.y - p.y;
+    const double sum = ux * ux + uy * uy + vx * vx + vy * vy + wx * wx + wy * wy;
+    if (!(sum > 0.0))
+        return 0.0;
+    return 2.0 * std::sqrt(3.0) * std::fabs(ux * vy - uy * vx) / sum;
+}
+
+double CQuadConverter::FaceQuality(int e) const
+{
+    std::vector<double> q;
+    int k = e;
+    do {
+        q.push_back(CornerQuality(k));
+        k = m.h[k].next;
+    } while (k != e && q.size() < 8);
+    if (q.size() != 4)
+        return 1.0;
+    std::sort(q.begin(), q.end());
+    const double denominator = q[2] * q[3];
+    return denominator > 0.0 ? q[0] * q[1] / denominator : 0.0;
+}
+
+void CQuadConverter::RepairAngles()
+{
+    constexpr double kQuarter = std::numbers::pi / 4.0;
+    for (std::size_t position = 0; position < m.set.size(); ++position) {
+        const int id = m.set[position];
+        std::vector<int> outgoing;
+        m.ForEachOutgoing(id, [&](int e) {
+            outgoing.push_back(e);
+            return true;
+        });
+        for (int e : outgoing) {
+            const double angle = m.FaceAngleAt(e);
+            if (m.v[id].fixed) {
+                if (m.FaceSize(e) != 4 || angle <= kWideQuadCorner)
+                    continue;
+                // A diagonal from the vertex to the opposite corner makes two triangles.
+                const int e1 = m.h[e].next, e2 = m.h[e1].next, e3 = m.h[e2].next;
+                const int out = m.NewHalfEdge(id);
+                const int in = m.NewHalfEdge(m.h[e2].origin);
+                m.Link(e3, out);
+                m.Link(out, e2);
+                m.Link(e1, in);
+                m.Link(in, e);
+                m.Pair(out, in);
+                ++m.v[id].degree;
+                ++m.v[m.h[e2].origin].degree;
+                continue;
+            }
+            if (std::fabs(angle - std::numbers::pi / 2.0) <= kQuarter)
+                continue;
+            Vertex &vertex = m.v[id];
+            double sumLengths = 0.0, dx = 0.0, dy = 0.0;
+            int degree = 0;
+            m.ForEachOutgoing(id, [&](int f) {
+                double l = std::numbers::pi / 2.0 - m.FaceAngleAt(f);
+                if (std::fabs(l) <= kQuarter)
+                    l = 0.0;
+                const int opposite = m.h[m.h[f].prev].prev;
+                const Vertex &o = m.v[m.h[opposite].origin];
+                const double ox = o.x - vertex.x, oy = o.y - vertex.y;
+                const double length = std::hypot(ox, oy);
+                if (length > 0.0) {
+                    dx += l * ox / length;
+                    dy += l * oy / length;
+                }
+                sumLengths += length;
+                ++degree;
+                return true;
+            });
+            if (degree == 0)
+                continue;
+            const double scale = sumLengths / (degree * 2.0 * std::numbers::pi);
+            const double oldX = vertex.x, oldY = vertex.y;
+            vertex.x += scale * dx;
+            vertex.y += scale * dy;
+            bool poor = false;
+            m.ForEachOutgoing(id, [&](int f) {
+                poor = poor || FaceQuality(f) < kSmallestFaceQuality;
+                return !poor;
+            });
+            if (poor || !FacesAroundAreConvex(id)) {
+                vertex.x = oldX;
+                vertex.y = oldY;
+            }
+        }
+    }
+}
+
+void CQuadConverter::Extract(CQuadConvertResult &result)
+{
+    result.vertices.clear();
+    result.faces.clear();
+    for (int id : m.set)
+        result.vertices.emplace_back(m.v[id].x, m.v[id].y);
+    for (int id : m.set) {
+        m.ForEachOutgoing(id, [&](int d) {
+            if (m.h[d].visited)
+                return true;
+            std::vector<int> corners;
+            int k = d;
+            do {
+                m.h[k].visited = true;
+                corners.push_back(m.v[m.h[k].origin].index);
+                k = m.h[k].next;
+            } while (k != d && corners.size() < 8);
+            if (corners.size() == 4)
+                result.faces.push_back({corners[1], corners[2], corners[3], corners[0]});
+            else if (corners.size() == 3)
+                result.faces.push_back({corners[1], corners[1], corners[2], corners[0]});
+            return true;
+        });
+    }
+}
+
+bool CQuadConverter::Run(std::vector<CGeoPoint> &vertices,
+                         std::vector<std::array<int, 3>> &triangles,
+                         const std::vector<std::pair<int, int>> &constraints,
+                         CQuadConvertResult &result)
+{
+    if (!Build(vertices, triangles, constraints) || !Consistent())
+        return false;
+    ColourFront();
+    WidenCorners();
+    Merge();
+    CleanUp();
+    Smooth();
+    RepairAngles();
+    Report(0.55);
+    Extract(result);
+    return true;
+}
+
+} // namespace
 
 bool QuadConvert(std::vector<CGeoPoint> vertices, std::vector<std::array<int, 3>> triangles,
                  const std::vector<std::pair<int, int>> &constraints,
                  const std::function<void(double)> &progress, CQuadConvertResult &result)
 {
     result = {};
-    return false;
+    CQuadConverter converter(progress);
+    if (!converter.Run(vertices, triangles, constraints, result)) {
+        result = {};
+        return false;
+    }
+    return true;
 }

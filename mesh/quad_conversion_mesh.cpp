@@ -88,25 +88,26 @@ int CMeshGenerator::CreateQuadrilaterals(CMeshProgressStep *progress)
                                    [](const CMeshNode &n) { return !n.fixed; }),
                     nodes.end());
     }
+    // Output vertex v is node v + 4 when the fixed nodes are exactly the fixed vertices; the
+    // faces go through this map so that they stay right when that does not hold.
     const int vertexCount = static_cast<int>(result.vertices.size());
+    std::vector<int> nodeOf(vertexCount, -1);
     for (int v = 0; v < vertexCount; ++v) {
         const CGeoPoint &p = result.vertices[v];
-        if (m_mesh.FindNodeAt(p.x, p.y, first, -1.0) < 0)
-            m_mesh.AddNode(p.x, p.y, false, false);
+        const int found = m_mesh.FindNodeAt(p.x, p.y, first, -1.0);
+        nodeOf[v] = found >= 0 ? found : m_mesh.AddNode(p.x, p.y, false, false);
         if (v % kVertexReportInterval == 0)
             report(0.7 + 0.1 * v / vertexCount);
     }
+    auto node = [&](int v) { return v >= 0 && v < vertexCount ? nodeOf[v] : -1; };
 
-    const int nodeCount = m_mesh.GetNumNodes();
-    auto valid = [&](int node) { return node >= first && node < nodeCount; };
     int created = 0;
     std::vector<std::array<int, 2>> degenerate;
     const int faceCount = static_cast<int>(result.faces.size());
     for (int f = 0; f < faceCount; ++f) {
         const QuadFace &face = result.faces[f];
-        const int w = face[0] + first, s = face[1] + first, u = face[2] + first,
-                  t = face[3] + first;
-        if (!valid(w) || !valid(s) || !valid(u) || !valid(t))
+        const int w = node(face[0]), s = node(face[1]), u = node(face[2]), t = node(face[3]);
+        if (w < 0 || s < 0 || u < 0 || t < 0)
             continue;
         auto add = [&](int a, int b, int c, int pairCode) {
             m_mesh.AddElement(a, b, c, -1, -1, -1, m_mesh.GetShapeMeasure(a, b, c), 1, pairCode);
@@ -123,8 +124,16 @@ int CMeshGenerator::CreateQuadrilaterals(CMeshProgressStep *progress)
             if (u != t)
                 degenerate.push_back({u, t});
         } else if (u != t) {
-            add(w, s, u, CMeshListElement::FirstHalf);
-            add(u, t, w, CMeshListElement::SecondHalf);
+            // A re-entrant quadrilateral is stored along its other diagonal, so that both halves
+            // stay counter-clockwise.
+            if ((Cross3(w, s, u) <= 0.0 || Cross3(u, t, w) <= 0.0) && Cross3(s, u, t) > 0.0
+                && Cross3(t, w, s) > 0.0) {
+                add(s, u, t, CMeshListElement::FirstHalf);
+                add(t, w, s, CMeshListElement::SecondHalf);
+            } else {
+                add(w, s, u, CMeshListElement::FirstHalf);
+                add(u, t, w, CMeshListElement::SecondHalf);
+            }
         }
         if (f % kFaceReportInterval == 0)
             report(0.8 + 0.2 * f / faceCount);
