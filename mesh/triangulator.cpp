@@ -6,6 +6,7 @@
 
 #include "geometry/algorithms/planar_geometry.h"
 #include "mesh/jx_mesh.h"
+#include "mesh/mesh_generator_polygon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,12 +171,17 @@ int CMeshGenerator::InsertNode(int p)
     if (location.inside) {
         const auto [a, b, c] = location.element->corners;
         m_mesh.DeleteElement(location.element);
-        m_mesh.CreateTriangle(a, b, p, ShapeMeasure(a, b, p), CMeshListElement::Single);
-        m_mesh.CreateTriangle(b, c, p, ShapeMeasure(b, c, p), CMeshListElement::Single);
-        m_mesh.CreateTriangle(c, a, p, ShapeMeasure(c, a, p), CMeshListElement::Single);
-        m_mesh.QueueEdge(m_mesh.FindEdge(a, b));
-        m_mesh.QueueEdge(m_mesh.FindEdge(b, c));
-        m_mesh.QueueEdge(m_mesh.FindEdge(c, a));
+        // Edges are taken from the new elements (slot 0 is a-b of (a, b, c)), which spares a
+        // walk around each node's fan.
+        CMeshListElement *t1
+            = m_mesh.CreateTriangle(a, b, p, ShapeMeasure(a, b, p), CMeshListElement::Single);
+        CMeshListElement *t2
+            = m_mesh.CreateTriangle(b, c, p, ShapeMeasure(b, c, p), CMeshListElement::Single);
+        CMeshListElement *t3
+            = m_mesh.CreateTriangle(c, a, p, ShapeMeasure(c, a, p), CMeshListElement::Single);
+        m_mesh.QueueEdge(t1->edges[0]);
+        m_mesh.QueueEdge(t2->edges[0]);
+        m_mesh.QueueEdge(t3->edges[0]);
         return 1;
     }
     if (!location.onEdge)
@@ -203,22 +209,25 @@ int CMeshGenerator::InsertNode(int p)
         m_mesh.DeleteElement(left);
     if (right)
         m_mesh.DeleteElement(right);
-    auto queue = [&](int u, int v) { m_mesh.QueueEdge(m_mesh.FindEdge(u, v)); };
     if (left) {
-        m_mesh.CreateTriangle(A, p, g, ShapeMeasure(A, p, g), CMeshListElement::Single);
-        m_mesh.CreateTriangle(g, p, B, ShapeMeasure(g, p, B), CMeshListElement::Single);
-        queue(A, g);
-        queue(g, B);
-        queue(p, A);
-        queue(p, B);
+        CMeshListElement *t1
+            = m_mesh.CreateTriangle(A, p, g, ShapeMeasure(A, p, g), CMeshListElement::Single);
+        CMeshListElement *t2
+            = m_mesh.CreateTriangle(g, p, B, ShapeMeasure(g, p, B), CMeshListElement::Single);
+        m_mesh.QueueEdge(t1->edges[2]); // A-g
+        m_mesh.QueueEdge(t2->edges[2]); // g-B
+        m_mesh.QueueEdge(t1->edges[0]); // p-A
+        m_mesh.QueueEdge(t2->edges[1]); // p-B
     }
     if (right) {
-        m_mesh.CreateTriangle(B, p, h, ShapeMeasure(B, p, h), CMeshListElement::Single);
-        m_mesh.CreateTriangle(h, p, A, ShapeMeasure(h, p, A), CMeshListElement::Single);
-        queue(B, h);
-        queue(h, A);
-        queue(p, A);
-        queue(p, B);
+        CMeshListElement *t3
+            = m_mesh.CreateTriangle(B, p, h, ShapeMeasure(B, p, h), CMeshListElement::Single);
+        CMeshListElement *t4
+            = m_mesh.CreateTriangle(h, p, A, ShapeMeasure(h, p, A), CMeshListElement::Single);
+        m_mesh.QueueEdge(t3->edges[2]); // B-h
+        m_mesh.QueueEdge(t4->edges[2]); // h-A
+        m_mesh.QueueEdge(t4->edges[1]); // p-A
+        m_mesh.QueueEdge(t3->edges[0]); // p-B
     }
     return 1;
 }
@@ -378,12 +387,17 @@ void CMeshGenerator::TryFlip(CMeshEdge *edge)
     const double m2 = ShapeMeasure(B, C, D);
     m_mesh.DeleteElement(edge->left);
     m_mesh.DeleteElement(edge->right);
-    m_mesh.CreateTriangle(A, D, C, m1, CMeshListElement::Single);
-    m_mesh.CreateTriangle(B, C, D, m2, CMeshListElement::Single);
-    m_mesh.QueueEdge(m_mesh.FindEdge(A, D));
-    m_mesh.QueueEdge(m_mesh.FindEdge(A, C));
-    m_mesh.QueueEdge(m_mesh.FindEdge(B, D));
-    m_mesh.QueueEdge(m_mesh.FindEdge(B, C));
+    QueueFlipEdges(m_mesh.CreateTriangle(A, D, C, m1, CMeshListElement::Single),
+                   m_mesh.CreateTriangle(B, C, D, m2, CMeshListElement::Single));
+}
+
+// The outer edges of the flipped pair (A, D, C) and (B, C, D): A-D, A-C, B-D, B-C.
+void CMeshGenerator::QueueFlipEdges(CMeshListElement *adc, CMeshListElement *bcd)
+{
+    m_mesh.QueueEdge(adc->edges[0]);
+    m_mesh.QueueEdge(adc->edges[2]);
+    m_mesh.QueueEdge(bcd->edges[2]);
+    m_mesh.QueueEdge(bcd->edges[0]);
 }
 
 CMeshEdge *CMeshGenerator::ForceFlip(CMeshEdge *edge)
@@ -396,15 +410,14 @@ CMeshEdge *CMeshGenerator::ForceFlip(CMeshEdge *edge)
     const int D = edge->PreviousAt(A)->OtherNode(A);
     if (!(Cross3(A, D, C) > 0.0 && Cross3(B, C, D) > 0.0))
         return nullptr;
+    const double m1 = ShapeMeasure(A, D, C);
+    const double m2 = ShapeMeasure(B, C, D);
     m_mesh.DeleteElement(edge->left);
     m_mesh.DeleteElement(edge->right);
-    m_mesh.CreateTriangle(A, D, C, ShapeMeasure(A, D, C), CMeshListElement::Single);
-    m_mesh.CreateTriangle(B, C, D, ShapeMeasure(B, C, D), CMeshListElement::Single);
-    m_mesh.QueueEdge(m_mesh.FindEdge(A, D));
-    m_mesh.QueueEdge(m_mesh.FindEdge(A, C));
-    m_mesh.QueueEdge(m_mesh.FindEdge(B, D));
-    m_mesh.QueueEdge(m_mesh.FindEdge(B, C));
-    return m_mesh.FindEdge(C, D);
+    CMeshListElement *adc = m_mesh.CreateTriangle(A, D, C, m1, CMeshListElement::Single);
+    CMeshListElement *bcd = m_mesh.CreateTriangle(B, C, D, m2, CMeshListElement::Single);
+    QueueFlipEdges(adc, bcd);
+    return adc->edges[1];
 }
 
 // ---- classification
@@ -413,6 +426,7 @@ void CMeshGenerator::MarkOutsideElements()
 {
     const CMeshBoundary &external = m_mesh.GetExternalBoundary();
     const bool hasExternal = !external.points.empty();
+    const CMeshGeneratorPolygon outline(Corners(external.points));
     int counter = 1;
     m_mesh.ForEachListElement([&](CMeshListElement *e) {
         double x = 0.0, y = 0.0;
@@ -425,7 +439,7 @@ void CMeshGenerator::MarkOutsideElements()
         x *= kOneThird;
         y *= kOneThird;
         e->removed = 0;
-        if (hasExternal && !PointInPolygon(x, y, Corners(external.points), EdgeModeIgnore))
+        if (hasExternal && !outline.Contains(x, y))
             e->removed = 1;
         if (++counter % kClassificationDotInterval == 0)
             m_mesh.AppendStatusProgress();
@@ -434,7 +448,9 @@ void CMeshGenerator::MarkOutsideElements()
 
 void CMeshGenerator::MarkExcavatedElements()
 {
-    const std::vector<CMeshBoundary> &excavations = m_mesh.GetExcavationBoundaries();
+    std::vector<CMeshGeneratorPolygon> outlines;
+    for (const CMeshBoundary &excavation : m_mesh.GetExcavationBoundaries())
+        outlines.emplace_back(Corners(excavation.points));
     int counter = 1;
     m_mesh.ForEachListElement([&](CMeshListElement *e) {
         double x = 0.0, y = 0.0;
@@ -447,8 +463,8 @@ void CMeshGenerator::MarkExcavatedElements()
         x *= kOneThird;
         y *= kOneThird;
         e->inExcavation = 0;
-        for (const CMeshBoundary &excavation : excavations) {
-            if (PointInPolygon(x, y, Corners(excavation.points), EdgeModeIgnore)) {
+        for (const CMeshGeneratorPolygon &outline : outlines) {
+            if (outline.Contains(x, y)) {
                 e->inExcavation = 1;
                 break;
             }
