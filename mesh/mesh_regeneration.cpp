@@ -196,10 +196,11 @@ bool CMeshGenerator::Remesh(int elementType)
 
 bool CMeshGenerator::RemeshSteps(int elementType)
 {
-    if (elementType != -1)
-        SetElementType(elementType);
-    const int type = m_mesh.GetElementType();
+    // The midside nodes go before the new type is stored: the removal looks at the type the
+    // mesh has, and a corner-node type would leave them behind as corner nodes.
+    const int type = elementType != -1 ? elementType : m_mesh.GetElementType();
     RemoveMidsideNodes();
+    SetElementType(type);
     FitFrameToNodes();
     m_mesh.SetStatusText(QStringLiteral("Generating Mesh"));
     m_mesh.FreeElementList();
