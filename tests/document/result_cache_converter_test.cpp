@@ -132,7 +132,7 @@ TEST_F(ResultCacheConverterTest, LinearFieldStageFilesConvertToTheValuesWritten)
     const auto nodal = readNodal(cache, "displacements", &maxNodes);
     ASSERT_EQ(nodal.size(), fx.mesh.nodes.size());
     EXPECT_EQ(maxNodes, int(fx.mesh.nodes.size()) + kFirstNodeIndex);
-    const FieldSpec field = fx.stageField(1);
+    const FieldSetup field = fx.stageField(1);
     for (const NodalRecord &record : nodal) {
         const Point &at = fx.mesh.nodes[size_t(record.node - kFirstNodeIndex)];
         const Displacement d = displacementAt(field, at.x, at.y);

@@ -49,7 +49,7 @@ CModelRecord KirschMaterials()
 
 TEST(KirschStrengthFactorTest, SidewallFactorsMatchTheClosedForms)
 {
-    fixtures::FieldSpec field;
+    fixtures::FieldSetup field;
     field.kind = fixtures::FieldKind::Kirsch;
     field.p = 10;
     field.k = 0.5;
