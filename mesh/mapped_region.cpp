@@ -367,6 +367,7 @@ void CMeshGenerator::PrepareMappedRegions()
                                + std::min<std::size_t>(nodes.size(), JXMesh::kFrameNodeCount),
                            nodes.end(), [](const CMeshNode &n) { return !n.fixed; }),
             nodes.end());
+        m_mesh.InvalidateBoundaryIndex();
     }
     for (CMappedRegion &region : m_regions) {
         if (!region.IsMapped())
@@ -550,4 +551,5 @@ void CMeshGenerator::FinishMappedRegions()
     std::vector<CMeshBoundary> &internals = CMeshGeneratorAccess::InternalBoundaries(m_mesh);
     if (smallest >= 0 && smallest < static_cast<int>(internals.size()))
         internals.resize(smallest);
+    m_mesh.InvalidateBoundaryIndex();
 }

@@ -150,7 +150,6 @@ private:
 CMeshGenerator::CMeshGenerator(JXMesh &mesh)
     : m_mesh(mesh)
 {
-    m_random.SetMode(kRandomSeed, CRandomGenerator::LinearCongruential);
 }
 
 void CMeshGenerator::SetElementType(int type)
@@ -164,6 +163,7 @@ void CMeshGenerator::DestroyNode(int node)
         return;
     std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
     nodes.erase(nodes.begin() + node);
+    m_mesh.InvalidateBoundaryIndex();
 }
 
 // ---- driver
@@ -312,8 +312,8 @@ int CMeshGenerator::InsertUniformNodes()
     for (int i = 0; i < ny; ++i) {
         for (int j = 0; j < nx; ++j) {
             for (int attempt = 0; attempt < kUniformTries; ++attempt) {
-                const double r1 = m_random.NextDouble();
-                const double r2 = m_random.NextDouble();
+                const double r1 = m_mesh.GetRandomGenerator().NextDouble();
+                const double r2 = m_mesh.GetRandomGenerator().NextDouble();
                 const double x = (j + r1) * h + x0;
                 const double y = (i + r2) * h + y0;
                 if (hasExternal && !PointInPolygon(x, y, Corners(external.points), EdgeModeIgnore))

@@ -5,12 +5,11 @@
 // quadrilateral conversion, mapped regions, midside nodes and regeneration of an existing mesh.
 //
 // The generator works on the mesh through its public operations and keeps its own state (the
-// seeded random generator of the jitter and the uniform insertion, the triangulation tolerances,
-// the frame ring and the mapped regions). One generator is meant to live as long as its mesh.
-// Out of memory anywhere in a run ends that run: GenerateMesh and Remesh catch std::bad_alloc,
-// report it through GetLastError and return false.
+// triangulation tolerances, the frame ring and the mapped regions); the jitter and the uniform
+// insertion draw from the mesh's own random generator. One generator is meant to live as long as
+// its mesh. Out of memory anywhere in a run ends that run: GenerateMesh and Remesh catch
+// std::bad_alloc, report it through GetLastError and return false.
 
-#include "geometry/algorithms/random_generator.h"
 #include "mesh/mapped_region.h"
 #include "mesh/mesh_generator_progress.h"
 
@@ -69,7 +68,6 @@ struct CNodeLocation
 class CMeshGenerator
 {
 public:
-    static constexpr std::int32_t kRandomSeed = 10116;
     static constexpr double kJitterTolerance = 1e-9;
     // Largest number of steps of one point-location walk, per node of the mesh.
     static constexpr int kWalkStepsPerNode = 4;
@@ -166,7 +164,6 @@ private:
     void AddGridCell(int c1, int c2, int c3, int c4, bool quads, bool evenParity);
 
     JXMesh &m_mesh;
-    CRandomGenerator m_random;
     double m_areaTolerance = kJitterTolerance;
     double m_jitterTolerance = kJitterTolerance;
     int m_lastInsertedNode = 0;

@@ -165,6 +165,7 @@ bool CMeshGenerator::RemoveMidsideNodes()
         std::remove_if(nodes.begin() + std::min<std::size_t>(nodes.size(), JXMesh::kFrameNodeCount),
                        nodes.end(), [](const CMeshNode &node) { return node.midside; }),
         nodes.end());
+    m_mesh.InvalidateBoundaryIndex();
 
     SetElementType(type == MeshTriangle6 ? MeshTriangle3 : MeshQuad4);
     if (m_hooks.convertInfiniteElementsTo4)

@@ -87,6 +87,7 @@ int CMeshGenerator::CreateQuadrilaterals(CMeshProgressStep *progress)
         nodes.erase(std::remove_if(nodes.begin() + first, nodes.end(),
                                    [](const CMeshNode &n) { return !n.fixed; }),
                     nodes.end());
+        m_mesh.InvalidateBoundaryIndex();
     }
     // Output vertex v is node v + 4 when the fixed nodes are exactly the fixed vertices; the
     // faces go through this map so that they stay right when that does not hold.

@@ -117,8 +117,8 @@ void CMeshGenerator::Triangulate(CMeshProgressStep *progress)
         std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
         const double t = m_jitterTolerance;
         for (CMeshNode &n : nodes) {
-            const double r1 = m_random.NextDouble();
-            const double r2 = m_random.NextDouble();
+            const double r1 = m_mesh.GetRandomGenerator().NextDouble();
+            const double r2 = m_mesh.GetRandomGenerator().NextDouble();
             n.x += r1 * (n.x * t * 0.1);
             n.y += r2 * (n.y * t * 0.1);
         }
