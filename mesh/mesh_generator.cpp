@@ -186,15 +186,11 @@ bool CMeshGenerator::GenerateMeshSteps(int mode, int elementType, double expansi
                                        bool midsideNodes)
 {
     const bool wasHigherOrder = m_mesh.HasMidsideNodes();
-    CMeshProgressStep root;
-    CMeshProgressStep insertion(&root, 32.0);
-    CMeshProgressStep generation(&root, 50.0);
-    CMeshProgressStep quadrilaterals(&root, elementType == MeshQuad4 ? 30.0 : 0.0);
-    CMeshProgressStep midside(&root, midsideNodes ? 30.0 : 0.0);
-    auto finish = [&](bool result) {
-        m_lastRootFraction = root.GetFraction();
-        return result;
-    };
+    CProgressTask root;
+    CProgressTask insertion(&root, 32.0);
+    CProgressTask generation(&root, 50.0);
+    CProgressTask quadrilaterals(&root, elementType == MeshQuad4 ? 30.0 : 0.0);
+    CProgressTask midside(&root, midsideNodes ? 30.0 : 0.0);
 
     SetElementType(elementType);
 
@@ -210,7 +206,7 @@ bool CMeshGenerator::GenerateMeshSteps(int mode, int elementType, double expansi
             else if (mode == 1)
                 InsertGradedNodes(&insertion);
             else
-                return finish(false);
+                return false;
             insertion.SetFraction(1.0);
             m_mesh.AppendStatusProgress();
         }
@@ -249,7 +245,7 @@ bool CMeshGenerator::GenerateMeshSteps(int mode, int elementType, double expansi
 
     if (wasHigherOrder || midsideNodes) {
         if (!GenerateMidsideNodes(&midside))
-            return finish(false);
+            return false;
         midside.SetFraction(1.0);
     }
 
@@ -257,7 +253,7 @@ bool CMeshGenerator::GenerateMeshSteps(int mode, int elementType, double expansi
     m_mesh.AppendStatusProgress();
     m_mesh.SetModified(1);
     m_mesh.ResetStatusText();
-    return finish(true);
+    return true;
 }
 
 double CMeshGenerator::GetBoundarySegmentLengths(double &shortest, double &longest) const
@@ -471,13 +467,13 @@ private:
 
 } // namespace
 
-int CMeshGenerator::InsertGradedNodes(CMeshProgressStep *progress)
+int CMeshGenerator::InsertGradedNodes(CProgressTask *progress)
 {
     InsertGradedNodesSteps(progress);
     return 1;
 }
 
-void CMeshGenerator::InsertGradedNodesSteps(CMeshProgressStep *progress)
+void CMeshGenerator::InsertGradedNodesSteps(CProgressTask *progress)
 {
     const CMeshBoundary &external = m_mesh.GetExternalBoundary();
     if (external.points.empty())

@@ -10,8 +10,8 @@
 // its mesh. Out of memory anywhere in a run ends that run: GenerateMesh and Remesh catch
 // std::bad_alloc, report it through GetLastError and return false.
 
+#include "framework/app/progress_task.h"
 #include "mesh/mapped_region.h"
-#include "mesh/mesh_generator_progress.h"
 
 #include <QString>
 
@@ -77,19 +77,17 @@ public:
     JXMesh &GetMesh() { return m_mesh; }
     void SetHooks(CMeshGeneratorHooks hooks) { m_hooks = std::move(hooks); }
     const QString &GetLastError() const { return m_lastError; }
-    // The root step of the last GenerateMesh call (for observers of the overall fraction).
-    double GetLastRootFraction() const { return m_lastRootFraction; }
 
     // ---- generation driver
     bool GenerateMesh(int mode, int elementType, double expansionFactor, bool midsideNodes);
     int InsertUniformNodes();
-    int InsertGradedNodes(CMeshProgressStep *progress);
+    int InsertGradedNodes(CProgressTask *progress);
     double GetBoundarySegmentLengths(double &shortest, double &longest) const;
 
     // ---- triangulation and smoothing
     void FitFrameToNodes();
     void GetNodeBounds(double &x0, double &y0, double &x1, double &y1) const;
-    void Triangulate(CMeshProgressStep *progress);
+    void Triangulate(CProgressTask *progress);
     int InsertNode(int node);
     CNodeLocation LocateNode(int node);
     void ProcessEdgeQueue();
@@ -103,7 +101,7 @@ public:
     bool WouldFlip(const CMeshEdge *edge) const;
 
     // ---- midside nodes and quality
-    bool GenerateMidsideNodes(CMeshProgressStep *progress);
+    bool GenerateMidsideNodes(CProgressTask *progress);
     bool RemoveMidsideNodes();
     // Bits: 1 side ratio above the limit, 2 an angle below the smallest-angle limit, 4 an angle
     // above the largest-angle limit.
@@ -115,7 +113,7 @@ public:
                     double *largestCosine, double *smallestCosine) const;
 
     // ---- quadrilaterals and radial mesh
-    int CreateQuadrilaterals(CMeshProgressStep *progress);
+    int CreateQuadrilaterals(CProgressTask *progress);
     int PairDegenerateFaces(const std::vector<std::array<int, 2>> &faces);
     void CreateRadialMesh(double expansionFactor, int elementType);
 
@@ -154,7 +152,7 @@ public:
 private:
     bool GenerateMeshSteps(int mode, int elementType, double expansionFactor, bool midsideNodes);
     bool RemeshSteps(int elementType);
-    void InsertGradedNodesSteps(CMeshProgressStep *progress);
+    void InsertGradedNodesSteps(CProgressTask *progress);
     bool FindFanSector(int node, double qx, double qy, CMeshEdge *&first, CMeshEdge *&second) const;
     double Cross3(int a, int b, int c) const;
     void QueueFlipEdges(CMeshListElement *adc, CMeshListElement *bcd);
@@ -171,5 +169,4 @@ private:
     std::vector<CMappedRegion> m_regions;
     CMeshGeneratorHooks m_hooks;
     QString m_lastError;
-    double m_lastRootFraction = 0.0;
 };

@@ -88,7 +88,7 @@ void CMeshGenerator::AddMidsideNode(CMeshListElement *element, int side, bool li
     element->midsides[side] = edge->midside;
 }
 
-bool CMeshGenerator::GenerateMidsideNodes(CMeshProgressStep *progress)
+bool CMeshGenerator::GenerateMidsideNodes(CProgressTask *progress)
 {
     const int type = m_mesh.GetElementType();
     if (type == MeshTriangle6 || type == MeshQuad8)

@@ -15,7 +15,7 @@ constexpr int kFaceReportInterval = 500;
 
 } // namespace
 
-int CMeshGenerator::CreateQuadrilaterals(CMeshProgressStep *progress)
+int CMeshGenerator::CreateQuadrilaterals(CProgressTask *progress)
 {
     constexpr int first = JXMesh::kFrameNodeCount;
     if (m_mesh.GetNumNodes() <= first)

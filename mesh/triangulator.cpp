@@ -100,7 +100,7 @@ double CMeshGenerator::Cross3(int a, int b, int c) const
                  nodes[c].y - nodes[a].y);
 }
 
-void CMeshGenerator::Triangulate(CMeshProgressStep *progress)
+void CMeshGenerator::Triangulate(CProgressTask *progress)
 {
     if (m_mesh.GetNumNodes() < JXMesh::kFrameNodeCount)
         return;

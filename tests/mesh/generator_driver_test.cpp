@@ -106,7 +106,7 @@ TEST(GeneratorDriver, GradedInsertionRaisesAnOddBucketCountAndStaysClearOfBounda
     outline = {{0, 0},     {10, 0},      {20, 0},    {30, 0},    {31.5, 0}, {31.5, 10}, {31.5, 20},
                {31.5, 30}, {31.5, 31.5}, {20, 31.5}, {10, 31.5}, {0, 31.5}, {0, 20},    {0, 10}};
     g.mesh.SetExternalBoundary(outline, false);
-    CMeshProgressStep step;
+    CProgressTask step;
     g.generator.InsertGradedNodes(&step);
     EXPECT_GT(g.mesh.GetNumNodes(), 4 + static_cast<int>(outline.size()));
     for (int i = 4 + static_cast<int>(outline.size()); i < g.mesh.GetNumNodes(); ++i) {
@@ -114,7 +114,7 @@ TEST(GeneratorDriver, GradedInsertionRaisesAnOddBucketCountAndStaysClearOfBounda
         EXPECT_GT(n.x, 0.0);
         EXPECT_LT(n.x, 31.5);
     }
-    EXPECT_DOUBLE_EQ(step.GetOwnFraction(), 0.9);
+    EXPECT_DOUBLE_EQ(step.GetFraction(), 0.9);
 }
 
 TEST(GeneratorDriver, GradedInsertionWithoutExternalBoundaryAddsNothing)
