@@ -22,6 +22,7 @@ constexpr int kUniformTries = 5;
 constexpr double kGradedCellFactor = 0.7;
 constexpr double kGradedMarginFactor = 0.00001;
 constexpr int kGradedLevelLimit = 21;
+constexpr double kLargestGradedGrid = 4096.0;
 constexpr double kExternalClearance = 0.25;
 constexpr double kInternalClearance = 0.51;
 // Grid keys are built from cell indices limited to this range.
@@ -467,6 +468,17 @@ private:
 
 } // namespace
 
+int CMeshGenerator::GradedGridSize(double width, double cellSize)
+{
+    const double value = std::floor(width / cellSize) + 1.0;
+    if (!(value >= 1.0) || value > kLargestGradedGrid)
+        return 0;
+    int n = static_cast<int>(value);
+    if (n % 2 != 0)
+        ++n;
+    return n;
+}
+
 int CMeshGenerator::InsertGradedNodes(CProgressTask *progress)
 {
     InsertGradedNodesSteps(progress);
@@ -490,12 +502,9 @@ void CMeshGenerator::InsertGradedNodesSteps(CProgressTask *progress)
     const double w = std::max(x1 - x0, y1 - y0);
     if (!(s > 0.0) || !std::isfinite(s) || !std::isfinite(w))
         return;
-    const double nValue = std::floor(w / s) + 1.0;
-    if (nValue > 4096.0)
+    const int n = GradedGridSize(w, s);
+    if (n == 0)
         return;
-    int n = static_cast<int>(nValue);
-    if (n % 2 != 0)
-        ++n;
     const double gx0 = x0 - (n * s - (x1 - x0)) / 2.0;
     const double gy0 = y0 - (n * s - (y1 - y0)) / 2.0;
     const double margin = s * kGradedMarginFactor;

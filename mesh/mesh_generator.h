@@ -83,6 +83,9 @@ public:
     int InsertUniformNodes();
     int InsertGradedNodes(CProgressTask *progress);
     double GetBoundarySegmentLengths(double &shortest, double &longest) const;
+    // Buckets per side of the graded insertion's grid: the integer part of width / cell size,
+    // plus 1, raised to the next even number; 0 when the grid would be unreasonably large.
+    static int GradedGridSize(double width, double cellSize);
 
     // ---- triangulation and smoothing
     void FitFrameToNodes();

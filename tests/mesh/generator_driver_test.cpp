@@ -117,6 +117,14 @@ TEST(GeneratorDriver, GradedInsertionRaisesAnOddBucketCountAndStaysClearOfBounda
     EXPECT_DOUBLE_EQ(step.GetFraction(), 0.9);
 }
 
+TEST(GeneratorDriver, GradedGridSizeIsRaisedToAnEvenCount)
+{
+    EXPECT_EQ(CMeshGenerator::GradedGridSize(4.5, 1.0), 6);
+    EXPECT_EQ(CMeshGenerator::GradedGridSize(5.5, 1.0), 6);
+    EXPECT_EQ(CMeshGenerator::GradedGridSize(0.0, 1.0), 2);
+    EXPECT_EQ(CMeshGenerator::GradedGridSize(1e300, 1.0), 0);
+}
+
 TEST(GeneratorDriver, GradedInsertionWithoutExternalBoundaryAddsNothing)
 {
     Generated g;
