@@ -1,7 +1,8 @@
-// Speed of the mesh generator on a model of 50,000 boundary points: an external boundary of
-// 40,000 points around a wavy outline and ten excavations of 1,000 points, meshed without interior
-// nodes (the mode used when a model opens), as triangles and converted to quadrilaterals. Reports
-// elements per second besides the time.
+// Speed of the mesh generator on boundaries of 12,500 and 50,000 points: an external boundary
+// (four fifths of the points) around a wavy outline and ten circular excavations sharing the rest,
+// meshed without interior nodes (the mode used when a model opens) into triangles, and for the
+// smaller model also converted to quadrilaterals. Reports elements per second besides the time;
+// the two sizes show how the time grows with the boundary.
 #include "mesh/mesh_generator.h"
 #include "mesh/jx_mesh.h"
 
@@ -11,15 +12,15 @@
 
 namespace {
 
-constexpr int kExternalPoints = 40000;
 constexpr int kExcavations = 10;
-constexpr int kExcavationPoints = 1000;
 
-void AddBoundaries(JXMesh &mesh)
+void AddBoundaries(JXMesh &mesh, int points)
 {
+    const int external = points * 4 / 5;
+    const int perExcavation = (points - external) / kExcavations;
     CGeoPointArray outer;
-    for (int i = 0; i < kExternalPoints; ++i) {
-        const double a = 2.0 * M_PI * i / kExternalPoints;
+    for (int i = 0; i < external; ++i) {
+        const double a = 2.0 * M_PI * i / external;
         const double r = 1000.0 + 30.0 * std::sin(7.0 * a);
         outer.emplace_back(r * std::cos(a), r * std::sin(a));
     }
@@ -27,22 +28,22 @@ void AddBoundaries(JXMesh &mesh)
     for (int k = 0; k < kExcavations; ++k) {
         const double cx = -450.0 + 100.0 * k;
         CGeoPointArray hole;
-        for (int i = 0; i < kExcavationPoints; ++i) {
-            const double a = 2.0 * M_PI * i / kExcavationPoints;
+        for (int i = 0; i < perExcavation; ++i) {
+            const double a = 2.0 * M_PI * i / perExcavation;
             hole.emplace_back(cx + 30.0 * std::cos(a), 30.0 * std::sin(a));
         }
         mesh.AddExcavationBoundary(hole);
     }
 }
 
-void Generate(benchmark::State &state, int mode, int elementType)
+void Generate(benchmark::State &state, int elementType)
 {
     int elements = 0;
     for (auto _ : state) {
         JXMesh mesh;
         CMeshGenerator generator(mesh);
-        AddBoundaries(mesh);
-        if (!generator.GenerateMesh(mode, elementType, 0.0, false))
+        AddBoundaries(mesh, static_cast<int>(state.range(0)));
+        if (!generator.GenerateMesh(-1, elementType, 0.0, false))
             state.SkipWithError("generation failed");
         elements = mesh.GetNumElements();
         benchmark::DoNotOptimize(elements);
@@ -54,15 +55,19 @@ void Generate(benchmark::State &state, int mode, int elementType)
 
 void BM_BoundaryOnlyTriangles(benchmark::State &state)
 {
-    Generate(state, -1, MeshTriangle3);
+    Generate(state, MeshTriangle3);
 }
 
 void BM_BoundaryOnlyQuadrilaterals(benchmark::State &state)
 {
-    Generate(state, -1, MeshQuad4);
+    Generate(state, MeshQuad4);
 }
 
 } // namespace
 
-BENCHMARK(BM_BoundaryOnlyTriangles)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BoundaryOnlyQuadrilaterals)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BoundaryOnlyTriangles)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_BoundaryOnlyQuadrilaterals)->Arg(12500)->Unit(benchmark::kMillisecond)->Iterations(1);
