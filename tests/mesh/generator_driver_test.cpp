@@ -187,6 +187,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, GeneratorRandomInputs,
                                            RandomCase {-1, 3}, RandomCase {0, 4}, RandomCase {0, 5},
                                            RandomCase {1, 6}, RandomCase {1, 7}));
 
+TEST(GeneratorDriver, CrossingAndDegenerateBoundariesEndWithoutAHang)
+{
+    for (int elementType : {MeshTriangle3, MeshQuad4}) {
+        Generated g;
+        // A bow-tie outline, an excavation across it, a line through everything, a node
+        // repeated and one far away.
+        g.mesh.SetExternalBoundary({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
+        g.mesh.AddExcavationBoundary({{-2, 4}, {12, 4}, {12, 6}, {-2, 6}});
+        g.mesh.AddInternalBoundary({{-5, -5}, {15, 15}, {15, -5}}, 3);
+        g.mesh.AddNode(5, 5, false, false);
+        g.mesh.AddNode(5, 5, false, false);
+        g.mesh.AddNode(1e12, -1e12, false, false);
+        g.generator.GenerateMesh(0, elementType, 0.0, true);
+        EXPECT_EQ(CheckMesh(g.mesh).badEdgeSides, 0);
+    }
+}
+
 TEST(GeneratorDriver, OutOfMemoryEndsTheRunWithAMessage)
 {
     Generated g;
