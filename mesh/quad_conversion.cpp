@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -275,6 +276,8 @@ private:
     int ColourAt(int s) const;
     void Merge();
     void CleanUp();
+    void SwapEdges();
+    bool IsConvexLoop(std::span<const int> corners) const;
     void Smooth();
     void RepairAngles();
     double CornerQuality(int e) const;
@@ -649,6 +652,86 @@ void CQuadConverter::CleanUp()
                 m.h[dead].alive = false;
             }
             m.RemoveVertex(id); // the last vertex moves here and is visited next
+        }
+        SwapEdges();
+    }
+}
+
+bool CQuadConverter::IsConvexLoop(std::span<const int> corners) const
+{
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vertex &p = m.v[corners[(i + n - 1) % n]];
+        const Vertex &o = m.v[corners[i]];
+        const Vertex &q = m.v[corners[(i + 1) % n]];
+        if (!((q.x - o.x) * (p.y - o.y) - (q.y - o.y) * (p.x - o.x) > 0.0))
+            return false;
+    }
+    return true;
+}
+
+// Turns an edge between two quadrilaterals to the pair of opposite corners whose degrees are
+// lower, when its own ends carry many edges: (p, b, h, l) and (b, p, m, o) become (h, l, p, m)
+// and (m, o, b, h), or (l, p, m, o) and (o, b, h, l). A turn that would give a re-entrant or
+// folded face is not made.
+void CQuadConverter::SwapEdges()
+{
+    for (std::size_t position = 0; position < m.set.size(); ++position) {
+        const int p = m.set[position];
+        if (m.v[p].fixed)
+            continue;
+        std::vector<int> outgoing;
+        m.ForEachOutgoing(p, [&](int e) {
+            outgoing.push_back(e);
+            return true;
+        });
+        for (int e : outgoing) {
+            const int t = m.h[e].twin;
+            if (!m.h[e].alive || m.h[e].origin != p || t < 0 || m.FaceSize(e) != 4
+                || m.FaceSize(t) != 4)
+                continue;
+            const int bh = m.h[e].next, hl = m.h[bh].next, lp = m.h[hl].next;
+            const int pm = m.h[t].next, mo = m.h[pm].next, ob = m.h[mo].next;
+            const int b = m.h[t].origin, h = m.h[hl].origin, l = m.h[lp].origin;
+            const int mm = m.h[mo].origin, o = m.h[ob].origin;
+            if (m.v[b].fixed || m.v[h].fixed || m.v[l].fixed || m.v[mm].fixed || m.v[o].fixed)
+                continue;
+            const int d = m.v[p].degree + m.v[b].degree;
+            const int a = m.v[h].degree + m.v[mm].degree;
+            const int c = m.v[l].degree + m.v[o].degree;
+            if (d < 9)
+                continue;
+            if (d >= a + 3 && c >= a) {
+                const std::array<int, 4> first {h, l, p, mm};
+                const std::array<int, 4> second {mm, o, b, h};
+                if (!IsConvexLoop(first) || !IsConvexLoop(second))
+                    continue;
+                // e becomes m -> h in (h, l, p, m), t becomes h -> m in (m, o, b, h).
+                m.h[e].origin = mm;
+                m.h[t].origin = h;
+                m.Link(hl, lp), m.Link(lp, pm), m.Link(pm, e), m.Link(e, hl);
+                m.Link(mo, ob), m.Link(ob, bh), m.Link(bh, t), m.Link(t, mo);
+                ++m.v[h].degree, ++m.v[mm].degree;
+            } else if (d >= c + 3 && a >= c) {
+                const std::array<int, 4> first {l, p, mm, o};
+                const std::array<int, 4> second {o, b, h, l};
+                if (!IsConvexLoop(first) || !IsConvexLoop(second))
+                    continue;
+                // e becomes o -> l in (l, p, m, o), t becomes l -> o in (o, b, h, l).
+                m.h[e].origin = o;
+                m.h[t].origin = l;
+                m.Link(lp, pm), m.Link(pm, mo), m.Link(mo, e), m.Link(e, lp);
+                m.Link(ob, bh), m.Link(bh, hl), m.Link(hl, t), m.Link(t, ob);
+                ++m.v[l].degree, ++m.v[o].degree;
+            } else {
+                continue;
+            }
+            --m.v[p].degree, --m.v[b].degree;
+            if (m.v[p].edge == e)
+                m.v[p].edge = pm;
+            if (m.v[b].edge == t)
+                m.v[b].edge = bh;
+            break; // p's fan changed; go on with the next vertex
         }
     }
 }
