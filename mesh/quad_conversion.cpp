@@ -277,11 +277,13 @@ private:
     void Merge();
     void CleanUp();
     void SwapEdges();
+    void CollapseDiagonals();
+    bool MayLoseEdge(int vertex) const;
     bool IsConvexLoop(std::span<const int> corners) const;
     void Smooth();
     void RepairAngles();
     double CornerQuality(int e) const;
-    bool FacesAroundAreConvex(int vertex) const;
+    int BadCornersAround(int vertex) const;
     double FaceQuality(int e) const;
     void Extract(CQuadConvertResult &result);
 
@@ -639,6 +641,16 @@ void CQuadConverter::CleanUp()
             const int y = m.Destination(h2);
             const int a = m.h[t2].prev, b = m.h[h2].next;
             const int c = m.h[t1].prev, d = m.h[h1].next;
+            // The joined face runs y, (b ...), x, (d ...): it must not come out folded.
+            std::vector<int> joined;
+            for (int k = b; k != t1 && joined.size() < 8; k = m.h[k].next)
+                joined.push_back(m.h[k].origin);
+            for (int k = d; k != t2 && joined.size() < 16; k = m.h[k].next)
+                joined.push_back(m.h[k].origin);
+            if (!IsConvexLoop(joined)) {
+                ++position;
+                continue;
+            }
             m.Link(a, b);
             m.Link(c, d);
             if (m.v[x].edge == t1)
@@ -653,7 +665,112 @@ void CQuadConverter::CleanUp()
             }
             m.RemoveVertex(id); // the last vertex moves here and is visited next
         }
+        CollapseDiagonals();
         SwapEdges();
+    }
+}
+
+// At a fixed vertex, losing an edge is refused when the boundary's interior angle there is wide
+// for the degree: 180 degrees with degree 2 or less, 225 with 3, 315 with 4.
+bool CQuadConverter::MayLoseEdge(int vertex) const
+{
+    if (!m.v[vertex].fixed)
+        return true;
+    int out = -1, in = -1;
+    m.ForEachOutgoing(vertex, [&](int e) {
+        if (out < 0 && m.h[e].boundary)
+            out = e;
+        if (in < 0 && m.h[m.h[e].prev].boundary)
+            in = m.h[e].prev;
+        return true;
+    });
+    if (out < 0 || in < 0)
+        return true;
+    const Vertex &o = m.v[vertex];
+    const Vertex &n = m.v[m.Destination(out)];
+    const Vertex &p = m.v[m.h[in].origin];
+    const double x = AngleBetween(n.x - o.x, n.y - o.y, p.x - o.x, p.y - o.y);
+    const int d = m.v[vertex].degree;
+    constexpr double kPi = std::numbers::pi;
+    if ((x >= kPi && d <= 2) || (x >= 1.25 * kPi && d == 3) || (x >= 1.75 * kPi && d == 4))
+        return false;
+    return true;
+}
+
+// Two degree-3 vertices opposite in a quadrilateral: the face is collapsed along that diagonal,
+// the opposite vertex merging into the first. A collapse that would fold a neighbouring face is
+// not made.
+void CQuadConverter::CollapseDiagonals()
+{
+    for (std::size_t position = 0; position < m.set.size(); ++position) {
+        const int p = m.set[position];
+        if (m.v[p].fixed || m.v[p].degree != 3)
+            continue;
+        std::vector<int> outgoing;
+        m.ForEachOutgoing(p, [&](int e) {
+            outgoing.push_back(e);
+            return true;
+        });
+        for (int e0 : outgoing) {
+            if (m.FaceSize(e0) != 4)
+                continue;
+            const int e1 = m.h[e0].next, e2 = m.h[e1].next, e3 = m.h[e2].next;
+            const int a = m.h[e1].origin, q = m.h[e2].origin, b = m.h[e3].origin;
+            const int t0 = m.h[e0].twin, t1 = m.h[e1].twin, t2 = m.h[e2].twin,
+                      t3 = m.h[e3].twin;
+            if (t0 < 0 || t1 < 0 || t2 < 0 || t3 < 0 || m.v[q].fixed || m.v[q].degree != 3)
+                continue;
+            if (!MayLoseEdge(a) || !MayLoseEdge(b))
+                continue;
+            if (m.h[e0].boundary || m.h[e1].boundary || m.h[e2].boundary || m.h[e3].boundary)
+                continue;
+            std::vector<int> fromQ;
+            m.ForEachOutgoing(q, [&](int g) {
+                fromQ.push_back(g);
+                return true;
+            });
+            if (fromQ.size() != 3)
+                continue;
+            // The faces at q, with q standing where p is, must stay convex.
+            const double qx = m.v[q].x, qy = m.v[q].y;
+            m.v[q].x = m.v[p].x;
+            m.v[q].y = m.v[p].y;
+            bool convex = true;
+            for (int g : fromQ) {
+                if (g == e2)
+                    continue;
+                std::vector<int> corners;
+                int k = g;
+                do {
+                    corners.push_back(m.h[k].origin);
+                    k = m.h[k].next;
+                } while (k != g && corners.size() < 8);
+                convex = convex && IsConvexLoop(corners);
+            }
+            m.v[q].x = qx;
+            m.v[q].y = qy;
+            if (!convex)
+                continue;
+            for (int g : fromQ)
+                m.h[g].origin = p;
+            m.Pair(t0, t1);
+            m.Pair(t2, t3);
+            for (int dead : {e0, e1, e2, e3}) {
+                m.Unlist(dead);
+                m.h[dead].alive = false;
+            }
+            if (m.v[p].edge == e0)
+                m.v[p].edge = t1;
+            if (m.v[a].edge == e1)
+                m.v[a].edge = t0;
+            if (m.v[b].edge == e3)
+                m.v[b].edge = t2;
+            m.v[p].degree += m.v[q].degree - 2;
+            --m.v[a].degree;
+            --m.v[b].degree;
+            m.RemoveVertex(q);
+            break;
+        }
     }
 }
 
@@ -761,9 +878,10 @@ void CQuadConverter::Smooth()
             if (faces == 0)
                 continue;
             const double oldX = vertex.x, oldY = vertex.y;
+            const int badBefore = BadCornersAround(id);
             vertex.x = sx / (4.0 * faces);
             vertex.y = sy / (4.0 * faces);
-            if (!FacesAroundAreConvex(id)) {
+            if (BadCornersAround(id) > badBefore) {
                 vertex.x = oldX;
                 vertex.y = oldY;
             }
@@ -771,11 +889,12 @@ void CQuadConverter::Smooth()
     }
 }
 
-// Every face at the vertex keeps all its corners strictly convex: a move that would fold a
-// face (or make a quadrilateral re-entrant, so that one of its halves turns clockwise) is undone.
-bool CQuadConverter::FacesAroundAreConvex(int vertex) const
+// Corners that are not strictly convex in the faces at a vertex. A move of the vertex that
+// raises this count (folds a face, or makes a quadrilateral re-entrant so that one of its halves
+// turns clockwise) is undone.
+int CQuadConverter::BadCornersAround(int vertex) const
 {
-    bool convex = true;
+    int bad = 0;
     m.ForEachOutgoing(vertex, [&](int f) {
         int k = f;
         int guard = 0;
@@ -784,12 +903,12 @@ bool CQuadConverter::FacesAroundAreConvex(int vertex) const
             const Vertex &n = m.v[m.Destination(k)];
             const Vertex &p = m.v[m.h[m.h[k].prev].origin];
             if (!((n.x - o.x) * (p.y - o.y) - (n.y - o.y) * (p.x - o.x) > 0.0))
-                convex = false;
+                ++bad;
             k = m.h[k].next;
-        } while (convex && k != f && ++guard < 8);
-        return convex;
+        } while (k != f && ++guard < 8);
+        return true;
     });
-    return convex;
+    return bad;
 }
 
 // 2 sqrt 3 |cross of the two sides at the corner| / (sum of the squared sides of the triangle).
@@ -837,8 +956,13 @@ void CQuadConverter::RepairAngles()
             if (m.v[id].fixed) {
                 if (m.FaceSize(e) != 4 || angle <= kWideQuadCorner)
                     continue;
-                // A diagonal from the vertex to the opposite corner makes two triangles.
+                // A diagonal from the vertex to the opposite corner makes two triangles; not
+                // when one of them would have no area.
                 const int e1 = m.h[e].next, e2 = m.h[e1].next, e3 = m.h[e2].next;
+                const std::array<int, 3> firstTriangle {id, m.h[e1].origin, m.h[e2].origin};
+                const std::array<int, 3> secondTriangle {id, m.h[e2].origin, m.h[e3].origin};
+                if (!IsConvexLoop(firstTriangle) || !IsConvexLoop(secondTriangle))
+                    continue;
                 const int out = m.NewHalfEdge(id);
                 const int in = m.NewHalfEdge(m.h[e2].origin);
                 m.Link(e3, out);
@@ -875,6 +999,7 @@ void CQuadConverter::RepairAngles()
                 continue;
             const double scale = sumLengths / (degree * 2.0 * std::numbers::pi);
             const double oldX = vertex.x, oldY = vertex.y;
+            const int badBefore = BadCornersAround(id);
             vertex.x += scale * dx;
             vertex.y += scale * dy;
             bool poor = false;
@@ -882,7 +1007,7 @@ void CQuadConverter::RepairAngles()
                 poor = poor || FaceQuality(f) < kSmallestFaceQuality;
                 return !poor;
             });
-            if (poor || !FacesAroundAreConvex(id)) {
+            if (poor || BadCornersAround(id) > badBefore) {
                 vertex.x = oldX;
                 vertex.y = oldY;
             }
