@@ -159,6 +159,7 @@ private:
     bool FindFanSector(int node, double qx, double qy, CMeshEdge *&first, CMeshEdge *&second) const;
     double Cross3(int a, int b, int c) const;
     void QueueFlipEdges(CMeshListElement *adc, CMeshListElement *bcd);
+    bool FoldsAnElement(int node, double x, double y) const;
     void AddMidsideNode(CMeshListElement *element, int side, bool linked);
     void MeshFourSidedRegion(const CMappedRegion &region, bool quads);
     void MeshThreeSidedRegion(const CMappedRegion &region, bool quads);

@@ -716,8 +716,7 @@ void CQuadConverter::CollapseDiagonals()
                 continue;
             const int e1 = m.h[e0].next, e2 = m.h[e1].next, e3 = m.h[e2].next;
             const int a = m.h[e1].origin, q = m.h[e2].origin, b = m.h[e3].origin;
-            const int t0 = m.h[e0].twin, t1 = m.h[e1].twin, t2 = m.h[e2].twin,
-                      t3 = m.h[e3].twin;
+            const int t0 = m.h[e0].twin, t1 = m.h[e1].twin, t2 = m.h[e2].twin, t3 = m.h[e3].twin;
             if (t0 < 0 || t1 < 0 || t2 < 0 || t3 < 0 || m.v[q].fixed || m.v[q].degree != 3)
                 continue;
             if (!MayLoseEdge(a) || !MayLoseEdge(b))

@@ -476,6 +476,33 @@ void CMeshGenerator::MarkExcavatedElements()
 
 // ---- smoothing
 
+bool CMeshGenerator::FoldsAnElement(int node, double x, double y) const
+{
+    const std::vector<CMeshNode> &nodes = m_mesh.GetNodes();
+    CNeighbourCursor cursor;
+    int neighbour = -1;
+    CMeshEdge *edge = nullptr;
+    int guard = 0;
+    while (m_mesh.NextNeighbour(cursor, node, neighbour, &edge)
+           && ++guard <= m_mesh.GetNumNodes()) {
+        for (const CMeshListElement *e : {edge->left, edge->right}) {
+            if (!e)
+                continue;
+            double area2 = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const int a = e->corners[k];
+                const int b = e->corners[(k + 1) % 3];
+                const double ax = a == node ? x : nodes[a].x, ay = a == node ? y : nodes[a].y;
+                const double bx = b == node ? x : nodes[b].x, by = b == node ? y : nodes[b].y;
+                area2 += ax * by - bx * ay;
+            }
+            if (!(area2 > 0.0))
+                return true;
+        }
+    }
+    return false;
+}
+
 int CMeshGenerator::SmoothNodes()
 {
     // Convergence is measured as the largest move of a pass relative to the model size, so that
@@ -508,6 +535,10 @@ int CMeshGenerator::SmoothNodes()
                 continue;
             const double nx = sx / neighbours;
             const double ny = sy / neighbours;
+            // A move that would turn one of the node's elements clockwise is not made: the
+            // average of a non-convex ring of neighbours can lie outside the ring.
+            if (FoldsAnElement(i, nx, ny))
+                continue;
             const double move = std::hypot(nx - nodes[i].x, ny - nodes[i].y) / size;
             nodes[i].x = nx;
             nodes[i].y = ny;
