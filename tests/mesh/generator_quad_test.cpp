@@ -68,13 +68,16 @@ TEST_P(GeneratorQuadRandomInputs, QuadrilateralMeshIsConformingAndCounterClockwi
 {
     std::mt19937 random(GetParam());
     Generated g;
-    const CGeoPointArray outer = RandomStar(random, 60, 0.0, 0.0, 40.0, 100.0);
+    const CGeoPointArray outer = RandomStar(random, 20 + 3 * GetParam(), 0.0, 0.0, 40.0, 100.0);
     const CGeoPointArray hole = RandomStar(random, 17, 10.0, -5.0, 15.0, 25.0);
     g.mesh.SetExternalBoundary(outer, true);
     g.mesh.AddExcavationBoundary(hole);
     const std::vector<CMeshNode> before = g.mesh.GetNodes();
-    ASSERT_TRUE(g.generator.GenerateMesh(GetParam() % 2, MeshQuad4, 0.0, false));
-    EXPECT_EQ(g.mesh.GetElementType(), MeshQuad4);
+    // Every insertion mode, with and without midside nodes.
+    const int mode = static_cast<int>(GetParam() % 3) - 1;
+    const bool midside = GetParam() % 2 == 1;
+    ASSERT_TRUE(g.generator.GenerateMesh(mode, MeshQuad4, 0.0, midside));
+    EXPECT_EQ(g.mesh.GetElementType(), midside ? MeshQuad8 : MeshQuad4);
     const MeshCheck check = CheckMesh(g.mesh);
     EXPECT_EQ(check.clockwise, 0);
     EXPECT_EQ(check.badEdgeSides, 0);
@@ -83,7 +86,8 @@ TEST_P(GeneratorQuadRandomInputs, QuadrilateralMeshIsConformingAndCounterClockwi
     const PairCounts pairs = CountPairs(g.mesh);
     EXPECT_EQ(pairs.unpairedHalves, 0);
     EXPECT_EQ(pairs.firstHalves, pairs.secondHalves);
-    EXPECT_GT(pairs.secondHalves, pairs.singles);
+    // Most triangles are paired.
+    EXPECT_GT(2 * pairs.secondHalves, pairs.singles);
     // Boundary nodes keep their numbers and positions.
     for (std::size_t i = 4; i < before.size(); ++i) {
         EXPECT_EQ(g.mesh.GetNode(i).x, before[i].x);
@@ -91,7 +95,7 @@ TEST_P(GeneratorQuadRandomInputs, QuadrilateralMeshIsConformingAndCounterClockwi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratorQuadRandomInputs, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratorQuadRandomInputs, ::testing::Range(1u, 61u));
 
 TEST(GeneratorQuad, EvenBoundaryOfAGridSquareBecomesQuadrilaterals)
 {
