@@ -182,10 +182,15 @@ TEST_P(GeneratorRandomInputs, MeshIsConformingCounterClockwiseRecoveredAndRepeat
     EXPECT_EQ(first, second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, GeneratorRandomInputs,
-                         ::testing::Values(RandomCase {-1, 1}, RandomCase {-1, 2},
-                                           RandomCase {-1, 3}, RandomCase {0, 4}, RandomCase {0, 5},
-                                           RandomCase {1, 6}, RandomCase {1, 7}));
+std::vector<RandomCase> RandomCases()
+{
+    std::vector<RandomCase> cases;
+    for (unsigned seed = 1; seed <= 30; ++seed)
+        cases.push_back({static_cast<int>(seed % 3) - 1, seed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GeneratorRandomInputs, ::testing::ValuesIn(RandomCases()));
 
 TEST(GeneratorDriver, CrossingAndDegenerateBoundariesEndWithoutAHang)
 {
