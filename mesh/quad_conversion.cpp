@@ -278,6 +278,8 @@ private:
     void CleanUp();
     void SwapEdges();
     void CollapseDiagonals();
+    void RemoveDegreeThreePairs();
+    bool RemoveDegreeThreePair(int p);
     bool MayLoseEdge(int vertex) const;
     bool IsConvexLoop(std::span<const int> corners) const;
     void Smooth();
@@ -667,7 +669,97 @@ void CQuadConverter::CleanUp()
         }
         CollapseDiagonals();
         SwapEdges();
+        RemoveDegreeThreePairs();
     }
+}
+
+// Two neighbouring free vertices of degree 3 go with their five edges; the hexagon left by their
+// four faces is split into two quadrilaterals by the diagonal between the pair of corners with
+// fewer edges. Not done when a face is not a quadrilateral or a new face would be re-entrant.
+void CQuadConverter::RemoveDegreeThreePairs()
+{
+    for (std::size_t position = 0; position < m.set.size();) {
+        const int p = m.set[position];
+        if (m.v[p].fixed || m.v[p].degree != 3 || !RemoveDegreeThreePair(p))
+            ++position;
+    }
+}
+
+bool CQuadConverter::RemoveDegreeThreePair(int p)
+{
+    std::vector<int> outgoing;
+    m.ForEachOutgoing(p, [&](int e) {
+        outgoing.push_back(e);
+        return true;
+    });
+    for (int e : outgoing) {
+        const int n = m.Destination(e);
+        const int t = m.h[e].twin;
+        if (t < 0 || m.v[n].fixed || m.v[n].degree != 3)
+            continue;
+        if (m.FaceSize(e) != 4 || m.FaceSize(t) != 4)
+            continue;
+        const int f1a = m.h[e].next, f1b = m.h[f1a].next, f1c = m.h[f1b].next;
+        const int f2a = m.h[t].next, f2b = m.h[f2a].next, f2c = m.h[f2b].next;
+        const int g3a = m.h[f1c].twin, g4d = m.h[f1a].twin;
+        const int g4a = m.h[f2c].twin, g3d = m.h[f2a].twin;
+        if (g3a < 0 || g4d < 0 || g4a < 0 || g3d < 0)
+            continue;
+        if (m.FaceSize(g3a) != 4 || m.FaceSize(g4a) != 4)
+            continue;
+        const int g3b = m.h[g3a].next, g3c = m.h[g3b].next;
+        const int g4b = m.h[g4a].next, g4c = m.h[g4b].next;
+        if (m.h[g3c].next != g3d || m.h[g4c].next != g4d)
+            continue;
+        bool flagged = false;
+        for (int k : {e, t, f1a, f1c, f2a, f2c, g3a, g3d, g4a, g4d})
+            flagged = flagged || m.h[k].boundary;
+        if (flagged)
+            continue;
+        const int x1 = m.h[f1b].origin, y1 = m.h[f1c].origin;
+        const int x2 = m.h[f2b].origin, y2 = m.h[f2c].origin;
+        const int c1 = m.h[g3c].origin, c2 = m.h[g4c].origin;
+        const bool joinY = m.v[y1].degree + m.v[y2].degree <= m.v[x1].degree + m.v[x2].degree;
+        const std::array<int, 4> first
+            = joinY ? std::array<int, 4> {y1, c1, x2, y2} : std::array<int, 4> {x1, y1, c1, x2};
+        const std::array<int, 4> second
+            = joinY ? std::array<int, 4> {y2, c2, x1, y1} : std::array<int, 4> {x2, y2, c2, x1};
+        if (!IsConvexLoop(first) || !IsConvexLoop(second))
+            continue;
+        for (int dead : {f1a, f1c, f2a, f2c, g3a, g3d, g4a, g4d}) {
+            m.Unlist(dead);
+            m.h[dead].alive = false;
+        }
+        m.Unlist(e);
+        m.Unlist(t);
+        m.h[e].colour = m.h[t].colour = 0;
+        if (joinY) {
+            m.h[e].origin = y2; // y2 -> y1 in (y1, c1, x2, y2)
+            m.h[t].origin = y1; // y1 -> y2 in (y2, c2, x1, y1)
+            m.Link(g3b, g3c), m.Link(g3c, f2b), m.Link(f2b, e), m.Link(e, g3b);
+            m.Link(g4b, g4c), m.Link(g4c, f1b), m.Link(f1b, t), m.Link(t, g4b);
+            --m.v[x1].degree, --m.v[x2].degree;
+        } else {
+            m.h[e].origin = x2; // x2 -> x1 in (x1, y1, c1, x2)
+            m.h[t].origin = x1; // x1 -> x2 in (x2, y2, c2, x1)
+            m.Link(f1b, g3b), m.Link(g3b, g3c), m.Link(g3c, e), m.Link(e, f1b);
+            m.Link(f2b, g4b), m.Link(g4b, g4c), m.Link(g4c, t), m.Link(t, f2b);
+            --m.v[y1].degree, --m.v[y2].degree;
+        }
+        // Corners whose entry half-edge went get one of the kept ones (never replacing an
+        // entry without twin, from which the rotation around a border vertex starts).
+        const std::array<std::pair<int, int>, 4> entries {
+            {{x1, f1b}, {y1, g3b}, {x2, f2b}, {y2, g4b}}};
+        for (const auto &[corner, kept] : entries) {
+            const int entry = m.v[corner].edge;
+            if (entry < 0 || !m.h[entry].alive || m.h[entry].origin != corner)
+                m.v[corner].edge = kept;
+        }
+        m.RemoveVertex(p);
+        m.RemoveVertex(n);
+        return true;
+    }
+    return false;
 }
 
 // At a fixed vertex, losing an edge is refused when the boundary's interior angle there is wide
