@@ -1,5 +1,7 @@
 #include "mesh/jx_mesh.h"
 
+#include "mesh/mesh_support.h"
+
 #include <cmath>
 
 namespace {
@@ -12,7 +14,16 @@ constexpr int kLongestStatusText = 99;
 } // namespace
 
 JXMesh::JXMesh()
+    : m_support(std::make_unique<CMeshSupport>(*this))
 {
+    m_support->SetCountListener([this](int jointElements, int linkedNodes) {
+        m_jointElementCount = jointElements;
+        m_linkedNodeCount = linkedNodes;
+    });
+    m_support->SetMessageSink([this](const QString &text) { ReportSectionError(text); });
+    m_support->SetCornerSetter([this](CMeshListElement *element, int a, int b, int c, int m1,
+                                      int m2,
+                                      int m3) { SetElementCorners(element, a, b, c, m1, m2, m3); });
     m_random.SetMode(kRandomSeed, CRandomGenerator::LinearCongruential);
     SetDefaultQualityLimits();
     ResetCounts();
@@ -49,6 +60,9 @@ void JXMesh::Clear()
     m_excavations.clear();
     m_external = CMeshBoundary();
     BoundariesChanged();
+    // The support records refer to nodes and elements: they go with them.
+    if (m_support)
+        m_support->Clear();
     m_jointElementCount = 0;
     m_elementTable.clear();
     m_elementTable.shrink_to_fit();

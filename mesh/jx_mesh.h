@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CMeshSupport;
 class QBX_FileSection;
 
 // The status bar pane the mesh generator writes its step names to; the shell implements it.
@@ -137,6 +138,16 @@ public:
     void SetAutomaticLinerRemoval(bool on) { m_automaticLinerRemoval = on; }
     bool GetAutomaticLinerRemoval() const { return m_automaticLinerRemoval; }
     void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+
+    // The support records of the mesh: joint elements, liners, springs, infinite elements, edge
+    // loads and the staged conditions of the model file.
+    CMeshSupport &GetSupport() { return *m_support; }
+    const CMeshSupport &GetSupport() const { return *m_support; }
+    // Moves an element onto new corners: off its old edges (an edge left without element is
+    // deleted), onto the edges of the new corners, with its midside nodes stored in it and them.
+    void SetElementCorners(CMeshListElement *element, int a, int b, int c, int m1, int m2, int m3);
+    // Stores the structural flag of an internal boundary of a joint kind; false otherwise.
+    bool SetInternalBoundaryStructural(int boundary, bool structural);
 
     // The entity extents (GetLeft, GetTop, ...) are the mesh extents: left is the smallest x, top
     // the largest y; the frame nodes never count.
@@ -351,14 +362,14 @@ protected:
     bool ListHasEdge(const CMeshBoundary &list, int a, int b, bool useGroups, bool ring) const;
     void ReportSectionError(const QString &text) const;
 
-    // Joint elements and liners are kept by their own records; until a mesh has them, these
-    // answer "none".
+    // Answers of the support records (joint elements, liners, infinite elements).
     bool JointSideNodes(int joint, int stage, std::array<int, 4> &nodes) const;
     bool JointMidsideNodes(int joint, int stage, std::array<int, 2> &nodes) const;
     bool IsNodeOnActiveJointElement(int node, int stage) const;
     void MarkInstalledLinerNodes(std::span<const int> nodes, std::span<int> active,
                                  int stage) const;
-    void RemoveInfiniteNode(int node);
+    // A node that carried infinite elements gets another restraint type.
+    void RemoveInfiniteNode(int node, int newType);
 
     void WidenExtents(double x, double y);
     // Drops what was derived from the boundary lists; every change of the lists calls it.
@@ -412,6 +423,7 @@ protected:
     bool m_cancelRequest = false;
     std::array<std::uint8_t, 5> m_groundwaterDisplay {1, 1, 1, 1, 1};
     MessageSink m_messageSink;
+    std::unique_ptr<CMeshSupport> m_support;
     // First position of each node in the external boundary, built on demand.
     mutable std::unordered_map<int, int> m_externalPosition;
     mutable bool m_externalPositionValid = false;

@@ -95,7 +95,7 @@ bool JXMesh::SetNodeRestraint(int node, int type, double ux, double uy, int side
     if (side > kComputeSide || side < 0)
         side = GetRestraintSide(node, type);
     if (m_nodes[node].GetRestraintType() == RestraintInfinite && type != RestraintInfinite)
-        RemoveInfiniteNode(node);
+        RemoveInfiniteNode(node, type);
     const std::uint16_t word = RestraintWord(type, side);
     const double storedUx = type == RestraintX || type == RestraintXY ? ux : 0.0;
     const double storedUy = type == RestraintY || type == RestraintXY ? uy : 0.0;
@@ -124,7 +124,7 @@ bool JXMesh::SetNodeFullyFixed(int node, double ux, double uy, int side)
     if (side > kComputeSide || side < 0)
         side = GetRestraintSide(node, RestraintXY);
     if (m_nodes[node].GetRestraintType() == RestraintInfinite)
-        RemoveInfiniteNode(node);
+        RemoveInfiniteNode(node, RestraintXY);
     CMeshNode &n = m_nodes[node];
     n.restraint = RestraintWord(RestraintXY, side);
     n.ux = ux;
