@@ -6,6 +6,7 @@
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_generator_access.h"
 #include "mesh/mesh_generator_cursor.h"
+#include "mesh/mesh_support.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -151,6 +152,16 @@ private:
 CMeshGenerator::CMeshGenerator(JXMesh &mesh)
     : m_mesh(mesh)
 {
+    CMeshSupport &support = mesh.GetSupport();
+    m_hooks.createJointElements = [&support] { support.CreateJointElements(); };
+    m_hooks.clearBeamData = [&support] { support.ClearBeamData(); };
+    m_hooks.convertInfiniteElementsTo6 = [&support] { support.ConvertInfiniteElementsTo6(); };
+    m_hooks.convertInfiniteElementsTo4 = [&support] { support.ConvertInfiniteElementsTo4(); };
+    m_hooks.renumberInfiniteNodes = [&support] { support.RenumberInfiniteNodes(); };
+    m_hooks.linkJointMidsideNodes = [&support] { support.LinkJointMidsideNodes(); };
+    m_hooks.clearJointMidsideNodes = [&support] { support.ClearJointMidsideNodes(); };
+    m_hooks.clearJointElements = [&support] { support.ClearJointElements(); };
+    m_hooks.jointElementNodes = [&support] { return support.GetJointElementNodes(); };
 }
 
 void CMeshGenerator::SetElementType(int type)

@@ -27,7 +27,8 @@ struct CMeshEdge;
 struct CMeshListElement;
 
 // The support-element steps of generation and regeneration that belong to the joint, liner and
-// infinite-element records of the mesh. Each hook is optional; an empty hook does nothing.
+// infinite-element records of the mesh. A new generator calls the mesh's support records
+// (JXMesh::GetSupport); SetHooks replaces all of them, and an empty hook does nothing.
 struct CMeshGeneratorHooks
 {
     std::function<void()> createJointElements;

@@ -64,6 +64,21 @@ TEST(GeneratorRegeneration, RemeshKeepsTheNodesAndTheElementCount)
     EXPECT_TRUE(g.mesh.IsModified());
 }
 
+TEST(GeneratorRegeneration, RemeshOfAMeshWithAJointKeepsItsNodes)
+{
+    Generated g;
+    g.mesh.SetExternalBoundary(Square(0, 0, 10), true);
+    g.mesh.AddInternalBoundary({{0, 5}, {5, 5}, {10, 5}}, 2);
+    ASSERT_TRUE(g.generator.GenerateMesh(-1, MeshTriangle3, 0.0, false));
+    const int joints = g.mesh.GetNumJointElements();
+    const int nodes = g.mesh.GetNumNodes();
+    ASSERT_GT(joints, 0);
+    ASSERT_TRUE(g.generator.Remesh(-1));
+    EXPECT_EQ(g.mesh.GetNumJointElements(), joints);
+    EXPECT_EQ(g.mesh.GetNumNodes(), nodes);
+    EXPECT_EQ(CheckMesh(g.mesh).clockwise, 0);
+}
+
 TEST(GeneratorRegeneration, RemeshToSixNodedTrianglesAddsMidsideNodes)
 {
     Generated g;
