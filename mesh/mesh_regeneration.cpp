@@ -94,10 +94,10 @@ int CMeshGenerator::CollectCrossingEdges(int a, int b, std::vector<CMeshEdge *> 
     if (!crosses(third))
         return 0;
     edges.push_back(third);
-    // Each step enters a new element; there are never more steps than elements.
-    const int limit = m_mesh.CountListElements(false) + 1;
+    // Each step crosses a new edge; there are never more steps than edges.
+    const std::size_t limit = m_mesh.GetNumEdges() + 1;
     CMeshEdge *last = third;
-    for (int step = 0; step < limit; ++step) {
+    for (std::size_t step = 0; step < limit; ++step) {
         CMeshListElement *next = last->left == element ? last->right : last->left;
         if (!next)
             break;
