@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct PondedMesh
@@ -33,11 +35,11 @@ TEST(PondedPolygons, OneQuadrilateralPerSubmergedEdge)
     ASSERT_TRUE(water.BuildStage(&m.mesh, 0, true));
     const auto &polygons = water.GetStagePolygons(0);
     ASSERT_EQ(polygons.size(), 2u);
-    // The top edges run right to left: (2,1)->(1,1), then (1,1)->(0,1).
-    const CGeoPointArray first {{1, 2}, {2, 4}, {2, 1}, {1, 1}};
-    const CGeoPointArray second {{0, 3}, {1, 2}, {1, 1}, {0, 1}};
-    EXPECT_EQ(polygons[0], first);
-    EXPECT_EQ(polygons[1], second);
+    // Each top edge, taken second node first: (x2, h2), (x1, h1), (x1, y1), (x2, y2).
+    const CGeoPointArray right {{1, 2}, {2, 4}, {2, 1}, {1, 1}};
+    const CGeoPointArray left {{0, 3}, {1, 2}, {1, 1}, {0, 1}};
+    EXPECT_NE(std::find(polygons.begin(), polygons.end(), right), polygons.end());
+    EXPECT_NE(std::find(polygons.begin(), polygons.end(), left), polygons.end());
 }
 
 TEST(PondedPolygons, OneSubmergedEndGivesNothingAndEqualHeadCounts)

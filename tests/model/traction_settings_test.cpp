@@ -119,7 +119,7 @@ TEST(TractionSettingsExchange, MalformedValueRaisesTheSectionErrorAndRestoresThe
 
 TEST(TractionSettingsExchange, UnknownTypeReadsAsNone)
 {
-    QBX_FileSection section = ReadingSection({"type: sideways"});
+    QBX_FileSection section = ReadingSection({"type: \"sideways\""});
     CTractionSettings settings;
     settings.directionType = 3;
     settings.Exchange(section, 1);
