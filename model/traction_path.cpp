@@ -3,6 +3,7 @@
 #include "geometry/algorithms/planar_geometry.h"
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_support.h"
+#include "model/model_record.h"
 #include "model/traction_settings.h"
 
 #include <cfloat>
@@ -394,4 +395,35 @@ void ClearTractionLoadsFromMesh(JXMesh &mesh, const CGeoPointArray &points)
         if (a >= 0 && b >= 0)
             mesh.GetSupport().ClearEdgeLoads(a, b);
     }
+}
+
+std::vector<CTractionSegmentLoad> ComputeSegmentLoads(const CModelRecord &record, int groupId,
+                                                      const CGeoPointArray &vertices,
+                                                      const TractionSideQuery &sides)
+{
+    const CTractionSettings settings
+        = FindTractionSettings(record.GetTractionSettingsMap(), groupId);
+    const int stages = record.GetNumStages();
+    const bool staged = settings.staged && stages > 1;
+    if (settings.pondedWater)
+        return ComputePondedWaterLoad(settings, vertices, staged,
+                                      record.GetGroundwaterSettings().GetPoreFluidUnitWeight(),
+                                      stages, sides);
+    return ComputeDistributedLoad(settings, vertices, staged);
+}
+
+CPreparedTractionGroup PrepareTractionGroup(const CModelRecord &record, int groupId,
+                                            int segmentCount,
+                                            const std::vector<CTractionPiece> &pieces,
+                                            const TractionPathExpander &expander,
+                                            const TractionSideQuery &sides)
+{
+    CPreparedTractionGroup group;
+    group.assembled = AssembleTractionPath(segmentCount, pieces, group.path);
+    if (!group.assembled)
+        return group;
+    group.vertices = expander ? expander(group.path) : group.path;
+    group.loads = ComputeSegmentLoads(record, groupId, group.vertices, sides);
+    group.kept = HasNonZeroLoad(group.loads, record.GetNumStages());
+    return group;
 }

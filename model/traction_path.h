@@ -89,3 +89,36 @@ void ApplyTractionLoadsToMesh(JXMesh &mesh, const CGeoPointArray &vertices,
 
 // Clears the mesh edge loads between the nodes at consecutive points.
 void ClearTractionLoadsFromMesh(JXMesh &mesh, const CGeoPointArray &points);
+
+class CModelRecord;
+
+// Everything the set-up of one group yields: its path, the vertices the load is evaluated at
+// and the load of every segment between them. kept is false when the path could not be
+// assembled or the load is zero in every stage of the model; such a group is deleted and its
+// boundary tags and mesh edge loads are released by the caller, which also reports it.
+struct CPreparedTractionGroup
+{
+    bool kept = false;
+    bool assembled = false;
+    CGeoPointArray path;
+    CGeoPointArray vertices;
+    std::vector<CTractionSegmentLoad> loads;
+};
+
+// Lays the group's evaluation points along the path (the boundaries' discretization points of
+// every path segment); empty: the path vertices themselves.
+using TractionPathExpander = std::function<CGeoPointArray(const CGeoPointArray &path)>;
+
+// Assembles the path of the group from its pieces and computes its loads with the group's
+// settings from the record (defaults when absent), the record's stage count and pore fluid unit
+// weight.
+CPreparedTractionGroup PrepareTractionGroup(const CModelRecord &record, int groupId,
+                                            int segmentCount,
+                                            const std::vector<CTractionPiece> &pieces,
+                                            const TractionPathExpander &expander,
+                                            const TractionSideQuery &sides);
+
+// Loads of the vertices with the group's settings (ponded water or distributed).
+std::vector<CTractionSegmentLoad> ComputeSegmentLoads(const CModelRecord &record, int groupId,
+                                                      const CGeoPointArray &vertices,
+                                                      const TractionSideQuery &sides);

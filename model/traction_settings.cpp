@@ -1,5 +1,7 @@
 #include "model/traction_settings.h"
 
+#include <algorithm>
+
 #include "framework/files/file_section.h"
 #include "framework/settings/number_format.h"
 #include "framework/settings/unit_system.h"
@@ -204,5 +206,64 @@ QString CTractionSettings::Describe(const CUnitSystem &units, int stage) const
             text += "\n   at both ends:  " + Number(f * magnitude1) + loadUnits;
         }
     }
+    return text;
+}
+
+CTractionSettings FindTractionSettings(const CTractionSettingsMap &map, int groupId)
+{
+    const auto it = map.find(groupId);
+    return it == map.end() ? CTractionSettings() : it->second;
+}
+
+int RegisterTractionSettings(CTractionSettingsMap &map, const CTractionSettings &settings)
+{
+    int id = 1;
+    while (map.count(id))
+        ++id;
+    map[id] = settings;
+    return id;
+}
+
+void ExchangeTractionGroup(QBX_FileSection &section, CTractionSettingsMap &map, int numStages,
+                           int &groupId, int &segmentCount)
+{
+    section.ExchangeInt("group id", groupId, true);
+    section.ExchangeInt("num segments", segmentCount, true);
+    CTractionSettings settings
+        = section.IsReading() ? CTractionSettings() : FindTractionSettings(map, groupId);
+    QBX_FileSubSection sub(section, "settings");
+    if (sub.Open()) {
+        settings.Exchange(sub, numStages);
+        sub.Close();
+    }
+    if (section.IsReading())
+        map[groupId] = settings;
+}
+
+CTractionSettings MakeSingleSegmentSettings(double angle, double magnitude,
+                                            const std::vector<double> &factors)
+{
+    CTractionSettings settings;
+    settings.directionType = CTractionSettings::kTypeGlobalAngle;
+    settings.angle = angle;
+    settings.triangular = false;
+    settings.magnitude1 = magnitude;
+    settings.magnitude2 = magnitude;
+    settings.staged = !factors.empty();
+    if (settings.staged)
+        settings.stageFactors = factors;
+    return settings;
+}
+
+QString DescribeTractionGroup(const CTractionSettingsMap &map, int groupId,
+                              const CUnitSystem &units, int stage, bool maximumMode)
+{
+    const auto it = map.find(groupId);
+    if (it == map.end())
+        return {};
+    QString text = it->second.pondedWater ? QStringLiteral("Ponded Water Load")
+                                          : QStringLiteral("Distributed Load");
+    if (maximumMode)
+        text += "\n" + it->second.Describe(units, stage);
     return text;
 }

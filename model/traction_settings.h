@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CUnitSystem;
@@ -65,3 +66,29 @@ private:
     QBX_NamedValueList m_keywords;
     QBX_NamedValueList m_displayNames;
 };
+
+using CTractionSettingsMap = std::map<int, CTractionSettings>;
+
+// The settings of the group id, or default settings when the map has none.
+CTractionSettings FindTractionSettings(const CTractionSettingsMap &map, int groupId);
+
+// Stores a copy of the settings under the smallest id 1, 2, 3 ... the map does not hold and
+// returns that id.
+int RegisterTractionSettings(CTractionSettingsMap &map, const CTractionSettings &settings);
+
+// Keyed read or write of one traction group: "group id" and "num segments" (both required), then
+// the "settings" sub-section. Writing takes the settings from the map (defaults when absent);
+// reading starts from defaults, reads the sub-section when present and stores the record under
+// the group id, replacing an entry of the same id.
+void ExchangeTractionGroup(QBX_FileSection &section, CTractionSettingsMap &map, int numStages,
+                           int &groupId, int &segmentCount);
+
+// The settings of a group made from one loaded segment: a uniform load at the angle from
+// horizontal (degrees), staged when factors are given (the factors are taken as they are).
+CTractionSettings MakeSingleSegmentSettings(double angle, double magnitude,
+                                            const std::vector<double> &factors);
+
+// The data tip of a group: "Distributed Load" or "Ponded Water Load", and in the maximum tip mode
+// the description at the stage. Empty when the map has no entry for the id.
+QString DescribeTractionGroup(const CTractionSettingsMap &map, int groupId,
+                              const CUnitSystem &units, int stage, bool maximumMode);

@@ -2,6 +2,7 @@
 
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_support.h"
+#include "model/model_record.h"
 #include "model/traction_path.h"
 #include "model/traction_settings.h"
 #include "tests/mesh/mesh_test_support.h"
@@ -230,6 +231,58 @@ TEST(TractionLoads, RelativePositionsEndAtOne)
     EXPECT_EQ(t[0], 0.0);
     EXPECT_DOUBLE_EQ(t[1], 1.0 / 3.0);
     EXPECT_EQ(t[2], 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TractionGroupSetUp, ClosedLoopLoadIsKept)
+{
+    CModelRecord record;
+    CTractionSettings settings;
+    settings.directionType = CTractionSettings::kTypeNormal;
+    settings.magnitude1 = 2;
+    const int id = RegisterTractionSettings(record.GetTractionSettingsMap(), settings);
+    const std::vector<CTractionPiece> loop {Piece(0, {0, 0}, {0, 1}), Piece(1, {0, 1}, {1, 1}),
+                                            Piece(2, {1, 1}, {1, 0}), Piece(3, {1, 0}, {0, 0})};
+    const CPreparedTractionGroup group = PrepareTractionGroup(record, id, 4, loop, {}, {});
+    EXPECT_TRUE(group.assembled);
+    EXPECT_TRUE(group.kept);
+    ASSERT_EQ(group.loads.size(), 4u);
+    // Clockwise round the opening: the right-hand normal points into it.
+    EXPECT_EQ(group.loads[0].direction, (CGeoPoint {1, 0}));
+    EXPECT_EQ(group.loads[0].startValues.GetAtStage(0), 2.0);
+}
+
+TEST(TractionGroupSetUp, ZeroLoadOrBrokenPathIsNotKept)
+{
+    CModelRecord record;
+    const int id = RegisterTractionSettings(record.GetTractionSettingsMap(), CTractionSettings());
+    const std::vector<CTractionPiece> line {Piece(0, {0, 0}, {1, 0})};
+    const CPreparedTractionGroup zero = PrepareTractionGroup(record, id, 1, line, {}, {});
+    EXPECT_TRUE(zero.assembled);
+    EXPECT_FALSE(zero.kept);
+    const CPreparedTractionGroup broken = PrepareTractionGroup(record, id, 2, line, {}, {});
+    EXPECT_FALSE(broken.assembled);
+    EXPECT_FALSE(broken.kept);
+}
+
+TEST(TractionGroupSetUp, ExpanderGivesTheEvaluationPoints)
+{
+    CModelRecord record;
+    CTractionSettings settings;
+    settings.triangular = true;
+    settings.magnitude2 = 4;
+    const int id = RegisterTractionSettings(record.GetTractionSettingsMap(), settings);
+    const auto expander = [](const CGeoPointArray &path) {
+        return CGeoPointArray {path.front(), {1, 0}, {2, 0}, {3, 0}, path.back()};
+    };
+    const CPreparedTractionGroup group
+        = PrepareTractionGroup(record, id, 1, {Piece(0, {0, 0}, {4, 0})}, expander, {});
+    ASSERT_EQ(group.loads.size(), 4u);
+    EXPECT_DOUBLE_EQ(group.loads[2].startValues.GetAtStage(0), 2.0);
+    EXPECT_DOUBLE_EQ(group.loads[3].endValues.GetAtStage(0), 4.0);
 }
 
 } // namespace

@@ -246,3 +246,75 @@ TEST(TractionSettingsRecord, ModelRecordKeepsSettingsByGroupId)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TractionGroupRecord, RegisteredIdsFillTheFirstGap)
+{
+    CTractionSettingsMap map;
+    EXPECT_EQ(RegisterTractionSettings(map, CTractionSettings()), 1);
+    EXPECT_EQ(RegisterTractionSettings(map, CTractionSettings()), 2);
+    map.erase(2);
+    map[3] = CTractionSettings();
+    EXPECT_EQ(RegisterTractionSettings(map, CTractionSettings()), 2);
+}
+
+TEST(TractionGroupRecord, GroupWithoutSettingsReadsDefaultsAndReplacesTheEntry)
+{
+    CTractionSettingsMap map;
+    map[5].magnitude1 = 9;
+    QBX_FileSection section = ReadingSection({"group id: 5", "num segments: 3"});
+    int id = -1;
+    int count = 0;
+    ExchangeTractionGroup(section, map, 2, id, count);
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(map.at(5).magnitude1, 0.0);
+    EXPECT_EQ(map.at(5).directionType, 0);
+    EXPECT_FALSE(map.at(5).staged);
+}
+
+TEST(TractionGroupRecord, MissingSegmentCountIsAnError)
+{
+    CTractionSettingsMap map;
+    QBX_FileSection section = ReadingSection({"group id: 5"});
+    int id = -1;
+    int count = 0;
+    EXPECT_ANY_THROW(ExchangeTractionGroup(section, map, 2, id, count));
+}
+
+TEST(TractionGroupRecord, RoundTripThroughTheSettingsSubSection)
+{
+    CTractionSettingsMap map;
+    map[2].magnitude1 = 7.5;
+    map[2].pondedWater = true;
+    QBX_FileSection out(false, "T");
+    int id = 2;
+    int count = 4;
+    ExchangeTractionGroup(out, map, 1, id, count);
+    QBX_FileSection in(true, "T");
+    for (int i = 0; i < out.GetLineCount(); ++i)
+        in.AppendLine(out.GetLine(i));
+    CTractionSettingsMap read;
+    int readId = -1;
+    int readCount = 0;
+    ExchangeTractionGroup(in, read, 1, readId, readCount);
+    EXPECT_EQ(readId, 2);
+    EXPECT_EQ(readCount, 4);
+    EXPECT_EQ(read.at(2).magnitude1, 7.5);
+    EXPECT_TRUE(read.at(2).pondedWater);
+    EXPECT_EQ(DescribeTractionGroup(read, 2, CUnitSystem(), 0, false), "Ponded Water Load");
+    EXPECT_EQ(DescribeTractionGroup(read, 9, CUnitSystem(), 0, true), "");
+}
+
+TEST(TractionGroupRecord, SingleSegmentSettings)
+{
+    const CTractionSettings s = MakeSingleSegmentSettings(30, 2.5, {1, 0.5});
+    EXPECT_EQ(s.directionType, CTractionSettings::kTypeGlobalAngle);
+    EXPECT_TRUE(s.staged);
+    EXPECT_EQ(s.stageFactors.size(), 2u);
+    EXPECT_EQ(s.magnitude2, 2.5);
+    EXPECT_FALSE(MakeSingleSegmentSettings(0, 1, {}).staged);
+}
+
+} // namespace
