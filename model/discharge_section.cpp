@@ -3,7 +3,12 @@
 #include "framework/draw/pixel_rect.h"
 #include "framework/files/file_section.h"
 #include "framework/settings/number_format.h"
+#include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
 
 #include <cmath>
 #include <numbers>
@@ -171,6 +176,95 @@ QString CDischargeSection::MakeDataTip(int nearestSegment, int stage, int refere
         text += "\nSegment Length " + Fixed3(SegmentLength(*this, nearestSegment)) + " "
             + lengthLabel;
     return text;
+}
+
+namespace {
+
+constexpr int kSelectionSet = 24;
+
+QColor ToQColor(std::uint32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The text box placed beyond the tip: the anchor follows the arrow direction (screen angle, y
+// down) in eight sectors of 45 degrees centred on the axes and diagonals.
+QRectF LabelBox(QPointF tip, double screenAngle, QSizeF size, double padding)
+{
+    const double degrees = std::fmod(screenAngle * 180.0 / std::numbers::pi + 720.0, 360.0);
+    const int sector = int(std::floor((degrees + 22.5) / 45.0)) % 8;
+    // Unit offsets of the box centre from the tip per sector, screen axes.
+    static const double dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static const double dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    const double cx = tip.x() + dx[sector] * (size.width() / 2 + padding);
+    const double cy = tip.y() + dy[sector] * (size.height() / 2 + padding);
+    return QRectF(cx - size.width() / 2, cy - size.height() / 2, size.width(), size.height());
+}
+
+} // namespace
+
+void CDischargeSection::Draw(QPainter &dc, CViewTransform &viewport)
+{
+    CPolyLine::Draw(dc, viewport);
+    const int n = GetNumVertices();
+    if (n == 0)
+        return;
+    const int p = viewport.IsPrinting() ? viewport.ScaleForDevice(&dc, 4) : 4;
+    const int r = int(p * viewport.GetSymbolScale() + 0.5);
+    const bool sectionSelected = IsInSelectionSet(kSelectionSet);
+    dc.save();
+    dc.setBrush(Qt::white);
+    for (int i : {0, n - 1}) {
+        const CPolyVertex &v = GetVertexRef(i);
+        const bool selected = sectionSelected || v.vertexSelected;
+        const QColor colour
+            = ToQColor(viewport.MapOutputColour(selected ? GetSelectedColor() : GetPenColor()));
+        QPen pen(colour, 1);
+        pen.setStyle((selected ? GetSelectedPenStyle() : GetPenStyle()) == 0 ? Qt::SolidLine
+                                                                             : Qt::DotLine);
+        dc.setPen(pen);
+        const QPoint c = viewport.WorldToScreen(v.x, v.y);
+        dc.drawEllipse(QRect(QPoint(c.x() - r, c.y() - r), QPoint(c.x() + r + 1, c.y() + r + 1)));
+    }
+    dc.restore();
+}
+
+void CDischargeSection::DrawValues(QPainter &dc, CViewTransform &viewport, int stage,
+                                   int referenceStage, const QString &flowRateLabel) const
+{
+    if (!m_hasResults || !m_showValues || m_midpoints.empty())
+        return;
+    const bool selected = IsInSelectionSet(kSelectionSet);
+    const QColor colour
+        = ToQColor(viewport.MapOutputColour(selected ? GetSelectedColor() : GetPenColor()));
+    const double size = viewport.MillimetresToPixels(&dc, 7.0 * viewport.GetSymbolScale(), 0).x();
+    dc.save();
+    dc.setPen(QPen(colour, 1));
+    QFont font("Arial");
+    font.setPointSizeF(std::max(1.0, 9.0 * viewport.GetSymbolScale()));
+    dc.setFont(font);
+    const QFontMetricsF metrics(font, dc.device());
+    const auto &shape = ArrowShape();
+    for (int i = 1; i <= int(m_midpoints.size()); ++i) {
+        const double q = GetSegmentDischarge(i, stage, referenceStage);
+        const double t = GetArrowAngle(i, stage, referenceStage);
+        const QPoint m = viewport.WorldToScreen(m_midpoints[i - 1].x, m_midpoints[i - 1].y);
+        const double c = std::cos(t);
+        const double s = std::sin(t);
+        QPolygonF arrow;
+        for (const CGeoPoint &p : shape)
+            arrow << QPointF(m.x() + size * (p.x * c + p.y * s),
+                             m.y() + size * (p.y * c - p.x * s));
+        dc.setBrush(Qt::white);
+        dc.drawPolygon(arrow);
+        const QString label = FormatArrowLabel(q, flowRateLabel);
+        const QSizeF box(metrics.horizontalAdvance(label), metrics.height());
+        // Screen y points down: the arrow's screen direction is -t.
+        const QRectF rect = LabelBox(arrow[kLabelAnchor], -t, box, 3.0);
+        dc.fillRect(rect, Qt::white);
+        dc.drawText(rect, Qt::AlignCenter, label);
+    }
+    dc.restore();
 }
 
 QString CDischargeSection::GetTypeName(bool plural) const

@@ -68,6 +68,13 @@ public:
     QString MakeDataTip(int nearestSegment, int stage, int referenceStage, bool maximumMode,
                         const QString &flowRateLabel, const QString &lengthLabel) const;
 
+    // Draws the polyline and the round end markers.
+    void Draw(QPainter &dc, CViewTransform &viewport) override;
+    // Draws the arrow and discharge label of every segment for the stage (and reference stage
+    // of the differential display); nothing without results or while values are hidden.
+    void DrawValues(QPainter &dc, CViewTransform &viewport, int stage, int referenceStage,
+                    const QString &flowRateLabel) const;
+
     QString GetTypeName(bool plural) const override;
     void GetScreenRect(QBX_PixelRect &rect, const CViewTransform &viewport,
                        const QBX_ViewWindow *window) const override;
