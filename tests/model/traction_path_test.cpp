@@ -212,16 +212,49 @@ TEST(TractionLoads, EdgeLoadRecordsPerStageOnTheMesh)
     ApplyTractionLoadsToMesh(mesh, top, loads, 3, false);
     std::vector<CEdgeLoad> records;
     ASSERT_TRUE(mesh.GetSupport().GetEdgeLoads(g.Node(0, 1), g.Node(1, 1), records));
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.front().stage, 0);
-    bool stageOne = false;
-    for (const CEdgeLoad &r : records)
-        stageOne = stageOne || r.stage == 1;
-    EXPECT_TRUE(stageOne);
+    // Increments: 3 downwards from stage 0, 3 more in stage 1, back to 3 from stage 2.
+    ASSERT_EQ(records.size(), 3u);
+    const int stages[3] = {0, 1, 2};
+    const double increments[3] = {-3, -3, 3};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(records[k].stage, stages[k]);
+        EXPECT_DOUBLE_EQ(records[k].yAtA, increments[k]);
+        EXPECT_DOUBLE_EQ(records[k].yAtB, increments[k]);
+        EXPECT_EQ(records[k].xAtA, 0.0);
+    }
     ClearTractionLoadsFromMesh(mesh, top);
     records.clear();
     mesh.GetSupport().GetEdgeLoads(g.Node(0, 1), g.Node(1, 1), records);
     EXPECT_TRUE(records.empty());
+}
+
+TEST(TractionLoads, LegacyEdgeLoadIsReplacedByTheSingleSegmentGroup)
+{
+    JXMesh mesh;
+    const meshtest::Grid g = meshtest::BuildQuadGrid(mesh, 1, 1);
+    mesh.SetExternalBoundaryNodes(meshtest::GridPerimeter(g), false);
+    // Legacy load on side 3 (c-d, the top) of element 0 in stage 1.
+    ASSERT_TRUE(mesh.GetSupport().AddElementSideLoad(0, 3, 1, 0, -1, 0, -1, 0));
+    std::vector<CEdgeLoad> before;
+    ASSERT_TRUE(mesh.GetSupport().GetEdgeLoads(g.Node(0, 1), g.Node(1, 1), before));
+    ASSERT_EQ(before.size(), 1u);
+
+    CModelRecord record;
+    record.GetAnalysisSettings().SetNumStages(3);
+    const int id = RegisterTractionSettings(record.GetTractionSettingsMap(),
+                                            MakeSingleSegmentSettings(90, 2, {0, 1, 1}));
+    const CGeoPointArray segment {{0, 1}, {1, 1}};
+    const auto loads = ComputeSegmentLoads(record, id, segment, {});
+    ASSERT_TRUE(HasNonZeroLoad(loads, 3));
+    ApplyTractionLoadsToMesh(mesh, segment, loads, 3, false);
+    std::vector<CEdgeLoad> after;
+    ASSERT_TRUE(mesh.GetSupport().GetEdgeLoads(g.Node(0, 1), g.Node(1, 1), after));
+    // Nothing in stage 0 (factor 0); from stage 1 the load 2 acting downwards (the global angle
+    // 90 gives (0, -1), which the mesh receives turned round).
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].stage, 1);
+    EXPECT_DOUBLE_EQ(after[0].yAtA, 2.0);
+    EXPECT_DOUBLE_EQ(after[0].yAtB, 2.0);
 }
 
 TEST(TractionLoads, RelativePositionsEndAtOne)
