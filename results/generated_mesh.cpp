@@ -34,14 +34,13 @@ const CRegionTriangle *FindRegion(const std::vector<CRegionTriangle> &triangles,
     return nullptr;
 }
 
+// Stages past the triangle's last take its last id.
 void ApplyMaterials(CMeshListElement *element, const std::vector<std::int32_t> &ids)
 {
     if (ids.empty())
         return;
-    const int count = std::min<int>(static_cast<int>(ids.size()), kMaxStages);
-    for (int stage = 0; stage < count; ++stage)
-        element->materials.Set(stage, ids[stage]);
-    element->materials.SetFrom(count - 1, ids[count - 1]);
+    element->materials.FromArray(ids.data(),
+                                 std::min<int>(static_cast<int>(ids.size()), kMaxStages));
 }
 
 bool IsLive(const CMeshListElement *element)

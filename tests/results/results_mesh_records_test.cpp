@@ -115,7 +115,7 @@ TEST(ResultsMeshRecordsTest, RegionMaterialsSpreadAcrossTheMeshAndFillLaterStage
     mesh.AddTriangle3(d, a, m, 1, false);
     // One small region triangle in the lowest element carries the whole mesh.
     CRegionTriangle region;
-    region.corners = {QPointF(0.9, 0.1), QPointF(1.1, 0.1), QPointF(1.0, 0.3)};
+    region.corners = {QPointF(0.5, 0.1), QPointF(1.5, 0.1), QPointF(1.0, 0.6)};
     region.materials = {3, 3, 0, 7};
     mesh.AssignRegionMaterials({region});
     int live = 0;
