@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -47,11 +50,24 @@ BenchModel &Model()
     return *model;
 }
 
-double ResidentMegabytes()
+// Peak resident memory (the fixture writing in this process counts too).
+double PeakResidentMegabytes()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// Resident memory now: the mesh, its result set and the loaded stages.
+double ResidentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0));
 }
 
 void BM_LoadStageAndContourData(benchmark::State &state)
@@ -60,13 +76,15 @@ void BM_LoadStageAndContourData(benchmark::State &state)
     int stage = 0;
     for (auto _ : state) {
         m.settings.ResetRange();
+        // Every stage is new to the set, so each iteration reads a stage from the cache.
         m.mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &m.settings, &m.view,
                                    stage % 10 + 1, 0, dataid::kSigma1, QString(), false,
                                    stage % 10);
         ++stage;
     }
     state.counters["elements"] = m.mesh->GetNumTableElements();
-    state.counters["peak_resident_MB"] = ResidentMegabytes();
+    state.counters["resident_MB"] = ResidentMegabytes();
+    state.counters["peak_resident_MB"] = PeakResidentMegabytes();
     state.counters["set_MB"] = m.mesh->FindResultSet(&m.view)->GetMemoryBytes() / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadStageAndContourData)->Unit(benchmark::kMillisecond)->Iterations(10);

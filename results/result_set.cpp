@@ -11,6 +11,8 @@
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +72,35 @@ bool ReadPoint(CTokenFile &file, int valueCount, int &node, double values[5])
     node = index;
     return true;
 }
+
+// Reads the element's point records in one piece: node number, 4 unused bytes and the values of
+// each point, little-endian.
+class PointBlock
+{
+public:
+    bool Read(CTokenFile &file, int points, int recordSize)
+    {
+        m_recordSize = recordSize;
+        const qint64 bytes = qint64(points) * recordSize;
+        if (bytes <= 0)
+            return true;
+        m_bytes.resize(static_cast<std::size_t>(bytes));
+        return file.Read(m_bytes.data(), bytes) == bytes;
+    }
+    int Node(int point) const
+    {
+        return qFromLittleEndian<std::int32_t>(m_bytes.data() + std::size_t(point) * m_recordSize);
+    }
+    double Value(int point, int value) const
+    {
+        return qFromLittleEndian<double>(m_bytes.data() + std::size_t(point) * m_recordSize + 8
+                                         + 8 * value);
+    }
+
+private:
+    std::vector<unsigned char> m_bytes;
+    int m_recordSize = 0;
+};
 
 } // namespace
 
@@ -306,8 +337,15 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
     // 5. Arrays.
     m_records.assign(nodeCount, CResultRecord());
-    if (m_calculator.GetNodeCount() != nodeCount)
+    if (m_calculator.GetNodeCount() != nodeCount) {
         m_calculator.Resize(nodeCount);
+        // Node positions do not change while the mesh lives: set them once.
+        for (int node = 0; node < nodeCount; ++node) {
+            double x = 0, y = 0;
+            mesh.JXMesh::GetNodeXY(node, x, y, 0);
+            m_calculator.SetPosition(node, x, y);
+        }
+    }
     m_yield.assign(elementCount, {0, 0, 0});
     for (int e = 0; e < elementCount; ++e)
         m_yield[e][2] = e;
@@ -446,6 +484,7 @@ void CResultSet::ReadStresses(CTokenFile &file, CResultsMesh &mesh,
         counts.AddYieldedMeshElement(stage);
     const int elementCount = mesh.GetNumTableElements();
     const int nodeCount = m_calculator.GetNodeCount();
+    PointBlock block;
     for (;;) {
         std::int32_t number = -1, yield = 0, kind = -1;
         if (!file.ReadInt(number) || number == -1)
@@ -472,29 +511,19 @@ void CResultSet::ReadStresses(CTokenFile &file, CResultsMesh &mesh,
                 m_yield[element][0] = yield;
             }
         }
-        const int values = layout.ValuesPerPoint(kind);
-        bool ok = true;
-        for (int p = 0; p < points; ++p) {
-            int node = -1;
-            double v[5] = {0, 0, 0, 0, 0};
-            if (!ReadPoint(file, values, node, v)) {
-                ok = false;
-                break;
-            }
-            if (p >= n || node < 0 || node >= nodeCount)
-                continue;
-            if (slot == 0)
-                m_calculator.AddStressSample(node, -v[0], -v[1], -v[2], -v[3], material,
-                                             yield != 0);
-            else
-                m_calculator.AddReferenceStressSample(node, -v[0], -v[1], -v[2], -v[3], material,
-                                                      yield != 0);
-            double x = 0, y = 0;
-            mesh.JXMesh::GetNodeXY(node, x, y, 0);
-            m_calculator.SetPosition(node, x, y);
-        }
-        if (!ok)
+        if (!block.Read(file, points, layout.PointRecordSize(kind)))
             break;
+        for (int p = 0; p < points && p < n; ++p) {
+            const int node = block.Node(p);
+            if (node < 0 || node >= nodeCount)
+                continue;
+            const double v0 = -block.Value(p, 0), v1 = -block.Value(p, 1), v2 = -block.Value(p, 2),
+                         v3 = -block.Value(p, 3);
+            if (slot == 0)
+                m_calculator.AddStressSample(node, v0, v1, v2, v3, material, yield != 0);
+            else
+                m_calculator.AddReferenceStressSample(node, v0, v1, v2, v3, material, yield != 0);
+        }
     }
 }
 
@@ -505,6 +534,7 @@ void CResultSet::ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultR
         return;
     const int elementCount = mesh.GetNumTableElements();
     const int nodeCount = m_calculator.GetNodeCount();
+    PointBlock block;
     for (;;) {
         std::int32_t number = -1, unused = 0, kind = -1;
         if (!file.ReadInt(number) || number == -1)
@@ -523,24 +553,19 @@ void CResultSet::ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultR
         int n = 0;
         if (element >= 0 && element < elementCount)
             n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
-        const int values = layout.ValuesPerPoint(kind);
-        bool ok = true;
-        for (int p = 0; p < points; ++p) {
-            int node = -1;
-            double v[5] = {0, 0, 0, 0, 0};
-            if (!ReadPoint(file, values, node, v)) {
-                ok = false;
-                break;
-            }
-            if (p >= n || node < 0 || node >= nodeCount)
-                continue;
-            if (slot == 0)
-                m_calculator.AddStrainSample(node, v[0], v[1], v[2], v[3], material);
-            else
-                m_calculator.AddReferenceStrainSample(node, v[0], v[1], v[2], v[3], material);
-        }
-        if (!ok)
+        if (!block.Read(file, points, layout.PointRecordSize(kind)))
             break;
+        for (int p = 0; p < points && p < n; ++p) {
+            const int node = block.Node(p);
+            if (node < 0 || node >= nodeCount)
+                continue;
+            const double v0 = block.Value(p, 0), v1 = block.Value(p, 1), v2 = block.Value(p, 2),
+                         v3 = block.Value(p, 3);
+            if (slot == 0)
+                m_calculator.AddStrainSample(node, v0, v1, v2, v3, material);
+            else
+                m_calculator.AddReferenceStrainSample(node, v0, v1, v2, v3, material);
+        }
     }
 }
 
@@ -928,8 +953,6 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             }
         }
     }
-    for (auto &band : m_band_polygons)
-        band.shrink_to_fit();
 }
 
 void CResultSet::BuildPointGrid(const CResultsMesh &mesh, bool deformed, double scale)

@@ -310,3 +310,52 @@ TEST_F(ResultsMeshTest, StrengthFactorBandsRunFromMinusInfinityToZeroAndUpTo201)
         pieces += static_cast<int>(set.GetBand(band).size());
     EXPECT_GT(pieces, 0);
 }
+
+TEST_F(ResultsMeshTest, NodesWithoutResultsStayOutOfTheRangeAndTheInterpolation)
+{
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Tri3, 4, 2, 20, 10)
+                      .linearField()
+                      .stages(1),
+                  path("unset"), 1);
+    // An element beyond the fixture's: the result files hold nothing for it or its new nodes.
+    const int corner = l->mesh->FindNodeAt(20, 0, 0, -1);
+    ASSERT_GE(corner, 4);
+    const int n1 = l->mesh->AddNode(25, 0, false, false);
+    const int n2 = l->mesh->AddNode(25, 5, false, false);
+    ASSERT_TRUE(l->mesh->AddTriangle3(corner, n1, n2, 1, false));
+    l->mesh->FreeElementTable();
+    l->mesh->BuildElementTable();
+    ASSERT_TRUE(Prepare(*l, 1, 0, dataid::kSigma1));
+    double minimum = 0, maximum = 0, rawMinimum = 0, rawMaximum = 0;
+    ASSERT_TRUE(l->mesh->GetDataRange(1, 0, dataid::kSigma1, QString(), minimum, maximum,
+                                      &rawMinimum, &rawMaximum));
+    EXPECT_LT(rawMaximum, 1e6);
+    EXPECT_LT(l->settings.m_maximum, 1e6);
+    EXPECT_EQ(l->mesh->GetValueAtPoint(24, 1, nullptr, QString()), DBL_MAX);
+    EXPECT_NE(l->mesh->GetValueAtPoint(10, 5, nullptr, QString()), DBL_MAX);
+}
+
+TEST_F(ResultsMeshTest, DeformedSearchFindsPointsOutsideTheUndeformedOutline)
+{
+    const double width = 40, height = 20, scale = 1000;
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Quad8, 4, 2, width, height)
+                      .linearField()
+                      .stages(1),
+                  path("deformed"), 1);
+    const fixtures::FieldSetup field = l->fx.stageField(1);
+    ASSERT_TRUE(Prepare(*l, 1, 0, dataid::kHorizontalDisplacement));
+    const double x = width + 1, y = height / 2;
+    EXPECT_EQ(l->mesh->GetValueAtPoint(x, y, nullptr, QString()), DBL_MAX);
+    QPointF undeformed;
+    const double value = l->mesh->GetValueAtPoint(x, y, nullptr, QString(), nullptr, nullptr, 0,
+                                                  nullptr, nullptr, scale, &undeformed);
+    ASSERT_NE(value, DBL_MAX);
+    EXPECT_LT(undeformed.x(), width);
+    const fixtures::Displacement u
+        = fixtures::displacementAt(field, undeformed.x(), undeformed.y());
+    EXPECT_NEAR(undeformed.x() + scale * u.ux, x, 1e-6);
+    EXPECT_NEAR(undeformed.y() + scale * u.uy, y, 1e-6);
+    EXPECT_NEAR(value, u.ux, 1e-9);
+}
