@@ -49,6 +49,7 @@ public:
     ~CResultsMesh() override;
 
     // ---- set by the result reader
+    // The model record (found in the entity manager when the mesh is built, else set here).
     void SetModelRecord(CModelRecord *record) { m_modelRecord = record; }
     const CModelRecord *GetModelRecordForResults() const { return m_modelRecord; }
     // Keeps the path without its last three characters (the extension; the dot stays).
@@ -162,7 +163,6 @@ private:
     mutable int m_hasCompositeLiners = -1;
     QString m_modelBasePath;
     CDisplaySettings *m_displaySettings = nullptr;
-    CModelRecord *m_modelRecord = nullptr;
     CYieldCounts m_yieldCounts;
     std::vector<ReductionStage> m_reductionStages;
     int m_resultStageCount = -1;

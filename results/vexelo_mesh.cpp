@@ -1,5 +1,9 @@
 #include "results/vexelo_mesh.h"
 
+#include "geometry/manager/entity_manager.h"
+#include "geometry/manager/temp_selection_set.h"
+#include "model/model_record.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -11,6 +15,17 @@ CVexeloMesh::CVexeloMesh(CEntityManager *manager)
     m_markedNodes.clear();
     m_switches.midsideMarkers = 1;
     m_switches.materialFill = false;
+    // The model record is the first entity of its kind in the manager.
+    if (m_entityManager) {
+        CTempSelectionSet scratch;
+        if (scratch.IsValid()) {
+            m_entityManager->ClearSelectionSet(scratch.GetId());
+            m_entityManager->SelectAllOfKind(CModelRecord::kRecordKind, scratch.GetId());
+            m_modelRecord
+                = dynamic_cast<CModelRecord *>(m_entityManager->GetFirstSelected(scratch.GetId()));
+            m_entityManager->ClearSelectionSet(scratch.GetId());
+        }
+    }
 }
 
 bool CVexeloMesh::ContainsPoint(const CViewTransform *viewport, double x, double y,
