@@ -49,6 +49,15 @@ private:
     CEntityManager *m_entityManager = nullptr;
 };
 
+class QBX_FileSection;
+
+// Reads or writes the "materials mesh" content of the model file: "num elements", "num valid
+// stages", then per triangle a sub-section "element %d" with the corners "P1" to "P3" and a
+// sub-section "materials" of "stage %d" ids. A section error leaves its text in error (for a
+// message box), empties the triangles when reading and answers false.
+bool ExchangeRegionTriangles(QBX_FileSection &section, std::vector<CRegionTriangle> &triangles,
+                             int stageCount, QString *error = nullptr);
+
 // Mesh queries asked of any drawable mesh.
 // True when the two points are mesh nodes joined by an edge with an element on both sides;
 // flags[i] is 1 when either element is excavated (material below 1) in stage i + 1.
