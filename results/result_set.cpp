@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -750,6 +751,15 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     const int elementCount = mesh.GetNumTableElements();
     m_elementNodes.resize(elementCount);
     m_elementValues.resize(elementCount);
+    struct Key
+    {
+        int material = INT_MIN;
+        int referenceMaterial = INT_MIN;
+        int referenceNode = INT_MIN;
+    };
+    const std::size_t nodeCount = m_records.size();
+    std::vector<Key> lastKey(nodeCount);
+    std::vector<double> lastValue(nodeCount, DBL_MAX);
     for (int element = 0; element < elementCount; ++element) {
         ElementNodes &entry = m_elementNodes[element];
         int material = 0;
@@ -766,9 +776,24 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
             entry.referenceNodes = entry.nodes;
         }
         for (int i = 0; i < entry.count; ++i) {
-            m_elementValues[element][i]
-                = GetNodeValue(m_data_id, mesh, entry.nodes[i], entry.referenceNodes[i],
-                               entry.material, entry.referenceMaterial, joints, userDataName);
+            // A node shared by elements of one material has one value: evaluate it once.
+            const int node = entry.nodes[i];
+            const bool cacheable = node >= 0 && node < static_cast<int>(lastKey.size())
+                && m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
+            if (cacheable && lastKey[node].material == entry.material
+                && lastKey[node].referenceMaterial == entry.referenceMaterial
+                && lastKey[node].referenceNode == entry.referenceNodes[i]) {
+                m_elementValues[element][i] = lastValue[node];
+                continue;
+            }
+            const double value
+                = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
+                               entry.referenceMaterial, joints, userDataName);
+            m_elementValues[element][i] = value;
+            if (cacheable) {
+                lastKey[node] = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
+                lastValue[node] = value;
+            }
         }
     }
     m_valuesDataId = m_data_id;
