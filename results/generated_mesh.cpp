@@ -1,7 +1,5 @@
 #include "results/generated_mesh.h"
 
-#include "framework/files/file_section.h"
-#include "framework/files/file_section_exception.h"
 #include "mesh/mesh_records.h"
 
 #include <algorithm>
@@ -37,7 +35,7 @@ const CRegionTriangle *FindRegion(const std::vector<CRegionTriangle> &triangles,
 }
 
 // Stages past the triangle's last take its last id.
-void ApplyMaterials(CMeshListElement *element, const std::vector<std::int32_t> &ids)
+void ApplyMaterials(CMeshListElement *element, const std::vector<int> &ids)
 {
     if (ids.empty())
         return;
@@ -185,61 +183,4 @@ void GetNodeFreeFlags(const JXMesh &mesh, int node, std::vector<std::uint8_t> &f
                 flags[stage] = 0;
         }
     });
-}
-
-bool ExchangeRegionTriangles(QBX_FileSection &section, std::vector<CRegionTriangle> &triangles,
-                             int stageCount, QString *error)
-{
-    const bool reading = section.IsReading();
-    try {
-        const int count = section.ExchangeArrayCount(
-            "num elements", static_cast<qsizetype>(triangles.size()), true);
-        if (count < 0)
-            section.RaiseError(QStringLiteral("The element count of the materials mesh is wrong."));
-        int stages = reading ? 0 : std::clamp(stageCount, 0, kMaxStages);
-        section.ExchangeInt("num valid stages", stages, true);
-        if (reading) {
-            if (stages < 0 || stages > kMaxStages)
-                section.RaiseError(QStringLiteral("The materials mesh has %1 stages; at most %2 "
-                                                  "are allowed.")
-                                       .arg(stages)
-                                       .arg(kMaxStages));
-            triangles.assign(count, CRegionTriangle());
-        }
-        for (int k = 0; k < count; ++k) {
-            CRegionTriangle &triangle = triangles[k];
-            QBX_FileSubSection element(section, "element %d", k);
-            if (!element.Open())
-                continue;
-            static const char *const kCorners[3] = {"P1", "P2", "P3"};
-            for (int c = 0; c < 3; ++c) {
-                double x = triangle.corners[c].x(), y = triangle.corners[c].y();
-                element.ExchangePoint(kCorners[c], x, y, true);
-                triangle.corners[c] = QPointF(x, y);
-            }
-            QBX_FileSubSection materials(element, "materials");
-            if (materials.Open()) {
-                if (reading)
-                    triangle.materials.assign(stages, 0);
-                for (int stage = 1; stage <= stages; ++stage) {
-                    int id = stage - 1 < static_cast<int>(triangle.materials.size())
-                        ? triangle.materials[stage - 1]
-                        : 0;
-                    materials.ExchangeInt(QByteArray("stage ") + QByteArray::number(stage), id,
-                                          true);
-                    if (reading)
-                        triangle.materials[stage - 1] = id;
-                }
-                materials.Close();
-            }
-            element.Close();
-        }
-    } catch (const QBX_FileSectionException &failure) {
-        if (error)
-            *error = failure.FormatMessage(reading, true);
-        if (reading)
-            triangles.clear();
-        return false;
-    }
-    return true;
 }

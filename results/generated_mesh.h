@@ -3,6 +3,7 @@
 // the model file's region triangles (or from the results mesh's elements); it is never drawn.
 #pragma once
 
+#include "document/model_reader_records.h"
 #include "results/drawable_mesh.h"
 
 #include <QPointF>
@@ -12,14 +13,6 @@
 #include <vector>
 
 class CEntityManager;
-
-// One triangle of the model's "materials mesh": corners and the material id of each stage
-// (stage 1 first).
-struct CRegionTriangle
-{
-    std::array<QPointF, 3> corners;
-    std::vector<std::int32_t> materials;
-};
 
 class CGeneratedMesh : public CDrawableMesh
 {
@@ -48,15 +41,6 @@ public:
 private:
     CEntityManager *m_entityManager = nullptr;
 };
-
-class QBX_FileSection;
-
-// Reads or writes the "materials mesh" content of the model file: "num elements", "num valid
-// stages", then per triangle a sub-section "element %d" with the corners "P1" to "P3" and a
-// sub-section "materials" of "stage %d" ids. A section error leaves its text in error (for a
-// message box), empties the triangles when reading and answers false.
-bool ExchangeRegionTriangles(QBX_FileSection &section, std::vector<CRegionTriangle> &triangles,
-                             int stageCount, QString *error = nullptr);
 
 // Mesh queries asked of any drawable mesh.
 // True when the two points are mesh nodes joined by an edge with an element on both sides;

@@ -39,7 +39,7 @@ void CResultsMesh::SetStageValueLists(std::unique_ptr<StageValueLists> lists)
 
 bool CResultsMesh::HasStageValueLists() const
 {
-    return m_stageValueLists && !(*m_stageValueLists)[0].empty();
+    return m_stageValueLists && !m_stageValueLists->empty() && !(*m_stageValueLists)[0].empty();
 }
 
 void CResultsMesh::AddFixedRange(int dataId, double minimum, double maximum, bool round)

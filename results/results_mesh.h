@@ -39,7 +39,8 @@ public:
         int offset = 0;
         double factor = 1.0;
     };
-    using StageValueLists = std::array<std::vector<double>, kMaxStages>;
+    // One list per stage slot, one value per mesh node (the model file's pore pressures).
+    using StageValueLists = std::vector<std::vector<double>>;
     // Evaluates the user-defined quantity of the name for a node request.
     using UserDataEvaluator
         = std::function<double(const QString &name, const CResultRequest &request,
