@@ -3,7 +3,9 @@
 // and the view, and asks whether to save changed drawing tools when it closes.
 #pragma once
 
+#include "framework/app/doc.h"
 #include "framework/view/child_frame.h"
+#include "framework/view/view.h"
 
 #include <QPointer>
 #include <QStringList>

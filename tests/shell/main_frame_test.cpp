@@ -314,16 +314,17 @@ TEST_F(MainFrameTest, WindowPlacementIsSavedAndRestored)
     CMainFrame &frame = Start();
     frame.showNormal();
     frame.setGeometry(40, 50, 500, 300);
+    const QRect normal = frame.normalGeometry();
     frame.SaveWindowState();
     CRegistryKey key;
     ASSERT_TRUE(key.Open(CMainFrame::WindowStateKey(), false));
     EXPECT_EQ(key.ReadInt("showCmd", -1), 1);
-    EXPECT_EQ(key.ReadInt("x2", -1) - key.ReadInt("x1", -1), 500);
+    EXPECT_EQ(key.ReadInt("x1", -1), normal.left());
+    EXPECT_EQ(key.ReadInt("y2", -1), normal.top() + normal.height());
 
     CMainFrame restored;
     ASSERT_TRUE(restored.RestoreWindowState());
-    EXPECT_EQ(restored.geometry().size(), QSize(500, 300));
-    EXPECT_EQ(restored.geometry().topLeft(), frame.geometry().topLeft());
+    EXPECT_EQ(restored.geometry(), normal);
 }
 
 TEST_F(MainFrameTest, PlacementBeyondTheScreenIsPulledBackAndMissingValuesFail)
@@ -405,6 +406,7 @@ TEST_F(MainFrameTest, ChangedResultFileReopensTheModelAndAGoneModelStaysClosed)
     QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
     ASSERT_NE(opened, nullptr);
     ASSERT_EQ(WindowCount(), 1);
+    const QString modelPath = opened->GetPathName();
 
     // Unchanged files leave the window alone.
     frame.ReloadChangedDocuments();

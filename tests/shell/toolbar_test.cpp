@@ -76,19 +76,21 @@ TEST(ToolBarManager, NarrowFrameStartsNewRowsAndHiddenToolbarsTakeNoRoom)
     ASSERT_EQ(manager.CreateAll(&frame), 0);
     manager.EnableDockingAll();
     EXPECT_TRUE(manager.IsDockingEnabled());
-    const int width = manager.FindToolBar(1)->sizeHint().width();
+    const int first = manager.FindToolBar(1)->sizeHint().width();
+    const int second = manager.FindToolBar(2)->sizeHint().width();
+    const int third = manager.FindToolBar(3)->sizeHint().width();
 
-    frame.resize(width * 3 + 40, 400);
+    frame.resize(first + second + third + 10, 400);
     manager.DockAll(&frame);
     EXPECT_EQ(manager.GetRows(), std::vector<int>({0, 0, 0}));
 
-    frame.resize(width + width / 2, 400);
+    frame.resize(std::max({first, second, third}) + 5, 400);
     manager.DockAll(&frame);
     EXPECT_EQ(manager.GetRows(), std::vector<int>({0, 1, 2}));
     EXPECT_TRUE(frame.toolBarBreak(manager.FindToolBar(2)));
 
     manager.FindToolBar(2)->hide();
-    frame.resize(width * 2 + 20, 400);
+    frame.resize(first + third + 5, 400);
     manager.DockAll(&frame);
     EXPECT_EQ(manager.GetRows(), std::vector<int>({0, -1, 0}));
     EXPECT_TRUE(manager.FindToolBar(2)->isHidden());
@@ -107,8 +109,13 @@ TEST(ToolBarManager, ClicksOutsideTheButtonsAreIgnored)
     QSignalSpy triggered(bar->FindAction(44003), &QAction::triggered);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(triggered.count(), 1);
-    // Beyond the last button: nothing to press, and the bar does not start a drag.
-    const QPoint empty(bar->width() - 2, bar->height() / 2);
+    // A separator is no button: the click does nothing and the bar does not start a drag.
+    QAction *separator = nullptr;
+    for (QAction *action : bar->actions())
+        if (action->isSeparator())
+            separator = action;
+    ASSERT_NE(separator, nullptr);
+    const QPoint empty = bar->widgetForAction(separator)->geometry().center();
     ASSERT_EQ(qobject_cast<QToolButton *>(bar->childAt(empty)), nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, empty, bar->mapToGlobal(empty), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
