@@ -1,6 +1,7 @@
 #include "shell/main_frame.h"
 
 #include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
@@ -431,4 +432,52 @@ TEST_F(MainFrameTest, ChangedResultFileReopensTheModelAndAGoneModelStaysClosed)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.GetResultsDocuments().empty());
     EXPECT_EQ(WindowCount(), 0);
+}
+
+TEST_F(MainFrameTest, ToolTipsCarryTheKeyOfTheirCommand)
+{
+    CMainFrame &frame = Start();
+    QBX_ToolBarManager &bars = frame.GetToolBarManager();
+    EXPECT_EQ(bars.FindToolBar(6000)->FindAction(57601)->toolTip(), "Open (Ctrl+O)");
+    EXPECT_EQ(bars.FindToolBar(6006)->FindAction(44003)->toolTip(), "Zoom All (F2)");
+    QString key;
+    EXPECT_FALSE(QBX_MainFrame::FindAcceleratorText(44051, key));
+}
+
+TEST_F(MainFrameTest, GettingTheFocusReloadsAModelWhoseResultsChanged)
+{
+    const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
+    ASSERT_TRUE(fx.ok);
+    CMainFrame &frame = Start();
+    app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
+        return new CLumiscopeDoc;
+    });
+    QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
+    ASSERT_NE(opened, nullptr);
+    QFile r02(fx.stressFiles[1]);
+    ASSERT_TRUE(r02.open(QIODevice::Append));
+    r02.write("\r\n");
+    r02.close();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(frame.isActiveWindow());
+    const std::vector<CLumiscopeDoc *> documents = frame.GetResultsDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_NE(documents[0], opened.data());
+    EXPECT_EQ(WindowCount(), 1);
+}
+
+TEST_F(MainFrameTest, LeavingAWindowEndsTheMouseModeOfItsModel)
+{
+    CMainFrame &frame = Start();
+    ASSERT_TRUE(OpenFakeWindow("first.fea") && OpenFakeWindow("second.fea"));
+    const QList<QMdiSubWindow *> windows = app->GetMdiArea()->subWindowList();
+    auto *first = qobject_cast<CLumiscopeDoc *>(
+        qobject_cast<QBX_ChildFrame *>(windows[0])->GetView()->GetDocument());
+    first->SetMouseMode(mousemode::kPan);
+    ASSERT_EQ(first->GetMouseMode(), mousemode::kPan);
+    frame.OnChildActivate(true, windows[0], windows[0]);
+    EXPECT_EQ(first->GetMouseMode(), mousemode::kPan);
+    frame.OnChildActivate(true, windows[1], windows[0]);
+    EXPECT_EQ(first->GetMouseMode(), mousemode::kNone);
 }
