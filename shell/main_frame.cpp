@@ -529,6 +529,13 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this)
         return QBX_MainFrame::eventFilter(watched, event);
+    // A key the receiver leaves passes on to its parents: act on its first delivery only.
+    const bool propagated
+        = event == m_lastKeyEvent && m_lastKeyTarget && widget->isAncestorOf(m_lastKeyTarget);
+    m_lastKeyEvent = event;
+    m_lastKeyTarget = widget;
+    if (propagated)
+        return QBX_MainFrame::eventFilter(watched, event);
     QBX_View *view = GetActiveView();
     auto *results = dynamic_cast<CResultsViewLink *>(view);
     auto *document = view ? qobject_cast<CLumiscopeDoc *>(view->GetDocument()) : nullptr;

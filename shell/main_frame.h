@@ -116,6 +116,8 @@ private:
     QString m_promptText;
     QTimer *m_idleUpdate = nullptr;
     QPointer<QMdiSubWindow> m_activeChild;
+    const QEvent *m_lastKeyEvent = nullptr;
+    QPointer<QWidget> m_lastKeyTarget;
     double m_x = DBL_MAX;
     double m_y = DBL_MAX;
     bool m_reloading = false;

@@ -37,6 +37,8 @@ public:
         return saveSucceeds;
     }
     void SetToolsUnchanged() override { toolsChanged = false; }
+    void OnShiftKey(bool down) override { shiftKeys.push_back(down); }
+    void OnDeleteKey() override { ++deleteKeys; }
 
     std::vector<CDataListEntry> list;
     int current = -1;
@@ -46,4 +48,6 @@ public:
     bool toolsChanged = false;
     bool saveSucceeds = true;
     int saves = 0;
+    std::vector<bool> shiftKeys;
+    int deleteKeys = 0;
 };

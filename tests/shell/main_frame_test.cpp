@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -480,4 +481,25 @@ TEST_F(MainFrameTest, LeavingAWindowEndsTheMouseModeOfItsModel)
     EXPECT_EQ(first->GetMouseMode(), mousemode::kPan);
     frame.OnChildActivate(true, windows[1], windows[0]);
     EXPECT_EQ(first->GetMouseMode(), mousemode::kNone);
+}
+
+TEST_F(MainFrameTest, DeleteAndShiftKeysReachTheResultsViewInTheirMouseModes)
+{
+    Start();
+    FakeResultsView *view = OpenFakeWindow("tunnel.fea");
+    ASSERT_NE(view, nullptr);
+    app->GetMdiArea()->setActiveSubWindow(app->GetMdiArea()->subWindowList().first());
+    auto *document = qobject_cast<CLumiscopeDoc *>(view->GetDocument());
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(view->deleteKeys, 0);
+    document->SetMouseMode(CMainFrame::kModeDeleteKey);
+    ASSERT_EQ(document->GetMouseMode(), CMainFrame::kModeDeleteKey);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(view->deleteKeys, 1);
+    document->SetMouseMode(CMainFrame::kModeShiftA);
+    ASSERT_EQ(document->GetMouseMode(), CMainFrame::kModeShiftA);
+    QTest::keyPress(view, Qt::Key_Shift);
+    QTest::keyRelease(view, Qt::Key_Shift);
+    EXPECT_EQ(view->shiftKeys, std::vector<bool>({true, false}));
 }
