@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 
+#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/message_box.h"
@@ -250,6 +251,25 @@ void CMainFrame::SetStatusText(const QString &text)
 {
     if (m_statusBar)
         m_statusBar->SetMessageText(text);
+}
+
+QBX_ChildFrame *CMainFrame::OpenNewWindowOnDocument(QBX_Doc *document, int chartType)
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    if (!app || !document)
+        return nullptr;
+    const int kind = chartType == dataid::kShearStrengthReductionChart
+        ? CLumiscopeApp::kSlopeChartTemplate
+        : CLumiscopeApp::kChartTemplate;
+    CDocTemplate *charts = app->GetDocTemplate(kind);
+    if (!charts)
+        return nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QBX_ChildFrame *frame = charts->CreateFrame(document, GetMdiArea());
+    if (frame && frame->GetView())
+        frame->GetView()->OnInitialUpdate();
+    QApplication::restoreOverrideCursor();
+    return frame;
 }
 
 CLumiscopeDoc *CMainFrame::GetActiveLumiscopeDoc() const

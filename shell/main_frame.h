@@ -12,6 +12,7 @@
 #include <vector>
 
 class CChildFrame;
+class QBX_ChildFrame;
 class CDataTypeComboBox;
 class CLumiscopeDoc;
 class CMainStatusBar;
@@ -60,6 +61,9 @@ public:
 
     void SetCursorCoordinates(double x, double y);
     void SetStatusText(const QString &text) override;
+    // Opens a chart window on the model: the slope chart for chart type 9153, else the general
+    // chart. The chart type is passed until the document answers it itself.
+    QBX_ChildFrame *OpenNewWindowOnDocument(QBX_Doc *document, int chartType);
     CLumiscopeDoc *GetActiveLumiscopeDoc() const;
     bool NoResultsDocuments() const;
     // The models open in results windows, oldest first.

@@ -503,3 +503,24 @@ TEST_F(MainFrameTest, DeleteAndShiftKeysReachTheResultsViewInTheirMouseModes)
     QTest::keyRelease(view, Qt::Key_Shift);
     EXPECT_EQ(view->shiftKeys, std::vector<bool>({true, false}));
 }
+
+TEST_F(MainFrameTest, ChartWindowComesFromTheTemplateOfTheChartType)
+{
+    CMainFrame &frame = Start();
+    std::vector<int> made;
+    for (const int kind : {CLumiscopeApp::kChartTemplate, CLumiscopeApp::kSlopeChartTemplate})
+        app->GetDocTemplate(kind)->SetViewFactory(
+            [&made, kind](QBX_Doc *document, QWidget *parent) -> QBX_View * {
+                made.push_back(kind);
+                return new QBX_View(document, parent);
+            });
+    FakeResultsView *view = OpenFakeWindow("tunnel.fea");
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(frame.OpenNewWindowOnDocument(view->GetDocument(), 9153), nullptr);
+    EXPECT_NE(frame.OpenNewWindowOnDocument(view->GetDocument(), 9155), nullptr);
+    EXPECT_EQ(
+        made,
+        std::vector<int>({CLumiscopeApp::kSlopeChartTemplate, CLumiscopeApp::kChartTemplate}));
+    EXPECT_EQ(WindowCount(), 3);
+    EXPECT_EQ(frame.OpenNewWindowOnDocument(nullptr, 9153), nullptr);
+}
