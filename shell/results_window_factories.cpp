@@ -1,14 +1,14 @@
 #include "shell/results_window_factories.h"
 
-#include "framework/app/doc.h"
+#include "document/lumiscope_doc.h"
 #include "framework/view/cad_view.h"
 
-// Until the results document and the results views exist, every window kind shows the
-// framework's document in a CAD view.
+// Every window kind opens the results document; until the results views exist, they show it in
+// the framework's CAD view.
 
 QBX_Doc *CreateResultsDocument()
 {
-    return new QBX_Doc;
+    return new CLumiscopeDoc;
 }
 
 QBX_View *CreateResultsView(QBX_Doc *document, QWidget *parent)
