@@ -133,6 +133,9 @@ protected:
     bool ReadRangeFile(const QString &path);
     // The standard fixed ranges of a stress analysis and the ranges of the model's range files.
     void ReadRangeFiles();
+    // The bolt result files of the stages (x01..) or of the strength-reduction tabs in tab order
+    // (y followed by the factor's line in the list file + 1), resolved through the locator.
+    QStringList SupportResultFiles(bool strengthReduction) const;
 
 private:
     bool openArchive(const QString &path, QString &message);

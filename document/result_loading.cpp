@@ -1,6 +1,7 @@
 // The document's reading of stage support results and range files while a model is loaded.
 #include "lumiscope_doc.h"
 
+#include "document/result_checks.h"
 #include "framework/app/message_box.h"
 #include "framework/files/token_file.h"
 
@@ -64,4 +65,20 @@ void CLumiscopeDoc::ReadRangeFiles()
     }
     if (m_feGroundwater)
         ReadRangeFile(m_locator->ResolvePath(base + QStringLiteral("rnw")));
+}
+
+QStringList CLumiscopeDoc::SupportResultFiles(bool strengthReduction) const
+{
+    QStringList files;
+    if (!m_locator)
+        return files;
+    if (!strengthReduction) {
+        for (int stage = 1; stage <= m_numStages; ++stage)
+            files << m_locator->ResolvePath(StageFilePath(m_modelFileName, 'x', stage));
+        return files;
+    }
+    for (const SrfRecord &record : m_srfList)
+        files << m_locator->ResolvePath(
+            StageFilePath(m_modelFileName, 'y', record.filePosition + 1));
+    return files;
 }

@@ -20,6 +20,7 @@ class LoadingDoc : public CLumiscopeDoc
 {
 public:
     using CLumiscopeDoc::ReadCachedResults;
+    using CLumiscopeDoc::SupportResultFiles;
 };
 
 class ResultLoading : public TempEnvironment
@@ -107,4 +108,33 @@ TEST_F(ResultLoading, CachedResultsOfEveryStageAreReadAndCheckedAgainstTheMesh)
     ASSERT_TRUE(doc.ReadCachedResults({nodes - 2, fx.mesh.elementCount()}));
     EXPECT_EQ(doc.GetStageSupportResults()[0].rejectedRecords, 2);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ResultLoading, SupportFilesFollowTheStagesAndTheSortedFactors)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 3, 2)
+                        .stages(2)
+                        .strengthReduction({1.5, 1.0, 1.2})
+                        .write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    LoadingDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    ASSERT_EQ(doc.GetSRFList().size(), 3u);
+    const QStringList stages = doc.SupportResultFiles(false);
+    ASSERT_EQ(stages.size(), 2);
+    EXPECT_TRUE(stages[0].endsWith(QStringLiteral("model.x01"))) << stages[0].toStdString();
+    EXPECT_TRUE(stages[1].endsWith(QStringLiteral("model.x02")));
+    const QStringList factors = doc.SupportResultFiles(true);
+    ASSERT_EQ(factors.size(), 3);
+    // Tabs in ascending factor order: 1.0 (line 2), 1.2 (line 3), 1.5 (line 1).
+    EXPECT_TRUE(factors[0].endsWith(QStringLiteral("model.y02"))) << factors[0].toStdString();
+    EXPECT_TRUE(factors[1].endsWith(QStringLiteral("model.y03")));
+    EXPECT_TRUE(factors[2].endsWith(QStringLiteral("model.y01")));
+
+    // Every tab, the strength-reduction ones included, reads its stress cache.
+    ASSERT_TRUE(doc.ReadCachedResults({1000, 1000}));
+    ASSERT_EQ(doc.GetStageSupportResults().size(), 5u);
+    EXPECT_EQ(doc.GetStageSupportResults()[4].stage, 5);
+    EXPECT_FALSE(doc.GetStageSupportResults()[4].displacements.empty());
 }
