@@ -33,16 +33,16 @@ QString QuantitySuffix(int quantity, const CUnitSystem *units)
 {
     const int s = kUnitStyleNormal;
     switch (quantity) {
-    case JointQuantity::NormalStress:
+    case JointDataId::NormalStress:
         return QLatin1Char(' ') + (units ? units->GetPressureLabel(s) : QString())
             + QStringLiteral(" Normal Stress");
-    case JointQuantity::ShearStress:
+    case JointDataId::ShearStress:
         return QLatin1Char(' ') + (units ? units->GetPressureLabel(s) : QString())
             + QStringLiteral(" Shear Stress");
-    case JointQuantity::NormalDisplacement:
+    case JointDataId::NormalDisplacement:
         return QLatin1Char(' ') + (units ? units->GetLengthLabel(s) : QString())
             + QStringLiteral(" Normal Displacement");
-    case JointQuantity::ShearDisplacement:
+    case JointDataId::ShearDisplacement:
         return QLatin1Char(' ') + (units ? units->GetLengthLabel(s) : QString())
             + QStringLiteral(" Shear Displacement");
     default:
@@ -195,13 +195,13 @@ double CJointResults::GetValue(int quantity, int k, int stage) const
 {
     const CJointResultElement &e = GetResultElement(stage, k);
     switch (quantity) {
-    case JointQuantity::NormalStress:
+    case JointDataId::NormalStress:
         return e.GetNormalStress(stage);
-    case JointQuantity::ShearStress:
+    case JointDataId::ShearStress:
         return e.GetShearStress(stage);
-    case JointQuantity::NormalDisplacement:
+    case JointDataId::NormalDisplacement:
         return e.GetNormalDisplacement(stage);
-    case JointQuantity::ShearDisplacement:
+    case JointDataId::ShearDisplacement:
         return e.GetShearDisplacement(stage);
     default:
         return DBL_MAX;

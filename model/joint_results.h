@@ -20,12 +20,12 @@
 class CViewTransform;
 class QPainter;
 
-namespace JointQuantity {
+namespace JointDataId {
 inline constexpr int NormalStress = 6087;
 inline constexpr int ShearStress = 6088;
 inline constexpr int NormalDisplacement = 6089;
 inline constexpr int ShearDisplacement = 6090;
-} // namespace JointQuantity
+} // namespace JointDataId
 
 class CJointResults
 {
@@ -104,7 +104,7 @@ private:
     bool m_holdsStageMinimum = false;
     bool m_holdsStageMaximum = false;
     CSupportDiagramStyle m_style;
-    int m_quantity = JointQuantity::NormalStress;
+    int m_quantity = JointDataId::NormalStress;
     bool m_showShearYield = false;
     bool m_showTensionYield = false;
     bool m_showNumber = false;

@@ -116,15 +116,15 @@ double CResultsBolt::GetValue(int quantity, int k, int stage) const
 {
     const CBoltElementResult r = GetElementResult(stage, k);
     switch (quantity) {
-    case BoltQuantity::AxialForce:
+    case BoltDataId::AxialForce:
         return r.axialForce;
-    case BoltQuantity::AxialStress:
+    case BoltDataId::AxialStress:
         return r.axialStress;
-    case BoltQuantity::BoltDisplacement:
+    case BoltDataId::BoltDisplacement:
         return r.boltDisplacement;
-    case BoltQuantity::RockDisplacement:
+    case BoltDataId::RockDisplacement:
         return r.rockDisplacement;
-    case BoltQuantity::ShearForce:
+    case BoltDataId::ShearForce:
         return r.shearForce;
     default:
         return DBL_MAX;

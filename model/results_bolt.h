@@ -35,13 +35,13 @@ struct CBoltElementResult
 // sets and tiebacks.
 bool BoltTypeHasBondResults(int type);
 
-namespace BoltQuantity {
+namespace BoltDataId {
 inline constexpr int AxialForce = 6081;
 inline constexpr int AxialStress = 6082;
 inline constexpr int BoltDisplacement = 6083;
 inline constexpr int RockDisplacement = 6084;
 inline constexpr int ShearForce = 6085;
-} // namespace BoltQuantity
+} // namespace BoltDataId
 
 class CResultsBolt : public CSupport_Bolts
 {
@@ -116,7 +116,7 @@ private:
     double m_stageMinimum = DBL_MAX;
     bool m_holdsStageMinimum = false;
     bool m_holdsStageMaximum = false;
-    int m_quantity = BoltQuantity::AxialForce;
+    int m_quantity = BoltDataId::AxialForce;
     bool m_showNumber = false;
     bool m_showTensionYield = false;
     bool m_showShearYield = false;

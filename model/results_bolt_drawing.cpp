@@ -29,23 +29,23 @@ QString QuantitySuffix(int quantity, const CUnitSystem *units)
     QString unit;
     QString name;
     switch (quantity) {
-    case BoltQuantity::AxialForce:
+    case BoltDataId::AxialForce:
         unit = units ? units->GetForceLabel(s) : QString();
         name = QStringLiteral(" Axial Force");
         break;
-    case BoltQuantity::AxialStress:
+    case BoltDataId::AxialStress:
         unit = units ? units->GetPressureLabel(s) : QString();
         name = QStringLiteral(" Axial Stress");
         break;
-    case BoltQuantity::BoltDisplacement:
+    case BoltDataId::BoltDisplacement:
         unit = units ? units->GetLengthLabel(s) : QString();
         name = QStringLiteral(" Bolt Displacement");
         break;
-    case BoltQuantity::RockDisplacement:
+    case BoltDataId::RockDisplacement:
         unit = units ? units->GetLengthLabel(s) : QString();
         name = QStringLiteral(" Rock Displacement");
         break;
-    case BoltQuantity::ShearForce:
+    case BoltDataId::ShearForce:
         unit = units ? units->GetForceLabel(s) : QString();
         name = QStringLiteral(" Shear Force");
         break;
