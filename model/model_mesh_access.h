@@ -12,6 +12,14 @@
 inline constexpr int kStageTableSize = 305;
 using CStageFlags = std::array<std::uint8_t, kStageTableSize>;
 
+// One staged edge-load increment: the load added at the stage, per unit length.
+struct CLoadIncrement
+{
+    int stage = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
 class IModelMesh
 {
 public:
@@ -42,6 +50,13 @@ public:
                                               bool update)
         = 0;
     virtual void UpdateJointStageNodes() = 0;
+
+    // The staged edge loads of an older model file between two nodes, in the mesh's order.
+    virtual int GetEdgeLoadIncrements(int a, int b, std::vector<CLoadIncrement> &increments)
+    {
+        increments.clear();
+        return 0;
+    }
 };
 
 // Per-stage questions answered by the mesh that the bridge generates from the boundaries.
