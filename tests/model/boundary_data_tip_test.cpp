@@ -1,8 +1,10 @@
 #include "framework/app/data_slot_table.h"
 #include "model/bound_external.h"
 #include "model/bound_joint.h"
+#include "model/bound_material.h"
 #include "model/model_record.h"
 #include "model/model_view_data.h"
+#include "model/seg_vert_traction.h"
 #include "tests/geometry/entity_test_view.h"
 
 #include <QImage>
@@ -98,6 +100,42 @@ TEST_F(BoundaryDataTipTest, AbsentJointSegmentIsHiddenUnlessExcavatedBoundariesS
     EXPECT_TRUE(drawn(true));
     joint.SetAbsent(1, 0, false);
     EXPECT_TRUE(drawn(false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoundaryDataTipTest, TractionArrowsDrawAndArePickedOnlyWhileShown)
+{
+    CBound_Material line;
+    line.SetVertexPoints(CGeoPointArray({{2, 5}, {8, 5}}));
+    CSegVertData_Traction *t = line.GetTraction(1);
+    t->exists = true;
+    t->directionY = -1;
+    t->startValues.Reset(5);
+    t->endValues.Reset(5);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view.viewport.SetDC(&painter);
+    view.viewport.GetDrawContext().Prepare(&painter, &view.viewport, false);
+    EXPECT_FALSE(line.PickItemAt(QPointF(5, 5), view.viewport));
+    line.SetTractionsShown(true);
+    line.DrawTractions(painter, view.viewport);
+    // The arrows stand on the segment's ends.
+    EXPECT_TRUE(line.PickItemAt(QPointF(2, 5), view.viewport));
+    EXPECT_EQ(line.GetPickedSegment(), 1);
+    display.options.showGroundwaterBCs = true;
+    EXPECT_FALSE(line.PickItemAt(QPointF(2, 5), view.viewport));
+    EXPECT_EQ(line.GetPickedSegment(), -1);
+    painter.end();
+    int red = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x)
+            red += image.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+    }
+    EXPECT_GT(red, 0);
 }
 
 } // namespace
