@@ -76,3 +76,19 @@ TEST(SSRSearchArea, SelectingKeepsAtMostOneCorner)
 }
 
 } // namespace
+
+#include "tests/framework/comma_decimal_locale.h"
+
+namespace {
+
+TEST(CriticalSRFLabel, NumbersKeepTheirPointUnderACommaLocale)
+{
+    const CommaDecimalLocale comma;
+    CEnt_SRFText label;
+    label.SetCriticalSRF(1.37);
+    label.SetMaxTotalDisplacement(0.5);
+    EXPECT_EQ(label.GetLabelText(), QStringLiteral("Critical SRF: 1.37"));
+    EXPECT_TRUE(label.GetDataTipText("m").endsWith(QStringLiteral("0.5 m")));
+}
+
+} // namespace
