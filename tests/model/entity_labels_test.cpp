@@ -78,7 +78,6 @@ TEST(SSRSearchArea, SelectingKeepsAtMostOneCorner)
 
 } // namespace
 
-
 namespace {
 
 TEST(CriticalSRFLabel, NumbersKeepTheirPointUnderACommaLocale)
