@@ -209,6 +209,25 @@ void ApplyJointRemovalStages(CEntityManager &manager, IModelMesh &mesh)
         joints[std::size_t(k)]->ApplyRemovalStages(mesh, k == 0);
 }
 
+CLoadReference ComputeLoadReference(CEntityManager &manager, IModelMesh *mesh)
+{
+    CLoadReference result;
+    const std::vector<CVexeloMeshablePoly *> groups
+        = CollectOfKinds<CVexeloMeshablePoly>(manager, {ModelKind::TractionGroup});
+    result.hasLoads = !groups.empty();
+    double largest = 0.0;
+    bool fromGroups = false;
+    for (CVexeloMeshablePoly *group : groups)
+        fromGroups = group->GetMaxTractionMagnitude(largest) || fromGroups;
+    result.reference = fromGroups ? largest : 0.0;
+    if (mesh) {
+        result.hasLoads = mesh->HasEdgeLoads();
+        if (result.hasLoads && !fromGroups)
+            result.reference = mesh->GetLargestLoadMagnitude();
+    }
+    return result;
+}
+
 // --- legacy edge loads
 
 CLegacyEdgeLoad ComputeLegacyEdgeLoad(const std::vector<CLoadIncrement> &increments, int stageCount)

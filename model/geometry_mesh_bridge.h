@@ -62,6 +62,15 @@ void SetJointInstallStages(CEntityManager &manager, const CModelRecord &model, I
 void ComputeJointsPresence(CEntityManager &manager, IGeneratedMeshQueries *generatedMesh);
 void ApplyJointRemovalStages(CEntityManager &manager, IModelMesh &mesh);
 
+// Whether the model carries loads, and the magnitude that load arrows are scaled against: the
+// traction groups' largest traction, else the mesh's largest accumulated edge load.
+struct CLoadReference
+{
+    bool hasLoads = false;
+    double reference = 0.0;
+};
+CLoadReference ComputeLoadReference(CEntityManager &manager, IModelMesh *mesh);
+
 // A staged edge load of an older model file as a distributed load: its magnitude, its direction
 // in degrees and its factor per stage (none for a load given once at stage 0).
 struct CLegacyEdgeLoad

@@ -88,6 +88,11 @@ void CJXModelMesh::UpdateJointStageNodes()
         m_support->UpdateJointStageNodes();
 }
 
+bool CJXModelMesh::HasEdgeLoads()
+{
+    return m_support && m_support->HasEdgeLoads();
+}
+
 int CJXModelMesh::GetEdgeLoadIncrements(int a, int b, std::vector<CLoadIncrement> &increments)
 {
     increments.clear();

@@ -27,6 +27,7 @@ public:
     bool SetJointBoundaryRemovalStage(int boundary, int first, int count, int stage,
                                       bool update) override;
     void UpdateJointStageNodes() override;
+    bool HasEdgeLoads() override;
     int GetEdgeLoadIncrements(int a, int b, std::vector<CLoadIncrement> &increments) override;
 
     // Internal boundaries marked as structural interfaces, for the mesh set-up that needs them.

@@ -51,6 +51,11 @@ public:
         = 0;
     virtual void UpdateJointStageNodes() = 0;
 
+    // Whether an accumulated edge-load component is non-zero at some stage, and the largest
+    // accumulated load magnitude over the stages.
+    virtual bool HasEdgeLoads() { return false; }
+    virtual double GetLargestLoadMagnitude() { return 0.0; }
+
     // The staged edge loads of an older model file between two nodes, in the mesh's order.
     virtual int GetEdgeLoadIncrements(int a, int b, std::vector<CLoadIncrement> &increments)
     {

@@ -319,3 +319,37 @@ TEST_F(BridgeTest, GeneratedMeshIsTriangulatedFromTheBoundaryVerticesAlone)
 }
 
 } // namespace
+
+namespace {
+
+// A traction group as the load entities make it: a meshable polygon of its own kind.
+class TestTractionGroup : public CVexeloMeshablePoly
+{
+public:
+    TestTractionGroup() { SetKind(ModelKind::TractionGroup); }
+};
+
+TEST_F(BridgeTest, LoadReferenceComesFromTheTractionGroupsElseFromTheMesh)
+{
+    entitytest::FakeMesh mesh;
+    mesh.edgeLoads = true;
+    mesh.largestLoad = 7.0;
+    EXPECT_FALSE(ComputeLoadReference(manager, nullptr).hasLoads);
+    CLoadReference fromMesh = ComputeLoadReference(manager, &mesh);
+    EXPECT_TRUE(fromMesh.hasLoads);
+    EXPECT_EQ(fromMesh.reference, 7.0);
+
+    auto *group = Add<TestTractionGroup>(manager, {{0, 0}, {10, 0}});
+    CLoadReference empty = ComputeLoadReference(manager, nullptr);
+    EXPECT_TRUE(empty.hasLoads);
+    EXPECT_EQ(empty.reference, 0.0);
+    CSegVertData_Traction *t = group->GetTraction(1);
+    t->exists = true;
+    t->startValues.Reset(-3.0);
+    t->endValues.Reset(2.0);
+    const CLoadReference fromGroups = ComputeLoadReference(manager, &mesh);
+    EXPECT_TRUE(fromGroups.hasLoads);
+    EXPECT_EQ(fromGroups.reference, 3.0);
+}
+
+} // namespace

@@ -126,12 +126,16 @@ public:
         return true;
     }
     void UpdateJointStageNodes() override { calls.push_back("update stage nodes"); }
+    bool HasEdgeLoads() override { return edgeLoads; }
+    double GetLargestLoadMagnitude() override { return largestLoad; }
 
     std::vector<std::pair<double, double>> nodes;
     std::map<std::pair<int, int>, int> excavatedFrom;
     std::vector<std::string> calls;
     int internalCount = 0;
     int lookups = 0;
+    bool edgeLoads = false;
+    double largestLoad = 0.0;
 };
 
 // A generated mesh whose edges and nodes lose their material from given stages on.
