@@ -68,7 +68,7 @@ public:
     bool splitFirstMaterial = false;
 };
 
-class BridgeTest : public ::testing::Test
+class MeshBridgeTest : public ::testing::Test
 {
 protected:
     void SetUp() override { SetUpEntityLists(manager); }
@@ -76,7 +76,7 @@ protected:
     CModelRecord model;
 };
 
-TEST_F(BridgeTest, EntityListsTakeTheirKindsAndStayLocked)
+TEST_F(MeshBridgeTest, EntityListsTakeTheirKindsAndStayLocked)
 {
     Add<CBound_External>(manager, {{0, 0}, {10, 0}, {10, 10}});
     Add<CBound_Joint>(manager, {{0, 0}, {5, 5}});
@@ -90,7 +90,7 @@ TEST_F(BridgeTest, EntityListsTakeTheirKindsAndStayLocked)
     EXPECT_EQ(manager.GetListCount(ModelList::AllBoundaries), 3);
 }
 
-TEST_F(BridgeTest, SearchAreaIsCreatedOnlyForALimitedNonEmptyRectangle)
+TEST_F(MeshBridgeTest, SearchAreaIsCreatedOnlyForALimitedNonEmptyRectangle)
 {
     CAnalysisSettings &analysis = model.GetAnalysisSettings();
     analysis.SetSSR(true);
@@ -109,7 +109,7 @@ TEST_F(BridgeTest, SearchAreaIsCreatedOnlyForALimitedNonEmptyRectangle)
     EXPECT_EQ(CountKind(manager, ModelKind::SSRSearchArea), 0);
 }
 
-TEST_F(BridgeTest, InstallStagesGoToTheMeshLastJointFirstAndBeyondTheStagesMeansNever)
+TEST_F(MeshBridgeTest, InstallStagesGoToTheMeshLastJointFirstAndBeyondTheStagesMeansNever)
 {
     model.GetAnalysisSettings().SetNumStages(5);
     auto *first = Add<CBound_Joint>(manager, {{0, 0}, {5, 5}});
@@ -129,7 +129,7 @@ TEST_F(BridgeTest, InstallStagesGoToTheMeshLastJointFirstAndBeyondTheStagesMeans
     SetJointInstallStages(manager, model, nullptr); // nothing without a mesh
 }
 
-TEST_F(BridgeTest, BoundariesReachTheGeneratedMeshExcavationsFirst)
+TEST_F(MeshBridgeTest, BoundariesReachTheGeneratedMeshExcavationsFirst)
 {
     Add<CBound_Material>(manager, {{0, 5}, {10, 5}});
     Add<CBound_External>(manager, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
@@ -142,7 +142,7 @@ TEST_F(BridgeTest, BoundariesReachTheGeneratedMeshExcavationsFirst)
     EXPECT_EQ(mesh.calls, expected);
 }
 
-TEST_F(BridgeTest, JointPresenceAndRemovalRunOverEveryJointLastFirst)
+TEST_F(MeshBridgeTest, JointPresenceAndRemovalRunOverEveryJointLastFirst)
 {
     auto *joint = Add<CBound_Joint>(manager, {{0, 0}, {10, 0}});
     joint->SetInternalBoundaryId(4);
@@ -166,7 +166,7 @@ TEST_F(BridgeTest, JointPresenceAndRemovalRunOverEveryJointLastFirst)
     EXPECT_EQ(mesh.calls, expected);
 }
 
-TEST_F(BridgeTest, OutsideInternalBoundariesAreDeletedButNotExcavations)
+TEST_F(MeshBridgeTest, OutsideInternalBoundariesAreDeletedButNotExcavations)
 {
     Add<CBound_External>(manager, {{0, 0}, {100, 0}, {100, 100}});
     Add<CBound_Material>(manager, {{200, 0}, {300, 0}});
@@ -182,7 +182,7 @@ TEST_F(BridgeTest, OutsideInternalBoundariesAreDeletedButNotExcavations)
     EXPECT_TRUE(runner.codes.empty()); // check 18 is the model's own
 }
 
-TEST_F(BridgeTest, WithoutAnExternalBoundaryEveryInternalBoundaryStays)
+TEST_F(MeshBridgeTest, WithoutAnExternalBoundaryEveryInternalBoundaryStays)
 {
     Add<CBound_Material>(manager, {{200, 0}, {300, 0}});
     ScriptedRunner runner;
@@ -193,7 +193,7 @@ TEST_F(BridgeTest, WithoutAnExternalBoundaryEveryInternalBoundaryStays)
     EXPECT_EQ(CountKind(manager, ModelKind::Material), 1);
 }
 
-TEST_F(BridgeTest, RejectedLegacyModelGetsBackEveryBoundaryAsItWasRead)
+TEST_F(MeshBridgeTest, RejectedLegacyModelGetsBackEveryBoundaryAsItWasRead)
 {
     model.SetDiscretized(true);
     auto *external = Add<CBound_External>(manager, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
@@ -232,7 +232,7 @@ TEST_F(BridgeTest, RejectedLegacyModelGetsBackEveryBoundaryAsItWasRead)
     EXPECT_TRUE(restoredJoint->IsAbsent(1, 4));
 }
 
-TEST_F(BridgeTest, AcceptedLegacyModelKeepsTheRepairAndGetsItsDiscretizationsBack)
+TEST_F(MeshBridgeTest, AcceptedLegacyModelKeepsTheRepairAndGetsItsDiscretizationsBack)
 {
     model.SetDiscretized(true);
     auto *external = Add<CBound_External>(manager, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
@@ -305,7 +305,7 @@ TEST(LegacyEdgeLoads, SingleStageZeroLoadHasNoFactorsAndStagedLoadsAccumulate)
 
 namespace {
 
-TEST_F(BridgeTest, GeneratedMeshIsTriangulatedFromTheBoundaryVerticesAlone)
+TEST_F(MeshBridgeTest, GeneratedMeshIsTriangulatedFromTheBoundaryVerticesAlone)
 {
     Add<CBound_External>(manager, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     Add<CBound_Material>(manager, {{0, 5}, {10, 5}});
@@ -329,7 +329,7 @@ public:
     TestTractionGroup() { SetKind(ModelKind::TractionGroup); }
 };
 
-TEST_F(BridgeTest, LoadReferenceComesFromTheTractionGroupsElseFromTheMesh)
+TEST_F(MeshBridgeTest, LoadReferenceComesFromTheTractionGroupsElseFromTheMesh)
 {
     entitytest::FakeMesh mesh;
     mesh.edgeLoads = true;

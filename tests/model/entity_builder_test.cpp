@@ -74,7 +74,7 @@ public:
     int stageOut = 0;
 };
 
-class BuilderTest : public ::testing::Test
+class EntityBuilderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -101,7 +101,7 @@ protected:
     CUnitSystem units;
 };
 
-TEST_F(BuilderTest, FailedParseBuildsNothing)
+TEST_F(EntityBuilderTest, FailedParseBuildsNothing)
 {
     reader.parses = false;
     CModelEntityBuilder builder(manager);
@@ -111,7 +111,7 @@ TEST_F(BuilderTest, FailedParseBuildsNothing)
     EXPECT_EQ(record->GetNumStages(), 1);
 }
 
-TEST_F(BuilderTest, RecordValuesComeFromTheFile)
+TEST_F(EntityBuilderTest, RecordValuesComeFromTheFile)
 {
     reader.values.unitsName.clear();
     units.SetSystem(5);
@@ -142,7 +142,7 @@ TEST_F(BuilderTest, RecordValuesComeFromTheFile)
     EXPECT_EQ(reader.tractionCopies, 1);
 }
 
-TEST_F(BuilderTest, LoadSplitFollowsTheStageOneFactorOnlyForIndicatorMinusOne)
+TEST_F(EntityBuilderTest, LoadSplitFollowsTheStageOneFactorOnlyForIndicatorMinusOne)
 {
     reader.values.fieldStress.loadSplitIndicator = -1;
     reader.values.fieldStress.loadSplitFactors[0] = 1.0;
@@ -151,7 +151,7 @@ TEST_F(BuilderTest, LoadSplitFollowsTheStageOneFactorOnlyForIndicatorMinusOne)
     EXPECT_FALSE(record->GetModelSettings().IsLoadSplitOn());
 }
 
-TEST_F(BuilderTest, OlderFileTakesTheExteriorConditionFromInfiniteElements)
+TEST_F(EntityBuilderTest, OlderFileTakesTheExteriorConditionFromInfiniteElements)
 {
     reader.values.programVersion = 5.8;
     mesh.infinite = true;
@@ -160,7 +160,7 @@ TEST_F(BuilderTest, OlderFileTakesTheExteriorConditionFromInfiniteElements)
     EXPECT_EQ(record->GetModelProperties().defaultExteriorCondition, 1);
 }
 
-TEST_F(BuilderTest, MeshWithoutNodesGetsNoColoursAndAMeshWithElementsGetsAll)
+TEST_F(EntityBuilderTest, MeshWithoutNodesGetsNoColoursAndAMeshWithElementsGetsAll)
 {
     int entries = 0;
     CModelBuildServices services;
@@ -200,7 +200,7 @@ CLegacyPointRecord Between(double x, double y)
     return r;
 }
 
-TEST_F(BuilderTest, LegacyGeometryBecomesNumberedBoundariesWithTheirDiscretizations)
+TEST_F(EntityBuilderTest, LegacyGeometryBecomesNumberedBoundariesWithTheirDiscretizations)
 {
     reader.values.programVersion = 5.8;
     mesh.nodes = 10;
@@ -264,7 +264,7 @@ TEST_F(BuilderTest, LegacyGeometryBecomesNumberedBoundariesWithTheirDiscretizati
     EXPECT_EQ(j->GetSegmentProperty(1), 0); // property number 0 changes nothing
 }
 
-TEST_F(BuilderTest, LegacyBoltsGetTheirResultsNumberAndBoltsWithoutResultsGo)
+TEST_F(EntityBuilderTest, LegacyBoltsGetTheirResultsNumberAndBoltsWithoutResultsGo)
 {
     reader.values.programVersion = 5.8;
     CLegacyBolt same;
