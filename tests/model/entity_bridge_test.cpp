@@ -5,6 +5,7 @@
 #include "model/discretization_keeper.h"
 #include "model/geometry_mesh_bridge.h"
 #include "model/model_boundary_validator.h"
+#include "model/model_entity_clone.h"
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
 #include "model/seg_vert_traction.h"
@@ -66,6 +67,21 @@ public:
     std::vector<int> failing;
     std::vector<int> codes;
     bool splitFirstMaterial = false;
+};
+
+// A bolt of the support layer with its results; its copies keep them.
+class ResultsBolt : public CEntity, public IModelEntityClone
+{
+public:
+    ResultsBolt() { SetKind(ModelKind::Bolt); }
+    std::unique_ptr<CEntity> CloneEntity() const override
+    {
+        auto copy = std::make_unique<ResultsBolt>();
+        copy->CopyFrom(*this);
+        copy->results = results;
+        return copy;
+    }
+    std::vector<double> results;
 };
 
 class MeshBridgeTest : public ::testing::Test
@@ -208,6 +224,9 @@ TEST_F(MeshBridgeTest, RejectedLegacyModelGetsBackEveryBoundaryAsItWasRead)
     joint->SetJointIndex(1);
     joint->SetAbsent(1, 4, true);
 
+    auto bolt = std::make_unique<ResultsBolt>();
+    bolt->results = {1.5, 2.5};
+    CEntity *original = manager.AddEntity(std::move(bolt), false);
     ScriptedRunner runner;
     runner.splitFirstMaterial = true;
     runner.failing = {14};
@@ -230,6 +249,11 @@ TEST_F(MeshBridgeTest, RejectedLegacyModelGetsBackEveryBoundaryAsItWasRead)
     EXPECT_EQ(restoredJoint->GetInternalBoundaryId(), 3);
     EXPECT_EQ(restoredJoint->GetJointIndex(), 1);
     EXPECT_TRUE(restoredJoint->IsAbsent(1, 4));
+    const auto *restoredBolt = dynamic_cast<const ResultsBolt *>(manager.GetEntity(3));
+    ASSERT_NE(restoredBolt, nullptr);
+    EXPECT_NE(restoredBolt, original);
+    EXPECT_EQ(restoredBolt->results, (std::vector<double> {1.5, 2.5}));
+    EXPECT_EQ(manager.GetEntityCount(), 4);
 }
 
 TEST_F(MeshBridgeTest, AcceptedLegacyModelKeepsTheRepairAndGetsItsDiscretizationsBack)
