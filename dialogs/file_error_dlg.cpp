@@ -1,5 +1,7 @@
 #include "file_error_dlg.h"
 
+#include "shell/icon_button.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -25,9 +27,9 @@ CFileErrorDlg::CFileErrorDlg(QWidget *parent)
 
     auto makeButton
         = [this](const char *id, const char *text, QStyle::StandardPixmap icon, int code) {
-              auto *button = new QPushButton(QString::fromLatin1(text), this);
+              auto *button = new CIconButton(QString::fromLatin1(text), this);
               button->setObjectName(QString::fromLatin1(id));
-              button->setIcon(style()->standardIcon(icon));
+              button->SetIconHandle(style()->standardIcon(icon));
               button->setAutoDefault(false);
               connect(button, &QPushButton::clicked, this, [this, code] { answer(code); });
               return button;

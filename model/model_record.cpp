@@ -1,5 +1,12 @@
 #include "model/model_record.h"
 
+CModelRecord::CModelRecord()
+{
+    SetKind(kRecordKind);
+    SetLevel(kRecordLevel);
+    Hide();
+}
+
 QString CModelRecord::GetStageName(int stage) const
 {
     const QStringList &names = m_analysis.GetStageNames();

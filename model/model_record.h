@@ -2,6 +2,7 @@
 // mesh set-up values, property tables and groundwater settings. It holds no geometry.
 #pragma once
 
+#include "geometry/entities/entity.h"
 #include "model/analysis_settings.h"
 #include "model/groundwater_settings.h"
 #include "model/model_properties.h"
@@ -9,18 +10,15 @@
 
 #include <QString>
 
-class CModelRecord
+class CModelRecord : public CEntity
 {
 public:
-    // Entity kind and level of the record in the document's entity manager, where it is never
-    // drawn. The record becomes a CEntity once the entity base class is available; until then
-    // it keeps these values itself.
-    static constexpr int EntityKind = 1017;
-    static constexpr int EntityLevel = 2010;
+    // Entity kind and level of the record in the document's entity manager, where it is kept
+    // hidden and never drawn.
+    static constexpr int kRecordKind = 1017;
+    static constexpr int kRecordLevel = 2010;
 
-    int GetKind() const { return EntityKind; }
-    int GetLevel() const { return EntityLevel; }
-    bool IsVisible() const { return false; }
+    CModelRecord();
 
     // The stage's name; the default name ("Stage %d" with index + 1) for an index outside the
     // list, so stages beyond it (strength-reduction stages included) still have a name.

@@ -1,0 +1,192 @@
+#pragma once
+
+// The records of the finite-element mesh: nodes, the working element list, the edges with their
+// fans, and the entries of the element table. Nodes live by value in the mesh's node array;
+// list elements and edges live in block pools of the mesh (stable addresses, no allocation per
+// record) and refer to each other by address.
+
+#include "mesh/gwbc.h"
+#include "mesh/stage_materials.h"
+#include "mesh/staged_value.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct CMeshEdge;
+struct CMeshListElement;
+
+// Restraint types: the low byte of a node's restraint word.
+enum MeshRestraintType : int {
+    RestraintFree = 0,
+    RestraintX = 1,
+    RestraintY = 2,
+    RestraintXY = 3,
+    RestraintInfinite = 4, // node of an infinite element
+};
+
+// Element types of a mesh.
+enum MeshElementType : int {
+    MeshTriangle3 = 0,
+    MeshQuad4 = 1,
+    MeshTriangle6 = 2,
+    MeshQuad8 = 3,
+};
+
+// The per-stage factors and release flags of a node's prescribed displacement, copied and reset
+// as one record.
+struct CStagedDisplacement
+{
+    CStagedDouble stageFactor1 {1.0};
+    CStagedDouble stageFactor2 {1.0};
+    CStagedFlag free1 {0};
+    CStagedFlag free2 {0};
+    std::uint8_t useBoth = 0;
+    std::uint8_t stagedDisplacement = 0; // read from the staged displacement section
+
+    friend bool operator==(const CStagedDisplacement &, const CStagedDisplacement &) = default;
+};
+
+// A staged load increment on an edge: components at node B and node A, applying from a stage on.
+struct CEdgeLoad
+{
+    double xAtB = 0.0;
+    double xAtA = 0.0;
+    double yAtB = 0.0;
+    double yAtA = 0.0;
+    std::int32_t stage = 0;
+};
+
+// Applied nodal force of one stage.
+struct CNodalForce
+{
+    double fx = 0.0;
+    double fy = 0.0;
+};
+
+struct CMeshNode
+{
+    CMeshNode() = default;
+    CMeshNode(double px, double py, bool isFixed, bool isMidside, CMeshEdge *nodeEdge)
+        : x(px)
+        , y(py)
+        , keptX(px)
+        , keptY(py)
+        , fixed(isFixed)
+        , midside(isMidside)
+        , edge(nodeEdge)
+    {
+    }
+    virtual ~CMeshNode() = default;
+    CMeshNode(const CMeshNode &) = default;
+    CMeshNode &operator=(const CMeshNode &) = default;
+    CMeshNode(CMeshNode &&) noexcept = default;
+    CMeshNode &operator=(CMeshNode &&) noexcept = default;
+
+    int GetRestraintType() const { return restraint & 0xFF; }
+    int GetRestraintSide() const { return (restraint >> 8) & 0xFF; }
+    bool HasNodalForces() const { return !nodalForces.empty(); }
+
+    double x = -1e30; // working coordinates (the triangulation jitters them)
+    double y = -1e30;
+    double keptX = -1e30; // coordinates given when the node was added
+    double keptY = -1e30;
+    std::uint16_t restraint = 0; // side * 256 + type
+    double ux = 0.0; // prescribed displacements
+    double uy = 0.0;
+    double auxiliaryValue = 0.0;
+    std::uint8_t fixed = 0; // smoothing never moves a fixed node
+    std::uint8_t midside = 0;
+    CMeshEdge *edge = nullptr; // corner: entry into its fan; midside node: the edge it lies on
+    // Applied forces per stage, created on the first force set; stages past the end have none.
+    std::vector<CNodalForce> nodalForces;
+    std::uint8_t hasLinkedNodes = 0;
+    std::uint8_t isCopy = 0;
+    std::int32_t masterIndex = -1;
+    std::vector<std::int32_t> linkedNodes;
+    CStageGWBCs groundwater;
+    CStagedDisplacement stagedDisplacement;
+    std::vector<std::int32_t> jointElements; // rebuilt with the element table
+};
+
+// An element of the working list: a triangle, or one half of a quadrilateral.
+struct CMeshListElement
+{
+    enum PairCode : std::int8_t { Single = 0, FirstHalf = 1, SecondHalf = -1 };
+
+    double shapeMeasure = 0.0;
+    std::int8_t pairCode = Single;
+    std::uint8_t inExcavation = 0;
+    std::uint8_t removed = 0; // not part of the model: skipped by every query and count
+    std::array<std::int32_t, 3> corners {-1, -1, -1}; // counter-clockwise
+    std::array<std::int32_t, 3> midsides {-1, -1, -1}; // on a-b, b-c, c-a
+    CStageMaterials materials {1};
+    std::array<CMeshEdge *, 3> edges {}; // a-b, b-c, c-a
+    CMeshListElement *previous = nullptr;
+    CMeshListElement *next = nullptr;
+    std::int32_t listPosition = -1;
+    std::int32_t tableIndex = -1;
+    std::array<std::int32_t, 3> jointPerSide {-1, -1, -1};
+    std::uint8_t hasJointSides = 0;
+};
+
+// The edge between node A and node B. Each node's edges form a circular fan, ordered
+// counter-clockwise by direction.
+struct CMeshEdge
+{
+    CMeshEdge() = default;
+    virtual ~CMeshEdge() = default;
+
+    int OtherNode(int node) const { return node == nodeA ? nodeB : nodeA; }
+    CMeshEdge *NextAt(int node) const { return node == nodeA ? nextA : nextB; }
+    CMeshEdge *PreviousAt(int node) const { return node == nodeA ? previousA : previousB; }
+    bool Touches(int node) const { return node == nodeA || node == nodeB; }
+
+    std::int32_t nodeB = -1;
+    CMeshListElement *right = nullptr; // on the left of the direction B to A
+    CMeshEdge *previousB = nullptr;
+    CMeshEdge *nextB = nullptr;
+    std::int32_t nodeA = -1;
+    CMeshListElement *left = nullptr; // on the left of the direction A to B
+    CMeshEdge *previousA = nullptr;
+    CMeshEdge *nextA = nullptr;
+    std::int32_t midside = -1;
+    std::vector<CEdgeLoad> loads;
+    std::uint8_t loadFlag = 0;
+    CStageGWBCs groundwater;
+    CMeshEdge *queueNext = nullptr;
+    CMeshEdge *queuePrevious = nullptr;
+    // Element slots that refer to this edge; more than the two sides only for elements that
+    // overlap, which must then be cleared when the edge goes.
+    std::int32_t references = 0;
+};
+
+// An entry of the element table: one per live element, a quadrilateral as one entry.
+struct CMeshElement
+{
+    CStageMaterials materials {1};
+    // Triangle: a, b, c, midside a-b, b-c, c-a. Quadrilateral: a, b, c, d, midside a-b, b-c,
+    // c-d, d-a. Unused slots -1.
+    std::array<std::int32_t, 8> nodes {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<std::int32_t, 4> jointPerSide {-1, -1, -1, -1};
+    CMeshListElement *listElement = nullptr; // a quadrilateral's second half
+    CMeshListElement *partner = nullptr; // a quadrilateral's first half
+    std::uint8_t hasJointSides = 0;
+    std::uint8_t spare = 0;
+};
+
+// A node pair of a stage outline.
+struct CMeshNodePair
+{
+    std::int32_t start = -1;
+    std::int32_t end = -1;
+    friend bool operator==(const CMeshNodePair &, const CMeshNodePair &) = default;
+};
+
+// A node and its applied force in one stage.
+struct CStageNodalForce
+{
+    std::int32_t node = -1;
+    double fx = 0.0;
+    double fy = 0.0;
+};

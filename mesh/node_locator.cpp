@@ -1,0 +1,203 @@
+#include "mesh/node_locator.h"
+
+#include "geometry/algorithms/planar_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint64_t kOutside = ~std::uint64_t(0);
+// Cell coordinates beyond this are not hashed; such nodes are always scanned.
+constexpr double kCellLimit = 1e15;
+// A query box covering more cells than this scans the nodes instead.
+constexpr std::int64_t kMaxQueryCells = 64;
+
+// The largest tolerance PointsEqual can use for a node that matches (x, y) with a negative
+// (relative) tolerance: t = 1e-9 max(1, |x|, |y|, |nx|, |ny|) with |nx| < |x| + t gives
+// t <= 1e-9 M / (1 - 1e-9), M = max(1, |x|, |y|). The margin also covers rounding.
+// The box is widened a little more so that rounding of x -+ radius never drops a cell.
+double SearchRadius(double x, double y, double tolerance)
+{
+    const double m = std::max({1.0, std::fabs(x), std::fabs(y)});
+    const double radius = tolerance >= 0.0 ? tolerance : 1e-9 * m;
+    return radius * (1.0 + 1e-6) + 1e-15 * m;
+}
+
+} // namespace
+
+int CNodeLocator::ScanForNode(const std::vector<CMeshNode> &nodes, double x, double y, int first,
+                              double tolerance)
+{
+    const int count = static_cast<int>(nodes.size());
+    for (int i = std::max(first, 0); i < count; ++i) {
+        if (PointsEqual(nodes[i].x, nodes[i].y, x, y, tolerance))
+            return i;
+    }
+    return -1;
+}
+
+std::uint64_t CNodeLocator::Key(std::int64_t cx, std::int64_t cy)
+{
+    // Mix the two cell coordinates into one key; distinct cells may collide, which only costs
+    // the exact test of a few more candidates.
+    const std::uint64_t a = static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t b = static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4FULL;
+    const std::uint64_t key = a ^ (b + 0x165667B19E3779F9ULL + (a << 6) + (a >> 2));
+    return key == kOutside ? 0 : key;
+}
+
+bool CNodeLocator::CellOf(double x, double y, std::int64_t &cx, std::int64_t &cy) const
+{
+    const double fx = std::floor(x / m_cellSize);
+    const double fy = std::floor(y / m_cellSize);
+    if (!(std::fabs(fx) < kCellLimit && std::fabs(fy) < kCellLimit))
+        return false;
+    cx = static_cast<std::int64_t>(fx);
+    cy = static_cast<std::int64_t>(fy);
+    return true;
+}
+
+void CNodeLocator::Insert(int index, double x, double y)
+{
+    if (static_cast<int>(m_next.size()) <= index) {
+        m_next.resize(index + 1, -1);
+        m_cellOfNode.resize(index + 1, kOutside);
+    }
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+    if (!CellOf(x, y, cx, cy)) {
+        m_cellOfNode[index] = kOutside;
+        m_next[index] = -1;
+        m_outside.push_back(index);
+        return;
+    }
+    const std::uint64_t key = Key(cx, cy);
+    m_cellOfNode[index] = key;
+    auto [it, inserted] = m_heads.try_emplace(key, index);
+    m_next[index] = inserted ? -1 : it->second;
+    it->second = index;
+}
+
+void CNodeLocator::Remove(int index)
+{
+    const std::uint64_t key = m_cellOfNode[index];
+    if (key == kOutside) {
+        m_outside.erase(std::remove(m_outside.begin(), m_outside.end(), index), m_outside.end());
+        return;
+    }
+    auto it = m_heads.find(key);
+    if (it == m_heads.end())
+        return;
+    if (it->second == index) {
+        if (m_next[index] < 0)
+            m_heads.erase(it);
+        else
+            it->second = m_next[index];
+    } else {
+        for (int i = it->second; i >= 0; i = m_next[i]) {
+            if (m_next[i] == index) {
+                m_next[i] = m_next[index];
+                break;
+            }
+        }
+    }
+    m_next[index] = -1;
+    m_cellOfNode[index] = kOutside;
+}
+
+void CNodeLocator::Rebuild(const std::vector<CMeshNode> &nodes)
+{
+    m_heads.clear();
+    m_next.assign(nodes.size(), -1);
+    m_cellOfNode.assign(nodes.size(), kOutside);
+    m_outside.clear();
+
+    // About one node per cell over the extents of the finite nodes past the frame.
+    double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+    int counted = 0;
+    for (std::size_t i = nodes.size() > 4 ? 4 : 0; i < nodes.size(); ++i) {
+        const CMeshNode &n = nodes[i];
+        if (!std::isfinite(n.x) || !std::isfinite(n.y))
+            continue;
+        left = std::min(left, n.x);
+        right = std::max(right, n.x);
+        bottom = std::min(bottom, n.y);
+        top = std::max(top, n.y);
+        ++counted;
+    }
+    const double span = counted > 0 ? std::max(right - left, top - bottom) : 0.0;
+    m_cellSize = span > 0.0 && std::isfinite(span) ? span / std::sqrt(double(counted)) : 1.0;
+    if (!(m_cellSize > 0.0) || !std::isfinite(m_cellSize))
+        m_cellSize = 1.0;
+    m_heads.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        Insert(static_cast<int>(i), nodes[i].x, nodes[i].y);
+    m_builtCount = static_cast<int>(nodes.size());
+    m_valid = true;
+}
+
+void CNodeLocator::NodeAppended(const std::vector<CMeshNode> &nodes, int index)
+{
+    if (!m_valid)
+        return;
+    // Rebuild with a fitting cell size whenever the node count has doubled.
+    if (index + 1 > 2 * std::max(m_builtCount, 64)) {
+        m_valid = false;
+        return;
+    }
+    Insert(index, nodes[index].x, nodes[index].y);
+}
+
+void CNodeLocator::NodeMoved(const std::vector<CMeshNode> &nodes, int index)
+{
+    if (!m_valid)
+        return;
+    if (index < 0 || index >= static_cast<int>(m_next.size())) {
+        m_valid = false;
+        return;
+    }
+    Remove(index);
+    Insert(index, nodes[index].x, nodes[index].y);
+}
+
+int CNodeLocator::FindNodeAt(const std::vector<CMeshNode> &nodes, double x, double y, int first,
+                             double tolerance)
+{
+    const double radius = SearchRadius(x, y, tolerance);
+    if (!(radius >= 0.0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius))
+        return ScanForNode(nodes, x, y, first, tolerance);
+    if (!m_valid || m_next.size() != nodes.size())
+        Rebuild(nodes);
+
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!CellOf(x - radius, y - radius, x0, y0) || !CellOf(x + radius, y + radius, x1, y1)
+        || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxQueryCells)
+        return ScanForNode(nodes, x, y, first, tolerance);
+
+    int best = -1;
+    auto consider = [&](int i) {
+        if (i >= first && (best < 0 || i < best)
+            && PointsEqual(nodes[i].x, nodes[i].y, x, y, tolerance))
+            best = i;
+    };
+    for (std::int64_t cx = x0; cx <= x1; ++cx) {
+        for (std::int64_t cy = y0; cy <= y1; ++cy) {
+            auto it = m_heads.find(Key(cx, cy));
+            if (it == m_heads.end())
+                continue;
+            for (int i = it->second; i >= 0; i = m_next[i])
+                consider(i);
+        }
+    }
+    for (int i : m_outside)
+        consider(i);
+    return best;
+}
+
+std::size_t CNodeLocator::GetMemoryBytes() const
+{
+    return m_heads.size() * (sizeof(std::uint64_t) + sizeof(int) + 2 * sizeof(void *))
+        + m_heads.bucket_count() * sizeof(void *) + m_next.capacity() * sizeof(int)
+        + m_cellOfNode.capacity() * sizeof(std::uint64_t) + m_outside.capacity() * sizeof(int);
+}

@@ -1,0 +1,129 @@
+#include "mesh/stage_materials.h"
+
+#include <algorithm>
+
+CStageMaterials::CStageMaterials(const CStageMaterials &other)
+{
+    Assign(other.GetChanges());
+}
+
+CStageMaterials &CStageMaterials::operator=(const CStageMaterials &other)
+{
+    if (this != &other)
+        Assign(other.GetChanges());
+    return *this;
+}
+
+std::span<const CStageMaterials::Change> CStageMaterials::GetChanges() const
+{
+    if (m_heap)
+        return {m_heap->data(), m_heap->size()};
+    return {m_inline.data(), m_count};
+}
+
+std::size_t CStageMaterials::GetHeapBytes() const
+{
+    return m_heap ? sizeof(std::vector<Change>) + m_heap->capacity() * sizeof(Change) : 0;
+}
+
+void CStageMaterials::Assign(std::span<const Change> changes)
+{
+    if (changes.size() <= m_inline.size()) {
+        std::vector<Change> copy(changes.begin(), changes.end()); // changes may alias m_heap
+        m_heap.reset();
+        std::copy(copy.begin(), copy.end(), m_inline.begin());
+        m_count = static_cast<std::uint8_t>(copy.size());
+        return;
+    }
+    auto heap = std::make_unique<std::vector<Change>>(changes.begin(), changes.end());
+    m_heap = std::move(heap);
+    m_count = 0;
+}
+
+int CStageMaterials::Get(int stage) const
+{
+    const std::span<const Change> changes = GetChanges();
+    int material = changes.front().material;
+    for (const Change &c : changes.subspan(1)) {
+        if (c.stage > stage)
+            break;
+        material = c.material;
+    }
+    return material;
+}
+
+void CStageMaterials::Fill(int material)
+{
+    m_heap.reset();
+    m_inline[0] = {0, material};
+    m_count = 1;
+}
+
+void CStageMaterials::SetFrom(int stage, int material)
+{
+    if (stage > kLastStage)
+        return;
+    stage = std::max(stage, 0);
+    std::vector<Change> changes;
+    for (const Change &c : GetChanges()) {
+        if (c.stage < stage)
+            changes.push_back(c);
+    }
+    if (changes.empty() || changes.back().material != material)
+        changes.push_back({stage, material});
+    Assign(changes);
+}
+
+void CStageMaterials::Set(int stage, int material)
+{
+    if (stage < 0 || stage > kLastStage)
+        return;
+    std::array<std::int32_t, kMaxStages> values = ToArray();
+    values[stage] = material;
+    FromArray(values.data(), kMaxStages);
+}
+
+bool CStageMaterials::IsUsed(int material) const
+{
+    for (const Change &c : GetChanges()) {
+        if (c.material == material)
+            return true;
+    }
+    return false;
+}
+
+void CStageMaterials::ToArray(std::span<std::int32_t, kMaxStages> out) const
+{
+    const std::span<const Change> changes = GetChanges();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const int end = i + 1 < changes.size() ? changes[i + 1].stage : kMaxStages;
+        std::fill(out.begin() + changes[i].stage, out.begin() + end, changes[i].material);
+    }
+}
+
+std::array<std::int32_t, kMaxStages> CStageMaterials::ToArray() const
+{
+    std::array<std::int32_t, kMaxStages> out;
+    ToArray(out);
+    return out;
+}
+
+void CStageMaterials::FromArray(const std::int32_t *values, int count)
+{
+    if (count <= 0)
+        return;
+    count = std::min(count, kMaxStages);
+    std::vector<Change> changes {{0, values[0]}};
+    for (int i = 1; i < count; ++i) {
+        if (values[i] != changes.back().material)
+            changes.push_back({i, values[i]});
+    }
+    Assign(changes);
+}
+
+bool operator==(const CStageMaterials &a, const CStageMaterials &b)
+{
+    const auto x = a.GetChanges();
+    const auto y = b.GetChanges();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+}
