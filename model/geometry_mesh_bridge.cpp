@@ -1,12 +1,9 @@
 #include "model/geometry_mesh_bridge.h"
 
 #include "geometry/manager/entity_manager.h"
-#include "mesh/jx_mesh.h"
-#include "mesh/mesh_generator.h"
 #include "model/bound_external.h"
 #include "model/bound_joint.h"
 #include "model/discretization_keeper.h"
-#include "model/jx_model_mesh.h"
 #include "model/model_boundary_validator.h"
 #include "model/model_entity_clone.h"
 #include "model/model_entity_codes.h"
@@ -163,18 +160,6 @@ void AddBoundariesToMesh(CEntityManager &manager, IModelMesh &mesh)
         b->GetPointsWithDiscretizations(false, points);
         mesh.AddInternalBoundary(points, 3);
     }
-}
-
-bool GenerateMeshFromBoundaries(CEntityManager &manager, JXMesh &generated, QString *error)
-{
-    generated.SetStatusBar(nullptr);
-    CJXModelMesh boundaries(generated, nullptr);
-    AddBoundariesToMesh(manager, boundaries);
-    CMeshGenerator generator(generated);
-    const bool ok = generator.GenerateMesh(-1, 0, 0.0, false);
-    if (!ok && error)
-        *error = generator.GetLastError();
-    return ok;
 }
 
 void SetJointInstallStages(CEntityManager &manager, const CModelRecord &model, IModelMesh *mesh)

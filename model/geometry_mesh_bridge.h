@@ -12,8 +12,6 @@
 
 #include "model/model_mesh_access.h"
 
-#include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,7 +20,6 @@ class CEntity;
 class CEntityManager;
 class CModelRecord;
 class IBoundaryCheckRunner;
-class JXMesh;
 
 // Gives the manager's lists 1 to 8 their kinds and locks them.
 void SetUpEntityLists(CEntityManager &manager);
@@ -49,11 +46,6 @@ bool CheckLegacyBoundaries(CEntityManager &manager, const CModelRecord &model,
 // Excavations, then the external boundary (restrained), then every joint, material, stage and
 // structural-interface boundary as an internal boundary of kind 3.
 void AddBoundariesToMesh(CEntityManager &manager, IModelMesh &mesh);
-
-// Builds the generated mesh (an empty mesh the caller owns, the generated-mesh class of the
-// results layer) from the boundaries: AddBoundariesToMesh, then the generator without interior
-// nodes and without a status bar. False, with the generator's message, when generation failed.
-bool GenerateMeshFromBoundaries(CEntityManager &manager, JXMesh &generated, QString *error);
 
 // Tells the results mesh the install stage of every joint and structural interface, the last
 // first. A negative install stage becomes 0; one at or beyond the stage count stays beyond the

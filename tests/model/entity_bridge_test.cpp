@@ -1,5 +1,4 @@
 #include "geometry/manager/entity_manager.h"
-#include "mesh/jx_mesh.h"
 #include "model/bound_external.h"
 #include "model/bound_joint.h"
 #include "model/discretization_keeper.h"
@@ -323,23 +322,6 @@ TEST(LegacyEdgeLoads, SingleStageZeroLoadHasNoFactorsAndStagedLoadsAccumulate)
     EXPECT_EQ(staged.stageFactors[2], 1.0);
     EXPECT_EQ(staged.stageFactors[3], 1.5);
     EXPECT_EQ(staged.stageFactors[304], 1.5);
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(MeshBridgeTest, GeneratedMeshIsTriangulatedFromTheBoundaryVerticesAlone)
-{
-    Add<CBound_External>(manager, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    Add<CBound_Material>(manager, {{0, 5}, {10, 5}});
-    JXMesh generated;
-    QString error;
-    ASSERT_TRUE(GenerateMeshFromBoundaries(manager, generated, &error)) << error.toStdString();
-    // Four corners and the two ends of the material boundary: no interior nodes are added.
-    EXPECT_EQ(generated.GetNumNodes(), 4 + 6);
-    EXPECT_GE(generated.GetNumElements(), 4);
-    EXPECT_GE(generated.FindNodeAt(0, 5, 4, -1), 4);
 }
 
 } // namespace
