@@ -1,21 +1,28 @@
-// The lumiscope executable: starts the application and shows its main window.
+// The lumiscope executable: starts the application object, which builds the main window and
+// opens the files named on the command line (or hands them to the copy already running).
+#include "shell/lumiscope_app.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
 #include <clocale>
 
 int main(int argc, char **argv)
 {
+    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     // Numbers in files and settings never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Lumiscope");
     QApplication::setOrganizationName("Quillmoore");
     QApplication::setApplicationVersion(LUMISCOPE_VERSION);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumiscope.svg")));
+    QApplication::setDesktopFileName(QStringLiteral("lumiscope"));
 
-    QMainWindow window;
-    window.setWindowTitle("Lumiscope");
-    window.resize(1200, 800);
-    window.show();
-    return app.exec();
+    CLumiscopeApp lumiscope;
+    if (!lumiscope.InitInstance())
+        return lumiscope.HandedToRunningInstance() ? 0 : 1;
+    const int code = app.exec();
+    lumiscope.ExitInstance();
+    return code;
 }

@@ -75,3 +75,31 @@ void CFileErrorDlg::answer(int code)
     m_answer = code;
     accept();
 }
+
+namespace {
+
+FileErrorHandler &fileErrorHandler()
+{
+    static FileErrorHandler handler;
+    return handler;
+}
+
+} // namespace
+
+int AskFileError(const QString &message)
+{
+    if (fileErrorHandler())
+        return fileErrorHandler()(message);
+    CFileErrorDlg dialog;
+    dialog.SetAllowForceOpen(false);
+    dialog.SetMessage(message);
+    dialog.exec();
+    return dialog.GetAnswer();
+}
+
+FileErrorHandler SetFileErrorHandler(FileErrorHandler handler)
+{
+    FileErrorHandler old = std::move(fileErrorHandler());
+    fileErrorHandler() = std::move(handler);
+    return old;
+}

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -35,3 +37,10 @@ private:
     QPlainTextEdit *m_text = nullptr;
     QPushButton *m_forceOpen = nullptr;
 };
+
+// Shows the File Error dialog with the message (Force Open disabled) and returns the answer.
+// Tests and headless callers answer it through a handler instead.
+using FileErrorHandler = std::function<int(const QString &message)>;
+int AskFileError(const QString &message);
+// Replaces the dialog by a handler (an empty one puts the dialog back); returns the old one.
+FileErrorHandler SetFileErrorHandler(FileErrorHandler handler);

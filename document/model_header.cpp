@@ -48,6 +48,37 @@ bool forEachDescriptionLine(const QString &path, const std::function<bool(QByteA
 
 } // namespace
 
+int AnalysisTypeFromOptionLine(QByteArrayView line)
+{
+    QByteArrayView text = line;
+    while (!text.isEmpty()
+           && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'
+               || text.back() == '\n'))
+        text.chop(1);
+    const auto endsWith = [&](QByteArrayView word) {
+        return text.size() >= word.size()
+            && text.last(word.size()).compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if (endsWith("axisymmetric"))
+        return AnalysisAxisymmetric;
+    if (endsWith("strain"))
+        return AnalysisPlaneStrain;
+    if (endsWith("stress"))
+        return AnalysisPlaneStress;
+    if (endsWith("solid3"))
+        return AnalysisSolid;
+    return -1;
+}
+
+int ElementLineNodeCount(QByteArrayView line)
+{
+    const qsizetype open = line.indexOf('[');
+    const qsizetype close = open > 0 ? line.indexOf(']', open) : -1;
+    if (close <= open)
+        return 0;
+    return int(line.sliced(open, close - open).count(',')) + 1;
+}
+
 bool ReadNumStages(const QString &modelPath, int &stages)
 {
     constexpr QByteArrayView keyword("stages:");
@@ -76,16 +107,12 @@ bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadr
     forEachLine(modelPath, [&](QByteArrayView line) {
         if (afterKeyword) {
             afterKeyword = false;
-            const qsizetype open = line.indexOf('[');
-            const qsizetype close = open > 0 ? line.indexOf(']', open) : -1;
-            if (close > open) {
-                const int nodes = int(line.sliced(open, close - open).count(',')) + 1;
-                if (nodes == 3 || nodes == 4 || nodes == 6 || nodes == 8) {
-                    nodesPerElement = nodes;
-                    quadratic = nodes >= 6;
-                    found = true;
-                    return false;
-                }
+            const int nodes = ElementLineNodeCount(line);
+            if (IsPlaneElementNodeCount(nodes)) {
+                nodesPerElement = nodes;
+                quadratic = IsQuadraticNodeCount(nodes);
+                found = true;
+                return false;
             }
         }
         if (startsWithNoCase(line, "elements:"))
@@ -101,7 +128,7 @@ bool ReadAnalysisOptions(const QString &modelPath, bool &axisymmetric)
     return forEachDescriptionLine(modelPath, [&](QByteArrayView line) {
         if (!startsWithNoCase(line, "option:"))
             return true;
-        axisymmetric = line.sliced(7).toByteArray().toLower().contains("axisymmetric");
+        axisymmetric = AnalysisTypeFromOptionLine(line) == AnalysisAxisymmetric;
         return false;
     });
 }

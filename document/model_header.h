@@ -5,8 +5,35 @@
 
 #include <QString>
 
-// Stages a model may have.
-constexpr int kMaxStages = 305;
+#include <QByteArrayView>
+
+// Stages a model may have: kMaxStages, shared with the mesh's per-stage tables.
+#include "mesh/staged_value.h"
+
+// Analysis types of the "option:" line.
+enum AnalysisType : int {
+    AnalysisPlaneStrain = 0,
+    AnalysisPlaneStress = 1,
+    AnalysisAxisymmetric = 2,
+    AnalysisSolid = 3,
+};
+
+// The analysis type that an "option:" line names by its last word ("strain", "stress",
+// "solid3", "axisymmetric"), trailing blanks and carriage returns ignored, without case; -1 when
+// it names none. Every reader of the line decides the same way.
+int AnalysisTypeFromOptionLine(QByteArrayView line);
+// Number of nodes listed between the first '[' (not the first character) and the next ']' of an
+// element line; 0 when the line has no such list.
+int ElementLineNodeCount(QByteArrayView line);
+// 3, 4, 6 or 8 nodes are plane elements; 6 and 8 have midside nodes.
+inline bool IsPlaneElementNodeCount(int nodes)
+{
+    return nodes == 3 || nodes == 4 || nodes == 6 || nodes == 8;
+}
+inline bool IsQuadraticNodeCount(int nodes)
+{
+    return nodes == 6 || nodes == 8;
+}
 
 // The count after "stages:" (the first such line, trimmed, compared without case). False when
 // the file cannot be read, no such line exists, or the count is not a number in 1..305.

@@ -156,11 +156,12 @@ bool FileSnapshot::SameAs(const FileSnapshot &other) const
 void CFileSnapshots::Take(const QString &openedPath, int stageCount, bool stressFamily,
                           bool groundwaterFamily)
 {
+    // Every stage file is watched, not only the last one: a rerun that rewrites some stages is
+    // noticed too.
     m_snapshots.assign(1, FileSnapshot::Of(openedPath));
     auto snapshotFamily = [&](char family) {
-        m_snapshots.resize(2);
         for (int stage = 1; stage <= stageCount; ++stage)
-            m_snapshots[1] = FileSnapshot::Of(StageFilePath(openedPath, family, stage));
+            m_snapshots.push_back(FileSnapshot::Of(StageFilePath(openedPath, family, stage)));
     };
     if (stressFamily)
         snapshotFamily(kStressFamily);

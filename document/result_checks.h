@@ -63,7 +63,7 @@ struct FileSnapshot
 class CFileSnapshots
 {
 public:
-    // Entry 0 is the opened path; entry 1 the last stage file of the families snapshotted.
+    // Entry 0 is the opened path, then every stage file of the families snapshotted.
     void Take(const QString &openedPath, int stageCount, bool stressFamily, bool groundwaterFamily);
     void Clear() { m_snapshots.clear(); }
     bool IsEmpty() const { return m_snapshots.empty(); }

@@ -62,3 +62,63 @@ void CCompositeLiner::SetJointLayer(int layer, int property)
     if (layer >= 0 && layer < MaxJointLayers)
         m_jointProperties[layer] = property;
 }
+
+bool CCompositeLiner::SelectLinerLayer(int layer)
+{
+    if (layer < 0 || layer >= GetNumLinerLayers())
+        return false;
+    m_selectedLinerLayer = layer;
+    return true;
+}
+
+bool CCompositeLiner::SelectJointLayer(int layer)
+{
+    if (layer < 0 || layer >= GetNumJointLayers())
+        return false;
+    m_selectedJointLayer = layer;
+    return true;
+}
+
+int CCompositeLiner::GetLinerLayerPosition(int layer) const
+{
+    if (layer < 0 || layer >= GetNumLinerLayers())
+        return -1;
+    switch (m_layoutType) {
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return layer + 1;
+    case 8:
+        return 1;
+    case 9:
+        return layer == 0 ? 0 : 2;
+    default:
+        return layer;
+    }
+}
+
+int CCompositeLiner::GetJointLayerPosition(int layer) const
+{
+    if (layer < 0 || layer >= GetNumJointLayers())
+        return -1;
+    switch (m_layoutType) {
+    case 8:
+        return layer == 0 ? 0 : 2;
+    case 9:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CCompositeLiner::IsJointLayerPosition(int position) const
+{
+    if (position < 0 || position >= GetNumLinerLayers() + GetNumJointLayers())
+        return -1;
+    for (int layer = 0; layer < GetNumJointLayers(); ++layer) {
+        if (GetJointLayerPosition(layer) == position)
+            return 1;
+    }
+    return 0;
+}

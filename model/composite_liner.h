@@ -37,6 +37,18 @@ public:
 
     int GetSelectedLinerLayer() const { return m_selectedLinerLayer; }
     int GetSelectedJointLayer() const { return m_selectedJointLayer; }
+    // Accepted only for a layer below the layout's count of that kind.
+    bool SelectLinerLayer(int layer);
+    bool SelectJointLayer(int layer);
+
+    // Positions in the layer stack, from the first layer (0) to the last; -1 for a layer the
+    // layout does not have.
+    int GetLinerLayerPosition(int layer) const;
+    int GetJointLayerPosition(int layer) const;
+    int GetSelectedLinerPosition() const { return GetLinerLayerPosition(m_selectedLinerLayer); }
+    int GetSelectedJointPosition() const { return GetJointLayerPosition(m_selectedJointLayer); }
+    // 1 when the position holds a joint layer, 0 for a liner layer, -1 beyond the stack.
+    int IsJointLayerPosition(int position) const;
 
 private:
     QString m_name;

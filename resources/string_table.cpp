@@ -73,6 +73,10 @@ const QHash<int, QString> &table()
         {12079, "Pick Location for Water Symbol [esc=quit]"},
         {12080, "Move the mouse around to rotate the object, click when done [esc=quit]"},
         {12081, "Select Yield-Lines to delete [enter=delete selected, *=select all, esc=quit]"},
+        // Titles of the file dialogs.
+        {61440, "Open"},
+        {61441, "Save As"},
+        {61444, "Save Copy As"},
     };
     return texts;
 }

@@ -160,8 +160,8 @@ TEST_F(ResultChecksTest, SnapshotsNoticeRewritesAndRemoval)
     writeStages('r', Crc32OfFile(model));
     CFileSnapshots snapshots;
     snapshots.Take(model, 2, true, false);
-    ASSERT_EQ(snapshots.Snapshots().size(), 2u);
-    EXPECT_EQ(snapshots.Snapshots()[1].path, StageFilePath(model, 'r', 2));
+    ASSERT_EQ(snapshots.Snapshots().size(), 3u);
+    EXPECT_EQ(snapshots.Snapshots()[2].path, StageFilePath(model, 'r', 2));
     EXPECT_EQ(snapshots.Compare(), CFileSnapshots::State::Unchanged);
 
     write(StageFilePath(model, 'r', 2), "# CRC 1\r\nnew results, longer than before\r\n");

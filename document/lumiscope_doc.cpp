@@ -1,0 +1,676 @@
+#include "lumiscope_doc.h"
+
+#include "dialogs/file_error_dlg.h"
+#include "document/model_header.h"
+#include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
+#include "framework/settings/registry_key.h"
+#include "framework/view/prompt_line_logic.h"
+#include "geometry/entities/point_2d.h"
+#include "platform/sibling_program.h"
+#include "resources/string_table.h"
+#include "views/ent_axis.h"
+#include "views/ent_legend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Where the document keeps its interaction settings (data tips and snapping).
+const QString kDataTipsKey
+    = QStringLiteral("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope\\DataTips");
+
+// Entity lists of the document: list index, then the kinds it holds (level 20 and group 21 are
+// wildcards; a negative entry is a level instead of a kind).
+struct ListDefinition
+{
+    int list;
+    std::initializer_list<int> kinds;
+};
+
+const ListDefinition kLists[] = {
+    {9, {1010}},
+    {10, {1007}},
+    {11, {1003}},
+    {12, {1002}},
+    {13, {1004}},
+    {14, {1006}},
+    {15, {1005}},
+    {16, {1003, 1002}},
+    {17, {1006, 1003, 1004, 1002, 1005}},
+    {18, {-6074}},
+    {19, {4030}},
+    {20, {4072}},
+    {21, {4070}},
+    {22, {1014}},
+    {23, {4010}},
+    {24, {1004, 1007, 1005}},
+    {27, {4005}},
+    {28, {1013}},
+    {29, {4013}},
+    {30, {4012}},
+    {31, {4014}},
+    {32, {4080}},
+    {33, {4090}},
+    {34, {1013}},
+    {35, {4004}},
+    {36, {4013, 4090, 4080, 4009, 4005, 4004}},
+    {37, {6047}},
+    {38, {4009, 4080, 4090}},
+    {40, {1025}},
+    {41, {6049}},
+};
+
+constexpr int kAnyKind = 22;
+constexpr int kAnyGroup = 21;
+constexpr int kAnyLevel = 20;
+constexpr int kMarkerLevel = 6090;
+
+QString dataTipName(int mode)
+{
+    switch (mode) {
+    case 114:
+        return QStringLiteral("Moonstrap");
+    case 117:
+        return QStringLiteral("Min");
+    case 118:
+        return QStringLiteral("Max");
+    case 119:
+        return QStringLiteral("Value");
+    default:
+        return QStringLiteral("Off");
+    }
+}
+
+} // namespace
+
+CLumiscopeDoc::CLumiscopeDoc(QObject *parent)
+    : QBX_Doc(parent)
+{
+    SetEntityManager(&m_entities);
+    m_entities.SetDocument(this);
+    m_entities.SetGridState(QBX_EntityManagerBase::kGridHidden, false);
+    m_entities.SetTrackingLevel(1);
+    m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidOrtho, QBX_EntityManagerBase::kActionOn,
+                             false);
+    m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidObjectSnap,
+                             QBX_EntityManagerBase::kActionOn, false);
+    m_entities.SetDataTipMode(QBX_EntityManagerBase::kDataTipsOff, false);
+    m_entities.SetTwoStateSnap(true);
+    for (const ListDefinition &definition : kLists) {
+        for (int kind : definition.kinds) {
+            if (kind < 0)
+                m_entities.SetListFilter(definition.list, -kind, kAnyKind, kAnyGroup);
+            else
+                m_entities.SetListFilter(definition.list, kAnyLevel, kind, kAnyGroup);
+        }
+    }
+}
+
+CLumiscopeDoc::~CLumiscopeDoc()
+{
+    releaseFiles();
+}
+
+void CLumiscopeDoc::releaseFiles()
+{
+    // The worker is joined before any of its files or locks go away.
+    if (m_cache) {
+        m_cache->Stop();
+        m_cache->DeleteCacheFiles();
+        m_cache.reset();
+    }
+    if (m_locator)
+        m_locator->Release();
+    m_locator.reset();
+    if (!m_documentFolder.isEmpty()) {
+        QDir(m_documentFolder).removeRecursively();
+        m_documentFolder.clear();
+    }
+}
+
+void CLumiscopeDoc::SetupEntityKinds()
+{
+    m_entities.SetMarkerLevel(7001);
+}
+
+bool CLumiscopeDoc::IsArchivePath(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    return extension.compare("zip", Qt::CaseInsensitive) == 0
+        || extension.compare("fez", Qt::CaseInsensitive) == 0;
+}
+
+bool CLumiscopeDoc::OnSaveDocument(const QString &)
+{
+    return false;
+}
+
+QString CLumiscopeDoc::GetResolvedModelPath() const
+{
+    return m_locator ? m_locator->ResolvePath(m_modelFileName) : m_modelFileName;
+}
+
+int CLumiscopeDoc::get_max_num_stages(bool withStrengthReduction) const
+{
+    return m_numStages + (withStrengthReduction ? int(m_srfList.size()) : 0);
+}
+
+void CLumiscopeDoc::askAboutResults(const QString &message, const QString &path)
+{
+    const int answer = AskFileError(message);
+    if (answer == kAnswerRunCompute)
+        RunCompute(path);
+    else if (answer == kAnswerOpenModeler)
+        OpenInModeler(path);
+}
+
+void CLumiscopeDoc::RunCompute(const QString &path)
+{
+    const auto launch = platform::HandToSiblingProgram("kernrun", path, "kernrun 6.0", true);
+    if (launch.outcome == platform::SiblingLaunch::Outcome::Failed)
+        QBX_MessageBox(launch.error);
+}
+
+void CLumiscopeDoc::OpenInModeler(const QString &path)
+{
+    const auto launch = platform::HandToSiblingProgram("Vexelo", path, "Vexelo_6", false);
+    if (launch.outcome == platform::SiblingLaunch::Outcome::Failed)
+        QBX_MessageBox(launch.error);
+}
+
+bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
+{
+    auto container = std::make_unique<CZipContainer>(m_documentFolder);
+    CZipContainer *zip = container.get();
+    m_locator->Attach(std::move(container));
+    QStringList names;
+    if (!zip->Open(path) || !zip->ReadEntryList(names)) {
+        message = QStringLiteral("Unable to open and enumerate contents of file:\r\n") + path;
+        return true;
+    }
+    for (const QString &name : names) {
+        QString extracted;
+        if (!zip->ExtractEntry(name, extracted, true)) {
+            QBX_MessageBox(zip->LastError());
+            return false;
+        }
+        if (m_modelFileName.isEmpty()
+            && QFileInfo(name).suffix().compare("fea", Qt::CaseInsensitive) == 0)
+            m_modelFileName = name;
+    }
+    // Results count only when they belong to the model entry: "a.fea" with "b.r01" has none.
+    const QString base = QFileInfo(m_modelFileName).completeBaseName();
+    auto hasEntry = [&](const char *extension) {
+        for (const QString &name : names) {
+            const QFileInfo entry(name);
+            if (!base.isEmpty() && entry.completeBaseName().compare(base, Qt::CaseInsensitive) == 0
+                && entry.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    m_stressResults = m_strainResults = hasEntry("r01");
+    m_groundwaterResults = hasEntry("w01");
+    m_groundwaterOnly = m_groundwaterResults && !m_stressResults;
+    if (!m_stressResults && !m_groundwaterResults)
+        message = QStringLiteral("Results were not found in:\r\n") + path
+            + QStringLiteral("\r\n\r\nYou must compute this file.");
+    return true;
+}
+
+bool CLumiscopeDoc::locateResultFiles()
+{
+    QString message = QStringLiteral("Unable to locate the result files.\r\n");
+    const ResultPresence presence
+        = CheckResultFiles(*m_locator, m_modelFileName, m_numStages, message);
+    if (!presence.usable) {
+        askAboutResults(message, m_openedPath);
+        return true;
+    }
+    m_stressResults = presence.stress;
+    m_strainResults = presence.strain;
+    m_groundwaterResults = presence.groundwater;
+    m_groundwaterOnly = presence.groundwaterOnly;
+    return false;
+}
+
+bool CLumiscopeDoc::OnOpenDocument(const QString &path)
+{
+    m_loading = true;
+    releaseFiles();
+    m_openedPath = path;
+    m_modelFileName.clear();
+    m_locator = std::make_unique<CModelFileLocator>();
+    m_documentFolder = MakeDocumentFolder();
+    if (m_documentFolder.isEmpty()) {
+        QBX_MessageBox(QStringLiteral("No private temporary folder can be made for %1.").arg(path));
+        return false;
+    }
+
+    QString message;
+    const bool archive = IsArchivePath(path);
+    if (archive) {
+        if (!openArchive(path, message))
+            return false;
+    } else {
+        m_modelFileName = path;
+    }
+    if (!message.isEmpty()) {
+        if (m_locator->Container())
+            m_locator->Container()->Close();
+        askAboutResults(message, path);
+        return false;
+    }
+    if (m_modelFileName.isEmpty()) {
+        QBX_MessageBox(QStringLiteral("The archive %1 holds no model file (.fea).").arg(path));
+        return false;
+    }
+
+    const QString modelPath = GetResolvedModelPath();
+    int nodesPerElement = 0;
+    if (!ReadNumStages(modelPath, m_numStages)
+        || !ReadNumElements(modelPath, nodesPerElement, m_quadratic)) {
+        QBX_MessageBox(QStringLiteral("Unable to open input file: ") + m_modelFileName);
+        return false;
+    }
+    if (!archive) {
+        if (locateResultFiles())
+            return false;
+    }
+    if (m_stressResults || m_groundwaterResults)
+        ReadGroundwaterSetup(modelPath, m_feGroundwater);
+
+    startResultsCache();
+    if (!ReadResults())
+        return false;
+    if (!createOverlayEntities())
+        return false;
+    takeFileSnapshots();
+    LoadPersistedSettings();
+    if (m_locator->Container())
+        m_locator->Container()->Close();
+    SetPathName(path);
+    m_loading = false;
+    return true;
+}
+
+void CLumiscopeDoc::startResultsCache()
+{
+    const QString modelPath = GetResolvedModelPath();
+    ReadAnalysisOptions(modelPath, m_axisymmetric);
+    m_srfStages = 0;
+    if (m_stressResults) {
+        const QString srfPath = m_locator->ResolvePath(
+            m_modelFileName.left(m_modelFileName.size() - 3) + QStringLiteral("srf"));
+        ReadAnalysisHeader(modelPath, srfPath, m_strengthReduction, m_srfStages);
+        if (m_numStages + m_srfStages > kMaxDocumentStages)
+            m_srfStages = kMaxDocumentStages - m_numStages;
+    }
+    if (!m_strainResults && m_stressResults)
+        m_strainResults = QFileInfo::exists(
+            m_locator->ResolvePath(StageFilePath(m_modelFileName, kStrainFamily, 1)));
+
+    ResultCacheFiles files;
+    files.layout = {m_quadratic, m_axisymmetric};
+    auto family = [&](char letter, char srfLetter, bool present, bool withSrf) {
+        QStringList list;
+        if (!present)
+            return list;
+        for (int stage = 1; stage <= m_numStages; ++stage)
+            list << m_locator->ResolvePath(StageFilePath(m_modelFileName, letter, stage));
+        for (int stage = 1; withSrf && stage <= m_srfStages; ++stage)
+            list << m_locator->ResolvePath(StageFilePath(m_modelFileName, srfLetter, stage));
+        return list;
+    };
+    files.textFiles[0] = family(kStressFamily, 'f', m_stressResults, true);
+    files.textFiles[1] = family(kStrainFamily, 'v', m_strainResults, true);
+    files.textFiles[2] = family(kGroundwaterFamily, 'w', m_groundwaterResults, false);
+    files.baseName
+        = MakeTimeStampedName(CResultCache::CacheExtensions(files.textFiles), m_documentFolder);
+    m_cache = std::make_unique<CResultCache>(files);
+    m_cache->Start();
+}
+
+bool CLumiscopeDoc::EnsureStageCached(int stage, ResultFamily family, QString *why)
+{
+    if (!m_cache)
+        return false;
+    const int position = CachePositionForStage(stage, m_numStages, m_srfList);
+    if (position < 1 || !m_cache->EnsureStageCached(family, position)) {
+        if (why)
+            *why = QStringLiteral("The results of stage %1 are not available.").arg(stage);
+        return false;
+    }
+    const QString failure = m_cache->Failure(family, position);
+    if (!failure.isEmpty()) {
+        if (why)
+            *why = failure;
+        return false;
+    }
+    return true;
+}
+
+bool CLumiscopeDoc::ReadResults()
+{
+    const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
+    auto readLines = [&](const QString &extension) {
+        std::vector<QByteArray> lines;
+        QFile file(m_locator->ResolvePath(base + extension));
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.atEnd()) {
+                QByteArray line = file.readLine();
+                while (line.endsWith('\n') || line.endsWith('\r'))
+                    line.chop(1);
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    if (m_stressResults && m_strengthReduction) {
+        m_srfList = ParseSrfList(readLines(QStringLiteral("srf")));
+        if (int(m_srfList.size()) > m_srfStages)
+            m_srfList.resize(size_t(m_srfStages));
+    }
+    if (m_stressResults)
+        m_loadSteps = ParseLoadStepLog(readLines(QStringLiteral("log")));
+
+    // Every stage of the main family must convert cleanly; a stage file that is missing or cut
+    // short is named rather than shown as an empty stage.
+    const ResultFamily main = m_stressResults ? ResultFamily::Stress : ResultFamily::Groundwater;
+    for (int stage = 1; stage <= get_max_num_stages(true); ++stage) {
+        QString why;
+        if (!EnsureStageCached(stage, main, &why)) {
+            QBX_MessageBox(why);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CLumiscopeDoc::createOverlayEntities()
+{
+    auto marker = std::make_unique<C2DPoint>();
+    marker->Hide();
+    marker->SetPoint(10, 10);
+    marker->SetLevel(kMarkerLevel);
+    m_pointMarker = static_cast<C2DPoint *>(m_entities.AddEntity(std::move(marker), false));
+    m_legend
+        = static_cast<CEnt_Legend *>(m_entities.AddEntity(std::make_unique<CEnt_Legend>(), false));
+    auto axis = std::make_unique<CEnt_Axis>();
+    axis->SetLevel(CEnt_Axis::kRulerLevel);
+    m_axis = static_cast<CEnt_Axis *>(m_entities.AddEntity(std::move(axis), false));
+    return m_pointMarker && m_legend && m_axis;
+}
+
+void CLumiscopeDoc::takeFileSnapshots()
+{
+    const int stages = IsArchivePath(m_openedPath) ? 0 : m_numStages;
+    m_snapshots.Take(m_openedPath, stages, m_stressResults, m_feGroundwater);
+}
+
+CFileSnapshots::State CLumiscopeDoc::CheckFilesUnchanged()
+{
+    if (m_loading || m_snapshots.IsEmpty())
+        return CFileSnapshots::State::Unchanged;
+    const CFileSnapshots::State state = m_snapshots.Compare();
+    if (state != CFileSnapshots::State::Changed)
+        return state;
+    // A plain model whose results still carry its checksum is re-read; results being written
+    // (or of another model) make the document reopen once they are complete.
+    if (IsArchivePath(m_openedPath))
+        return CFileSnapshots::State::Changed;
+    if (CheckResultsCRC(*m_locator, m_modelFileName, kStressFamily, m_numStages)
+        || CheckResultsCRC(*m_locator, m_modelFileName, kGroundwaterFamily, m_numStages))
+        return CFileSnapshots::State::Changed;
+    return CFileSnapshots::State::Unchanged;
+}
+
+void CLumiscopeDoc::SetToolVariant(int variant)
+{
+    switch (variant) {
+    case kDimensionLength:
+    case kDimensionWidth:
+    case kDimensionHeight:
+    case kPolyLine:
+    case kPolyGon:
+    case kPencil:
+        m_toolVariant = variant;
+        break;
+    default:
+        break;
+    }
+}
+
+int CLumiscopeDoc::SetMouseMode(int mode)
+{
+    m_mouseMode = ResolveMouseModeRequest(m_mouseMode, mode, *this);
+    return m_mouseMode;
+}
+
+void CLumiscopeDoc::LeaveMouseMode(int oldMode, int newMode)
+{
+    using A = MouseModeLeaveAction;
+    const A action = GetMouseModeLeaveAction(oldMode);
+    const bool laterStep = IsLaterDrawingStep(newMode);
+    switch (action) {
+    case A::EndToolSelection:
+        m_placementCount = 0;
+        if (newMode != mousemode::kMoveControlPoint && newMode != mousemode::kScalePictureFirst) {
+            m_entities.ResetSnapTracking();
+            if (m_entities.DeactivateAll())
+                UpdateAllViews();
+        }
+        break;
+    case A::EndFirstStep:
+        if (!laterStep)
+            m_entities.ResetSnapTracking();
+        if (m_pointMarker)
+            m_pointMarker->Hide();
+        UpdateAllViews();
+        break;
+    case A::EndPickSelection:
+    case A::EndDeleteQueries:
+    case A::EndGraphQueries:
+        m_entities.ClearSelectionSet(24);
+        if (action == A::EndPickSelection)
+            UpdateAllViews();
+        break;
+    case A::Nothing:
+        break;
+    default:
+        m_entities.ResetSnapTracking();
+        UpdateAllViews();
+        break;
+    }
+}
+
+void CLumiscopeDoc::EnterMouseMode(int, int newMode)
+{
+    if (QBX_PromptLineLogic *prompt = GetPromptLine())
+        prompt->SetPromptText(LoadResourceString(MouseModePromptId(newMode)));
+    if (m_pointMarker)
+        m_pointMarker->SetPenColor(MouseModeMarkerColor(newMode));
+}
+
+void CLumiscopeDoc::SetSnapMode(int mode)
+{
+    m_entities.SetSnapMode(mode);
+    QString name;
+    switch (mode) {
+    case kSnapGrid:
+        name = QStringLiteral("Grid");
+        break;
+    case kSnapVertex:
+        name = QStringLiteral("Vertex");
+        break;
+    case kSnapMega:
+        name = QStringLiteral("Mega");
+        break;
+    default:
+        name = QStringLiteral("Nothing");
+        break;
+    }
+    CRegistryKey key;
+    if (key.Open(kDataTipsKey, true))
+        key.WriteString("SnapState", name);
+}
+
+void CLumiscopeDoc::SetDataTipMode(int mode)
+{
+    for (QBX_Doc *document : GetAllDocuments()) {
+        if (auto *results = qobject_cast<CLumiscopeDoc *>(document))
+            results->m_entities.SetDataTipMode(mode, false);
+    }
+    CRegistryKey key;
+    if (key.Open(kDataTipsKey, true))
+        key.WriteString("DataTipState", dataTipName(m_entities.GetDataTipMode()));
+}
+
+void CLumiscopeDoc::LoadPersistedSettings()
+{
+    CRegistryKey key;
+    if (!key.Open(kDataTipsKey, false))
+        return;
+    const QString tips = key.ReadString("DataTipState", "Off");
+    const std::pair<const char *, int> tipModes[]
+        = {{"Off", 116}, {"Min", 117}, {"Max", 118}, {"Value", 119}, {"Moonstrap", 114}};
+    for (const auto &[name, mode] : tipModes) {
+        if (tips == QLatin1String(name))
+            m_entities.SetDataTipMode(mode, false);
+    }
+    const QString snap = key.ReadString("SnapState", "Nothing");
+    if (snap == QLatin1String("Nothing"))
+        m_entities.SetSnapMode(kSnapNothing);
+    else if (snap == QLatin1String("Grid") || snap == QLatin1String("Vertex")
+             || snap == QLatin1String("Mega"))
+        m_entities.SetSnapMode(kSnapMega);
+}
+
+namespace {
+
+// Document commands: data tips, drawing aids and the clipboard picture format.
+enum DocumentCommand : int {
+    kMaximumDataTips = 44195,
+    kMinimumDataTips = 44196,
+    kQueryDataTips = 44197,
+    kDataTipsOff = 44198,
+    kExtendedDataTips = 44449,
+    kToggleGrid = 44102,
+    kNextSnapMode = 44103,
+    kToggleOrtho = 44310,
+    kToggleObjectSnap = 44311,
+    kCopyBitmapOriginal = 44105,
+    kCopyBitmapDouble = 44106,
+    kCopyBitmapQuadruple = 44107,
+    kCopyMetafile = 44108,
+    kOpenModeller = 44040,
+    kFileSave = 57603,
+    kPanUpdate = 44006,
+    kZoomWindowUpdate = 44007,
+    kZoomMouseUpdate = 44008,
+};
+
+int dataTipModeOf(int command)
+{
+    switch (command) {
+    case kMaximumDataTips:
+        return 118;
+    case kMinimumDataTips:
+        return 117;
+    case kQueryDataTips:
+        return 119;
+    case kDataTipsOff:
+        return 116;
+    case kExtendedDataTips:
+        return 114;
+    default:
+        return 0;
+    }
+}
+
+struct CopyFormat
+{
+    int command;
+    int format;
+    int scale;
+};
+
+constexpr CopyFormat kCopyFormats[] = {
+    {kCopyBitmapOriginal, 69, 1},
+    {kCopyBitmapDouble, 69, 2},
+    {kCopyBitmapQuadruple, 69, 4},
+    {kCopyMetafile, 70, 1},
+};
+
+} // namespace
+
+bool CLumiscopeDoc::onCommand(int id)
+{
+    if (const int mode = dataTipModeOf(id)) {
+        SetDataTipMode(mode);
+        return true;
+    }
+    for (const CopyFormat &copy : kCopyFormats) {
+        if (copy.command == id) {
+            m_entities.SetCopyFormat(copy.format, copy.scale);
+            return true;
+        }
+    }
+    switch (id) {
+    case kToggleGrid:
+        m_entities.SetGridState(QBX_EntityManagerBase::kGridToggle, false);
+        UpdateAllViews();
+        return true;
+    case kNextSnapMode:
+        SetSnapMode(QBX_EntityManagerBase::kSnapStep);
+        return true;
+    case kToggleOrtho:
+        m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidOrtho,
+                                 QBX_EntityManagerBase::kActionToggle, true);
+        return true;
+    case kToggleObjectSnap:
+        m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidObjectSnap,
+                                 QBX_EntityManagerBase::kActionToggle, true);
+        return true;
+    case kOpenModeller:
+        if (!m_modelFileName.isEmpty())
+            OpenInModeler(GetPathName());
+        return true;
+    case kFileSave:
+        return true;
+    default:
+        return QBX_Doc::onCommand(id);
+    }
+}
+
+bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
+{
+    if (const int mode = dataTipModeOf(command.id)) {
+        command.SetCheck(m_entities.GetDataTipMode() == mode);
+        return true;
+    }
+    int scale = 1;
+    const int format = m_entities.GetCopyFormat(scale);
+    for (const CopyFormat &copy : kCopyFormats) {
+        if (copy.command == command.id) {
+            command.SetCheck(format == copy.format && (copy.format == 70 || scale == copy.scale));
+            return true;
+        }
+    }
+    switch (command.id) {
+    case kPanUpdate:
+        command.SetCheck(m_mouseMode == mousemode::kPan);
+        return true;
+    case kZoomWindowUpdate:
+        command.SetCheck(m_mouseMode == mousemode::kZoomWindow);
+        return true;
+    case kZoomMouseUpdate:
+        command.SetCheck(m_mouseMode == mousemode::kZoomMouse);
+        return true;
+    default:
+        return QBX_Doc::updateCommand(command);
+    }
+}

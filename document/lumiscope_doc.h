@@ -1,0 +1,156 @@
+// The document of one opened model: the model file (or the archive holding it) with its stage
+// results, the files extracted and cached for it, the entities drawn, and the state of the
+// user's interaction with its views. It never saves.
+#pragma once
+
+#include "document/analysis_logs.h"
+#include "document/model_file_locator.h"
+#include "document/mouse_modes.h"
+#include "document/result_cache.h"
+#include "document/result_checks.h"
+#include "framework/app/doc.h"
+#include "geometry/manager/entity_manager.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class C2DPoint;
+class CEnt_Axis;
+class CEnt_Legend;
+
+// Stage tables hold this many stages at most.
+constexpr int kMaxDocumentStages = 305;
+
+class CLumiscopeDoc : public QBX_Doc, private MouseModeHost
+{
+    Q_OBJECT
+public:
+    // Tool variants of the multi-form drawing tools.
+    enum ToolVariant : int {
+        kDimensionLength = 12101,
+        kDimensionWidth = 12102,
+        kDimensionHeight = 12103,
+        kPolyLine = 12062,
+        kPolyGon = 12063,
+        kPencil = 12064,
+    };
+    // Snap and data-tip modes kept in the settings.
+    enum : int { kSnapNothing = 29, kSnapGrid = 30, kSnapVertex = 31, kSnapMega = 33 };
+    // Answers of the File Error dialog that start another program.
+    enum : int { kAnswerRunCompute = 9261, kAnswerOpenModeler = 9263 };
+
+    explicit CLumiscopeDoc(QObject *parent = nullptr);
+    ~CLumiscopeDoc() override;
+
+    bool OnOpenDocument(const QString &path) override;
+    bool onCommand(int id) override;
+    bool updateCommand(QBX_CommandUI &command) override;
+    // The program never saves a model.
+    bool OnSaveDocument(const QString &path) override;
+    bool AcceptsUndo() const override { return false; }
+    void SetupEntityKinds() override;
+
+    // True for a path whose extension is "zip" or "fez" (any case).
+    static bool IsArchivePath(const QString &path);
+
+    CEntityManager &GetEntityManagerObject() { return m_entities; }
+    const CModelFileLocator *GetLocator() const { return m_locator.get(); }
+    CResultCache *GetResultCache() const { return m_cache.get(); }
+    CEnt_Legend *GetLegend() const { return m_legend; }
+    CEnt_Axis *GetAxis() const { return m_axis; }
+    C2DPoint *GetPointMarker() const { return m_pointMarker; }
+    // The model file as the readers name it (for an archive, the entry name).
+    QString GetModelFileName() const { return m_modelFileName; }
+    // The model file on disk (for an archive, the extracted copy).
+    QString GetResolvedModelPath() const;
+
+    int get_max_num_stages(bool withStrengthReduction) const;
+    bool IsQuadratic() const { return m_quadratic; }
+    bool IsAxisymmetric() const { return m_axisymmetric; }
+    bool IsLoading() const { return m_loading; }
+    bool HasStressResults() const { return m_stressResults; }
+    bool HasStrainFiles() const { return m_strainResults; }
+    bool HasGroundwaterResults() const { return m_groundwaterResults; }
+    bool IsGroundwaterOnly() const { return m_groundwaterOnly; }
+    bool IsFiniteElementGroundwater() const { return m_feGroundwater; }
+    bool IsStrengthReduction() const { return m_strengthReduction; }
+    const std::vector<SrfRecord> &GetSRFList() const { return m_srfList; }
+    const std::vector<LoadStepRecord> &GetLoadSteps() const { return m_loadSteps; }
+    int GetCriticalSRFIndex() const { return GetCriticalSrfIndex(m_srfList); }
+
+    // Waits until the stage tab's cache file of the family exists; false (with the reason in
+    // why) when the stage cannot be had.
+    bool EnsureStageCached(int stage, ResultFamily family, QString *why = nullptr);
+
+    int GetToolVariant() const { return m_toolVariant; }
+    // Only the six tool variants are accepted.
+    void SetToolVariant(int variant);
+
+    int GetMouseMode() const { return m_mouseMode; }
+    int SetMouseMode(int mode);
+    bool IsMouseModeActive(int mode) const { return IsSameMouseMode(mode, m_mouseMode); }
+    int GetPlacementCount() const { return m_placementCount; }
+    void IncrementPlacementCount() { ++m_placementCount; }
+
+    // The reload check of the main frame: Unchanged, Changed (reopen) or Gone (close).
+    CFileSnapshots::State CheckFilesUnchanged();
+
+    void SetSnapMode(int mode);
+    // Sets the data-tip mode of every open results document and remembers it for the next start.
+    void SetDataTipMode(int mode);
+    void LoadPersistedSettings();
+
+    // Hands the model to the compute engine or to the modeller (their running copy, or started).
+    void RunCompute(const QString &path);
+    void OpenInModeler(const QString &path);
+
+protected:
+    // Builds the model and reads the stage results into the document. The steps that fill the
+    // model record, the results mesh and the support results are added by the model and result
+    // readers; here the analysis lists are read and every stage's cache is confirmed.
+    virtual bool ReadResults();
+
+private:
+    bool openArchive(const QString &path, QString &message);
+    bool locateResultFiles();
+    void startResultsCache();
+    bool createOverlayEntities();
+    void takeFileSnapshots();
+    void askAboutResults(const QString &message, const QString &path);
+    void releaseFiles();
+    void LeaveMouseMode(int oldMode, int newMode) override;
+    void EnterMouseMode(int oldMode, int newMode) override;
+
+    CEntityManager m_entities;
+    std::unique_ptr<CModelFileLocator> m_locator;
+    std::unique_ptr<CResultCache> m_cache;
+    CFileSnapshots m_snapshots;
+    QString m_documentFolder;
+    QString m_openedPath;
+    QString m_modelFileName;
+
+    std::vector<SrfRecord> m_srfList;
+    std::vector<LoadStepRecord> m_loadSteps;
+
+    C2DPoint *m_pointMarker = nullptr;
+    CEnt_Legend *m_legend = nullptr;
+    CEnt_Axis *m_axis = nullptr;
+
+    int m_toolVariant = kDimensionLength;
+    int m_mouseMode = mousemode::kNone;
+    int m_placementCount = 0;
+    int m_numStages = -1;
+    int m_srfStages = 0;
+    bool m_quadratic = false;
+    bool m_axisymmetric = false;
+    bool m_loading = true;
+    bool m_stressResults = false;
+    bool m_strainResults = false;
+    bool m_groundwaterResults = false;
+    bool m_groundwaterOnly = false;
+    bool m_feGroundwater = false;
+    bool m_strengthReduction = false;
+};

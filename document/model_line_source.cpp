@@ -1,0 +1,376 @@
+#include "document/model_line_source.h"
+
+#include "framework/files/text_file.h"
+
+#include <QFileInfo>
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+CModelLineSource::CModelLineSource()
+    : m_file(std::make_unique<CTextFile>())
+{
+}
+
+CModelLineSource::~CModelLineSource() = default;
+
+bool CModelLineSource::Open(const QString &path)
+{
+    if (!m_file->OpenRead(path))
+        return false;
+    m_length = QFileInfo(path).size();
+    return true;
+}
+
+bool CModelLineSource::IsOpen() const
+{
+    return m_file->IsOpen();
+}
+
+bool CModelLineSource::ReadLine(QByteArray &line)
+{
+    if (m_hasPending) {
+        m_hasPending = false;
+        line = std::move(m_pending);
+        m_pending.clear();
+        ++m_lineNumber;
+        return true;
+    }
+    QByteArrayView view;
+    if (!m_file->IsOpen() || !m_file->ReadLine(view))
+        return false;
+    while (view.endsWith('\r'))
+        view.chop(1);
+    line = view.toByteArray();
+    ++m_lineNumber;
+    m_position += view.size() + 1;
+    return true;
+}
+
+void CModelLineSource::PushBack(const QByteArray &line)
+{
+    m_pending = line;
+    m_hasPending = true;
+    --m_lineNumber;
+}
+
+void CModelLineSource::CountExternalLines(qint64 lines, qint64 bytes)
+{
+    m_lineNumber += lines;
+    m_position += bytes;
+}
+
+void CModelLineSource::SkipCommentLines()
+{
+    QByteArray line;
+    while (ReadLine(line)) {
+        if (!line.startsWith('#')) {
+            PushBack(line);
+            return;
+        }
+    }
+}
+
+bool CModelLineSource::FindKeyword(QByteArrayView name, QByteArray &line)
+{
+    while (ReadLine(line)) {
+        if (LineKey(line) == name)
+            return true;
+    }
+    return false;
+}
+
+int CModelLineSource::FindOneOfKeywords(std::initializer_list<const char *> names, QByteArray &line,
+                                        QByteArrayView stopPrefix)
+{
+    return FindOneOfKeywords(names.begin(), static_cast<int>(names.size()), line, stopPrefix);
+}
+
+int CModelLineSource::FindOneOfKeywords(const char *const *names, int count, QByteArray &line,
+                                        QByteArrayView stopPrefix)
+{
+    while (ReadLine(line)) {
+        if (!stopPrefix.isEmpty() && line.startsWith(stopPrefix))
+            return -1;
+        const QByteArray key = LineKey(line);
+        for (int i = 0; i < count; ++i) {
+            if (key == names[i])
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+bool IsTrimmed(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+QByteArray TrimBytes(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && IsTrimmed(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toByteArray();
+}
+
+bool GetField(QByteArrayView text, char delimiter, int index, QByteArray &field)
+{
+    QList<QByteArrayView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == delimiter) {
+            parts.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    const qsizetype at = index >= 0 ? index : parts.size() + index;
+    if (at < 0 || at >= parts.size())
+        return false;
+    field = TrimBytes(parts[at]);
+    return true;
+}
+
+QByteArray LineKey(QByteArrayView line)
+{
+    const qsizetype colon = line.indexOf(':');
+    return TrimBytes(colon < 0 ? line : line.first(colon));
+}
+
+bool GetNamedValue(QByteArrayView name, QByteArrayView line, QByteArray &value)
+{
+    qsizetype start = 0;
+    bool takeNext = false;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ' ')
+            continue;
+        const QByteArray token = TrimBytes(line.sliced(start, i - start));
+        if (takeNext) {
+            value = token;
+            return true;
+        }
+        if (token == name)
+            takeNext = true;
+        start = i + 1;
+    }
+    return false;
+}
+
+bool GetNamedInt(QByteArrayView name, QByteArrayView line, int &value)
+{
+    QByteArray text;
+    return GetNamedValue(name, line, text) && ScanInt(text, value);
+}
+
+bool GetNamedDouble(QByteArrayView name, QByteArrayView line, double &value)
+{
+    QByteArray text;
+    return GetNamedValue(name, line, text) && ScanDouble(text, value);
+}
+
+bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    return qstrnicmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads an integer at text[pos] (white space first); advances pos.
+bool ReadLong(QByteArrayView text, qsizetype &pos, long long &value)
+{
+    while (pos < text.size() && IsSpace(text[pos]))
+        ++pos;
+    qsizetype at = pos;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    const char *begin = text.data() + at;
+    const char *end = text.data() + text.size();
+    unsigned long long magnitude = 0;
+    const auto result = std::from_chars(begin, end, magnitude);
+    if (result.ec == std::errc::invalid_argument || result.ptr == begin)
+        return false;
+    // Out of range values saturate, as a reader of counts then refuses them.
+    if (result.ec == std::errc::result_out_of_range
+        || magnitude > static_cast<unsigned long long>(LLONG_MAX))
+        magnitude = static_cast<unsigned long long>(LLONG_MAX);
+    value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    pos = result.ptr - text.data();
+    return true;
+}
+
+bool ReadReal(QByteArrayView text, qsizetype &pos, double &value)
+{
+    while (pos < text.size() && IsSpace(text[pos]))
+        ++pos;
+    qsizetype at = pos;
+    if (at < text.size() && text[at] == '+')
+        ++at;
+    const char *begin = text.data() + at;
+    const char *end = text.data() + text.size();
+    double parsed = 0.0;
+    const auto result = std::from_chars(begin, end, parsed, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument || result.ptr == begin)
+        return false;
+    if (result.ec == std::errc::result_out_of_range)
+        return false;
+    value = parsed;
+    pos = result.ptr - text.data();
+    return true;
+}
+
+int ClampToInt(long long value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+int ScanValues(QByteArrayView text, const char *format, std::initializer_list<ScanTarget> targets)
+{
+    qsizetype pos = 0;
+    int stored = 0;
+    int conversions = 0;
+    auto target = targets.begin();
+    for (const char *f = format; *f != '\0'; ++f) {
+        if (IsSpace(*f)) {
+            while (pos < text.size() && IsSpace(text[pos]))
+                ++pos;
+            continue;
+        }
+        if (*f != '%') {
+            if (pos >= text.size() || text[pos] != *f)
+                return stored;
+            ++pos;
+            continue;
+        }
+        ++f;
+        const bool skip = *f == '*';
+        if (skip)
+            ++f;
+        bool isLong = false;
+        if (*f == 'l') {
+            isLong = true;
+            ++f;
+        }
+        const char conversion = *f;
+        if (conversion == '\0')
+            break;
+        if (conversion == 's') {
+            // A token of non-blank characters; only skipped tokens are supported.
+            while (pos < text.size() && IsSpace(text[pos]))
+                ++pos;
+            if (pos >= text.size())
+                return conversions == 0 && stored == 0 ? -1 : stored;
+            ++conversions;
+            while (pos < text.size() && !IsSpace(text[pos]))
+                ++pos;
+            if (!skip)
+                return stored;
+            continue;
+        }
+        qsizetype probe = pos;
+        while (probe < text.size() && IsSpace(text[probe]))
+            ++probe;
+        if (probe >= text.size())
+            return conversions == 0 && stored == 0 ? -1 : stored;
+        ++conversions;
+        if (conversion == 'd') {
+            long long value = 0;
+            if (!ReadLong(text, pos, value))
+                return stored;
+            if (skip)
+                continue;
+            if (target == targets.end())
+                return stored;
+            if (auto *p = std::get_if<int *>(&*target))
+                **p = ClampToInt(value);
+            else if (auto *q = std::get_if<long *>(&*target))
+                **q = isLong ? static_cast<long>(value) : ClampToInt(value);
+            else
+                return stored;
+            ++target;
+            ++stored;
+        } else if (conversion == 'g' || conversion == 'f' || conversion == 'e') {
+            double value = 0.0;
+            if (!ReadReal(text, pos, value))
+                return stored;
+            if (skip)
+                continue;
+            if (target == targets.end())
+                return stored;
+            if (auto *p = std::get_if<double *>(&*target))
+                **p = value;
+            else
+                return stored;
+            ++target;
+            ++stored;
+        } else {
+            return stored;
+        }
+    }
+    return stored;
+}
+
+bool ScanInt(QByteArrayView text, int &value)
+{
+    return ScanValues(text, "%d", {&value}) == 1;
+}
+
+bool ScanDouble(QByteArrayView text, double &value)
+{
+    return ScanValues(text, "%lg", {&value}) == 1;
+}
+
+int ScanNumberList(QByteArrayView text, const char *format, double *slots, int maxCount)
+{
+    qsizetype pos = 0;
+    int stored = 0;
+    for (const char *f = format; *f != '\0' && stored < maxCount; ++f) {
+        if (*f != '%')
+            continue;
+        ++f;
+        const bool skip = *f == '*';
+        if (skip)
+            ++f;
+        if (*f == 'l')
+            ++f;
+        if (*f == 'd') {
+            long long value = 0;
+            if (!ReadLong(text, pos, value))
+                return stored;
+            if (!skip)
+                slots[stored++] = static_cast<double>(ClampToInt(value));
+        } else if (*f == 'g') {
+            double value = 0.0;
+            if (!ReadReal(text, pos, value))
+                return stored;
+            if (!skip)
+                slots[stored++] = value;
+        } else {
+            return stored;
+        }
+    }
+    return stored;
+}

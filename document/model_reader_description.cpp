@@ -1,0 +1,416 @@
+// The "model description" block and the text mesh ("nodes" and "elements").
+#include "document/model_text_reader.h"
+
+#include "framework/files/windows_1252.h"
+#include "framework/settings/unit_system.h"
+
+namespace {
+
+const char *const kDescriptionKeys[] = {"title",
+                                        "analysis",
+                                        "method",
+                                        "strain",
+                                        "displacement",
+                                        "maxiter",
+                                        "tolerance",
+                                        "precision",
+                                        "solvertype",
+                                        "option",
+                                        "stages",
+                                        "units",
+                                        "mesh",
+                                        "RFCunits",
+                                        "strength_reduction_analysis",
+                                        "auto_SRF",
+                                        "change_in_SRF",
+                                        "initial_SRF",
+                                        "final_SRF",
+                                        "brittleFailure",
+                                        "maxiter_SRF",
+                                        "tolerance_SRF",
+                                        "delta_FS",
+                                        "auto_liner_removal",
+                                        "accelerate_SRF",
+                                        "userdefined_SRF",
+                                        "convergencetype_SRF",
+                                        "convergence_criterion"};
+constexpr int kDescriptionKeyCount = sizeof(kDescriptionKeys) / sizeof(kDescriptionKeys[0]);
+
+QString AfterColon(const QByteArray &line)
+{
+    const qsizetype colon = line.indexOf(':');
+    return DecodeWindows1252(TrimBytes(QByteArrayView(line).sliced(colon + 1)));
+}
+
+bool ValueStartsWith(const QByteArray &name, const QByteArray &line, QByteArrayView prefix,
+                     bool anyCase, bool &result)
+{
+    QByteArray value;
+    if (!GetNamedValue(name, line, value))
+        return false;
+    result = anyCase ? StartsWithNoCase(value, prefix) : value.startsWith(prefix);
+    return true;
+}
+
+} // namespace
+
+bool CModelTextReader::ReadModelDescription()
+{
+    QByteArray line;
+    if (!m_source.FindKeyword("model description", line))
+        return Fail(QStringLiteral("the \"model description\" block is missing"));
+    bool stagesGiven = false;
+    for (;;) {
+        const int key = m_source.FindOneOfKeywords(kDescriptionKeys, kDescriptionKeyCount, line,
+                                                   "material types");
+        if (key == 0)
+            return Fail(
+                QStringLiteral("the \"material types\" line that ends the model description is "
+                               "missing"));
+        if (key < 0)
+            break;
+        const QByteArray name = QByteArray(kDescriptionKeys[key - 1]) + ':';
+        bool flag = false;
+        int number = 0;
+        double real = 0.0;
+        switch (key) {
+        case 1: { // title
+            const qsizetype open = line.indexOf('"');
+            const qsizetype close = open >= 0 ? line.indexOf('"', open + 1) : -1;
+            if (close > open)
+                m_title
+                    = DecodeWindows1252(QByteArrayView(line).sliced(open + 1, close - open - 1));
+            break;
+        }
+        case 2:
+            m_analysisText = AfterColon(line);
+            break;
+        case 3:
+            if (ValueStartsWith(name, line, "explici", false, flag))
+                m_explicitMethod = flag;
+            break;
+        case 4:
+            if (ValueStartsWith(name, line, "large", false, flag))
+                m_largeStrain = flag;
+            break;
+        case 5:
+            if (ValueStartsWith(name, line, "large", false, flag))
+                m_largeDisplacement = flag;
+            break;
+        case 6:
+            if (GetNamedInt(name, line, number))
+                m_maxIterations = number;
+            break;
+        case 7:
+            if (GetNamedDouble(name, line, real))
+                m_tolerance = real;
+            break;
+        case 8:
+            if (GetNamedInt(name, line, number) && number != 0)
+                m_precision = true;
+            break;
+        case 9: {
+            QByteArray value;
+            if (GetNamedValue(name, line, value)) {
+                if (value.startsWith("gauss"))
+                    m_solverType = 2;
+                else if (value.startsWith("jacob"))
+                    m_solverType = 1;
+                else if (value.startsWith("conju"))
+                    m_solverType = 0;
+            }
+            break;
+        }
+        case 10: {
+            const int type = AnalysisTypeFromOptionLine(line);
+            if (type >= 0)
+                m_analysisType = type;
+            break;
+        }
+        case 11:
+            if (GetNamedInt(name, line, number)) {
+                if (number < 1 || number > kMaxStages)
+                    return Fail(
+                        QStringLiteral("the model has %1 stages; a model has 1 to %2 stages")
+                            .arg(number)
+                            .arg(kMaxStages));
+                m_numStages = number;
+                stagesGiven = true;
+            }
+            break;
+        case 12:
+            if (ValueStartsWith(name, line, "imper", false, flag))
+                m_imperial = flag;
+            break;
+        case 13:
+            if (ValueStartsWith(name, line, "no", true, flag))
+                m_meshPresent = !flag;
+            break;
+        case 14: {
+            QString units = AfterColon(line);
+            if (units == QLatin1String("Imperial psi"))
+                units = QStringLiteral("Imperial psf");
+            else if (units == QLatin1String("Imperial ksi"))
+                units = QStringLiteral("Imperial ksf");
+            m_unitSystemName = units;
+            break;
+        }
+        case 15:
+            if (ValueStartsWith(name, line, "ON", true, flag))
+                m_srf.on = flag;
+            break;
+        case 16:
+            if (ValueStartsWith(name, line, "ON", true, flag))
+                m_srf.automatic = flag;
+            break;
+        case 17:
+            if (GetNamedDouble(name, line, real))
+                m_srf.change = real;
+            break;
+        case 18:
+            if (GetNamedDouble(name, line, real))
+                m_srf.initial = real;
+            break;
+        case 19:
+            if (GetNamedDouble(name, line, real))
+                m_srf.final = real;
+            break;
+        case 20:
+            if (ValueStartsWith(name, line, "1", false, flag))
+                m_srf.brittleFailure = flag;
+            break;
+        case 21:
+            if (GetNamedInt(name, line, number))
+                m_srf.maxIterations = number;
+            break;
+        case 22:
+            if (GetNamedDouble(name, line, real))
+                m_srf.tolerance = real;
+            break;
+        case 23:
+            if (GetNamedDouble(name, line, real))
+                m_srf.deltaFS = real;
+            break;
+        case 24:
+            if (GetNamedInt(name, line, number))
+                m_mesh->SetAutoLinerRemoval(number != 0);
+            break;
+        case 25:
+            if (GetNamedInt(name, line, number))
+                m_srf.accelerate = number;
+            break;
+        case 26:
+            if (GetNamedInt(name, line, number))
+                m_srf.userDefined = number;
+            break;
+        case 27:
+            if (GetNamedInt(name, line, number))
+                m_srf.convergenceType = number;
+            break;
+        case 28:
+            if (GetNamedInt(name, line, number))
+                m_convergenceCriterion = number;
+            break;
+        }
+    }
+    Q_UNUSED(stagesGiven);
+    if (m_units) {
+        QString name = m_unitSystemName.isEmpty() ? QStringLiteral("Metric MPa") : m_unitSystemName;
+        m_units->ExchangeName(false, name);
+    }
+    SizeStageTables();
+    return true;
+}
+
+bool CModelTextReader::ReadTextMesh()
+{
+    QByteArray line;
+    if (!m_source.FindKeyword("nodes", line))
+        return Fail(QStringLiteral("the \"nodes\" list of the mesh is missing"));
+    bool layerRepeated = false;
+    int nodeLines = 0;
+    for (;;) {
+        if (!m_source.ReadLine(line))
+            return Fail(QStringLiteral("the file ends inside the node list"));
+        double x = 0.0, y = 0.0;
+        if (!GetNamedDouble("x:", line, x) || !GetNamedDouble("y:", line, y))
+            break;
+        if (++nodeLines % 201 == 0)
+            ReportProgress();
+        if (m_analysisType != AnalysisSolid) {
+            m_mesh->AddNode(x, y);
+            continue;
+        }
+        if (layerRepeated)
+            continue;
+        if (m_mesh->GetNumNodes() > 4 && m_mesh->FindNodeAt(x, y, 4) >= 0) {
+            layerRepeated = true;
+            continue;
+        }
+        m_mesh->AddNode(x, y);
+    }
+    m_lastNode = m_mesh->GetNumNodes() - 1;
+    m_source.PushBack(line);
+    if (!m_source.FindKeyword("elements", line))
+        return Fail(QStringLiteral("the \"elements\" list of the mesh is missing"));
+    return ReadMeshElements();
+}
+
+bool CModelTextReader::ReadMeshElements()
+{
+    QByteArray line;
+    QByteArray type;
+    int lines = 0;
+    m_elementCount = 0;
+    for (;;) {
+        if (!m_source.ReadLine(line))
+            return Fail(QStringLiteral("the file ends inside the element list"));
+        QByteArray nodes;
+        if (!GetNamedValue("nodes:", line, nodes))
+            return true;
+        QByteArray value;
+        if (GetNamedValue("type:", line, value))
+            type = value;
+        int material = 1;
+        if (GetNamedValue("material:", line, value)) {
+            if (value.startsWith("elasticSSR_"))
+                ScanValues(value, "elasticSSR_rock%d", {&material});
+            else
+                ScanValues(value, "rock%d", {&material});
+        }
+        if (m_analysisType != AnalysisSolid && ++lines % 101 == 0)
+            ReportProgress();
+        if (!AddMeshElement(type, material, nodes, line))
+            return false;
+    }
+}
+
+bool CModelTextReader::AddMeshElement(const QByteArray &type, int material,
+                                      const QByteArray &nodesText, const QByteArray &line)
+{
+    int n[8] = {};
+    int count = 0;
+    bool triangle = false;
+    if (m_analysisType != AnalysisSolid) {
+        if (type == "cst_element") {
+            count = ScanValues(nodesText, "[%d,%d,%d]", {&n[0], &n[1], &n[2]}) == 3 ? 3 : 0;
+            triangle = true;
+        } else if (type == "lst_element") {
+            int r[6];
+            if (ScanValues(nodesText, "[%d,%d,%d,%d,%d,%d]",
+                           {&r[0], &r[1], &r[2], &r[3], &r[4], &r[5]})
+                == 6) {
+                const int order[6] = {0, 2, 4, 1, 3, 5};
+                for (int i = 0; i < 6; ++i)
+                    n[i] = r[order[i]];
+                count = 6;
+            }
+        } else if (type == "lsq_element") {
+            count
+                = ScanValues(nodesText, "[%d,%d,%d,%d]", {&n[0], &n[1], &n[2], &n[3]}) == 4 ? 4 : 0;
+        } else if (type == "qsq_element") {
+            int r[8];
+            if (ScanValues(nodesText, "[%d,%d,%d,%d,%d,%d,%d,%d]",
+                           {&r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7]})
+                == 8) {
+                const int order[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+                for (int i = 0; i < 8; ++i)
+                    n[i] = r[order[i]];
+                count = 8;
+            }
+        } else {
+            ++m_elementCount;
+            Warn(QStringLiteral("element %1 has the unknown type \"%2\" and was left out")
+                     .arg(m_elementCount)
+                     .arg(QString::fromLatin1(type)));
+            return true;
+        }
+    } else {
+        int number = 0;
+        if (ScanInt(line, number))
+            m_lastElement = number;
+        if (type == "element_6c") {
+            count = ScanValues(nodesText, "[%d,%d,%d,%*d,%*d,%*d]", {&n[0], &n[1], &n[2]}) == 3 ? 3
+                                                                                                : 0;
+            triangle = true;
+        } else if (type == "element_6q") {
+            count = ScanValues(nodesText, "[%d,%d,%d,%*d,%*d,%*d,%d,%d,%d,%*d,%*d,%*d]",
+                               {&n[0], &n[1], &n[2], &n[3], &n[4], &n[5]})
+                    == 6
+                ? 6
+                : 0;
+        } else if (type == "element_8c") {
+            count = ScanValues(nodesText, "[%d,%d,%d,%d,%*d,%*d,%*d,%*d]",
+                               {&n[0], &n[1], &n[2], &n[3]})
+                    == 4
+                ? 4
+                : 0;
+        } else if (type == "element_8q") {
+            count = ScanValues(
+                        nodesText,
+                        "[%d,%d,%d,%d,%*d,%*d,%*d,%*d,%d,%d,%d,%d,%*d,%*d,%*d,%*d,%*d,%*d,%*d,%*d]",
+                        {&n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7]})
+                    == 8
+                ? 8
+                : 0;
+        } else {
+            Warn(QStringLiteral("a solid element has the unknown type \"%1\" and was left out")
+                     .arg(QString::fromLatin1(type)));
+            return true;
+        }
+    }
+    if (count == 0)
+        return Fail(QStringLiteral("the element's node list does not match its type"));
+    if (m_stopAddingElements)
+        return true;
+    for (int i = 0; i < count; ++i) {
+        if (CheckNode(n[i]))
+            continue;
+        if (m_analysisType == AnalysisSolid) {
+            // Faces beyond the first node layer end the plane mesh.
+            m_stopAddingElements = true;
+            Warn(QStringLiteral("a solid element refers to node %1 beyond the first node layer; "
+                                "no further elements are added")
+                     .arg(n[i]));
+            return true;
+        }
+        return Fail(QStringLiteral("the element refers to node %1; the mesh has nodes 4 to %2")
+                        .arg(n[i])
+                        .arg(m_lastNode));
+    }
+    if (m_elementCount == 0)
+        m_quadratic = IsQuadraticNodeCount(count);
+    ++m_elementCount;
+    if (material < 0 || material > kReaderMaxMaterials)
+        return Fail(QStringLiteral("the element has material %1; a model has materials 1 to %2")
+                        .arg(material)
+                        .arg(kReaderMaxMaterials));
+    IModelReaderMesh::AddResult added = IModelReaderMesh::AddResult::Added;
+    switch (count) {
+    case 3:
+        added = m_mesh->AddTriangle3(n[0], n[1], n[2], material, true);
+        break;
+    case 6:
+        added = m_mesh->AddTriangle6(n[0], n[1], n[2], n[3], n[4], n[5], material);
+        break;
+    case 4:
+        added = m_mesh->AddQuad4(n[0], n[1], n[2], n[3], material);
+        break;
+    case 8:
+        added = m_mesh->AddQuad8(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], material);
+        break;
+    }
+    if (count == 6 || count == 8) {
+        for (int i = count / 2; i < count; ++i)
+            m_mesh->MarkMidsideNode(n[i]);
+    }
+    if (added == IModelReaderMesh::AddResult::DroppedByAreaCheck) {
+        Warn(QStringLiteral("element %1 is clockwise or has no area and was left out; the "
+                            "elements after it are numbered one lower than in the result files")
+                 .arg(m_elementCount));
+    } else if (added == IModelReaderMesh::AddResult::Refused) {
+        return Fail(QStringLiteral("the mesh refused element %1").arg(m_elementCount));
+    }
+    Q_UNUSED(triangle);
+    return true;
+}

@@ -1,0 +1,657 @@
+// The menu resources. Each menu is written as an indented outline: ">Title" opens a popup whose
+// items are indented one more blank, a number is the command of that id (optionally followed by
+// a text of its own in this menu), "-" is a separator. Popups keep their order: the context
+// menu's popups are found by their position.
+#include "resources/command_table.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <map>
+
+namespace {
+
+// clang-format off
+const std::map<int, const char *> kMenus = {
+        {6000, R"(
+>&File
+ 57601
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57616
+ -
+ 57665
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6001, R"(
+>&File
+ 57601
+ 57602
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57605
+ 57609
+ 57607
+ >Print Area
+  44261
+ >Export
+  44162
+  44418
+ >Import
+  44163
+  44419
+ 57607
+ 57609
+ 44262
+ 44263
+ 44264
+ 44265
+ 44266
+ -
+ -
+ 57616
+ -
+ 57665
+>Query
+ 44025
+ 44026
+ 44034
+ 44127
+ 44031
+ 44075
+ 44036
+ 44218
+ 44219
+ 44037
+>Graph
+ 44043
+ 44050
+ 44052
+ 44056
+>Tools
+ >Add Tool
+  44053
+  44057
+  44059
+  44058
+  44274
+  44272
+  44273
+  44275
+  44308
+  44146
+  44147
+  44148
+  44173
+  44191
+  44279
+  44280
+  44291
+ 44054
+ >Result Lines
+  44362
+  44226
+  44334
+  44397
+  44398
+  44335
+  44336
+  44207
+  44208
+  44337
+  44396
+  44395
+  44209
+ 44302
+ 44304
+ 44420
+ 44318
+ 44421
+ 44364
+ 44365
+ 44366
+ 44367
+ 44192
+ 44404
+ 44405
+ 44402
+ 44403
+ 44446
+ 44406
+ 44407
+ 44409
+ 44408
+ 44410
+ 44411
+ 44413
+ 44412
+ 44414
+>Analysis
+ >Iso-Lines
+  44205
+ >Show Values
+  44359
+ 44009
+ 44027
+ 44339
+ 44382
+ 44385
+ 44195
+ 44196
+ 44197
+ 44198
+ 44105
+ 44106
+ 44107
+ 44108
+ 44104
+ 44055
+ 44384
+ 44040
+ 44164
+ 44253
+ 57612
+>Groundwater
+ 44206
+ 44227
+>View
+ 44008
+ 44007
+ 44006
+ 44003
+ 44005
+ 44004
+ 44087
+ 33006
+ 33007
+ 44312
+ 44184
+ 44179
+ 44018
+ 44017
+ 44229
+ 44090
+ 44383
+ 44333
+ 44232
+ 44157
+>&Data
+ 44011
+ 44010
+ 44013
+ 44014
+ 44015
+ 44016
+ 44217
+ 44038
+ 44019
+ 44143
+ 44094
+>&Support
+ 44456
+ 44458
+ 44459
+ 44460
+ 44354
+ 44348
+ 44210
+ 44349
+ 44214
+ 44095
+ 44213
+ 44355
+ 44350
+ 44211
+ 44352
+ 44097
+ 44215
+ 44358
+ 44351
+ 44212
+ 44096
+ 44216
+ 44244
+ 44245
+ 44246
+ 44247
+ 44248
+ 44249
+ 44235
+ 44236
+ 44237
+ 44238
+ 44239
+ 44240
+ 44241
+ 44242
+ 44250
+ 44251
+ 44450
+ 44451
+ 44452
+ 44453
+ 44243
+>&Display
+ 44343
+ 44344
+ 44345
+ 44346
+ 44353
+ 44342
+ 44098
+ 44347
+ 44221
+ 44378
+ 44376
+ 44377
+ 44368
+ 44369
+ 44371
+ 44370
+ 44372
+ 44373
+ 44374
+ 44220
+ 44204
+ 44202
+ 44200
+ 44445
+ 44416
+ 44388
+ 44389
+ 44390
+ 44391
+ 44392
+ 44394
+ 44386
+ 44422
+ 44462
+ 44356
+ 44357
+ 44400
+ 44401
+ 44381
+ 44380
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6002, R"(
+>&File
+ 57601
+ 57602
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57605
+ 57609
+ 57607
+ -
+ 57616
+ -
+ 57665
+>&Edit
+ 57634
+>&Chart
+ 44183
+ 44319
+ 44424
+ 44151
+ 44124
+ 44125
+ 44430
+ 44131
+ 44130
+ 44425
+ 44426
+ 44427
+ 44428
+ 44429
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6005, R"(
+>&File
+ 57601
+ 57602
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57605
+ 57609
+ 57607
+ -
+ 57616
+ -
+ 57665
+>View
+ 44051 &Animate Stages
+ 44005
+ 44004
+ 44087
+ 57634
+ 44165
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6011, R"(
+>Drawing
+ 44074
+ 44286
+>ExDrawing
+ 44074
+ 44286
+ 44032
+ 44033
+>Default
+ 44062
+ 44063
+>Series
+ 44315
+>Legend
+ 44062
+ 44041
+ 44167
+ 44042
+>Bolts
+ 44455
+ 44048
+>EditTools
+ 44282
+>TextTool
+ 44066
+ 44282
+ 44309
+>QueryGraphing
+ 44074
+ 44035 Add from &File...
+>Deleting
+ 44074
+ 44072
+ 44073
+>WriteQuery
+ 44074
+ 44072 Write &Selected
+ 44073 Write &All
+>Graphing
+ 44074
+>Joints
+ 44077
+>ZoomWindow
+ 44068
+>ZoomTools
+ 44068 &Done
+>Contour
+>Liners
+ 44457
+ 44116
+>TarnoGrids
+>TarnoGraphing
+ 44074
+>SoilCells
+ 44062
+ 44063
+>TarnoContours
+ 44159
+>Legend
+ 44062
+ 44041
+ 44167
+ 44042
+>Ruler
+>stressblock
+>singleslices
+ 44062
+ 44063
+>TarnoQuery
+ 44068
+>VX_External
+>VX_Material
+>WS_Mesh
+>PageBreak
+ 44264
+ 44265
+ 44266
+>VX_Piezo
+>WaterSymbol
+ 44282 &Copy
+>ContourLabels
+ 44315
+ 44282 &Copy
+>DischargeSection
+>PolyLineTool
+ 44282
+ 44309
+>FOS_text
+>ToggleShowValues
+ 44074 &Done
+>StructuralInterfaces
+ 44457
+>SSRzone
+ 44462
+)"},
+        {6017, R"(
+>&File
+ 57601
+ 57602
+ 44171
+ 44170
+ 57605
+ 57609
+ 57607
+ 44316
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+ -
+ 57616
+ -
+ 57665
+>&Edit
+ 57634
+>&Window
+ 57648
+ 57650
+ 57651
+ 57649
+>&Help
+ 57667
+ 44448
+ >Quillmoore on the &Web
+  44444
+  44126
+  44393
+ -
+ 44153
+ 57664
+)"},
+        {6020, R"(
+>Copy
+ 57634
+ -
+ 44171
+ 44170
+ -
+ 44317
+>StageTabs
+ 44022
+ 44051
+ 44340 Animate SSR Tabs Only
+)"},
+        {6029, R"(
+>AddQuery
+ 44025
+>Animate
+ 44051
+ 44340 Animate Shear &Strength Reduction Tabs Only
+>DeleteTools
+ 44054
+>AddFavouriteText
+ 44058
+>Arrow
+ 44059
+>ShowValues
+ 44083
+>Elements
+ 44094
+>Bolts
+ 44095
+>Joints
+ 44096
+>Liners
+ 44097
+>Yield
+ 44098
+>Rectangle
+ 44147
+>ScaleImage
+ 44191
+>GW_Vectors
+ 44202
+>PondedWater
+ 44204
+>IsoLine
+ 44205
+>GW_AddFlow
+ 44227
+>PolyLine
+ 44279
+>Deformation
+ 44342
+>Restraints
+ 44347
+>Boundaries
+ 44368
+>GW_BCs
+ 44386
+>File
+ 57601
+ >&Recent Folders
+  44292
+  44465
+  -
+  33033
+)"},
+        {6035, R"(
+>LumiscopeMoonstrap
+ 44360
+ 44387
+)"},
+};
+// clang-format on
+
+} // namespace
+
+std::vector<int> GetMenuResourceIds()
+{
+    std::vector<int> ids;
+    for (const auto &[id, outline] : kMenus)
+        ids.push_back(id);
+    return ids;
+}
+
+std::unique_ptr<QMenu> BuildMenuResource(int id)
+{
+    const auto found = kMenus.find(id);
+    if (found == kMenus.end())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QString::number(id));
+    // The popup at each depth of the outline.
+    std::vector<QMenu *> open = {menu.get()};
+    const QStringList lines = QString::fromUtf8(found->second).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString item = line.trimmed();
+        if (item.isEmpty())
+            continue;
+        const qsizetype depth = line.indexOf(item);
+        if (depth + 1 > qsizetype(open.size()))
+            continue; // an item deeper than any open popup: not well formed, skipped
+        open.resize(size_t(depth + 1));
+        QMenu *parent = open.back();
+        if (item.startsWith(QLatin1Char('>'))) {
+            open.push_back(parent->addMenu(item.mid(1)));
+        } else if (item == QLatin1String("-")) {
+            parent->addSeparator();
+        } else {
+            const qsizetype blank = item.indexOf(QLatin1Char(' '));
+            bool ok = false;
+            const int command = item.left(blank < 0 ? item.size() : blank).toInt(&ok);
+            if (!ok)
+                continue;
+            QAction *action = CreateCommandAction(command, parent);
+            if (blank > 0)
+                action->setText(item.mid(blank + 1));
+            parent->addAction(action);
+        }
+    }
+    return menu;
+}

@@ -1,0 +1,729 @@
+#include "shell/lumiscope_app.h"
+
+#include "framework/app/doc.h"
+#include "framework/app/instance_marker.h"
+#include "framework/app/message_box.h"
+#include "framework/app/undo_manager.h"
+#include "framework/settings/registry_key.h"
+#include "framework/view/child_frame.h"
+#include "framework/view/view.h"
+#include "platform/instance_channel.h"
+#include "platform/sibling_program.h"
+#include "resources/command_table.h"
+#include "shell/file_dialog.h"
+#include "shell/mru_file_manager.h"
+#include "shell/results_window_factories.h"
+#include "shell/settings_keys.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+const QString kOpenFileDirValue = QStringLiteral("OpenFileDir");
+const QString kOpenFilter = QStringLiteral("All Vexelo Files (*.fea; *.fez)|*.fea;*.fez;*.zip");
+const QString kToolsFilter = QStringLiteral("|Vexelo Tools Files (*.vxt)|*.vxt");
+
+const QString kResultsTemplateText = QStringLiteral(
+    "\nLumisc\nLumisc\nVexelo Files (*.fea)\n.fea\nLumiscope.Document\nLumisc Document");
+const QString kOtherTemplateText
+    = QStringLiteral("\nLumisc\n\n\n.fea\nLumiscope.Document\nLumisc Document");
+
+bool EndsWithSeparator(const QString &path)
+{
+    return path.endsWith(QLatin1Char('/'));
+}
+
+bool IsToolsFile(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".vxt"), Qt::CaseInsensitive)
+        || path.endsWith(QStringLiteral(".tnt"), Qt::CaseInsensitive);
+}
+
+// A model's preview picture is named after the model with ".jpg" appended: choosing it opens
+// the model.
+QString WithoutPreviewSuffix(const QString &path)
+{
+    if (path.size() >= 4 && path.right(4).compare(QStringLiteral(".jpg"), Qt::CaseInsensitive) == 0)
+        return path.chopped(4);
+    return path;
+}
+
+QBX_ChildFrame *FrameOfDocument(QMdiArea *area, const QBX_Doc *document)
+{
+    if (!area || !document)
+        return nullptr;
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        auto *frame = qobject_cast<QBX_ChildFrame *>(window);
+        if (frame && frame->GetView() && frame->GetView()->GetDocument() == document)
+            return frame;
+    }
+    return nullptr;
+}
+
+// The menu bar shows the popups of the menu resource.
+void ShowMenuInBar(QMenuBar *bar, QMenu *menu)
+{
+    if (!bar)
+        return;
+    bar->clear();
+    if (menu)
+        bar->addActions(menu->actions());
+}
+
+} // namespace
+
+CLumiscopeApp::CLumiscopeApp()
+{
+    SetProductKey(settingskeys::kMakerProductKey.section(QLatin1Char('\\'), 1) + QLatin1Char('\\')
+                  + settingskeys::kProgramName);
+    // Made before start-up so that the window kinds can be given other factories first.
+    CreateTemplates();
+}
+
+CLumiscopeApp::~CLumiscopeApp()
+{
+    ExitInstance();
+}
+
+CLumiscopeApp *CLumiscopeApp::GetLumiscopeApp()
+{
+    return qobject_cast<CLumiscopeApp *>(QBX_App::GetApp());
+}
+
+void CLumiscopeApp::SetCommandLine(const QStringList &arguments)
+{
+    m_arguments = arguments;
+    m_argumentsSet = true;
+}
+
+QString CLumiscopeApp::ProfileKey() const
+{
+    return QStringLiteral("Software\\Quillmoore\\") + settingskeys::kProgramName;
+}
+
+bool CLumiscopeApp::InitInstance()
+{
+    if (!QBX_App::InitInstance())
+        return false;
+
+    // A second start hands its files to the running copy and ends.
+    const QStringList files = CommandLineFiles();
+    if (!files.isEmpty() && HandFilesToRunningInstance(files)) {
+        m_handedOver = true;
+        return false;
+    }
+
+    m_instanceMarker = std::make_unique<QBX_InstanceMarker>(QString::fromLatin1(kInstanceName));
+
+    m_recentFiles
+        = std::make_unique<CMruFileList>(kFirstRecentFile, QStringLiteral("Recent File List"),
+                                         QStringLiteral("File%d"), kRecentFileCount, 30);
+    m_recentFiles->ReadList(ProfileKey());
+    SetRecentFiles(m_recentFiles->GetEntries());
+    m_mru = std::make_unique<CMruFileManager>(
+        [this](const QString &path) { OpenDocumentFile(path); }, ProfileKey());
+    m_mru->AddList(kFirstRecentFolder, QStringLiteral("Recent Directories"),
+                   QStringLiteral("Directory%d"), kRecentFolderCount, false, 30);
+
+    m_mainFrame = CreateMainFrame();
+    if (!m_mainFrame)
+        return false;
+    SetMainWindow(m_mainFrame);
+    BuildMenus();
+    RestoreMainFramePosition(m_mainFrame);
+    m_mainFrame->raise();
+    m_mainFrame->activateWindow();
+
+    m_mainFrame->setAcceptDrops(true);
+    m_mainFrame->installEventFilter(this);
+    StartInstanceServer();
+
+    QBX_UndoManager::SetTempFolderName(QStringLiteral("QuillmooreTemp") + GetProductString(1));
+    QBX_UndoManager::SetRecoveryKey(GetRegistryKeyPath(kKeyRoot));
+    QBX_UndoManager::SetSnapshotExtensions({GetProductString(0)});
+    if (!m_instanceMarker->OtherInstanceRunning())
+        QBX_UndoManager::CleanTempFolderKeepingRecovery(true);
+
+    ProcessCommandLine();
+    // A file that could not be opened has shown its message; the program stays up.
+    return true;
+}
+
+void CLumiscopeApp::ExitInstance()
+{
+    if (m_mru)
+        m_mru->WriteLists();
+    if (m_recentFiles)
+        m_recentFiles->WriteList(ProfileKey());
+    if (m_mainFrame)
+        SaveMainFramePosition();
+    m_instanceServer.reset();
+    m_instanceMarker.reset();
+}
+
+QStringList CLumiscopeApp::CommandLineFiles() const
+{
+    const QStringList arguments
+        = m_argumentsSet ? m_arguments : QCoreApplication::arguments().mid(1);
+    QStringList files;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty()
+            || (argument.startsWith(QLatin1Char('-')) && !QFileInfo::exists(argument)))
+            continue;
+        QString path = QFileInfo(argument).absoluteFilePath();
+        if ((EndsWithSeparator(argument) || QFileInfo(path).isDir()) && !EndsWithSeparator(path))
+            path += QLatin1Char('/');
+        files.append(path);
+    }
+    return files;
+}
+
+void CLumiscopeApp::ProcessCommandLine()
+{
+    for (const QString &path : CommandLineFiles())
+        OpenDocumentFile(path);
+}
+
+bool CLumiscopeApp::HandFilesToRunningInstance(const QStringList &files)
+{
+    const QString property = GetVersionedProgramName(true);
+    if (!platform::SendToRunningInstance(property, platform::MakeOpenCommand(files.first())))
+        return false;
+    for (qsizetype i = 1; i < files.size(); ++i)
+        platform::SendToRunningInstance(property, platform::MakeOpenCommand(files[i]));
+    return true;
+}
+
+void CLumiscopeApp::StartInstanceServer()
+{
+    auto server = std::make_unique<platform::InstanceServer>();
+    // A copy of this user already listens: this one works on its own.
+    if (!server->listen(GetVersionedProgramName(true)))
+        return;
+    connect(server.get(), &platform::InstanceServer::commandReceived, this,
+            [this](const QString &command) {
+                // Opened after the socket's handler returns: opening may show dialogs.
+                QTimer::singleShot(0, this, [this, command] { OnDDECommand(command); });
+            });
+    m_instanceServer = std::move(server);
+}
+
+bool CLumiscopeApp::OnDDECommand(const QString &command)
+{
+    const std::optional<QString> path = platform::ParseOpenCommand(command);
+    if (!path)
+        return false;
+    if (m_mainFrame) {
+        if (m_mainFrame->isMinimized())
+            m_mainFrame->showMaximized();
+        m_mainFrame->raise();
+        m_mainFrame->activateWindow();
+    }
+    OpenDocumentFile(*path);
+    return true;
+}
+
+void CLumiscopeApp::OpenInRunningInstance(const CHandOverRequest &request)
+{
+    const platform::SiblingLaunch launch = platform::HandToSiblingProgram(
+        request.programName, request.path, request.windowProperty, request.engineSwitch);
+    if (launch.outcome == platform::SiblingLaunch::Outcome::Failed && !launch.error.isEmpty())
+        QBX_MessageBox(launch.error);
+}
+
+void CLumiscopeApp::CreateTemplates()
+{
+    auto frame = [] { return new QBX_ChildFrame; };
+    m_templates[kResultsTemplate] = std::make_unique<CDocTemplate>(
+        kResultsMenu, kResultsTemplateText, &CreateResultsDocument, frame, &CreateResultsView);
+    m_templates[kSlopeChartTemplate] = std::make_unique<CDocTemplate>(
+        kChartMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateSlopeChartView);
+    m_templates[kChartTemplate] = std::make_unique<CDocTemplate>(
+        kChartMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateChartView);
+    m_templates[kInfoViewerTemplate] = std::make_unique<CDocTemplate>(
+        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateInfoViewerView);
+    m_templates[kMeshTemplate] = std::make_unique<CDocTemplate>(
+        kMeshMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateMeshView);
+}
+
+CDocTemplate *CLumiscopeApp::GetDocTemplate(int index) const
+{
+    return index >= 0 && index < kTemplateCount ? m_templates[size_t(index)].get() : nullptr;
+}
+
+std::vector<const CDocTemplate *> CLumiscopeApp::GetDocTemplates() const
+{
+    std::vector<const CDocTemplate *> templates;
+    for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
+        if (docTemplate)
+            templates.push_back(docTemplate.get());
+    return templates;
+}
+
+QMainWindow *CLumiscopeApp::CreateMainFrame()
+{
+    auto *frame = new QMainWindow;
+    frame->setObjectName(QString::number(kMainFrameResource));
+    frame->setWindowTitle(settingskeys::kProgramName);
+    auto *area = new QMdiArea(frame);
+    area->setObjectName(QStringLiteral("MdiArea"));
+    frame->setCentralWidget(area);
+    frame->statusBar();
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) {
+        if (!m_mainFrame)
+            return;
+        QMenu *menu = m_defaultMenu.get();
+        if (QBX_View *view = GetActiveView())
+            for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
+                if (docTemplate && docTemplate->OwnsDocument(view->GetDocument())
+                    && docTemplate->GetSharedMenu()) {
+                    menu = docTemplate->GetSharedMenu();
+                    break;
+                }
+        ShowMenuInBar(m_mainFrame->menuBar(), menu);
+    });
+    return frame;
+}
+
+QMdiArea *CLumiscopeApp::GetMdiArea() const
+{
+    return m_mainFrame ? qobject_cast<QMdiArea *>(m_mainFrame->centralWidget()) : nullptr;
+}
+
+QBX_View *CLumiscopeApp::GetActiveView() const
+{
+    QMdiArea *area = GetMdiArea();
+    QMdiSubWindow *window = area ? area->currentSubWindow() : nullptr;
+    if (!window && area && !area->subWindowList().isEmpty())
+        window = area->subWindowList(QMdiArea::ActivationHistoryOrder).last();
+    auto *frame = qobject_cast<QBX_ChildFrame *>(window);
+    return frame ? frame->GetView() : nullptr;
+}
+
+QBX_View *CLumiscopeApp::GetActiveResultsView() const
+{
+    QBX_View *view = GetActiveView();
+    const CDocTemplate *results = GetDocTemplate(kResultsTemplate);
+    return view && results && results->OwnsDocument(view->GetDocument()) ? view : nullptr;
+}
+
+void CLumiscopeApp::BuildMenus()
+{
+    struct Shared
+    {
+        int templateIndex;
+        int menuId;
+        bool maintenance;
+    };
+    const Shared shared[] = {
+        {kInfoViewerTemplate, kInfoViewerMenu, true}, {kSlopeChartTemplate, kChartMenu, true},
+        {kChartTemplate, kChartMenu, true},           {kMeshTemplate, kMeshMenu, false},
+        {kResultsTemplate, kResultsMenu, true},
+    };
+    const QString maintenanceTitle = settingskeys::kProgramName + QStringLiteral("Moonstrap");
+    for (const Shared &entry : shared) {
+        std::unique_ptr<QMenu> menu = LoadMenuResource(entry.menuId);
+        if (!menu)
+            continue;
+        if (entry.maintenance)
+            AddMaintenanceMenus(menu.get(), kMaintenanceMenu, maintenanceTitle);
+        ConnectMenuCommands(menu.get());
+        m_templates[size_t(entry.templateIndex)]->SetSharedMenu(std::move(menu));
+    }
+    m_defaultMenu = LoadMenuResource(kMainFrameResource);
+    if (m_defaultMenu) {
+        AddMaintenanceMenus(m_defaultMenu.get(), kMaintenanceMenu, maintenanceTitle);
+        ConnectMenuCommands(m_defaultMenu.get());
+        ShowMenuInBar(m_mainFrame->menuBar(), m_defaultMenu.get());
+    }
+}
+
+void CLumiscopeApp::ConnectMenuCommands(QMenu *menu)
+{
+    if (!menu)
+        return;
+    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
+        const int id = CommandIdOfAction(action);
+        if (id != 0)
+            RouteCommand(id);
+    });
+    const QList<QMenu *> popups = menu->findChildren<QMenu *>();
+    for (QMenu *popup : popups)
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenuItems(popup); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuItems(menu); });
+}
+
+bool CLumiscopeApp::RouteCommand(int id)
+{
+    if (QBX_View *view = GetActiveView()) {
+        if (view->onCommand(id))
+            return true;
+        if (QBX_Doc *document = view->GetDocument(); document && document->onCommand(id))
+            return true;
+    }
+    return onCommand(id);
+}
+
+void CLumiscopeApp::UpdateMenuItems(QMenu *menu)
+{
+    UpdateRecentMenus(menu);
+    for (QAction *action : menu->actions()) {
+        const int id = CommandIdOfAction(action);
+        if (id == 0 || action->menu())
+            continue;
+        if ((id >= kFirstRecentFile && id <= kLastRecentFile)
+            || (id >= kFirstRecentFolder && id <= kLastRecentFolder))
+            continue;
+        QBX_CommandUI command;
+        command.id = id;
+        bool handled = false;
+        if (QBX_View *view = GetActiveView()) {
+            handled = view->updateCommand(command);
+            if (!handled && view->GetDocument())
+                handled = view->GetDocument()->updateCommand(command);
+        }
+        if (!handled)
+            handled = updateCommand(command);
+        // Commands no one answers for are those of a window that is not active.
+        action->setEnabled(handled ? command.enabled : false);
+        if (command.checkable) {
+            action->setCheckable(true);
+            action->setChecked(command.checked);
+        }
+        if (command.textSet)
+            action->setText(command.text);
+    }
+}
+
+void CLumiscopeApp::UpdateRecentMenus(QMenu *menu)
+{
+    if (!menu)
+        return;
+    const QString current = QDir::currentPath() + QLatin1Char('/');
+    if (m_recentFiles)
+        m_recentFiles->UpdateMenu(menu, current);
+    if (m_mru)
+        for (const std::unique_ptr<CMruFileList> &list : m_mru->GetLists())
+            list->UpdateMenu(menu, current);
+}
+
+std::unique_ptr<QMenu> CLumiscopeApp::LoadMenuResource(int id)
+{
+    return BuildMenuResource(id);
+}
+
+bool CLumiscopeApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_mainFrame.data())
+        return QBX_App::eventFilter(watched, event);
+    if (event->type() == QEvent::DragEnter) {
+        auto *drag = static_cast<QDragEnterEvent *>(event);
+        if (drag->mimeData() && drag->mimeData()->hasUrls()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData() || !drop->mimeData()->hasUrls())
+            return false;
+        drop->acceptProposedAction();
+        OnDropFiles(drop->mimeData()->urls());
+        return true;
+    }
+    return QBX_App::eventFilter(watched, event);
+}
+
+void CLumiscopeApp::OnDropFiles(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    if (m_mainFrame)
+        m_mainFrame->activateWindow();
+    // Opened after the drop returns: opening may show dialogs.
+    QTimer::singleShot(0, this, [this, paths] {
+        for (const QString &path : paths)
+            OpenDocumentFile(QFileInfo(path).isDir() && !EndsWithSeparator(path)
+                                 ? path + QLatin1Char('/')
+                                 : path);
+    });
+}
+
+QBX_Doc *CLumiscopeApp::OpenDocumentFile(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    if (EndsWithSeparator(path)) {
+        m_openFolder = path;
+        OnFileOpen();
+        m_openFolder.clear();
+        return nullptr;
+    }
+    return OpenDocumentFromFile(path);
+}
+
+QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
+{
+    CDocTemplate *results = GetDocTemplate(kResultsTemplate);
+    if (!results)
+        return nullptr;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    // A file that is open already shows its window.
+    for (QBX_Doc *document : results->GetDocuments()) {
+        if (document->GetPathName() != full)
+            continue;
+        if (QBX_ChildFrame *frame = FrameOfDocument(GetMdiArea(), document))
+            GetMdiArea()->setActiveSubWindow(frame);
+        return document;
+    }
+    QBX_Doc *document = results->CreateDocument();
+    if (!document)
+        return nullptr;
+    if (!document->OnOpenDocument(full)) {
+        document->OnCloseDocument();
+        return nullptr;
+    }
+    document->SetPathName(full);
+    if (!results->CreateFrame(document, GetMdiArea())) {
+        document->OnCloseDocument();
+        return nullptr;
+    }
+    AddToRecentFileList(full);
+    return document;
+}
+
+void CLumiscopeApp::AddToRecentFileList(const QString &path)
+{
+    QBX_App::AddToRecentFileList(path);
+    if (m_recentFiles) {
+        m_recentFiles->Add(path);
+        SetRecentFiles(m_recentFiles->GetEntries());
+    }
+}
+
+void CLumiscopeApp::AddToRecentFolders(const QString &folder)
+{
+    if (m_mru)
+        m_mru->Add(folder);
+}
+
+bool CLumiscopeApp::OnRecentListCommand(int id)
+{
+    return m_mru && m_mru->OnCommand(id);
+}
+
+void CLumiscopeApp::OpenRecentFile(int index)
+{
+    if (!m_recentFiles)
+        return;
+    const QString path = m_recentFiles->GetEntry(index);
+    if (path.isEmpty())
+        return;
+    // An entry that no longer opens leaves the list.
+    if (!OpenDocumentFile(path) && !EndsWithSeparator(path) && !QFileInfo::exists(path)) {
+        m_recentFiles->Remove(index);
+        SetRecentFiles(m_recentFiles->GetEntries());
+    }
+}
+
+QString CLumiscopeApp::GetProductString(int index) const
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("fea");
+    case 1:
+        return QStringLiteral("VexelLumiscope_6");
+    case 2:
+        return QStringLiteral("VexeloLumiscope");
+    case 3:
+        return QStringLiteral("Vexelo 6.0");
+    case 6:
+        return QStringLiteral("Vexelo.htm");
+    case 7:
+        return QStringLiteral("WebHelp/");
+    case 14:
+        return GetProgramDataFolder() + QStringLiteral("Manuals/Vexelo_TutorialManual.pdf");
+    default:
+        return QBX_App::GetProductString(index);
+    }
+}
+
+bool CLumiscopeApp::onCommand(int id)
+{
+    if (id == kFileOpen) {
+        OnFileOpen();
+        return true;
+    }
+    if (id >= kFirstRecentFile && id < kFirstRecentFile + kRecentFileCount) {
+        OpenRecentFile(id - kFirstRecentFile);
+        return true;
+    }
+    static const std::pair<int, const char *> kExampleFolders[] = {
+        {kExampleFolder, "Examples"},
+        {kTutorialsFolder, "Examples/Tutorials"},
+        {kStressVerificationFolder, "Examples/Stress Analysis Verification"},
+        {kGroundwaterVerificationFolder, "Examples/Groundwater Analysis Verification"},
+        {kSlopeVerificationFolder, "Examples/Slope Stability Verification"},
+    };
+    for (const auto &[command, folder] : kExampleFolders) {
+        if (id != command)
+            continue;
+        m_openFolder = GetProgramDataFolder() + QString::fromLatin1(folder) + QLatin1Char('/');
+        OnFileOpen();
+        m_openFolder.clear();
+        return true;
+    }
+    return QBX_App::onCommand(id);
+}
+
+bool CLumiscopeApp::updateCommand(QBX_CommandUI &command)
+{
+    const int id = command.id;
+    if (id == kFileOpen || id == kExampleFolder || id == kTutorialsFolder
+        || id == kStressVerificationFolder || id == kGroundwaterVerificationFolder
+        || id == kSlopeVerificationFolder) {
+        command.Enable(true);
+        return true;
+    }
+    return QBX_App::updateCommand(command);
+}
+
+void CLumiscopeApp::OnFileOpen()
+{
+    QString fileName;
+    const unsigned flags = CKSFileDialog::kHideReadOnly | CKSFileDialog::kFileMustExist
+        | CKSFileDialog::kAllowMultiSelect;
+    if (!DoPromptFileName(fileName, CKSFileDialog::kOpenTitleId, flags, true) && m_mainFrame)
+        FocusCommandBox();
+}
+
+bool CLumiscopeApp::DoPromptFileName(QString &fileName, int titleId, unsigned flags,
+                                     bool openDialog, const void *dialogTemplate)
+{
+    CKSFileDialog dialog(openDialog, {}, {},
+                         CKSFileDialog::kHideReadOnly | CKSFileDialog::kOverwritePrompt);
+    dialog.SetParentWindow(GetMainWindow());
+    dialog.SetApplication(this);
+
+    QString folder = m_openFolder;
+    if (folder.isEmpty()) {
+        CRegistryKey key;
+        if (key.Open(BuildSettingsKey(settingskeys::kFileDialogDirectory), false))
+            folder = key.ReadString(kOpenFileDirValue, QString());
+    }
+    if (folder.isEmpty())
+        folder = GetExamplesFolder();
+    dialog.SetInitialFolder(folder);
+
+    QStringList chosen;
+    dialog.SetFileBuffer(&chosen);
+    const QPointer<QBX_View> resultsView = GetActiveResultsView();
+    dialog.SetFilter(kOpenFilter + (resultsView ? kToolsFilter : QString()) + QStringLiteral("||"));
+
+    QString name = fileName;
+    if (!dialog.DoPromptFileName(name, titleId, flags, openDialog, dialogTemplate))
+        return false;
+
+    CRegistryKey key;
+    if (key.Open(BuildSettingsKey(settingskeys::kFileDialogDirectory), true))
+        key.WriteString(kOpenFileDirValue, dialog.GetFinalFolder());
+
+    const qsizetype count = chosen.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString path = WithoutPreviewSuffix(chosen[i]);
+        if (IsToolsFile(path)) {
+            if (resultsView)
+                ImportToolsFile(resultsView, path);
+            continue;
+        }
+        if (count > 1)
+            SetStatusPaneText(OpeningStatusText(int(i + 1), int(count)));
+        OpenDocumentFile(path);
+    }
+    if (count > 1)
+        SetStatusPaneText(QString());
+    return true;
+}
+
+void CLumiscopeApp::ImportToolsFile(QBX_View *view, const QString &path)
+{
+    QBX_Doc *document = view ? view->GetDocument() : nullptr;
+    if (!document)
+        return;
+    Q_EMIT ToolsFileChosen(view, path);
+    if (ImportResultsToolsFile(document, view, path))
+        document->UpdateAllViews(nullptr, 0);
+}
+
+void CLumiscopeApp::FocusCommandBox()
+{
+    // The plain main window has no command box; the main frame gives it the focus.
+}
+
+QString CLumiscopeApp::BuildSettingsKey(int settingsId) const
+{
+    return settingskeys::SettingsKeyFor(settingsId, GetProgramRootKey());
+}
+
+QString CLumiscopeApp::GetProgramRootKey() const
+{
+    if (m_programRootKey.isEmpty())
+        m_programRootKey = settingskeys::ProgramRootKey();
+    return m_programRootKey;
+}
+
+QString CLumiscopeApp::GetMakerProductKey() const
+{
+    return settingskeys::kMakerProductKey;
+}
+
+QString CLumiscopeApp::GetProgramName() const
+{
+    return settingskeys::kProgramName;
+}
+
+QString CLumiscopeApp::GetVersionedProgramName(bool withVersion) const
+{
+    return withVersion ? settingskeys::kProgramName + settingskeys::kVersionSuffix
+                       : settingskeys::kProgramName;
+}
+
+QString CLumiscopeApp::GetExeFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty()) {
+        QBX_MessageBox(QStringLiteral("Unable to find the executable file!\nIt should be in the "
+                                      "same directory as the application"));
+        return {};
+    }
+    return folder + QLatin1Char('/');
+}
+
+QString CLumiscopeApp::GetProgramDataFolder()
+{
+    const QString exe = GetExeFolder();
+    // Installed: the data lies in share/lumiscope beside the bin folder.
+    const QString installed = QDir::cleanPath(exe + QStringLiteral("../share/lumiscope"));
+    if (!exe.isEmpty() && !QFileInfo::exists(exe + QStringLiteral("Examples"))
+        && QFileInfo(installed).isDir())
+        return installed + QLatin1Char('/');
+    return exe;
+}
+
+QString CLumiscopeApp::GetExamplesFolder() const
+{
+    return GetProgramDataFolder() + QStringLiteral("Examples/");
+}

@@ -1,0 +1,186 @@
+// The program's application object: its window kinds (document templates), the start-up and
+// shut-down order, the settings keys by id, opening files from File Open, the command line, the
+// recent lists, dropped files and a second start of the program, and the hand-over of a model to
+// the other programs of the family.
+#pragma once
+
+#include "framework/app/app.h"
+#include "shell/doc_template.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <array>
+#include <memory>
+
+class CMruFileList;
+class CMruFileManager;
+class QBX_InstanceMarker;
+class QBX_View;
+class QMainWindow;
+class QMdiArea;
+
+namespace platform {
+class InstanceServer;
+}
+
+// A model handed to another program of the family.
+struct CHandOverRequest
+{
+    QString programName; // "Vexelo", "kernrun"
+    QString path; // the model file
+    QString windowProperty; // "Vexelo_6", "kernrun 6.0"
+    bool engineSwitch = false;
+};
+
+class CLumiscopeApp : public QBX_App
+{
+    Q_OBJECT
+public:
+    enum TemplateIndex : int {
+        kResultsTemplate = 0,
+        kSlopeChartTemplate,
+        kChartTemplate,
+        kInfoViewerTemplate,
+        kMeshTemplate,
+        kTemplateCount
+    };
+    // Resource ids of the main frame and the menus.
+    enum : int {
+        kMainFrameResource = 6000,
+        kResultsMenu = 6001,
+        kChartMenu = 6002,
+        kMeshMenu = 6005,
+        kInfoViewerMenu = 6017,
+        kMaintenanceMenu = 6035,
+    };
+    // Commands of the application.
+    enum : int {
+        kExampleFolder = 44292,
+        kStressVerificationFolder = 44293,
+        kGroundwaterVerificationFolder = 44330,
+        kSlopeVerificationFolder = 44329,
+        kTutorialsFolder = 44465,
+    };
+    static constexpr int kRecentFolderCount = 6;
+    static constexpr int kRecentFileCount = 8;
+    static constexpr const char *kInstanceName
+        = "Lumiscope 6.0 - {0A136684-2E54-440d-9986-692D31640569}";
+
+    CLumiscopeApp();
+    ~CLumiscopeApp() override;
+
+    static CLumiscopeApp *GetLumiscopeApp();
+    static constexpr bool IsVexeloBuild() { return true; }
+    static constexpr bool IsSiblingBuild() { return false; }
+
+    // The command line's arguments (without the program); by default the process's own.
+    void SetCommandLine(const QStringList &arguments);
+
+    bool InitInstance() override;
+    void ExitInstance();
+    // False when the start ended because the files were handed to a running copy.
+    bool HandedToRunningInstance() const { return m_handedOver; }
+
+    // A path ending in '/' (or naming a folder) shows File Open there; any other opens the file.
+    QBX_Doc *OpenDocumentFile(const QString &path) override;
+    void AddToRecentFileList(const QString &path) override;
+    QString GetProductString(int index) const override;
+
+    bool onCommand(int id) override;
+    bool updateCommand(QBX_CommandUI &command) override;
+
+    // File Open: the multi-select dialog; every chosen file is opened in turn.
+    void OnFileOpen();
+    // Shows the file dialog (titleId gives its title); opens the chosen files itself.
+    bool DoPromptFileName(QString &fileName, int titleId, unsigned flags, bool openDialog,
+                          const void *dialogTemplate = nullptr);
+
+    // Settings keys by id.
+    QString BuildSettingsKey(int settingsId) const;
+    QString GetProgramRootKey() const;
+    QString GetMakerProductKey() const;
+    QString GetProgramName() const;
+    QString GetVersionedProgramName(bool withVersion) const;
+
+    // The window kinds, in registration order.
+    CDocTemplate *GetDocTemplate(int index) const;
+    std::vector<const CDocTemplate *> GetDocTemplates() const;
+
+    // The main window and its MDI area; null before start-up.
+    QMainWindow *GetMainFrame() const { return m_mainFrame.data(); }
+    QMdiArea *GetMdiArea() const;
+    // The view of the active child window; null when there is none.
+    QBX_View *GetActiveView() const;
+    // The active view when it shows a results document, else null.
+    QBX_View *GetActiveResultsView() const;
+
+    CMruFileManager *GetMruFileManager() const { return m_mru.get(); }
+    CMruFileList *GetRecentFileList() const { return m_recentFiles.get(); }
+    // Rebuilds the recent files' and folders' items of the menu.
+    void UpdateRecentMenus(QMenu *menu);
+
+    // The running program's folder, with a trailing '/'.
+    static QString GetExeFolder();
+    // The folder of the program's data (examples, schemes, help): the program's folder, or the
+    // installed share/lumiscope folder beside it; with a trailing '/'.
+    static QString GetProgramDataFolder();
+    QString GetExamplesFolder() const;
+
+    // Hands a model to the modeller or the compute engine (their running copy, or a new one).
+    void OpenInRunningInstance(const CHandOverRequest &request);
+    // Files dropped on the main window: each opens; a folder shows File Open there.
+    void OnDropFiles(const QList<QUrl> &urls);
+    // A command from another program or a second start ("[open("path")]").
+    bool OnDDECommand(const QString &command);
+
+    // The menu resources of the program (commands, texts and shortcuts from the command table).
+    std::unique_ptr<QMenu> LoadMenuResource(int id) override;
+
+Q_SIGNALS:
+    // A drawing-tools file chosen while a results view was active, for that view's document.
+    void ToolsFileChosen(QBX_View *view, const QString &path);
+
+protected:
+    QBX_Doc *OpenDocumentFromFile(const QString &path) override;
+    void AddToRecentFolders(const QString &folder) override;
+    bool OnRecentListCommand(int id) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The main window; the plain one has an MDI area as its central widget.
+    virtual QMainWindow *CreateMainFrame();
+    // Loads a drawing-tools file into the document of the results view and updates its views.
+    virtual void ImportToolsFile(QBX_View *view, const QString &path);
+    // Gives the focus to the main frame's command box (after a cancelled File Open).
+    virtual void FocusCommandBox();
+
+private:
+    void CreateTemplates();
+    void BuildMenus();
+    void ConnectMenuCommands(QMenu *menu);
+    // The active view, its document, then the application.
+    bool RouteCommand(int id);
+    void UpdateMenuItems(QMenu *menu);
+    void StartInstanceServer();
+    bool HandFilesToRunningInstance(const QStringList &files);
+    QStringList CommandLineFiles() const;
+    void ProcessCommandLine();
+    QString ProfileKey() const;
+    void OpenRecentFile(int index);
+
+    std::array<std::unique_ptr<CDocTemplate>, kTemplateCount> m_templates;
+    QString m_openFolder;
+    mutable QString m_programRootKey;
+    std::unique_ptr<QBX_InstanceMarker> m_instanceMarker;
+    std::unique_ptr<platform::InstanceServer> m_instanceServer;
+    std::unique_ptr<CMruFileManager> m_mru;
+    std::unique_ptr<CMruFileList> m_recentFiles;
+    std::unique_ptr<QMenu> m_defaultMenu;
+    QPointer<QMainWindow> m_mainFrame;
+    QStringList m_arguments;
+    bool m_argumentsSet = false;
+    bool m_handedOver = false;
+};

@@ -1,0 +1,327 @@
+// Opening models into the results document, with generated models, archives and faults.
+#include "dialogs/file_error_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/fixture_builder.h"
+#include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
+#include "geometry/entities/point_2d.h"
+
+#include "temp_environment.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using fixtures::ElementKind;
+using fixtures::FixtureBuilder;
+
+namespace {
+
+class LumiscopeDocTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        SetTempFolderName("QuillmooreTempVexelLumiscope_6");
+        m_oldFileError = SetFileErrorHandler([this](const QString &message) {
+            fileErrors << message;
+            return fileErrorAnswer;
+        });
+        m_oldMessage
+            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
+                  messages << text;
+                  return QMessageBox::Ok;
+              });
+    }
+    void TearDown() override
+    {
+        SetFileErrorHandler(m_oldFileError);
+        QBX_SetMessageHandler(m_oldMessage);
+        SetTempFolderName({});
+        TempEnvironment::TearDown();
+    }
+
+    QStringList tempFiles() const
+    {
+        QStringList files;
+        QDirIterator it(GetTempFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    }
+
+    QStringList fileErrors;
+    QStringList messages;
+    int fileErrorAnswer = 9260;
+
+private:
+    FileErrorHandler m_oldFileError;
+    QBX_MessageHandler m_oldMessage;
+};
+
+} // namespace
+
+TEST_F(LumiscopeDocTest, ModelWithItsResultsOpensAndClosingRemovesEveryFile)
+{
+    const auto fx = FixtureBuilder()
+                        .opening(ElementKind::Tri6, 300)
+                        .kirschField(10, 0.5)
+                        .stages(3)
+                        .write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    {
+        CLumiscopeDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+        EXPECT_TRUE(fileErrors.isEmpty());
+        EXPECT_EQ(doc.get_max_num_stages(false), 3);
+        EXPECT_TRUE(doc.IsQuadratic());
+        EXPECT_TRUE(doc.HasStressResults());
+        EXPECT_FALSE(doc.IsLoading());
+        QString why;
+        EXPECT_TRUE(doc.EnsureStageCached(2, ResultFamily::Stress, &why)) << why.toStdString();
+        EXPECT_FALSE(tempFiles().isEmpty());
+        EXPECT_EQ(doc.CheckFilesUnchanged(), CFileSnapshots::State::Unchanged);
+        ASSERT_NE(doc.GetLegend(), nullptr);
+        ASSERT_NE(doc.GetAxis(), nullptr);
+        ASSERT_NE(doc.GetPointMarker(), nullptr);
+        EXPECT_FALSE(doc.GetPointMarker()->IsVisible());
+    }
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(fx.modelFile));
+}
+
+TEST_F(LumiscopeDocTest, ForeignCrcWithNewerResultsOpens)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 4, 2)
+                        .stages(2)
+                        .wrongCrc(1)
+                        .wrongCrc(2)
+                        .write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    CLumiscopeDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(fx.modelFile));
+    EXPECT_TRUE(fileErrors.isEmpty());
+}
+
+TEST_F(LumiscopeDocTest, OlderResultsAskWhatToDoAndTheOpenFails)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 4, 2)
+                        .stages(2)
+                        .wrongCrc(2)
+                        .olderStage(2)
+                        .write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    for (int answer : {9260, 9261, 9263}) {
+        fileErrors.clear();
+        messages.clear();
+        fileErrorAnswer = answer;
+        CLumiscopeDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(fx.modelFile));
+        ASSERT_EQ(fileErrors.size(), 1);
+        EXPECT_TRUE(fileErrors[0].startsWith("ERROR: Results file is older than the input file."
+                                             "\r\n\r\nInput file: "
+                                             + fx.modelFile));
+        EXPECT_TRUE(fileErrors[0].endsWith("YOU MUST COMPUTE THIS FILE AGAIN\r\n"));
+        // Neither program exists here: the answers end in a clear message, never silence.
+        if (answer == 9261)
+            EXPECT_TRUE(messages.join("").contains("kernrun"));
+        if (answer == 9263)
+            EXPECT_TRUE(messages.join("").contains("Vexelo"));
+        if (answer == 9260)
+            EXPECT_TRUE(messages.isEmpty());
+    }
+}
+
+TEST_F(LumiscopeDocTest, MissingStageFileIsNamed)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Quad4, 4, 2)
+                        .stages(3)
+                        .missingStage(3)
+                        .write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    CLumiscopeDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(fx.modelFile));
+    ASSERT_EQ(fileErrors.size(), 1);
+    EXPECT_TRUE(fileErrors[0].startsWith("Unable to open results file:\r\n"));
+    EXPECT_TRUE(fileErrors[0].contains(".r03"));
+}
+
+TEST_F(LumiscopeDocTest, TruncatedStageFileIsReportedNotShownEmpty)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri6, 4, 2)
+                        .stages(2)
+                        .truncatedStage(2)
+                        .write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    CLumiscopeDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(fx.modelFile));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(".r02")) << messages[0].toStdString();
+}
+
+TEST_F(LumiscopeDocTest, ArchivesWithAndWithoutResults)
+{
+    const auto good = FixtureBuilder()
+                          .rectangle(ElementKind::Tri3, 4, 2)
+                          .stages(2)
+                          .archive()
+                          .archiveDotDotEntry()
+                          .write(path("good"));
+    ASSERT_TRUE(good.ok);
+    {
+        CLumiscopeDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(good.archiveFile)) << messages.join("\n").toStdString();
+        EXPECT_TRUE(
+            QFileInfo(doc.GetResolvedModelPath()).absolutePath().startsWith(GetTempFolder()));
+    }
+    EXPECT_TRUE(tempFiles().isEmpty());
+    EXPECT_FALSE(QFile::exists(env().root() + "/escape.txt"));
+
+    const auto bare = FixtureBuilder()
+                          .rectangle(ElementKind::Tri3, 4, 2)
+                          .stages(2)
+                          .archive()
+                          .archiveWithoutResults()
+                          .write(path("bare"));
+    ASSERT_TRUE(bare.ok);
+    CLumiscopeDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(bare.archiveFile));
+    ASSERT_EQ(fileErrors.size(), 1);
+    EXPECT_EQ(fileErrors[0],
+              "Results were not found in:\r\n" + bare.archiveFile
+                  + "\r\n\r\nYou must compute this file.");
+}
+
+TEST_F(LumiscopeDocTest, ResultsOfAnotherModelInTheArchiveDoNotCount)
+{
+    const QString archive = path("mixed.fez");
+    zipFile zip = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const char *name : {"a.fea", "b.r01"}) {
+        zip_fileinfo info {};
+        zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
+        zipWriteInFileInZip(zip, "stages: 1\r\n", 11);
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    CLumiscopeDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(archive));
+    ASSERT_EQ(fileErrors.size(), 1);
+    EXPECT_TRUE(fileErrors[0].startsWith("Results were not found in:"));
+}
+
+TEST_F(LumiscopeDocTest, BrokenArchivesAndStageCountsGiveMessages)
+{
+    const QString empty = path("empty.fez");
+    QFile(empty).open(QIODevice::WriteOnly);
+    {
+        CLumiscopeDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(empty));
+        ASSERT_EQ(fileErrors.size(), 1);
+        EXPECT_EQ(fileErrors[0], "Unable to open and enumerate contents of file:\r\n" + empty);
+    }
+    for (const char *stages : {"0", "306"}) {
+        const QString model = path(QStringLiteral("stages%1.fea").arg(stages));
+        QFile file(model);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("model description:\r\n\r\nstages: ") + stages
+                   + "\r\nelements:\r\n1 [4,5,6]\r\n");
+        file.close();
+        messages.clear();
+        CLumiscopeDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(model));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], "Unable to open input file: " + model);
+    }
+}
+
+TEST_F(LumiscopeDocTest, ReloadCheckNoticesARewrittenResultFile)
+{
+    const auto fx
+        = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile));
+    QFile r01(fx.stressFiles[0]);
+    ASSERT_TRUE(r01.open(QIODevice::Append));
+    r01.write("\r\n");
+    r01.close();
+    EXPECT_EQ(doc.CheckFilesUnchanged(), CFileSnapshots::State::Changed);
+    QFile::remove(fx.modelFile);
+    EXPECT_EQ(doc.CheckFilesUnchanged(), CFileSnapshots::State::Gone);
+}
+
+TEST_F(LumiscopeDocTest, ToolVariantsAndMouseModes)
+{
+    CLumiscopeDoc doc;
+    EXPECT_EQ(doc.GetToolVariant(), CLumiscopeDoc::kDimensionLength);
+    doc.SetToolVariant(CLumiscopeDoc::kPolyGon);
+    EXPECT_EQ(doc.GetToolVariant(), CLumiscopeDoc::kPolyGon);
+    doc.SetToolVariant(4711);
+    EXPECT_EQ(doc.GetToolVariant(), CLumiscopeDoc::kPolyGon);
+
+    EXPECT_EQ(doc.GetMouseMode(), 5010);
+    EXPECT_EQ(doc.SetMouseMode(5030), 5030);
+    EXPECT_EQ(doc.SetMouseMode(5011), 5031);
+    EXPECT_TRUE(doc.IsMouseModeActive(5030));
+    EXPECT_EQ(doc.SetMouseMode(5030), 5010);
+    EXPECT_FALSE(doc.OnSaveDocument(path("x.fea")));
+    EXPECT_TRUE(CLumiscopeDoc::IsArchivePath("/m/A.FEZ"));
+    EXPECT_TRUE(CLumiscopeDoc::IsArchivePath("a.zip"));
+    EXPECT_FALSE(CLumiscopeDoc::IsArchivePath("a.fea"));
+}
+
+TEST_F(LumiscopeDocTest, InteractionSettingsArePersisted)
+{
+    {
+        CLumiscopeDoc doc;
+        doc.SetDataTipMode(118);
+        doc.SetSnapMode(CLumiscopeDoc::kSnapVertex);
+    }
+    CLumiscopeDoc doc;
+    doc.LoadPersistedSettings();
+    EXPECT_EQ(doc.GetEntityManagerObject().GetDataTipMode(), 118);
+}
+
+TEST_F(LumiscopeDocTest, DataTipCommandsReachEveryOpenModelAndAreRemembered)
+{
+    CLumiscopeDoc first;
+    CLumiscopeDoc second;
+    EXPECT_TRUE(first.onCommand(44197)); // "&Query Data Tips"
+    EXPECT_EQ(second.GetEntityManagerObject().GetDataTipMode(), 119);
+    QBX_CommandUI query {44197};
+    second.updateCommand(query);
+    EXPECT_TRUE(query.checked);
+    QBX_CommandUI off {44198};
+    second.updateCommand(off);
+    EXPECT_FALSE(off.checked);
+
+    CLumiscopeDoc later;
+    later.LoadPersistedSettings();
+    EXPECT_EQ(later.GetEntityManagerObject().GetDataTipMode(), 119);
+}
+
+TEST_F(LumiscopeDocTest, CopyFormatCommandsCheckTheirItem)
+{
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.onCommand(44106));
+    for (const auto &[id, checked] :
+         {std::pair {44105, false}, {44106, true}, {44107, false}, {44108, false}}) {
+        QBX_CommandUI item {id};
+        doc.updateCommand(item);
+        EXPECT_EQ(item.checked, checked) << id;
+    }
+    ASSERT_TRUE(doc.onCommand(44108));
+    QBX_CommandUI metafile {44108};
+    doc.updateCommand(metafile);
+    EXPECT_TRUE(metafile.checked);
+}

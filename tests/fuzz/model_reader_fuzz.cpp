@@ -1,0 +1,35 @@
+// libFuzzer target: any bytes as a model file, read into a recording mesh. The reader must
+// refuse what it cannot read without crashing, hanging or reading outside its tables.
+#include "../document/model_reader_test_mesh.h"
+#include "document/model_text_reader.h"
+#include "framework/settings/unit_system.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const QString path
+        = QDir::temp().filePath(QStringLiteral("lumiscope_model_reader_fuzz_%1.fea")
+                                    .arg(QCoreApplication::applicationPid()));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+    }
+    CUnitSystem units;
+    readertest::CollectingSink sink;
+    readertest::TestMesh mesh;
+    CModelTextReader reader(path, &units, &sink);
+    reader.ReadModel(&mesh, nullptr, true);
+    for (int b = 0; b < reader.GetNumBoundaries(); ++b) {
+        std::vector<int> nodes;
+        reader.GetBoundaryCornerNodes(b, nodes);
+    }
+    return 0;
+}

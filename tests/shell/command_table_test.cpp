@@ -1,0 +1,92 @@
+#include "resources/command_table.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void CollectCommands(const QMenu &menu, std::vector<int> &ids)
+{
+    for (const QAction *action : menu.actions()) {
+        if (action->menu())
+            CollectCommands(*action->menu(), ids);
+        else if (!action->isSeparator())
+            ids.push_back(CommandIdOfAction(action));
+    }
+}
+
+TEST(CommandTableTest, IdsAreUniqueAndEveryCommandHasAText)
+{
+    std::set<int> seen;
+    for (const CommandInfo &info : GetCommandTable()) {
+        EXPECT_TRUE(seen.insert(info.id).second) << info.id;
+        EXPECT_NE(std::string(info.text), "") << info.id;
+        EXPECT_EQ(std::string(info.text).find('\t'), std::string::npos) << info.id;
+    }
+    EXPECT_EQ(CommandMenuText(57601), "&Open...\tCtrl+O");
+    EXPECT_EQ(CommandMenuText(44005), "Zoom &In\tF5");
+    EXPECT_EQ(FindCommand(1), nullptr);
+}
+
+TEST(CommandTableTest, ActionsCarryIdShortcutAndToolTip)
+{
+    QObject owner;
+    QAction *open = CreateCommandAction(57601, &owner);
+    EXPECT_EQ(CommandIdOfAction(open), 57601);
+    EXPECT_EQ(open->text(), "&Open...");
+    EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(open->toolTip(), "Open");
+    EXPECT_EQ(CommandIdOfAction(new QAction(&owner)), 0);
+}
+
+TEST(CommandTableTest, EveryMenuItemIsACommandOfTheTable)
+{
+    for (int id : {6000, 6001, 6002, 6005, 6011, 6017, 6020, 6029}) {
+        std::unique_ptr<QMenu> menu = BuildMenuResource(id);
+        ASSERT_NE(menu, nullptr) << id;
+        std::vector<int> ids;
+        CollectCommands(*menu, ids);
+        EXPECT_FALSE(ids.empty()) << id;
+        for (int command : ids)
+            EXPECT_NE(FindCommand(command), nullptr) << "menu " << id << " command " << command;
+    }
+    EXPECT_EQ(BuildMenuResource(12345), nullptr);
+}
+
+TEST(CommandTableTest, DefaultMenuHoldsOpenRecentListsAndExit)
+{
+    std::unique_ptr<QMenu> menu = BuildMenuResource(6000);
+    std::vector<int> ids;
+    CollectCommands(*menu, ids);
+    for (int command : {57601, 44292, 44465, 33033, 57616, 57665})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), command), ids.end()) << command;
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandTableTest, ContextMenuPopupsKeepTheirPositions)
+{
+    std::unique_ptr<QMenu> menu = BuildMenuResource(6011);
+    const QList<QAction *> popups = menu->actions();
+    ASSERT_EQ(popups.size(), 39);
+    const std::pair<int, const char *> positions[] = {
+        {0, "Drawing"},   {3, "Series"},
+        {4, "Legend"},    {5, "Bolts"},
+        {12, "Joints"},   {16, "Liners"},
+        {21, "Legend"},   {28, "WS_Mesh"},
+        {35, "FOS_text"}, {37, "StructuralInterfaces"},
+        {38, "SSRzone"},
+    };
+    for (const auto &[index, title] : positions) {
+        ASSERT_NE(popups[index]->menu(), nullptr) << index;
+        EXPECT_EQ(popups[index]->menu()->title(), title) << index;
+    }
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "shell/file_dialog.h"
+
+#include "shell/lumiscope_app.h"
+
+#include "temp_environment.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileDialogTest : public TempEnvironment
+{
+protected:
+    void TearDown() override
+    {
+        CKSFileDialog::SetRunner({});
+        TempEnvironment::TearDown();
+    }
+};
+
+TEST_F(FileDialogTest, EmptyFilterGivesTheFallbackAndItsExtension)
+{
+    CKSFileDialog::SetRunner([](CKSFileDialog &, QStringList &) { return false; });
+    CKSFileDialog dialog(true);
+    QString name = "old";
+    EXPECT_FALSE(dialog.DoPromptFileName(name, CKSFileDialog::kOpenTitleId, 0, true));
+    EXPECT_EQ(dialog.GetDefaultExtension(), "mff");
+    EXPECT_EQ(dialog.GetNameFilters().value(0), "My File Format (*.mff) (*.mff)");
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_EQ(dialog.DoModal(), CKSFileDialog::IDCANCEL);
+}
+
+TEST_F(FileDialogTest, ParentIsDisabledWhileTheDialogIsUpAndGetsTheFocusBack)
+{
+    QWidget panel;
+    auto *edit = new QLineEdit(&panel);
+    panel.show();
+    edit->setFocus();
+    bool enabledDuring = true;
+    CKSFileDialog::SetRunner([&](CKSFileDialog &dialog, QStringList &chosen) {
+        enabledDuring = dialog.GetParentWindow()->isEnabled();
+        chosen = {"/m/a.fea"};
+        return true;
+    });
+    CKSFileDialog dialog(true, {}, {}, 0, "Models (*.fea)|*.fea||");
+    dialog.SetParentWindow(&panel);
+    QStringList names = {"/old/one.fea", "/old/two.fea"};
+    dialog.SetFileBuffer(&names);
+    EXPECT_EQ(dialog.DoModal(), CKSFileDialog::IDOK);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(panel.isEnabled());
+    EXPECT_EQ(names, QStringList({"/m/a.fea"}));
+}
+
+TEST_F(FileDialogTest, SaveAsTitleTakesTheFiltersOfTheWindowKinds)
+{
+    CLumiscopeApp app;
+    CKSFileDialog::SetRunner([](CKSFileDialog &, QStringList &chosen) {
+        chosen = {"/m/saved.fea"};
+        return true;
+    });
+    CKSFileDialog dialog(false, {}, {}, 0, "Ignored (*.x)|*.x||");
+    dialog.SetApplication(&app);
+    QString name;
+    EXPECT_TRUE(dialog.DoPromptFileName(name, CKSFileDialog::kSaveAsTitleId, 0, false));
+    EXPECT_EQ(name, "/m/saved.fea");
+    EXPECT_EQ(dialog.GetNameFilters(), QStringList({"Vexelo Files (*.fea) (*.fea)"}));
+    EXPECT_EQ(dialog.GetSelectedNameFilter(), "Vexelo Files (*.fea) (*.fea)");
+    EXPECT_EQ(dialog.GetDefaultExtension(), "fea");
+    EXPECT_EQ(dialog.GetFlags() & CKSFileDialog::kPromptFlags,
+              unsigned(CKSFileDialog::kPromptFlags));
+}
+
+} // namespace
