@@ -387,6 +387,7 @@ bool CLumiscopeDoc::ReadResults()
             return false;
         }
     }
+    ReadRangeFiles();
     return true;
 }
 

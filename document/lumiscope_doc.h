@@ -6,14 +6,17 @@
 #include "document/analysis_logs.h"
 #include "document/model_file_locator.h"
 #include "document/mouse_modes.h"
+#include "document/range_file.h"
 #include "document/result_cache.h"
 #include "document/result_checks.h"
+#include "document/support_results.h"
 #include "framework/app/doc.h"
 #include "geometry/manager/entity_manager.h"
 
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +83,13 @@ public:
     const std::vector<SrfRecord> &GetSRFList() const { return m_srfList; }
     const std::vector<LoadStepRecord> &GetLoadSteps() const { return m_loadSteps; }
     int GetCriticalSRFIndex() const { return GetCriticalSrfIndex(m_srfList); }
+    // The fixed contour ranges read while loading (standard ranges and the range files).
+    const std::vector<FixedRangeRecord> &GetFixedRanges() const { return m_fixedRanges; }
+    // The support results of every stage tab read from the stress caches (entry i for tab i+1).
+    const std::vector<StageSupportResults> &GetStageSupportResults() const
+    {
+        return m_stageSupport;
+    }
 
     // Waits until the stage tab's cache file of the family exists; false (with the reason in
     // why) when the stage cannot be had.
@@ -112,6 +122,20 @@ protected:
     // model record, the results mesh and the support results are added by the model and result
     // readers; here the analysis lists are read and every stage's cache is confirmed.
     virtual bool ReadResults();
+    // Reads the support results of every stage tab from its stress cache, asking the cache for
+    // each stage and waiting for it. progress, when given, gets the tab just read. False with a
+    // message when a cache file cannot be opened.
+    bool ReadCachedResults(const SupportMeshCounts &mesh,
+                           const std::function<void(int)> &progress = {});
+    // Reads one stage tab's support records from its open cache file.
+    void ReadStageSupportResults(int stage, CTokenFile &cache, const SupportMeshCounts &mesh);
+    // Adds the ranges of a range file to the fixed ranges; false when the file cannot be read.
+    bool ReadRangeFile(const QString &path);
+    // The standard fixed ranges of a stress analysis and the ranges of the model's range files.
+    void ReadRangeFiles();
+    // The bolt result files of the stages (x01..) or of the strength-reduction tabs in tab order
+    // (y followed by the factor's line in the list file + 1), resolved through the locator.
+    QStringList SupportResultFiles(bool strengthReduction) const;
 
 private:
     bool openArchive(const QString &path, QString &message);
@@ -134,6 +158,8 @@ private:
 
     std::vector<SrfRecord> m_srfList;
     std::vector<LoadStepRecord> m_loadSteps;
+    std::vector<FixedRangeRecord> m_fixedRanges;
+    std::vector<StageSupportResults> m_stageSupport;
 
     C2DPoint *m_pointMarker = nullptr;
     CEnt_Legend *m_legend = nullptr;

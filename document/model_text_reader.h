@@ -141,6 +141,13 @@ public:
     // Support results and file names.
     void SetSupportResultsFlag(bool on);
     bool GetSupportResultsFlag() const { return m_supportResults; }
+    // The bolt result files: entry k of the stage list for stage k + 1, entry k of the
+    // strength-reduction list for strength-reduction stage k + 1 (paths on disk).
+    QStringList &GetStageSupportFiles() { return m_stageSupportFiles; }
+    QStringList &GetSrfSupportFiles() { return m_srfSupportFiles; }
+    // Reads the bolt results of every stage into the bolt elements (when the support-results
+    // flag is set); bolts that stay to the last stage stay through the strength-reduction stages.
+    bool ReadSupportResults(int srfStages);
     void SetMeshFileName(const QString &name) { m_meshFileName = name; }
 
     // Boundaries.
@@ -382,5 +389,7 @@ private:
     bool m_exteriorPinned = true;
     QString m_summary[4];
     bool m_supportResults = false;
+    QStringList m_stageSupportFiles;
+    QStringList m_srfSupportFiles;
     double m_coordinateTolerance = 1e-9;
 };

@@ -7,8 +7,11 @@
 #include "model/groundwater_settings.h"
 #include "model/model_properties.h"
 #include "model/model_settings.h"
+#include "model/traction_settings.h"
 
 #include <QString>
+
+#include <map>
 
 class CModelRecord : public CEntity
 {
@@ -41,8 +44,12 @@ public:
     CGroundwaterSettings &GetGroundwaterSettings() { return m_groundwater; }
     const CGroundwaterSettings &GetGroundwaterSettings() const { return m_groundwater; }
 
-    // The traction-group settings map (group id to its load definition) is added here with
-    // the traction settings record.
+    // The load definition of every traction group, by group id.
+    std::map<int, CTractionSettings> &GetTractionSettingsMap() { return m_tractionSettings; }
+    const std::map<int, CTractionSettings> &GetTractionSettingsMap() const
+    {
+        return m_tractionSettings;
+    }
 
 private:
     bool m_discretized = false;
@@ -50,4 +57,5 @@ private:
     CModelSettings m_settings;
     CModelProperties m_properties;
     CGroundwaterSettings m_groundwater;
+    std::map<int, CTractionSettings> m_tractionSettings;
 };

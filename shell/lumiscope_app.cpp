@@ -1,5 +1,8 @@
 #include "shell/lumiscope_app.h"
 
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+
 #include "framework/app/doc.h"
 #include "framework/app/instance_marker.h"
 #include "framework/app/message_box.h"
@@ -245,7 +248,7 @@ void CLumiscopeApp::OpenInRunningInstance(const CHandOverRequest &request)
 
 void CLumiscopeApp::CreateTemplates()
 {
-    auto frame = [] { return new QBX_ChildFrame; };
+    auto frame = []() -> QBX_ChildFrame * { return new CChildFrame; };
     m_templates[kResultsTemplate] = std::make_unique<CDocTemplate>(
         kResultsMenu, kResultsTemplateText, &CreateResultsDocument, frame, &CreateResultsView);
     m_templates[kSlopeChartTemplate] = std::make_unique<CDocTemplate>(
@@ -274,13 +277,12 @@ std::vector<const CDocTemplate *> CLumiscopeApp::GetDocTemplates() const
 
 QMainWindow *CLumiscopeApp::CreateMainFrame()
 {
-    auto *frame = new QMainWindow;
+    auto frame = std::make_unique<CMainFrame>();
     frame->setObjectName(QString::number(kMainFrameResource));
     frame->setWindowTitle(settingskeys::kProgramName);
-    auto *area = new QMdiArea(frame);
-    area->setObjectName(QStringLiteral("MdiArea"));
-    frame->setCentralWidget(area);
-    frame->statusBar();
+    if (!frame->OnCreate())
+        return nullptr;
+    QMdiArea *area = frame->GetMdiArea();
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) {
         if (!m_mainFrame)
             return;
@@ -294,7 +296,7 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
                 }
         ShowMenuInBar(m_mainFrame->menuBar(), menu);
     });
-    return frame;
+    return frame.release();
 }
 
 QMdiArea *CLumiscopeApp::GetMdiArea() const
@@ -670,7 +672,8 @@ void CLumiscopeApp::ImportToolsFile(QBX_View *view, const QString &path)
 
 void CLumiscopeApp::FocusCommandBox()
 {
-    // The plain main window has no command box; the main frame gives it the focus.
+    if (auto *frame = qobject_cast<CMainFrame *>(m_mainFrame))
+        frame->FocusCommandBox();
 }
 
 QString CLumiscopeApp::BuildSettingsKey(int settingsId) const

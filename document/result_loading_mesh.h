@@ -1,0 +1,21 @@
+// Hands what the result loading read to the results mesh: fixed contour ranges, the mesh counts
+// the stage records are checked against, and the per-stage yield counts of joints and liners.
+#pragma once
+
+#include "document/range_file.h"
+#include "document/support_results.h"
+
+#include <vector>
+
+class CResultsMesh;
+class CYieldCounts;
+class JXMesh;
+
+void AddFixedRanges(const std::vector<FixedRangeRecord> &ranges, CResultsMesh &mesh);
+
+// Nodes 0 to GetNumNodes() - 1 and elements 1 to GetNumElements().
+SupportMeshCounts SupportMeshCountsOf(const JXMesh &mesh);
+
+// One yielded joint per joint element and one yielded liner per liner element with a non-zero
+// yield code, for the records' stage.
+void AddStageYieldCounts(const StageSupportResults &results, CYieldCounts &counts);

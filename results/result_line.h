@@ -1,0 +1,72 @@
+// A result line of the results mesh (iso-line, flow line, yield line, water-table line,
+// displacement flow line): its kind, flags, anchor point and the segments it is drawn from.
+#pragma once
+
+#include "views/contour_polygon.h"
+
+#include <QString>
+
+#include <cfloat>
+#include <cstdint>
+
+class CResultLine
+{
+public:
+    enum Kind : int {
+        IsoLine = 9401,
+        FlowLine = 9402,
+        YieldLine = 9403,
+        WaterTableLine = 9404,
+        DisplacementFlowLine = 9405,
+        UserDrawnKinds = 9399, // every kind but the water table
+        AnyKind = 9400,
+    };
+
+    CResultLine(const QString &name, double value, int dataId, const QString &userDataName,
+                int penSize, std::uint32_t colour, const QString &description, int kind);
+
+    bool IsOfKind(int kind) const;
+    bool IsPicked() const { return m_picked; }
+    // Stores the anchor point too, but only when both coordinates are set.
+    void SetPicked(bool picked, double x = DBL_MAX, double y = DBL_MAX);
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool selected) { m_selected = selected; }
+    // The anchor with the arrow-at-anchor flag set; the unset point and false otherwise.
+    bool GetArrowAnchor(double &x, double &y) const;
+    void GetAnchorPoint(double &x, double &y) const
+    {
+        x = m_anchorX;
+        y = m_anchorY;
+    }
+    // Clearing the flag also unsets the anchor point.
+    void SetArrowAtAnchor(bool on);
+    QString GetUserDataName() const { return m_userDataName; }
+    int GetKind() const { return m_kind; }
+    int GetDataId() const { return m_dataId; }
+    double GetValue() const { return m_value; }
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    int GetStage() const { return m_stage; }
+    void SetStage(int stage) { m_stage = stage; }
+
+    CLineRecordArray m_segments;
+
+private:
+    int m_stage = -1;
+    bool m_arrowAtAnchor = false;
+    double m_anchorX = DBL_MAX;
+    double m_anchorY = DBL_MAX;
+    int m_kind = IsoLine;
+    bool m_picked = false;
+    bool m_middleArrow = false;
+    bool m_deletable = true;
+    bool m_selected = false;
+    bool m_visible = true;
+    double m_value = 0;
+    int m_dataId = 6010;
+    int m_penSize = 2;
+    std::uint32_t m_colour = 0;
+    QString m_userDataName;
+    QString m_name;
+    QString m_description;
+};

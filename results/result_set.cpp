@@ -1,0 +1,1112 @@
+#include "results/result_set.h"
+
+#include "document/data_ids.h"
+#include "framework/files/token_file.h"
+#include "mesh/mesh_support.h"
+#include "results/data_range.h"
+#include "results/node_value_context.h"
+#include "results/result_line.h"
+#include "results/results_mesh.h"
+#include "results/stage_result_source.h"
+#include "views/contour_settings.h"
+#include "views/display_settings.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<std::array<int, 3>, 1> kTri3 = {{{0, 1, 2}}};
+constexpr std::array<std::array<int, 3>, 2> kQuad4 = {{{0, 1, 3}, {1, 2, 3}}};
+constexpr std::array<std::array<int, 3>, 4> kTri6 = {{{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}};
+constexpr std::array<std::array<int, 3>, 6> kQuad8
+    = {{{0, 4, 7}, {4, 1, 5}, {4, 5, 7}, {7, 5, 6}, {7, 6, 3}, {6, 5, 2}}};
+
+bool IsUnset(double value)
+{
+    return !(value < DBL_MAX) || std::isnan(value) || value <= -DBL_MAX;
+}
+
+// Inside or on an edge, whichever way the corners run.
+bool PointInTriangleInclusive(const double xs[3], const double ys[3], double x, double y)
+{
+    double d[3];
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        d[i] = (xs[j] - xs[i]) * (y - ys[i]) - (ys[j] - ys[i]) * (x - xs[i]);
+    }
+    const bool negative = d[0] < 0 || d[1] < 0 || d[2] < 0;
+    const bool positive = d[0] > 0 || d[1] > 0 || d[2] > 0;
+    return !(negative && positive);
+}
+
+// Skips count bytes of a loaded section; false when fewer are left.
+bool Skip(CTokenFile &file, qint64 count)
+{
+    if (count <= 0)
+        return true;
+    if (file.GetLoadedRemaining() < count)
+        return false;
+    char buffer[512];
+    while (count > 0) {
+        const qint64 chunk = std::min<qint64>(count, sizeof buffer);
+        if (file.Read(buffer, chunk) != chunk)
+            return false;
+        count -= chunk;
+    }
+    return true;
+}
+
+// One point record: node number, 4 unused bytes, the values.
+bool ReadPoint(CTokenFile &file, int valueCount, int &node, double values[5])
+{
+    std::int32_t index = -1, unused = 0;
+    if (!file.ReadInt(index) || !file.ReadInt(unused))
+        return false;
+    for (int i = 0; i < valueCount; ++i) {
+        if (!file.ReadDouble(values[i]))
+            return false;
+    }
+    node = index;
+    return true;
+}
+
+// Reads the element's point records in one piece: node number, 4 unused bytes and the values of
+// each point, little-endian.
+class PointBlock
+{
+public:
+    bool Read(CTokenFile &file, int points, int recordSize)
+    {
+        m_recordSize = recordSize;
+        const qint64 bytes = qint64(points) * recordSize;
+        if (bytes <= 0)
+            return true;
+        m_bytes.resize(static_cast<std::size_t>(bytes));
+        return file.Read(m_bytes.data(), bytes) == bytes;
+    }
+    int Node(int point) const
+    {
+        return qFromLittleEndian<std::int32_t>(m_bytes.data() + std::size_t(point) * m_recordSize);
+    }
+    double Value(int point, int value) const
+    {
+        return qFromLittleEndian<double>(m_bytes.data() + std::size_t(point) * m_recordSize + 8
+                                         + 8 * value);
+    }
+
+private:
+    std::vector<unsigned char> m_bytes;
+    int m_recordSize = 0;
+};
+
+} // namespace
+
+// ---- element grid
+
+void CElementGrid::Clear()
+{
+    m_built = false;
+    m_start.clear();
+    m_elements.clear();
+}
+
+void CElementGrid::Build(const std::vector<std::array<double, 4>> &boxes)
+{
+    Clear();
+    double left = DBL_MAX, bottom = DBL_MAX, right = -DBL_MAX, top = -DBL_MAX;
+    int used = 0;
+    for (const auto &box : boxes) {
+        if (box[0] > box[2])
+            continue;
+        left = std::min(left, box[0]);
+        bottom = std::min(bottom, box[1]);
+        right = std::max(right, box[2]);
+        top = std::max(top, box[3]);
+        ++used;
+    }
+    m_built = true;
+    if (used == 0)
+        return;
+    const int side = std::clamp(static_cast<int>(std::sqrt(double(used))), 1, 2048);
+    m_columns = side;
+    m_rows = side;
+    m_left = left;
+    m_bottom = bottom;
+    m_cellWidth = std::max((right - left) / m_columns, 1e-300);
+    m_cellHeight = std::max((top - bottom) / m_rows, 1e-300);
+    auto column = [&](double x) {
+        return std::clamp(static_cast<int>((x - m_left) / m_cellWidth), 0, m_columns - 1);
+    };
+    auto row = [&](double y) {
+        return std::clamp(static_cast<int>((y - m_bottom) / m_cellHeight), 0, m_rows - 1);
+    };
+    const std::size_t cells = static_cast<std::size_t>(m_columns) * m_rows;
+    std::vector<int> counts(cells + 1, 0);
+    auto forCells = [&](const std::array<double, 4> &box, auto &&f) {
+        for (int r = row(box[1]); r <= row(box[3]); ++r)
+            for (int c = column(box[0]); c <= column(box[2]); ++c)
+                f(static_cast<std::size_t>(r) * m_columns + c);
+    };
+    for (const auto &box : boxes) {
+        if (box[0] <= box[2])
+            forCells(box, [&](std::size_t cell) { ++counts[cell + 1]; });
+    }
+    for (std::size_t i = 1; i <= cells; ++i)
+        counts[i] += counts[i - 1];
+    m_start = counts;
+    m_elements.resize(counts[cells]);
+    std::vector<int> fill(counts.begin(), counts.end() - 1);
+    for (int element = 0; element < static_cast<int>(boxes.size()); ++element) {
+        if (boxes[element][0] <= boxes[element][2])
+            forCells(boxes[element], [&](std::size_t cell) { m_elements[fill[cell]++] = element; });
+    }
+}
+
+std::pair<const int *, const int *> CElementGrid::Candidates(double x, double y) const
+{
+    if (!m_built || m_start.empty() || std::isnan(x) || std::isnan(y))
+        return {nullptr, nullptr};
+    const double fx = (x - m_left) / m_cellWidth;
+    const double fy = (y - m_bottom) / m_cellHeight;
+    // Points on the far edges belong to the last cell.
+    if (fx < 0 || fy < 0 || fx > m_columns || fy > m_rows)
+        return {nullptr, nullptr};
+    const int c = std::min(static_cast<int>(fx), m_columns - 1);
+    const int r = std::min(static_cast<int>(fy), m_rows - 1);
+    const std::size_t cell = static_cast<std::size_t>(r) * m_columns + c;
+    return {m_elements.data() + m_start[cell], m_elements.data() + m_start[cell + 1]};
+}
+
+// ---- result set
+
+CResultSet::CResultSet(IStageResultSource *source)
+    : m_source(source)
+{
+}
+
+CResultSet::~CResultSet() = default;
+
+void CResultSet::Invalidate()
+{
+    CContourBandSet::Invalidate();
+    m_stage = -1;
+    m_referenceStage = -1;
+}
+
+int CResultSet::GetEvaluationMode() const
+{
+    return GetResultMode(m_referenceStage > 0, m_referenceMode);
+}
+
+int CResultSet::GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows)
+{
+    switch (nodeCount) {
+    case 3:
+        rows = kTri3.data();
+        return 1;
+    case 4:
+        rows = kQuad4.data();
+        return 2;
+    case 6:
+        rows = kTri6.data();
+        return 4;
+    case 8:
+        rows = kQuad8.data();
+        return 6;
+    default:
+        rows = nullptr;
+        return 0;
+    }
+}
+
+bool CResultSet::IsNodeActive(int node) const
+{
+    return node >= 0 && node < static_cast<int>(m_records.size()) && m_records[node].IsActive();
+}
+
+QPointF CResultSet::GetNodeDisplacement(int node) const
+{
+    if (node < 0 || node >= static_cast<int>(m_records.size()))
+        return {DBL_MAX, DBL_MAX};
+    return {m_records[node].GetDisplacementValue(dataid::kHorizontalDisplacement),
+            m_records[node].GetDisplacementValue(dataid::kVerticalDisplacement)};
+}
+
+QPointF CResultSet::GetNodeAbsoluteDisplacement(int node) const
+{
+    if (node < 0 || node >= static_cast<int>(m_records.size()))
+        return {DBL_MAX, DBL_MAX};
+    double h = DBL_MAX, v = DBL_MAX;
+    m_records[node].GetAbsoluteDisplacement(h, v);
+    return {h, v};
+}
+
+CResultSet::NodeSample CResultSet::GetNodeSample(const CResultsMesh &mesh, int node) const
+{
+    NodeSample sample;
+    mesh.JXMesh::GetNodeXY(node, sample.x, sample.y, 0);
+    const QPointF d = GetNodeDisplacement(node);
+    const QPointF a = GetNodeAbsoluteDisplacement(node);
+    sample.dx = d.x();
+    sample.dy = d.y();
+    sample.absoluteDx = a.x();
+    sample.absoluteDy = a.y();
+    return sample;
+}
+
+std::size_t CResultSet::GetMemoryBytes() const
+{
+    std::size_t bytes = m_calculator.GetMemoryBytes();
+    bytes += m_records.capacity() * sizeof(CResultRecord);
+    bytes += m_yield.capacity() * sizeof(m_yield[0]);
+    bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
+    bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
+    for (const CLineRecordArray &band : m_band_polygons)
+        bytes += band.capacity() * sizeof(CContourPolygon);
+    return bytes;
+}
+
+CResultSet::FileNumbers CResultSet::FileNumbersOf(const CResultsMesh &mesh, int stage) const
+{
+    const int c = mesh.GetResultStageCount() > 0 ? mesh.GetResultStageCount() : stage;
+    FileNumbers numbers;
+    if (stage <= c) {
+        numbers.stress = stage;
+    } else {
+        const auto &reduction = mesh.GetStrengthReductionStages();
+        const int record = stage - c - 1;
+        const int offset
+            = record < static_cast<int>(reduction.size()) ? reduction[record].offset : record;
+        numbers.stress = c + 1 + offset;
+    }
+    numbers.groundwater = std::min(stage, c);
+    return numbers;
+}
+
+void CResultSet::GrowNodeArrays(int count)
+{
+    if (count > static_cast<int>(m_records.size()))
+        m_records.resize(count);
+}
+
+bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *joints,
+                           CContourSettings *settings, CResultsMesh &mesh, const void *owner,
+                           int stage, int referenceStage, int dataId, const QString &userDataName)
+{
+    const CDisplaySettings *display = mesh.GetDisplaySettings();
+    const bool deform = display && display->m_deform_contours;
+    const bool shrink = display && display->m_shrink_contours;
+    const double scale = display ? display->GetDeformationScale() : DBL_MAX;
+    const int levels = settings ? settings->m_num_contours : m_num_bands;
+    const double settingsMinimum = settings ? settings->m_minimum : DBL_MAX;
+    const double settingsMaximum = settings ? settings->m_maximum : DBL_MAX;
+
+    // 1. Reuse.
+    if (owner == m_owner && stage == m_stage && referenceStage == m_referenceStage
+        && dataId == m_data_id && userDataName == m_userDataName && shrink == m_shrunkContours
+        && deform == m_deformedContours && referenceMode == m_referenceMode
+        && (!deform || scale == m_deformationScale) && levels == m_num_bands
+        && settingsMinimum == m_minimum && settingsMaximum == m_maximum
+        && settingsMinimum != DBL_MAX && settingsMaximum != DBL_MAX)
+        return true;
+
+    // 2. Keys.
+    m_deformationScale = scale;
+    m_deformedContours = deform;
+    m_shrunkContours = shrink;
+    m_referenceStage = referenceStage;
+    m_owner = owner;
+    m_stage = stage;
+    m_data_id = dataId;
+    m_num_bands = std::clamp(levels, 1, CContourBandSet::kMaxBuiltBands);
+    m_settings = settings;
+    m_pSettings = settings;
+    m_userDataName = userDataName;
+    m_referenceMode = referenceMode;
+    m_lastElementHit = -1;
+    m_valuesDataId = -1;
+    m_grid.Clear();
+
+    if (!mesh.HasElementTable())
+        mesh.BuildElementTable();
+    const int nodeCount = mesh.GetNumNodes();
+    const int elementCount = mesh.GetNumTableElements();
+
+    // 5. Arrays.
+    m_records.assign(nodeCount, CResultRecord());
+    if (m_calculator.GetNodeCount() != nodeCount) {
+        m_calculator.Resize(nodeCount);
+        // Node positions do not change while the mesh lives: set them once.
+        for (int node = 0; node < nodeCount; ++node) {
+            double x = 0, y = 0;
+            mesh.JXMesh::GetNodeXY(node, x, y, 0);
+            m_calculator.SetPosition(node, x, y);
+        }
+    }
+    m_yield.assign(elementCount, {0, 0, 0});
+    for (int e = 0; e < elementCount; ++e)
+        m_yield[e][2] = e;
+    m_calculator.ResetCurrent();
+    m_listPorePressure.clear();
+    m_listReferencePorePressure.clear();
+
+    // 6-8. The stage.
+    bool groundwaterRead = false;
+    ReadStageFiles(mesh, stage, 0, groundwaterRead);
+    {
+        std::vector<int> nodes(nodeCount);
+        for (int i = 0; i < nodeCount; ++i)
+            nodes[i] = i;
+        std::vector<int> active(nodeCount, 0);
+        mesh.MarkActiveNodes(nodes, active, stage - 1);
+        for (int i = 0; i < nodeCount && i < static_cast<int>(m_records.size()); ++i)
+            m_records[i].SetActive(active[i] != 0);
+    }
+    m_calculator.FinishCurrent();
+
+    // 9. The reference stage.
+    if (referenceStage > 0) {
+        m_calculator.ResetReference();
+        bool referenceGroundwater = false;
+        ReadStageFiles(mesh, referenceStage, 1, referenceGroundwater);
+        m_calculator.FinishReference();
+    }
+
+    // 10. Pore pressures and discharge velocities.
+    if (mesh.HasStageValueLists() || groundwaterRead)
+        PassPorePressures(mesh, groundwaterRead);
+
+    // 11. Range.
+    EvaluateElementNodes(mesh, joints, userDataName);
+    if (settings && settings->m_minimum == DBL_MAX && settings->m_maximum == DBL_MAX) {
+        double minimum = DBL_MAX, maximum = DBL_MAX;
+        ComputeDataRange(minimum, maximum, dataId, mesh, joints,
+                         settings->m_range_mode == contour::kRangeAutoAllStages);
+        settings->SetDataRange(minimum, maximum);
+    }
+    if (settings) {
+        m_minimum = settings->m_minimum;
+        m_maximum = settings->m_maximum;
+    }
+
+    // 12. Bands.
+    BuildContourBands(mesh, joints, userDataName, nullptr);
+
+    // 13. Stage outline.
+    m_boundaryEdges.clear();
+    mesh.GetStageBoundaryEdges(m_boundaryEdges, stage - 1, true);
+    m_boundaryEdges.shrink_to_fit();
+    return true;
+}
+
+void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead)
+{
+    if (!m_source)
+        return;
+    const ResultRecordLayout layout = m_source->GetRecordLayout();
+    const FileNumbers numbers = FileNumbersOf(mesh, stage);
+    if (m_source->HasResults(ResultFamily::Stress)) {
+        const QString path = m_source->EnsureStageCached(ResultFamily::Stress, numbers.stress);
+        CTokenFile file;
+        if (!path.isEmpty() && file.Open(path, CTokenFile::kModeRead)) {
+            ++m_filesOpened;
+            ReadDisplacements(file, slot);
+            ReadStresses(file, mesh, layout, stage, slot);
+            ApplyPorePressureLists(mesh, stage, slot);
+            file.Close();
+        }
+    }
+    if (m_source->HasResults(ResultFamily::Strain)) {
+        const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
+        CTokenFile file;
+        if (!path.isEmpty() && file.Open(path, CTokenFile::kModeRead)) {
+            ++m_filesOpened;
+            mesh.SetHasStrainResults(true);
+            ReadStrains(file, mesh, layout, stage, slot);
+            file.Close();
+        }
+    }
+    if (m_source->HasResults(ResultFamily::Groundwater)) {
+        const QString path
+            = m_source->EnsureStageCached(ResultFamily::Groundwater, numbers.groundwater);
+        CTokenFile file;
+        if (!path.isEmpty() && file.Open(path, CTokenFile::kModeRead)) {
+            ++m_filesOpened;
+            mesh.SetHasGroundwaterResults(true);
+            ReadGroundwater(file, mesh, layout, stage, slot);
+            if (slot == 0)
+                groundwaterRead = true;
+            file.Close();
+        }
+    }
+}
+
+void CResultSet::ReadDisplacements(CTokenFile &file, int slot)
+{
+    if (file.FindSection(cachesection::kMaxNumNodes, false)) {
+        std::int32_t n = 0;
+        if (file.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
+            GrowNodeArrays(n);
+    }
+    if (!file.FindSection(cachesection::kDisplacements, true))
+        return;
+    const int count = static_cast<int>(m_records.size());
+    for (;;) {
+        std::int32_t node = -1;
+        double h = 0, v = 0;
+        if (!file.ReadInt(node) || node == -1)
+            break;
+        if (!file.ReadDouble(h) || !file.ReadDouble(v))
+            break;
+        if (node < 0 || node >= count)
+            continue;
+        if (slot == 0) {
+            CResultRecord fresh;
+            fresh.SetDisplacement(h, v);
+            m_records[node] = fresh;
+        } else if (node > 3) {
+            m_records[node].SubtractReferenceDisplacement(h, v);
+        }
+    }
+}
+
+void CResultSet::ReadStresses(CTokenFile &file, CResultsMesh &mesh,
+                              const ResultRecordLayout &layout, int stage, int slot)
+{
+    if (!file.FindSection(cachesection::kStresses, true))
+        return;
+    CYieldCounts &counts = mesh.GetYieldCounts();
+    const bool counting = slot == 0 && counts.GetYieldedMeshElements(stage) == -1;
+    if (counting)
+        counts.AddYieldedMeshElement(stage);
+    const int elementCount = mesh.GetNumTableElements();
+    const int nodeCount = m_calculator.GetNodeCount();
+    PointBlock block;
+    for (;;) {
+        std::int32_t number = -1, yield = 0, kind = -1;
+        if (!file.ReadInt(number) || number == -1)
+            break;
+        if (!file.ReadInt(yield) || !file.ReadInt(kind))
+            break;
+        const int points = kind >= 0 && kind <= kKindSpring ? layout.PointsPerElement(kind) : 0;
+        if (kind != kKindTriSolid && kind != kKindSolid) {
+            if (!Skip(file, qint64(points) * layout.PointRecordSize(kind)))
+                break;
+            continue;
+        }
+        const int element = number - 1;
+        std::array<std::int32_t, 8> nodes {-1, -1, -1, -1, -1, -1, -1, -1};
+        int material = 0;
+        int n = 0;
+        if (element >= 0 && element < elementCount) {
+            n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
+            if (slot == 0) {
+                m_yield[element] = {0, yield, element};
+                if (counting && yield != 0)
+                    counts.AddYieldedMeshElement(stage);
+            } else {
+                m_yield[element][0] = yield;
+            }
+        }
+        if (!block.Read(file, points, layout.PointRecordSize(kind)))
+            break;
+        for (int p = 0; p < points && p < n; ++p) {
+            const int node = block.Node(p);
+            if (node < 0 || node >= nodeCount)
+                continue;
+            const double v0 = -block.Value(p, 0), v1 = -block.Value(p, 1), v2 = -block.Value(p, 2),
+                         v3 = -block.Value(p, 3);
+            if (slot == 0)
+                m_calculator.AddStressSample(node, v0, v1, v2, v3, material, yield != 0);
+            else
+                m_calculator.AddReferenceStressSample(node, v0, v1, v2, v3, material, yield != 0);
+        }
+    }
+}
+
+void CResultSet::ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+                             int stage, int slot)
+{
+    if (!file.FindSection(cachesection::kStrains, true))
+        return;
+    const int elementCount = mesh.GetNumTableElements();
+    const int nodeCount = m_calculator.GetNodeCount();
+    PointBlock block;
+    for (;;) {
+        std::int32_t number = -1, unused = 0, kind = -1;
+        if (!file.ReadInt(number) || number == -1)
+            break;
+        if (!file.ReadInt(unused) || !file.ReadInt(kind))
+            break;
+        const int points = kind >= 0 && kind <= kKindSpring ? layout.PointsPerElement(kind) : 0;
+        if (kind != kKindTriSolid && kind != kKindSolid) {
+            if (!Skip(file, qint64(points) * layout.PointRecordSize(kind)))
+                break;
+            continue;
+        }
+        const int element = number - 1;
+        std::array<std::int32_t, 8> nodes;
+        int material = 0;
+        int n = 0;
+        if (element >= 0 && element < elementCount)
+            n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
+        if (!block.Read(file, points, layout.PointRecordSize(kind)))
+            break;
+        for (int p = 0; p < points && p < n; ++p) {
+            const int node = block.Node(p);
+            if (node < 0 || node >= nodeCount)
+                continue;
+            const double v0 = block.Value(p, 0), v1 = block.Value(p, 1), v2 = block.Value(p, 2),
+                         v3 = block.Value(p, 3);
+            if (slot == 0)
+                m_calculator.AddStrainSample(node, v0, v1, v2, v3, material);
+            else
+                m_calculator.AddReferenceStrainSample(node, v0, v1, v2, v3, material);
+        }
+    }
+}
+
+bool CResultSet::ReadGroundwater(CTokenFile &file, CResultsMesh &mesh,
+                                 const ResultRecordLayout &layout, int stage, int slot)
+{
+    if (file.FindSection(cachesection::kMaxNumNodes, false)) {
+        std::int32_t n = 0;
+        if (file.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
+            GrowNodeArrays(n);
+    }
+    if (!file.FindSection(cachesection::kHeadAndPorePressures, true))
+        return false;
+    const double unitWeight = mesh.GetUnitWeightOfWater();
+    const int meshNodes = mesh.GetNumNodes();
+    std::vector<int> group;
+    auto groupOf = [&](int node) -> const std::vector<int> & {
+        group.clear();
+        if (mesh.GetLinkedNodeCount() > 0 && mesh.GetMasterNode(node) == node)
+            mesh.GetLinkedNodes(node, group, true);
+        if (group.empty())
+            group.push_back(node);
+        return group;
+    };
+    for (;;) {
+        std::int32_t node = -1;
+        double total = 0, pressure = 0;
+        if (!file.ReadInt(node) || node == -1)
+            break;
+        if (!file.ReadDouble(total) || !file.ReadDouble(pressure))
+            break;
+        if (node < 0 || node >= meshNodes || node >= static_cast<int>(m_records.size()))
+            continue;
+        for (int member : groupOf(node)) {
+            if (member >= 0 && member < static_cast<int>(m_records.size()))
+                m_records[member].SetHeads(total, pressure, unitWeight, slot);
+        }
+    }
+    if (!file.FindSection(cachesection::kFluxes, true))
+        return false;
+    const int elementCount = mesh.GetNumTableElements();
+    const int nodeCount = m_calculator.GetNodeCount();
+    for (;;) {
+        std::int32_t number = -1, unused = 0, kind = -1;
+        if (!file.ReadInt(number) || number == -1)
+            break;
+        if (!file.ReadInt(unused) || !file.ReadInt(kind))
+            break;
+        const bool water = kind == kKindTriWater || kind == kKindWater;
+        const int points = water ? layout.PointsPerElement(kind) : 0;
+        const int values = water ? layout.ValuesPerPoint(kind) : 0;
+        int material = 0;
+        const bool valid = number >= 1 && number <= elementCount
+            && mesh.GetElementStageMaterial(number - 1, stage - 1, material) && material >= 1;
+        bool ok = true;
+        for (int p = 0; p < points; ++p) {
+            int node = -1;
+            double v[5] = {0, 0, 0, 0, 0};
+            if (!ReadPoint(file, values, node, v)) {
+                ok = false;
+                break;
+            }
+            if (!valid || node < 0 || node >= nodeCount)
+                continue;
+            for (int member : groupOf(node)) {
+                if (member < 0 || member >= nodeCount)
+                    continue;
+                if (slot == 0)
+                    m_calculator.AddGroundwaterSample(member, -v[0], -v[1], -v[2], -v[3], material);
+                else
+                    m_calculator.AddReferenceGroundwaterSample(member, -v[0], -v[1], -v[2], -v[3],
+                                                               material);
+            }
+        }
+        if (!ok)
+            break;
+    }
+    return true;
+}
+
+void CResultSet::ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot)
+{
+    if (!mesh.HasStageValueLists())
+        return;
+    const auto *lists = mesh.GetStageValueLists();
+    const int index = FileNumbersOf(mesh, stage).groundwater - 1;
+    if (index < 0 || index >= static_cast<int>(lists->size()))
+        return;
+    const std::vector<double> &list = (*lists)[index];
+    const int nodes = static_cast<int>(m_records.size());
+    int limit = 0;
+    if (mesh.GetSupport().GetNumInfiniteNodes() > 0)
+        limit = std::min<int>(nodes, static_cast<int>(list.size()));
+    else if (static_cast<int>(list.size()) == nodes)
+        limit = nodes;
+    std::vector<double> &target = slot == 0 ? m_listPorePressure : m_listReferencePorePressure;
+    target.assign(limit, DBL_MAX);
+    for (int k = 0; k < limit; ++k) {
+        target[k] = list[k];
+        if (slot == 1)
+            m_records[k].SetReferencePorePressure(list[k]);
+    }
+}
+
+void CResultSet::PassPorePressures(CResultsMesh &mesh, bool groundwaterRead)
+{
+    const int elementCount = mesh.GetNumTableElements();
+    const int mode = GetEvaluationMode();
+    const int nodeCount = std::min<int>(m_calculator.GetNodeCount(), m_records.size());
+    for (int element = 0; element < elementCount; ++element) {
+        std::array<std::int32_t, 8> nodes, referenceNodes;
+        int material = 0, referenceMaterial = 0;
+        const int n = mesh.GetElementNodes(element, m_stage - 1, material, nodes, false);
+        if (n == 0 || material <= 0)
+            continue;
+        if (m_referenceStage > 0)
+            mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial, referenceNodes,
+                                 false);
+        else
+            referenceNodes = nodes;
+        for (int i = 0; i < n; ++i) {
+            const int node = nodes[i];
+            const int referenceNode = referenceNodes[i];
+            if (node < 0 || node >= nodeCount)
+                continue;
+            double pore = m_records[node].GetPorePressure();
+            if (IsUnset(pore) && node < static_cast<int>(m_listPorePressure.size()))
+                pore = m_listPorePressure[node];
+            m_calculator.SetPorePressure(node, pore);
+            if (m_referenceStage > 0 && referenceNode >= 0 && referenceNode < nodeCount)
+                m_calculator.SetReferencePorePressure(
+                    referenceNode, m_records[referenceNode].GetReferencePorePressure());
+            if (groundwaterRead) {
+                CResultRequest request;
+                request.mode = mode;
+                request.adjustment = kAdjustNone;
+                request.key = material;
+                request.referenceKey = referenceMaterial;
+                request.node = node;
+                request.referenceNode = referenceNode;
+                m_records[node].SetDischargeX(m_calculator.GetDischargeX(request));
+                m_records[node].SetDischargeY(m_calculator.GetDischargeY(request));
+            }
+        }
+    }
+}
+
+double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, int referenceNode,
+                                int material, int referenceMaterial,
+                                const CUbiquitousJointSettings *joints,
+                                const QString &userDataName) const
+{
+    const int count = std::min<int>(m_calculator.GetNodeCount(), m_records.size());
+    if (node < 0 || node >= count)
+        return DBL_MAX;
+    if (referenceNode < 0 || referenceNode >= count)
+        referenceNode = node;
+    CResultRequest request;
+    request.mode = GetEvaluationMode();
+    request.key = material;
+    request.referenceKey = referenceMaterial;
+    request.node = node;
+    request.referenceNode = referenceNode;
+    CNodeValueContext context;
+    context.model = mesh.GetModelRecordForResults();
+    context.stage = std::max(m_stage - 1, 0);
+    context.referenceStage = std::max(m_referenceStage - 1, 0);
+    context.axisymmetric = mesh.IsAxisymmetric();
+    context.joints = joints;
+    if ((dataId == dataid::kUserData || dataId == dataid::kUserDataAlternate)
+        && mesh.GetUserDataEvaluator())
+        context.userData = [&](const CResultRequest &r) {
+            return mesh.GetUserDataEvaluator()(userDataName, r, m_calculator, m_records[node]);
+        };
+    return EvaluateNodeValue(dataId, request, m_calculator, m_records[node],
+                             m_records[referenceNode], context);
+}
+
+void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
+                                      const QString &userDataName)
+{
+    const int elementCount = mesh.GetNumTableElements();
+    m_elementNodes.resize(elementCount);
+    m_elementValues.resize(elementCount);
+    struct Key
+    {
+        int material = INT_MIN;
+        int referenceMaterial = INT_MIN;
+        int referenceNode = INT_MIN;
+    };
+    const std::size_t nodeCount = m_records.size();
+    std::vector<Key> lastKey(nodeCount);
+    std::vector<double> lastValue(nodeCount, DBL_MAX);
+    for (int element = 0; element < elementCount; ++element) {
+        ElementNodes &entry = m_elementNodes[element];
+        int material = 0;
+        const int n = mesh.GetElementNodes(element, m_stage - 1, material, entry.nodes, false);
+        entry.material = material;
+        entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+        entry.referenceMaterial = 0;
+        if (m_referenceStage > 0) {
+            int referenceMaterial = 0;
+            mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial,
+                                 entry.referenceNodes, false);
+            entry.referenceMaterial = referenceMaterial;
+        } else {
+            entry.referenceNodes = entry.nodes;
+        }
+        for (int i = 0; i < entry.count; ++i) {
+            // A node shared by elements of one material has one value: evaluate it once.
+            const int node = entry.nodes[i];
+            const bool cacheable = node >= 0 && node < static_cast<int>(lastKey.size())
+                && m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
+            if (cacheable && lastKey[node].material == entry.material
+                && lastKey[node].referenceMaterial == entry.referenceMaterial
+                && lastKey[node].referenceNode == entry.referenceNodes[i]) {
+                m_elementValues[element][i] = lastValue[node];
+                continue;
+            }
+            const double value
+                = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
+                               entry.referenceMaterial, joints, userDataName);
+            m_elementValues[element][i] = value;
+            if (cacheable) {
+                lastKey[node] = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
+                lastValue[node] = value;
+            }
+        }
+    }
+    m_valuesDataId = m_data_id;
+}
+
+bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, CResultsMesh &mesh,
+                                  const CUbiquitousJointSettings *joints, bool allStages)
+{
+    // 1. Cached.
+    if (mesh.GetDataRange(m_stage, m_referenceStage, dataId, m_userDataName, minimum, maximum)) {
+        if (allStages)
+            mesh.ComputeAllStagesRange(*this, dataId, joints, minimum, maximum);
+        return minimum != DBL_MAX || maximum != DBL_MAX;
+    }
+    // 2. Fixed.
+    const bool strengthFactor
+        = dataId == dataid::kStrengthFactor || dataId == dataid::kUbiquitousJointsFactor;
+    if ((strengthFactor && m_referenceStage <= 0) || dataId == dataid::kYieldedElements) {
+        minimum = 0;
+        maximum = dataId == dataid::kYieldedElements ? 100.0 : 6.0;
+        mesh.AddRangeEntry(m_stage, m_referenceStage, dataId, m_userDataName, minimum, maximum,
+                           minimum, maximum);
+        return true;
+    }
+    // 3. Computed; unset values take no part.
+    double low = DBL_MAX, high = -DBL_MAX;
+    const bool useStored = dataId == m_valuesDataId
+        && static_cast<int>(m_elementNodes.size()) == mesh.GetNumTableElements();
+    for (int element = 0; element < mesh.GetNumTableElements(); ++element) {
+        if (useStored) {
+            const ElementNodes &entry = m_elementNodes[element];
+            for (int i = 0; i < entry.count; ++i) {
+                const double value = m_elementValues[element][i];
+                if (IsUnset(value))
+                    continue;
+                low = std::min(low, value);
+                high = std::max(high, value);
+            }
+            continue;
+        }
+        std::array<std::int32_t, 8> nodes, referenceNodes;
+        int material = 0, referenceMaterial = 0;
+        const int n = mesh.GetElementNodes(element, m_stage - 1, material, nodes, false);
+        if (n < 3 || material <= 0)
+            continue;
+        if (m_referenceStage > 0)
+            mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial, referenceNodes,
+                                 false);
+        else
+            referenceNodes = nodes;
+        for (int i = 0; i < n; ++i) {
+            const double value = GetNodeValue(dataId, mesh, nodes[i], referenceNodes[i], material,
+                                              referenceMaterial, joints, m_userDataName);
+            if (IsUnset(value))
+                continue;
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    if (low > high) {
+        minimum = maximum = DBL_MAX;
+        return false;
+    }
+    const double rawLow = low, rawHigh = high;
+    if (high < 1e6) {
+        double interval = 0;
+        RoundContourRange(low, high, interval, std::max(m_num_bands, 1));
+        if (IsMagnitudeQuantity(dataId))
+            low = 0;
+    }
+    mesh.AddRangeEntry(m_stage, m_referenceStage, dataId, m_userDataName, low, high, rawLow,
+                       rawHigh);
+    minimum = low;
+    maximum = high;
+    if (allStages)
+        mesh.ComputeAllStagesRange(*this, dataId, joints, minimum, maximum);
+    return true;
+}
+
+void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
+                                   const QString &userDataName, CResultLine *line)
+{
+    if (m_valuesDataId != m_data_id)
+        EvaluateElementNodes(mesh, joints, userDataName);
+    const int levels = line ? 1 : std::clamp(m_num_bands, 1, kMaxBuiltBands);
+    for (auto &band : m_band_polygons)
+        band.clear();
+    if (line)
+        line->m_segments.clear();
+    if (!line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX))
+        return;
+
+    // Band limits.
+    std::vector<double> lower(levels), upper(levels);
+    if (line) {
+        lower[0] = upper[0] = line->GetValue();
+    } else {
+        const double m = m_minimum, big = m_maximum;
+        double step = (big - m) / levels;
+        double start = m;
+        const bool strength
+            = (m_data_id == dataid::kStrengthFactor || m_data_id == dataid::kUbiquitousJointsFactor)
+            && m_referenceStage <= 0 && m == 0 && big == 6.0 && levels > 1;
+        if (strength) {
+            step = (big - m) / (levels - 1);
+            start = m - step;
+        }
+        for (int k = 0; k < levels; ++k) {
+            lower[k] = start + k * step;
+            upper[k] = start + (k + 1) * step;
+        }
+        if (strength) {
+            lower[0] = -3.4028234663852886e38;
+            upper[0] = 0;
+            upper[levels - 1] = 201.0;
+        }
+    }
+
+    const CDisplaySettings *display = mesh.GetDisplaySettings();
+    const bool deform = m_deformedContours && display;
+    const double scale = m_deformationScale;
+    const bool shrink = m_shrunkContours;
+    const int nodeCount = static_cast<int>(m_records.size());
+    for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
+        const ElementNodes &entry = m_elementNodes[element];
+        const int n = entry.count;
+        const std::array<int, 3> *rows = nullptr;
+        const int subTriangles = GetSubTriangles(n, rows);
+        if (subTriangles == 0)
+            continue;
+        std::array<QPointF, 8> points;
+        const std::array<double, 8> &values = m_elementValues[element];
+        bool valid = true;
+        for (int i = 0; i < n; ++i) {
+            const int node = entry.nodes[i];
+            double x = 0, y = 0;
+            valid = valid && mesh.JXMesh::GetNodeXY(node, x, y, 0);
+            if (deform && node >= 0 && node < nodeCount) {
+                const QPointF d = GetNodeDisplacement(node);
+                if (!IsUnset(d.x()) && !IsUnset(d.y())) {
+                    x += scale * d.x();
+                    y += scale * d.y();
+                }
+            }
+            points[i] = QPointF(x, y);
+        }
+        if (!valid)
+            continue;
+        if (shrink) {
+            const int corners = (n == 4 || n == 8) ? 4 : 3;
+            QPointF centroid(0, 0);
+            for (int i = 0; i < corners; ++i)
+                centroid += points[i];
+            centroid /= corners;
+            for (int i = 0; i < n; ++i)
+                points[i] = centroid + 0.8 * (points[i] - centroid);
+        }
+        // Store each node's value in its record (the last element's value wins).
+        for (int i = 0; i < n; ++i) {
+            const int node = entry.nodes[i];
+            if (node >= 0 && node < nodeCount)
+                m_records[node].StoreValue(m_data_id, values[i]);
+        }
+        for (int t = 0; t < subTriangles; ++t) {
+            const std::array<int, 3> &row = rows[t];
+            const double v[3] = {values[row[0]], values[row[1]], values[row[2]]};
+            if (IsUnset(v[0]) || IsUnset(v[1]) || IsUnset(v[2]))
+                continue;
+            const QPointF corners[3] = {points[row[0]], points[row[1]], points[row[2]]};
+            const double low = std::min({v[0], v[1], v[2]});
+            const double high = std::max({v[0], v[1], v[2]});
+            for (int k = 0; k < levels; ++k) {
+                if (low > upper[k] || high < lower[k])
+                    continue;
+                CContourPolygon piece;
+                if (!BuildContourPolygon(corners, v, lower[k], upper[k], piece))
+                    continue;
+                if (line)
+                    line->m_segments.push_back(piece);
+                else
+                    m_band_polygons[k].push_back(piece);
+            }
+        }
+    }
+}
+
+void CResultSet::BuildPointGrid(const CResultsMesh &mesh, bool deformed, double scale)
+{
+    std::vector<std::array<double, 4>> boxes(m_elementNodes.size());
+    for (std::size_t element = 0; element < m_elementNodes.size(); ++element) {
+        const ElementNodes &entry = m_elementNodes[element];
+        std::array<double, 4> box {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+        for (int i = 0; i < entry.count; ++i) {
+            const NodeSample s = GetNodeSample(mesh, entry.nodes[i]);
+            double x = s.x, y = s.y;
+            if (deformed && !IsUnset(s.dx) && !IsUnset(s.dy)) {
+                x += scale * s.dx;
+                y += scale * s.dy;
+            }
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                   std::max(box[3], y)};
+        }
+        boxes[element] = box;
+    }
+    m_grid.Build(boxes);
+    m_gridDeformed = deformed;
+    m_gridScale = scale;
+}
+
+double CResultSet::EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
+                                   const CUbiquitousJointSettings *joints,
+                                   const QString &userDataName, double *totalNormal,
+                                   double *totalShear, double planeAngle, double *effectiveNormal,
+                                   double *effectiveShear, double deformationScale,
+                                   QPointF *undeformed)
+{
+    if (m_stage < 1 || m_elementNodes.empty())
+        return DBL_MAX;
+    const bool deformed = deformationScale != DBL_MAX && undeformed;
+    if (!m_grid.IsBuilt() || m_gridDeformed != deformed
+        || (deformed && m_gridScale != deformationScale))
+        BuildPointGrid(mesh, deformed, deformationScale);
+
+    auto tryElement = [&](int element, double &result) {
+        const ElementNodes &entry = m_elementNodes[element];
+        const int n = entry.count;
+        const std::array<int, 3> *rows = nullptr;
+        const int subTriangles = GetSubTriangles(n, rows);
+        if (subTriangles == 0)
+            return false;
+        std::array<NodeSample, 8> samples;
+        std::array<QPointF, 8> points;
+        for (int i = 0; i < n; ++i) {
+            samples[i] = GetNodeSample(mesh, entry.nodes[i]);
+            points[i] = QPointF(samples[i].x, samples[i].y);
+            if (deformed && !IsUnset(samples[i].dx) && !IsUnset(samples[i].dy))
+                points[i] += deformationScale * QPointF(samples[i].dx, samples[i].dy);
+        }
+        for (int t = 0; t < subTriangles; ++t) {
+            const std::array<int, 3> &row = rows[t];
+            const double xs[3] = {points[row[0]].x(), points[row[1]].x(), points[row[2]].x()};
+            const double ys[3] = {points[row[0]].y(), points[row[1]].y(), points[row[2]].y()};
+            if (!PointInTriangleInclusive(xs, ys, x, y))
+                continue;
+            double values[3];
+            for (int c = 0; c < 3; ++c)
+                values[c] = userDataName == m_userDataName && m_valuesDataId == m_data_id
+                    ? m_elementValues[element][row[c]]
+                    : GetNodeValue(m_data_id, mesh, entry.nodes[row[c]],
+                                   entry.referenceNodes[row[c]], entry.material,
+                                   entry.referenceMaterial, joints, userDataName);
+            if (IsUnset(values[0]) || IsUnset(values[1]) || IsUnset(values[2]))
+                result = DBL_MAX;
+            else
+                InterpolateOnTrianglePlane(xs, ys, values, x, y, result);
+            if (totalNormal || totalShear || effectiveNormal || effectiveShear) {
+                double tn[3], ts[3], en[3], es[3];
+                for (int c = 0; c < 3; ++c) {
+                    CResultRequest request;
+                    request.mode = GetEvaluationMode();
+                    request.key = entry.material;
+                    request.referenceKey = entry.referenceMaterial;
+                    request.node = entry.nodes[row[c]];
+                    request.referenceNode = entry.referenceNodes[row[c]];
+                    m_calculator.GetPlaneStresses(request.WithAdjustment(kAdjustTotal), planeAngle,
+                                                  ts[c], tn[c]);
+                    m_calculator.GetPlaneStresses(request.WithAdjustment(kAdjustEffective),
+                                                  planeAngle, es[c], en[c]);
+                }
+                auto at = [&](const double v[3]) {
+                    if (IsUnset(v[0]) || IsUnset(v[1]) || IsUnset(v[2]))
+                        return DBL_MAX;
+                    double value = 0;
+                    InterpolateOnTrianglePlane(xs, ys, v, x, y, value);
+                    return value;
+                };
+                if (totalNormal)
+                    *totalNormal = at(tn);
+                if (totalShear)
+                    *totalShear = at(ts);
+                if (effectiveNormal)
+                    *effectiveNormal = at(en);
+                if (effectiveShear)
+                    *effectiveShear = at(es);
+            }
+            if (deformed) {
+                const double ux[3] = {samples[row[0]].x, samples[row[1]].x, samples[row[2]].x};
+                const double uy[3] = {samples[row[0]].y, samples[row[1]].y, samples[row[2]].y};
+                double px = x, py = y;
+                InterpolateOnTrianglePlane(xs, ys, ux, x, y, px);
+                InterpolateOnTrianglePlane(xs, ys, uy, x, y, py);
+                *undeformed = QPointF(px, py);
+            }
+            return true;
+        }
+        return false;
+    };
+
+    double result = DBL_MAX;
+    const int last = m_lastElementHit;
+    m_lastElementHit = -1;
+    if (last >= 0 && last < static_cast<int>(m_elementNodes.size()) && tryElement(last, result)) {
+        m_lastElementHit = last;
+        return result;
+    }
+    const auto [begin, end] = m_grid.Candidates(x, y);
+    for (const int *it = begin; it != end; ++it) {
+        if (*it == last)
+            continue;
+        if (tryElement(*it, result)) {
+            m_lastElementHit = *it;
+            return result;
+        }
+    }
+    return DBL_MAX;
+}

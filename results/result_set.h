@@ -1,0 +1,184 @@
+// The results of one stage (optionally relative to a reference stage) for one results view: a
+// result record and the averaged element samples per node, a yield record per element, the
+// band polygons of the view's quantity and the lookup of values at points.
+#pragma once
+
+#include "mesh/mesh_records.h"
+#include "results/result_calculator.h"
+#include "results/result_record.h"
+#include "views/contour_band_set.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <array>
+#include <cfloat>
+#include <vector>
+
+class CContourSettings;
+class CResultLine;
+class CResultsMesh;
+class CTokenFile;
+class IStageResultSource;
+struct CUbiquitousJointSettings;
+struct ResultRecordLayout;
+
+// A uniform grid over element bounding boxes: the elements whose box covers a cell, ascending.
+class CElementGrid
+{
+public:
+    // Boxes as (left, bottom, right, top) per element; an element with left > right is left out.
+    void Build(const std::vector<std::array<double, 4>> &boxes);
+    void Clear();
+    bool IsBuilt() const { return m_built; }
+    // The candidates of the point's cell, in element order; empty outside the grid.
+    std::pair<const int *, const int *> Candidates(double x, double y) const;
+
+private:
+    bool m_built = false;
+    double m_left = 0, m_bottom = 0, m_cellWidth = 1, m_cellHeight = 1;
+    int m_columns = 0, m_rows = 0;
+    std::vector<int> m_start; // per cell, into m_elements; one extra at the end
+    std::vector<int> m_elements;
+};
+
+class CResultSet : public CContourBandSet
+{
+public:
+    // Position and displacements of a node as the point lookup and the contours use them.
+    struct NodeSample
+    {
+        double x = 0;
+        double y = 0;
+        double dx = DBL_MAX;
+        double dy = DBL_MAX;
+        double absoluteDx = DBL_MAX;
+        double absoluteDy = DBL_MAX;
+    };
+
+    explicit CResultSet(IStageResultSource *source);
+    ~CResultSet() override;
+
+    // The next load reads again.
+    void Invalidate() override;
+
+    // Makes the set hold the stage (1-based; reference 0 for none) and quantity for the view;
+    // nothing is read when every key equals the loaded one. Returns true.
+    bool LoadStage(int referenceMode, const CUbiquitousJointSettings *joints,
+                   CContourSettings *settings, CResultsMesh &mesh, const void *owner, int stage,
+                   int referenceStage, int dataId, const QString &userDataName);
+
+    bool IsNodeActive(int node) const;
+    QPointF GetNodeDisplacement(int node) const;
+    QPointF GetNodeAbsoluteDisplacement(int node) const;
+    NodeSample GetNodeSample(const CResultsMesh &mesh, int node) const;
+
+    // The automatic range of the quantity in the loaded stage (cached per stage in the mesh);
+    // with allStages, the union over every stage of the model. False when no node has a value.
+    bool ComputeDataRange(double &minimum, double &maximum, int dataId, CResultsMesh &mesh,
+                          const CUbiquitousJointSettings *joints, bool allStages);
+    // The quantity's value at a node of an element (unset: DBL_MAX).
+    double GetNodeValue(int dataId, const CResultsMesh &mesh, int node, int referenceNode,
+                        int material, int referenceMaterial, const CUbiquitousJointSettings *joints,
+                        const QString &userDataName) const;
+    // The band polygons of every contour level, or of one result line.
+    void BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
+                           const QString &userDataName, CResultLine *line);
+
+    // The quantity at a world point, interpolated in the sub-triangle that holds it; DBL_MAX
+    // outside the stage's active mesh. Every output may be null. With a deformation scale other
+    // than DBL_MAX and an undeformed output, the point is looked up in the deformed mesh.
+    double EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
+                           const CUbiquitousJointSettings *joints, const QString &userDataName,
+                           double *totalNormal, double *totalShear, double planeAngle,
+                           double *effectiveNormal, double *effectiveShear, double deformationScale,
+                           QPointF *undeformed);
+    // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
+    // node indices; 0 for other counts.
+    static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows);
+
+    // Keys and state.
+    const void *GetOwner() const { return m_owner; }
+    void SetOwner(const void *owner) { m_owner = owner; }
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+    int GetStage() const { return m_stage; }
+    int GetReferenceStage() const { return m_referenceStage; }
+    int GetDataId() const { return m_data_id; }
+    const QString &GetUserDataName() const { return m_userDataName; }
+    int GetEvaluationMode() const;
+    int GetReferenceMode() const { return m_referenceMode; }
+    int GetNumLevels() const { return m_num_bands; }
+    const CContourSettings *GetContourSettings() const { return m_settings; }
+    const CResultCalculator &GetCalculator() const { return m_calculator; }
+    const std::vector<CResultRecord> &GetNodeRecords() const { return m_records; }
+    const std::vector<std::array<int, 3>> &GetElementYieldRecords() const { return m_yield; }
+    const std::vector<CMeshNodePair> &GetStageBoundaryEdges() const { return m_boundaryEdges; }
+    // Cache files opened by loads of this set so far.
+    int GetFilesOpened() const { return m_filesOpened; }
+    // Bytes held by the set's per-node and per-element data and band polygons.
+    std::size_t GetMemoryBytes() const;
+
+private:
+    struct FileNumbers
+    {
+        int stress = 0;
+        int groundwater = 0;
+    };
+    FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
+    void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead);
+    void ReadDisplacements(CTokenFile &file, int slot);
+    void ReadStresses(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+                      int stage, int slot);
+    void ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+                     int stage, int slot);
+    bool ReadGroundwater(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+                         int stage, int slot);
+    void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);
+    void PassPorePressures(CResultsMesh &mesh, bool groundwaterRead);
+    void GrowNodeArrays(int count);
+    // Evaluates every element node of the stage once; positions are deformed when asked.
+    void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
+                              const QString &userDataName);
+    void BuildPointGrid(const CResultsMesh &mesh, bool deformed, double scale);
+
+    IStageResultSource *m_source = nullptr;
+    QString m_userDataName;
+    CContourSettings *m_settings = nullptr;
+    const void *m_owner = nullptr;
+    bool m_active = false;
+    int m_referenceMode = 4990;
+    int m_stage = -1;
+    int m_referenceStage = -1;
+    bool m_deformedContours = false;
+    bool m_shrunkContours = false;
+    double m_deformationScale = DBL_MAX;
+    int m_filesOpened = 0;
+
+    CResultCalculator m_calculator; // one calculator for every node of the set
+    std::vector<CResultRecord> m_records;
+    std::vector<std::array<int, 3>> m_yield; // reference yield, stage yield, element index
+    std::vector<CMeshNodePair> m_boundaryEdges;
+    // Pore pressures of the model file's per-stage lists (where the groundwater files give none).
+    std::vector<double> m_listPorePressure;
+    std::vector<double> m_listReferencePorePressure;
+    int m_lastElementHit = -1;
+
+    // Per element of the table: its node count in the stage (0: not in the stage) and per node
+    // the mesh node, the reference node and the value of the loaded quantity.
+    struct ElementNodes
+    {
+        std::array<std::int32_t, 8> nodes {};
+        std::array<std::int32_t, 8> referenceNodes {};
+        std::int32_t material = 0;
+        std::int32_t referenceMaterial = 0;
+        std::int8_t count = 0;
+    };
+    std::vector<ElementNodes> m_elementNodes;
+    std::vector<std::array<double, 8>> m_elementValues;
+    int m_valuesDataId = -1;
+
+    CElementGrid m_grid;
+    bool m_gridDeformed = false;
+    double m_gridScale = DBL_MAX;
+};

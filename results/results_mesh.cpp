@@ -1,0 +1,335 @@
+#include "results/results_mesh.h"
+
+#include "document/data_ids.h"
+#include "framework/view/view_transform.h"
+#include "mesh/mesh_support.h"
+#include "views/contour_polygon.h"
+#include "views/contour_settings.h"
+#include "views/display_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+CResultsMesh::CResultsMesh(CEntityManager *manager, IStageResultSource *source)
+    : CVexeloMesh(manager)
+    , m_source(source)
+{
+    SetLevel(kMeshLevel);
+    m_switches.materialFill = false;
+}
+
+CResultsMesh::~CResultsMesh()
+{
+    m_servedSet = nullptr;
+    m_resultSets.clear();
+    m_resultLines.clear();
+    m_stageValueLists.reset();
+    m_cachedElementCount = -1;
+}
+
+void CResultsMesh::SetModelBasePath(const QString &path)
+{
+    m_modelBasePath = path.size() >= 3 ? path.left(path.size() - 3) : QString();
+}
+
+void CResultsMesh::SetStageValueLists(std::unique_ptr<StageValueLists> lists)
+{
+    m_stageValueLists = std::move(lists);
+}
+
+bool CResultsMesh::HasStageValueLists() const
+{
+    return m_stageValueLists && !m_stageValueLists->empty() && !(*m_stageValueLists)[0].empty();
+}
+
+void CResultsMesh::AddFixedRange(int dataId, double minimum, double maximum, bool round)
+{
+    if (round && maximum < 1e6) {
+        double interval = 0;
+        RoundContourRange(minimum, maximum, interval, 24);
+    }
+    CDataRangeEntry entry;
+    entry.SetRange(dataId, minimum, maximum);
+    m_fixedRanges.push_back(entry);
+}
+
+bool CResultsMesh::GetFixedRange(int dataId, double &minimum, double &maximum) const
+{
+    for (const CDataRangeEntry &entry : m_fixedRanges) {
+        if (entry.GetRangeFor(dataId, minimum, maximum))
+            return true;
+    }
+    return false;
+}
+
+void CResultsMesh::SetAnalysisKinds(bool stressAnalysis, int groundwaterMethod)
+{
+    m_stressAnalysis = stressAnalysis;
+    m_groundwaterMethod = groundwaterMethod;
+}
+
+void CResultsMesh::SetSpringLabelMode(int mode)
+{
+    if (mode == kSpringLabelFx || mode == kSpringLabelFy || mode == kSpringLabelNone)
+        m_springLabelMode = mode;
+}
+
+bool CResultsMesh::HasCompositeLiners() const
+{
+    if (m_hasCompositeLiners < 0)
+        m_hasCompositeLiners = GetSupport().HasCompositeLiners() ? 1 : 0;
+    return m_hasCompositeLiners == 1;
+}
+
+bool CResultsMesh::HasBeamInterfaces() const
+{
+    if (m_hasBeamInterfaces < 0) {
+        m_hasBeamInterfaces = 0;
+        const CMeshSupport &support = GetSupport();
+        for (int i = 0; i < support.GetNumLinerElements(); ++i) {
+            if (support.GetBeamElement(i).interfaceId >= 1) {
+                m_hasBeamInterfaces = 1;
+                break;
+            }
+        }
+    }
+    return m_hasBeamInterfaces == 1;
+}
+
+// ---- contour data
+
+CResultSet *CResultsMesh::FindResultSet(const void *view) const
+{
+    for (const auto &set : m_resultSets) {
+        if (set->GetOwner() == view)
+            return set.get();
+    }
+    return nullptr;
+}
+
+bool CResultsMesh::PrepareContourData(int referenceMode, const CUbiquitousJointSettings *joints,
+                                      CContourSettings *settings, const void *view, int stage,
+                                      int referenceStage, int dataId, const QString &userDataName,
+                                      bool invalidateAfterLoad, int stageIndex)
+{
+    const bool hasStressAnalysis = m_stressAnalysis || m_groundwaterMethod != 5;
+    const bool sigma3Due
+        = hasStressAnalysis && dataId == dataid::kSigma3 && GetStageMaxSigma3(stage) == DBL_MAX;
+
+    auto load = [&](CResultSet &set) {
+        if (sigma3Due && settings) {
+            const bool lock = settings->m_lock_range;
+            settings->m_lock_range = true;
+            set.LoadStage(referenceMode, joints, settings, *this, view, stage, 0, dataid::kSigma3,
+                          userDataName);
+            settings->m_lock_range = lock;
+        }
+        set.LoadStage(referenceMode, joints, settings, *this, view, stage, referenceStage, dataId,
+                      userDataName);
+        if (invalidateAfterLoad)
+            set.Invalidate();
+    };
+
+    bool found = false;
+    for (const auto &set : m_resultSets) {
+        if (set->GetOwner() != view) {
+            set->SetActive(false);
+            continue;
+        }
+        set->SetActive(true);
+        load(*set);
+        found = true;
+    }
+    if (!found) {
+        m_resultSets.push_back(std::make_unique<CResultSet>(m_source));
+        CResultSet &set = *m_resultSets.back();
+        set.SetOwner(view);
+        set.SetActive(true);
+        load(set);
+    }
+    return true;
+}
+
+bool CResultsMesh::GetDataRange(int stage, int referenceStage, int dataId, const QString &name,
+                                double &minimum, double &maximum, double *rawMinimum,
+                                double *rawMaximum) const
+{
+    for (const CDataRangeEntry &entry : m_rangeCache) {
+        if (!entry.Matches(stage, referenceStage, dataId, name))
+            continue;
+        minimum = entry.m_minimum;
+        maximum = entry.m_maximum;
+        if (rawMinimum)
+            *rawMinimum = entry.m_rawMinimum;
+        if (rawMaximum)
+            *rawMaximum = entry.m_rawMaximum;
+        return true;
+    }
+    return false;
+}
+
+bool CResultsMesh::GetAllStagesRange(int dataId, const QString &name, double &minimum,
+                                     double &maximum) const
+{
+    bool any = false;
+    double low = DBL_MAX, high = -DBL_MAX;
+    for (const CDataRangeEntry &entry : m_rangeCache) {
+        if (!entry.MatchesAllStages(dataId, name))
+            continue;
+        // Entries without a value take no part.
+        if (entry.m_minimum == DBL_MAX && entry.m_maximum == DBL_MAX)
+            continue;
+        low = std::min(low, entry.m_minimum);
+        high = std::max(high, entry.m_maximum);
+        any = true;
+    }
+    if (any) {
+        minimum = low;
+        maximum = high;
+    }
+    return any;
+}
+
+void CResultsMesh::AddRangeEntry(int stage, int referenceStage, int dataId, const QString &name,
+                                 double minimum, double maximum, double rawMinimum,
+                                 double rawMaximum)
+{
+    CDataRangeEntry entry;
+    entry.Set(stage, referenceStage, dataId, name, minimum, maximum, rawMinimum, rawMaximum);
+    m_rangeCache.push_back(entry);
+}
+
+void CResultsMesh::ComputeAllStagesRange(const CResultSet &set, int dataId,
+                                         const CUbiquitousJointSettings *joints, double &minimum,
+                                         double &maximum)
+{
+    if (!m_computingAllStages) {
+        m_computingAllStages = true;
+        const int stages = m_totalStageCount > 0 ? m_totalStageCount : m_resultStageCount;
+        const int reference = set.GetReferenceStage();
+        for (int stage = 1; stage <= stages; ++stage) {
+            double low = DBL_MAX, high = DBL_MAX;
+            if (stage == set.GetStage()
+                || GetDataRange(stage, reference, dataId, set.GetUserDataName(), low, high))
+                continue;
+            // A scratch set loads the stage once; its range goes into the cache.
+            CContourSettings scratchSettings;
+            scratchSettings.m_num_contours = set.GetNumLevels();
+            scratchSettings.m_range_mode = contour::kRangeAutoStage;
+            CResultSet scratch(m_source);
+            scratch.LoadStage(set.GetReferenceMode(), joints, &scratchSettings, *this, nullptr,
+                              stage, reference, dataId, set.GetUserDataName());
+        }
+        m_computingAllStages = false;
+    }
+    GetAllStagesRange(dataId, set.GetUserDataName(), minimum, maximum);
+}
+
+double CResultsMesh::GetStageMaxSigma3(int stage) const
+{
+    double minimum = DBL_MAX, maximum = DBL_MAX, rawMinimum = DBL_MAX, rawMaximum = DBL_MAX;
+    if (!GetDataRange(stage, 0, dataid::kSigma3, QString(), minimum, maximum, &rawMinimum,
+                      &rawMaximum))
+        return DBL_MAX;
+    return rawMaximum;
+}
+
+double CResultsMesh::GetValueAtPoint(double x, double y, const CUbiquitousJointSettings *joints,
+                                     const QString &userDataName, double *totalNormal,
+                                     double *totalShear, double planeAngle, double *effectiveNormal,
+                                     double *effectiveShear, double deformationScale,
+                                     QPointF *undeformed)
+{
+    for (const auto &set : m_resultSets) {
+        if (set->IsActive())
+            return set->EvaluateAtPoint(*this, x, y, joints, userDataName, totalNormal, totalShear,
+                                        planeAngle, effectiveNormal, effectiveShear,
+                                        deformationScale, undeformed);
+    }
+    return DBL_MAX;
+}
+
+// ---- result sets
+
+void CResultsMesh::SelectActiveResultSet()
+{
+    m_servedSet = nullptr;
+    for (const auto &set : m_resultSets) {
+        if (set->IsActive()) {
+            m_servedSet = set.get();
+            return;
+        }
+    }
+}
+
+bool CResultsMesh::IsNodeShown(int node) const
+{
+    if (!m_servedSet || !m_displaySettings)
+        return true;
+    if (m_displaySettings->m_vexelo_floating_boundaries)
+        return true;
+    return m_servedSet->IsNodeActive(node);
+}
+
+// ---- entity and mesh operations
+
+void CResultsMesh::Draw(QPainter &dc, CViewTransform &viewport)
+{
+    if (!m_displaySettings)
+        return;
+    m_servedSet = nullptr;
+    for (const auto &set : m_resultSets) {
+        if (!set->IsActive())
+            continue;
+        m_servedSet = set.get();
+        if (viewport.GetCurrentLevel() == GetLevel())
+            set->CContourBandSet::Draw(dc, viewport);
+        m_drawingOwner = viewport.GetWindow();
+        CDrawableMesh::Draw(dc, viewport);
+        m_drawingOwner = nullptr;
+    }
+    m_servedSet = nullptr;
+}
+
+bool CResultsMesh::GetNodeXY(int node, double &x, double &y, int mode) const
+{
+    if ((mode == 8004 || mode == 8005) && m_drawingOwner && IsValidNode(node)
+        && (mode == 8005 || (m_displaySettings && m_displaySettings->m_deform_mesh))) {
+        const CResultSet *set = FindResultSet(m_drawingOwner);
+        QPointF d(0, 0);
+        if (set) {
+            d = mode == 8004 ? set->GetNodeDisplacement(node)
+                             : set->GetNodeAbsoluteDisplacement(node);
+            if (!(d.x() < DBL_MAX) || !(d.y() < DBL_MAX))
+                d = QPointF(0, 0);
+        }
+        const double scale
+            = mode == 8004 && m_displaySettings ? m_displaySettings->GetDeformationScale() : 1.0;
+        JXMesh::GetNodeXY(node, x, y, 0);
+        x += scale * d.x();
+        y += scale * d.y();
+        return true;
+    }
+    return JXMesh::GetNodeXY(node, x, y, mode == 8004 || mode == 8005 ? 0 : mode);
+}
+
+int CResultsMesh::ClampStage(int stage) const
+{
+    return std::min(stage, m_resultStageCount - 1);
+}
+
+int CResultsMesh::GetNumElements() const
+{
+    if (m_cachedElementCount < 0)
+        m_cachedElementCount = JXMesh::GetNumElements();
+    return m_cachedElementCount;
+}
+
+CGeoPoint CResultsMesh::GetNearestEndPoint(double x, double y) const
+{
+    const int node = FindNearestNode(x, y);
+    double nx = 0, ny = 0;
+    if (node < 0 || !JXMesh::GetNodeXY(node, nx, ny, 0))
+        return CGeoPoint::Unset();
+    return CGeoPoint(nx, ny);
+}

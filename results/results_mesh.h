@@ -1,0 +1,188 @@
+// The document's results mesh: the mesh chain's last class, which adds the stage results. It
+// keeps one result set per results view, the fixed ranges and the per-stage range cache, the
+// yield counts, the per-stage value lists of the model file, and answers values at points.
+//
+// Ownership: the document owns the mesh; the entity manager only refers to it for drawing,
+// picking and data tips.
+#pragma once
+
+#include "results/data_range.h"
+#include "results/result_line.h"
+#include "results/result_set.h"
+#include "results/vexelo_mesh.h"
+#include "results/yield_counts.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CContourSettings;
+class CDisplaySettings;
+class IStageResultSource;
+
+class CResultsMesh : public CVexeloMesh
+{
+public:
+    static constexpr int kMeshLevel = 6073;
+    static constexpr int kUpperLevel = 6083;
+    static constexpr int kSpringLabelFx = 8100;
+    static constexpr int kSpringLabelFy = 8101;
+    static constexpr int kSpringLabelNone = 8102;
+
+    // One strength-reduction stage: the offset that maps it to its result-file number and its
+    // strength-reduction factor.
+    struct ReductionStage
+    {
+        int offset = 0;
+        double factor = 1.0;
+    };
+    // One list per stage slot, one value per mesh node (the model file's pore pressures).
+    using StageValueLists = std::vector<std::vector<double>>;
+    // Evaluates the user-defined quantity of the name for a node request.
+    using UserDataEvaluator
+        = std::function<double(const QString &name, const CResultRequest &request,
+                               const CResultCalculator &calculator, const CResultRecord &record)>;
+
+    CResultsMesh(CEntityManager *manager, IStageResultSource *source);
+    ~CResultsMesh() override;
+
+    // ---- set by the result reader
+    // The model record (found in the entity manager when the mesh is built, else set here).
+    void SetModelRecord(CModelRecord *record) { m_modelRecord = record; }
+    const CModelRecord *GetModelRecordForResults() const { return m_modelRecord; }
+    // Keeps the path without its last three characters (the extension; the dot stays).
+    void SetModelBasePath(const QString &path);
+    const QString &GetModelBasePath() const { return m_modelBasePath; }
+    void SetStageValueLists(std::unique_ptr<StageValueLists> lists);
+    const StageValueLists *GetStageValueLists() const { return m_stageValueLists.get(); }
+    // The lists exist and the first stage's list is not empty.
+    bool HasStageValueLists() const;
+    // Appends a fixed range; with round and a maximum below 1e6 it is first widened to a
+    // readable range of 24 intervals.
+    void AddFixedRange(int dataId, double minimum, double maximum, bool round);
+    bool GetFixedRange(int dataId, double &minimum, double &maximum) const;
+    void SetAxisymmetric(bool on) { m_axisymmetric = on; }
+    bool IsAxisymmetric() const { return m_axisymmetric; }
+    void SetTotalStageCount(int count) { m_totalStageCount = count; }
+    int GetTotalStageCount() const { return m_totalStageCount; }
+    void SetResultStageCount(int count) { m_resultStageCount = count; }
+    int GetResultStageCount() const { return m_resultStageCount; }
+    void SetStrengthReductionStages(std::vector<ReductionStage> stages)
+    {
+        m_reductionStages = std::move(stages);
+    }
+    const std::vector<ReductionStage> &GetStrengthReductionStages() const
+    {
+        return m_reductionStages;
+    }
+    // Whether the model has a stress analysis and its groundwater method (5: finite elements).
+    void SetAnalysisKinds(bool stressAnalysis, int groundwaterMethod);
+    void SetUnitWeightOfWater(double value) { m_unitWeightOfWater = value; }
+    double GetUnitWeightOfWater() const { return m_unitWeightOfWater; }
+    void SetUserDataEvaluator(UserDataEvaluator evaluator) { m_userData = std::move(evaluator); }
+    const UserDataEvaluator &GetUserDataEvaluator() const { return m_userData; }
+
+    // ---- flags and small settings
+    void SetHasGroundwaterResults(bool on) { m_hasGroundwater = on; }
+    bool HasGroundwaterResults() const { return m_hasGroundwater; }
+    void SetHasStrainResults(bool on) { m_hasStrain = on; }
+    bool HasStrainResults() const { return m_hasStrain; }
+    CDisplaySettings *SetDisplayOptions(CDisplaySettings *settings)
+    {
+        m_displaySettings = settings;
+        return settings;
+    }
+    const CDisplaySettings *GetDisplaySettings() const { return m_displaySettings; }
+    void SetLinerQuantity(int id) { m_linerQuantity = id; }
+    int GetLinerQuantity() const { return m_linerQuantity; }
+    // 8100, 8101 or 8102; other values are ignored.
+    void SetSpringLabelMode(int mode);
+    int GetSpringLabelMode() const { return m_springLabelMode; }
+    CYieldCounts &GetYieldCounts() { return m_yieldCounts; }
+    const CYieldCounts &GetYieldCounts() const { return m_yieldCounts; }
+    bool HasCompositeLiners() const;
+    bool HasBeamInterfaces() const;
+
+    // ---- contour data
+    // Makes the view's result set active (creating it on first use) and loads the stage (1-based;
+    // reference 0 for none) and quantity into it. Returns true.
+    bool PrepareContourData(int referenceMode, const CUbiquitousJointSettings *joints,
+                            CContourSettings *settings, const void *view, int stage,
+                            int referenceStage, int dataId, const QString &userDataName,
+                            bool invalidateAfterLoad, int stageIndex);
+    bool GetDataRange(int stage, int referenceStage, int dataId, const QString &name,
+                      double &minimum, double &maximum, double *rawMinimum = nullptr,
+                      double *rawMaximum = nullptr) const;
+    // The smallest minimum and largest maximum of every cached entry of the quantity; the
+    // outputs are untouched when none matches.
+    bool GetAllStagesRange(int dataId, const QString &name, double &minimum, double &maximum) const;
+    void AddRangeEntry(int stage, int referenceStage, int dataId, const QString &name,
+                       double minimum, double maximum, double rawMinimum, double rawMaximum);
+    // The range of the quantity over every stage of the model: stages whose range is not cached
+    // yet are loaded into a scratch set first (with the set's reference stage and levels).
+    void ComputeAllStagesRange(const CResultSet &set, int dataId,
+                               const CUbiquitousJointSettings *joints, double &minimum,
+                               double &maximum);
+    // The largest minor principal stress of the stage without a reference stage; DBL_MAX while
+    // the stage has never been loaded with Sigma 3.
+    double GetStageMaxSigma3(int stage) const;
+    // The value at the point from the first active result set; DBL_MAX when none.
+    double GetValueAtPoint(double x, double y, const CUbiquitousJointSettings *joints,
+                           const QString &userDataName, double *totalNormal = nullptr,
+                           double *totalShear = nullptr, double planeAngle = 0,
+                           double *effectiveNormal = nullptr, double *effectiveShear = nullptr,
+                           double deformationScale = DBL_MAX, QPointF *undeformed = nullptr);
+
+    // ---- result sets
+    const std::vector<std::unique_ptr<CResultSet>> &GetResultSets() const { return m_resultSets; }
+    CResultSet *FindResultSet(const void *view) const;
+    void SelectActiveResultSet() override;
+    void ClearActiveResultSet() override { m_servedSet = nullptr; }
+    CResultSet *GetServedResultSet() const { return m_servedSet; }
+    bool IsNodeShown(int node) const override;
+
+    // ---- entity and mesh operations
+    int GetLevelOfPart(int part) const override { return part == 0 ? GetLevel() : kUpperLevel; }
+    void Draw(QPainter &dc, CViewTransform &viewport) override;
+    // Mode 8004: deformed by the drawing view's displacements when deformed meshes are shown;
+    // 8005: displaced by the absolute stage displacement; otherwise the mesh's answer.
+    bool GetNodeXY(int node, double &x, double &y, int mode = 0) const override;
+    int ClampStage(int stage) const override;
+    int GetNumElements() const override;
+    CGeoPoint GetNearestEndPoint(double x, double y) const override;
+    QString GetLayerName(int part) const override { return QStringLiteral("Default"); }
+    // The window of the view being drawn (its result set answers GetNodeXY 8004 and 8005).
+    void SetDrawingOwner(const void *owner) { m_drawingOwner = owner; }
+
+private:
+    IStageResultSource *m_source = nullptr;
+    int m_totalStageCount = 0;
+    mutable int m_hasBeamInterfaces = -1;
+    mutable int m_hasCompositeLiners = -1;
+    QString m_modelBasePath;
+    CDisplaySettings *m_displaySettings = nullptr;
+    CYieldCounts m_yieldCounts;
+    std::vector<ReductionStage> m_reductionStages;
+    int m_resultStageCount = -1;
+    bool m_hasStrain = false;
+    bool m_hasGroundwater = false;
+    bool m_axisymmetric = false;
+    bool m_stressAnalysis = true;
+    int m_groundwaterMethod = 0;
+    double m_unitWeightOfWater = 9.81;
+    int m_springLabelMode = kSpringLabelNone;
+    int m_linerQuantity = 6091;
+    std::vector<std::unique_ptr<CResultLine>> m_resultLines;
+    std::vector<CDataRangeEntry> m_fixedRanges;
+    std::vector<CDataRangeEntry> m_rangeCache;
+    std::vector<std::unique_ptr<CResultSet>> m_resultSets;
+    mutable int m_cachedElementCount = -1;
+    CResultSet *m_servedSet = nullptr;
+    std::unique_ptr<StageValueLists> m_stageValueLists;
+    const void *m_drawingOwner = nullptr;
+    UserDataEvaluator m_userData;
+    bool m_computingAllStages = false;
+};

@@ -1,0 +1,23 @@
+#include "results/stage_result_source.h"
+
+#include "document/result_cache.h"
+
+CResultCacheSource::CResultCacheSource(CResultCache &cache, ResultRecordLayout layout,
+                                       std::array<bool, kResultFamilyCount> families)
+    : m_cache(cache)
+    , m_layout(layout)
+    , m_families(families)
+{
+}
+
+bool CResultCacheSource::HasResults(ResultFamily family) const
+{
+    return m_families[static_cast<int>(family)];
+}
+
+QString CResultCacheSource::EnsureStageCached(ResultFamily family, int fileNumber)
+{
+    if (!HasResults(family) || !m_cache.EnsureStageCached(family, fileNumber))
+        return {};
+    return m_cache.CachePath(family, fileNumber);
+}

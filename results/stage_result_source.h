@@ -1,0 +1,41 @@
+// Where a result set gets a stage's cache files from: the document's result cache, which
+// converts the solver's text files in the background and blocks until the asked file exists.
+#pragma once
+
+#include "document/result_cache_converter.h"
+
+#include <QString>
+
+#include <array>
+
+class CResultCache;
+
+class IStageResultSource
+{
+public:
+    virtual ~IStageResultSource() = default;
+    // Whether the model has results of the family at all (the r, u and w files).
+    virtual bool HasResults(ResultFamily family) const = 0;
+    // Waits until the cache file of the family's file number (from 1) exists and returns its
+    // path; empty when it never will.
+    virtual QString EnsureStageCached(ResultFamily family, int fileNumber) = 0;
+    // How the records of the cache files are laid out.
+    virtual ResultRecordLayout GetRecordLayout() const = 0;
+};
+
+// The source over a document's result cache.
+class CResultCacheSource : public IStageResultSource
+{
+public:
+    CResultCacheSource(CResultCache &cache, ResultRecordLayout layout,
+                       std::array<bool, kResultFamilyCount> families);
+
+    bool HasResults(ResultFamily family) const override;
+    QString EnsureStageCached(ResultFamily family, int fileNumber) override;
+    ResultRecordLayout GetRecordLayout() const override { return m_layout; }
+
+private:
+    CResultCache &m_cache;
+    ResultRecordLayout m_layout;
+    std::array<bool, kResultFamilyCount> m_families;
+};

@@ -1,0 +1,76 @@
+// The framework's MDI main window, base of the program's main frame: the MDI area, the toolbar
+// manager with the drop-down buttons turned into popup menus, key texts in tool tips, and closing
+// every child window when the frame closes.
+#pragma once
+
+#include "shell/toolbar_manager.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+
+class QBX_Doc;
+class QBX_View;
+class QBX_ViewCAD;
+class QMdiArea;
+class QMenu;
+
+// Sends the command to the active view, its document, then the application; true when handled.
+bool RouteFrameCommand(int id);
+
+class QBX_MainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit QBX_MainFrame(QWidget *parent = nullptr);
+    ~QBX_MainFrame() override;
+
+    // Creation: toolbars, docking, drop-down buttons, rows; false when a toolbar is missing.
+    virtual bool OnCreate();
+
+    QMdiArea *GetMdiArea() const { return m_mdiArea; }
+    QBX_ToolBarManager &GetToolBarManager() { return m_toolBars; }
+    // The active MDI child's view, and that view as a framework drawing view or its document.
+    QBX_View *GetActiveView() const;
+    QBX_ViewCAD *GetActiveCADView() const;
+    QBX_Doc *GetActiveQBXDoc() const;
+
+    // The framework has no status bar of its own in this program: no effect.
+    virtual void SetStatusText(const QString &text) { (void)text; }
+    bool IsInPrintPreview() const { return m_inPreview; }
+    void SetPreviewMode(bool on) { m_inPreview = on; }
+    void RecalcBars();
+
+    // The key text bound to the command ("Ctrl+O"); false when there is none.
+    static bool FindAcceleratorText(int commandId, QString &text);
+    // True while the frame closes every child window (they do not ask again).
+    bool IsClosingAll() const { return m_closingAll; }
+
+protected:
+    virtual bool CreateToolBars() { return true; }
+    virtual bool SetToolBarDropDowns() { return true; }
+    // The popup of a drop-down button; the framework has none of its own.
+    virtual std::unique_ptr<QMenu> GetToolBarDropDownMenu(int commandId);
+    // The toolbar resource loader of the manager.
+    virtual std::optional<std::vector<int>> LoadToolBarResource(int resourceId);
+    // Closing: false keeps the frame open. The framework closes every child window.
+    virtual bool OnClose();
+
+    // Turns the command's button into a drop-down button whose popup comes from
+    // GetToolBarDropDownMenu.
+    bool SetDropDown(int toolBarId, int commandId);
+
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void AddKeyTextsToToolTips();
+
+    QMdiArea *m_mdiArea = nullptr;
+    QBX_ToolBarManager m_toolBars;
+    std::map<int, std::unique_ptr<QMenu>> m_dropDownMenus;
+    bool m_inPreview = false;
+    bool m_sizeChanged = false;
+    bool m_closingAll = false;
+};

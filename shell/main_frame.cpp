@@ -1,0 +1,573 @@
+#include "shell/main_frame.h"
+
+#include "document/data_ids.h"
+#include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
+#include "framework/app/message_box.h"
+#include "framework/settings/registry_key.h"
+#include "framework/view/view.h"
+#include "shell/child_frame.h"
+#include "shell/lumiscope_app.h"
+#include "shell/quantity_combo.h"
+#include "shell/results_view_link.h"
+#include "shell/settings_keys.h"
+#include "shell/status_bar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kToolBarIds[] = {6000, 6006, 6008, 6010, 6033, 6013, 6016};
+
+struct DropDowns
+{
+    int toolBar;
+    std::vector<int> commands;
+};
+const DropDowns kDropDowns[] = {
+    {6000, {57601, 44051}},
+    {6016, {44098, 44342, 44094, 44095, 44097, 44096, 44083, 44368, 44347}},
+    {6010, {44205, 44025}},
+    {6013, {44054, 44191, 44147, 44059, 44058, 44279}},
+    {6033, {44386, 44227, 44202, 44204}},
+};
+
+struct DropDownPopup
+{
+    int command;
+    const char *popup;
+};
+const DropDownPopup kDropDownPopups[] = {
+    {44025, "AddQuery"},         {44051, "Animate"},    {44054, "DeleteTools"},
+    {44058, "AddFavouriteText"}, {44059, "Arrow"},      {44083, "ShowValues"},
+    {44094, "Elements"},         {44095, "Bolts"},      {44096, "Joints"},
+    {44097, "Liners"},           {44098, "Yield"},      {44147, "Rectangle"},
+    {44191, "ScaleImage"},       {44202, "GW_Vectors"}, {44204, "PondedWater"},
+    {44205, "IsoLine"},          {44227, "GW_AddFlow"}, {44279, "PolyLine"},
+    {44342, "Deformation"},      {44347, "Restraints"}, {44368, "Boundaries"},
+    {44386, "GW_BCs"},           {57601, "File"},
+};
+
+constexpr int kIconWidth = 32;
+constexpr int kIconHeight = 32;
+
+QMdiSubWindow *FrameOfView(QBX_View *view)
+{
+    for (QWidget *up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(up))
+            return frame;
+    return nullptr;
+}
+
+QBX_View *ViewOfFrame(QMdiSubWindow *window)
+{
+    auto *frame = qobject_cast<QBX_ChildFrame *>(window);
+    return frame ? frame->GetView() : nullptr;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget *parent)
+    : QBX_MainFrame(parent)
+{
+    setObjectName(QString::number(CLumiscopeApp::kMainFrameResource));
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool CMainFrame::OnCreate()
+{
+    if (!QBX_MainFrame::OnCreate())
+        return false;
+    if (!CLumiscopeApp::GetLumiscopeApp())
+        return false;
+    if (!CreateStatusBar())
+        return false;
+    CreateCommandBar();
+    AddToolBarCombo();
+
+    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (!window)
+            return;
+        OnChildActivate(true, window, m_activeChild);
+        m_activeChild = window;
+    });
+    qApp->installEventFilter(this);
+
+    // The panes follow the active document the way menu items do: on idle time.
+    m_idleUpdate = new QTimer(this);
+    m_idleUpdate->setInterval(250);
+    connect(m_idleUpdate, &QTimer::timeout, this, &CMainFrame::UpdateStatusPanes);
+    m_idleUpdate->start();
+    UpdateStatusPanes();
+
+    setProperty(kWindowProperty, 1);
+    return true;
+}
+
+bool CMainFrame::CreateToolBars()
+{
+    for (const int id : kToolBarIds)
+        GetToolBarManager().AddToolBar(id);
+    return GetToolBarManager().CreateAll(this) == 0;
+}
+
+bool CMainFrame::SetToolBarDropDowns()
+{
+    for (const DropDowns &bar : kDropDowns)
+        for (const int command : bar.commands)
+            SetDropDown(bar.toolBar, command);
+    return true;
+}
+
+std::unique_ptr<QMenu> CMainFrame::GetToolBarDropDownMenu(int commandId)
+{
+    const char *popupName = nullptr;
+    for (const DropDownPopup &entry : kDropDownPopups)
+        if (entry.command == commandId)
+            popupName = entry.popup;
+    QBX_App *app = QBX_GetApp();
+    std::unique_ptr<QMenu> resource = popupName && app ? app->LoadMenu(kDropDownMenus) : nullptr;
+    if (resource) {
+        for (QAction *action : resource->actions()) {
+            QMenu *popup = action->menu();
+            if (!popup || popup->title() != QLatin1String(popupName))
+                continue;
+            popup->setParent(nullptr, popup->windowFlags());
+            return std::unique_ptr<QMenu>(popup);
+        }
+    }
+    return QBX_MainFrame::GetToolBarDropDownMenu(commandId);
+}
+
+bool CMainFrame::CreateStatusBar()
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    m_statusBar = new CMainStatusBar(this);
+    m_statusBar->SetTipsKey(app->BuildSettingsKey(settingskeys::kControlToolTips));
+    m_statusBar->SetDataTipsPane(kDataTipsPane);
+    m_statusBar->SetGridPane(kGridPane);
+    m_statusBar->SetSnapPane(kSnapPane);
+    m_statusBar->SetOrthoPane(kOrthoPane);
+    m_statusBar->SetOsnapPane(kOsnapPane);
+    const std::vector<int> indicators
+        = {0, kDataTipsPane, kSnapPane, kGridPane, kOrthoPane, kOsnapPane, kCoordinatesPane};
+    const QStringList sizing = {QString(),
+                                QStringLiteral("DATA TIPS QUERY"),
+                                QStringLiteral("SNAP"),
+                                QStringLiteral("GRID"),
+                                QStringLiteral("ORTHO"),
+                                QStringLiteral("OSNAP"),
+                                QStringLiteral("-888888.888,  -888888.888")};
+    if (!m_statusBar->SetIndicators(indicators, sizing))
+        return false;
+    setStatusBar(m_statusBar);
+    m_statusBar->SetUpPanes();
+    return true;
+}
+
+void CMainFrame::CreateCommandBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QString::number(kCommandBar));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    m_promptLabel = new QLabel(bar);
+    m_promptLabel->setObjectName(QString::number(kPromptLabel));
+    m_promptLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_promptLabel->setContentsMargins(0, 0, 20, 0);
+    bar->addWidget(m_promptLabel);
+    m_commandBox = new QLineEdit(bar);
+    m_commandBox->setObjectName(QString::number(kCommandBox));
+    m_commandBox->setMaximumWidth(200);
+    bar->addWidget(m_commandBox);
+    auto *margin = new QWidget(bar);
+    margin->setFixedWidth(18);
+    bar->addWidget(margin);
+    addToolBar(Qt::BottomToolBarArea, bar);
+    SetPromptText(QStringLiteral(" "));
+}
+
+bool CMainFrame::AddToolBarCombo()
+{
+    QBX_ToolBar *bar = GetToolBarManager().FindToolBar(kQuantityToolBar);
+    QAction *placeholder = bar ? bar->FindAction(CDataTypeComboBox::kToolBarButton) : nullptr;
+    if (!placeholder)
+        return false;
+    m_quantityCombo = new CDataTypeComboBox(bar);
+    m_quantityCombo->setMinimumWidth(160);
+    bar->insertWidget(placeholder, m_quantityCombo);
+    bar->removeAction(placeholder);
+    connect(m_quantityCombo, &CDataTypeComboBox::focusGained, this, &CMainFrame::FillDataTypeCombo);
+    connect(m_quantityCombo, &QComboBox::activated, this, &CMainFrame::OnSelChangeDataTypeCombo);
+    return true;
+}
+
+void CMainFrame::SetPromptText(const QString &text)
+{
+    m_promptText = text;
+    if (m_promptLabel)
+        m_promptLabel->setText(text);
+}
+
+void CMainFrame::FocusCommandBox()
+{
+    if (m_commandBox)
+        m_commandBox->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::SetCursorCoordinates(double x, double y)
+{
+    if (x == m_x && y == m_y)
+        return;
+    m_x = x;
+    m_y = y;
+    if (m_statusBar) {
+        m_statusBar->SetPaneText(kCoordinatesPane,
+                                 StatusPaneText(kCoordinatesPane, nullptr, m_x, m_y));
+        m_statusBar->RefreshCoordinates();
+    }
+}
+
+void CMainFrame::SetStatusText(const QString &text)
+{
+    if (m_statusBar)
+        m_statusBar->SetMessageText(text);
+}
+
+QBX_ChildFrame *CMainFrame::OpenNewWindowOnDocument(QBX_Doc *document, int chartType)
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    if (!app || !document)
+        return nullptr;
+    const int kind = chartType == dataid::kShearStrengthReductionChart
+        ? CLumiscopeApp::kSlopeChartTemplate
+        : CLumiscopeApp::kChartTemplate;
+    CDocTemplate *charts = app->GetDocTemplate(kind);
+    if (!charts)
+        return nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QBX_ChildFrame *frame = charts->CreateFrame(document, GetMdiArea());
+    if (frame && frame->GetView())
+        frame->GetView()->OnInitialUpdate();
+    QApplication::restoreOverrideCursor();
+    return frame;
+}
+
+CLumiscopeDoc *CMainFrame::GetActiveLumiscopeDoc() const
+{
+    QBX_View *view = GetActiveView();
+    return view ? qobject_cast<CLumiscopeDoc *>(view->GetDocument()) : nullptr;
+}
+
+std::vector<CLumiscopeDoc *> CMainFrame::GetResultsDocuments() const
+{
+    std::vector<CLumiscopeDoc *> documents;
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    const CDocTemplate *results
+        = app ? app->GetDocTemplate(CLumiscopeApp::kResultsTemplate) : nullptr;
+    if (!results)
+        return documents;
+    for (QBX_Doc *document : results->GetDocuments())
+        if (auto *lumiscope = qobject_cast<CLumiscopeDoc *>(document))
+            documents.push_back(lumiscope);
+    return documents;
+}
+
+bool CMainFrame::NoResultsDocuments() const
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    const CDocTemplate *results
+        = app ? app->GetDocTemplate(CLumiscopeApp::kResultsTemplate) : nullptr;
+    return !results || results->GetDocuments().empty();
+}
+
+void CMainFrame::OnChildActivate(bool activate, QMdiSubWindow *activated,
+                                 QMdiSubWindow *deactivated)
+{
+    if (!activate)
+        return;
+    QBX_View *activeView = ViewOfFrame(activated);
+    QBX_View *previousView = ViewOfFrame(deactivated);
+    if (activeView && activeView == previousView)
+        return;
+    if (previousView)
+        if (auto *document = qobject_cast<CLumiscopeDoc *>(previousView->GetDocument()))
+            document->SetMouseMode(mousemode::kNone);
+}
+
+void CMainFrame::FillDataTypeCombo()
+{
+    if (m_quantityCombo)
+        m_quantityCombo->FillFrom(GetActiveView());
+}
+
+void CMainFrame::OnSelChangeDataTypeCombo()
+{
+    if (m_quantityCombo)
+        m_quantityCombo->PassSelectionTo(GetActiveView());
+}
+
+QString CMainFrame::StatusPaneText(int paneId, CLumiscopeDoc *document, double x, double y)
+{
+    CEntityManager *entities = document ? &document->GetEntityManagerObject() : nullptr;
+    switch (paneId) {
+    case kGridPane:
+        return entities && entities->GetGridState() == QBX_EntityManagerBase::kGridShown
+            ? QStringLiteral("GRID")
+            : QStringLiteral("grid");
+    case kDataTipsPane:
+        if (!entities)
+            return QStringLiteral("data tips off");
+        switch (entities->GetDataTipMode()) {
+        case QBX_EntityManagerBase::kDataTipsOff:
+            return QStringLiteral("data tips off");
+        case QBX_EntityManagerBase::kDataTipsMin:
+            return QStringLiteral("DATA TIPS MIN");
+        case QBX_EntityManagerBase::kDataTipsMax:
+            return QStringLiteral("DATA TIPS MAX");
+        case QBX_EntityManagerBase::kDataTipsValue:
+            return QStringLiteral("DATA TIPS QUERY");
+        case 114:
+            return QStringLiteral("MOONSTRAP TIPS");
+        default:
+            return {};
+        }
+    case kOsnapPane:
+        return entities && entities->IsDrawingAidOn(QBX_EntityManagerBase::kAidObjectSnap)
+            ? QStringLiteral("OSNAP")
+            : QStringLiteral("osnap");
+    case kOrthoPane:
+        return entities && entities->IsDrawingAidOn(QBX_EntityManagerBase::kAidOrtho)
+            ? QStringLiteral("ORTHO")
+            : QStringLiteral("ortho");
+    case kSnapPane:
+        if (!entities)
+            return QStringLiteral("snap");
+        switch (entities->GetSnapMode()) {
+        case QBX_EntityManagerBase::kSnapNothing:
+            return QStringLiteral("snap");
+        case QBX_EntityManagerBase::kSnapGrid:
+            return QStringLiteral("GRID SNAP");
+        case QBX_EntityManagerBase::kSnapVertex:
+            return QStringLiteral("VERTEX SNAP");
+        case QBX_EntityManagerBase::kSnapMega:
+            return QStringLiteral("SNAP");
+        default:
+            return {};
+        }
+    case kCoordinatesPane:
+        // An unset coordinate is never shown as a number.
+        if (x == DBL_MAX || y == DBL_MAX)
+            return {};
+        return QString::asprintf("%.3f,  %.3f", x, y);
+    default:
+        return {};
+    }
+}
+
+void CMainFrame::UpdateStatusPanes()
+{
+    if (!m_statusBar)
+        return;
+    CLumiscopeDoc *document = GetActiveLumiscopeDoc();
+    for (const int id :
+         {kGridPane, kDataTipsPane, kOsnapPane, kOrthoPane, kSnapPane, kCoordinatesPane})
+        m_statusBar->SetPaneText(id, StatusPaneText(id, document, m_x, m_y));
+    if (m_quantityCombo)
+        m_quantityCombo->setEnabled(dynamic_cast<CResultsViewLink *>(GetActiveView()) != nullptr);
+}
+
+QString CMainFrame::WindowStateKey()
+{
+    return QStringLiteral("Software\\Quillmoore\\") + settingskeys::kProgramName + QLatin1Char('\\')
+        + QLatin1String(kWindowStateSection);
+}
+
+void CMainFrame::SaveWindowState()
+{
+    CRegistryKey key;
+    if (!key.Open(WindowStateKey(), true))
+        return;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const int showCmd = isMinimized() ? 2 : isMaximized() ? 3 : 1;
+    key.WriteInt("flags", 0);
+    key.WriteInt("showCmd", showCmd);
+    key.WriteInt("x1", normal.left());
+    key.WriteInt("y1", normal.top());
+    key.WriteInt("x2", normal.left() + normal.width());
+    key.WriteInt("y2", normal.top() + normal.height());
+}
+
+bool CMainFrame::RestoreWindowState()
+{
+    CRegistryKey key;
+    if (!key.Open(WindowStateKey(), false))
+        return false;
+    const int flags = key.ReadInt("flags", -1);
+    const int showCmd = key.ReadInt("showCmd", -1);
+    int x1 = key.ReadInt("x1", -1);
+    int y1 = key.ReadInt("y1", -1);
+    const int x2 = key.ReadInt("x2", -1);
+    const int y2 = key.ReadInt("y2", -1);
+    if (flags == -1 || showCmd == -1 || x1 == -1 || y1 == -1 || x2 == -1 || y2 == -1)
+        return false;
+    if (x2 <= x1 || y2 <= y1)
+        return false;
+    const int width = x2 - x1;
+    const int height = y2 - y1;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        if (x1 >= area.width() - kIconWidth)
+            x1 = area.width() - kIconWidth;
+        if (y1 >= area.height() - kIconHeight)
+            y1 = area.height() - kIconHeight;
+    }
+    setGeometry(x1, y1, width, height);
+    if (showCmd == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+bool CMainFrame::QuerySaveDrawingTools()
+{
+    for (CLumiscopeDoc *document : GetResultsDocuments()) {
+        const std::vector<QBX_View *> views = document->GetViews();
+        for (QBX_View *view : views) {
+            auto *results = dynamic_cast<CResultsViewLink *>(view);
+            if (!results || !results->AreToolsOrLinesChanged())
+                continue;
+            const QString question
+                = QStringLiteral("%1\n\nSave Drawing Tools?\n(circles, text boxes, etc...)")
+                      .arg(document->GetTitle());
+            const QMessageBox::StandardButton answer = QBX_MessageBox(
+                question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (answer == QMessageBox::Cancel)
+                return true;
+            if (answer != QMessageBox::Yes)
+                continue;
+            // Tools that could not be saved keep the program open rather than being lost.
+            if (!results->SaveToolsAndLines())
+                return true;
+            results->SetToolsUnchanged();
+        }
+    }
+    return false;
+}
+
+bool CMainFrame::OnClose()
+{
+    if (QuerySaveDrawingTools())
+        return false;
+    SaveWindowState();
+    setProperty(kWindowProperty, QVariant());
+    if (!QBX_MainFrame::OnClose()) {
+        setProperty(kWindowProperty, 1);
+        return false;
+    }
+    if (m_idleUpdate)
+        m_idleUpdate->stop();
+    return true;
+}
+
+void CMainFrame::ReloadChangedDocuments()
+{
+    if (m_reloading)
+        return;
+    m_reloading = true;
+    // Closing windows changes the document list: work on a copy taken first.
+    std::vector<QPointer<CLumiscopeDoc>> documents;
+    for (CLumiscopeDoc *document : GetResultsDocuments())
+        documents.emplace_back(document);
+    for (const QPointer<CLumiscopeDoc> &document : documents) {
+        if (!document || document->IsLoading() || document->IsClosing())
+            continue;
+        const CFileSnapshots::State state = document->CheckFilesUnchanged();
+        if (state == CFileSnapshots::State::Unchanged)
+            continue;
+        const QString path = document->GetPathName();
+        std::vector<QPointer<QMdiSubWindow>> frames;
+        for (QBX_View *view : document->GetViews())
+            if (QMdiSubWindow *frame = FrameOfView(view))
+                frames.emplace_back(frame);
+        bool allClosed = true;
+        for (const QPointer<QMdiSubWindow> &frame : frames) {
+            if (!frame)
+                continue;
+            if (auto *child = qobject_cast<CChildFrame *>(frame.data()))
+                child->QuerySaveDrawingTools(false);
+            if (frame && !frame->close())
+                allClosed = false;
+        }
+        // A window kept open (its tools could not be saved) keeps its model as it is.
+        if (!allClosed)
+            continue;
+        if (document && !document->IsClosing())
+            document->OnCloseDocument();
+        if (state == CFileSnapshots::State::Gone)
+            continue;
+        QBX_App *app = QBX_GetApp();
+        if (!app || !app->OpenDocumentFile(path)) {
+            m_reloading = false;
+            return;
+        }
+    }
+    FocusCommandBox();
+    m_reloading = false;
+}
+
+void CMainFrame::changeEvent(QEvent *event)
+{
+    QBX_MainFrame::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ReloadChangedDocuments();
+}
+
+bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QBX_MainFrame::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QBX_MainFrame::eventFilter(watched, event);
+    // A key the receiver leaves passes on to its parents: act on its first delivery only.
+    const bool propagated
+        = event == m_lastKeyEvent && m_lastKeyTarget && widget->isAncestorOf(m_lastKeyTarget);
+    m_lastKeyEvent = event;
+    m_lastKeyTarget = widget;
+    if (propagated)
+        return QBX_MainFrame::eventFilter(watched, event);
+    QBX_View *view = GetActiveView();
+    auto *results = dynamic_cast<CResultsViewLink *>(view);
+    auto *document = view ? qobject_cast<CLumiscopeDoc *>(view->GetDocument()) : nullptr;
+    if (!results || !document)
+        return QBX_MainFrame::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int mode = document->GetMouseMode();
+    if (type == QEvent::KeyPress && key->key() == Qt::Key_Delete && mode == kModeDeleteKey) {
+        results->OnDeleteKey();
+    } else if (key->key() == Qt::Key_Shift && (mode == kModeShiftA || mode == kModeShiftB)) {
+        results->OnShiftKey(type == QEvent::KeyPress);
+        view->update();
+    }
+    return QBX_MainFrame::eventFilter(watched, event);
+}

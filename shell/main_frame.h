@@ -1,0 +1,128 @@
+// The program's MDI main window: toolbars with drop-down buttons, the quantity combo, the status
+// bar with the tool-state panes and the cursor coordinates, and the command bar. It asks whether
+// to save drawing tools when it closes, remembers its placement, and reopens models whose files
+// changed on disk when it gets the focus.
+#pragma once
+
+#include "shell/framework_main_frame.h"
+
+#include <QPointer>
+
+#include <cfloat>
+#include <vector>
+
+class CChildFrame;
+class QBX_ChildFrame;
+class CDataTypeComboBox;
+class CLumiscopeDoc;
+class CMainStatusBar;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QTimer;
+
+class CMainFrame : public QBX_MainFrame
+{
+    Q_OBJECT
+public:
+    // Panes of the status bar (after the message pane 0).
+    enum : int {
+        kDataTipsPane = 44270,
+        kSnapPane = 44267,
+        kGridPane = 44268,
+        kOrthoPane = 44271,
+        kOsnapPane = 44281,
+        kCoordinatesPane = 44269,
+    };
+    enum : int {
+        kCommandBar = 10016,
+        kCommandBox = 16124,
+        kPromptLabel = 16122,
+        kQuantityToolBar = 6008,
+        kDropDownMenus = 6029,
+        kDropDownImages = 6009,
+        kFrameworkImages = 22007,
+        kEmptyPrompt = 12006,
+    };
+    // Mouse modes the frame's keys act on.
+    enum : int {
+        kModeDeleteKey = 5009,
+        kModeNone = 5010,
+        kModeShiftA = 5055,
+        kModeShiftB = 5057,
+    };
+    static constexpr const char *kWindowProperty = "Lumiscope 6.0";
+    static constexpr const char *kWindowStateSection = "Window State";
+
+    explicit CMainFrame(QWidget *parent = nullptr);
+    ~CMainFrame() override;
+
+    bool OnCreate() override;
+
+    void SetCursorCoordinates(double x, double y);
+    void SetStatusText(const QString &text) override;
+    // Opens a chart window on the model: the slope chart for chart type 9153, else the general
+    // chart. The chart type is passed until the document answers it itself.
+    QBX_ChildFrame *OpenNewWindowOnDocument(QBX_Doc *document, int chartType);
+    CLumiscopeDoc *GetActiveLumiscopeDoc() const;
+    bool NoResultsDocuments() const;
+    // The models open in results windows, oldest first.
+    std::vector<CLumiscopeDoc *> GetResultsDocuments() const;
+
+    // Called on MDI activation with the child frames being activated and deactivated.
+    void OnChildActivate(bool activate, QMdiSubWindow *activated, QMdiSubWindow *deactivated);
+
+    // The quantity combo mirrors the active view; a choice goes back to the view.
+    void FillDataTypeCombo();
+    void OnSelChangeDataTypeCombo();
+
+    // Writes every status pane's text from the active document.
+    void UpdateStatusPanes();
+    // The text of a status pane for the document (null: no results document active).
+    static QString StatusPaneText(int paneId, CLumiscopeDoc *document, double x, double y);
+
+    // The placement under the "Window State" section of the program's settings.
+    static QString WindowStateKey();
+    void SaveWindowState();
+    bool RestoreWindowState();
+
+    // Asks for every results view with changed drawing tools; true when the user cancelled (or
+    // saving failed), which keeps the program open.
+    bool QuerySaveDrawingTools();
+    // Closes the windows of every model whose files changed on disk and opens it again (a
+    // model whose file is gone stays closed).
+    void ReloadChangedDocuments();
+
+    CDataTypeComboBox *GetQuantityCombo() const { return m_quantityCombo; }
+    CMainStatusBar *GetMainStatusBar() const { return m_statusBar; }
+    QLineEdit *GetCommandBox() const { return m_commandBox; }
+    QLabel *GetPromptLabel() const { return m_promptLabel; }
+    void FocusCommandBox();
+    void SetPromptText(const QString &text);
+
+protected:
+    bool CreateToolBars() override;
+    bool SetToolBarDropDowns() override;
+    std::unique_ptr<QMenu> GetToolBarDropDownMenu(int commandId) override;
+    bool OnClose() override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool CreateStatusBar();
+    void CreateCommandBar();
+    bool AddToolBarCombo();
+
+    CMainStatusBar *m_statusBar = nullptr;
+    CDataTypeComboBox *m_quantityCombo = nullptr;
+    QLineEdit *m_commandBox = nullptr;
+    QLabel *m_promptLabel = nullptr;
+    QString m_promptText;
+    QTimer *m_idleUpdate = nullptr;
+    QPointer<QMdiSubWindow> m_activeChild;
+    const QEvent *m_lastKeyEvent = nullptr;
+    QPointer<QWidget> m_lastKeyTarget;
+    double m_x = DBL_MAX;
+    double m_y = DBL_MAX;
+    bool m_reloading = false;
+};

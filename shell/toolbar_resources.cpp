@@ -1,0 +1,37 @@
+#include "shell/toolbar_resources.h"
+
+#include <map>
+
+namespace {
+
+// clang-format off
+const std::map<int, std::vector<int>> kToolBars = {
+    // File and animation.
+    {6000, {57601, 0, 57607, 57609, 0, 44051}},
+    // Zooming and panning.
+    {6006, {44003, 44004, 44005, 44087, 44007, 44008, 44006}},
+    // The quantity combo takes the place of 44001.
+    {6008, {44001, 44062, 44063}},
+    // Queries and iso-lines.
+    {6010, {44025, 44205, 0, 44057}},
+    // Groundwater.
+    {6033, {44386, 44227, 44202, 44204}},
+    // Drawing tools.
+    {6013, {44059, 44058, 44147, 44279, 44191, 0, 44054}},
+    // What the model shows.
+    {6016, {44098, 44342, 44094, 44095, 44097, 44096, 44083, 44368, 44347}},
+    // Toolbars whose images only decorate menus.
+    {6009, {44022, 44017}},
+    {6019, {}}, {6022, {}}, {6028, {}}, {6030, {}}, {6031, {}}, {6012, {}},
+};
+// clang-format on
+
+} // namespace
+
+std::optional<std::vector<int>> GetToolBarResource(int id)
+{
+    const auto found = kToolBars.find(id);
+    if (found == kToolBars.end())
+        return std::nullopt;
+    return found->second;
+}

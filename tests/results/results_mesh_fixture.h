@@ -1,0 +1,94 @@
+// A results mesh filled straight from a fixture's mesh, with the fixture's stage files converted
+// into cache files and served by a source that counts the files it hands out.
+#pragma once
+
+#include "document/result_cache_converter.h"
+#include "fixtures/fixture_builder.h"
+#include "results/results_mesh.h"
+#include "results/stage_result_source.h"
+
+#include <QDir>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace resultsmeshtest {
+
+class CountingSource : public IStageResultSource
+{
+public:
+    ResultRecordLayout layout;
+    std::map<std::pair<int, int>, QString> paths; // (family, number) -> cache path
+    int served = 0;
+
+    bool HasResults(ResultFamily family) const override
+    {
+        for (const auto &entry : paths)
+            if (entry.first.first == static_cast<int>(family))
+                return true;
+        return false;
+    }
+    QString EnsureStageCached(ResultFamily family, int number) override
+    {
+        const auto it = paths.find({static_cast<int>(family), number});
+        if (it == paths.end())
+            return {};
+        ++served;
+        return it->second;
+    }
+    ResultRecordLayout GetRecordLayout() const override { return layout; }
+};
+
+// Fills the mesh with the fixture's nodes and elements; elements inside the opening are
+// excavated from stage 2 on.
+inline void FillMesh(JXMesh &mesh, const fixtures::FixtureMesh &fm)
+{
+    for (const fixtures::Point &p : fm.nodes)
+        mesh.AddNode(p.x, p.y, false, false);
+    for (int e = 0; e < fm.elementCount(); ++e) {
+        const int *n = fm.elementNodes(e);
+        const int material = fm.materials[e];
+        switch (fm.kind) {
+        case fixtures::ElementKind::Tri3:
+            mesh.AddTriangle3(n[0], n[1], n[2], material, true);
+            break;
+        case fixtures::ElementKind::Tri6:
+            // The fixture runs corner, midside, corner, ... around the element.
+            mesh.AddTriangle6(n[0], n[2], n[4], n[1], n[3], n[5], material, true);
+            break;
+        case fixtures::ElementKind::Quad4:
+            mesh.AddQuad4(n[0], n[1], n[2], n[3], material);
+            break;
+        case fixtures::ElementKind::Quad8:
+            mesh.AddQuad8(n[0], n[2], n[4], n[6], n[1], n[3], n[5], n[7], material);
+            break;
+        }
+    }
+    mesh.BuildElementTable();
+    for (int e = 0; e < fm.elementCount() && e < mesh.GetNumTableElements(); ++e) {
+        if (fm.excavated[e])
+            mesh.SetElementMaterialFromStage(e, 0, 1);
+    }
+}
+
+// Converts every stage file of the fixture into a cache file.
+inline void ConvertStages(const fixtures::FixtureResult &fx, CountingSource &source,
+                          const QString &folder)
+{
+    source.layout.quadratic = fixtures::isQuadratic(fx.mesh.kind);
+    QDir().mkpath(folder);
+    auto convert = [&](const QStringList &files, ResultFamily family, const char *letter) {
+        for (int i = 0; i < files.size(); ++i) {
+            const QString cache = folder + QStringLiteral("/cache.%1%2").arg(letter).arg(i + 1);
+            CResultCacheConverter converter(source.layout, files[i], cache);
+            if (converter.Convert(family).cacheWritten)
+                source.paths[{static_cast<int>(family), i + 1}] = cache;
+        }
+    };
+    convert(fx.stressFiles, ResultFamily::Stress, "r");
+    convert(fx.strainFiles, ResultFamily::Strain, "u");
+    convert(fx.groundwaterFiles, ResultFamily::Groundwater, "w");
+}
+
+} // namespace resultsmeshtest
