@@ -49,8 +49,13 @@ QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area)
         return nullptr;
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    if (area)
+    if (area) {
         area->addSubWindow(frame);
+        // A new window takes most of the area, as windows of a multi-document frame do.
+        const QSize size = area->viewport()->size();
+        if (!size.isEmpty())
+            frame->resize(size.width() * 3 / 4, size.height() * 3 / 4);
+    }
     frame->show();
     return frame;
 }

@@ -87,7 +87,11 @@ double CRandomGenerator::NextShuffled()
     return m_lastOutput * kInverseModulus;
 }
 
-int ClampInt(int a, int b, int c)
+namespace {
+
+// b limited to the range between a and c, whichever of the two is the smaller.
+template<typename T>
+T clampBetween(T a, T b, T c)
 {
     if (a > c) {
         if (b < c)
@@ -103,18 +107,14 @@ int ClampInt(int a, int b, int c)
     return b;
 }
 
+} // namespace
+
+int ClampInt(int a, int b, int c)
+{
+    return clampBetween(a, b, c);
+}
+
 double Clamp(double a, double b, double c)
 {
-    if (a > c) {
-        if (b < c)
-            return c;
-        if (b > a)
-            return a;
-        return b;
-    }
-    if (b < a)
-        return a;
-    if (b > c)
-        return c;
-    return b;
+    return clampBetween(a, b, c);
 }

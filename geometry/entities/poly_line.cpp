@@ -169,34 +169,22 @@ int CPolyLine::GetVertexId(int i) const
 
 void CPolyLine::SetVertexSelected(int i, bool selected)
 {
-    if (CPolyVertex *v = GetVertexPtr(i))
-        v->vertexSelected = selected;
-    else
-        Q_ASSERT(false);
+    setVertexField(i, &CPolyVertex::vertexSelected, selected);
 }
 
 void CPolyLine::SetSegmentSelected(int i, bool selected)
 {
-    if (CPolyVertex *v = GetVertexPtr(i))
-        v->segmentSelected = selected;
-    else
-        Q_ASSERT(false);
+    setVertexField(i, &CPolyVertex::segmentSelected, selected);
 }
 
 void CPolyLine::SetSegmentEnabled(int i, bool enabled)
 {
-    if (CPolyVertex *v = GetVertexPtr(i))
-        v->segmentEnabled = enabled;
-    else
-        Q_ASSERT(false);
+    setVertexField(i, &CPolyVertex::segmentEnabled, enabled);
 }
 
 void CPolyLine::SetVertexId(int i, int id)
 {
-    if (CPolyVertex *v = GetVertexPtr(i))
-        v->id = id;
-    else
-        Q_ASSERT(false);
+    setVertexField(i, &CPolyVertex::id, id);
 }
 
 void CPolyLine::SetVertexSelectionBytes(int i, bool vertexSelected, bool segmentSelected)

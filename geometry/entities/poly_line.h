@@ -229,6 +229,16 @@ protected:
     CPolyVertexArray m_vertices;
 
 private:
+    // Sets one field of vertex i; an index outside the vertices is refused (asserted in debug).
+    template<typename T>
+    void setVertexField(int i, T CPolyVertex::*field, T value)
+    {
+        if (CPolyVertex *v = GetVertexPtr(i))
+            v->*field = value;
+        else
+            Q_ASSERT(false);
+    }
+
     // How many vertices lie within the near distance of the pixel, stopping at two; the first
     // one found goes to first.
     int CountNearVertices(const CViewTransform &viewport, QPoint pixel, int &first) const;

@@ -1,0 +1,26 @@
+// A structural interface: a liner with a joint on each side laid along a polyline. As an entity it
+// is a joint boundary whose segments name structural properties (composite liner records) of the
+// model instead of joint properties; it is present from the first stage at which every vertex
+// touches ground with material, and stays present.
+#pragma once
+
+#include "model/bound_joint.h"
+
+class CEnt_StructuralInterface : public CBound_Joint
+{
+public:
+    // The Info Viewer's support-layer description of a structural property at a stage; the
+    // reports layer installs it.
+    static void SetStructuralPropertyDescriber(PropertyDescriber describer);
+
+    CEnt_StructuralInterface();
+
+    QString GetTypeName(bool plural) const override;
+    void ComputePresence(IGeneratedMeshQueries &generatedMesh) override;
+    QString DescribeProperty(int property, int stage, const CModelRecord &model,
+                             const CViewTransform *viewport) const override;
+    QBX_Colour GetPropertyColour(int property, const CModelRecord &model) const override;
+
+protected:
+    std::unique_ptr<CVexeloMeshablePoly> CreateEmpty() const override;
+};
