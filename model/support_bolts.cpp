@@ -181,6 +181,16 @@ void CSupport_Bolts::Exchange(QBX_FileSection &section)
         SetVertexPoints(points);
 }
 
+void CSupport_Bolts::ExchangeEntry(QBX_FileSection &section, int)
+{
+    Exchange(section);
+}
+
+std::unique_ptr<CEntity> CSupport_Bolts::CloneEntity() const
+{
+    return Clone();
+}
+
 QString CSupport_Bolts::GetTypeName(bool plural) const
 {
     return plural ? QStringLiteral("Bolts") : QStringLiteral("Bolt");

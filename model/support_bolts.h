@@ -5,6 +5,8 @@
 #pragma once
 
 #include "geometry/entities/poly_line.h"
+#include "model/model_entity_clone.h"
+#include "model/model_entity_lists.h"
 
 #include <memory>
 
@@ -13,7 +15,7 @@ class CModelRecord;
 class CUnitSystem;
 class QBX_FileSection;
 
-class CSupport_Bolts : public CPolyLine
+class CSupport_Bolts : public CPolyLine, public IKeyedModelEntity, public IModelEntityClone
 {
 public:
     static constexpr int kKind = 1010;
@@ -47,6 +49,8 @@ public:
     // Exchanges one "bolt %d" sub-section: "stage in", "stage out", "property", "lumiscope id"
     // (all required), then the "vertices" point array.
     void Exchange(QBX_FileSection &section);
+    // The bolt list's entry: Exchange.
+    void ExchangeEntry(QBX_FileSection &section, int stageCount) override;
 
     // The data-tip text from the view's model record and units (empty without them or with a
     // property index outside the table); the polyline's vertex tip wins when it has one.
@@ -62,6 +66,7 @@ public:
 
     // A copy of the same class with everything the bolt holds.
     virtual std::unique_ptr<CSupport_Bolts> Clone() const;
+    std::unique_ptr<CEntity> CloneEntity() const override;
 
     // Pen and fill colour for the view's stage; returns the colour before output mapping (0
     // without a model record or property).

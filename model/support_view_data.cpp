@@ -2,6 +2,7 @@
 
 #include "framework/draw/colour_helpers.h"
 #include "framework/view/view_transform.h"
+#include "model/model_view_data.h"
 
 #include <QPainter>
 
@@ -43,8 +44,10 @@ const ISupportDisplaySettings *FindSupportDisplaySettings(const CViewTransform *
 
 int GetSupportViewStage(const CViewTransform *viewport)
 {
-    const ISupportDisplaySettings *settings = FindSupportDisplaySettings(viewport);
-    return settings ? settings->GetSupportViewStage() : 0;
+    if (const ISupportDisplaySettings *settings = FindSupportDisplaySettings(viewport))
+        return settings->GetSupportViewStage();
+    const CModelDisplayOptions *options = FindDisplayOptions(viewport);
+    return options ? options->stage : 0;
 }
 
 void SetSupportModelFinder(SupportModelFinder finder)
@@ -54,9 +57,9 @@ void SetSupportModelFinder(SupportModelFinder finder)
 
 const CModelRecord *FindSupportModelRecord(const CViewTransform *viewport)
 {
-    if (!viewport || !ModelFinder())
+    if (!viewport)
         return nullptr;
-    return ModelFinder()(viewport);
+    return ModelFinder() ? ModelFinder()(viewport) : FindModelRecord(viewport);
 }
 
 double CSupportDiagramStyle::GetWorldSize(const CViewTransform &viewport, const QPainter *dc) const

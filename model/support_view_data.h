@@ -29,11 +29,12 @@ public:
 
 // The display settings of the view (slot 0), or null.
 const ISupportDisplaySettings *FindSupportDisplaySettings(const CViewTransform *viewport);
-// The view's stage (0-based); 0 without display settings.
+// The view's stage (0-based): from ISupportDisplaySettings, else from the model display options
+// of slot 0; 0 without either.
 int GetSupportViewStage(const CViewTransform *viewport);
 
-// The model record of the view's document (slot 1), or null. Answered by the finder that the
-// document installs; without one there is no model record.
+// The model record of the view's document: from the finder when one is installed, else through
+// the model data of slot 1 (FindModelRecord); null without either.
 using SupportModelFinder = std::function<const CModelRecord *(const CViewTransform *viewport)>;
 void SetSupportModelFinder(SupportModelFinder finder);
 const CModelRecord *FindSupportModelRecord(const CViewTransform *viewport);

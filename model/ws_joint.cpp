@@ -1,7 +1,5 @@
 #include "model/ws_joint.h"
 
-#ifdef LUMISCOPE_HAS_WS_JOINT
-
 #include "framework/view/view_transform.h"
 
 CWSJoint::CWSJoint()
@@ -53,5 +51,3 @@ std::unique_ptr<CVexeloMeshablePoly> CWSJoint::CreateEmpty() const
 {
     return std::make_unique<CWSJoint>();
 }
-
-#endif

@@ -5,11 +5,6 @@
 // labels; "&Copy Joint Data" copies its text.
 #pragma once
 
-// The joint boundary class comes with the model entities; until they are in the tree this class
-// is left out of the build.
-#if __has_include("model/bound_joint.h")
-#define LUMISCOPE_HAS_WS_JOINT 1
-
 #include "model/bound_joint.h"
 #include "model/joint_results.h"
 
@@ -94,5 +89,3 @@ protected:
 private:
     CJointResults m_results;
 };
-
-#endif

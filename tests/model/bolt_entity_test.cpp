@@ -1,6 +1,9 @@
 // The bolt entity: its defaults, stage presence, keyed values and data-tip texts.
+#include "entity_test_support.h"
 #include "framework/files/file_section.h"
 #include "framework/files/text_file.h"
+#include "model/model_entity_lists.h"
+#include "model/results_bolt.h"
 #include "model/support_bolts.h"
 #include "support_test_view.h"
 #include "temp_environment.h"
@@ -242,4 +245,29 @@ TEST(BoltEntity, CopyAndCloneKeepTheFields)
     EXPECT_EQ(copy->Get_Stage_Out(), 3);
     EXPECT_EQ(copy->Get_Bolt_Index(), 5);
     EXPECT_EQ(copy->GetNumVertices(), 2);
+}
+
+TEST_F(BoltExchange, BoltListReadsResultsBoltsAndDropsAnIncompleteOne)
+{
+    const QByteArray vertices = "    vertices start:\r\n      dpoint array start:\r\n"
+                                "        num points: 2\r\n        0: 1, 2\r\n        1: 4, 6\r\n"
+                                "      dpoint array end:\r\n    vertices end:\r\n";
+    QBX_FileSection section = entitytest::ReadSection(
+        path("bolts.txt"),
+        "  num bolts: 2\r\n  bolt 1 start:\r\n    stage in: 0\r\n    stage out: 3\r\n"
+        "    property: 1\r\n    lumiscope id: 0\r\n"
+            + vertices
+            + "  bolt 1 end:\r\n  bolt 2 start:\r\n    stage in: 0\r\n    property: 1\r\n"
+              "    lumiscope id: 1\r\n"
+            + vertices + "  bolt 2 end:\r\n");
+    CBoltList bolts([] { return std::make_unique<CResultsBolt>(); });
+    ASSERT_TRUE(bolts.Read(true, section));
+    ASSERT_EQ(bolts.GetCount(), 1);
+    const auto *bolt = dynamic_cast<const CResultsBolt *>(bolts.GetAt(0));
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->Get_Stage_Out(), 3);
+    EXPECT_EQ(bolt->Get_Bolt_Material_Type(), 1);
+    EXPECT_EQ(bolt->GetVertex(1).y, 6);
+    const std::unique_ptr<CEntity> clone = bolt->CloneEntity();
+    EXPECT_NE(dynamic_cast<const CResultsBolt *>(clone.get()), nullptr);
 }

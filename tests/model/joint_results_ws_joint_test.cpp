@@ -1,8 +1,6 @@
 // The joint boundary with results: its entity settings, the forwarding to its results, the
 // clipboard text with the joint's number and the drawing levels.
 #include "model/ws_joint.h"
-
-#ifdef LUMISCOPE_HAS_WS_JOINT
 #include "support_test_view.h"
 
 #include <gtest/gtest.h>
@@ -83,5 +81,3 @@ TEST(JointResultsWSJoint, UpperLevelDrawsOnlyTheValueLabels)
     EXPECT_EQ(view.device.texts().size(), 2);
     EXPECT_TRUE(view.device.callsOf(PaintCall::Kind::Lines).empty());
 }
-
-#endif
