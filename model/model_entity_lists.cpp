@@ -1,5 +1,7 @@
 #include "model/model_entity_lists.h"
 
+#include "model/ws_joint.h"
+
 #include "framework/files/file_section.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/bound_external.h"
@@ -162,7 +164,7 @@ std::unique_ptr<CVexeloMeshablePoly> CBoundaryList::CreateBoundary(int kind)
     case ModelKind::Stage:
         return std::make_unique<CBound_Stage>();
     case ModelKind::Joint:
-        return std::make_unique<CBound_Joint>();
+        return std::make_unique<CWSJoint>();
     case ModelKind::StructuralInterface:
         return std::make_unique<CEnt_StructuralInterface>();
     default:
