@@ -87,6 +87,12 @@ void CVexelo_TractionGroup::ExchangeEntry(QBX_FileSection &section, int stageCou
     Exchange(section, m_settingsMap ? *m_settingsMap : scratch, stageCount);
 }
 
+void CVexelo_TractionGroup::RegisterSettings(CModelRecord &record,
+                                             const CTractionSettings &settings)
+{
+    m_groupId = RegisterTractionSettings(record.GetTractionSettingsMap(), settings);
+}
+
 void CVexelo_TractionGroup::SetGroup(int groupId, int numSegments)
 {
     m_groupId = groupId;
@@ -237,6 +243,16 @@ void CVexelo_TractionGroup::Draw(QPainter &dc, CViewTransform &viewport)
     if (options && options->showGroundwaterBCs)
         return;
     DrawTractions(dc, viewport);
+}
+
+bool CVexelo_TractionGroup::RespondsTo(const CPickQuery *query, CViewTransform *viewport,
+                                       int queryCode)
+{
+    if (queryCode == kQueryDataTip)
+        return true;
+    if (queryCode == kQueryEdit)
+        return IsEditable();
+    return CVexeloMeshablePoly::RespondsTo(query, viewport, queryCode);
 }
 
 void CVexelo_TractionGroup::get_data_tip_text(double, double, int queryCode,

@@ -35,6 +35,9 @@ public:
     void ExchangeEntry(QBX_FileSection &section, int stageCount) override;
 
     int GetGroupId() const { return m_groupId; }
+    // Stores a copy of the settings under the smallest free id of the record's map and takes
+    // that id.
+    void RegisterSettings(CModelRecord &record, const CTractionSettings &settings);
     int GetNumSegments() const { return m_numSegments; }
     void SetGroup(int groupId, int numSegments);
     const CVexeloMeshablePoly &GetPath() const { return *m_path; }
@@ -59,6 +62,8 @@ public:
     // --- CEntity operations
     QString GetTypeName(bool plural) const override;
     void Draw(QPainter &dc, CViewTransform &viewport) override;
+    // Always answers data tips; edit picks by the editable flag.
+    bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
     void get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
                            QString &text) override;
     // Picks the whole group: every segment selected or none; the group joins or leaves the

@@ -171,7 +171,16 @@ TEST(TractionGroupEntity, ListFactoryMakesGroupsThatStoreTheirSettings)
     ASSERT_TRUE(dynamic_cast<CVexelo_TractionGroup *>(made.get()));
     EXPECT_EQ(made->GetKind(), ModelKind::TractionGroup);
     TractionGroupPreparer(map)(*made);
-    EXPECT_EQ(dynamic_cast<CVexelo_TractionGroup &>(*made).GetTypeName(true), "Distributed Loads");
+    auto &group = dynamic_cast<CVexelo_TractionGroup &>(*made);
+    EXPECT_EQ(group.GetTypeName(true), "Distributed Loads");
+    EXPECT_TRUE(group.RespondsTo(nullptr, nullptr, kQueryDataTip));
+    EXPECT_FALSE(group.IsShown());
+    // Ids 1 and 3 taken: the next group gets 2.
+    CModelRecord record;
+    record.GetTractionSettingsMap()[1] = CTractionSettings();
+    record.GetTractionSettingsMap()[3] = CTractionSettings();
+    group.RegisterSettings(record, CTractionSettings());
+    EXPECT_EQ(group.GetGroupId(), 2);
 }
 
 } // namespace
