@@ -675,3 +675,46 @@ bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
         return QBX_Doc::updateCommand(command);
     }
 }
+
+namespace {
+
+QString unitLabel(const CUnitSystem &units, DataUnitKind kind)
+{
+    switch (kind) {
+    case DataUnitKind::Pressure:
+        return units.GetPressureLabel(kUnitStyleNormal);
+    case DataUnitKind::Length:
+        return units.GetLengthLabel(kUnitStyleNormal);
+    case DataUnitKind::Flux:
+        return units.GetFluxLabel(kUnitStyleNormal);
+    case DataUnitKind::Percent:
+        return QStringLiteral("[per-cent]");
+    case DataUnitKind::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString CLumiscopeDoc::GetDataName(int id, int userIndex) const
+{
+    const bool known = userIndex >= 0 && userIndex < m_userDataTitles.size();
+    return ::GetDataName(id, known ? &m_userDataTitles[userIndex] : nullptr);
+}
+
+void CLumiscopeDoc::GetDataNameLines(int id, int userIndex, QString &line1, QString &line2,
+                                     QString &units) const
+{
+    const bool known = userIndex >= 0 && userIndex < m_userDataTitles.size();
+    const DataNameLines lines
+        = ::GetDataNameLines(id, known ? &m_userDataTitles[userIndex] : nullptr);
+    line1 = lines.line1;
+    line2 = lines.line2;
+    units = unitLabel(GetUnitSystem(), lines.units);
+}
+
+QString CLumiscopeDoc::GetDataUnitLabel(int id) const
+{
+    return unitLabel(GetUnitSystem(), GetDataUnitLabelKind(id));
+}

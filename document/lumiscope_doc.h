@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/analysis_logs.h"
+#include "document/data_ids.h"
 #include "document/model_file_locator.h"
 #include "document/mouse_modes.h"
 #include "document/range_file.h"
@@ -95,6 +96,14 @@ public:
     // why) when the stage cannot be had.
     bool EnsureStageCached(int stage, ResultFamily family, QString *why = nullptr);
 
+    // Names and units of quantities as the views, legends and data tips show them.
+    QString GetDataName(int id, int userIndex) const;
+    void GetDataNameLines(int id, int userIndex, QString &line1, QString &line2,
+                          QString &units) const;
+    QString GetDataUnitLabel(int id) const;
+    // The user data functions' titles, in list order.
+    void SetUserDataTitles(const QStringList &titles) { m_userDataTitles = titles; }
+
     int GetToolVariant() const { return m_toolVariant; }
     // Only the six tool variants are accepted.
     void SetToolVariant(int variant);
@@ -157,6 +166,7 @@ private:
     QString m_modelFileName;
 
     std::vector<SrfRecord> m_srfList;
+    QStringList m_userDataTitles;
     std::vector<LoadStepRecord> m_loadSteps;
     std::vector<FixedRangeRecord> m_fixedRanges;
     std::vector<StageSupportResults> m_stageSupport;

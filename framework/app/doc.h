@@ -129,6 +129,7 @@ public:
     QBX_EntityManagerBase *GetEntityManager() const { return m_entityManager; }
     QBX_ToolEntityInterface *GetToolEntity() const { return m_toolEntity; }
     CUnitSystem &GetUnitSystem() { return m_unitSystem; }
+    const CUnitSystem &GetUnitSystem() const { return m_unitSystem; }
     QBX_DataSlotTable &GetSharedSlotTable() { return m_sharedSlots; }
     QBX_DisplayPrecision &GetDisplayPrecision() { return m_displayPrecision; }
     QBX_UndoManager &GetUndoManager() { return m_undoManager; }

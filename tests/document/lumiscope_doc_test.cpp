@@ -325,3 +325,28 @@ TEST_F(LumiscopeDocTest, CopyFormatCommandsCheckTheirItem)
     doc.updateCommand(metafile);
     EXPECT_TRUE(metafile.checked);
 }
+
+TEST_F(LumiscopeDocTest, QuantityNamesAndUnitLabelsFollowTheUnitSystem)
+{
+    CLumiscopeDoc doc;
+    doc.SetUserDataTitles({"Ratio"});
+    EXPECT_EQ(doc.GetDataName(6018, 0), "User Data - Ratio");
+    EXPECT_EQ(doc.GetDataName(6018, 1), "User Data - ");
+    EXPECT_EQ(doc.GetDataName(6018, -1), "User Data - ");
+    EXPECT_EQ(doc.GetDataName(6044, -1), "Mean Stress ");
+
+    doc.GetUnitSystem().SetSystem(kUnitsMetricMPa);
+    QString line1, line2, units;
+    doc.GetDataNameLines(6017, -1, line1, line2, units);
+    EXPECT_EQ(line1, "Total");
+    EXPECT_EQ(line2, "Displacement");
+    EXPECT_EQ(units, doc.GetUnitSystem().GetLengthLabel(kUnitStyleNormal));
+    EXPECT_FALSE(units.isEmpty());
+    EXPECT_EQ(doc.GetDataUnitLabel(6011), doc.GetUnitSystem().GetPressureLabel(kUnitStyleNormal));
+    EXPECT_EQ(doc.GetDataUnitLabel(6032), "[per-cent]");
+    EXPECT_TRUE(doc.GetDataUnitLabel(6042).isEmpty());
+
+    doc.GetUnitSystem().SetSystem(kUnitsImperialPsf);
+    EXPECT_NE(doc.GetDataUnitLabel(6011), QString());
+    EXPECT_EQ(doc.GetDataUnitLabel(6011), doc.GetUnitSystem().GetPressureLabel(kUnitStyleNormal));
+}
