@@ -99,6 +99,23 @@ void CVexelo_TractionGroup::SetGroup(int groupId, int numSegments)
     m_numSegments = numSegments;
 }
 
+bool CVexelo_TractionGroup::CreateOnSegment(const CGeoPoint &start, const CGeoPoint &end,
+                                            double angle, double magnitude,
+                                            const std::vector<double> &factors,
+                                            CModelRecord &record, CEntityManager &manager,
+                                            JXMesh *mesh)
+{
+    RegisterSettings(record, MakeSingleSegmentSettings(angle, magnitude, factors));
+    m_numSegments = 1;
+    m_path->RemoveAllVertices();
+    m_path->SetVertexPoints({start, end});
+    // The boundaries name the group on their loaded segments; the assembly reads it from there.
+    TagSegments(*m_path, m_groupId);
+    m_path->CopyTractionToCoincident(manager, 1);
+    bool assembled = false;
+    return Prepare(record, manager, mesh, assembled);
+}
+
 void CVexelo_TractionGroup::TagSegments(CVexeloMeshablePoly &line, int groupId)
 {
     for (int i = 1; i <= line.GetLastIndex(); ++i) {
@@ -342,6 +359,17 @@ int SetUpTractionGroups(CModelRecord &record, CEntityManager &manager, JXMesh *m
         manager.DeleteEntity(group, false);
     }
     return kept;
+}
+
+LegacyTractionCreator MakeLegacyTractionCreator(CModelRecord &record, CEntityManager &manager)
+{
+    return [&record, &manager](const CGeoPoint &start, const CGeoPoint &end,
+                               const CLegacyEdgeLoad &load) {
+        auto group = std::make_unique<CVexelo_TractionGroup>();
+        if (group->CreateOnSegment(start, end, load.angleDegrees, load.magnitude, load.stageFactors,
+                                   record, manager, nullptr))
+            manager.AddEntity(std::move(group), false);
+    };
 }
 
 bool HasTractionGroups(const CEntityManager &manager)

@@ -5,6 +5,7 @@
 // stage and hands it to the boundaries and the mesh.
 #pragma once
 
+#include "model/geometry_mesh_bridge.h"
 #include "model/model_entity_lists.h"
 #include "model/segment_tracker.h"
 #include "model/traction_path.h"
@@ -54,6 +55,15 @@ public:
     // assembled tells which.
     bool Prepare(CModelRecord &record, CEntityManager &manager, JXMesh *mesh, bool &assembled);
 
+    // Makes the group one uniformly loaded segment from start to end at a global angle (degrees)
+    // with the given magnitude and stage factors (none: not staged): registers the settings,
+    // tags the boundary segments lying on start-end with the new group and prepares the group
+    // with the mesh (may be null). False when no boundary segment lies there or the segment
+    // carries no load.
+    bool CreateOnSegment(const CGeoPoint &start, const CGeoPoint &end, double angle,
+                         double magnitude, const std::vector<double> &factors, CModelRecord &record,
+                         CEntityManager &manager, JXMesh *mesh);
+
     // Marks segments 1..last of the polyline as loaded by the group, in group order.
     static void TagSegments(CVexeloMeshablePoly &line, int groupId);
     // Removes this group's tags from the boundaries and, with a mesh, their mesh edge loads.
@@ -92,6 +102,9 @@ CTractionGroupList::Preparer TractionGroupPreparer(CTractionSettingsMap &map);
 // Returns the number of groups kept.
 int SetUpTractionGroups(CModelRecord &record, CEntityManager &manager, JXMesh *mesh,
                         IModelMessageSink *sink);
+// Turns each converted legacy edge load into a traction group on its segment (without a mesh)
+// and adds the kept groups to the manager.
+LegacyTractionCreator MakeLegacyTractionCreator(CModelRecord &record, CEntityManager &manager);
 bool HasTractionGroups(const CEntityManager &manager);
 // Largest absolute load of any group at any stage; max starts at -DBL_MAX. True when some group
 // has a loaded segment.
