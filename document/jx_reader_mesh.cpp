@@ -106,10 +106,11 @@ bool CJXReaderMesh::CopyNodalForces(int from, int to)
     return m_mesh.CopyNodalForces(from, to);
 }
 
-bool CJXReaderMesh::AddEdgeTraction(int, int, int, double, double, double, double, bool)
+bool CJXReaderMesh::AddEdgeTraction(int element, int side, int stage, double x1, double y1,
+                                    double x2, double y2, bool water)
 {
-    // Edge loads of the stored model are not drawn from the text mesh yet.
-    return false;
+    // The side's edge keeps the load; a water load is marked so it is told apart when drawn.
+    return m_support.AddElementSideLoad(element, side, stage, x1, y1, x2, y2, water ? 1 : 0);
 }
 
 bool CJXReaderMesh::SetNodeRestraint(int node, int type, double ux, double uy, int side)

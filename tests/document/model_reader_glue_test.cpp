@@ -1,0 +1,80 @@
+// The model reader's records that reach the document's mesh through CJXReaderMesh.
+#include "document/jx_reader_mesh.h"
+#include "document/model_text_reader.h"
+#include "fixtures/fixture_builder.h"
+#include "mesh/jx_mesh.h"
+#include "mesh/mesh_records.h"
+#include "mesh/mesh_support.h"
+#include "model_reader_test_mesh.h"
+#include "temp_environment.h"
+
+#include <QFile>
+
+using namespace readertest;
+
+namespace {
+
+// Writes a small triangle model with text inserted before its first "solve" line.
+QString WriteModelWith(const QString &path, const QByteArray &text)
+{
+    const auto fx = fixtures::FixtureBuilder()
+                        .opening(fixtures::ElementKind::Tri3, 60)
+                        .kirschField(10, 0.5)
+                        .stages(2)
+                        .write(path);
+    if (!fx.ok)
+        return {};
+    QFile file(fx.modelFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray model = file.readAll();
+    file.close();
+    // The first line that is "solve" alone closes the first stage.
+    qsizetype at = -1;
+    do
+        at = model.indexOf("\nsolve", at + 1);
+    while (at >= 0 && model.mid(at + 6, 1) != "\r" && model.mid(at + 6, 1) != "\n");
+    if (at < 0)
+        return {};
+    model.insert(at + 1, text);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(model) != model.size())
+        return {};
+    return fx.modelFile;
+}
+
+} // namespace
+
+TEST_F(TempEnvironment, TractionOnAnElementSideBecomesAnEdgeLoadOfTheMesh)
+{
+    const QString model
+        = WriteModelWith(path("model"),
+                         "tractions:\n"
+                         "1 e: 1 side: 1 qx1: 2 qy1: 3 flag_water: 1 qx2: 2 qy2: 3\n"
+                         "2 e: 99999 side: 1 qx1: 1 qy1: 1 qx2: 1 qy2: 1\n"
+                         "3 e: 2 side: 4 qx1: 1 qy1: 1 qx2: 1 qy2: 1\n"
+                         "\n");
+    ASSERT_FALSE(model.isEmpty());
+    JXMesh mesh;
+    CJXReaderMesh target(mesh);
+    CollectingSink sink;
+    CModelTextReader reader(model, nullptr, &sink);
+    ASSERT_TRUE(reader.ReadModel(&target, nullptr, true)) << sink.errors.join('\n').toStdString();
+    // The element beyond the mesh is reported; a fourth side of a triangle is ignored.
+    EXPECT_FALSE(sink.warnings.isEmpty());
+    ASSERT_TRUE(mesh.GetSupport().HasEdgeLoads());
+
+    mesh.BuildElementTable();
+    int material = 0;
+    std::array<std::int32_t, 8> nodes {};
+    ASSERT_GE(mesh.GetElementNodes(0, 0, material, nodes, false), 3);
+    std::vector<CEdgeLoad> loads;
+    ASSERT_TRUE(mesh.GetSupport().GetEdgeLoads(nodes[0], nodes[1], loads));
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].xAtA, 2.0);
+    EXPECT_EQ(loads[0].xAtB, 2.0);
+    EXPECT_EQ(loads[0].yAtA, 3.0);
+    EXPECT_EQ(loads[0].yAtB, 3.0);
+    const CMeshEdge *edge = mesh.FindEdge(nodes[0], nodes[1]);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->loadFlag, 1);
+}
