@@ -1,5 +1,7 @@
 #include "document/jx_reader_mesh.h"
 
+#include <algorithm>
+
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_support.h"
 
@@ -213,8 +215,14 @@ void CJXReaderMesh::LinkInfiniteNode(int meshNode, int infiniteNode)
     m_support.SetInfiniteNodeMeshNode(meshNode, infiniteNode);
 }
 
-void CJXReaderMesh::AddCompositeBeam(const std::array<int, 9> &, const std::vector<unsigned char> &)
+void CJXReaderMesh::AddCompositeBeam(const std::array<int, 9> &values,
+                                     const std::vector<unsigned char> &installed)
 {
+    // The nine values: id, node 1, node 2, property, four layer ids, interface id.
+    std::array<std::uint8_t, kMaxStages> flags {};
+    std::copy_n(installed.begin(), std::min(installed.size(), flags.size()), flags.begin());
+    const std::array<int, 4> layers {values[4], values[5], values[6], values[7]};
+    m_support.AddBeamElement(values[0], values[1], values[2], flags, values[3], layers, values[8]);
 }
 
 void CJXReaderMesh::SetStructuralJoints(const std::vector<int> &groupsOfFive)

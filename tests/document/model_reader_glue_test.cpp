@@ -78,3 +78,41 @@ TEST_F(TempEnvironment, TractionOnAnElementSideBecomesAnEdgeLoadOfTheMesh)
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge->loadFlag, 1);
 }
+
+TEST_F(TempEnvironment, CompositeBeamLinesBecomeLinerElementsOfTheMesh)
+{
+    // Two stages: the element is installed from stage 2 on, the later stages repeat that flag.
+    const QString model = WriteModelWith(path("model"), {});
+    ASSERT_FALSE(model.isEmpty());
+    QFile file(model);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const qsizetype at = text.indexOf("stage_names:");
+    ASSERT_GE(at, 0);
+    text.insert(at, "composite beams:\n2\n7 1 2 3 11 12 13 14 21 0 1\n8 1 99999 3 0 0 0 0 0 1 1\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text), text.size());
+    file.close();
+
+    JXMesh mesh;
+    CJXReaderMesh target(mesh);
+    CollectingSink sink;
+    CModelTextReader reader(model, nullptr, &sink);
+    ASSERT_TRUE(reader.ReadModel(&target, nullptr, true)) << sink.errors.join('\n').toStdString();
+
+    // The element naming a node beyond the mesh is not added.
+    const CMeshSupport &support = mesh.GetSupport();
+    ASSERT_EQ(support.GetNumLinerElements(), 1);
+    const CBeamElement &element = support.GetBeamElement(0);
+    EXPECT_EQ(element.id, 7);
+    EXPECT_EQ(element.node1, 1);
+    EXPECT_EQ(element.node2, 2);
+    EXPECT_EQ(element.property, 3);
+    EXPECT_EQ(element.layerIds[0], 11);
+    EXPECT_EQ(element.layerIds[3], 14);
+    EXPECT_EQ(element.interfaceId, 21);
+    EXPECT_EQ(element.installed[0], 0);
+    EXPECT_EQ(element.installed[1], 1);
+    EXPECT_EQ(element.installed[kMaxStages - 1], 1);
+}
