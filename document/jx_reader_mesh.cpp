@@ -1,8 +1,11 @@
 #include "document/jx_reader_mesh.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 
 #include "mesh/jx_mesh.h"
+#include "mesh/mapped_region.h"
 #include "mesh/mesh_support.h"
 
 CJXReaderMesh::CJXReaderMesh(JXMesh &mesh)
@@ -235,9 +238,67 @@ bool CJXReaderMesh::ChangeBeamNodes(int a, int b, int c, int d)
     return m_support.ChangeBeamElementNodes(a, b, c, d);
 }
 
-bool CJXReaderMesh::ReadMappedRegions(const std::function<bool(QByteArray &)> &)
+namespace {
+
+// Hands the mesh's region reader the model file's lines one at a time, pulling a line only when
+// the region reader asks for one, so that nothing after the section is consumed.
+class CLineSourceDevice : public QIODevice
 {
-    return true;
+public:
+    explicit CLineSourceDevice(const std::function<bool(QByteArray &)> &readLine)
+        : m_readLine(readLine)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return !Fill(); }
+    qint64 bytesAvailable() const override
+    {
+        return m_pending.size() - m_at + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!Fill())
+            return -1;
+        const qint64 n = std::min<qint64>(maxSize, m_pending.size() - m_at);
+        std::copy_n(m_pending.constData() + m_at, n, data);
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool Fill() const
+    {
+        if (m_at < m_pending.size())
+            return true;
+        if (m_ended)
+            return false;
+        QByteArray line;
+        if (!m_readLine(line)) {
+            m_ended = true;
+            return false;
+        }
+        m_pending = line + '\n';
+        m_at = 0;
+        return true;
+    }
+
+    const std::function<bool(QByteArray &)> &m_readLine;
+    mutable QByteArray m_pending;
+    mutable qint64 m_at = 0;
+    mutable bool m_ended = false;
+};
+
+} // namespace
+
+bool CJXReaderMesh::ReadMappedRegions(const std::function<bool(QByteArray &)> &readLine)
+{
+    CLineSourceDevice device(readLine);
+    return ::ReadMappedRegions(device, m_mappedRegions, m_mappedRegionError);
 }
 
 bool CJXReaderMesh::ReadGroundwaterBoundaryConditions(QBX_FileSection &section, int stages)

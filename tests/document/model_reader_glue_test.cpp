@@ -116,3 +116,67 @@ TEST_F(TempEnvironment, CompositeBeamLinesBecomeLinerElementsOfTheMesh)
     EXPECT_EQ(element.installed[1], 1);
     EXPECT_EQ(element.installed[kMaxStages - 1], 1);
 }
+
+namespace {
+
+// Inserts a keyed section before "stage_names:" of a generated model; empty on failure.
+QString WriteModelWithSection(const QString &path, const QByteArray &section)
+{
+    const QString model = WriteModelWith(path, {});
+    if (model.isEmpty())
+        return {};
+    QFile file(model);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray text = file.readAll();
+    file.close();
+    const qsizetype at = text.indexOf("stage_names:");
+    if (at < 0)
+        return {};
+    text.insert(at, section);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return {};
+    return model;
+}
+
+} // namespace
+
+TEST_F(TempEnvironment, MappedMeshingRegionsAreKeptAndTheRestOfTheFileIsStillRead)
+{
+    // One three-sided region: an outline of three points, empty sides, its values and flags.
+    const QString model = WriteModelWithSection(path("model"),
+                                                "mapped meshing regions:\n1\n3\n0 0\n1 0\n0 1\n"
+                                                "0\n0\n0\n0\n0\n0\n0\n0\n"
+                                                "1 2 3 -1 5 4 6\n1 0 1 0\n");
+    ASSERT_FALSE(model.isEmpty());
+    JXMesh mesh;
+    CJXReaderMesh target(mesh);
+    CollectingSink sink;
+    CModelTextReader reader(model, nullptr, &sink);
+    ASSERT_TRUE(reader.ReadModel(&target, nullptr, true)) << sink.errors.join('\n').toStdString();
+    EXPECT_EQ(reader.GetNumStages(), 2);
+    ASSERT_EQ(target.GetMappedRegions().size(), 1u);
+    const CMappedRegion &region = target.GetMappedRegions()[0];
+    EXPECT_EQ(region.outline.size(), 3u);
+    EXPECT_TRUE(region.IsThreeSided());
+    EXPECT_TRUE(region.IsMapped());
+    EXPECT_EQ(region.firstBoundary, 4);
+    EXPECT_EQ(region.firstNode, 6);
+    EXPECT_EQ(region.sideNew[0], 1);
+    EXPECT_EQ(region.sideNew[1], 0);
+}
+
+TEST_F(TempEnvironment, BrokenMappedMeshingRegionIsRefusedWithAMessage)
+{
+    const QString model
+        = WriteModelWithSection(path("model"), "mapped meshing regions:\n1\n3\n0 0\nnot a point\n");
+    ASSERT_FALSE(model.isEmpty());
+    JXMesh mesh;
+    CJXReaderMesh target(mesh);
+    CollectingSink sink;
+    CModelTextReader reader(model, nullptr, &sink);
+    EXPECT_FALSE(reader.ReadModel(&target, nullptr, true));
+    EXPECT_FALSE(sink.errors.isEmpty());
+    EXPECT_TRUE(target.GetMappedRegions().empty());
+    EXPECT_FALSE(target.GetMappedRegionError().isEmpty());
+}
