@@ -1,6 +1,11 @@
 #include "document/jx_reader_mesh.h"
 
+#include <QIODevice>
+
+#include <algorithm>
+
 #include "mesh/jx_mesh.h"
+#include "mesh/mapped_region.h"
 #include "mesh/mesh_support.h"
 
 CJXReaderMesh::CJXReaderMesh(JXMesh &mesh)
@@ -106,10 +111,11 @@ bool CJXReaderMesh::CopyNodalForces(int from, int to)
     return m_mesh.CopyNodalForces(from, to);
 }
 
-bool CJXReaderMesh::AddEdgeTraction(int, int, int, double, double, double, double, bool)
+bool CJXReaderMesh::AddEdgeTraction(int element, int side, int stage, double x1, double y1,
+                                    double x2, double y2, bool water)
 {
-    // Edge loads of the stored model are not drawn from the text mesh yet.
-    return false;
+    // The side's edge keeps the load; a water load is marked so it is told apart when drawn.
+    return m_support.AddElementSideLoad(element, side, stage, x1, y1, x2, y2, water ? 1 : 0);
 }
 
 bool CJXReaderMesh::SetNodeRestraint(int node, int type, double ux, double uy, int side)
@@ -212,8 +218,14 @@ void CJXReaderMesh::LinkInfiniteNode(int meshNode, int infiniteNode)
     m_support.SetInfiniteNodeMeshNode(meshNode, infiniteNode);
 }
 
-void CJXReaderMesh::AddCompositeBeam(const std::array<int, 9> &, const std::vector<unsigned char> &)
+void CJXReaderMesh::AddCompositeBeam(const std::array<int, 9> &values,
+                                     const std::vector<unsigned char> &installed)
 {
+    // The nine values: id, node 1, node 2, property, four layer ids, interface id.
+    std::array<std::uint8_t, kMaxStages> flags {};
+    std::copy_n(installed.begin(), std::min(installed.size(), flags.size()), flags.begin());
+    const std::array<int, 4> layers {values[4], values[5], values[6], values[7]};
+    m_support.AddBeamElement(values[0], values[1], values[2], flags, values[3], layers, values[8]);
 }
 
 void CJXReaderMesh::SetStructuralJoints(const std::vector<int> &groupsOfFive)
@@ -226,9 +238,67 @@ bool CJXReaderMesh::ChangeBeamNodes(int a, int b, int c, int d)
     return m_support.ChangeBeamElementNodes(a, b, c, d);
 }
 
-bool CJXReaderMesh::ReadMappedRegions(const std::function<bool(QByteArray &)> &)
+namespace {
+
+// Hands the mesh's region reader the model file's lines one at a time, pulling a line only when
+// the region reader asks for one, so that nothing after the section is consumed.
+class CLineSourceDevice : public QIODevice
 {
-    return true;
+public:
+    explicit CLineSourceDevice(const std::function<bool(QByteArray &)> &readLine)
+        : m_readLine(readLine)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return !Fill(); }
+    qint64 bytesAvailable() const override
+    {
+        return m_pending.size() - m_at + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!Fill())
+            return -1;
+        const qint64 n = std::min<qint64>(maxSize, m_pending.size() - m_at);
+        std::copy_n(m_pending.constData() + m_at, n, data);
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool Fill() const
+    {
+        if (m_at < m_pending.size())
+            return true;
+        if (m_ended)
+            return false;
+        QByteArray line;
+        if (!m_readLine(line)) {
+            m_ended = true;
+            return false;
+        }
+        m_pending = line + '\n';
+        m_at = 0;
+        return true;
+    }
+
+    const std::function<bool(QByteArray &)> &m_readLine;
+    mutable QByteArray m_pending;
+    mutable qint64 m_at = 0;
+    mutable bool m_ended = false;
+};
+
+} // namespace
+
+bool CJXReaderMesh::ReadMappedRegions(const std::function<bool(QByteArray &)> &readLine)
+{
+    CLineSourceDevice device(readLine);
+    return ::ReadMappedRegions(device, m_mappedRegions, m_mappedRegionError);
 }
 
 bool CJXReaderMesh::ReadGroundwaterBoundaryConditions(QBX_FileSection &section, int stages)

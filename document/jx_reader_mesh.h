@@ -2,6 +2,11 @@
 #pragma once
 
 #include "document/model_reader_mesh.h"
+#include "mesh/mapped_region.h"
+
+#include <QString>
+
+#include <vector>
 
 class JXMesh;
 class CMeshSupport;
@@ -75,7 +80,13 @@ public:
     void MarkBoundaryEdges() override { }
     void RemoveNode(int node) override;
 
+    // The regions of the "mapped meshing regions" section, and why the last read failed.
+    const std::vector<CMappedRegion> &GetMappedRegions() const { return m_mappedRegions; }
+    const QString &GetMappedRegionError() const { return m_mappedRegionError; }
+
 private:
     JXMesh &m_mesh;
     CMeshSupport &m_support;
+    std::vector<CMappedRegion> m_mappedRegions;
+    QString m_mappedRegionError;
 };
