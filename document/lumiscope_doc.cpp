@@ -358,8 +358,10 @@ bool CLumiscopeDoc::ReadResults()
     const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
     auto readLines = [&](const QString &extension) {
         std::vector<QByteArray> lines;
-        QFile file(m_locator->ResolvePath(base + extension));
-        if (file.open(QIODevice::ReadOnly)) {
+        // An archive without the file resolves to an empty path: nothing to read.
+        const QString path = m_locator->ResolvePath(base + extension);
+        QFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
             while (!file.atEnd()) {
                 QByteArray line = file.readLine();
                 while (line.endsWith('\n') || line.endsWith('\r'))
