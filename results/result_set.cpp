@@ -103,6 +103,31 @@ private:
     int m_recordSize = 0;
 };
 
+// Walks the element records of a loaded section up to its terminator and hands each continuum
+// element (its number from 1, yield code, point count and point records) to visit; records of
+// other kinds are stepped over. Stops at a record cut short.
+template<typename Visit>
+void ForEachContinuumElement(CTokenFile &file, const ResultRecordLayout &layout, Visit visit)
+{
+    PointBlock block;
+    for (;;) {
+        std::int32_t number = -1, yield = 0, kind = -1;
+        if (!file.ReadInt(number) || number == -1)
+            break;
+        if (!file.ReadInt(yield) || !file.ReadInt(kind))
+            break;
+        const int points = kind >= 0 && kind <= kKindSpring ? layout.PointsPerElement(kind) : 0;
+        if (kind != kKindTriSolid && kind != kKindSolid) {
+            if (!Skip(file, qint64(points) * layout.PointRecordSize(kind)))
+                break;
+            continue;
+        }
+        if (!block.Read(file, points, layout.PointRecordSize(kind)))
+            break;
+        visit(int(number), int(yield), points, block);
+    }
+}
+
 } // namespace
 
 // ---- element grid
@@ -485,47 +510,35 @@ void CResultSet::ReadStresses(CTokenFile &file, CResultsMesh &mesh,
         counts.AddYieldedMeshElement(stage);
     const int elementCount = mesh.GetNumTableElements();
     const int nodeCount = m_calculator.GetNodeCount();
-    PointBlock block;
-    for (;;) {
-        std::int32_t number = -1, yield = 0, kind = -1;
-        if (!file.ReadInt(number) || number == -1)
-            break;
-        if (!file.ReadInt(yield) || !file.ReadInt(kind))
-            break;
-        const int points = kind >= 0 && kind <= kKindSpring ? layout.PointsPerElement(kind) : 0;
-        if (kind != kKindTriSolid && kind != kKindSolid) {
-            if (!Skip(file, qint64(points) * layout.PointRecordSize(kind)))
-                break;
-            continue;
-        }
-        const int element = number - 1;
-        std::array<std::int32_t, 8> nodes {-1, -1, -1, -1, -1, -1, -1, -1};
-        int material = 0;
-        int n = 0;
-        if (element >= 0 && element < elementCount) {
-            n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
-            if (slot == 0) {
-                m_yield[element] = {0, yield, element};
-                if (counting && yield != 0)
-                    counts.AddYieldedMeshElement(stage);
-            } else {
-                m_yield[element][0] = yield;
+    ForEachContinuumElement(
+        file, layout, [&](int number, int yield, int points, const PointBlock &block) {
+            const int element = number - 1;
+            std::array<std::int32_t, 8> nodes {-1, -1, -1, -1, -1, -1, -1, -1};
+            int material = 0;
+            int n = 0;
+            if (element >= 0 && element < elementCount) {
+                n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
+                if (slot == 0) {
+                    m_yield[element] = {0, yield, element};
+                    if (counting && yield != 0)
+                        counts.AddYieldedMeshElement(stage);
+                } else {
+                    m_yield[element][0] = yield;
+                }
             }
-        }
-        if (!block.Read(file, points, layout.PointRecordSize(kind)))
-            break;
-        for (int p = 0; p < points && p < n; ++p) {
-            const int node = block.Node(p);
-            if (node < 0 || node >= nodeCount)
-                continue;
-            const double v0 = -block.Value(p, 0), v1 = -block.Value(p, 1), v2 = -block.Value(p, 2),
-                         v3 = -block.Value(p, 3);
-            if (slot == 0)
-                m_calculator.AddStressSample(node, v0, v1, v2, v3, material, yield != 0);
-            else
-                m_calculator.AddReferenceStressSample(node, v0, v1, v2, v3, material, yield != 0);
-        }
-    }
+            for (int p = 0; p < points && p < n; ++p) {
+                const int node = block.Node(p);
+                if (node < 0 || node >= nodeCount)
+                    continue;
+                const double v0 = -block.Value(p, 0), v1 = -block.Value(p, 1),
+                             v2 = -block.Value(p, 2), v3 = -block.Value(p, 3);
+                if (slot == 0)
+                    m_calculator.AddStressSample(node, v0, v1, v2, v3, material, yield != 0);
+                else
+                    m_calculator.AddReferenceStressSample(node, v0, v1, v2, v3, material,
+                                                          yield != 0);
+            }
+        });
 }
 
 void CResultSet::ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
@@ -535,39 +548,26 @@ void CResultSet::ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultR
         return;
     const int elementCount = mesh.GetNumTableElements();
     const int nodeCount = m_calculator.GetNodeCount();
-    PointBlock block;
-    for (;;) {
-        std::int32_t number = -1, unused = 0, kind = -1;
-        if (!file.ReadInt(number) || number == -1)
-            break;
-        if (!file.ReadInt(unused) || !file.ReadInt(kind))
-            break;
-        const int points = kind >= 0 && kind <= kKindSpring ? layout.PointsPerElement(kind) : 0;
-        if (kind != kKindTriSolid && kind != kKindSolid) {
-            if (!Skip(file, qint64(points) * layout.PointRecordSize(kind)))
-                break;
-            continue;
-        }
-        const int element = number - 1;
-        std::array<std::int32_t, 8> nodes;
-        int material = 0;
-        int n = 0;
-        if (element >= 0 && element < elementCount)
-            n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
-        if (!block.Read(file, points, layout.PointRecordSize(kind)))
-            break;
-        for (int p = 0; p < points && p < n; ++p) {
-            const int node = block.Node(p);
-            if (node < 0 || node >= nodeCount)
-                continue;
-            const double v0 = block.Value(p, 0), v1 = block.Value(p, 1), v2 = block.Value(p, 2),
-                         v3 = block.Value(p, 3);
-            if (slot == 0)
-                m_calculator.AddStrainSample(node, v0, v1, v2, v3, material);
-            else
-                m_calculator.AddReferenceStrainSample(node, v0, v1, v2, v3, material);
-        }
-    }
+    ForEachContinuumElement(
+        file, layout, [&](int number, int, int points, const PointBlock &block) {
+            const int element = number - 1;
+            std::array<std::int32_t, 8> nodes;
+            int material = 0;
+            int n = 0;
+            if (element >= 0 && element < elementCount)
+                n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
+            for (int p = 0; p < points && p < n; ++p) {
+                const int node = block.Node(p);
+                if (node < 0 || node >= nodeCount)
+                    continue;
+                const double v0 = block.Value(p, 0), v1 = block.Value(p, 1), v2 = block.Value(p, 2),
+                             v3 = block.Value(p, 3);
+                if (slot == 0)
+                    m_calculator.AddStrainSample(node, v0, v1, v2, v3, material);
+                else
+                    m_calculator.AddReferenceStrainSample(node, v0, v1, v2, v3, material);
+            }
+        });
 }
 
 bool CResultSet::ReadGroundwater(CTokenFile &file, CResultsMesh &mesh,
