@@ -24,6 +24,8 @@
 class C2DPoint;
 class CEnt_Axis;
 class CEnt_Legend;
+class CModelRecord;
+class CResultsMesh;
 
 // Stage tables hold this many stages at most.
 constexpr int kMaxDocumentStages = 305;
@@ -66,6 +68,10 @@ public:
     CEnt_Legend *GetLegend() const { return m_legend; }
     CEnt_Axis *GetAxis() const { return m_axis; }
     C2DPoint *GetPointMarker() const { return m_pointMarker; }
+    // The results mesh and the model record built by ReadResults (null before, or when the
+    // model could not be read). The document owns the mesh; the entity manager owns the record.
+    CResultsMesh *GetResultsMesh() const { return m_resultsMesh.get(); }
+    CModelRecord *GetModelRecord() const { return m_modelRecord; }
     // The model file as the readers name it (for an archive, the entry name).
     QString GetModelFileName() const { return m_modelFileName; }
     // The model file on disk (for an archive, the extracted copy).
@@ -171,6 +177,8 @@ private:
     std::vector<FixedRangeRecord> m_fixedRanges;
     std::vector<StageSupportResults> m_stageSupport;
 
+    std::unique_ptr<CResultsMesh> m_resultsMesh;
+    CModelRecord *m_modelRecord = nullptr;
     C2DPoint *m_pointMarker = nullptr;
     CEnt_Legend *m_legend = nullptr;
     CEnt_Axis *m_axis = nullptr;
