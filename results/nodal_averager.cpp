@@ -31,11 +31,6 @@ CNodalAverager::CNodalAverager(int width)
 void CNodalAverager::Resize(int nodeCount)
 {
     m_nodeCount = std::max(0, nodeCount);
-    Reset();
-}
-
-void CNodalAverager::Reset()
-{
     m_finished = false;
     m_keys = {};
     m_counts = {};
@@ -43,6 +38,18 @@ void CNodalAverager::Reset()
     m_overflow = {};
     m_overflowValues = {};
     m_overflowHead = {};
+}
+
+void CNodalAverager::Reset()
+{
+    // The slots keep their storage for the next stage: a count of 0 marks an empty slot, and
+    // the first sample of a slot overwrites its key and values.
+    m_finished = false;
+    if (IsAllocated())
+        std::fill(m_counts.begin(), m_counts.end(), 0);
+    m_overflow.clear();
+    m_overflowValues.clear();
+    m_overflowHead.clear();
 }
 
 void CNodalAverager::Allocate()

@@ -18,7 +18,8 @@
 class CContourSettings;
 class CResultLine;
 class CResultsMesh;
-class CTokenFile;
+class CByteCursor;
+class CCacheFileView;
 class IStageResultSource;
 struct CUbiquitousJointSettings;
 struct ResultRecordLayout;
@@ -127,20 +128,23 @@ private:
     };
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
     void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead);
-    void ReadDisplacements(CTokenFile &file, int slot);
-    void ReadStresses(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+    void ReadDisplacements(CCacheFileView &file, int slot);
+    void ReadStresses(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                       int stage, int slot);
-    void ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
-                     int stage, int slot);
-    bool ReadGroundwater(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
-                         int stage, int slot);
+    void ReadStrains(CCacheFileView &file, const ResultRecordLayout &layout, int slot);
+    bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+                         int slot, int stageIndex);
     void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);
-    void PassPorePressures(CResultsMesh &mesh, bool groundwaterRead);
+    void PassPorePressures(bool groundwaterRead);
     void GrowNodeArrays(int count);
-    // Evaluates every element node of the stage once; positions are deformed when asked.
+    // The nodes and materials of every element in the stage and the reference stage.
+    void FillElementNodes(CResultsMesh &mesh);
+    // Evaluates the set's quantity at every element node once.
     void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                               const QString &userDataName);
-    void BuildPointGrid(const CResultsMesh &mesh, bool deformed, double scale);
+    // The world position of a node (undeformed).
+    QPointF NodePosition(int node) const;
+    void BuildPointGrid(bool deformed, double scale);
 
     IStageResultSource *m_source = nullptr;
     QString m_userDataName;
@@ -164,8 +168,9 @@ private:
     std::vector<double> m_listReferencePorePressure;
     int m_lastElementHit = -1;
 
-    // Per element of the table: its node count in the stage (0: not in the stage) and per node
-    // the mesh node, the reference node and the value of the loaded quantity.
+    // Per element of the table: its nodes and material in the stage and in the reference stage
+    // (the stage's own when there is none), the node counts the mesh gives for each, and the
+    // count used for values and drawing (0: no material in the stage).
     struct ElementNodes
     {
         std::array<std::int32_t, 8> nodes {};
@@ -173,6 +178,8 @@ private:
         std::int32_t material = 0;
         std::int32_t referenceMaterial = 0;
         std::int8_t count = 0;
+        std::int8_t nodeCount = 0;
+        std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
     std::vector<std::array<double, 8>> m_elementValues;

@@ -2,7 +2,9 @@
 
 #include "document/data_ids.h"
 #include "framework/view/view_transform.h"
+#include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
+#include "model/discharge_section.h"
 #include "views/contour_polygon.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
@@ -247,6 +249,30 @@ double CResultsMesh::GetValueAtPoint(double x, double y, const CUbiquitousJointS
                                         deformationScale, undeformed);
     }
     return DBL_MAX;
+}
+
+const std::vector<CMeshNodePair> &CResultsMesh::GetStageOutline(int stageIndex)
+{
+    auto found = m_stageOutlines.find(stageIndex);
+    if (found != m_stageOutlines.end())
+        return found->second;
+    std::vector<CMeshNodePair> edges;
+    GetStageBoundaryEdges(edges, stageIndex, true);
+    edges.shrink_to_fit();
+    return m_stageOutlines.emplace(stageIndex, std::move(edges)).first->second;
+}
+
+void CResultsMesh::SetDischargeValue(double value, int dischargeId, int stageIndex)
+{
+    if (!m_entityManager)
+        return;
+    for (int i = 0; i < m_entityManager->GetEntityCount(); ++i) {
+        auto *section = dynamic_cast<CDischargeSection *>(m_entityManager->GetEntity(i));
+        if (section && section->OwnsDischargeId(dischargeId)) {
+            section->SetDischarge(dischargeId, value, stageIndex);
+            return;
+        }
+    }
 }
 
 // ---- result sets

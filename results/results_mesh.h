@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,13 @@ public:
                            double *effectiveNormal = nullptr, double *effectiveShear = nullptr,
                            double deformationScale = DBL_MAX, QPointF *undeformed = nullptr);
 
+    // The outline edges of the active mesh in the stage (from 0), with midside nodes; worked out
+    // once per stage, as the mesh does not change after loading.
+    const std::vector<CMeshNodePair> &GetStageOutline(int stageIndex);
+    // The first discharge section of the entity manager that owns the discharge id receives the
+    // value for the stage (from 0).
+    void SetDischargeValue(double value, int dischargeId, int stageIndex);
+
     // ---- result sets
     const std::vector<std::unique_ptr<CResultSet>> &GetResultSets() const { return m_resultSets; }
     CResultSet *FindResultSet(const void *view) const;
@@ -185,4 +193,5 @@ private:
     const void *m_drawingOwner = nullptr;
     UserDataEvaluator m_userData;
     bool m_computingAllStages = false;
+    std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
 };
