@@ -61,11 +61,10 @@ void CNodalAverager::Allocate()
 
 void CNodalAverager::Accumulate(double *sums, std::span<const double> values)
 {
+    // Branch-free: an unset sum or value leaves the sum unset.
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (IsUnset(sums[i]) || IsUnset(values[i]))
-            sums[i] = DBL_MAX;
-        else
-            sums[i] += values[i];
+        const bool unset = !(std::fabs(sums[i]) < DBL_MAX) | !(std::fabs(values[i]) < DBL_MAX);
+        sums[i] = unset ? DBL_MAX : sums[i] + values[i];
     }
 }
 
@@ -80,8 +79,8 @@ void CNodalAverager::Add(int node, int key, std::span<const double> values)
     if (m_counts[node] == 0) {
         m_keys[node] = key16;
         m_counts[node] = 1;
-        std::fill_n(inline_values, m_width, 0.0);
-        Accumulate(inline_values, values);
+        for (int i = 0; i < m_width; ++i)
+            inline_values[i] = IsUnset(values[i]) ? DBL_MAX : values[i];
         return;
     }
     if (m_keys[node] == key16) {
