@@ -342,6 +342,7 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     m_referenceMode = referenceMode;
     m_lastElementHit = -1;
     m_valuesDataId = -1;
+    m_directionsValid = false;
     m_grid.Clear();
 
     if (!mesh.HasElementTable())
@@ -924,10 +925,13 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     if (m_valuesDataId != m_data_id)
         EvaluateElementNodes(mesh, joints, userDataName);
     const int levels = line ? 1 : std::clamp(m_num_bands, 1, kMaxBuiltBands);
-    for (auto &band : m_band_polygons)
-        band.clear();
-    if (line)
+    // A line keeps the bands as they are and fills only its own records.
+    if (line) {
         line->m_segments.clear();
+    } else {
+        for (auto &band : m_band_polygons)
+            band.clear();
+    }
     if (!line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX))
         return;
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 class CContourSettings;
+class CViewTransform;
+class QPainter;
 class CResultLine;
 class CResultsMesh;
 class CByteCursor;
@@ -94,6 +96,26 @@ public:
                            double *totalNormal, double *totalShear, double planeAngle,
                            double *effectiveNormal, double *effectiveShear, double deformationScale,
                            QPointF *undeformed);
+    // ---- upper-level drawing
+    // The yield markers of the stage (and, over them, of the reference stage). Without a painter
+    // the marker positions are collected into the yield points instead, whatever the settings.
+    void DrawYieldMarkers(const CResultsMesh &mesh, QPainter *dc, const CViewTransform *viewport);
+    // One marker at a world position: a circle for tension, an X for shear, a + for the
+    // critical state.
+    static void DrawYieldMarker(QPainter &dc, const CViewTransform &viewport, QPointF position,
+                                bool tension, bool shear, bool critical, int crossHalfSize,
+                                int circleRadius);
+    // The point (xi, eta) of the bilinear quadrilateral with the four corners.
+    static void GetGaussPoint(double xi, double eta, const double xs[4], const double ys[4],
+                              double &x, double &y);
+    // Principal directions, displacement arrows and discharge arrows of the active nodes.
+    void DrawNodeVectors(const CResultsMesh &mesh, QPainter &dc, const CViewTransform &viewport,
+                         bool principalDirections, bool displacements, bool discharges);
+    // The stage outline at the displaced node positions.
+    void DrawDeformedBoundary(QPainter &dc, const CViewTransform &viewport, double scale) const;
+    const std::vector<QPointF> &GetYieldPoints() const { return m_yieldPoints; }
+    void ClearYieldPoints() { m_yieldPoints.clear(); }
+
     // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
     // node indices; 0 for other counts.
     static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows);
@@ -184,6 +206,12 @@ private:
     std::vector<ElementNodes> m_elementNodes;
     std::vector<std::array<double, 8>> m_elementValues;
     int m_valuesDataId = -1;
+
+    // The node records' principal directions are worked out on the first drawing that needs
+    // them after a load.
+    void ComputePrincipalDirections();
+    bool m_directionsValid = false;
+    std::vector<QPointF> m_yieldPoints;
 
     CElementGrid m_grid;
     bool m_gridDeformed = false;

@@ -117,6 +117,10 @@ bool CResultsMesh::PrepareContourData(int referenceMode, const CUbiquitousJointS
     const bool hasStressAnalysis = m_stressAnalysis || m_groundwaterMethod != 5;
     const bool sigma3Due
         = hasStressAnalysis && dataId == dataid::kSigma3 && GetStageMaxSigma3(stage) == DBL_MAX;
+    // A finite-element groundwater model shows each stage's water table: its pressure heads are
+    // loaded first (the main load makes the line itself when it shows Pressure Head).
+    const bool waterTableDue = m_groundwaterMethod == 5 && !GetWaterTable(stageIndex)
+        && dataId != dataid::kPressureHead && stageIndex >= 0 && stageIndex < kMaxStages;
 
     auto load = [&](CResultSet &set) {
         if (sigma3Due && settings) {
@@ -126,8 +130,24 @@ bool CResultsMesh::PrepareContourData(int referenceMode, const CUbiquitousJointS
                           userDataName);
             settings->m_lock_range = lock;
         }
+        if (waterTableDue && settings) {
+            // The water table is traced on the undeformed mesh.
+            double scale = 0;
+            if (m_displaySettings)
+                scale = m_displaySettings->SetDeformationScale(0);
+            const bool lock = settings->m_lock_range;
+            settings->m_lock_range = true;
+            set.LoadStage(referenceMode, joints, settings, *this, view, stage, referenceStage,
+                          dataid::kPressureHead, userDataName);
+            MakeWaterTable(joints, dataid::kPressureHead, stageIndex);
+            if (m_displaySettings)
+                m_displaySettings->SetDeformationScale(scale);
+            settings->m_lock_range = lock;
+        }
         set.LoadStage(referenceMode, joints, settings, *this, view, stage, referenceStage, dataId,
                       userDataName);
+        if (dataId == dataid::kPressureHead)
+            MakeWaterTable(joints, dataId, stageIndex);
         if (invalidateAfterLoad)
             set.Invalidate();
     };
@@ -308,13 +328,34 @@ void CResultsMesh::Draw(QPainter &dc, CViewTransform &viewport)
         if (!set->IsActive())
             continue;
         m_servedSet = set.get();
-        if (viewport.GetCurrentLevel() == GetLevel())
+        if (viewport.GetCurrentLevel() == GetLevel()) {
             set->CContourBandSet::Draw(dc, viewport);
-        m_drawingOwner = viewport.GetWindow();
-        CDrawableMesh::Draw(dc, viewport);
-        m_drawingOwner = nullptr;
+            m_drawingOwner = viewport.GetWindow();
+            CDrawableMesh::Draw(dc, viewport);
+            m_drawingOwner = nullptr;
+        } else {
+            DrawUpperLevel(dc, viewport, *set);
+        }
     }
     m_servedSet = nullptr;
+}
+
+void CResultsMesh::DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResultSet &set)
+{
+    const CDisplaySettings &display = *m_displaySettings;
+    const int stageIndex = display.m_stage;
+    if (display.m_stress_trajectories || display.m_deform_vectors || display.m_deform_fluxes)
+        set.DrawNodeVectors(*this, dc, viewport, display.m_stress_trajectories,
+                            display.m_deform_vectors, display.m_deform_fluxes);
+    if (display.m_yielded_points)
+        set.DrawYieldMarkers(*this, &dc, &viewport);
+    if (display.m_deform_boundaries)
+        set.DrawDeformedBoundary(dc, viewport, display.GetDeformationScale());
+    SetWaterTableVisibility(stageIndex, display.m_water_table, display.m_water_table_colour);
+    DrawResultLines(dc, viewport, set.GetDataId(), stageIndex);
+    m_drawingOwner = viewport.GetWindow();
+    CDrawableMesh::Draw(dc, viewport);
+    m_drawingOwner = nullptr;
 }
 
 bool CResultsMesh::GetNodeXY(int node, double &x, double &y, int mode) const

@@ -144,6 +144,35 @@ public:
     // value for the stage (from 0).
     void SetDischargeValue(double value, int dischargeId, int stageIndex);
 
+    // ---- result lines
+    // A line of the active set's quantity at the value (built as the band from the value to the
+    // same value); nothing without an active set. Returns the line, owned by the mesh.
+    CResultLine *AddResultLine(const CUbiquitousJointSettings *joints, const QString &name,
+                               double value, int dataId, const QString &userDataName, int penSize,
+                               std::uint32_t colour, const QString &description, int kind,
+                               int stageIndex);
+    // For Pressure Head only: the water table (pressure head 0) of the stage index, made once.
+    void MakeWaterTable(const CUbiquitousJointSettings *joints, int dataId, int stageIndex);
+    CResultLine *GetWaterTable(int stageIndex) const;
+    const std::vector<std::unique_ptr<CResultLine>> &GetResultLines() const
+    {
+        return m_resultLines;
+    }
+    bool HasResultLines(int kindFilter) const;
+    bool HasDeletableSelection() const;
+    // Sets the selected flag of every line of the filter (a deselected line is no longer
+    // picked); true when a flag changed.
+    bool SelectResultLines(bool select, int kindFilter);
+    bool SelectPickedLines();
+    // From the last line to the first, deletes the selected lines; stops at the first selected
+    // line that may not be deleted.
+    void DeleteSelectedLines();
+    // Every water table is shown exactly when show is set and it belongs to the stage index.
+    void SetWaterTableVisibility(int stageIndex, bool show, std::uint32_t colour);
+    // The visible lines of the quantity (or of every quantity) and of the stage index (or of
+    // every stage).
+    void DrawResultLines(QPainter &dc, const CViewTransform &viewport, int dataId, int stageIndex);
+
     // ---- result sets
     const std::vector<std::unique_ptr<CResultSet>> &GetResultSets() const { return m_resultSets; }
     CResultSet *FindResultSet(const void *view) const;
@@ -166,6 +195,10 @@ public:
     void SetDrawingOwner(const void *owner) { m_drawingOwner = owner; }
 
 private:
+    // The upper level of one set: node vectors, yield markers, the deformed outline, water
+    // tables and result lines, then the mesh's label part.
+    void DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResultSet &set);
+
     IStageResultSource *m_source = nullptr;
     int m_totalStageCount = 0;
     mutable int m_hasBeamInterfaces = -1;
@@ -194,4 +227,5 @@ private:
     UserDataEvaluator m_userData;
     bool m_computingAllStages = false;
     std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
+    std::array<CResultLine *, kMaxStages> m_waterTables {};
 };

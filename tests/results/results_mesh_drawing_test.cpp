@@ -1,0 +1,223 @@
+// What the results mesh draws above the contours and the result lines it keeps: yield markers at
+// the Gauss points of yielded elements, the deformed stage outline, water tables of a
+// finite-element groundwater model and the deletion rules of result lines.
+#include "results_mesh_fixture.h"
+
+#include "document/data_ids.h"
+#include "fixtures/fields.h"
+#include "framework/view/view_transform.h"
+#include "support/recording_paint_device.h"
+#include "support/temp_environment.h"
+#include "views/contour_settings.h"
+#include "views/display_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
+
+using namespace resultsmeshtest;
+
+namespace {
+
+struct Loaded
+{
+    fixtures::FixtureResult fx;
+    CountingSource source;
+    std::unique_ptr<CResultsMesh> mesh;
+    CContourSettings settings;
+    CDisplaySettings display;
+    int view = 0;
+};
+
+std::unique_ptr<Loaded> Load(const fixtures::FixtureBuilder &builder, const QString &folder,
+                             int stages)
+{
+    auto loaded = std::make_unique<Loaded>();
+    loaded->fx = builder.write(folder + "/model");
+    EXPECT_TRUE(loaded->fx.ok) << loaded->fx.error.toStdString();
+    ConvertStages(loaded->fx, loaded->source, folder + "/cache");
+    loaded->mesh = std::make_unique<CResultsMesh>(nullptr, &loaded->source);
+    FillMesh(*loaded->mesh, loaded->fx.mesh);
+    loaded->mesh->SetResultStageCount(stages);
+    loaded->mesh->SetTotalStageCount(stages);
+    loaded->mesh->SetDisplayOptions(&loaded->display);
+    return loaded;
+}
+
+bool Prepare(Loaded &l, int stage, int dataId)
+{
+    l.settings.ResetRange();
+    return l.mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l.settings, &l.view, stage,
+                                      0, dataId, QString(), false, stage - 1);
+}
+
+void SetUpTransform(CViewTransform &transform, double width, double height)
+{
+    transform.SetViewportOrigin(0, 0);
+    transform.SetViewportSize(400, 400);
+    transform.SetWorldOrigin(0, height);
+    transform.SetWorldSize(width, height);
+}
+
+} // namespace
+
+class ResultsMeshDrawingTest : public TempEnvironment
+{
+};
+
+TEST_F(ResultsMeshDrawingTest, YieldMarkersSitAtTheGaussPointsOfYieldedElements)
+{
+    struct Case
+    {
+        fixtures::ElementKind kind;
+        const char *name;
+    };
+    for (const Case &c :
+         {Case {fixtures::ElementKind::Quad4, "q4"}, Case {fixtures::ElementKind::Tri6, "t6"}}) {
+        SCOPED_TRACE(c.name);
+        auto l = Load(fixtures::FixtureBuilder()
+                          .rectangle(c.kind, 4, 2, 20, 10)
+                          .linearField()
+                          .strength(0.05, 5),
+                      path(c.name), 2);
+        ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
+        CResultSet &set = *l->mesh->FindResultSet(&l->view);
+
+        // Code 1 is the tension bit of the first Gauss point: the centroid of a 4-noded
+        // element, the midpoint of corners 0 and 1 of a 6-noded one.
+        std::vector<QPointF> expected;
+        for (int e = 0; e < l->fx.mesh.elementCount(); ++e) {
+            if (l->fx.setup.yieldCode(l->fx.mesh, e, 1) == 0)
+                continue;
+            const int *n = l->fx.mesh.elementNodes(e);
+            const fixtures::Point a = l->fx.mesh.node(n[0]);
+            if (c.kind == fixtures::ElementKind::Quad4) {
+                double x = 0, y = 0;
+                for (int i = 0; i < 4; ++i) {
+                    x += l->fx.mesh.node(n[i]).x / 4;
+                    y += l->fx.mesh.node(n[i]).y / 4;
+                }
+                expected.emplace_back(x, y);
+            } else {
+                const fixtures::Point b = l->fx.mesh.node(n[2]); // the fixture runs c, m, c, ...
+                expected.emplace_back((a.x + b.x) / 2, (a.y + b.y) / 2);
+            }
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(l->mesh->GetYieldCounts().GetYieldedMeshElements(1),
+                  static_cast<int>(expected.size()));
+
+        set.DrawYieldMarkers(*l->mesh, nullptr, nullptr);
+        ASSERT_EQ(set.GetYieldPoints().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(set.GetYieldPoints()[i].x(), expected[i].x(), 1e-9);
+            EXPECT_NEAR(set.GetYieldPoints()[i].y(), expected[i].y(), 1e-9);
+        }
+        set.ClearYieldPoints();
+
+        // Drawn: one circle per tension marker while tension yield is shown, none otherwise.
+        RecordingPaintDevice device(400, 400);
+        CViewTransform transform;
+        SetUpTransform(transform, 20, 10);
+        for (bool tension : {true, false}) {
+            device.clear();
+            l->display.m_yield_in_tension = tension;
+            QPainter painter(&device);
+            transform.SetDC(&painter);
+            set.DrawYieldMarkers(*l->mesh, &painter, &transform);
+            painter.end();
+            EXPECT_EQ(device.callsOf(PaintCall::Kind::Ellipse).size(),
+                      tension ? expected.size() : 0u);
+        }
+    }
+}
+
+TEST_F(ResultsMeshDrawingTest, UpperLevelDrawsTheDeformedOutlineWhenAsked)
+{
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Tri3, 4, 2, 20, 10)
+                      .linearField()
+                      .noYield(),
+                  path("outline"), 2);
+    ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
+    const std::size_t edges = l->mesh->FindResultSet(&l->view)->GetStageBoundaryEdges().size();
+    ASSERT_GT(edges, 0u);
+
+    RecordingPaintDevice device(400, 400);
+    CViewTransform transform;
+    SetUpTransform(transform, 20, 10);
+    transform.SetCurrentLevel(CResultsMesh::kUpperLevel);
+    auto thickLines = [&] {
+        std::size_t count = 0;
+        for (const PaintCall &call : device.callsOf(PaintCall::Kind::Lines))
+            if (call.pen.width() == 3)
+                count += call.points.size() / 2;
+        return count;
+    };
+    for (bool on : {false, true}) {
+        device.clear();
+        l->display.m_deform_boundaries = on;
+        QPainter painter(&device);
+        transform.SetDC(&painter);
+        l->mesh->Draw(painter, transform);
+        painter.end();
+        EXPECT_EQ(thickLines(), on ? edges : 0u);
+    }
+}
+
+TEST_F(ResultsMeshDrawingTest, WaterTableFollowsZeroPressureHeadAndKeepsTheBands)
+{
+    const fixtures::GroundwaterField field;
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Tri3, 4, 10, 20, 50)
+                      .linearField()
+                      .groundwater(fixtures::Groundwater::WithStress, field)
+                      .stages(2),
+                  path("water"), 2);
+    l->mesh->SetAnalysisKinds(true, 5);
+    ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
+    const CResultLine *table = l->mesh->GetWaterTable(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetName(), QStringLiteral("Water Table"));
+    EXPECT_FALSE(table->IsDeletable());
+    int flagged = 0;
+    for (const CContourPolygon &record : table->m_segments) {
+        for (int k = 0; k + 1 < record.SafeCount(); ++k) {
+            if (!record.m_edge_flags[k])
+                continue;
+            ++flagged;
+            for (const QPointF p : {record.Point(k), record.Point(k + 1)})
+                EXPECT_NEAR(field.pressureHead(p.x(), p.y()), 0.0, 1e-9);
+        }
+    }
+    EXPECT_GT(flagged, 0);
+    // The main load's Sigma 1 bands are there, and a second preparation makes no second table.
+    const CResultSet &set = *l->mesh->FindResultSet(&l->view);
+    EXPECT_EQ(set.GetDataId(), dataid::kSigma1);
+    std::size_t pieces = 0;
+    for (const CLineRecordArray &band : set.m_band_polygons)
+        pieces += band.size();
+    EXPECT_GT(pieces, 0u);
+    ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
+    EXPECT_EQ(l->mesh->GetResultLines().size(), 1u);
+
+    // Deleting walks from the last line back and stops at a water table.
+    CResultLine *iso
+        = l->mesh->AddResultLine(nullptr, QStringLiteral("iso"), 1.0, dataid::kSigma1, QString(), 2,
+                                 0xFF, QString(), CResultLine::IsoLine, 0);
+    ASSERT_NE(iso, nullptr);
+    ASSERT_TRUE(Prepare(*l, 2, dataid::kSigma1));
+    ASSERT_NE(l->mesh->GetWaterTable(1), nullptr);
+    ASSERT_EQ(l->mesh->GetResultLines().size(), 3u);
+    EXPECT_TRUE(l->mesh->SelectResultLines(true, CResultLine::AnyKind));
+    EXPECT_TRUE(l->mesh->HasDeletableSelection());
+    l->mesh->DeleteSelectedLines();
+    EXPECT_EQ(l->mesh->GetResultLines().size(), 3u);
+    l->mesh->SelectResultLines(false, CResultLine::AnyKind);
+    l->mesh->SelectResultLines(true, CResultLine::IsoLine);
+    l->mesh->DeleteSelectedLines();
+    EXPECT_EQ(l->mesh->GetResultLines().size(), 2u);
+    EXPECT_FALSE(l->mesh->HasResultLines(CResultLine::IsoLine));
+}
