@@ -391,8 +391,14 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     }
 
     // 10. Pore pressures and discharge velocities.
-    if (mesh.HasStageValueLists() || groundwaterRead)
+    if (mesh.HasStageValueLists() || groundwaterRead) {
+        if (mesh.GetNumJointElements() > 0 && groundwaterRead) {
+            CompleteCoincidentNodes(mesh, 0);
+            if (referenceStage > 0)
+                CompleteCoincidentNodes(mesh, 1);
+        }
         PassPorePressures(groundwaterRead);
+    }
 
     // 11. Range.
     EvaluateElementNodes(mesh, joints, userDataName);

@@ -158,6 +158,9 @@ private:
                          int slot, int stageIndex);
     void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);
     void PassPorePressures(bool groundwaterRead);
+    // Nodes without heads or discharge samples in the slot take them from the nodes that share
+    // their position across joint elements.
+    void CompleteCoincidentNodes(const CResultsMesh &mesh, int slot);
     void GrowNodeArrays(int count);
     // The nodes and materials of every element in the stage and the reference stage.
     void FillElementNodes(CResultsMesh &mesh);
