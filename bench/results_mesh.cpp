@@ -69,8 +69,11 @@ fixtures::FixtureBuilder BenchFixture()
 // process holds only what the program would: the mesh, its result set and the loaded stage.
 BenchModel &Model()
 {
+    // A function-local object, so that its folder (gigabytes of stage files) is removed when
+    // the program ends.
+    static BenchModel instance;
     static BenchModel *model = [] {
-        auto *m = new BenchModel;
+        BenchModel *m = &instance;
         const fixtures::FixtureBuilder builder = BenchFixture();
         const QString cacheFolder = m->folder.path() + "/cache";
         const pid_t child = fork();
@@ -78,6 +81,9 @@ BenchModel &Model()
             const fixtures::FixtureResult fx = builder.write(m->folder.path() + "/model");
             resultsmeshtest::CountingSource scratch;
             resultsmeshtest::ConvertStages(fx, scratch, cacheFolder);
+            // Only the cache files are read from here on.
+            for (const QString &file : fx.files)
+                QFile::remove(file);
             _exit(fx.ok ? 0 : 1);
         }
         int status = 0;

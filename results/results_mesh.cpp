@@ -10,6 +10,7 @@
 #include "views/display_settings.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 CResultsMesh::CResultsMesh(CEntityManager *manager, IStageResultSource *source)
@@ -293,6 +294,80 @@ void CResultsMesh::SetDischargeValue(double value, int dischargeId, int stageInd
             return;
         }
     }
+}
+
+double CResultsMesh::GetVectorScaleRange(int dataId, const void *window,
+                                         const CViewTransform &viewport, double &minimum,
+                                         double &maximum)
+{
+    CResultSet *set = FindResultSet(window);
+    if (!set)
+        return 1.0;
+    set->ComputeDataRange(minimum, maximum, dataId, *this, nullptr, false);
+    const double largest = std::fabs(maximum);
+    if (!(largest > FLT_MIN) || !(maximum < DBL_MAX))
+        return 1.0;
+    return viewport.PixelsToWorldLength(30) / largest;
+}
+
+void CResultsMesh::UpdateVectorScales(const QPainter *dc, const CViewTransform &viewport,
+                                      int dataId)
+{
+    if (!m_displaySettings)
+        return;
+    CDisplaySettings &display = *m_displaySettings;
+    const void *window = viewport.GetWindow();
+    auto rangeOf = [&](int quantity, int mode, double &minimum, double &maximum) {
+        if (mode == 1)
+            GetFixedRange(quantity, minimum, maximum);
+        else
+            GetVectorScaleRange(quantity, window, viewport, minimum, maximum);
+    };
+    if (display.AnyDeformationShown()) {
+        if (display.m_deformation_scaling == 0) {
+            display.SetDeformationScale(display.m_deformation_scale_factor);
+        } else {
+            const bool displacement = dataId == 6015 || dataId == 6016 || dataId == 6017
+                || dataId == dataid::kHorizontalDisplacement
+                || dataId == dataid::kVerticalDisplacement;
+            const int quantity = displacement ? dataId : 6017;
+            double minimum = DBL_MAX, maximum = DBL_MAX;
+            rangeOf(quantity, display.m_deformation_scaling, minimum, maximum);
+            if (minimum != DBL_MAX && maximum != DBL_MAX) {
+                const double largest = std::max(std::fabs(minimum), std::fabs(maximum));
+                const double length
+                    = viewport.MillimetresToWorld(dc, display.m_deformation_factor_mm, 0).x();
+                if (largest > FLT_MIN)
+                    display.SetDeformationScale(length / largest);
+            }
+        }
+    }
+    if (display.m_deform_fluxes) {
+        const bool discharge = dataId == 6020 || dataId == 6021 || dataId == 6024 || dataId == 6050
+            || dataId == 6051;
+        const int quantity = discharge ? dataId : 6024;
+        double minimum = DBL_MAX, maximum = DBL_MAX;
+        rangeOf(quantity, display.m_flow_vector_scaling, minimum, maximum);
+        // An unset range gives a vanishing scale: the arrows shrink to points.
+        const double largest = std::max(std::fabs(minimum), std::fabs(maximum));
+        const double length
+            = viewport.MillimetresToWorld(dc, display.m_largest_flow_vector_mm, 0).x();
+        if (largest > FLT_MIN)
+            display.SetFlowVectorScale(length / largest);
+    }
+}
+
+void CResultsMesh::GetCriticalSrfInfo(const CViewTransform *viewport, double &factor,
+                                      double &stageStress)
+{
+    if (!viewport || !viewport->GetWindow())
+        return;
+    const int stageIndex = m_displaySettings ? m_displaySettings->m_stage : GetCurrentStage();
+    stageStress = GetStageMaxSigma3(stageIndex + 1);
+    const int record = GetCurrentStage() - m_resultStageCount;
+    if (m_resultStageCount >= 0 && record >= 0
+        && record < static_cast<int>(m_reductionStages.size()))
+        factor = m_reductionStages[record].factor;
 }
 
 // ---- result sets

@@ -144,6 +144,18 @@ public:
     // value for the stage (from 0).
     void SetDischargeValue(double value, int dischargeId, int stageIndex);
 
+    // The scale of node vectors: the length of 30 pixels in world units over the largest
+    // absolute value of the quantity in the window's set (whose range it also works out);
+    // 1.0 without a set or when that value vanishes.
+    double GetVectorScaleRange(int dataId, const void *window, const CViewTransform &viewport,
+                               double &minimum, double &maximum);
+    // Brings the display settings' deformation scale and flow vector scale up to date for the
+    // quantity shown, before a view draws.
+    void UpdateVectorScales(const QPainter *dc, const CViewTransform &viewport, int dataId);
+    // The largest minor principal stress of the view's stage (DBL_MAX while that stage has not
+    // been shown with Sigma 3) and, in a strength-reduction stage, its reduction factor.
+    void GetCriticalSrfInfo(const CViewTransform *viewport, double &factor, double &stageStress);
+
     // ---- result lines
     // A line of the active set's quantity at the value (built as the band from the value to the
     // same value); nothing without an active set. Returns the line, owned by the mesh.

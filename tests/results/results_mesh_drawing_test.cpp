@@ -221,3 +221,45 @@ TEST_F(ResultsMeshDrawingTest, WaterTableFollowsZeroPressureHeadAndKeepsTheBands
     EXPECT_EQ(l->mesh->GetResultLines().size(), 2u);
     EXPECT_FALSE(l->mesh->HasResultLines(CResultLine::IsoLine));
 }
+
+TEST_F(ResultsMeshDrawingTest, DeformationScaleComesFromTheFactorTheFixedRangeOrTheStageRange)
+{
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Tri3, 4, 2, 20, 10)
+                      .linearField()
+                      .noYield(),
+                  path("scales"), 2);
+    ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
+    CViewTransform transform;
+    SetUpTransform(transform, 20, 10);
+    l->display.m_has_displacements = true;
+    l->display.m_deform_mesh = true;
+
+    // Mode 0: the user's factor.
+    l->display.m_deformation_scaling = 0;
+    l->display.m_deformation_scale_factor = 3.5;
+    l->mesh->UpdateVectorScales(nullptr, transform, dataid::kSigma1);
+    EXPECT_EQ(l->display.GetDeformationScale(), 3.5);
+
+    // Mode 1: the fixed range of Total Displacement.
+    l->display.m_deformation_scaling = 1;
+    l->mesh->AddFixedRange(dataid::kTotalDisplacement, 0.0, 2.0, false);
+    l->mesh->UpdateVectorScales(nullptr, transform, dataid::kSigma1);
+    const double length
+        = transform.MillimetresToWorld(nullptr, l->display.m_deformation_factor_mm, 0).x();
+    EXPECT_DOUBLE_EQ(l->display.GetDeformationScale(), length / 2.0);
+
+    // The stage's range of the view's set: 30 pixels over the largest value.
+    double minimum = DBL_MAX, maximum = DBL_MAX;
+    const double scale = l->mesh->GetVectorScaleRange(dataid::kTotalDisplacement, &l->view,
+                                                      transform, minimum, maximum);
+    ASSERT_NE(maximum, DBL_MAX);
+    EXPECT_DOUBLE_EQ(scale, transform.PixelsToWorldLength(30) / std::fabs(maximum));
+    double rawMinimum = 0, rawMaximum = 0;
+    EXPECT_TRUE(l->mesh->GetDataRange(1, 0, dataid::kTotalDisplacement, QString(), minimum, maximum,
+                                      &rawMinimum, &rawMaximum));
+    int unknownView = 0;
+    EXPECT_EQ(l->mesh->GetVectorScaleRange(dataid::kTotalDisplacement, &unknownView, transform,
+                                           minimum, maximum),
+              1.0);
+}
