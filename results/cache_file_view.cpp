@@ -6,24 +6,6 @@
 
 #include <cstring>
 
-bool CByteCursor::ReadInt(std::int32_t &value)
-{
-    if (Remaining() < 4)
-        return false;
-    value = qFromLittleEndian<std::int32_t>(m_position);
-    m_position += 4;
-    return true;
-}
-
-bool CByteCursor::ReadDouble(double &value)
-{
-    if (Remaining() < 8)
-        return false;
-    value = qFromLittleEndian<double>(m_position);
-    m_position += 8;
-    return true;
-}
-
 bool CByteCursor::Skip(std::int64_t count)
 {
     if (count < 0 || Remaining() < count)

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QtEndian>
 
 #include <cstdint>
 #include <vector>
@@ -22,8 +23,22 @@ public:
     }
 
     std::int64_t Remaining() const { return m_end - m_position; }
-    bool ReadInt(std::int32_t &value);
-    bool ReadDouble(double &value);
+    bool ReadInt(std::int32_t &value)
+    {
+        if (Remaining() < 4)
+            return false;
+        value = qFromLittleEndian<std::int32_t>(m_position);
+        m_position += 4;
+        return true;
+    }
+    bool ReadDouble(double &value)
+    {
+        if (Remaining() < 8)
+            return false;
+        value = qFromLittleEndian<double>(m_position);
+        m_position += 8;
+        return true;
+    }
     bool Skip(std::int64_t count);
     // The next count bytes, consumed; null (nothing consumed) when fewer are left.
     const unsigned char *Take(std::int64_t count);

@@ -17,6 +17,8 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -247,11 +249,6 @@ QPointF CResultSet::GetNodeAbsoluteDisplacement(int node) const
     return {h, v};
 }
 
-QPointF CResultSet::NodePosition(int node) const
-{
-    return m_calculator.GetPosition(node);
-}
-
 CResultSet::NodeSample CResultSet::GetNodeSample(const CResultsMesh &mesh, int node) const
 {
     NodeSample sample;
@@ -269,6 +266,12 @@ CResultSet::NodeSample CResultSet::GetNodeSample(const CResultsMesh &mesh, int n
     sample.absoluteDx = a.x();
     sample.absoluteDy = a.y();
     return sample;
+}
+
+const std::vector<CMeshNodePair> &CResultSet::GetStageBoundaryEdges() const
+{
+    static const std::vector<CMeshNodePair> none;
+    return m_outlineMesh && m_stage >= 1 ? m_outlineMesh->GetStageOutline(m_stage - 1) : none;
 }
 
 std::size_t CResultSet::GetMemoryBytes() const
@@ -373,11 +376,9 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     bool groundwaterRead = false;
     ReadStageFiles(mesh, stage, 0, groundwaterRead);
     {
-        std::vector<int> nodes(nodeCount);
-        std::iota(nodes.begin(), nodes.end(), 0);
-        std::vector<int> active(nodeCount, 0);
-        mesh.MarkActiveNodes(nodes, active, stage - 1);
-        for (int i = 0; i < nodeCount && i < static_cast<int>(m_records.size()); ++i)
+        const std::vector<std::uint8_t> &active = mesh.GetStageActiveNodes(stage - 1);
+        const int count = std::min<int>(active.size(), m_records.size());
+        for (int i = 0; i < count; ++i)
             m_records[i].SetActive(active[i] != 0);
     }
     m_calculator.FinishCurrent();
@@ -416,8 +417,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     // 12. Bands.
     BuildContourBands(mesh, joints, userDataName, nullptr);
 
-    // 13. Stage outline (the mesh keeps each stage's outline once it was asked for).
-    m_boundaryEdges = mesh.GetStageOutline(stage - 1);
+    // 13. The stage outline is taken from the mesh when it is first asked for.
+    m_outlineMesh = &mesh;
     return true;
 }
 
@@ -453,25 +454,42 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     const ResultRecordLayout layout = m_source->GetRecordLayout();
     const FileNumbers numbers = FileNumbersOf(mesh, stage);
     CCacheFileView file;
+    CCacheFileView strainFile;
+    bool stresses = false, strains = false;
     if (m_source->HasResults(ResultFamily::Stress)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Stress, numbers.stress);
-        if (!path.isEmpty() && file.Open(path)) {
+        stresses = !path.isEmpty() && file.Open(path);
+        if (stresses)
             ++m_filesOpened;
-            ReadDisplacements(file, slot);
-            ReadStresses(file, mesh, layout, stage, slot);
-            ApplyPorePressureLists(mesh, stage, slot);
-            file.Close();
-        }
     }
     if (m_source->HasResults(ResultFamily::Strain)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
-        if (!path.isEmpty() && file.Open(path)) {
+        strains = !path.isEmpty() && strainFile.Open(path);
+        if (strains) {
             ++m_filesOpened;
             mesh.SetHasStrainResults(true);
-            ReadStrains(file, layout, slot);
-            file.Close();
         }
     }
+    // The strain samples go to their own averagers, so they are parsed beside the
+    // displacements and stresses; the parser joins before anything reads them.
+    std::thread strainParser;
+    if (strains) {
+        try {
+            strainParser = std::thread([&] { ReadStrains(strainFile, layout, slot); });
+        } catch (const std::system_error &) {
+            ReadStrains(strainFile, layout, slot);
+            strains = false;
+        }
+    }
+    if (stresses) {
+        ReadDisplacements(file, slot);
+        ReadStresses(file, mesh, layout, stage, slot);
+        ApplyPorePressureLists(mesh, stage, slot);
+        file.Close();
+    }
+    if (strainParser.joinable())
+        strainParser.join();
+    strainFile.Close();
     if (m_source->HasResults(ResultFamily::Groundwater)) {
         const QString path
             = m_source->EnsureStageCached(ResultFamily::Groundwater, numbers.groundwater);
@@ -880,19 +898,27 @@ struct ElementOutline
     std::array<std::array<int, 6>, 2> nodes {};
 };
 
-ElementOutline OutlineOf(int nodeCount)
+constexpr ElementOutline kOutlines[4] = {
+    {1, {3, 0}, {{{0, 1, 2}, {}}}},
+    {1, {4, 0}, {{{0, 1, 2, 3}, {}}}},
+    {1, {6, 0}, {{{0, 3, 1, 4, 2, 5}, {}}}},
+    {2, {5, 5}, {{{0, 4, 1, 5, 7}, {7, 5, 2, 6, 3}}}},
+};
+
+const ElementOutline &OutlineOf(int nodeCount)
 {
+    static constexpr ElementOutline none {};
     switch (nodeCount) {
     case 3:
-        return {1, {3, 0}, {{{0, 1, 2}, {}}}};
+        return kOutlines[0];
     case 4:
-        return {1, {4, 0}, {{{0, 1, 2, 3}, {}}}};
+        return kOutlines[1];
     case 6:
-        return {1, {6, 0}, {{{0, 3, 1, 4, 2, 5}, {}}}};
+        return kOutlines[2];
     case 8:
-        return {2, {5, 5}, {{{0, 4, 1, 5, 7}, {7, 5, 2, 6, 3}}}};
+        return kOutlines[3];
     default:
-        return {};
+        return none;
     }
 }
 
@@ -989,12 +1015,14 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     // corners are dropped later, so this is an upper bound). A list far larger than needed is
     // given back.
     const int elementCount = static_cast<int>(m_elementNodes.size());
+    std::vector<std::int8_t> enclosing(line ? 0 : elementCount, -1);
     if (!line) {
         std::vector<std::size_t> expected(levels, 0);
         for (int element = 0; element < elementCount; ++element) {
             const int n = m_elementNodes[element].count;
             const std::array<double, 8> &values = m_elementValues[element];
             const int band = enclosingBand(values, n);
+            enclosing[element] = static_cast<std::int8_t>(band);
             if (band >= 0) {
                 expected[band] += OutlineOf(n).pieces;
                 continue;
@@ -1070,9 +1098,9 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
         for (int i = 0; i < n; ++i)
             m_records[entry.nodes[i]].StoreValue(m_data_id, values[i]);
 
-        const int band = enclosingBand(values, n);
+        const int band = line ? -1 : enclosing[element];
         if (band >= 0) {
-            const ElementOutline outline = OutlineOf(n);
+            const ElementOutline &outline = OutlineOf(n);
             for (int p = 0; p < outline.pieces; ++p)
                 AppendCornerPiece(m_band_polygons[band], points, values, outline.nodes[p].data(),
                                   outline.counts[p]);

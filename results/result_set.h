@@ -136,7 +136,8 @@ public:
     const CResultCalculator &GetCalculator() const { return m_calculator; }
     const std::vector<CResultRecord> &GetNodeRecords() const { return m_records; }
     const std::vector<std::array<int, 3>> &GetElementYieldRecords() const { return m_yield; }
-    const std::vector<CMeshNodePair> &GetStageBoundaryEdges() const { return m_boundaryEdges; }
+    // The outline edges of the active mesh in the loaded stage (kept by the mesh per stage).
+    const std::vector<CMeshNodePair> &GetStageBoundaryEdges() const;
     // Cache files opened by loads of this set so far.
     int GetFilesOpened() const { return m_filesOpened; }
     // Bytes held by the set's per-node and per-element data and band polygons.
@@ -168,7 +169,7 @@ private:
     void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                               const QString &userDataName);
     // The world position of a node (undeformed).
-    QPointF NodePosition(int node) const;
+    QPointF NodePosition(int node) const { return m_calculator.GetPosition(node); }
     void BuildPointGrid(bool deformed, double scale);
 
     IStageResultSource *m_source = nullptr;
@@ -187,7 +188,7 @@ private:
     CResultCalculator m_calculator; // one calculator for every node of the set
     std::vector<CResultRecord> m_records;
     std::vector<std::array<int, 3>> m_yield; // reference yield, stage yield, element index
-    std::vector<CMeshNodePair> m_boundaryEdges;
+    const CResultsMesh *m_outlineMesh = nullptr;
     // Pore pressures of the model file's per-stage lists (where the groundwater files give none).
     std::vector<double> m_listPorePressure;
     std::vector<double> m_listReferencePorePressure;

@@ -289,7 +289,7 @@ void CResultSet::DrawDeformedBoundary(QPainter &dc, const CViewTransform &viewpo
     };
     dc.save();
     dc.setPen(QPen(Mapped(viewport, 0xAAAAAA), 3));
-    for (const CMeshNodePair &edge : m_boundaryEdges)
+    for (const CMeshNodePair &edge : GetStageBoundaryEdges())
         dc.drawLine(displaced(edge.start), displaced(edge.end));
     dc.restore();
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numeric>
 
 CResultsMesh::CResultsMesh(CEntityManager *manager, IStageResultSource *source)
     : CVexeloMesh(manager)
@@ -272,7 +273,21 @@ double CResultsMesh::GetValueAtPoint(double x, double y, const CUbiquitousJointS
     return DBL_MAX;
 }
 
-const std::vector<CMeshNodePair> &CResultsMesh::GetStageOutline(int stageIndex)
+const std::vector<std::uint8_t> &CResultsMesh::GetStageActiveNodes(int stageIndex) const
+{
+    auto found = m_stageActiveNodes.find(stageIndex);
+    if (found != m_stageActiveNodes.end())
+        return found->second;
+    const int count = GetNumNodes();
+    std::vector<int> nodes(count);
+    std::iota(nodes.begin(), nodes.end(), 0);
+    std::vector<int> active(count, 0);
+    MarkActiveNodes(nodes, active, stageIndex);
+    std::vector<std::uint8_t> flags(active.begin(), active.end());
+    return m_stageActiveNodes.emplace(stageIndex, std::move(flags)).first->second;
+}
+
+const std::vector<CMeshNodePair> &CResultsMesh::GetStageOutline(int stageIndex) const
 {
     auto found = m_stageOutlines.find(stageIndex);
     if (found != m_stageOutlines.end())

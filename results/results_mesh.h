@@ -139,7 +139,10 @@ public:
 
     // The outline edges of the active mesh in the stage (from 0), with midside nodes; worked out
     // once per stage, as the mesh does not change after loading.
-    const std::vector<CMeshNodePair> &GetStageOutline(int stageIndex);
+    const std::vector<CMeshNodePair> &GetStageOutline(int stageIndex) const;
+    // Per node: 1 when an active element or an installed liner element of the stage (from 0)
+    // uses it; worked out once per stage.
+    const std::vector<std::uint8_t> &GetStageActiveNodes(int stageIndex) const;
     // The first discharge section of the entity manager that owns the discharge id receives the
     // value for the stage (from 0).
     void SetDischargeValue(double value, int dischargeId, int stageIndex);
@@ -238,6 +241,7 @@ private:
     const void *m_drawingOwner = nullptr;
     UserDataEvaluator m_userData;
     bool m_computingAllStages = false;
-    std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
+    mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
+    mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;
     std::array<CResultLine *, kMaxStages> m_waterTables {};
 };
