@@ -1,7 +1,10 @@
 #include "results/results_mesh.h"
 
 #include "document/data_ids.h"
+#include "framework/draw/pixel_rect.h"
 #include "framework/view/view_transform.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/entities/pick_query.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
 #include "model/discharge_section.h"
@@ -446,6 +449,45 @@ void CResultsMesh::DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResul
     m_drawingOwner = viewport.GetWindow();
     CDrawableMesh::Draw(dc, viewport);
     m_drawingOwner = nullptr;
+}
+
+bool CResultsMesh::RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode)
+{
+    if (queryCode == kDataTipQuery)
+        return true;
+    if (queryCode != 111 || !query || !viewport)
+        return false;
+    int dataId = 6010;
+    for (const auto &set : m_resultSets) {
+        if (set->IsActive()) {
+            dataId = set->GetDataId();
+            break;
+        }
+    }
+    QPointF corner1, corner2;
+    viewport->GetPickWindow(query->point, corner1, corner2);
+    return PickResultLine(corner1, corner2, dataId, false, false, CResultLine::AnyKind, true);
+}
+
+void CResultsMesh::get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                                     QString &text)
+{
+    if (viewport && GetResultLineTip(QPointF(x, y), *viewport, text))
+        return;
+    CVexeloMesh::get_data_tip_text(x, y, queryCode, viewport, text);
+}
+
+bool CResultsMesh::ContainsPoint(const CViewTransform *viewport, double x, double y,
+                                 bool edgesInside) const
+{
+    if (viewport && viewport->GetWindow()) {
+        QBX_PixelRect rect;
+        CDrawableMesh::GetScreenRect(rect, *viewport, viewport->GetWindow());
+        const QPoint p = viewport->WorldToScreen(x, y);
+        return p.x() >= std::min(rect.left, rect.right) && p.x() <= std::max(rect.left, rect.right)
+            && p.y() >= std::min(rect.top, rect.bottom) && p.y() <= std::max(rect.top, rect.bottom);
+    }
+    return x >= GetLeft() && x <= GetRight() && y >= GetBottom() && y <= GetTop();
 }
 
 bool CResultsMesh::GetNodeXY(int node, double &x, double &y, int mode) const

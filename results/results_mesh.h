@@ -184,6 +184,15 @@ public:
     void DeleteSelectedLines();
     // Every water table is shown exactly when show is set and it belongs to the stage index.
     void SetWaterTableVisibility(int stageIndex, bool show, std::uint32_t colour);
+    // Tests the flagged segments of the visible lines of the filter and quantity (or of every
+    // quantity) against the world box. testOnly: true at the first hit. Anchor mode: the first
+    // line hit becomes picked with its anchor at the box centre. Otherwise each line hit is
+    // selected (alwaysSelect) or toggled.
+    bool PickResultLine(QPointF corner1, QPointF corner2, int dataId, bool alwaysSelect,
+                        bool testOnly, int kindFilter, bool anchorMode);
+    // The name (and description) of the visible result line of the view's quantity under the
+    // point; false when there is none.
+    bool GetResultLineTip(QPointF point, const CViewTransform &viewport, QString &text);
     // The visible lines of the quantity (or of every quantity) and of the stage index (or of
     // every stage).
     void DrawResultLines(QPainter &dc, const CViewTransform &viewport, int dataId, int stageIndex);
@@ -198,6 +207,15 @@ public:
 
     // ---- entity and mesh operations
     int GetLevelOfPart(int part) const override { return part == 0 ? GetLevel() : kUpperLevel; }
+    // 110 (data tip): true; 111 (edit pick): picks the result line under the point; else false.
+    bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
+    // The result line under the point, else the mesh's own tip.
+    void get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                           QString &text) override;
+    // With a window: the point's pixel lies in the mesh's screen rectangle; without: within the
+    // extents.
+    bool ContainsPoint(const CViewTransform *viewport, double x, double y,
+                       bool edgesInside) const override;
     void Draw(QPainter &dc, CViewTransform &viewport) override;
     // Mode 8004: deformed by the drawing view's displacements when deformed meshes are shown;
     // 8005: displaced by the absolute stage displacement; otherwise the mesh's answer.

@@ -3,6 +3,8 @@
 #include "results/results_mesh.h"
 
 #include "framework/view/view_transform.h"
+#include "geometry/algorithms/segment_rect_test.h"
+#include "views/display_settings.h"
 
 #include <QPainter>
 
@@ -159,4 +161,85 @@ void CResultsMesh::DrawResultLines(QPainter &dc, const CViewTransform &viewport,
         }
     }
     dc.restore();
+}
+
+bool CResultsMesh::PickResultLine(QPointF corner1, QPointF corner2, int dataId, bool alwaysSelect,
+                                  bool testOnly, int kindFilter, bool anchorMode)
+{
+    CSegmentRectTest test;
+    test.SetCrossingMode();
+    test.SetRect(std::max(corner1.y(), corner2.y()), std::min(corner1.x(), corner2.x()),
+                 std::min(corner1.y(), corner2.y()), std::max(corner1.x(), corner2.x()));
+    const QPointF centre = (corner1 + corner2) / 2;
+    auto hits = [&](const CResultLine &line) {
+        for (const CContourPolygon &record : line.m_segments) {
+            const int count = record.SafeCount();
+            for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+                if (!record.m_edge_flags[k])
+                    continue;
+                test.SetSegmentCoords(record.m_points[k][0], record.m_points[k][1],
+                                      record.m_points[k + 1][0], record.m_points[k + 1][1]);
+                if (test.Test())
+                    return true;
+            }
+        }
+        return false;
+    };
+    bool any = false;
+    for (const auto &line : m_resultLines) {
+        if (!line->IsOfKind(kindFilter) || !line->IsVisible()
+            || (line->GetDataId() != kAnyQuantity && line->GetDataId() != dataId) || !hits(*line))
+            continue;
+        if (testOnly)
+            return true;
+        if (anchorMode) {
+            line->SetPicked(true, centre.x(), centre.y());
+            return true;
+        }
+        line->SetSelected(alwaysSelect ? true : !line->IsSelected());
+        any = true;
+    }
+    return any;
+}
+
+bool CResultsMesh::GetResultLineTip(QPointF point, const CViewTransform &viewport, QString &text)
+{
+    const int stageIndex = m_displaySettings ? m_displaySettings->m_stage : GetCurrentStage();
+    // Water tables show in the view's stage only (always, without display settings).
+    if (!m_displaySettings || m_displaySettings->m_water_table)
+        SetWaterTableVisibility(stageIndex, true, 0x008000);
+    int dataId = kAnyQuantity;
+    for (const auto &set : m_resultSets) {
+        if (set->IsActive()) {
+            dataId = set->GetDataId();
+            break;
+        }
+    }
+    QPointF corner1, corner2;
+    viewport.GetPickWindow(viewport.WorldToScreen(point), corner1, corner2);
+    CSegmentRectTest test;
+    test.SetCrossingMode();
+    test.SetRect(std::max(corner1.y(), corner2.y()), std::min(corner1.x(), corner2.x()),
+                 std::min(corner1.y(), corner2.y()), std::max(corner1.x(), corner2.x()));
+    for (const auto &line : m_resultLines) {
+        if (!line->IsVisible()
+            || (line->GetDataId() != kAnyQuantity && line->GetDataId() != dataId))
+            continue;
+        for (const CContourPolygon &record : line->m_segments) {
+            const int count = record.SafeCount();
+            for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+                if (!record.m_edge_flags[k])
+                    continue;
+                test.SetSegmentCoords(record.m_points[k][0], record.m_points[k][1],
+                                      record.m_points[k + 1][0], record.m_points[k + 1][1]);
+                if (!test.Test())
+                    continue;
+                text = line->GetName();
+                if (!line->GetDescription().isEmpty())
+                    text += QLatin1Char(' ') + line->GetDescription();
+                return true;
+            }
+        }
+    }
+    return false;
 }

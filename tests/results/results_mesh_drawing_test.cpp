@@ -193,6 +193,18 @@ TEST_F(ResultsMeshDrawingTest, WaterTableFollowsZeroPressureHeadAndKeepsTheBands
         }
     }
     EXPECT_GT(flagged, 0);
+
+    // The tip over the line names it; away from it there is none. A pick anchors on it.
+    CViewTransform transform;
+    SetUpTransform(transform, 20, 50);
+    QString tip;
+    EXPECT_TRUE(l->mesh->GetResultLineTip(QPointF(10, field.totalHead(10, 0)), transform, tip));
+    EXPECT_EQ(tip, QStringLiteral("Water Table"));
+    tip.clear();
+    EXPECT_FALSE(l->mesh->GetResultLineTip(QPointF(10, 10), transform, tip));
+    EXPECT_TRUE(l->mesh->PickResultLine(QPointF(9.5, 39.0), QPointF(10.5, 40.0), dataid::kSigma1,
+                                        false, false, CResultLine::AnyKind, true));
+    EXPECT_TRUE(table->IsPicked());
     // The main load's Sigma 1 bands are there, and a second preparation makes no second table.
     const CResultSet &set = *l->mesh->FindResultSet(&l->view);
     EXPECT_EQ(set.GetDataId(), dataid::kSigma1);
