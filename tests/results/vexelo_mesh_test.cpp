@@ -1,11 +1,17 @@
 // The Vexelo mesh layer of the results mesh: loads as running sums, label margins of loaded edges
-// near the extents, nearest nodes, the quiet status text and the structural interface triples.
+// near the extents, nearest nodes, the quiet status text, the structural interface triples and
+// the element pass of the drawable mesh.
+#include "framework/view/view_transform.h"
 #include "geometry/algorithms/extents_accumulator.h"
 #include "mesh/mesh_records.h"
 #include "mesh/mesh_support.h"
 #include "results/results_mesh.h"
+#include "support/recording_paint_device.h"
+#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -119,4 +125,30 @@ TEST(VexeloMeshTest, InterfaceYieldFlagsShowByTheYieldDisplays)
     EXPECT_EQ(a, -1);
     EXPECT_EQ(b, -1);
     EXPECT_EQ(c, -1);
+}
+
+TEST(VexeloMeshTest, ElementsAreOutlinedInTheViewsMeshColourAndNumbered)
+{
+    Strip strip;
+    strip.mesh.BuildElementTable();
+    strip.mesh.GetSwitches().elementNumbers = true;
+    CDisplaySettings display;
+    display.m_mesh_colour = 0x00FF00; // green, as 0x00BBGGRR
+    CViewTransform transform;
+    transform.SetViewportOrigin(0, 0);
+    transform.SetViewportSize(300, 100);
+    transform.SetWorldOrigin(0, 10);
+    transform.SetWorldSize(30, 10);
+    transform.SetDataSlot(&display, 0, true); // the transform's own slot table
+    transform.SetCurrentLevel(strip.mesh.GetLevel());
+    RecordingPaintDevice device(300, 100);
+    QPainter painter(&device);
+    transform.SetDC(&painter);
+    strip.mesh.CDrawableMesh::Draw(painter, transform);
+    painter.end();
+    const auto outlines = device.callsOf(PaintCall::Kind::Polyline);
+    ASSERT_EQ(outlines.size(), 6u);
+    for (const PaintCall &call : outlines)
+        EXPECT_EQ(call.pen.color(), QColor(0, 255, 0));
+    EXPECT_EQ(device.texts(), (QStringList {"1", "2", "3", "4", "5", "6"}));
 }
