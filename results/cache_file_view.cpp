@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
 bool CByteCursor::Skip(std::int64_t count)
 {
     if (count < 0 || Remaining() < count)
@@ -58,8 +60,11 @@ bool CCacheFileView::Open(const QString &path)
         m_data = reinterpret_cast<const unsigned char *>("");
         return true;
     }
-    if (uchar *mapped = m_file.map(0, m_size)) {
-        m_data = mapped;
+    // The pages are mapped in one call, as every section is read right away.
+    void *mapped = mmap(nullptr, static_cast<std::size_t>(m_size), PROT_READ,
+                        MAP_PRIVATE | MAP_POPULATE, m_file.handle(), 0);
+    if (mapped != MAP_FAILED) {
+        m_data = static_cast<const unsigned char *>(mapped);
         m_mapped = true;
         return true;
     }
@@ -75,7 +80,7 @@ bool CCacheFileView::Open(const QString &path)
 void CCacheFileView::Close()
 {
     if (m_mapped)
-        m_file.unmap(const_cast<uchar *>(m_data));
+        munmap(const_cast<unsigned char *>(m_data), static_cast<std::size_t>(m_size));
     if (m_file.isOpen())
         m_file.close();
     m_data = nullptr;

@@ -1039,11 +1039,14 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
                     ++expected[k];
             }
         }
+        // Lists grow with some room, so that the next stage or quantity seldom needs new
+        // memory, and are given back only when far too large.
         for (int k = 0; k < levels; ++k) {
             CLineRecordArray &band = m_band_polygons[k];
-            if (band.capacity() > 2 * expected[k] + 4096)
+            if (band.capacity() > 4 * expected[k] + 4096)
                 CLineRecordArray().swap(band);
-            band.reserve(expected[k]);
+            if (band.capacity() < expected[k])
+                band.reserve(expected[k] + expected[k] / 4);
         }
     }
 
