@@ -48,6 +48,8 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
     int GetStage() const { return m_stage; }
     void SetStage(int stage) { m_stage = stage; }
+    bool HasMiddleArrow() const { return m_middleArrow; }
+    void SetMiddleArrow(bool on) { m_middleArrow = on; }
     bool IsDeletable() const { return m_deletable; }
     void SetDeletable(bool deletable) { m_deletable = deletable; }
     std::uint32_t GetColour() const { return m_colour; }

@@ -113,6 +113,10 @@ public:
                          bool principalDirections, bool displacements, bool discharges);
     // The stage outline at the displaced node positions.
     void DrawDeformedBoundary(QPainter &dc, const CViewTransform &viewport, double scale) const;
+    // The convex hull of the yield markers in the box, as two-point segments; empty when fewer
+    // than two markers lie there.
+    void TraceYieldLine(const CResultsMesh &mesh, QPointF corner1, QPointF corner2,
+                        CResultLine &line);
     const std::vector<QPointF> &GetYieldPoints() const { return m_yieldPoints; }
     void ClearYieldPoints() { m_yieldPoints.clear(); }
 

@@ -241,8 +241,10 @@ void CResultSet::DrawNodeVectors(const CResultsMesh &mesh, QPainter &dc,
         if (!m_directionsValid)
             ComputePrincipalDirections();
         const bool effective = m_data_id == dataid::kStrengthFactor
-            || m_data_id == dataid::kUbiquitousJointsFactor || m_data_id == 6025
-            || m_data_id == 6026 || m_data_id == 6027 || m_data_id == 6046 || m_data_id == 6047;
+            || m_data_id == dataid::kUbiquitousJointsFactor || m_data_id == dataid::kEffectiveSigma1
+            || m_data_id == dataid::kEffectiveSigma3 || m_data_id == dataid::kEffectiveSigmaZ
+            || m_data_id == dataid::kEffectiveMeanStress
+            || m_data_id == dataid::kEffectiveDeviatoricStress;
         const QColor colour = Mapped(viewport, effective ? 0x808000 : 0x0000FF);
         dc.setPen(QPen(colour, 1));
         dc.setBrush(colour);

@@ -345,10 +345,11 @@ void CResultsMesh::UpdateVectorScales(const QPainter *dc, const CViewTransform &
         if (display.m_deformation_scaling == 0) {
             display.SetDeformationScale(display.m_deformation_scale_factor);
         } else {
-            const bool displacement = dataId == 6015 || dataId == 6016 || dataId == 6017
-                || dataId == dataid::kHorizontalDisplacement
+            const bool displacement = dataId == dataid::kHorizontalDisplacementAbs
+                || dataId == dataid::kVerticalDisplacementAbs
+                || dataId == dataid::kTotalDisplacement || dataId == dataid::kHorizontalDisplacement
                 || dataId == dataid::kVerticalDisplacement;
-            const int quantity = displacement ? dataId : 6017;
+            const int quantity = displacement ? dataId : dataid::kTotalDisplacement;
             double minimum = DBL_MAX, maximum = DBL_MAX;
             rangeOf(quantity, display.m_deformation_scaling, minimum, maximum);
             if (minimum != DBL_MAX && maximum != DBL_MAX) {

@@ -169,6 +169,19 @@ public:
     // For Pressure Head only: the water table (pressure head 0) of the stage index, made once.
     void MakeWaterTable(const CUbiquitousJointSettings *joints, int dataId, int stageIndex);
     CResultLine *GetWaterTable(int stageIndex) const;
+    // 1 % of the extents' diagonal, rounded to 4 decimals.
+    double GetDefaultFlowStep() const;
+    // Traces a flow line (flow) or a displacement flow line from the point through the active
+    // set's field, with the step (DBL_MAX: the default step), at most three times the diagonal
+    // over the step; the last segment is trimmed to the stage's mesh (displacements) or the
+    // clip polygon (flow lines; without one it goes). Null when no segment remains.
+    CResultLine *AddFlowLine(double startX, double startY, bool flow, const QString &name,
+                             const CEntity *clip, int stage, std::uint32_t colour, double step,
+                             int stageIndex);
+    // A yield line around the yield markers in the box (kept even when empty); null without an
+    // active set.
+    CResultLine *AddYieldLine(QPointF corner1, QPointF corner2, int dataId, const QString &name,
+                              std::uint32_t colour, int stageIndex);
     const std::vector<std::unique_ptr<CResultLine>> &GetResultLines() const
     {
         return m_resultLines;

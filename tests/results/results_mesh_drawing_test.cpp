@@ -275,3 +275,75 @@ TEST_F(ResultsMeshDrawingTest, DeformationScaleComesFromTheFactorTheFixedRangeOr
                                            minimum, maximum),
               1.0);
 }
+
+TEST_F(ResultsMeshDrawingTest, FlowLineFollowsTheDischargeAndStopsInsideTheMesh)
+{
+    const fixtures::GroundwaterField field; // discharge along +x only
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Tri3, 4, 10, 20, 50)
+                      .linearField()
+                      .groundwater(fixtures::Groundwater::WithStress, field),
+                  path("flow"), 2);
+    ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
+    const CResultLine *line
+        = l->mesh->AddFlowLine(2, 25, true, QString(), nullptr, 1, 0xFF0000, DBL_MAX, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetName(), QStringLiteral("Flow Line"));
+    EXPECT_TRUE(line->HasMiddleArrow());
+    const double step = l->mesh->GetDefaultFlowStep();
+    EXPECT_DOUBLE_EQ(step, std::round(std::hypot(20.0, 50.0) * 100) / 10000);
+    ASSERT_GT(line->m_segments.size(), 10u);
+    QPointF previous(2, 25);
+    for (const CContourPolygon &segment : line->m_segments) {
+        EXPECT_EQ(segment.m_count, 2);
+        EXPECT_EQ(segment.m_edge_flags[0], 1);
+        EXPECT_NEAR(segment.Point(0).x(), previous.x(), 1e-9);
+        EXPECT_NEAR(segment.Point(1).y(), 25.0, 1e-9);
+        EXPECT_NEAR(segment.Point(1).x() - segment.Point(0).x(), step, 1e-9);
+        previous = segment.Point(1);
+    }
+    EXPECT_LE(previous.x(), 20.0);
+    EXPECT_GT(previous.x(), 20.0 - 2 * step);
+    // The set keeps its own quantity, and a start outside the mesh traces nothing.
+    EXPECT_EQ(l->mesh->FindResultSet(&l->view)->GetDataId(), dataid::kSigma1);
+    EXPECT_EQ(l->mesh->AddFlowLine(30, 25, true, QString(), nullptr, 1, 0, DBL_MAX, 0), nullptr);
+}
+
+TEST_F(ResultsMeshDrawingTest, YieldLineWrapsTheMarkersInTheBox)
+{
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Quad4, 4, 2, 20, 10)
+                      .linearField()
+                      .strength(0.05, 5),
+                  path("yieldline"), 2);
+    ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
+    CResultSet &set = *l->mesh->FindResultSet(&l->view);
+    set.DrawYieldMarkers(*l->mesh, nullptr, nullptr);
+    const std::vector<QPointF> markers = set.GetYieldPoints();
+    set.ClearYieldPoints();
+    ASSERT_GE(markers.size(), 3u);
+
+    const CResultLine *line = l->mesh->AddYieldLine(
+        QPointF(-1, -1), QPointF(21, 11), dataid::kSigma1, QStringLiteral("yield"), 0xFF, 0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GE(line->m_segments.size(), 3u);
+    // A closed chain with every marker on its inner side or on it.
+    for (std::size_t i = 0; i < line->m_segments.size(); ++i) {
+        const CContourPolygon &s = line->m_segments[i];
+        const CContourPolygon &next = line->m_segments[(i + 1) % line->m_segments.size()];
+        EXPECT_EQ(s.Point(1), next.Point(0));
+        const QPointF a = s.Point(0), b = s.Point(1);
+        for (const QPointF &m : markers) {
+            const double cross
+                = (b.x() - a.x()) * (m.y() - a.y()) - (b.y() - a.y()) * (m.x() - a.x());
+            EXPECT_GE(cross, -1e-9);
+        }
+    }
+    // A box without markers gives an empty line that is still kept.
+    const std::size_t lines = l->mesh->GetResultLines().size();
+    const CResultLine *empty = l->mesh->AddYieldLine(QPointF(100, 100), QPointF(101, 101),
+                                                     dataid::kSigma1, QString(), 0, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->m_segments.empty());
+    EXPECT_EQ(l->mesh->GetResultLines().size(), lines + 1);
+}
