@@ -159,6 +159,17 @@ public:
     // been shown with Sigma 3) and, in a strength-reduction stage, its reduction factor.
     void GetCriticalSrfInfo(const CViewTransform *viewport, double &factor, double &stageStress);
 
+    // ---- support results
+    // The largest absolute value of the liner quantity (6091 to 6099) over every stage, worked
+    // out on first use; DBL_MAX for any other id.
+    double GetLinerQuantityMax(int id) const;
+    // The force of a nodal spring in a stage (from 1), from the stress results.
+    void AddSpringResult(int node, int stage, double horizontal, double vertical);
+    // "Fx=%g" or "Fy=%g" of the node's spring in the stage (from 0) by the label mode; empty in
+    // mode 8102 or without a result.
+    QString GetSpringLabelText(int node, int stageIndex) const;
+    void DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, int node);
+
     // ---- result lines
     // A line of the active set's quantity at the value (built as the band from the value to the
     // same value); nothing without an active set. Returns the line, owned by the mesh.
@@ -272,6 +283,18 @@ private:
     const void *m_drawingOwner = nullptr;
     UserDataEvaluator m_userData;
     bool m_computingAllStages = false;
+    struct SpringResult
+    {
+        int stage = 0; // from 1
+        int node = -1;
+        double horizontal = 0;
+        double vertical = 0;
+    };
+    void ComputeSupportMaxima() const;
+    mutable bool m_supportMaximaStale = true;
+    mutable std::array<double, 9> m_supportMaxima {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX,
+                                                   DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+    std::vector<SpringResult> m_springResults;
     mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
     mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;
     std::array<CResultLine *, kMaxStages> m_waterTables {};
