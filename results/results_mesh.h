@@ -169,6 +169,8 @@ public:
     // mode 8102 or without a result.
     QString GetSpringLabelText(int node, int stageIndex) const;
     void DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, int node);
+    // Both end nodes of every liner element installed in the current stage, numbered in green.
+    void DrawLinerNodeNumbers(QPainter &dc, const CViewTransform &viewport);
 
     // ---- result lines
     // A line of the active set's quantity at the value (built as the band from the value to the

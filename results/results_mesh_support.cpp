@@ -121,3 +121,30 @@ void CResultsMesh::DrawSpringLabel(QPainter &dc, const CViewTransform &viewport,
     dc.drawText(box, Qt::AlignCenter, text);
     dc.restore();
 }
+
+void CResultsMesh::DrawLinerNodeNumbers(QPainter &dc, const CViewTransform &viewport)
+{
+    const CMeshSupport &support = GetSupport();
+    const int stage = GetCurrentStage();
+    dc.save();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(std::max(1.0, 8.0 * viewport.GetSymbolScale()));
+    dc.setFont(font);
+    const std::uint32_t colour = viewport.MapOutputColour(0x008000);
+    dc.setPen(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    for (int i = 0; i < support.GetNumLinerElements(); ++i) {
+        const CBeamElement &element = support.GetBeamElement(i);
+        if (!element.IsInstalled(stage))
+            continue;
+        for (const int node : {element.node1, element.node2}) {
+            double x = 0, y = 0;
+            if (!JXMesh::GetNodeXY(node, x, y, 0))
+                continue;
+            const QString text = QString::number(node);
+            QRect box = dc.fontMetrics().boundingRect(text);
+            box.moveCenter(viewport.WorldToScreen(x, y));
+            dc.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+        }
+    }
+    dc.restore();
+}
