@@ -281,6 +281,8 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_yield.capacity() * sizeof(m_yield[0]);
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
+    bytes += m_scratchKeys.capacity() * sizeof(NodeValueKey)
+        + m_scratchValues.capacity() * sizeof(double);
     for (const CLineRecordArray &band : m_band_polygons)
         bytes += band.capacity() * sizeof(CContourPolygon);
     return bytes;
@@ -781,17 +783,14 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     m_elementValues.resize(elementCount);
     // A node shared by elements of one material (and one reference node) has one value:
     // evaluate it once. User data formulas see the element, so they are evaluated each time.
-    struct Key
-    {
-        int material = INT_MIN;
-        int referenceMaterial = INT_MIN;
-        int referenceNode = INT_MIN;
-    };
     const bool cacheable
         = m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
     const std::size_t nodeCount = cacheable ? m_records.size() : 0;
-    std::vector<Key> lastKey(nodeCount);
-    std::vector<double> lastValue(nodeCount, DBL_MAX);
+    // Scratch kept by the set, so that its pages are not taken afresh on every load.
+    std::vector<NodeValueKey> &lastKey = m_scratchKeys;
+    std::vector<double> &lastValue = m_scratchValues;
+    lastKey.assign(nodeCount, NodeValueKey());
+    lastValue.assign(nodeCount, DBL_MAX);
     for (std::size_t element = 0; element < elementCount; ++element) {
         const ElementNodes &entry = m_elementNodes[element];
         std::array<double, 8> &values = m_elementValues[element];

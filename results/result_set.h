@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cfloat>
+#include <climits>
 #include <vector>
 
 class CContourSettings;
@@ -212,6 +213,15 @@ private:
         std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
+    // The key under which a node's value was last evaluated in a pass over the elements.
+    struct NodeValueKey
+    {
+        int material = INT_MIN;
+        int referenceMaterial = INT_MIN;
+        int referenceNode = INT_MIN;
+    };
+    std::vector<NodeValueKey> m_scratchKeys;
+    std::vector<double> m_scratchValues;
     std::vector<std::array<double, 8>> m_elementValues;
     int m_valuesDataId = -1;
 
