@@ -219,6 +219,18 @@ public:
     // The name (and description) of the visible result line of the view's quantity under the
     // point; false when there is none.
     bool GetResultLineTip(QPointF point, const CViewTransform &viewport, QString &text);
+    // The picked polyline becomes the chain of the line's flagged segments through the segment
+    // nearest the point; true when it has points.
+    bool BuildPickedPolyline(const CResultLine &line, QPointF point);
+    // The same for the first picked line with a set anchor point.
+    bool BuildPickedPolylineFromPicks();
+    void ClearPickedPolyline() { m_pickedPolyline.clear(); }
+    int GetNumParts() const override { return m_pickedPolyline.empty() ? 0 : 1; }
+    bool GetPoints(const CViewTransform *viewport, CGeoPointArray &points) const override
+    {
+        points = m_pickedPolyline;
+        return true;
+    }
     // The visible lines of the quantity (or of every quantity) and of the stage index (or of
     // every stage).
     void DrawResultLines(QPainter &dc, const CViewTransform &viewport, int dataId, int stageIndex);
@@ -297,6 +309,7 @@ private:
     mutable std::array<double, 9> m_supportMaxima {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX,
                                                    DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
     std::vector<SpringResult> m_springResults;
+    CGeoPointArray m_pickedPolyline;
     mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
     mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;
     std::array<CResultLine *, kMaxStages> m_waterTables {};
