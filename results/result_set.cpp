@@ -353,10 +353,9 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     if (!mesh.HasElementTable())
         mesh.BuildElementTable();
     const int nodeCount = mesh.GetNumNodes();
-    const int elementCount = mesh.GetNumTableElements();
 
-    // 5. Arrays; their storage is kept from load to load.
-    m_records.assign(nodeCount, CResultRecord());
+    // 5. Arrays; their storage is kept from load to load. The node and yield records are reset
+    // by the stage read (while the strains are parsed).
     if (m_calculator.GetNodeCount() != nodeCount) {
         m_calculator.Resize(nodeCount);
         // Node positions do not change while the mesh lives: set them once.
@@ -366,9 +365,6 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
             m_calculator.SetPosition(node, x, y);
         }
     }
-    m_yield.resize(elementCount);
-    for (int e = 0; e < elementCount; ++e)
-        m_yield[e] = {0, 0, e};
     m_calculator.ResetCurrent();
     m_listPorePressure.clear();
     m_listReferencePorePressure.clear();
@@ -449,10 +445,22 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
     }
 }
 
+void CResultSet::ResetStageRecords(const CResultsMesh &mesh)
+{
+    m_records.assign(mesh.GetNumNodes(), CResultRecord());
+    const int elementCount = static_cast<int>(m_elementNodes.size());
+    m_yield.resize(elementCount);
+    for (int e = 0; e < elementCount; ++e)
+        m_yield[e] = {0, 0, e};
+}
+
 void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead)
 {
-    if (!m_source)
+    if (!m_source) {
+        if (slot == 0)
+            ResetStageRecords(mesh);
         return;
+    }
     const ResultRecordLayout layout = m_source->GetRecordLayout();
     const FileNumbers numbers = FileNumbersOf(mesh, stage);
     CCacheFileView file;
@@ -483,6 +491,8 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
             strains = false;
         }
     }
+    if (slot == 0)
+        ResetStageRecords(mesh);
     if (stresses) {
         ReadDisplacements(file, slot);
         ReadStresses(file, mesh, layout, stage, slot);

@@ -155,7 +155,9 @@ private:
         int groundwater = 0;
     };
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
+    // Slot 0 also resets the node and yield records for the stage.
     void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead);
+    void ResetStageRecords(const CResultsMesh &mesh);
     void ReadDisplacements(CCacheFileView &file, int slot);
     void ReadStresses(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                       int stage, int slot);
