@@ -25,6 +25,9 @@ class C2DPoint;
 class CEnt_Axis;
 class CEnt_Legend;
 class CModelRecord;
+class CModelTextReader;
+class CProgressBar;
+class CResultCacheSource;
 class CResultsMesh;
 
 // Stage tables hold this many stages at most.
@@ -151,6 +154,34 @@ protected:
     // The bolt result files of the stages (x01..) or of the strength-reduction tabs in tab order
     // (y followed by the factor's line in the list file + 1), resolved through the locator.
     QStringList SupportResultFiles(bool strengthReduction) const;
+
+    // ---- loading
+public:
+    // Set while loading: some stage carries loads, nodal forces or springs; a bolt failed.
+    bool HasLoads() const { return m_hasLoads; }
+    bool HasNodalForces() const { return m_hasNodalForces; }
+    bool HasBoltFailure() const { return m_boltFailure; }
+    // The largest distributed load magnitude of the model (0 without loads).
+    double GetMaxLoadMagnitude() const { return m_maxLoadMagnitude; }
+    // Looks for loads and nodal forces or springs in the results mesh.
+    void DetectLoads();
+
+protected:
+    // Reads the model file into a new model record and results mesh; false (the mesh dropped)
+    // when the model cannot be read, has no nodes or is refused.
+    bool ReadModelIntoResultsMesh(CModelTextReader &reader, CProgressBar *bar);
+    // Stage counts, analysis kinds and fixed ranges of the results mesh.
+    void SetUpResultsMesh(CModelTextReader &reader);
+    // Takes the results mesh out of the entity manager and deletes it.
+    void DropResultsMesh();
+
+private:
+    std::unique_ptr<CResultCacheSource> m_resultSource;
+    double m_maxLoadMagnitude = 0;
+    bool m_hasLoads = false;
+    bool m_hasNodalForces = false;
+    bool m_boltFailure = false;
+    // ---- end of loading
 
 private:
     bool openArchive(const QString &path, QString &message);
