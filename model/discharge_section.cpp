@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -131,6 +132,29 @@ double CDischargeSection::GetTotalAbsoluteDischarge(int stage, int referenceStag
     return total;
 }
 
+namespace {
+
+// The view's stage and differential reference stage.
+std::pair<int, int> ViewStages(const CViewTransform *viewport)
+{
+    const CModelDisplayOptions *options = FindDisplayOptions(viewport);
+    return {options ? options->stage : 0, FindTractionDisplayOptions(viewport).referenceStage};
+}
+
+} // namespace
+
+double CDischargeSection::GetSegmentDischarge(int i, const CViewTransform *viewport) const
+{
+    const auto [stage, reference] = ViewStages(viewport);
+    return GetSegmentDischarge(i, stage, reference);
+}
+
+double CDischargeSection::GetTotalDischarge(const CViewTransform *viewport) const
+{
+    const auto [stage, reference] = ViewStages(viewport);
+    return GetTotalAbsoluteDischarge(stage, reference);
+}
+
 double CDischargeSection::GetArrowAngle(int i, int stage, int referenceStage) const
 {
     const double angle = i >= 1 && i <= int(m_angles.size()) ? m_angles[i - 1] : 0.0;
@@ -227,10 +251,9 @@ void CDischargeSection::Draw(QPainter &dc, CViewTransform &viewport)
     }
     dc.restore();
 
-    const CModelDisplayOptions *options = FindDisplayOptions(&viewport);
+    const auto [stage, reference] = ViewStages(&viewport);
     const CUnitSystem *units = viewport.GetUnitSystem();
-    DrawValues(dc, viewport, options ? options->stage : 0,
-               FindTractionDisplayOptions(&viewport).referenceStage,
+    DrawValues(dc, viewport, stage, reference,
                units ? units->GetFlowRateLabel(kUnitStyleNormal) : QString());
 }
 
@@ -240,10 +263,9 @@ void CDischargeSection::get_data_tip_text(double x, double y, int queryCode,
     CPolyLine::get_data_tip_text(x, y, queryCode, viewport, text);
     if (!text.isEmpty() || !viewport)
         return;
-    const CModelDisplayOptions *options = FindDisplayOptions(viewport);
+    const auto [stage, reference] = ViewStages(viewport);
     const CUnitSystem *units = viewport->GetUnitSystem();
-    text = MakeDataTip(GetNearestSegmentIndex(x, y), options ? options->stage : 0,
-                       FindTractionDisplayOptions(viewport).referenceStage,
+    text = MakeDataTip(GetNearestSegmentIndex(x, y), stage, reference,
                        viewport->GetDataTipMode() == kDataTipModeMax,
                        units ? units->GetFlowRateLabel(kUnitStyleNormal) : QString(),
                        units ? units->GetLengthLabel(kUnitStyleNormal) : QString());

@@ -54,6 +54,10 @@ public:
     {
         return GetTotalAbsoluteDischarge(stage, referenceStage);
     }
+    // The same for the stage and differential reference stage of the view's display settings
+    // (stage 0 without differential display when the view offers none).
+    double GetSegmentDischarge(int i, const CViewTransform *viewport) const;
+    double GetTotalDischarge(const CViewTransform *viewport) const;
     // The arrow direction (radians, world axes) of segment i: the segment angle plus pi/2 for a
     // discharge of 0 or more (flow to the left of the segment direction), minus pi/2 otherwise.
     double GetArrowAngle(int i, int stage, int referenceStage) const;

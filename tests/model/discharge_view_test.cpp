@@ -94,6 +94,8 @@ TEST_F(DischargeViewTest, TipOfALongerSectionGivesTotalAndSegment)
     section.SetDischarge(first, 5, 4);
     section.SetDischarge(first + 1, -2.5, 4);
     view.display.model.stage = 4;
+    EXPECT_EQ(section.GetTotalDischarge(&view.viewport), 7.5);
+    EXPECT_EQ(section.GetSegmentDischarge(2, &view.viewport), -2.5);
     EXPECT_EQ(Tip(section, 6, 5.2),
               "Discharge section\nTotal Discharge: 7.5 " + Flow() + "\nTotal Length 8.000 "
                   + Length() + "\nDischarge at this segment: 2.5 " + Flow()
@@ -101,6 +103,7 @@ TEST_F(DischargeViewTest, TipOfALongerSectionGivesTotalAndSegment)
 
     // Differential against stage 2: segment 1 went from 3 to 5.
     view.display.loads.referenceStage = 2;
+    EXPECT_EQ(section.GetSegmentDischarge(1, &view.viewport), 2);
     view.viewport.SetDataTipMode(117);
     EXPECT_EQ(Tip(section, 2, 4.9),
               "Discharge section\nTotal Differential Discharge: 4.5 " + Flow()
