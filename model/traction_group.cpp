@@ -390,7 +390,6 @@ void CVexelo_TractionGroup::CopyFrom(const CEntity &other)
     m_numSegments = group->m_numSegments;
     m_editMode = group->m_editMode;
     m_path->CopyFrom(*group->m_path);
-    m_settingsMap = group->m_settingsMap;
 }
 
 CKeyedEntityList::Factory TractionGroupFactory()

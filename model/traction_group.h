@@ -30,7 +30,8 @@ public:
     CVexelo_TractionGroup();
     ~CVexelo_TractionGroup() override;
 
-    // The map the keyed exchange stores the group's settings in (set by the list reader).
+    // The map the keyed exchange stores the group's settings in (set by the list reader, not
+    // copied with the group).
     void SetSettingsMap(CTractionSettingsMap *map) { m_settingsMap = map; }
     void Exchange(QBX_FileSection &section, CTractionSettingsMap &map, int numStages);
     void ExchangeEntry(QBX_FileSection &section, int stageCount) override;
