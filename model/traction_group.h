@@ -101,7 +101,7 @@ public:
                            QString &text) override;
     // Picks the whole group: every segment selected or none; the group joins or leaves the
     // selection set.
-    bool SelectItemAt(int kind, int operation, QPointF point, CViewTransform &viewport);
+    bool SelectItemAt(int kind, int operation, QPointF point, CViewTransform &viewport) override;
     void CopyFrom(const CEntity &other) override;
 
 protected:
