@@ -421,8 +421,6 @@ QAction *CreateCommandAction(int id, QObject *parent)
         action->setShortcut(QKeySequence(QString::fromUtf8(info->shortcut)));
     action->setToolTip(QString::fromUtf8(info->toolTip));
     action->setStatusTip(QString::fromUtf8(info->toolTip));
-    if (*info->icon)
-        action->setIcon(QIcon::fromTheme(QString::fromUtf8(info->icon)));
     return action;
 }
 

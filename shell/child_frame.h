@@ -69,7 +69,12 @@ public:
     // Asks whether to save the active results view's changed drawing tools; true when the user
     // cancelled (or, with Cancel offered, when saving failed so that the tools are not lost).
     bool QuerySaveDrawingTools(bool cancelOffered);
+    // Title: the document's title, then (when the view has a text) ":N" for the N-th of
+    // several windows of the document and ":" with the view's text; "*" for changed tools or a
+    // modified document.
     void OnUpdateFrameTitle();
+    // The frame's number among the document's windows; 0 while it has only one.
+    int GetWindowNumber() const;
 
     CStageTabWnd *GetStageTabs() const { return m_tabs; }
     int GetFirstStage() const { return m_firstStage; }
