@@ -268,6 +268,8 @@ void CChildFrame::OnUpdateFrameTitle()
         title += QLatin1Char('*');
     if (windowTitle() != title)
         setWindowTitle(title);
+    if (auto *mainFrame = qobject_cast<QBX_MainFrame *>(QBX_App::GetMainWindow()))
+        mainFrame->OnUpdateFrameTitle();
 }
 
 void CChildFrame::closeEvent(QCloseEvent *event)

@@ -40,6 +40,9 @@ QBX_MainFrame::QBX_MainFrame(QWidget *parent)
 
 QBX_MainFrame::~QBX_MainFrame()
 {
+    // Hiding the children while the window goes activates other MDI windows: nothing of this
+    // frame answers any more.
+    m_mdiArea->disconnect(this);
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -53,7 +56,21 @@ bool QBX_MainFrame::OnCreate()
         m_toolBars.DockAll(this);
     AddKeyTextsToToolTips();
     qApp->installEventFilter(this);
+    m_appTitle = windowTitle();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &QBX_MainFrame::OnUpdateFrameTitle);
     return true;
+}
+
+void QBX_MainFrame::OnUpdateFrameTitle()
+{
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    QString title = m_appTitle;
+    if (active && !active->windowTitle().isEmpty())
+        title = title.isEmpty() ? active->windowTitle()
+                                : title + QStringLiteral(" - ") + active->windowTitle();
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    m_mdiTabs.Refresh();
 }
 
 void QBX_MainFrame::CreateMDITabs()

@@ -46,6 +46,9 @@ public:
     // them again when they were shown.
     void OnSetPreviewMode(bool on);
     void RecalcBars();
+    // The frame's title: the program's title, then " - " and the active window's title; the
+    // window tabs follow the titles.
+    void OnUpdateFrameTitle();
 
     // The window tabs below the MDI area, from the "MDI_Tabs_Setting" preference (style 6: tabs
     // below, shown from two windows on).
@@ -89,6 +92,7 @@ private:
     const QEvent *m_lastKeyEvent = nullptr;
     quint64 m_lastKeyTime = 0;
     QPointer<QWidget> m_lastKeyTarget;
+    QString m_appTitle;
     bool m_inPreview = false;
     bool m_tabsBeforePreview = false;
     bool m_sizeChanged = false;

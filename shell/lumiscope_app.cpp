@@ -434,6 +434,12 @@ void CLumiscopeApp::UpdateRecentMenus(QMenu *menu)
     if (m_mru)
         for (const std::unique_ptr<CMruFileList> &list : m_mru->GetLists())
             list->UpdateMenu(menu, current);
+    // The status bar names the whole path of a recent file while its item is under the mouse.
+    for (QAction *action : menu->actions()) {
+        QString text;
+        if (GetRecentFileStatusText(CommandIdOfAction(action), text))
+            action->setStatusTip(text);
+    }
 }
 
 std::unique_ptr<QMenu> CLumiscopeApp::LoadMenuResource(int id)
@@ -670,12 +676,9 @@ bool CLumiscopeApp::DoPromptFileName(QString &fileName, int titleId, unsigned fl
                 ImportToolsFile(resultsView, path);
             continue;
         }
-        if (count > 1)
-            SetStatusPaneText(OpeningStatusText(int(i + 1), int(count)));
+        // Unlike the framework's own Open, no status text is shown while the files open.
         OpenDocumentFile(path);
     }
-    if (count > 1)
-        SetStatusPaneText(QString());
     return true;
 }
 

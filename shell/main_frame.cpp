@@ -88,7 +88,10 @@ CMainFrame::CMainFrame(QWidget *parent)
     setObjectName(QString::number(CLumiscopeApp::kMainFrameResource));
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    GetMdiArea()->disconnect(this);
+}
 
 bool CMainFrame::OnCreate()
 {

@@ -147,6 +147,10 @@ TEST_F(AppStartTest, InstallPutsTheDesktopEntryAndTheModelTypesInPlace)
 
     EXPECT_TRUE(QFileInfo(prefix + "/bin/lumiscope").isExecutable());
     EXPECT_TRUE(QFileInfo::exists(prefix + "/share/icons/hicolor/scalable/apps/lumiscope.svg"));
+    // The example model goes to the data folder the installed program looks in.
+    if (QFileInfo::exists(QStringLiteral(LUMISCOPE_BINARY_DIR) + "/examples/tunnel.fez")) {
+        EXPECT_TRUE(QFileInfo::exists(prefix + "/share/lumiscope/Examples/tunnel.fez"));
+    }
 
     const std::map<QString, QStringList> types
         = ReadMimePackage(prefix + "/share/mime/packages/lumiscope.xml");

@@ -8,6 +8,7 @@
 #include "resources/command_icons.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
+#include "shell/quantity_combo.h"
 #include "shell/status_bar.h"
 
 #include "main_frame_fixture.h"
@@ -272,11 +273,34 @@ TEST_F(FrameServicesTest, MainWindowOpensMaximisedUntilItsPlacementIsStored)
         key.WriteInt("y2", 720);
     }
     delete app->Frame();
+    app.reset();
     app = std::make_unique<MainFrameApp>();
     app->SetCommandLine({});
     CMainFrame &restored = Start();
     EXPECT_FALSE(restored.isMaximized());
     EXPECT_EQ(restored.geometry().size(), QSize(1000, 700));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameServicesTest, CancelledFileOpenLeavesTheFocusInTheCommandBox)
+{
+    Start();
+    bool confirm = false;
+    const QString tools = path("marks.vxt");
+    const CKSFileDialog::Runner old
+        = CKSFileDialog::SetRunner([&confirm, &tools](CKSFileDialog &, QStringList &chosen) {
+              chosen = {tools};
+              return confirm;
+          });
+    app->onCommand(CLumiscopeApp::kFileOpen);
+    EXPECT_EQ(app->focusRequests, 1);
+    confirm = true;
+    app->onCommand(CLumiscopeApp::kFileOpen);
+    CKSFileDialog::SetRunner(old);
+    EXPECT_EQ(app->focusRequests, 1);
 }
 
 } // namespace

@@ -37,11 +37,18 @@ public:
     CMainFrame *Frame() const { return qobject_cast<CMainFrame *>(GetMainFrame()); }
 
     std::vector<QPointer<FakeResultsView>> views;
+    int focusRequests = 0;
 
 protected:
+    void FocusCommandBox() override
+    {
+        ++focusRequests;
+        CLumiscopeApp::FocusCommandBox();
+    }
     QMainWindow *CreateMainFrame() override
     {
         auto *frame = new CMainFrame;
+        frame->setWindowTitle("Lumiscope");
         if (!frame->OnCreate()) {
             delete frame;
             return nullptr;

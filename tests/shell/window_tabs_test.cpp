@@ -93,6 +93,7 @@ TEST_F(WindowTabsTest, SwitchedOffTabsStayOffAtTheNextStart)
     EXPECT_FALSE(Tabs().IsShown());
     EXPECT_EQ(StoredSetting(), 0);
     delete app->Frame();
+    app.reset();
     app = std::make_unique<MainFrameApp>();
     app->SetCommandLine({});
     CMainFrame &frame = Start();
@@ -119,9 +120,14 @@ TEST_F(WindowTabsTest, WindowsOfOneModelAreNumberedInTheirTitles)
     EXPECT_EQ(firstWindow->windowTitle(), "tunnel.fea:1:Sigma 1");
     EXPECT_EQ(secondWindow->windowTitle(), "tunnel.fea:2:Sigma 3");
 
+    // The main frame names the active window.
+    app->GetMdiArea()->setActiveSubWindow(secondWindow);
+    EXPECT_EQ(app->Frame()->windowTitle(), "Lumiscope - tunnel.fea:2:Sigma 3");
+
     // A view without a text shows the model's title alone.
     second->setWindowTitle(QString());
     EXPECT_EQ(secondWindow->windowTitle(), "tunnel.fea");
+    EXPECT_EQ(app->Frame()->windowTitle(), "Lumiscope - tunnel.fea");
 
     secondWindow->close();
     EXPECT_TRUE(
