@@ -35,15 +35,6 @@ void SendCommand(QBX_View *view, int id)
         app->onCommand(id);
 }
 
-// The child frame that holds the view.
-CChildFrame *FrameOfView(QBX_View *view)
-{
-    for (QWidget *up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
-        if (auto *frame = qobject_cast<CChildFrame *>(up))
-            return frame;
-    return nullptr;
-}
-
 // The child frames of the document's views, in the order of its views.
 std::vector<CChildFrame *> FramesOfDocument(QBX_Doc *document)
 {
@@ -51,7 +42,7 @@ std::vector<CChildFrame *> FramesOfDocument(QBX_Doc *document)
     if (!document)
         return frames;
     for (QBX_View *view : document->GetViews()) {
-        CChildFrame *frame = FrameOfView(view);
+        CChildFrame *frame = CChildFrame::GetFrameOfView(view);
         if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
             frames.push_back(frame);
     }
@@ -138,6 +129,14 @@ void CStageTabWnd::mousePressEvent(QMouseEvent *event)
         }
     }
     QTabBar::mousePressEvent(event);
+}
+
+CChildFrame *CChildFrame::GetFrameOfView(const QBX_View *view)
+{
+    for (QWidget *up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto *frame = qobject_cast<CChildFrame *>(up))
+            return frame;
+    return nullptr;
 }
 
 CChildFrame::CChildFrame(QWidget *parent)

@@ -61,6 +61,9 @@ public:
     explicit CChildFrame(QWidget *parent = nullptr);
     ~CChildFrame() override;
 
+    // The child frame that holds the view (the view tells it its stages); null for none.
+    static CChildFrame *GetFrameOfView(const QBX_View *view);
+
     bool OnCreateClient(QBX_Doc *document, const ViewFactory &makeView) override;
 
     // Rebuilds the tabs for stages first..last and activates the tab of the current stage;
