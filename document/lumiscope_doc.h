@@ -226,6 +226,8 @@ public:
         // No results document is open any more: the option panels close and the cursor
         // read-out is blanked.
         virtual void LastResultsDocumentClosed() = 0;
+        // Gives the main window's command box the focus when command input is on.
+        virtual void FocusCommandBox() { }
     };
     enum WindowKind : int { kInfoViewerWindow = 1, kMeshViewWindow = 2 };
     // A report window that takes text lines (the Info Viewer).

@@ -134,6 +134,8 @@ void CLumiscopeDoc::EnterMouseMode(int, int newMode)
         if (auto *image = dynamic_cast<CMeasure_Image *>(m_selectedTool))
             image->SetScaling(true);
     }
+    if (Shell *shell = GetShell())
+        shell->FocusCommandBox();
 }
 
 void CLumiscopeDoc::ResetQueryCounterIfNoQueries()

@@ -2,6 +2,9 @@
 // asks of the application for them.
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
+#include "model/bound_external.h"
+#include "model/bound_joint.h"
+#include "model/bound_material.h"
 
 #include "temp_environment.h"
 
@@ -192,14 +195,31 @@ TEST_F(DocCommandsTest, ClosingTheLastModelTellsTheApplication)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(DocCommandsTest, SupportSourceOfNoBoundaryIsNone)
+TEST_F(DocCommandsTest, SupportSourceNamesTheBoundaryALinerLiesOn)
 {
     CLumiscopeDoc doc;
-    int kind = 0;
-    int index = 0;
-    doc.GetSupportSource(nullptr, kind, index);
-    EXPECT_EQ(kind, -1);
-    EXPECT_EQ(index, -1);
+    CBound_Excavation excavation;
+    excavation.SetMeshIndex(3);
+    CBound_External external;
+    external.SetMeshIndex(0);
+    CBound_Material material;
+    material.SetMeshIndex(2);
+    CBound_Stage stage;
+    stage.SetMeshIndex(5);
+    CBound_Joint joint;
+    joint.SetJointIndex(4);
+    joint.SetKind(1006); // a structural interface
+    const std::tuple<const CEntity *, int, int> cases[] = {
+        {&excavation, 1, 3}, {&external, 0, 0}, {&material, 3, 2},
+        {&stage, 4, 5},      {&joint, 2, 4},    {nullptr, -1, -1},
+    };
+    for (const auto &[entity, expectedKind, expectedIndex] : cases) {
+        int kind = 0;
+        int index = 0;
+        doc.GetSupportSource(entity, kind, index);
+        EXPECT_EQ(kind, expectedKind);
+        EXPECT_EQ(index, expectedIndex);
+    }
     EXPECT_FALSE(doc.HasBolts());
     EXPECT_FALSE(doc.HasJoints());
 }
