@@ -77,6 +77,58 @@ std::unique_ptr<CMeasure> CMeasure::Create(int kind)
     }
 }
 
+namespace {
+
+struct KindWord
+{
+    int kind;
+    const char *word;
+};
+
+// The words of the drawing-tools file, in the order the reader tries them.
+constexpr KindWord kFileWords[] = {
+    {CMeasure::kMeasure, "Measure"},
+    {CMeasure::kArrow, "Arrow"},
+    {CMeasure::kTextBox, "Text Box"},
+    {CMeasure::kRectangle, "Rectangle"},
+    {CMeasure::kCircle, "Circle"},
+    {CMeasure::kLine, "Line"},
+    {CMeasure::kAxes, "Axes"},
+    {CMeasure::kImage, "Bitmap"},
+    {CMeasure::kDimLength, "Dimension Length"},
+    {CMeasure::kDimAngle, "Dimension Angle"},
+    {CMeasure::kPolyLine, "PolyLine"},
+    {CMeasure::kPolyGon, "PolyGon"},
+    {CMeasure::kPencil, "Pencil"},
+    {CMeasure::kWaterSymbol, "Water Level"},
+    {CMeasure::kContourLabels, "Contour Label"},
+};
+
+} // namespace
+
+QString CMeasure::FileWord(int kind)
+{
+    for (const KindWord &entry : kFileWords) {
+        if (entry.kind == kind)
+            return QString::fromLatin1(entry.word);
+    }
+    return {};
+}
+
+int CMeasure::KindOfFileWord(const QString &word)
+{
+    for (const KindWord &entry : kFileWords) {
+        if (word == QLatin1String(entry.word))
+            return entry.kind;
+    }
+    return 0;
+}
+
+bool CMeasure::HasText(int kind)
+{
+    return kind == kTextBox || kind == kContourLabels || kind == kDimLength || kind == kDimAngle;
+}
+
 bool CMeasure::SetToolKind(int kind)
 {
     if (!IsToolKind(kind) || kind == m_toolKind)
@@ -100,9 +152,48 @@ void CMeasure::LoadDefaults()
     CRegistryKey key;
     if (!key.Open(m_settingsKey + m_defaultsName, false))
         return;
+    CMeasureStyle &s = m_style;
+    auto flag = [&key](const char *name, bool &value) { value = key.ReadBool(name, value) > 0; };
+    s.penLineStyle = key.ReadInt("pen_line_style", s.penLineStyle);
+    flag("text_outline", s.textOutline);
+    s.textColor = key.ReadColour("color_of_text", s.textColor);
+    const int dimTextFlag = key.ReadInt("dim_text_flag", s.dimTextFlag);
+    if (dimTextFlag >= 12230 && dimTextFlag <= 12233)
+        s.dimTextFlag = dimTextFlag;
+    flag("is_dimension_units", s.dimensionUnits);
+    flag("is_exterior_line", s.exteriorLine);
+    s.rotationDegreesCcw = key.ReadInt("rotation_degrees_ccw", s.rotationDegreesCcw);
+    s.convertToInches = key.ReadInt("convert_to_inches", s.convertToInches);
+    s.numDecimalPlaces = key.ReadInt("num_decimal_places", s.numDecimalPlaces);
+    flag("swap_arrows", s.swapArrows);
+    flag("is_behind_text_line", s.behindTextLine);
+    flag("is_extension_line", s.extensionLine);
+    flag("is_dimension_primary_line", s.dimensionPrimaryLine);
     SetImageBehindGeometry(key.ReadBool("image_behind_geometry", m_imageBehindGeometry) > 0);
+    s.imageScaleStyle = key.ReadInt("image_scale_style", s.imageScaleStyle);
+    flag("move_locked", s.moveLocked);
+    flag("transparent", s.transparent);
+    flag("alpha", s.alpha);
+    s.alphaPercent = key.ReadInt("alpha_percent", s.alphaPercent);
+    s.transparentColor = key.ReadColour("transparent_color", s.transparentColor);
+    s.xAxisSpacing = key.ReadDouble("x_axis_spacing", s.xAxisSpacing);
+    s.yAxisSpacing = key.ReadDouble("y_axis_spacing", s.yAxisSpacing);
+    flag("is_axis_spacing", s.axisSpacing);
+    s.arcBegin = key.ReadDouble("arc_begin", s.arcBegin);
+    s.arcEnd = key.ReadDouble("arc_end", s.arcEnd);
+    flag("is_arc", s.isArc);
     m_isCircle = key.ReadBool("is_circle", m_isCircle) > 0;
+    flag("arrow_at_head", s.arrowAtHead);
+    flag("arrow_at_tail", s.arrowAtTail);
+    flag("axis_left", s.axisLeft);
+    flag("axis_right", s.axisRight);
+    flag("axis_top", s.axisTop);
+    flag("axis_bottom", s.axisBottom);
+    flag("axis_global_coords", s.axisGlobalCoords);
+    flag("is_hatched_interior", s.hatchedInterior);
+    s.hatchStyleIndex = key.ReadInt("hatch_style_index", s.hatchStyleIndex);
     m_filled = key.ReadBool("is_filled", m_filled) > 0;
+    s.fillColor = key.ReadColour("fill_color", s.fillColor);
     // Stored as read: a weight below 1 edited into the settings reaches the tool.
     m_lineWeight = key.ReadInt("line_weight", m_lineWeight);
     SetPenColor(key.ReadColour("entity_color", GetPenColor()));

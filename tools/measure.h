@@ -9,9 +9,61 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
+class CTextFile;
 class QBX_ViewWindow;
+
+// The style values every drawing tool carries besides its line weight, dimension style, fill,
+// circle flag and picture placement (kept by the tool itself), with their defaults.
+struct CMeasureStyle
+{
+    int penLineStyle = 0;
+    bool textOutline = true;
+    std::uint32_t textColor = 0;
+    int rotationDegreesCcw = 0;
+    int dimTextFlag = 12231;
+    bool dimensionUnits = false;
+    bool exteriorLine = true;
+    int convertToInches = 0;
+    int numDecimalPlaces = 1;
+    bool swapArrows = false;
+    bool behindTextLine = false;
+    bool extensionLine = false;
+    bool dimensionPrimaryLine = false;
+    QString fileName;
+    QString pathName;
+    int imageScaleStyle = 12201;
+    bool moveLocked = false;
+    bool transparent = false;
+    std::uint32_t transparentColor = 0xFFFFFF;
+    bool alpha = false;
+    int alphaPercent = 20;
+    double xAxisSpacing = 1.0;
+    double yAxisSpacing = 1.0;
+    bool axisSpacing = false;
+    double arcBegin = 0.0;
+    double arcEnd = 360.0;
+    bool isArc = false;
+    bool arrowAtHead = false;
+    bool arrowAtTail = false;
+    bool axisLeft = false;
+    bool axisRight = false;
+    bool axisTop = false;
+    bool axisBottom = false;
+    bool axisGlobalCoords = true;
+    bool hatchedInterior = false;
+    int hatchStyleIndex = 2;
+    std::uint32_t fillColor = 0xFF0000;
+    // The font of the tool's text (kinds with text only).
+    int fontSize = 12;
+    int fontWeight = 400;
+    bool fontItalic = false;
+    QString fontName = QStringLiteral("Arial");
+
+    friend bool operator==(const CMeasureStyle &, const CMeasureStyle &) = default;
+};
 
 class CMeasure : public CPolyLine
 {
@@ -48,6 +100,12 @@ public:
     // The tool of the kind with its constructor defaults; null for 12065 and every other id.
     static std::unique_ptr<CMeasure> Create(int kind);
     static bool IsToolKind(int kind);
+    // The word naming the kind in the drawing-tools file (empty for a page break), and the
+    // kind of a word (0 for none).
+    static QString FileWord(int kind);
+    static int KindOfFileWord(const QString &word);
+    // The kinds that carry text (and a font).
+    static bool HasText(int kind);
 
     int GetToolKind() const { return m_toolKind; }
     // Ids outside the kinds leave the kind unchanged.
@@ -92,6 +150,18 @@ public:
     QString GetText() const { return m_text; }
     // Called when the document lets go of the tool the user was adding.
     virtual void EndCreation() { }
+    // False for a tool that cannot be shown (a picture without its picture).
+    virtual bool IsComplete() const { return true; }
+
+    const CMeasureStyle &GetStyle() const { return m_style; }
+    CMeasureStyle &GetStyle() { return m_style; }
+    bool IsCircleFlag() const { return m_isCircle; }
+    void SetCircleFlag(bool on) { m_isCircle = on; }
+
+    // The tool's block of the drawing-tools file in the file's version, and reading it back:
+    // false (the tool unchanged) when the file ends before the block does.
+    void WriteToToolsFile(CTextFile &file, int version);
+    bool ReadFromToolsFile(CTextFile &file, int version);
 
     // Distance and direction (degrees, 0 to 360) from start to end point.
     double GetLength() const;
@@ -108,6 +178,7 @@ protected:
     bool m_keepSquare = false;
 
 private:
+    CMeasureStyle m_style;
     int m_toolKind = kMeasure;
     QString m_defaultsName;
     QString m_settingsKey;
@@ -181,6 +252,8 @@ public:
     // On while the picture is being scaled by the user.
     void SetScaling(bool scaling) { m_scaling = scaling; }
     bool IsScaling() const { return m_scaling; }
+    // Pictures are not loaded by this program: a picture tool has nothing to show.
+    bool IsComplete() const override { return false; }
 
 private:
     bool m_scaling = false;

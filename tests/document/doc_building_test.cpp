@@ -8,6 +8,8 @@
 
 #include "temp_environment.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,4 +265,29 @@ TEST_F(DocBuildingTest, InputViewAndValuesWithoutResults)
 {
     EXPECT_EQ(doc->GetValueAtPoint(1, 1, nullptr, QString()), DBL_MAX);
     EXPECT_TRUE(doc->IsInputView(nullptr));
+}
+
+TEST_F(DocBuildingTest, DrawingToolsAreSavedNextToTheModelAndImported)
+{
+    doc->SetPathName(path("tunnel.fea"));
+    doc->CreateNewTool(12055);
+    doc->SetNewToolFirstPoint(2, 3);
+    doc->FinishNewTool();
+    doc->CreateNewTool(12051); // still being added: written all the same
+    ASSERT_TRUE(doc->SaveToolsFile(nullptr, true));
+    ASSERT_TRUE(QFile::exists(path("tunnel.vxt")));
+
+    CLumiscopeDoc other;
+    other.GetUnitSystem().SetSystem(kUnitsMetricMPa);
+    ASSERT_TRUE(other.ImportToolsFile(nullptr, path("tunnel.vxt")));
+    std::vector<CMeasure *> tools;
+    CEntityManager &entities = other.GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i)))
+            tools.push_back(tool);
+    ASSERT_EQ(tools.size(), 2u);
+    EXPECT_EQ(tools[0]->GetToolKind(), 12055);
+    EXPECT_EQ(tools[0]->GetStartPoint().y, 3);
+    EXPECT_TRUE(tools[0]->IsMetricUnits());
+    EXPECT_EQ(tools[0]->GetSettingsKey(), CLumiscopeDoc::BuildSettingsKey(9306));
 }
