@@ -8,8 +8,8 @@
 #include "framework/view/prompt_line_logic.h"
 #include "geometry/entities/point_2d.h"
 #include "platform/sibling_program.h"
-#include "resources/string_table.h"
 #include "results/results_mesh.h"
+#include "resources/string_table.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
 

@@ -28,17 +28,18 @@
 
 #include <QUrl>
 
-class C2DPoint;
-class CEnt_Axis;
-class CEnt_Legend;
-class CModelRecord;
-class CResultsMesh;
 class CMaterialQuery;
 class CMeasure;
 class CToolsFile;
 class CUbiquitousJointSettings;
 class QBX_ViewWindow;
 class QWidget;
+
+class C2DPoint;
+class CEnt_Axis;
+class CEnt_Legend;
+class CModelRecord;
+class CResultsMesh;
 
 // Stage tables hold this many stages at most.
 constexpr int kMaxDocumentStages = 305;

@@ -1,7 +1,8 @@
 #include "tools/material_query.h"
 
+#include "document/copied_data.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -12,11 +13,9 @@ constexpr int kContextMenuPick = 111;
 // Lines shorter than this (2^-23) cannot be divided evenly.
 constexpr double kShortestLine = 1.1920928955078125e-7;
 
-QString formatted(const char *format, auto... values)
+template<typename... Args> QString formatted(const char *format, Args... values)
 {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return QString::fromLatin1(buffer);
+    return FormatInCLocale(format, values...);
 }
 
 } // namespace
