@@ -1,5 +1,8 @@
 #include "document/copied_data.h"
 
+#include "mesh/jx_mesh.h"
+#include "mesh/mesh_support.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -163,4 +166,105 @@ QString FormatLinersText(const ILinerTableSource &source, const std::vector<CLin
         text += QStringLiteral("\r\n\r\n");
     }
     return text;
+}
+
+CMeshLinerTableSource::CMeshLinerTableSource(const JXMesh &mesh)
+    : m_mesh(mesh)
+    , m_support(mesh.GetSupport())
+{
+}
+
+int CMeshLinerTableSource::GetNumBeams() const
+{
+    return m_support.GetNumBeams();
+}
+
+void CMeshLinerTableSource::GetBeamSource(int beam, int &kind, int &index) const
+{
+    m_support.GetBeamSource(beam, kind, index);
+}
+
+int CMeshLinerTableSource::GetNumBeamElements(int beam) const
+{
+    return m_support.GetNumBeamElements(beam);
+}
+
+int CMeshLinerTableSource::GetBeamLayerCount(int beam) const
+{
+    return m_support.GetBeamLayerCount(beam, nullptr);
+}
+
+bool CMeshLinerTableSource::IsBeamElementInstalled(int beam, int slot, int stage) const
+{
+    return m_support.IsBeamElementInstalled(beam, slot, stage);
+}
+
+int CMeshLinerTableSource::GetBeamElementType(int beam, int slot) const
+{
+    return m_support.GetBeamElementType(beam, slot);
+}
+
+double CMeshLinerTableSource::GetBeamElementDistance(int beam, int slot) const
+{
+    return m_support.GetBeamElementDistance(beam, slot);
+}
+
+double CMeshLinerTableSource::GetAxialForce(int beam, int slot, int stage, int layer) const
+{
+    return m_support.GetBeamElementAxialForce(beam, slot, stage, layer);
+}
+
+// Moments and nodes follow the liner's direction.
+double CMeshLinerTableSource::GetStartMoment(int beam, int slot, int stage, int layer) const
+{
+    return m_support.GetBeamElementStartMoment(true, beam, slot, stage, layer);
+}
+
+double CMeshLinerTableSource::GetEndMoment(int beam, int slot, int stage, int layer) const
+{
+    return m_support.GetBeamElementEndMoment(true, beam, slot, stage, layer);
+}
+
+double CMeshLinerTableSource::GetShearForce(int beam, int slot, int stage, int layer) const
+{
+    return m_support.GetBeamElementShearForce(beam, slot, stage, layer);
+}
+
+double CMeshLinerTableSource::GetHoopForce(int beam, int slot, int stage, int layer) const
+{
+    return m_support.GetBeamElementHoopForce(beam, slot, stage, layer);
+}
+
+double CMeshLinerTableSource::GetHoopMoment(int beam, int slot, int stage, int layer) const
+{
+    return m_support.GetBeamElementHoopMoment(beam, slot, stage, layer);
+}
+
+int CMeshLinerTableSource::GetYieldCode(int beam, int slot, int stage, int layer) const
+{
+    return m_support.GetBeamElementYieldCode(beam, slot, stage, layer);
+}
+
+bool CMeshLinerTableSource::GetBeamElementNodes(int beam, int slot, int &a, int &b) const
+{
+    return m_support.GetBeamElementNodes(true, beam, slot, a, b);
+}
+
+bool CMeshLinerTableSource::GetNodeXY(int node, double &x, double &y) const
+{
+    return m_mesh.GetNodeXY(node, x, y, 0);
+}
+
+bool CMeshLinerTableSource::GetInterfaceResults(int beam, int slot, int stage, double &normalStress,
+                                                double &shearStress, double &normalDisplacement,
+                                                double &shearDisplacement) const
+{
+    const int id = m_support.GetBeamElementInterfaceId(beam, slot);
+    if (m_support.FindBeamInterfaceById(id) < 0)
+        return false;
+    normalStress = m_support.GetInterfaceNormalStress(id, stage);
+    shearStress = m_support.GetInterfaceShearStress(id, stage);
+    normalDisplacement = m_support.GetInterfaceNormalDisplacement(id, stage);
+    shearDisplacement = m_support.GetInterfaceShearDisplacement(id, stage);
+    return true;
 }

@@ -10,6 +10,9 @@
 #include <locale.h>
 #include <vector>
 
+class CMeshSupport;
+class JXMesh;
+
 // printf-style text of the program's own constant formats, always with a decimal point whatever
 // the user's locale.
 template<typename... Args> QString FormatInCLocale(const char *format, Args... values)
@@ -76,6 +79,39 @@ public:
     virtual bool GetInterfaceResults(int beam, int slot, int stage, double &normalStress,
                                      double &shearStress, double &normalDisplacement,
                                      double &shearDisplacement) const = 0;
+};
+
+// The liner table's view of a mesh and its liner results. Joint layers of composite liners are
+// not told apart yet: every layer counts as a liner layer.
+class CMeshLinerTableSource : public ILinerTableSource
+{
+public:
+    explicit CMeshLinerTableSource(const JXMesh &mesh);
+    int GetNumBeams() const override;
+    void GetBeamSource(int beam, int &kind, int &index) const override;
+    int GetNumBeamElements(int beam) const override;
+    int GetBeamLayerCount(int beam) const override;
+    bool IsBeamElementInstalled(int beam, int slot, int stage) const override;
+    int GetBeamElementType(int beam, int slot) const override;
+    int GetCompositeLayerFlag(int, int, int) const override { return -1; }
+    int GetLayerInterfaceFlag(int, int, int, int) const override { return -1; }
+    double GetBeamElementDistance(int beam, int slot) const override;
+    double GetAxialForce(int beam, int slot, int stage, int layer) const override;
+    double GetStartMoment(int beam, int slot, int stage, int layer) const override;
+    double GetEndMoment(int beam, int slot, int stage, int layer) const override;
+    double GetShearForce(int beam, int slot, int stage, int layer) const override;
+    double GetHoopForce(int beam, int slot, int stage, int layer) const override;
+    double GetHoopMoment(int beam, int slot, int stage, int layer) const override;
+    int GetYieldCode(int beam, int slot, int stage, int layer) const override;
+    bool GetBeamElementNodes(int beam, int slot, int &a, int &b) const override;
+    bool GetNodeXY(int node, double &x, double &y) const override;
+    bool GetInterfaceResults(int beam, int slot, int stage, double &normalStress,
+                             double &shearStress, double &normalDisplacement,
+                             double &shearDisplacement) const override;
+
+private:
+    const JXMesh &m_mesh;
+    const CMeshSupport &m_support;
 };
 
 // One picked boundary: its entity kind and the liner source pair it stands for.

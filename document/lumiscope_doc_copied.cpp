@@ -3,7 +3,6 @@
 #include "document/lumiscope_doc.h"
 
 #include "framework/app/message_box.h"
-#include "mesh/mesh_support.h"
 #include "model/model_record.h"
 #include "model/results_bolt.h"
 #include "model/ws_joint.h"
@@ -17,97 +16,6 @@ namespace {
 
 constexpr int kPickSet = 24;
 constexpr int kUserDataEquationsSettingsId = 9325;
-
-// The liner table's view of the results mesh.
-class MeshLinerSource : public ILinerTableSource
-{
-public:
-    explicit MeshLinerSource(const CResultsMesh &mesh)
-        : m_mesh(mesh)
-        , m_support(mesh.GetSupport())
-    {
-    }
-
-    int GetNumBeams() const override { return m_support.GetNumBeams(); }
-    void GetBeamSource(int beam, int &kind, int &index) const override
-    {
-        m_support.GetBeamSource(beam, kind, index);
-    }
-    int GetNumBeamElements(int beam) const override { return m_support.GetNumBeamElements(beam); }
-    int GetBeamLayerCount(int beam) const override
-    {
-        return m_support.GetBeamLayerCount(beam, nullptr);
-    }
-    bool IsBeamElementInstalled(int beam, int slot, int stage) const override
-    {
-        return m_support.IsBeamElementInstalled(beam, slot, stage);
-    }
-    int GetBeamElementType(int beam, int slot) const override
-    {
-        return m_support.GetBeamElementType(beam, slot);
-    }
-    // The results mesh does not tell joint layers of composite liners apart yet: every layer
-    // counts as a liner layer.
-    int GetCompositeLayerFlag(int, int, int) const override { return -1; }
-    int GetLayerInterfaceFlag(int, int, int, int) const override { return -1; }
-    double GetBeamElementDistance(int beam, int slot) const override
-    {
-        return m_support.GetBeamElementDistance(beam, slot);
-    }
-    double GetAxialForce(int beam, int slot, int stage, int layer) const override
-    {
-        return m_support.GetBeamElementAxialForce(beam, slot, stage, layer);
-    }
-    double GetStartMoment(int beam, int slot, int stage, int layer) const override
-    {
-        return m_support.GetBeamElementStartMoment(true, beam, slot, stage, layer);
-    }
-    double GetEndMoment(int beam, int slot, int stage, int layer) const override
-    {
-        return m_support.GetBeamElementEndMoment(true, beam, slot, stage, layer);
-    }
-    double GetShearForce(int beam, int slot, int stage, int layer) const override
-    {
-        return m_support.GetBeamElementShearForce(beam, slot, stage, layer);
-    }
-    double GetHoopForce(int beam, int slot, int stage, int layer) const override
-    {
-        return m_support.GetBeamElementHoopForce(beam, slot, stage, layer);
-    }
-    double GetHoopMoment(int beam, int slot, int stage, int layer) const override
-    {
-        return m_support.GetBeamElementHoopMoment(beam, slot, stage, layer);
-    }
-    int GetYieldCode(int beam, int slot, int stage, int layer) const override
-    {
-        return m_support.GetBeamElementYieldCode(beam, slot, stage, layer);
-    }
-    bool GetBeamElementNodes(int beam, int slot, int &a, int &b) const override
-    {
-        return m_support.GetBeamElementNodes(true, beam, slot, a, b);
-    }
-    bool GetNodeXY(int node, double &x, double &y) const override
-    {
-        return m_mesh.GetNodeXY(node, x, y, 0);
-    }
-    bool GetInterfaceResults(int beam, int slot, int stage, double &normalStress,
-                             double &shearStress, double &normalDisplacement,
-                             double &shearDisplacement) const override
-    {
-        const int id = m_support.GetBeamElementInterfaceId(beam, slot);
-        if (m_support.FindBeamInterfaceById(id) < 0)
-            return false;
-        normalStress = m_support.GetInterfaceNormalStress(id, stage);
-        shearStress = m_support.GetInterfaceShearStress(id, stage);
-        normalDisplacement = m_support.GetInterfaceNormalDisplacement(id, stage);
-        shearDisplacement = m_support.GetInterfaceShearDisplacement(id, stage);
-        return true;
-    }
-
-private:
-    const CResultsMesh &m_mesh;
-    const CMeshSupport &m_support;
-};
 
 } // namespace
 
@@ -199,7 +107,7 @@ QString CLumiscopeDoc::FormatLinersText(int stage) const
     options.multipleStages = get_max_num_stages(false) > 1;
     if (options.multipleStages && m_modelRecord)
         options.stageName = m_modelRecord->GetStageName(stage - 1);
-    return ::FormatLinersText(MeshLinerSource(*m_resultsMesh), picks, stage, options);
+    return ::FormatLinersText(CMeshLinerTableSource(*m_resultsMesh), picks, stage, options);
 }
 
 bool CLumiscopeDoc::CopyQueriesText(int dataId, int userIndex, int stage, int referenceStage)

@@ -1,6 +1,9 @@
 // Clipboard texts of picked liners and of material-query points read from a file, byte by byte.
 #include "document/copied_data.h"
+#include "mesh/jx_mesh.h"
+#include "mesh/mesh_support.h"
 
+#include <array>
 #include <cfloat>
 #include <clocale>
 #include <map>
@@ -193,4 +196,74 @@ TEST(CopiedQueryRecords, NumbersKeepTheDecimalPointInACommaLocale)
     const QString text = FormatQueryRecordsText({{0.5, 0, 1.5, 0}});
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_TRUE(text.endsWith("\r\n0.500\t0.000\t0.000\t1.50000")) << text.toStdString();
+}
+
+namespace {
+
+// The bottom edge of a 2 x 1 quad mesh as the one boundary (an excavation) of a model.
+class BottomEdge : public ILinerBoundarySource
+{
+public:
+    explicit BottomEdge(const JXMesh &mesh)
+        : m_mesh(mesh)
+    {
+    }
+    int GetNumBoundaries() const override { return 1; }
+    int GetBoundaryType(int) const override { return 1; }
+    int GetBoundaryNumPoints(int) const override { return 3; }
+    int GetBoundaryPoints(int, CGeoPointArray &points) const override
+    {
+        points.clear();
+        for (int node : kNodes)
+            points.push_back({m_mesh.GetNode(node).x, m_mesh.GetNode(node).y});
+        return 3;
+    }
+    int GetBoundaryNodes(int, std::vector<int> &nodes) const override
+    {
+        nodes.assign(std::begin(kNodes), std::end(kNodes));
+        return 3;
+    }
+    static constexpr int kNodes[3] = {4, 5, 6};
+
+private:
+    const JXMesh &m_mesh;
+};
+
+} // namespace
+
+TEST(CopiedLinerData, LinersOfTheMeshAreReadInTheirOwnDirection)
+{
+    JXMesh mesh;
+    for (int j = 0; j <= 1; ++j)
+        for (int i = 0; i <= 2; ++i)
+            mesh.AddNode(2.5 * i, j, true, false);
+    ASSERT_TRUE(mesh.AddQuad4(4, 5, 8, 7, 1));
+    ASSERT_TRUE(mesh.AddQuad4(5, 6, 9, 8, 1));
+    CMeshSupport &support = mesh.GetSupport();
+    std::array<std::uint8_t, kMaxStages> installed {};
+    installed.fill(1);
+    const std::array<int, 4> noLayers {-1, -1, -1, -1};
+    support.AddBeamElement(1, 4, 5, installed, 1, noLayers, 0);
+    support.AddBeamElement(2, 6, 5, installed, 1, noLayers, 0); // drawn against the boundary
+    support.SetAxialForceById(1, 1, 100);
+    support.SetShearForceById(1, 1, -5);
+    support.SetEndMomentsById(1, 1, 1, 2);
+    support.SetAxialForceById(2, 1, 200);
+    support.SetShearForceById(2, 1, 6);
+    support.SetEndMomentsById(2, 1, 3, 4);
+    support.SetYieldCodeById(2, 1, 1);
+    support.BuildBeams(BottomEdge(mesh));
+    ASSERT_EQ(support.GetNumBeams(), 1);
+
+    const CMeshLinerTableSource source(mesh);
+    const std::string rows = FormatLinersText(source, {{1002, 1, 0}}, 2, {}).toStdString();
+    const std::string header = "Excavation" + kHeader + "\tYielded";
+    // The second element runs 6 -> 5 in the file: its nodes and end moments are swapped.
+    EXPECT_EQ(rows,
+              header + "\r\n4\t5\t0\t0\t2.5\t0\t"
+                  + FormatInCLocale("%.3f", source.GetBeamElementDistance(0, 0)).toStdString()
+                  + "\t100\t1\t2\t-5\tNo\r\n5\t6\t2.5\t0\t5\t0\t"
+                  + FormatInCLocale("%.3f", source.GetBeamElementDistance(0, 1)).toStdString()
+                  + "\t200\t4\t3\t6\tYes\r\n\r\n");
+    EXPECT_LT(source.GetBeamElementDistance(0, 0), source.GetBeamElementDistance(0, 1));
 }
