@@ -11,11 +11,14 @@
 #include "framework/app/progress_bar.h"
 #include "framework/app/progress_reporter.h"
 #include "mesh/mesh_support.h"
+#include "model/critical_srf_label.h"
 #include "model/model_entity_builder.h"
+#include "model/model_message_sink.h"
 #include "model/model_record.h"
 #include "model/traction_group.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
+#include "views/ent_stress_block.h"
 
 #include <QFile>
 
@@ -60,6 +63,7 @@ void SetProgress(CProgressBar *bar, int percent)
 }
 
 constexpr int kMaterialIdBase = 21;
+constexpr int kSortAfterLoading = 72;
 
 } // namespace
 
@@ -135,6 +139,11 @@ bool CLumiscopeDoc::ReadResults()
     }
 
     SetUpResultsMesh(reader);
+    m_entities.RebuildAllLists();
+    if (m_stressResults && m_strengthReduction)
+        AddCriticalFactorText();
+    if (m_stressResults)
+        InitStageSupportRecords();
     reader.GetStageSupportFiles() = SupportResultFiles(false);
     reader.GetSrfSupportFiles() = SupportResultFiles(true);
     reader.SetSupportResultsFlag(m_stressResults);
@@ -144,6 +153,7 @@ bool CLumiscopeDoc::ReadResults()
         DropResultsMesh();
         return false;
     }
+    m_resultsMesh->BuildElementTable();
     SetProgress(progress, 50);
 
     // Every stage of the main family must convert cleanly; a stage file that is missing or cut
@@ -157,33 +167,69 @@ bool CLumiscopeDoc::ReadResults()
         }
     }
     if (m_stressResults) {
+        ReadBoltResults(reader);
         SetProgress(progress, 55);
+        BuildJointResultElements(reader);
         const int tabs = get_max_num_stages(true);
         auto stageRead = [&](int stage) {
             SetProgress(progress, stage >= tabs ? 74 : 55 + (74 - 55) * stage / tabs);
         };
         if (!ReadCachedResults(SupportMeshCountsOf(*m_resultsMesh), stageRead))
             return false;
-        for (const StageSupportResults &results : m_stageSupport)
-            AddStageYieldCounts(results, m_resultsMesh->GetYieldCounts());
+        ApplySupportResults();
         SetProgress(progress, 75);
         if (std::unique_ptr<CPorePressureTable> pressures = reader.DetachPorePressureTable())
             m_resultsMesh->SetStageValueLists(std::move(pressures));
     }
     ReadRangeFiles();
     AddFixedRanges(m_fixedRanges, *m_resultsMesh);
+    SetProgress(progress, 80);
+
+    auto block = std::make_unique<CEnt_StressBlock>();
+    block->SetModelRecord(m_modelRecord);
+    m_entities.AddEntity(std::move(block), false);
+    m_entities.RebuildAllLists();
+    MoveGeometryToResultsLevel();
     SetProgress(progress, 82);
+    m_entities.SortEntities(kSortAfterLoading);
+    m_entities.RebuildAllLists();
+    SetProgress(progress, 85);
+
+    // Distributed loads: groups that cannot be laid on the mesh or carry no load are dropped
+    // (each is reported).
+    CCollectingMessageSink loadMessages;
+    SetUpTractionGroups(*m_modelRecord, m_entities, m_resultsMesh.get(), &loadMessages);
+    if (!loadMessages.GetMessages().isEmpty())
+        QBX_MessageBox(loadMessages.GetMessages().join(QLatin1Char('\n')));
     m_entities.RebuildAllLists();
     DetectLoads();
-    SetProgress(progress, 85);
-    m_resultsMesh->BuildElementTable();
+    if (!m_resultsMesh->HasElementTable())
+        m_resultsMesh->BuildElementTable();
+    ComputeChangedMaterialAreas();
     SetProgress(progress, 95);
     return true;
+}
+
+void CLumiscopeDoc::AddCriticalFactorText()
+{
+    auto text = std::make_unique<CEnt_SRFText>();
+    const int critical = GetCriticalSrfIndex(m_srfList);
+    if (critical >= 0 && critical < int(m_srfList.size())) {
+        text->SetCriticalSRF(m_srfList[std::size_t(critical)].factor);
+        text->SetMaxTotalDisplacement(m_srfList[std::size_t(critical)].maxTotalDisplacement);
+    } else if (critical == kNoConvergedFactor) {
+        text->SetCriticalSRF(CEnt_SRFText::kNoneConverged);
+    } else {
+        text->SetCriticalSRF(CEnt_SRFText::kAllConverged);
+    }
+    text->SetContextMenuByName(CEnt_SRFText::kContextMenu, QStringLiteral("FOS_text"));
+    m_srfText = static_cast<CEnt_SRFText *>(m_entities.AddEntity(std::move(text), false));
 }
 
 bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgressBar *bar)
 {
     DropResultsMesh();
+    m_srfText = nullptr;
     auto record = std::make_unique<CModelRecord>();
     m_modelRecord = static_cast<CModelRecord *>(m_entities.AddEntity(std::move(record), false));
     if (m_cache) {

@@ -8,6 +8,7 @@
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "model/critical_srf_label.h"
 #include "model/model_record.h"
 #include "results/results_mesh.h"
 #include "views/contour_settings.h"
@@ -170,4 +171,100 @@ TEST_F(ResultLoadingOpenTest, ModelThatCannotBeReadLeavesNoResultsMesh)
     EXPECT_EQ(doc.GetResultsMesh(), nullptr);
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.join("\n").contains("Line ")) << messages.join("\n").toStdString();
+}
+
+TEST_F(ResultLoadingOpenTest, StrengthReductionTabsFollowTheFactorsAndShowTheCriticalFactor)
+{
+    // Listed 1.5, 1.0, 1.2: the tabs run 1.0, 1.2, 1.5 and the tab of 1.2 reads the files of
+    // the third listed factor.
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Quad4, 6, 3, 30, 15)
+                        .linearField()
+                        .stages(2)
+                        .strengthReduction({1.5, 1.0, 1.2}, 1.3)
+                        .write(path("srf"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    CResultsMesh *mesh = doc.GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetResultStageCount(), 2);
+    EXPECT_EQ(mesh->GetTotalStageCount(), 5);
+    ASSERT_EQ(mesh->GetStrengthReductionStages().size(), 3u);
+    EXPECT_DOUBLE_EQ(mesh->GetStrengthReductionStages()[1].factor, 1.2);
+
+    ASSERT_NE(doc.GetCriticalFactorText(), nullptr);
+    EXPECT_DOUBLE_EQ(doc.GetCriticalFactorText()->GetCriticalSRF(), 1.2);
+    EXPECT_TRUE(doc.GetEntityManagerObject().Contains(doc.GetCriticalFactorText()));
+
+    ASSERT_TRUE(Prepare(*mesh, 4, dataid::kHorizontalDisplacement));
+    const fixtures::FieldSetup field = fx.stageField(2 + 3);
+    EXPECT_NEAR(mesh->GetValueAtPoint(12, 7, nullptr, QString()),
+                fixtures::displacementAt(field, 12, 7).ux, 1e-12);
+}
+
+TEST_F(ResultLoadingOpenTest, BoundaryMeasuresAndExcavatedAreasOfTheStages)
+{
+    const auto fx = FixtureBuilder()
+                        .opening(ElementKind::Tri3, 400)
+                        .kirschField(10, 0.5)
+                        .stages(2)
+                        .write(path("areas"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+
+    // The external square of half width 50 and the opening, each on its own vertices.
+    const std::vector<StageSupportRecord> base = doc.UpdateStageSupportRecords(-1);
+    ASSERT_EQ(base.size(), 2u);
+    double largest = 0;
+    for (const StageSupportRecord &record : base) {
+        ASSERT_TRUE(record.IsComputed());
+        largest = std::max(largest, record.area);
+    }
+    EXPECT_NEAR(largest, 100.0 * 100.0, 1e-6);
+
+    // Stage 2 moves the vertices by its displacements; the measures change but stay close.
+    const std::vector<StageSupportRecord> moved = doc.UpdateStageSupportRecords(1);
+    ASSERT_EQ(moved.size(), 2u);
+    for (std::size_t b = 0; b < moved.size(); ++b) {
+        EXPECT_TRUE(moved[b].IsComputed());
+        EXPECT_NEAR(moved[b].area, base[b].area, 0.05 * base[b].area);
+    }
+
+    // The excavated elements change from their material to none in stage 2.
+    double excavated = 0;
+    for (int e = 0; e < fx.mesh.elementCount(); ++e) {
+        if (!fx.mesh.excavated[e])
+            continue;
+        const int *n = fx.mesh.elementNodes(e);
+        const fixtures::Point a = fx.mesh.nodes[n[0] - 4], b = fx.mesh.nodes[n[1] - 4],
+                              c = fx.mesh.nodes[n[2] - 4];
+        excavated += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    ASSERT_GT(excavated, 0);
+    EXPECT_NEAR(doc.GetChangedMaterialArea(1, 0), excavated, 1e-9 * excavated);
+    EXPECT_EQ(doc.GetChangedMaterialArea(0, 0), DBL_MAX);
+}
+
+TEST_F(ResultLoadingOpenTest, OpeningAgainReplacesTheResultsMesh)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 4, 2, 20, 10)
+                        .linearField()
+                        .stages(1)
+                        .write(path("again"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    const CResultsMesh *first = doc.GetResultsMesh();
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    ASSERT_NE(doc.GetResultsMesh(), nullptr);
+    int meshes = 0;
+    CEntityManager &manager = doc.GetEntityManagerObject();
+    for (int i = 0; i < manager.GetEntityCount(); ++i)
+        meshes += dynamic_cast<CResultsMesh *>(manager.GetEntity(i)) != nullptr;
+    EXPECT_EQ(meshes, 1);
+    EXPECT_TRUE(manager.Contains(doc.GetResultsMesh()));
+    (void)first;
 }
