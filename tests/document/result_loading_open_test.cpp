@@ -100,7 +100,16 @@ TEST_F(ResultLoadingOpenTest, OpenedModelFillsTheResultsMeshAndTheModelRecord)
     EXPECT_EQ(mesh->GetResultStageCount(), 2);
     EXPECT_EQ(mesh->GetTotalStageCount(), 2);
     EXPECT_EQ(mesh->GetModelRecordForResults(), doc.GetModelRecord());
-    EXPECT_EQ(doc.GetModelRecord()->GetModelProperties().materials[0].name, "Rock");
+    // The material line's values reach the model record.
+    const std::vector<CMaterial> &materials = doc.GetModelRecord()->GetModelProperties().materials;
+    EXPECT_EQ(materials[0].name, "Rock");
+    EXPECT_EQ(materials[1].name, "Damaged rock");
+    EXPECT_DOUBLE_EQ(materials[0].elastic.youngsModulus, fx.setup.field.youngsModulus);
+    EXPECT_DOUBLE_EQ(materials[0].elastic.poissonsRatio, fx.setup.field.poissonRatio);
+    EXPECT_DOUBLE_EQ(materials[0].mohrCoulomb.peakCohesion, fx.setup.strength.cohesion);
+    EXPECT_DOUBLE_EQ(materials[1].mohrCoulomb.peakCohesion, fx.setup.strength.cohesion / 2);
+    EXPECT_DOUBLE_EQ(materials[0].mohrCoulomb.peakFrictionAngle, fx.setup.strength.frictionDegrees);
+    EXPECT_EQ(materials[0].failureCriterion, CMaterial::MohrCoulomb);
     EXPECT_TRUE(doc.GetEntityManagerObject().Contains(mesh));
 
     // A linear field comes back exactly: the mean stress at any point, Sigma 1 at the nodes.
@@ -213,6 +222,12 @@ TEST_F(ResultLoadingOpenTest, BoundaryMeasuresAndExcavatedAreasOfTheStages)
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
     CLumiscopeDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    // The model's boundaries are the mesh's boundaries.
+    const CResultsMesh *mesh = doc.GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetNumExcavationBoundaries(), 1);
+    std::vector<int> outer;
+    EXPECT_GT(mesh->GetExternalBoundaryNodes(outer), 3);
 
     // The external square of half width 50 and the opening, each on its own vertices.
     const std::vector<StageSupportRecord> base = doc.UpdateStageSupportRecords(-1);
