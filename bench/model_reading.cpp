@@ -27,21 +27,21 @@ struct BenchModel
     fixtures::FixtureResult fx;
 };
 
+// Made on first use and destroyed at exit, which removes its folder.
 BenchModel &Model()
 {
-    static BenchModel *model = [] {
-        auto *m = new BenchModel;
-        m->fx = fixtures::FixtureBuilder()
-                    .rectangle(fixtures::ElementKind::Tri6, 317, 316, 1000, 1000)
-                    .linearField()
-                    .stages(10)
-                    .strains(false)
-                    .write(m->folder.path() + "/model");
-        if (!m->fx.ok)
-            std::fprintf(stderr, "fixture: %s\n", qPrintable(m->fx.error));
-        return m;
-    }();
-    return *model;
+    static BenchModel model;
+    if (model.fx.folder.isEmpty()) {
+        model.fx = fixtures::FixtureBuilder()
+                       .rectangle(fixtures::ElementKind::Tri6, 317, 316, 1000, 1000)
+                       .linearField()
+                       .stages(10)
+                       .strains(false)
+                       .write(model.folder.path() + "/model");
+        if (!model.fx.ok)
+            std::fprintf(stderr, "fixture: %s\n", qPrintable(model.fx.error));
+    }
+    return model;
 }
 
 void BM_ReadModelIntoResultsMesh(benchmark::State &state)

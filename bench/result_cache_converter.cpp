@@ -23,21 +23,21 @@ struct BenchStage
     fixtures::FixtureResult fx;
 };
 
+// Made on first use and destroyed at exit, which removes its folder.
 BenchStage &Stage()
 {
-    static BenchStage *stage = [] {
-        auto *s = new BenchStage;
+    static BenchStage stage;
+    if (stage.fx.folder.isEmpty()) {
         // 224 x 224 squares of two triangles each: 100,352 elements.
-        s->fx = fixtures::FixtureBuilder()
-                    .rectangle(fixtures::ElementKind::Tri6, 224, 224, 1000, 1000)
-                    .linearField()
-                    .stages(1)
-                    .write(s->folder.path() + "/model");
-        if (!s->fx.ok)
-            std::fprintf(stderr, "fixture: %s\n", qPrintable(s->fx.error));
-        return s;
-    }();
-    return *stage;
+        stage.fx = fixtures::FixtureBuilder()
+                       .rectangle(fixtures::ElementKind::Tri6, 224, 224, 1000, 1000)
+                       .linearField()
+                       .stages(1)
+                       .write(stage.folder.path() + "/model");
+        if (!stage.fx.ok)
+            std::fprintf(stderr, "fixture: %s\n", qPrintable(stage.fx.error));
+    }
+    return stage;
 }
 
 void Convert(benchmark::State &state, ResultFamily family)

@@ -186,6 +186,9 @@ protected:
     bool ReadModelIntoResultsMesh(CModelTextReader &reader, CProgressBar *bar);
     // Stage counts, analysis kinds and fixed ranges of the results mesh.
     void SetUpResultsMesh(CModelTextReader &reader);
+    // Liners from the boundaries, composite layers, structural interfaces, liner interfaces and
+    // the node activity of every stage.
+    void SetUpLiners(CModelTextReader &reader);
     // Takes the results mesh out of the entity manager and deletes it.
     void DropResultsMesh();
     void ReadBoltResults(CModelTextReader &reader);

@@ -5,6 +5,7 @@
 
 #include "document/jx_reader_mesh.h"
 #include "document/model_text_reader.h"
+#include "document/reader_liner_source.h"
 #include "document/result_loading_mesh.h"
 #include "document/results_builder_mesh.h"
 #include "framework/app/message_box.h"
@@ -62,6 +63,7 @@ void SetProgress(CProgressBar *bar, int percent)
         bar->SetPos(percent);
 }
 
+// Composite liner i is liner property 21 + i in the model file.
 constexpr int kMaterialIdBase = 21;
 constexpr int kSortAfterLoading = 72;
 
@@ -139,6 +141,7 @@ bool CLumiscopeDoc::ReadResults()
     }
 
     SetUpResultsMesh(reader);
+    SetUpLiners(reader);
     m_entities.RebuildAllLists();
     if (m_stressResults && m_strengthReduction)
         AddCriticalFactorText();
@@ -290,9 +293,39 @@ void CLumiscopeDoc::SetUpResultsMesh(CModelTextReader &reader)
     mesh.SetUnitWeightOfWater(groundwater.GetPoreFluidUnitWeight());
     mesh.SetHasGroundwaterResults(m_groundwaterResults);
     mesh.SetHasStrainResults(m_strainResults);
-    // Material m of the model record keeps brush slot m; ids from 21 on name the record's
-    // materials in order for the data tips.
-    Q_UNUSED(kMaterialIdBase);
+}
+
+void CLumiscopeDoc::SetUpLiners(CModelTextReader &reader)
+{
+    JXMesh &mesh = *m_resultsMesh;
+    CMeshSupport &support = mesh.GetSupport();
+    const CModelProperties &properties = m_modelRecord->GetModelProperties();
+    const CReaderLinerSource source(reader);
+    support.BuildBeams(source);
+    // Composite liners: the model file gives each element once with property 21 + the
+    // composite's index; the mesh expands it into its layers.
+    for (int i = 0; i < int(properties.compositeProperties.size()); ++i) {
+        const CCompositeLiner &composite = properties.compositeProperties[std::size_t(i)];
+        std::array<int, 4> liners {}, delays {};
+        for (int layer = 0; layer < 4; ++layer) {
+            liners[std::size_t(layer)] = composite.GetLinerProperty(layer);
+            delays[std::size_t(layer)] = composite.GetLinerStageDelay(layer);
+        }
+        support.SetLayeredLinerDef(kMaterialIdBase + i, composite.GetLayoutType(), liners, delays,
+                                   composite.GetJointMaterial(0));
+    }
+    support.ExpandLayeredLiners();
+    for (int i = 0; i < int(properties.structuralProperties.size()); ++i) {
+        const CCompositeLiner &structural = properties.structuralProperties[std::size_t(i)];
+        support.SetStructuralLinerDef(
+            i, structural.GetLinerProperty(0),
+            std::array {structural.GetJointMaterial(0), structural.GetJointMaterial(1)});
+    }
+    support.BuildStructuralInterfaces();
+    support.BuildJointBeams(source);
+    support.ShareCoincidentLinerNodes();
+    support.BuildBeamInterfaces();
+    mesh.BuildNodeActivityTables(get_max_num_stages(true));
 }
 
 void CLumiscopeDoc::DetectLoads()

@@ -8,6 +8,7 @@
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "mesh/mesh_support.h"
 #include "model/critical_srf_label.h"
 #include "model/model_record.h"
 #include "results/results_mesh.h"
@@ -17,6 +18,9 @@
 #include "temp_environment.h"
 
 #include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
 
 #include <cmath>
 
@@ -282,4 +286,97 @@ TEST_F(ResultLoadingOpenTest, OpeningAgainReplacesTheResultsMesh)
     EXPECT_EQ(meshes, 1);
     EXPECT_TRUE(manager.Contains(doc.GetResultsMesh()));
     (void)first;
+}
+
+namespace {
+
+// Inserts the text before the first stage's restraints (the first stage's sections come in a
+// fixed order) and dates the model an hour back, so that its results still count as newer.
+bool InsertIntoFirstStage(const QString &modelFile, const QByteArray &text)
+{
+    QFile file(modelFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray model = file.readAll();
+    file.close();
+    const qsizetype at = model.indexOf("\nrestraints:");
+    if (at < 0)
+        return false;
+    model.insert(at + 1, text);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(model) != model.size())
+        return false;
+    file.close();
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(earlier, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+TEST_F(ResultLoadingOpenTest, LinerAroundTheOpeningIsAssembledOnItsBoundary)
+{
+    const auto fx = FixtureBuilder()
+                        .opening(ElementKind::Tri3, 300)
+                        .kirschField(10, 0.5)
+                        .stages(2)
+                        .write(path("liner"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    // The nodes around the opening, in boundary order.
+    std::vector<int> ring;
+    for (const fixtures::Boundary &boundary : fx.mesh.boundaries) {
+        if (boundary.type != fixtures::BoundaryType::Excavation)
+            continue;
+        std::vector<fixtures::Point> points;
+        for (std::size_t k = 0; k < boundary.vertices.size(); ++k) {
+            points.push_back(boundary.vertices[k]);
+            if (k < boundary.segmentPoints.size())
+                points.insert(points.end(), boundary.segmentPoints[k].begin(),
+                              boundary.segmentPoints[k].end());
+        }
+        for (const fixtures::Point &point : points) {
+            for (int i = 0; i < fx.mesh.nodeCount(); ++i) {
+                if (std::abs(fx.mesh.nodes[i].x - point.x) < 1e-9
+                    && std::abs(fx.mesh.nodes[i].y - point.y) < 1e-9) {
+                    ring.push_back(i + fixtures::kFirstNodeIndex);
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_GE(ring.size(), 8u);
+    QByteArray beams = "beams:\n";
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const int number = fx.mesh.elementCount() + 1 + int(k);
+        beams += QByteArray::number(number) + " type: l_beam2c2 material: beam1 nodes: ["
+            + QByteArray::number(ring[k]) + "," + QByteArray::number(ring[(k + 1) % ring.size()])
+            + "]\n";
+    }
+    ASSERT_TRUE(InsertIntoFirstStage(fx.modelFile, beams + "\n"));
+
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    const CMeshSupport &support = doc.GetResultsMesh()->GetSupport();
+    EXPECT_EQ(support.GetNumLinerElements(), int(ring.size()));
+    ASSERT_EQ(support.GetNumBeams(), 1);
+    int kind = -1, index = -1;
+    support.GetBeamSource(0, kind, index);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(support.GetNumBeamElements(0), int(ring.size()));
+
+    // The opening's boundary entity knows its liner and offers the liner commands.
+    CEntityManager &manager = doc.GetEntityManagerObject();
+    int openings = 0;
+    for (int i = 0; i < manager.GetEntityCount(); ++i) {
+        const CEntity *entity = manager.GetEntity(i);
+        if (entity->GetKind() == 1002) {
+            ++openings;
+            EXPECT_TRUE(doc.BoundaryHasLiner(entity));
+            EXPECT_EQ(entity->GetContextMenuPopup(), 16);
+        } else if (entity->GetKind() == 1003) {
+            EXPECT_FALSE(doc.BoundaryHasLiner(entity));
+            EXPECT_EQ(entity->GetContextMenuPopup(), 26);
+        }
+    }
+    EXPECT_EQ(openings, 1);
 }
