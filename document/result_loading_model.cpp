@@ -24,6 +24,7 @@
 #include <QFile>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -81,6 +82,22 @@ void CLumiscopeDoc::DropResultsMesh()
 }
 
 bool CLumiscopeDoc::ReadResults()
+{
+    // A step that stops with an integer code ends the open: 1 is the user's cancel, anything
+    // else (a mesh operation out of memory) is said.
+    try {
+        return ReadResultsSteps();
+    } catch (int code) {
+        if (code != 1)
+            QBX_MessageBox(QStringLiteral("The model could not be read (code %1).").arg(code));
+        return false;
+    } catch (const std::bad_alloc &) {
+        QBX_MessageBox(QStringLiteral("There is not enough memory to read the model."));
+        return false;
+    }
+}
+
+bool CLumiscopeDoc::ReadResultsSteps()
 {
     CProgressBar bar;
     bar.Create(QStringLiteral("Reading File..."), 100, 100, true, 0, true);
