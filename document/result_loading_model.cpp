@@ -16,7 +16,10 @@
 #include "model/model_entity_builder.h"
 #include "model/model_message_sink.h"
 #include "model/model_record.h"
+#include "model/piezometric_line.h"
+#include "model/results_bolt.h"
 #include "model/traction_group.h"
+#include "model/ws_joint.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 #include "views/ent_stress_block.h"
@@ -273,6 +276,28 @@ bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgress
         // An entry the manager does not own: DropResultsMesh takes it out again.
         if (!manager.Contains(m_resultsMesh.get()))
             manager.AddEntity(std::unique_ptr<CEntity>(m_resultsMesh.get()), false);
+    };
+    services.legacyJoint = [] { return std::make_unique<CWSJoint>(); };
+    services.legacyBolt = [](const CLegacyBolt &legacy, int resultsNumber) {
+        auto bolt = std::make_unique<CResultsBolt>();
+        bolt->AppendVertex(CPolyVertex::At(legacy.first.x, legacy.first.y));
+        bolt->AppendVertex(CPolyVertex::At(legacy.second.x, legacy.second.y));
+        bolt->SetStageIn(legacy.stageIn);
+        bolt->SetStageOut(legacy.stageOut);
+        bolt->SetPropertyIndex(legacy.property);
+        bolt->SetBoltIndex(resultsNumber);
+        return std::unique_ptr<CEntity>(std::move(bolt));
+    };
+    services.boltResultsNumber = [](const CEntity &entity) {
+        const auto *bolt = dynamic_cast<const CSupport_Bolts *>(&entity);
+        return bolt ? bolt->Get_Bolt_Index() : -1;
+    };
+    services.piezometricLine = [](const CPiezometricLineFileRecord &line) {
+        auto entity = std::make_unique<CPiezometricLineEntity>();
+        entity->SetLineNumber(line.number);
+        for (const CGeoPoint &point : line.points)
+            entity->AppendVertex(CPolyVertex::At(point.x, point.y));
+        return std::unique_ptr<CEntity>(std::move(entity));
     };
     builder.SetServices(std::move(services));
     if (!builder.Build(builderMesh, reader, GetUnitSystem())) {
