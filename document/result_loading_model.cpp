@@ -316,9 +316,7 @@ bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgress
 void CLumiscopeDoc::SetUpResultsMesh(CModelTextReader &reader)
 {
     CResultsMesh &mesh = *m_resultsMesh;
-    const int stages = m_modelRecord->GetNumStages();
-    if (stages != m_numStages && stages >= 1 && stages <= kMaxDocumentStages)
-        m_numStages = stages;
+    // The stage count stays the header's: the cache files were laid out by it.
     mesh.SetResultStageCount(m_numStages);
     mesh.SetTotalStageCount(get_max_num_stages(true));
     std::vector<CResultsMesh::ReductionStage> reduction;

@@ -8,6 +8,8 @@
 #include "model/ws_joint.h"
 #include "results/yield_counts.h"
 
+#include <unordered_map>
+
 namespace {
 
 void ApplyDisplacements(const StageSupportResults &results, const SupportResultTargets &targets,
@@ -24,14 +26,31 @@ void ApplyDisplacements(const StageSupportResults &results, const SupportResultT
     targets.mesh->MarkActiveNodes(nodes, active, stageIndex);
     CMeshSupport &support = targets.mesh->GetSupport();
     const bool interfaces = support.GetNumBeamInterfaces() > 0;
+    // The joints that use each node in the stage, from one pass over their elements.
+    std::unordered_map<int, std::vector<CWSJoint *>> jointsAtNode;
+    for (CWSJoint *joint : targets.joints) {
+        for (int k = 0; k <= joint->GetElementUpperBound(results.stage); ++k) {
+            const CJointResultElement &element = joint->GetResultElement(results.stage, k);
+            for (int n = 0; n < element.nodeCount && n < CJointResultElement::kMaxNodes; ++n) {
+                const int node = element.GetNodeNumber(n, results.stage);
+                if (node < 0)
+                    continue;
+                std::vector<CWSJoint *> &joints = jointsAtNode[node];
+                if (joints.empty() || joints.back() != joint)
+                    joints.push_back(joint);
+            }
+        }
+    }
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!active[i])
             continue;
         const NodalDisplacementRecord &record = records[i];
         if (interfaces)
             support.SetInterfaceNodeDisplacement(record.node, stageIndex, record.dx, record.dy);
-        // Each joint looks the node up in its own index of the nodes its elements use.
-        for (CWSJoint *joint : targets.joints)
+        const auto found = jointsAtNode.find(record.node);
+        if (found == jointsAtNode.end())
+            continue;
+        for (CWSJoint *joint : found->second)
             joint->SetNodeDisplacement(record.node, record.dx, record.dy, results.stage);
     }
 }

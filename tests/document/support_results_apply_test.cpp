@@ -89,7 +89,9 @@ TEST(SupportResultsApply, JointElementResultsAndDisplacementsGoToTheJointThatHol
 {
     SmallMesh small;
     CWSJoint joint;
-    joint.AddElement(20, 4, {4, 5, 6, 7, -1, -1}, QPointF(0, 0), QPointF(1, 0), 0.5, 0);
+    const int index
+        = joint.AddElement(20, 4, {4, 5, 6, 7, -1, -1}, QPointF(0, 0), QPointF(1, 0), 0.5, 0);
+    joint.SetElementNodeNumbers(index, {4, 5, 6, 7, -1, -1}, 1);
     CYieldCounts counts;
     SupportResultTargets targets;
     targets.mesh = &small.mesh;
@@ -100,12 +102,16 @@ TEST(SupportResultsApply, JointElementResultsAndDisplacementsGoToTheJointThatHol
     results.stage = 1;
     results.joints.push_back({20, 2, 7.5, -1.5});
     results.joints.push_back({30, 1, 1.0, 1.0}); // no joint holds it: a liner interface's
+    // One face moves up against the other: the joint opens or closes.
+    results.displacements = {{4, 0, 0}, {5, 0, 0}, {6, 0, 0.01}, {7, 0, 0.01}};
     ApplyStageSupportResults(results, targets);
 
     const CJointResultElement &element = joint.GetResultElement(1, 0);
     EXPECT_DOUBLE_EQ(element.GetNormalStress(1), 7.5);
     EXPECT_DOUBLE_EQ(element.GetShearStress(1), -1.5);
     EXPECT_EQ(element.GetYieldFlags(1), 2);
+    EXPECT_NE(element.GetNormalDisplacement(1), DBL_MAX);
+    EXPECT_NE(element.GetShearDisplacement(1), DBL_MAX);
     EXPECT_EQ(counts.GetYieldedJoints(1), 2);
 }
 
