@@ -12,11 +12,15 @@
 #include "framework/app/progress_bar.h"
 #include "framework/app/progress_reporter.h"
 #include "mesh/mesh_support.h"
+#include "model/boundary_check_runner.h"
 #include "model/critical_srf_label.h"
+#include "model/geometry_mesh_bridge.h"
+#include "model/jx_model_mesh.h"
 #include "model/model_entity_builder.h"
 #include "model/model_message_sink.h"
 #include "model/model_record.h"
 #include "model/piezometric_line.h"
+#include "model/property_transfer.h"
 #include "model/results_bolt.h"
 #include "model/traction_group.h"
 #include "model/ws_joint.h"
@@ -216,6 +220,21 @@ bool CLumiscopeDoc::ReadResultsSteps()
     SetProgress(progress, 82);
     m_entities.SortEntities(kSortAfterLoading);
     m_entities.RebuildAllLists();
+    SetProgress(progress, 83);
+
+    // The model's completion steps over the results mesh: the search area, the repair of older
+    // boundaries, the joints' install stages, older edge loads as distributed loads.
+    const bool older = reader.GetProgramVersion() < kVersionKeyedGeometry;
+    CJXModelMesh modelMesh(*m_resultsMesh, &m_resultsMesh->GetSupport());
+    CreateSSRZoneEntity(m_entities, *m_modelRecord);
+    if (older) {
+        CBoundaryCheckRunner runner;
+        CheckLegacyBoundaries(m_entities, *m_modelRecord, &runner);
+    }
+    SetJointInstallStages(m_entities, *m_modelRecord, &modelMesh);
+    if (older)
+        ConvertLegacyEdgeLoads(m_entities, *m_modelRecord, &modelMesh,
+                               MakeLegacyTractionCreator(*m_modelRecord, m_entities));
     SetProgress(progress, 85);
 
     // Distributed loads: groups that cannot be laid on the mesh or carry no load are dropped
@@ -380,8 +399,9 @@ void CLumiscopeDoc::DetectLoads()
     std::vector<CStageNodalForce> forces;
     for (int stage = 0; stage < m_numStages && !m_hasNodalForces; ++stage)
         m_hasNodalForces = m_resultsMesh->GetStageNodalForces(stage, forces) > 0;
-    m_maxLoadMagnitude = 0;
-    double largest = -DBL_MAX;
-    if (GetMaxTractionMagnitude(m_entities, largest) && largest > 0)
-        m_maxLoadMagnitude = largest;
+    // Load arrows are scaled against the largest traction, else the largest edge load.
+    CJXModelMesh modelMesh(*m_resultsMesh, &m_resultsMesh->GetSupport());
+    const CLoadReference reference = ComputeLoadReference(m_entities, &modelMesh);
+    m_hasLoads = m_hasLoads || reference.hasLoads;
+    m_maxLoadMagnitude = reference.reference > 0 ? reference.reference : 0;
 }

@@ -380,3 +380,34 @@ TEST_F(ResultLoadingOpenTest, LinerAroundTheOpeningIsAssembledOnItsBoundary)
     }
     EXPECT_EQ(openings, 1);
 }
+
+TEST_F(ResultLoadingOpenTest, LoadsAndNodalForcesAreFound)
+{
+    const auto plain = FixtureBuilder()
+                           .rectangle(ElementKind::Tri3, 4, 2, 20, 10)
+                           .linearField()
+                           .stages(1)
+                           .write(path("plain"));
+    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+    {
+        CLumiscopeDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(plain.modelFile)) << messages.join("\n").toStdString();
+        EXPECT_FALSE(doc.HasLoads());
+        EXPECT_FALSE(doc.HasNodalForces());
+        EXPECT_EQ(doc.GetMaxLoadMagnitude(), 0);
+    }
+
+    const auto loaded = FixtureBuilder()
+                            .rectangle(ElementKind::Tri3, 4, 2, 20, 10)
+                            .linearField()
+                            .stages(1)
+                            .write(path("loaded"));
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    ASSERT_TRUE(InsertIntoFirstStage(loaded.modelFile,
+                                     "tractions:\n1 e: 1 side: 1 qx1: 2 qy1: 3 qx2: 2 qy2: 3\n\n"
+                                     "forces:\nn: 5 fx: 10\n\n"));
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(loaded.modelFile)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(doc.HasLoads());
+    EXPECT_TRUE(doc.HasNodalForces());
+}
