@@ -11,6 +11,7 @@
 #include "mesh/mesh_support.h"
 #include "model/critical_srf_label.h"
 #include "model/model_record.h"
+#include "model/results_bolt.h"
 #include "results/results_mesh.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
@@ -410,4 +411,70 @@ TEST_F(ResultLoadingOpenTest, LoadsAndNodalForcesAreFound)
     ASSERT_TRUE(doc.OnOpenDocument(loaded.modelFile)) << messages.join("\n").toStdString();
     EXPECT_TRUE(doc.HasLoads());
     EXPECT_TRUE(doc.HasNodalForces());
+}
+
+TEST_F(ResultLoadingOpenTest, BoltResultsReachTheBoltEntityAndTheYieldCounts)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 4, 2, 20, 10)
+                        .linearField()
+                        .stages(1)
+                        .write(path("bolt"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    // One fully bonded bolt of two elements, and its entity with results number 0.
+    QFile file(fx.modelFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray model = file.readAll();
+    file.close();
+    const qsizetype geometry = model.indexOf("v6 geometry start:");
+    ASSERT_GE(geometry, 0);
+    model.insert(geometry,
+                 "bolts start:\n"
+                 "  num bolts: 1\n"
+                 "  bolt 1 start:\n"
+                 "    stage in: 0\n"
+                 "    stage out: 305\n"
+                 "    property: 1\n"
+                 "    lumiscope id: 0\n"
+                 "    vertices start:\n"
+                 "      dpoint array start:\n"
+                 "        num points: 2\n"
+                 "        0: 1, 1\n"
+                 "        1: 3, 3\n"
+                 "      dpoint array end:\n"
+                 "    vertices end:\n"
+                 "  bolt 1 end:\n"
+                 "bolts end:\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(model);
+    file.close();
+    ASSERT_TRUE(InsertIntoFirstStage(fx.modelFile,
+                                     "bonded bolts:\n"
+                                     "1 type: bonded element: 1 x: 1 y: 1\n"
+                                     "x: 2 y: 2 material: bolt2 group: 1\n"
+                                     "2 element: 1 x: 2 y: 2 and: x: 3 y: 3\n"
+                                     "\n"));
+    QFile results(fixtures::stageFilePath(fx.modelFile, 'x', 1));
+    ASSERT_TRUE(results.open(QIODevice::WriteOnly));
+    results.write("id: 1 stress: 10 yield: 0\nid: 2 stress: 20 yield: 2\n");
+    results.close();
+
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    CResultsBolt *bolt = nullptr;
+    CEntityManager &manager = doc.GetEntityManagerObject();
+    for (int i = 0; i < manager.GetEntityCount(); ++i) {
+        if (auto *found = dynamic_cast<CResultsBolt *>(manager.GetEntity(i)))
+            bolt = found;
+    }
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->GetLevel(), 6078);
+    // Both element starts and the last element's end, stress and yield as the file gives them.
+    ASSERT_EQ(bolt->GetElementUpperBound(0), 2);
+    EXPECT_DOUBLE_EQ(bolt->GetElementResult(0, 0).axialStress, 10);
+    EXPECT_DOUBLE_EQ(bolt->GetElementResult(0, 2).axialStress, 20);
+    ASSERT_EQ(bolt->GetSegmentUpperBound(0), 1);
+    EXPECT_EQ(bolt->GetSegment(0, 1).yieldCode, 2);
+    EXPECT_EQ(doc.GetResultsMesh()->GetYieldCounts().GetYieldedBolts(1), 1);
+    EXPECT_TRUE(doc.HasBoltFailure());
 }
