@@ -141,3 +141,21 @@ TEST(SupportResultsApply, RecordsOfAStageOutsideTheTablesAreIgnored)
     EXPECT_EQ(counts.GetYieldedLiners(0), 0);
     EXPECT_EQ(counts.GetYieldedLiners(1), 0);
 }
+
+TEST(SupportResultsApply, InterfaceOpeningIsTheMeanFaceMovementAcrossAndAlongTheLine)
+{
+    // A horizontal interface from (1, 0) back to (0, 0): nodes 0 and 3 at x = 1, 1 and 2 at 0.
+    const std::array<QPointF, 6> positions {QPointF(1, 0), QPointF(0, 0), QPointF(0, 0),
+                                            QPointF(1, 0), QPointF(),     QPointF()};
+    // The second face moves up by 0.02 at one end and 0.04 at the other, and along by 0.01.
+    const std::array<QPointF, 6> moved {QPointF(0, 0),       QPointF(0, 0), QPointF(0.01, 0.04),
+                                        QPointF(0.01, 0.02), QPointF(),     QPointF()};
+    double normal = 0, shear = 0;
+    ASSERT_TRUE(InterfaceRelativeDisplacement(positions, moved, 4, normal, shear));
+    // The same sense as a joint element's: across is the direction turned left of node 1 to 0.
+    EXPECT_NEAR(normal, 0.03, 1e-15);
+    EXPECT_NEAR(shear, 0.01, 1e-15);
+    // Without length, or with another node count, there is no opening.
+    EXPECT_FALSE(InterfaceRelativeDisplacement({}, moved, 4, normal, shear));
+    EXPECT_FALSE(InterfaceRelativeDisplacement(positions, moved, 3, normal, shear));
+}
