@@ -154,6 +154,11 @@ public:
     // Starts the animation when it is idle, stops it (back on the first animated stage) when
     // it runs. srfTabsOnly chooses between the two animation commands.
     void ToggleAnimation(bool srfTabsOnly);
+    // The running animation timer's period; -1 while the animation is idle.
+    int GetAnimationTimerInterval() const
+    {
+        return m_animationTimer.isActive() ? m_animationTimer.interval() : -1;
+    }
     void OnAnimationStep();
     void OnStageSettings();
     // Applies what the Stage Settings dialog returned.
@@ -331,6 +336,8 @@ private:
     void ZoomExcavation();
 
     QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
+    // Set while the scene is drawn: entities told to update then do not stale the new picture.
+    bool m_drawingScene = false;
     QPointF m_ptCursor {DBL_MAX, DBL_MAX};
     CResultsViewScene m_scene;
 };

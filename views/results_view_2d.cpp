@@ -314,20 +314,21 @@ bool CLumiscopeView::onCommand(int id)
     case kZoomAll:
         ZoomAll();
         return true;
-    case kZoomIn:
-    case kZoomOut:
+    case resultsview::kZoomIn:
+    case resultsview::kZoomOut:
         if (!ZoomLockedOpensScale()) {
-            m_pTransform->ZoomByFactor(
-                *this, id == kZoomIn ? QBX_ViewCAD::kZoomStep : 1.0 / QBX_ViewCAD::kZoomStep);
+            m_pTransform->ZoomByFactor(*this,
+                                       id == resultsview::kZoomIn ? QBX_ViewCAD::kZoomStep
+                                                                  : 1.0 / QBX_ViewCAD::kZoomStep);
             Invalidate(true);
         }
         return true;
-    case kZoomWindow:
-    case kZoomMouse:
+    case resultsview::kZoomWindow:
+    case resultsview::kZoomMouse:
         if (!ZoomLockedOpensScale() && m_pDoc)
-            m_pDoc->SetMouseMode(id == kZoomWindow ? 43 : 42);
+            m_pDoc->SetMouseMode(id == resultsview::kZoomWindow ? 43 : 42);
         return true;
-    case kPan:
+    case resultsview::kPan:
         if (m_pDoc)
             m_pDoc->SetMouseMode(44);
         return true;
@@ -360,11 +361,11 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
 {
     switch (command.id) {
     case kZoomAll:
-    case kZoomIn:
-    case kZoomOut:
-    case kZoomWindow:
-    case kZoomMouse:
-    case kPan:
+    case resultsview::kZoomIn:
+    case resultsview::kZoomOut:
+    case resultsview::kZoomWindow:
+    case resultsview::kZoomMouse:
+    case resultsview::kPan:
     case kZoomExcavation:
     case kPreviousStage:
     case kNextStage:

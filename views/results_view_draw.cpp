@@ -76,8 +76,11 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
         WritePreviewPicture();
     }
     const qreal ratio = devicePixelRatioF();
-    if (!m_scene.Matches(size(), ratio, *m_pTransform))
+    if (!m_scene.Matches(size(), ratio, *m_pTransform)) {
+        m_drawingScene = true;
         m_scene.Render(size(), ratio, *m_pTransform, [this](QPainter &scene) { OnDraw(scene); });
+        m_drawingScene = false;
+    }
     painter.drawImage(QPoint(0, 0), m_scene.GetImage());
     m_pTransform->DrawRubberBand(painter);
 }
@@ -322,14 +325,16 @@ void CLumiscopeView::OnUpdate(QBX_View *sender, long hint)
 
 void CLumiscopeView::Invalidate(bool erase)
 {
+    if (m_drawingScene)
+        return;
     m_scene.Invalidate();
     QBX_ViewCAD::Invalidate(erase);
 }
 
 void CLumiscopeView::resizeEvent(QResizeEvent *event)
 {
+    // The scene picture knows its size and world window: a new size draws it again.
     QBX_ViewCAD::resizeEvent(event);
-    m_scene.Invalidate();
     ClampLegendTracker();
 }
 
@@ -602,5 +607,5 @@ void CLumiscopeView::ZoomExcavation()
     }
     ZoomToWorldRect(l, b, r, t, true);
     for (int i = 0; i < 3; ++i)
-        onCommand(kZoomOut);
+        onCommand(resultsview::kZoomOut);
 }
