@@ -17,11 +17,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -32,17 +33,35 @@ namespace {
 constexpr int kPreviewSize = 120;
 constexpr int kPreviewQuality = 100;
 
-// Writes the image as a JPEG of the quality to the open file; false on any failure.
-bool WriteJpeg(const QImage &source, FILE *file, int quality)
+struct JpegErrors
+{
+    jpeg_error_mgr manager {};
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+}
+
+// The image as a JPEG of the quality; empty when the encoder failed.
+QByteArray EncodeJpeg(const QImage &source, int quality)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
-    info.err = jpeg_std_error(&errors);
-    // The default error handler exits the program; errors here can only come from a full disk,
-    // which the caller sees in the file's error state.
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    // The library's own handler would end the program.
+    errors.manager.error_exit = OnJpegError;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
     jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
+    jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(image.width());
     info.image_height = JDIMENSION(image.height());
     info.input_components = 3;
@@ -56,7 +75,9 @@ bool WriteJpeg(const QImage &source, FILE *file, int quality)
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    return std::fflush(file) == 0 && !std::ferror(file);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
 }
 
 } // namespace
@@ -295,23 +316,13 @@ bool CLumiscopeView::WritePreviewPicture()
     m_pTransform->RestoreViewState();
     m_ViewItems = keptItems;
 
-    // Written beside the model through a temporary file, so a failed write leaves any older
-    // picture whole.
+    // Written beside the model through a temporary file that replaces the old picture only once
+    // it is complete.
+    const QByteArray jpeg = EncodeJpeg(picture, kPreviewQuality);
+    if (jpeg.isEmpty())
+        return false;
     QSaveFile file(picturePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QTemporaryFile encoded;
-    if (!encoded.open())
-        return false;
-    FILE *stream = fdopen(dup(encoded.handle()), "wb");
-    if (!stream)
-        return false;
-    const bool written = WriteJpeg(picture, stream, kPreviewQuality);
-    std::fclose(stream);
-    if (!written)
-        return false;
-    encoded.seek(0);
-    if (file.write(encoded.readAll()) <= 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
         return false;
     return file.commit();
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -42,7 +44,8 @@ public:
     void SetCursorCoordinates(double, double) override { }
     void FillDataTypeCombo() override { ++comboFills; }
     void FocusCommandBox() override { }
-    bool CreatePreviewPictures() const override { return false; }
+    bool preview = false;
+    bool CreatePreviewPictures() const override { return preview; }
     bool SetStageTabs(QWidget *, int f, int l, int c) override
     {
         first = f, last = l, current = c;
@@ -529,4 +532,58 @@ TEST_F(ResultsViewTest, ViewWithoutResultsMeshOrDocumentPaintsEmpty)
     EXPECT_FALSE(bare.grab().toImage().isNull());
     bare.onCommand(resultsview::kNextStage);
     EXPECT_EQ(bare.m_nStage, 1);
+}
+
+TEST_F(ResultsViewTest, FirstPaintWritesThePreviewPictureUnlessANewerOneExists)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(1),
+                  path("m"));
+    const QString picture = m->fx.modelFile + ".jpg";
+    m->host.preview = true;
+    Paint(*m->view);
+    QImage written;
+    ASSERT_TRUE(written.load(picture, "JPEG"));
+    EXPECT_EQ(written.size(), QSize(120, 120));
+    EXPECT_EQ(m->view->m_ViewItems.m_bShowLegend, true); // hidden only while the picture is made
+
+    // A picture newer than the model is kept.
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("mine");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_FALSE(m->view->WritePreviewPicture());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "mine");
+    file.close();
+
+    // An older one is rewritten; without the preference nothing is written.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_TRUE(m->view->WritePreviewPicture());
+    ASSERT_TRUE(written.load(picture, "JPEG"));
+    m->host.preview = false;
+    QFile::remove(picture);
+    EXPECT_FALSE(m->view->WritePreviewPicture());
+    EXPECT_FALSE(QFile::exists(picture));
+}
+
+TEST_F(ResultsViewTest, GrayscalePaintKeepsTheColoursOfTheSettings)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(1),
+                  path("m"));
+    CLumiscopeView &view = *m->view;
+    Paint(view);
+    const auto colours = view.m_ContourSettings.m_brushes;
+    view.onCommand(resultsview::kGrayscale);
+    const QImage grey = Paint(view);
+    EXPECT_EQ(view.m_ContourSettings.m_brushes, colours);
+    EXPECT_FALSE(view.m_ContourSettings.m_grayscale);
+    const QPoint centre = view.GetTransform().WorldToScreen(50, 25);
+    const QColor probe = testsupport::colorAt(grey, centre);
+    EXPECT_EQ(probe.red(), probe.green());
+    EXPECT_EQ(probe.green(), probe.blue());
 }
