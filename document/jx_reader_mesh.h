@@ -21,6 +21,7 @@ public:
     int FindNodeAt(double x, double y, int first) const override;
     bool GetNodeXY(int node, double &x, double &y) const override;
     void MarkMidsideNode(int node) override;
+    // The mesh keeps its node index up to date itself; there is no separate lookup list.
     void ClearNodeLookup() override { }
 
     AddResult AddTriangle3(int a, int b, int c, int material, bool checkArea) override;
@@ -77,7 +78,9 @@ public:
     void SetExternalBoundaryNodes(const std::vector<int> &nodes) override;
     void AddExcavationBoundaryNodes(const std::vector<int> &nodes) override;
     int AddInternalBoundaryNodes(const std::vector<int> &nodes, int kind) override;
-    void MarkBoundaryEdges() override { }
+    // The mesh answers boundary-edge questions from an index over its boundary lists: the index
+    // is rebuilt from the lists now complete.
+    void MarkBoundaryEdges() override;
     void RemoveNode(int node) override;
 
     // The regions of the "mapped meshing regions" section, and why the last read failed.

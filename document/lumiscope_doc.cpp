@@ -9,6 +9,7 @@
 #include "geometry/entities/point_2d.h"
 #include "platform/sibling_program.h"
 #include "results/results_mesh.h"
+#include "results/stage_result_source.h"
 #include "resources/string_table.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
@@ -112,6 +113,9 @@ CLumiscopeDoc::CLumiscopeDoc(QObject *parent)
 
 CLumiscopeDoc::~CLumiscopeDoc()
 {
+    // The mesh goes first: the entity manager only refers to it, and its result source refers
+    // to the cache that releaseFiles stops.
+    DropResultsMesh();
     releaseFiles();
 }
 
@@ -241,6 +245,7 @@ bool CLumiscopeDoc::locateResultFiles()
 bool CLumiscopeDoc::OnOpenDocument(const QString &path)
 {
     m_loading = true;
+    DropResultsMesh();
     releaseFiles();
     m_openedPath = path;
     m_modelFileName.clear();
@@ -351,46 +356,6 @@ bool CLumiscopeDoc::EnsureStageCached(int stage, ResultFamily family, QString *w
             *why = failure;
         return false;
     }
-    return true;
-}
-
-bool CLumiscopeDoc::ReadResults()
-{
-    const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
-    auto readLines = [&](const QString &extension) {
-        std::vector<QByteArray> lines;
-        // An archive without the file resolves to an empty path: nothing to read.
-        const QString path = m_locator->ResolvePath(base + extension);
-        QFile file(path);
-        if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-            while (!file.atEnd()) {
-                QByteArray line = file.readLine();
-                while (line.endsWith('\n') || line.endsWith('\r'))
-                    line.chop(1);
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    };
-    if (m_stressResults && m_strengthReduction) {
-        m_srfList = ParseSrfList(readLines(QStringLiteral("srf")));
-        if (int(m_srfList.size()) > m_srfStages)
-            m_srfList.resize(size_t(m_srfStages));
-    }
-    if (m_stressResults)
-        m_loadSteps = ParseLoadStepLog(readLines(QStringLiteral("log")));
-
-    // Every stage of the main family must convert cleanly; a stage file that is missing or cut
-    // short is named rather than shown as an empty stage.
-    const ResultFamily main = m_stressResults ? ResultFamily::Stress : ResultFamily::Groundwater;
-    for (int stage = 1; stage <= get_max_num_stages(true); ++stage) {
-        QString why;
-        if (!EnsureStageCached(stage, main, &why)) {
-            QBX_MessageBox(why);
-            return false;
-        }
-    }
-    ReadRangeFiles();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "document/result_cache.h"
 #include "document/result_checks.h"
 #include "document/support_results.h"
+#include "document/support_results_boundaries.h"
 #include "framework/app/doc.h"
 #include "geometry/manager/entity_manager.h"
 
@@ -24,8 +25,13 @@
 class C2DPoint;
 class CEnt_Axis;
 class CEnt_Legend;
+class CEnt_SRFText;
 class CModelRecord;
+class CModelTextReader;
+class CProgressBar;
+class CResultCacheSource;
 class CResultsMesh;
+class CWSJoint;
 
 // Stage tables hold this many stages at most.
 constexpr int kMaxDocumentStages = 305;
@@ -151,6 +157,59 @@ protected:
     // The bolt result files of the stages (x01..) or of the strength-reduction tabs in tab order
     // (y followed by the factor's line in the list file + 1), resolved through the locator.
     QStringList SupportResultFiles(bool strengthReduction) const;
+
+    // ---- loading
+public:
+    // Set while loading: some stage carries loads, nodal forces or springs; a bolt failed.
+    bool HasLoads() const { return m_hasLoads; }
+    bool HasNodalForces() const { return m_hasNodalForces; }
+    bool HasBoltFailure() const { return m_boltFailure; }
+    // The critical strength-reduction factor's label; null without a strength-reduction analysis.
+    CEnt_SRFText *GetCriticalFactorText() const { return m_srfText; }
+    // The largest distributed load magnitude of the model (0 without loads).
+    double GetMaxLoadMagnitude() const { return m_maxLoadMagnitude; }
+    // Looks for loads and nodal forces or springs in the results mesh.
+    void DetectLoads();
+    // The measures (perimeter, area, centroid) of the external and excavation boundaries, in the
+    // order of their entity list: for stage -1 on their own vertices, for a stage index on the
+    // vertices moved by that stage's displacements. Computed once, on first use.
+    const std::vector<StageSupportRecord> &UpdateStageSupportRecords(int stage);
+    // Whether a liner with at least one element lies on the boundary entity.
+    bool BoundaryHasLiner(const CEntity *boundary) const;
+    // The area of the elements whose material changes from the stage index before to this one,
+    // counted for the new and for the old material; DBL_MAX when none changed.
+    double GetChangedMaterialArea(int stage, int material) const;
+
+protected:
+    // Reads the model file into a new model record and results mesh; false (the mesh dropped)
+    // when the model cannot be read, has no nodes or is refused.
+    bool ReadModelIntoResultsMesh(CModelTextReader &reader, CProgressBar *bar);
+    // Stage counts, analysis kinds and fixed ranges of the results mesh.
+    void SetUpResultsMesh(CModelTextReader &reader);
+    // Takes the results mesh out of the entity manager and deletes it.
+    void DropResultsMesh();
+    void ReadBoltResults(CModelTextReader &reader);
+    void BuildJointResultElements(CModelTextReader &reader);
+    // Hands the support records of every stage tab to the mesh, the joints and the yield counts.
+    void ApplySupportResults();
+    void InitStageSupportRecords();
+    void ComputeChangedMaterialAreas();
+    // The model geometry goes on the results level, not editable, with its context menu.
+    void MoveGeometryToResultsLevel();
+    // The strength-reduction label showing the critical factor.
+    void AddCriticalFactorText();
+    std::vector<CWSJoint *> JointsWithResults() const;
+
+private:
+    std::unique_ptr<CResultCacheSource> m_resultSource;
+    CEnt_SRFText *m_srfText = nullptr;
+    std::vector<std::vector<StageSupportRecord>> m_stageRecords; // base entry, then per stage
+    std::vector<std::vector<double>> m_changedAreas; // per stage index and material
+    double m_maxLoadMagnitude = 0;
+    bool m_hasLoads = false;
+    bool m_hasNodalForces = false;
+    bool m_boltFailure = false;
+    // ---- end of loading
 
 private:
     bool openArchive(const QString &path, QString &message);
