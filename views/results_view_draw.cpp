@@ -161,36 +161,36 @@ void CLumiscopeView::OnDraw(QPainter &painter)
 void CLumiscopeView::DrawScene(QPainter &painter)
 {
     CResultsMesh *mesh = GetResultsMesh();
-    if (!m_pDoc) {
-        if (mesh)
-            DrawResultsMesh(painter);
-        return;
-    }
-    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    // The results mesh belongs to the document, not to its entity manager: it is drawn first,
-    // under every entity.
-    if (mesh && !entities.Contains(mesh))
+    CResultSet *set = mesh ? mesh->FindResultSet(this) : nullptr;
+    m_pTransform->SetDC(&painter);
+    // Filled bands go into the picture first, under every entity, in one pass per band; the
+    // mesh then draws everything else with its own band drawing switched off for the paint.
+    const bool filled
+        = set && set->IsActive() && CResultsViewScene::FillBands(painter, *set, *m_pTransform);
+    const CContourSettings *bandSettings = set ? set->m_pSettings : nullptr;
+    if (filled)
+        set->m_pSettings = nullptr;
+    CEntityManager *entities = m_pDoc ? &m_pDoc->GetEntityManagerObject() : nullptr;
+    if (mesh && (!entities || !entities->Contains(mesh)))
         DrawResultsMesh(painter);
-    entities.DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
+    if (entities)
+        entities->DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
+    if (filled)
+        set->m_pSettings = bandSettings;
     m_pTransform->SetDC(nullptr);
 }
 
 void CLumiscopeView::DrawResultsMesh(QPainter &painter)
 {
+    // A mesh outside the document's entities (a mesh given to the view directly) draws its two
+    // parts at their levels, as the entity manager would.
     CResultsMesh *mesh = GetResultsMesh();
-    CResultSet *set = mesh ? mesh->FindResultSet(this) : nullptr;
     m_pTransform->SetDC(&painter);
-    // Filled bands go out one path per band; the mesh then draws everything else (its own
-    // band drawing runs only at its own drawing level, which is not current here).
-    const int previous = m_pTransform->SetCurrentLevel(0);
-    if (set && set->IsActive() && !CResultsViewScene::FillBands(painter, *set, *m_pTransform)) {
-        m_pTransform->SetCurrentLevel(mesh->GetLevel());
-        set->CContourBandSet::Draw(painter, *m_pTransform);
-        m_pTransform->SetCurrentLevel(0);
-    }
+    const int previous = m_pTransform->SetCurrentLevel(mesh->GetLevel());
+    mesh->Draw(painter, *m_pTransform);
+    m_pTransform->SetCurrentLevel(CResultsMesh::kUpperLevel);
     mesh->Draw(painter, *m_pTransform);
     m_pTransform->SetCurrentLevel(previous);
-    m_pTransform->SetDC(nullptr);
 }
 
 void CLumiscopeView::PrepareScene(QPainter *painter)
@@ -217,9 +217,17 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
 
 void CLumiscopeView::PrepareMeshDrawing(QPainter *painter)
 {
-    if (!GetResultsMesh())
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
         return;
     PrepareContourData(painter);
+    CDrawableMesh::Switches &switches = mesh->GetSwitches();
+    switches.elementOutlines = m_DisplaySettings.m_elements;
+    switches.shrinkElements = m_DisplaySettings.m_shrink_elements;
+    switches.elementNumbers = m_DisplaySettings.m_element_numbers;
+    switches.nodeNumbers = m_DisplaySettings.m_node_numbers;
+    switches.midsideMarkers = m_DisplaySettings.m_midside_nodes ? 1 : 0;
+    switches.materialFill = m_ContourSettings.m_contour_mode == contour::kModeMaterials;
 }
 
 void CLumiscopeView::PrepareContourData(QPainter *painter)

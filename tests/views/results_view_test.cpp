@@ -415,7 +415,9 @@ TEST_F(ResultsViewTest, PaintedBandsFollowTheFieldAndTheLegendNamesTheQuantity)
                 const QColor expected = ColourToQColor(settings.GetBandBrush(band).colour);
                 EXPECT_TRUE(
                     testsupport::colorsNear(testsupport::colorAt(image, pixel), expected, 4))
-                    << "at " << x << ", " << y << " band " << band;
+                    << "at " << x << ", " << y << " band " << band << " got "
+                    << testsupport::colorAt(image, pixel).name().toStdString() << " expected "
+                    << expected.name().toStdString();
                 ++probed;
             }
         }
@@ -512,20 +514,27 @@ TEST_F(ResultsViewTest, KeysSendEventsByMeaning)
     EXPECT_EQ(resultsview::TimerPeriod(1), 1);
 }
 
-TEST_F(ResultsViewTest, ViewWithoutResultsMeshOrDocumentPaintsEmpty)
+TEST_F(ResultsViewTest, ViewOfADocumentWithoutResultsMeshPaintsEmpty)
 {
-    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2), path("m"), false);
-    CLumiscopeView &view = *m->view;
-    if (m->doc.GetResultsMesh())
-        GTEST_SKIP() << "the document builds its own results mesh";
+    CLumiscopeDoc doc; // never opened: no results mesh, no stages
+    RecordingHost host;
+    CLumiscopeView view(&doc);
+    view.SetHost(&host);
+    view.resize(200, 150);
+    view.OnInitialUpdate();
     EXPECT_EQ(view.m_nDataType, dataid::kSigma1);
-    const QImage image = Paint(view);
-    EXPECT_FALSE(image.isNull());
+    EXPECT_FALSE(Paint(view).isNull());
     EXPECT_EQ(view.GetDataTipValueText(1, 1), "Sigma 1 = Undefined \n(x,y)= (1.000, 1.000)");
-    view.GoToStage(2);
+    view.onCommand(resultsview::kNextStage);
     view.onCommand(resultsview::kZoomAll);
+    view.SetContourQuantity(dataid::kTotalDisplacement);
+    EXPECT_EQ(view.m_nStage, 1);
     EXPECT_EQ(view.YieldCountsText(), QString());
+    EXPECT_EQ(view.CursorValueText(), QString());
+}
 
+TEST_F(ResultsViewTest, ViewWithoutDocumentPaintsEmpty)
+{
     CLumiscopeView bare(nullptr);
     bare.resize(100, 100);
     bare.OnInitialUpdate();
