@@ -33,6 +33,9 @@ void CLumiscopeView::OnInitialUpdate()
     RebuildStageTabs(1);
     m_pTransform->SetSymbolSizeFactor(1.0 / QBX_ViewCAD::kZoomStep);
     ZoomToWorldRect(0, 0, 20, 20, true);
+    // The model, support and load entities read this view's display options from slot 0.
+    if (!m_pTransform->GetDataSlot(0))
+        m_pTransform->SetDataSlot(&m_DisplaySettings, 0, true);
 
     // The display settings remembered by the program.
     if (QBX_App *app = QBX_App::GetApp()) {

@@ -5,6 +5,7 @@
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "geometry/algorithms/extents_accumulator.h"
+#include "model/critical_srf_label.h"
 #include "results/results_mesh.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
@@ -206,7 +207,38 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     m_DisplaySettings.m_ref_stage = m_nRefStage - 1;
     if (!m_pDoc)
         return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    // Boundaries by kind: excavation, external, stage, material, structural, joint.
+    static constexpr std::pair<int, bool CDisplaySettings::*> kBoundaryKinds[] = {
+        {1002, &CDisplaySettings::m_bound_visible_excavation},
+        {1003, &CDisplaySettings::m_bound_visible_external},
+        {1004, &CDisplaySettings::m_bound_visible_stage},
+        {1005, &CDisplaySettings::m_bound_visible_material},
+        {1006, &CDisplaySettings::m_bound_visible_structural},
+        {1007, &CDisplaySettings::m_bound_visible_joint},
+    };
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        CEntity *entity = entities.GetEntity(i);
+        for (const auto &[kind, flag] : kBoundaryKinds) {
+            if (entity->GetKind() != kind)
+                continue;
+            if (m_DisplaySettings.m_boundaries && m_DisplaySettings.*flag)
+                entity->Show();
+            else
+                entity->Hide();
+        }
+    }
+    if (CEnt_SRFText *factorText = m_pDoc->GetCriticalFactorText()) {
+        if (m_DisplaySettings.m_fos_text_visible)
+            factorText->Show();
+        else
+            factorText->Hide();
+    }
     if (CEnt_Legend *legend = m_pDoc->GetLegend()) {
+        const QString referenceName = m_nRefStage > 0 ? GetStageName(m_nRefStage) : QString();
+        const QString nextName = m_nRefStage > 0 ? GetStageName(m_nRefStage + 1) : QString();
+        legend->SetStageCaptions(m_DisplaySettings.m_yielded_points, m_nRefStage, false,
+                                 referenceName, nextName, false);
         QString line1, line2, units;
         m_pDoc->GetDataNameLines(m_nDataType, m_nUserDataIndex, line1, line2, units);
         legend->SetTitleLine1(line1);

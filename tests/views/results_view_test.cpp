@@ -596,3 +596,37 @@ TEST_F(ResultsViewTest, GrayscalePaintKeepsTheColoursOfTheSettings)
     EXPECT_EQ(probe.red(), probe.green());
     EXPECT_EQ(probe.green(), probe.blue());
 }
+
+TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
+{
+    auto m
+        = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 8, 4, 40, 20).linearField().stages(1),
+               path("m"));
+    CLumiscopeView second(&m->doc);
+    RecordingHost host;
+    second.SetHost(&host);
+    if (m->mesh)
+        second.SetResultsMeshOverride(m->mesh.get());
+    second.resize(400, 300);
+    second.OnInitialUpdate();
+    m->view->SetContourQuantity(dataid::kHorizontalDisplacement);
+    second.SetContourQuantity(dataid::kVerticalDisplacement);
+
+    auto titles = [](CLumiscopeView &view) {
+        testsupport::RecordingPaintDevice device(400, 300);
+        QPainter painter(&device);
+        view.OnDraw(painter);
+        painter.end();
+        return device.texts().join("|");
+    };
+    // The legend's two title lines, in order.
+    EXPECT_TRUE(titles(*m->view).startsWith("Horizontal|Displacement|"));
+    EXPECT_TRUE(titles(second).startsWith("Vertical|Displacement|"));
+    EXPECT_TRUE(titles(*m->view).startsWith("Horizontal|Displacement|"));
+
+    // Each view's picture keeps its own bands: the linear field differs along x and y.
+    const QImage first = Paint(*m->view);
+    const QImage other = Paint(second);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(Paint(*m->view), first);
+}
