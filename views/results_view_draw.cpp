@@ -4,6 +4,7 @@
 
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
+#include "framework/settings/number_format.h"
 #include "geometry/algorithms/extents_accumulator.h"
 #include "model/critical_srf_label.h"
 #include "results/results_mesh.h"
@@ -569,11 +570,8 @@ QString CLumiscopeView::GetDataTipValueText(double x, double y)
     if (!(std::abs(value) <= 3.4028235e38)) {
         text += QStringLiteral(" = Undefined ");
     } else {
-        const QByteArray format = m_ContourSettings.GetLegendNumberFormat().toLatin1();
-        // The format comes from the contour settings' own number format, never from input.
-        char number[64];
-        std::snprintf(number, sizeof number, format.constData(), value);
-        text += QStringLiteral(" = ") + QString::fromLatin1(number) + QLatin1Char(' ')
+        text += QStringLiteral(" = ")
+            + FormatDouble(m_ContourSettings.GetLegendNumberFormat(), value) + QLatin1Char(' ')
             + (m_pDoc ? m_pDoc->GetDataUnitLabel(m_nDataType) : QString());
     }
     if (deformed && undeformed.x() != DBL_MAX && undeformed.y() != DBL_MAX)

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <clocale>
 #include <cmath>
 
 using namespace resultsmeshtest;
@@ -470,6 +471,13 @@ TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
         + m->doc.GetDataUnitLabel(dataid::kHorizontalDisplacement)
         + QStringLiteral("\n(x,y)= (13.300, 7.700)");
     EXPECT_EQ(tip, expected);
+
+    // The same text under a comma-decimal locale.
+    const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        EXPECT_EQ(view.GetDataTipValueText(x, y), expected);
+        std::setlocale(LC_NUMERIC, oldLocale.c_str());
+    }
 
     EXPECT_EQ(view.GetDataTipValueText(-50, -50),
               "Horizontal Displacement = Undefined \n(x,y)= (-50.000, -50.000)");
