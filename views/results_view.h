@@ -324,6 +324,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void InvalidateScene() override { m_scene.Invalidate(); }
 
 private:
@@ -336,6 +337,7 @@ private:
     void ZoomExcavation();
 
     QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
+    bool m_initialUpdateDone = false;
     // Set while the scene is drawn: entities told to update then do not stale the new picture.
     bool m_drawingScene = false;
     QPointF m_ptCursor {DBL_MAX, DBL_MAX};

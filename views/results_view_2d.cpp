@@ -28,6 +28,9 @@ CLumiscopeView::~CLumiscopeView() = default;
 
 void CLumiscopeView::OnInitialUpdate()
 {
+    if (m_initialUpdateDone)
+        return;
+    m_initialUpdateDone = true;
     QBX_ViewCAD::OnInitialUpdate();
     m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
     RebuildStageTabs(1);
@@ -64,6 +67,15 @@ void CLumiscopeView::OnInitialUpdate()
     FocusCommandBox();
     m_bInitialised = true;
     UpdateOptionRollups();
+}
+
+void CLumiscopeView::showEvent(QShowEvent *event)
+{
+    // A window shown before its frame gave it the first update gives it to itself, once its
+    // frame (and the stage tabs) exist.
+    if (!m_initialUpdateDone)
+        OnInitialUpdate();
+    CCommonLumiscopeView::showEvent(event);
 }
 
 void CLumiscopeView::SetInitialQuantity()
