@@ -48,6 +48,8 @@ CCommonLumiscopeView::CCommonLumiscopeView(QBX_Doc *document, QWidget *parent)
 {
     m_pTransform = &GetTransform();
     m_pDoc = qobject_cast<CLumiscopeDoc *>(document);
+    if (m_pDoc)
+        connect(m_pDoc, &QObject::destroyed, this, [this] { m_pDoc = nullptr; });
     connect(&m_animationTimer, &QTimer::timeout, this, &CCommonLumiscopeView::OnAnimationStep);
 }
 

@@ -24,7 +24,22 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     setObjectName(QStringLiteral("ResultsView"));
 }
 
-CLumiscopeView::~CLumiscopeView() = default;
+CLumiscopeView::~CLumiscopeView()
+{
+    // The mesh keeps a result set per view, found by the view's address: a later view at the
+    // same address must load it afresh, and nothing may keep pointing at this view's settings.
+    if (CResultsMesh *mesh = GetResultsMesh()) {
+        if (CResultSet *set = mesh->FindResultSet(this)) {
+            set->SetActive(false);
+            set->Invalidate();
+            set->m_pSettings = nullptr;
+        }
+        if (mesh->GetDisplaySettings() == &m_DisplaySettings)
+            mesh->SetDisplayOptions(nullptr);
+    }
+    if (m_pDoc && m_pDoc->GetMouseMode() != 5010)
+        m_pDoc->SetMouseMode(5010);
+}
 
 void CLumiscopeView::OnInitialUpdate()
 {

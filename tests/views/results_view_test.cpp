@@ -638,3 +638,29 @@ TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
     EXPECT_NE(first, other);
     EXPECT_EQ(Paint(*m->view), first);
 }
+
+TEST_F(ResultsViewTest, ClosedViewLeavesNoSettingsBehindInTheMesh)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(2),
+                  path("m"));
+    CResultsMesh *mesh = m->mesh ? m->mesh.get() : m->doc.GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    auto second = std::make_unique<CLumiscopeView>(&m->doc);
+    if (m->mesh)
+        second->SetResultsMeshOverride(m->mesh.get());
+    second->resize(200, 150);
+    second->OnInitialUpdate();
+    second->grab();
+    const void *address = second.get();
+    CResultSet *set = mesh->FindResultSet(address);
+    ASSERT_NE(set, nullptr);
+    m->doc.SetMouseMode(44);
+    second.reset();
+    EXPECT_FALSE(set->IsActive());
+    EXPECT_EQ(set->m_pSettings, nullptr);
+    EXPECT_FALSE(set->IsBuilt());
+    EXPECT_EQ(m->doc.GetMouseMode(), 5010);
+    // The other view still paints its own bands.
+    EXPECT_FALSE(Paint(*m->view).isNull());
+    EXPECT_NE(mesh->FindResultSet(m->view.get())->m_pSettings, nullptr);
+}
