@@ -209,6 +209,18 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     if (!m_pDoc)
         return;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    // Symbols and labels shrink as the model shrinks in the window: the external boundary sets
+    // the scale, or the results mesh when there is none.
+    const CEntity *extent = nullptr;
+    for (int i = 0; i < entities.GetEntityCount() && !extent; ++i)
+        if (entities.GetEntity(i)->GetKind() == 1003)
+            extent = entities.GetEntity(i);
+    if (!extent)
+        extent = GetResultsMesh();
+    if (extent && extent->GetLeft() != DBL_MAX && extent->GetRight() != -DBL_MAX)
+        m_pTransform->UpdateSymbolScaleFromExtents(extent->GetLeft(), extent->GetTop(),
+                                                   extent->GetRight(), extent->GetBottom(), *this,
+                                                   GetRulerMargins());
     // Boundaries by kind: excavation, external, stage, material, structural, joint.
     static constexpr std::pair<int, bool CDisplaySettings::*> kBoundaryKinds[] = {
         {1002, &CDisplaySettings::m_bound_visible_excavation},
