@@ -141,6 +141,15 @@ TEST_F(ResultsViewTest, FirstQuantityFollowsTheModelKind)
     EXPECT_EQ(groundwater->view->m_nDataType, dataid::kPressureHead);
     EXPECT_FALSE(groundwater->view->m_ViewItems.m_bShowStressBlock);
 
+    // A finite-element groundwater analysis with stresses also starts on the pressure head.
+    auto both = Open(FixtureBuilder()
+                         .rectangle(ElementKind::Tri3, 4, 2)
+                         .groundwater(fixtures::Groundwater::WithStress)
+                         .stages(1),
+                     path("b"));
+    EXPECT_EQ(both->view->m_nDataType, dataid::kPressureHead);
+    EXPECT_TRUE(both->view->m_ViewItems.m_bShowStressBlock);
+
     auto ssr = Open(FixtureBuilder()
                         .rectangle(ElementKind::Tri3, 4, 2)
                         .stages(2)
@@ -348,6 +357,9 @@ TEST_F(ResultsViewTest, StatusTextsOfDisplacementsAndYieldCounts)
                   path("m"));
     CLumiscopeView &view = *m->view;
     EXPECT_EQ(view.CursorValueText(), "For Help, press F1");
+    const QString stage = view.StageStatusText();
+    EXPECT_TRUE(stage.startsWith("Stage: 1, Number of elements: 16  Number of nodes: "))
+        << stage.toStdString();
 
     view.SetContourQuantity(dataid::kTotalDisplacement);
     Paint(view);
