@@ -338,6 +338,10 @@ private:
 
     QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
     bool m_initialUpdateDone = false;
+    // A floating legend being dragged: the press point and the frame it started from.
+    bool m_draggingLegend = false;
+    QPoint m_legendDragStart;
+    QRect m_legendDragFrom;
     // Set while the scene is drawn: entities told to update then do not stale the new picture.
     bool m_drawingScene = false;
     QPointF m_ptCursor {DBL_MAX, DBL_MAX};

@@ -437,6 +437,16 @@ void CLumiscopeView::mousePressEvent(QMouseEvent *event)
             return;
         }
         const QPoint p = event->position().toPoint();
+        const int mode = m_pDoc ? m_pDoc->GetMouseMode() : 5010;
+        if (m_ViewItems.m_bShowLegend && mode == 5010
+            && m_ContourSettings.GetLegendPlacement() == contour::kLegendFloating
+            && m_LegendTracker.contains(p)) {
+            // The legend frame follows the mouse until the button is released.
+            m_draggingLegend = true;
+            m_legendDragStart = p;
+            m_legendDragFrom = m_LegendTracker;
+            return;
+        }
         DispatchEvent(kLeftButtonDown, p.x(), p.y(), 0);
         QBX_ViewCAD::mousePressEvent(event);
         FocusCommandBox();
@@ -463,6 +473,14 @@ void CLumiscopeView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CLumiscopeView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && m_draggingLegend) {
+        m_draggingLegend = false;
+        m_LegendTracker
+            = m_legendDragFrom.translated(event->position().toPoint() - m_legendDragStart);
+        ClampLegendTracker();
+        Invalidate(true);
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
         DispatchEvent(kLeftButtonUp, p.x(), p.y(), 0);
@@ -473,6 +491,11 @@ void CLumiscopeView::mouseReleaseEvent(QMouseEvent *event)
 void CLumiscopeView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
+    if (m_draggingLegend) {
+        m_LegendTracker = m_legendDragFrom.translated(p - m_legendDragStart);
+        Invalidate(true);
+        return;
+    }
     m_ptCursor = QPointF(DBL_MAX, DBL_MAX);
     if (m_pTransform->IsValid()) {
         m_ptCursor = m_pTransform->ScreenToWorldPoint(p);

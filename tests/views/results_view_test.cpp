@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <clocale>
 #include <cmath>
@@ -675,4 +676,28 @@ TEST_F(ResultsViewTest, ClosedViewLeavesNoSettingsBehindInTheMesh)
     // The other view still paints its own bands.
     EXPECT_FALSE(Paint(*m->view).isNull());
     EXPECT_NE(mesh->FindResultSet(m->view.get())->m_pSettings, nullptr);
+}
+
+TEST_F(ResultsViewTest, FloatingLegendDraggedOffTheWindowComesBackInside)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"), true,
+                  {400, 500});
+    CLumiscopeView &view = *m->view;
+    Paint(view);
+    const QRect before = view.GetLegendTracker();
+    const QPoint grab = before.center();
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(&view, grab + QPoint(600, 0));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, grab + QPoint(600, 0));
+    const QRect after = view.GetLegendTracker();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_LE(after.right(), 399);
+    EXPECT_EQ(after.top(), before.top());
+    EXPECT_GT(after.left(), before.left());
+
+    // Dragged past the top-left corner it stays clear of the ruler's strip.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, after.center());
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, after.center() - QPoint(900, 900));
+    EXPECT_EQ(view.GetLegendTracker().top(), 0);
+    EXPECT_EQ(view.GetLegendTracker().left(), view.GetRulerMargins().left());
 }
