@@ -5,9 +5,9 @@
 // quadrilateral conversion, mapped regions, midside nodes and regeneration of an existing mesh.
 //
 // The generator works on the mesh through its public operations and keeps its own state (the
-// triangulation tolerances, the frame ring and the mapped regions); the jitter and the uniform
-// insertion draw from the mesh's own random generator. One generator is meant to live as long as
-// its mesh. Out of memory anywhere in a run ends that run: GenerateMesh and Remesh catch
+// triangulation tolerances and the frame ring); the mapped regions belong to the mesh. The
+// jitter and the uniform insertion draw from the mesh's own random generator. One generator is
+// meant to live as long as its mesh. Out of memory anywhere in a run ends that run: GenerateMesh and Remesh catch
 // std::bad_alloc, report it through GetLastError and return false.
 
 #include "framework/app/progress_task.h"
@@ -122,9 +122,10 @@ public:
     void CreateRadialMesh(double expansionFactor, int elementType);
 
     // ---- mapped regions
-    std::vector<CMappedRegion> &GetMappedRegions() { return m_regions; }
-    const std::vector<CMappedRegion> &GetMappedRegions() const { return m_regions; }
-    void ClearMappedRegions() { m_regions.clear(); }
+    // The mesh's own regions (JXMesh::GetMappedRegions).
+    std::vector<CMappedRegion> &GetMappedRegions();
+    const std::vector<CMappedRegion> &GetMappedRegions() const;
+    void ClearMappedRegions();
     void PrepareMappedRegions();
     bool GenerateMappedRegions();
     void FinishMappedRegions();
@@ -171,7 +172,6 @@ private:
     double m_jitterTolerance = kJitterTolerance;
     int m_lastInsertedNode = 0;
     std::vector<int> m_frameRing; // the four frame nodes while a triangulation runs
-    std::vector<CMappedRegion> m_regions;
     CMeshGeneratorHooks m_hooks;
     QString m_lastError;
 };

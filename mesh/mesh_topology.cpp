@@ -5,15 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-double Cross(double ux, double uy, double vx, double vy)
-{
-    return ux * vy - uy * vx;
-}
-
-} // namespace
-
 // ---- nodes
 
 int JXMesh::AddNode(double x, double y, bool fixed, bool midside)
@@ -33,6 +24,7 @@ int JXMesh::AddNode(double x, double y, bool fixed, bool midside)
         m_right = -f;
         m_bottom = f;
         m_nodeLocator.Invalidate();
+        NodesMoved();
     }
     const int index = GetNumNodes();
     m_nodes.emplace_back(x, y, fixed, midside, nullptr);
@@ -54,6 +46,7 @@ bool JXMesh::SetNodeXY(int node, double x, double y, bool alsoKept)
     m_nodes[node].x = x;
     m_nodes[node].y = y;
     m_elementLocator.Invalidate();
+    NodesMoved();
     if (alsoKept) {
         m_nodes[node].keptX = x;
         m_nodes[node].keptY = y;
@@ -265,6 +258,7 @@ void JXMesh::FreeEdge(CMeshEdge *edge)
     UnlinkFromFan(edge, edge->nodeA);
     UnlinkFromFan(edge, edge->nodeB);
     UnqueueEdge(edge);
+    m_edgeIndex.Erase(edge);
     if (edge->midside >= 0 && IsValidNode(edge->midside) && m_nodes[edge->midside].edge == edge)
         m_nodes[edge->midside].edge = nullptr;
     // Overlapping elements may still hold the edge in a slot without being on one of its sides.
@@ -290,123 +284,22 @@ CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element)
             edge->right = element;
         return edge;
     }
+    // The element's third corner tells where the new edge goes in the two fans.
+    int third = -1;
+    if (element) {
+        for (int corner : element->corners) {
+            if (corner != a && corner != b)
+                third = corner;
+        }
+    }
     CMeshEdge *edge = AllocateEdge();
     edge->nodeA = a;
     edge->nodeB = b;
     edge->left = element;
-    LinkIntoFan(edge, a, b);
-    LinkIntoFan(edge, b, a);
+    LinkIntoFan(edge, a, b, third);
+    LinkIntoFan(edge, b, a, third);
+    m_edgeIndex.Insert(edge);
     return edge;
-}
-
-void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other)
-{
-    auto setLinks = [node](CMeshEdge *e, CMeshEdge *previous, CMeshEdge *next) {
-        if (e->nodeA == node) {
-            e->previousA = previous;
-            e->nextA = next;
-        } else {
-            e->previousB = previous;
-            e->nextB = next;
-        }
-    };
-    auto setNext = [node](CMeshEdge *e, CMeshEdge *next) {
-        (e->nodeA == node ? e->nextA : e->nextB) = next;
-    };
-    auto setPrevious = [node](CMeshEdge *e, CMeshEdge *previous) {
-        (e->nodeA == node ? e->previousA : e->previousB) = previous;
-    };
-
-    CMeshNode &p = m_nodes[node];
-    if (!p.edge) {
-        p.edge = edge;
-        setLinks(edge, edge, edge);
-        return;
-    }
-    const double px = p.x;
-    const double py = p.y;
-    const double qx = m_nodes[other].x - px;
-    const double qy = m_nodes[other].y - py;
-
-    CMeshEdge *first = p.edge;
-    CMeshEdge *current = first;
-    CMeshEdge *insertAfter = first;
-    if (first->NextAt(node) != first) {
-        do {
-            CMeshEdge *next = current->NextAt(node);
-            const CMeshNode &n1 = m_nodes[current->OtherNode(node)];
-            const CMeshNode &n2 = m_nodes[next->OtherNode(node)];
-            const double d1x = n1.x - px, d1y = n1.y - py;
-            const double d2x = n2.x - px, d2y = n2.y - py;
-            const double c12 = Cross(d1x, d1y, d2x, d2y);
-            const double c1q = Cross(d1x, d1y, qx, qy);
-            const double c2q = Cross(d2x, d2y, qx, qy);
-            const bool awayFromD1 = d1x * qx + d1y * qy < 0.0;
-            bool holds = false;
-            if (c12 > 0.0) {
-                holds = c1q >= 0.0 && c2q <= 0.0;
-            } else if (c12 < 0.0) {
-                holds = c1q >= 0.0 || c2q <= 0.0;
-            } else if (d1x * d2x + d1y * d2y > 0.0) {
-                // Both neighbours in one direction: the sector is either empty or everything,
-                // depending on whether an element fills the counter-clockwise side of the first.
-                const CMeshListElement *ccwElement
-                    = current->nodeA == node ? current->left : current->right;
-                holds = !(ccwElement && (c1q != 0.0 || awayFromD1));
-            } else {
-                holds = !(c1q < 0.0 || (c1q == 0.0 && awayFromD1));
-            }
-            if (holds) {
-                insertAfter = current;
-                break;
-            }
-            current = next;
-        } while (current != first);
-    }
-    CMeshEdge *after = insertAfter->NextAt(node);
-    setLinks(edge, insertAfter, after);
-    setNext(insertAfter, edge);
-    setPrevious(after, edge);
-}
-
-void JXMesh::UnlinkFromFan(CMeshEdge *edge, int node)
-{
-    CMeshNode &n = m_nodes[node];
-    CMeshEdge *next = edge->NextAt(node);
-    CMeshEdge *previous = edge->PreviousAt(node);
-    if (next == edge || !next) {
-        if (n.edge == edge)
-            n.edge = nullptr;
-    } else {
-        (previous->nodeA == node ? previous->nextA : previous->nextB) = next;
-        (next->nodeA == node ? next->previousA : next->previousB) = previous;
-        if (n.edge == edge)
-            n.edge = next;
-    }
-    if (edge->nodeA == node) {
-        edge->nextA = nullptr;
-        edge->previousA = nullptr;
-    }
-    if (edge->nodeB == node) {
-        edge->nextB = nullptr;
-        edge->previousB = nullptr;
-    }
-}
-
-CMeshEdge *JXMesh::FindEdge(int a, int b) const
-{
-    if (!IsValidNode(a) || !IsValidNode(b))
-        return nullptr;
-    CMeshEdge *first = m_nodes[a].edge;
-    if (!first || !first->Touches(a))
-        return nullptr;
-    CMeshEdge *e = first;
-    do {
-        if (e->OtherNode(a) == b)
-            return e;
-        e = e->NextAt(a);
-    } while (e && e != first);
-    return nullptr;
 }
 
 // ---- edge queue
@@ -496,6 +389,7 @@ void JXMesh::FreeElementList()
     m_elementLocator.Invalidate();
     m_elementPool.Clear();
     m_edgePool.Clear();
+    m_edgeIndex.Clear();
     m_elementListHead = nullptr;
     m_edgeQueueHead = nullptr;
     for (CMeshNode &n : m_nodes)
