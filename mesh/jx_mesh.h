@@ -198,6 +198,10 @@ public:
     CMeshListElement *AddElement(int a, int b, int c, int ab, int bc, int ca, double shapeMeasure,
                                  int material, int pairCode);
     CMeshListElement *CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode);
+    // As above with the edges a-b, b-c, c-a where the caller holds them (null where not): each
+    // must be the live edge of the mesh between those nodes. They spare looking the edges up.
+    CMeshListElement *CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode,
+                                     const std::array<CMeshEdge *, 3> &sides);
     // Square of the circumcircle diameter; -1 when twice the signed area is not above the area
     // tolerance.
     double GetShapeMeasure(int a, int b, int c) const;
@@ -375,8 +379,9 @@ protected:
     void FreeEdge(CMeshEdge *edge);
     void LinkIntoFan(CMeshEdge *edge, int node, int other);
     // As above; `hint` is the third corner of the element the edge is made for (or -1): the new
-    // edge normally goes next to the edge from the node to it, which spares a walk of the fan.
-    void LinkIntoFan(CMeshEdge *edge, int node, int other, int hint);
+    // edge normally goes next to the edge from the node to it (`near`, looked up when null),
+    // which spares a walk of the fan.
+    void LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near);
     void UnlinkFromFan(CMeshEdge *edge, int node);
     // The edge of the node's fan after which the direction (qx, qy) goes, by walking the fan.
     CMeshEdge *WalkFanForSector(int node, double qx, double qy) const;
@@ -390,7 +395,11 @@ protected:
     bool IsFanOrdered(int node) const;
     // Node coordinates or indices may have changed: every fan order is unknown again.
     void NodesMoved();
-    CMeshListElement *NewListElement(int a, int b, int c);
+    CMeshListElement *NewListElement(int a, int b, int c, const std::array<CMeshEdge *, 3> &sides);
+    // GetOrCreateEdge with the edge when the caller has it (`known`), and for a new edge the
+    // element's other side at each end (`nearAtA`, `nearAtB`; null when not at hand).
+    CMeshEdge *GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
+                               CMeshEdge *nearAtA, CMeshEdge *nearAtB);
     bool AddTriangle(int a, int b, int c, int ab, int bc, int ca, int material, bool skipAreaCheck,
                      int type);
     int NodeForBoundaryPoint(double x, double y, double tolerance);

@@ -239,10 +239,10 @@ bool JXMesh::FindFanSectorNear(int node, double qx, double qy, CMeshEdge *near, 
 
 void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other)
 {
-    LinkIntoFan(edge, node, other, -1);
+    LinkIntoFan(edge, node, other, -1, nullptr);
 }
 
-void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint)
+void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near)
 {
     CMeshNode &p = m_nodes[node];
     if (!p.edge) {
@@ -264,7 +264,8 @@ void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint)
             && NeighboursApart(u, q) && first->Touches(node);
         order = apart ? FanOrdered : FanUnknown;
     } else if (hint >= 0 && hint != node && order != FanDisordered) {
-        CMeshEdge *near = FindEdge(node, hint);
+        if (!near || !near->Touches(node) || !near->Touches(hint))
+            near = FindEdge(node, hint);
         CMeshEdge *sectorFirst = nullptr;
         CMeshEdge *sectorSecond = nullptr;
         if (near && FindFanSectorNear(node, q.x, q.y, near, sectorFirst, sectorSecond)) {

@@ -7,8 +7,8 @@
 // The generator works on the mesh through its public operations and keeps its own state (the
 // triangulation tolerances and the frame ring); the mapped regions belong to the mesh. The
 // jitter and the uniform insertion draw from the mesh's own random generator. One generator is
-// meant to live as long as its mesh. Out of memory anywhere in a run ends that run: GenerateMesh and Remesh catch
-// std::bad_alloc, report it through GetLastError and return false.
+// meant to live as long as its mesh. Out of memory anywhere in a run ends that run: GenerateMesh
+// and Remesh catch std::bad_alloc, report it through GetLastError and return false.
 
 #include "framework/app/progress_task.h"
 #include "mesh/mapped_region.h"
@@ -161,6 +161,9 @@ private:
     bool FindFanSector(int node, double qx, double qy, CMeshEdge *&first, CMeshEdge *&second) const;
     double Cross3(int a, int b, int c) const;
     void QueueFlipEdges(CMeshListElement *adc, CMeshListElement *bcd);
+    bool FlipMeasures(const CMeshEdge *edge, double &m1, double &m2) const;
+    enum class FlipOrder { AdcFirst, BcdFirst };
+    CMeshListElement *Flip(CMeshEdge *edge, double m1, double m2, FlipOrder order);
     bool FoldsAnElement(int node, double x, double y) const;
     void AddMidsideNode(CMeshListElement *element, int side, bool linked);
     void MeshFourSidedRegion(const CMappedRegion &region, bool quads);

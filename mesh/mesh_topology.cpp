@@ -165,7 +165,8 @@ bool JXMesh::AddQuad8(int a, int b, int c, int d, int ab, int bc, int cd, int da
     return true;
 }
 
-CMeshListElement *JXMesh::NewListElement(int a, int b, int c)
+CMeshListElement *JXMesh::NewListElement(int a, int b, int c,
+                                         const std::array<CMeshEdge *, 3> &sides)
 {
     m_elementLocator.Invalidate();
     CMeshListElement *e = m_elementPool.Allocate();
@@ -181,9 +182,10 @@ CMeshListElement *JXMesh::NewListElement(int a, int b, int c)
         m_elementListHead->previous = e;
     }
     e->corners = {a, b, c};
-    e->edges[0] = GetOrCreateEdge(a, b, e);
-    e->edges[1] = GetOrCreateEdge(b, c, e);
-    e->edges[2] = GetOrCreateEdge(c, a, e);
+    // At each end of a side, the element's other side there is where a new edge goes in the fan.
+    e->edges[0] = GetOrCreateEdge(a, b, e, sides[0], sides[2], sides[1]);
+    e->edges[1] = GetOrCreateEdge(b, c, e, sides[1], e->edges[0], sides[2]);
+    e->edges[2] = GetOrCreateEdge(c, a, e, sides[2], e->edges[1], e->edges[0]);
     for (CMeshEdge *edge : e->edges)
         ++edge->references;
     return e;
@@ -192,7 +194,7 @@ CMeshListElement *JXMesh::NewListElement(int a, int b, int c)
 CMeshListElement *JXMesh::AddElement(int a, int b, int c, int ab, int bc, int ca,
                                      double shapeMeasure, int material, int pairCode)
 {
-    CMeshListElement *e = NewListElement(a, b, c);
+    CMeshListElement *e = NewListElement(a, b, c, {});
     for (CMeshEdge *edge : e->edges)
         QueueEdge(edge);
     e->midsides = {ab, bc, ca};
@@ -212,7 +214,13 @@ CMeshListElement *JXMesh::AddElement(int a, int b, int c, int ab, int bc, int ca
 
 CMeshListElement *JXMesh::CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode)
 {
-    CMeshListElement *e = NewListElement(a, b, c);
+    return CreateTriangle(a, b, c, shapeMeasure, pairCode, {});
+}
+
+CMeshListElement *JXMesh::CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode,
+                                         const std::array<CMeshEdge *, 3> &sides)
+{
+    CMeshListElement *e = NewListElement(a, b, c, sides);
     e->shapeMeasure = shapeMeasure;
     e->pairCode = static_cast<std::int8_t>(pairCode);
     return e;
@@ -277,7 +285,15 @@ void JXMesh::FreeEdge(CMeshEdge *edge)
 
 CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element)
 {
-    if (CMeshEdge *edge = FindEdge(a, b)) {
+    return GetOrCreateEdge(a, b, element, nullptr, nullptr, nullptr);
+}
+
+CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
+                                   CMeshEdge *nearAtA, CMeshEdge *nearAtB)
+{
+    if (known && (a == b || !known->Touches(a) || !known->Touches(b)))
+        known = nullptr;
+    if (CMeshEdge *edge = known ? known : FindEdge(a, b)) {
         if (edge->nodeA == a)
             edge->left = element;
         else
@@ -296,8 +312,8 @@ CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element)
     edge->nodeA = a;
     edge->nodeB = b;
     edge->left = element;
-    LinkIntoFan(edge, a, b, third);
-    LinkIntoFan(edge, b, a, third);
+    LinkIntoFan(edge, a, b, third, nearAtA);
+    LinkIntoFan(edge, b, a, third, nearAtB);
     m_edgeIndex.Insert(edge);
     return edge;
 }
