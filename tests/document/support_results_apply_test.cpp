@@ -1,12 +1,14 @@
 // One stage's support records handed to the mesh's liners, the joint boundaries with results, the
 // yield counts and the liner properties' gap-lock stage.
 #include "document/support_results_apply.h"
+#include "framework/files/token_file.h"
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_support.h"
 #include "model/liner_property.h"
 #include "model/model_record.h"
 #include "model/ws_joint.h"
 #include "results/yield_counts.h"
+#include "temp_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +160,39 @@ TEST(SupportResultsApply, InterfaceOpeningIsTheMeanFaceMovementAcrossAndAlongThe
     // Without length, or with another node count, there is no opening.
     EXPECT_FALSE(InterfaceRelativeDisplacement({}, moved, 4, normal, shear));
     EXPECT_FALSE(InterfaceRelativeDisplacement(positions, moved, 3, normal, shear));
+}
+
+TEST_F(TempEnvironment, StressesAreReadOnlyForAMeshWithSupport)
+{
+    // A cache with one Timoshenko beam record (two points of four values).
+    const QString path = this->path("stage.cache");
+    {
+        CTokenFile cache;
+        ASSERT_TRUE(cache.Open(path, CTokenFile::kModeWrite));
+        cache.BeginSection("displacements");
+        cache.WriteInt(-1);
+        cache.BeginSection("max_num_nodes");
+        cache.WriteInt(8);
+        cache.BeginSection("stresses");
+        cache.WriteInt(3); // element
+        cache.WriteInt(0); // yield
+        cache.WriteInt(kKindTimoshenkoBeam);
+        for (int point = 0; point < 2; ++point) {
+            cache.WriteInt(4 + point);
+            cache.WriteInt(0);
+            for (int v = 0; v < 4; ++v)
+                cache.WriteDouble(1.5);
+        }
+        cache.WriteInt(-1);
+        ASSERT_TRUE(cache.Close());
+    }
+    for (const bool support : {true, false}) {
+        CTokenFile cache;
+        ASSERT_TRUE(cache.Open(path, CTokenFile::kModeRead));
+        const StageSupportResults results = ReadStageSupportRecords(cache, 1, {}, {8, 5, support});
+        EXPECT_TRUE(results.error.isEmpty());
+        ASSERT_EQ(results.liners.size(), support ? 1u : 0u);
+        if (support)
+            EXPECT_DOUBLE_EQ(results.liners[0].axialForce, -1.5);
+    }
 }
