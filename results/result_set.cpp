@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -483,9 +484,16 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     // The strain samples go to their own averagers, so they are parsed beside the
     // displacements and stresses; the parser joins before anything reads them.
     std::thread strainParser;
+    std::exception_ptr strainFailure;
     if (strains) {
         try {
-            strainParser = std::thread([&] { ReadStrains(strainFile, layout, slot); });
+            strainParser = std::thread([&] {
+                try {
+                    ReadStrains(strainFile, layout, slot);
+                } catch (...) {
+                    strainFailure = std::current_exception();
+                }
+            });
         } catch (const std::system_error &) {
             ReadStrains(strainFile, layout, slot);
             strains = false;
@@ -502,6 +510,9 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     if (strainParser.joinable())
         strainParser.join();
     strainFile.Close();
+    // A failure of the parser (out of memory) reaches the caller as it would without it.
+    if (strainFailure)
+        std::rethrow_exception(strainFailure);
     if (m_source->HasResults(ResultFamily::Groundwater)) {
         const QString path
             = m_source->EnsureStageCached(ResultFamily::Groundwater, numbers.groundwater);
