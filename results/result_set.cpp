@@ -485,6 +485,16 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     // displacements and stresses; the parser joins before anything reads them.
     std::thread strainParser;
     std::exception_ptr strainFailure;
+    // Joins the parser on every way out, a throw on this thread included.
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner {strainParser};
     if (strains) {
         try {
             strainParser = std::thread([&] {
