@@ -282,8 +282,8 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_yield.capacity() * sizeof(m_yield[0]);
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
-    bytes += m_scratchKeys.capacity() * sizeof(NodeValueKey)
-        + m_scratchValues.capacity() * sizeof(double);
+    bytes += (m_scratchKeys.capacity() + m_scratchKeys2.capacity()) * sizeof(NodeValueKey)
+        + (m_scratchValues.capacity() + m_scratchValues2.capacity()) * sizeof(double);
     for (const CLineRecordArray &band : m_band_polygons)
         bytes += band.capacity() * sizeof(CContourPolygon);
     return bytes;
@@ -807,6 +807,37 @@ double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, 
                              m_records[referenceNode], context);
 }
 
+namespace {
+
+// Quantities whose node values read only the node's averaged samples and result records (no
+// model, formula or joint settings), so that two threads may evaluate them side by side.
+bool IsPlainNodeQuantity(int dataId)
+{
+    using namespace dataid;
+    switch (dataId) {
+    case kSigma1:
+    case kSigma3:
+    case kSigmaZ:
+    case kEffectiveSigma1:
+    case kEffectiveSigma3:
+    case kEffectiveSigmaZ:
+    case kMeanStress:
+    case kDeviatoricStress:
+    case kEffectiveMeanStress:
+    case kEffectiveDeviatoricStress:
+    case kHorizontalDisplacementAbs:
+    case kVerticalDisplacementAbs:
+    case kTotalDisplacement:
+    case kHorizontalDisplacement:
+    case kVerticalDisplacement:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                                       const QString &userDataName)
 {
@@ -817,33 +848,68 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     const bool cacheable
         = m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
     const std::size_t nodeCount = cacheable ? m_records.size() : 0;
-    // Scratch kept by the set, so that its pages are not taken afresh on every load.
-    std::vector<NodeValueKey> &lastKey = m_scratchKeys;
-    std::vector<double> &lastValue = m_scratchValues;
-    lastKey.assign(nodeCount, NodeValueKey());
-    lastValue.assign(nodeCount, DBL_MAX);
-    for (std::size_t element = 0; element < elementCount; ++element) {
-        const ElementNodes &entry = m_elementNodes[element];
-        std::array<double, 8> &values = m_elementValues[element];
-        for (int i = 0; i < entry.count; ++i) {
-            const int node = entry.nodes[i];
-            const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
-            if (known && lastKey[node].material == entry.material
-                && lastKey[node].referenceMaterial == entry.referenceMaterial
-                && lastKey[node].referenceNode == entry.referenceNodes[i]) {
-                values[i] = lastValue[node];
-                continue;
-            }
-            const double value
-                = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
-                               entry.referenceMaterial, joints, userDataName);
-            values[i] = value;
-            if (known) {
-                lastKey[node] = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
-                lastValue[node] = value;
+    auto evaluate = [&](std::size_t begin, std::size_t end, std::vector<NodeValueKey> &lastKey,
+                        std::vector<double> &lastValue) {
+        lastKey.assign(nodeCount, NodeValueKey());
+        lastValue.assign(nodeCount, DBL_MAX);
+        for (std::size_t element = begin; element < end; ++element) {
+            const ElementNodes &entry = m_elementNodes[element];
+            std::array<double, 8> &values = m_elementValues[element];
+            for (int i = 0; i < entry.count; ++i) {
+                const int node = entry.nodes[i];
+                const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
+                if (known && lastKey[node].material == entry.material
+                    && lastKey[node].referenceMaterial == entry.referenceMaterial
+                    && lastKey[node].referenceNode == entry.referenceNodes[i]) {
+                    values[i] = lastValue[node];
+                    continue;
+                }
+                const double value
+                    = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
+                                   entry.referenceMaterial, joints, userDataName);
+                values[i] = value;
+                if (known) {
+                    lastKey[node]
+                        = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
+                    lastValue[node] = value;
+                }
             }
         }
+    };
+    // Large meshes of a plain quantity are evaluated in two halves side by side, each with its
+    // own scratch (kept by the set, so that its pages are not taken afresh on every load).
+    constexpr std::size_t kParallelFrom = 20000;
+    std::thread second;
+    std::exception_ptr secondFailure;
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner {second};
+    std::size_t split = elementCount;
+    if (cacheable && elementCount >= kParallelFrom && IsPlainNodeQuantity(m_data_id)) {
+        split = elementCount / 2;
+        try {
+            second = std::thread([&] {
+                try {
+                    evaluate(split, elementCount, m_scratchKeys2, m_scratchValues2);
+                } catch (...) {
+                    secondFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            split = elementCount;
+        }
     }
+    evaluate(0, split, m_scratchKeys, m_scratchValues);
+    if (second.joinable())
+        second.join();
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
     m_valuesDataId = m_data_id;
 }
 

@@ -224,6 +224,8 @@ private:
     };
     std::vector<NodeValueKey> m_scratchKeys;
     std::vector<double> m_scratchValues;
+    std::vector<NodeValueKey> m_scratchKeys2; // of the second half when evaluated side by side
+    std::vector<double> m_scratchValues2;
     std::vector<std::array<double, 8>> m_elementValues;
     int m_valuesDataId = -1;
 
