@@ -1,12 +1,17 @@
 #include "results/generated_mesh.h"
 
+#include "framework/settings/unit_system.h"
+#include "framework/view/view_transform.h"
 #include "geometry/algorithms/planar_geometry.h"
 #include "geometry/manager/entity_manager.h"
+#include "model/material_properties_text.h"
+#include "model/model_entity_codes.h"
 #include "model/model_record.h"
 
 #include "mesh/mesh_records.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <unordered_map>
 
 namespace {
@@ -95,8 +100,19 @@ void CGeneratedMesh::get_data_tip_text(double x, double y, int queryCode, CViewT
     const auto &materials = model->GetModelProperties().materials;
     if (material == 0)
         text = QStringLiteral("Excavated");
-    else if (material >= 1 && material <= static_cast<int>(materials.size()))
+    else if (material >= 1 && material <= static_cast<int>(materials.size())) {
         text = materials[material - 1].name;
+        if (viewport->GetDataTipMode() == kDataTipModeMax) {
+            static const CUnitSystem fallbackUnits;
+            const CUnitSystem &units
+                = viewport->GetUnitSystem() ? *viewport->GetUnitSystem() : fallbackUnits;
+            const QPointF point(x, y);
+            text += QLatin1Char('\n')
+                + WriteMaterialPropertiesText(*model, &materials[material - 1], units,
+                                              GetCurrentStage(), nullptr, true, kMaterialTextAll,
+                                              &point, DBL_MAX, DBL_MAX);
+        }
+    }
 }
 
 bool CGeneratedMesh::ContainsPointInMesh(double x, double y) const

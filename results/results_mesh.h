@@ -157,7 +157,8 @@ public:
     void UpdateVectorScales(const QPainter *dc, const CViewTransform &viewport, int dataId);
     // The largest minor principal stress of the view's stage (DBL_MAX while that stage has not
     // been shown with Sigma 3) and, in a strength-reduction stage, its reduction factor.
-    void GetCriticalSrfInfo(const CViewTransform *viewport, double &factor, double &stageStress);
+    void GetCriticalSrfInfo(const CViewTransform *viewport, double &factor,
+                            double &stageStress) override;
 
     // ---- support results
     // The largest absolute value of the liner quantity (6091 to 6099) over every stage, worked

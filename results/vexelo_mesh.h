@@ -34,9 +34,30 @@ public:
     void ThrowIfCancelled() override;
 
     // Hooks the results mesh supplies.
+    // The strength-reduction factor and the stage's largest minor principal stress for the
+    // material tip; both stay as given (unset) here.
+    virtual void GetCriticalSrfInfo(const CViewTransform *viewport, double &factor,
+                                    double &stageStress)
+    {
+    }
     virtual void SelectActiveResultSet() { }
     virtual void ClearActiveResultSet() { }
     virtual bool IsNodeShown(int node) const { return true; }
+
+    // Data tip: the liner element under the point, else the material of the mesh element there
+    // and its changes in later stages (with its properties in the max tip mode).
+    void get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                           QString &text) override;
+    // True when a liner element (not a layer sub-element) lies in the pick box around the point;
+    // its tip is appended to the text.
+    bool PickLinerElementAt(double x, double y, int tipMode, CViewTransform *viewport,
+                            QString &text, int *owner = nullptr, bool *structural = nullptr);
+    // Appends the tip of liner element e; the structural interface or composite liner index, or
+    // -1 for a plain liner and for an owner out of range (nothing appended then).
+    int BuildLinerTipText(int element, int tipMode, const CViewTransform *viewport,
+                          QString &text) const;
+    // "\nLayer %d (joint): %s" lines, then "\nLayer %d (liner): %s" lines of a composite liner.
+    QString BuildCompositeLayerText(int composite) const;
 
     void SetHideUnmarkedSupport(bool hide) { m_hideUnmarkedSupport = hide; }
     bool GetHideUnmarkedSupport() const { return m_hideUnmarkedSupport; }
