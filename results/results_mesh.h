@@ -15,9 +15,11 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CContourSettings;
@@ -310,6 +312,13 @@ private:
     mutable std::array<double, 9> m_supportMaxima {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX,
                                                    DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
     std::vector<SpringResult> m_springResults;
+    // Position of the first spring result of each (node, stage) in m_springResults, so that a
+    // label lookup does not walk every result.
+    std::unordered_map<std::uint64_t, std::size_t> m_springResultIndex;
+    static std::uint64_t SpringKey(int node, int stage)
+    {
+        return (std::uint64_t(std::uint32_t(node)) << 32) | std::uint32_t(stage);
+    }
     CGeoPointArray m_pickedPolyline;
     mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
     mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;

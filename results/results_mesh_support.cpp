@@ -87,6 +87,7 @@ double CResultsMesh::GetLinerQuantityMax(int id) const
 
 void CResultsMesh::AddSpringResult(int node, int stage, double horizontal, double vertical)
 {
+    m_springResultIndex.emplace(SpringKey(node, stage), m_springResults.size());
     m_springResults.push_back({stage, node, horizontal, vertical});
 }
 
@@ -94,14 +95,13 @@ QString CResultsMesh::GetSpringLabelText(int node, int stageIndex) const
 {
     if (m_springLabelMode == kSpringLabelNone)
         return {};
-    for (const SpringResult &result : m_springResults) {
-        if (result.node != node || result.stage != stageIndex + 1)
-            continue;
-        return m_springLabelMode == kSpringLabelFx
-            ? QStringLiteral("Fx=%1").arg(result.horizontal, 0, 'g', 6)
-            : QStringLiteral("Fy=%1").arg(result.vertical, 0, 'g', 6);
-    }
-    return {};
+    const auto found = m_springResultIndex.find(SpringKey(node, stageIndex + 1));
+    if (found == m_springResultIndex.end())
+        return {};
+    const SpringResult &result = m_springResults[found->second];
+    return m_springLabelMode == kSpringLabelFx
+        ? QStringLiteral("Fx=%1").arg(result.horizontal, 0, 'g', 6)
+        : QStringLiteral("Fy=%1").arg(result.vertical, 0, 'g', 6);
 }
 
 void CResultsMesh::DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, int node)
