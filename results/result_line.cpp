@@ -51,3 +51,23 @@ void CResultLine::SetArrowAtAnchor(bool on)
         m_anchorY = DBL_MAX;
     }
 }
+
+namespace {
+
+FlowArrowPainter &FlowArrowPainterSlot()
+{
+    static FlowArrowPainter painter;
+    return painter;
+}
+
+} // namespace
+
+void SetFlowArrowPainter(FlowArrowPainter painter)
+{
+    FlowArrowPainterSlot() = std::move(painter);
+}
+
+const FlowArrowPainter &GetFlowArrowPainter()
+{
+    return FlowArrowPainterSlot();
+}

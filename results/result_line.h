@@ -4,10 +4,26 @@
 
 #include "views/contour_polygon.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CViewTransform;
+class QPainter;
+
+// Draws one flow arrow along a segment (world points) in a colour (0x00BBGGRR) with a text size
+// in points, the view's symbol scale and a size factor. The views layer installs the painter;
+// without one, flow arrows are kept but not drawn.
+using FlowArrowPainter
+    = std::function<void(QPainter &dc, const CViewTransform &viewport, QPointF start, QPointF end,
+                         std::uint32_t colour, double points, double symbolScale, double factor)>;
+void SetFlowArrowPainter(FlowArrowPainter painter);
+const FlowArrowPainter &GetFlowArrowPainter();
 
 class CResultLine
 {
@@ -58,9 +74,15 @@ public:
     const QString &GetName() const { return m_name; }
     const QString &GetDescription() const { return m_description; }
 
+    // The segments that carry a flow arrow.
+    const std::vector<std::pair<QPointF, QPointF>> &GetArrows() const { return m_arrows; }
+    void AddArrow(QPointF start, QPointF end) { m_arrows.emplace_back(start, end); }
+    void ClearArrows() { m_arrows.clear(); }
+
     CLineRecordArray m_segments;
 
 private:
+    std::vector<std::pair<QPointF, QPointF>> m_arrows;
     int m_stage = -1;
     bool m_arrowAtAnchor = false;
     double m_anchorX = DBL_MAX;

@@ -228,6 +228,19 @@ public:
     // The same for the first picked line with a set anchor point.
     bool BuildPickedPolylineFromPicks();
     void ClearPickedPolyline() { m_pickedPolyline.clear(); }
+    // For every flow line, an arrow on its segment nearest the point when the nearest point of
+    // that segment is near the point on screen; true when an arrow was added.
+    bool AddFlowArrowAt(const CViewTransform &viewport, QPointF point);
+    // Every selected flow line is deselected and gets an arrow at its anchor when next drawn.
+    void MarkArrowsAtAnchors();
+    // Every selected line is deselected and loses its flow arrows.
+    void DeleteFlowArrows();
+    // The line commands of the context menu that do not belong to the kind of the first picked
+    // line (all of them without a picked line); PrepareContextMenu keeps them for the view,
+    // which removes them from the popup before showing it.
+    std::vector<int> GetUnrelatedLineCommands() const;
+    void PrepareContextMenu() override { m_removedMenuCommands = GetUnrelatedLineCommands(); }
+    const std::vector<int> &GetRemovedContextCommands() const { return m_removedMenuCommands; }
     int GetNumParts() const override { return m_pickedPolyline.empty() ? 0 : 1; }
     bool GetPoints(const CViewTransform *viewport, CGeoPointArray &points) const override
     {
@@ -311,6 +324,12 @@ private:
     mutable bool m_supportMaximaStale = true;
     mutable std::array<double, 9> m_supportMaxima {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX,
                                                    DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+    // Adds the arrows a line asks for (middle arrow, arrow at anchor) before it is drawn.
+    void AddPendingArrows(CResultLine &line);
+    // The flagged segment of the line nearest the point and, optionally, its nearest point.
+    static bool FindNearestLineSegment(const CResultLine &line, QPointF point, QPointF &start,
+                                       QPointF &end, QPointF *nearest);
+    std::vector<int> m_removedMenuCommands;
     std::vector<SpringResult> m_springResults;
     // Position of the first spring result of each (node, stage) in m_springResults, so that a
     // label lookup does not walk every result.

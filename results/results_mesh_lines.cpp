@@ -3,17 +3,23 @@
 #include "results/results_mesh.h"
 
 #include "framework/view/view_transform.h"
+#include "geometry/algorithms/point_segment_distance.h"
 #include "geometry/algorithms/segment_chain.h"
 #include "geometry/algorithms/segment_rect_test.h"
 #include "views/display_settings.h"
 
 #include <QPainter>
 
+#include <cfloat>
+
 namespace {
 
 constexpr int kAnyQuantity = 6010;
 constexpr int kPressureHead = 6023;
 constexpr std::uint32_t kWaterTableColour = 0xFF00FF;
+// Text size and size factor of the flow arrows.
+constexpr double kFlowArrowPoints = 17.0;
+constexpr double kFlowArrowFactor = 0.65;
 
 QColor Mapped(const CViewTransform &viewport, std::uint32_t colour)
 {
@@ -153,6 +159,7 @@ void CResultsMesh::DrawResultLines(QPainter &dc, const CViewTransform &viewport,
                 }
             }
         };
+        AddPendingArrows(*line);
         drawSegments(pen);
         if (selected) {
             // A selected line is drawn over once more, dotted in red.
@@ -160,8 +167,104 @@ void CResultsMesh::DrawResultLines(QPainter &dc, const CViewTransform &viewport,
             QPen dotted(Mapped(viewport, 0x0000FF), 1, Qt::DotLine);
             drawSegments(dotted);
         }
+        const FlowArrowPainter &painter = GetFlowArrowPainter();
+        if (!painter)
+            continue;
+        const std::uint32_t colour = selected ? 0xFFFFFF : line->GetColour();
+        for (const auto &[start, end] : line->GetArrows())
+            painter(dc, viewport, start, end, colour, kFlowArrowPoints, viewport.GetSymbolScale(),
+                    kFlowArrowFactor);
     }
     dc.restore();
+}
+
+void CResultsMesh::AddPendingArrows(CResultLine &line)
+{
+    const int records = static_cast<int>(line.m_segments.size());
+    if (line.HasMiddleArrow() && records > 0) {
+        const CContourPolygon &record = line.m_segments[std::size_t((records - 1) / 2)];
+        const int count = record.SafeCount();
+        for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+            if (record.m_edge_flags[k]) {
+                line.AddArrow(record.Point(k), record.Point(k + 1));
+                break;
+            }
+        }
+        line.SetMiddleArrow(false);
+    }
+    double ax = 0, ay = 0;
+    if (!line.GetArrowAnchor(ax, ay))
+        return;
+    QPointF start, end;
+    if (FindNearestLineSegment(line, QPointF(ax, ay), start, end, nullptr))
+        line.AddArrow(start, end);
+    line.SetArrowAtAnchor(false);
+}
+
+bool CResultsMesh::FindNearestLineSegment(const CResultLine &line, QPointF point, QPointF &start,
+                                          QPointF &end, QPointF *nearest)
+{
+    CPointSegmentDistance distance;
+    distance.SetPoint(point.x(), point.y());
+    double best = DBL_MAX;
+    for (const CContourPolygon &record : line.m_segments) {
+        const int count = record.SafeCount();
+        for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+            if (!record.m_edge_flags[k])
+                continue;
+            const QPointF a = record.Point(k), b = record.Point(k + 1);
+            distance.SetSegment(CGeoPoint(a.x(), a.y()), CGeoPoint(b.x(), b.y()));
+            const double d = distance.GetDistance();
+            if (d < best) {
+                best = d;
+                start = a;
+                end = b;
+                if (nearest) {
+                    const CGeoPoint p = distance.GetNearestPoint();
+                    *nearest = QPointF(p.x, p.y);
+                }
+            }
+        }
+    }
+    return best != DBL_MAX;
+}
+
+bool CResultsMesh::AddFlowArrowAt(const CViewTransform &viewport, QPointF point)
+{
+    const QPointF screen = viewport.WorldToScreen(point);
+    bool added = false;
+    for (const auto &line : m_resultLines) {
+        if (line->GetKind() != CResultLine::FlowLine)
+            continue;
+        QPointF start, end, nearest;
+        if (FindNearestLineSegment(*line, point, start, end, &nearest)
+            && viewport.ArePointsNear(screen, nearest)) {
+            line->AddArrow(start, end);
+            added = true;
+        }
+    }
+    return added;
+}
+
+void CResultsMesh::MarkArrowsAtAnchors()
+{
+    for (const auto &line : m_resultLines) {
+        if (line->GetKind() != CResultLine::FlowLine || !line->IsSelected())
+            continue;
+        line->SetSelected(false);
+        line->SetArrowAtAnchor(true);
+    }
+}
+
+void CResultsMesh::DeleteFlowArrows()
+{
+    for (const auto &line : m_resultLines) {
+        if (!line->IsSelected())
+            continue;
+        line->SetSelected(false);
+        line->ClearArrows();
+        line->SetMiddleArrow(false);
+    }
 }
 
 bool CResultsMesh::PickResultLine(QPointF corner1, QPointF corner2, int dataId, bool alwaysSelect,
@@ -271,4 +374,35 @@ bool CResultsMesh::BuildPickedPolylineFromPicks()
             return BuildPickedPolyline(*line, QPointF(x, y));
     }
     return false;
+}
+
+std::vector<int> CResultsMesh::GetUnrelatedLineCommands() const
+{
+    struct LineCommand
+    {
+        int command;
+        int kind;
+    };
+    static constexpr LineCommand kCommands[] = {
+        {44362, CResultLine::DisplacementFlowLine}, // "Delete &Displacement Flow Line"
+        {44226, CResultLine::IsoLine}, // "Delete &Iso-Line"
+        {44334, CResultLine::FlowLine}, // "Delete &Flow Line"
+        {44397, CResultLine::FlowLine}, // "Add Flow Arrow"
+        {44398, CResultLine::FlowLine}, // "Delete Flow Arrows"
+        {44335, CResultLine::YieldLine}, // "Delete &Yield Line"
+        {44336, CResultLine::WaterTableLine}, // "&Hide Water Table"
+    };
+    int kind = 0;
+    for (const auto &line : m_resultLines) {
+        if (line->IsPicked()) {
+            kind = line->GetKind();
+            break;
+        }
+    }
+    std::vector<int> removed;
+    for (const LineCommand &entry : kCommands) {
+        if (entry.kind != kind)
+            removed.push_back(entry.command);
+    }
+    return removed;
 }

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 
@@ -20,6 +21,9 @@
 class CViewTransform;
 class QPainter;
 class QPaintDevice;
+
+// Makes the results mesh draw the flow arrows of its result lines with DrawLabelAlongLine.
+void InstallFlowArrowPainter();
 
 // Where text sits relative to its anchor point. Codes 0 to 5 are named placements; any other
 // value combines the bits below.
@@ -147,6 +151,12 @@ public:
                               QBX_Colour colour, double rotationDegrees, double labelAngleDegrees,
                               const QString &label, double scale, double sizeInches);
     QBX_PixelRect GetWaterSymbolRect(double x, double y, const CViewTransform &viewport) const;
+    // A filled arrowhead at the middle of the segment (world points), pointing from start to
+    // end: its length is `points` at the device's resolution times min(symbolScale, 1) times
+    // factor. A segment that is a single pixel on the device draws nothing.
+    void DrawLabelAlongLine(double points, QPainter &dc, QPointF start, QPointF end,
+                            const CViewTransform &viewport, QBX_Colour colour, double symbolScale,
+                            double factor) const;
 
 private:
     struct FontKey
