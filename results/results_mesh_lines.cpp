@@ -231,14 +231,13 @@ bool CResultsMesh::FindNearestLineSegment(const CResultLine &line, QPointF point
 
 bool CResultsMesh::AddFlowArrowAt(const CViewTransform &viewport, QPointF point)
 {
-    const QPointF screen = viewport.WorldToScreen(point);
     bool added = false;
     for (const auto &line : m_resultLines) {
         if (line->GetKind() != CResultLine::FlowLine)
             continue;
         QPointF start, end, nearest;
         if (FindNearestLineSegment(*line, point, start, end, &nearest)
-            && viewport.ArePointsNear(screen, nearest)) {
+            && viewport.ArePointsNear(point, nearest)) {
             line->AddArrow(start, end);
             added = true;
         }

@@ -161,9 +161,15 @@ TEST(ResultsMeshRecordsTest, GeneratedMeshTipNamesTheMaterialOrSaysExcavated)
     mesh.SetElementMaterialFromStage(1, 0, 1); // the upper triangle is excavated from stage 2
 
     CViewTransform transform;
+    transform.SetDataTipMode(117); // min: the name only
     QString text = QStringLiteral("unchanged");
     mesh.get_data_tip_text(1.5, 0.5, 110, &transform, text);
     EXPECT_EQ(text, QStringLiteral("Sandstone"));
+    // The max mode adds the material's properties.
+    transform.SetDataTipMode(118);
+    mesh.get_data_tip_text(1.5, 0.5, 110, &transform, text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Sandstone\nInitial element loading: ")));
+    transform.SetDataTipMode(117);
     mesh.SetCurrentStage(1);
     mesh.get_data_tip_text(0.5, 1.5, 110, &transform, text);
     EXPECT_EQ(text, QStringLiteral("Excavated"));
