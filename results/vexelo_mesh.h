@@ -9,6 +9,8 @@
 
 class CEntityManager;
 class CExtentsAccumulator;
+class CCompositeLiner;
+struct CBeamElement;
 class CMeshEdge;
 class CModelRecord;
 
@@ -56,6 +58,25 @@ public:
     // -1 for a plain liner and for an owner out of range (nothing appended then).
     int BuildLinerTipText(int element, int tipMode, const CViewTransform *viewport,
                           QString &text) const;
+    // The entity manager also tries the mesh's upper drawing part when picking and asking for
+    // data tips.
+    bool HasExtraPickLevels() const override { return true; }
+    // The rectangle is ignored: in the tip modes 114, 117 and 118, whether a liner element lies
+    // under the view's hover pixel.
+    bool IsInRect(double top, double left, double bottom, double right,
+                  const CViewTransform *viewport, const QBX_ViewWindow *window) override;
+    // Whether the interface record has all four results (stresses, displacements) in the stage.
+    bool HasInterfaceResults(int interfaceId, int stage) const;
+    // Liner question: the composite's selected liner layer is the element's layer; joint
+    // question: the element has an interface record and the composite a selected joint layer.
+    static bool IsCompositeSelectedLayer(const CBeamElement &element,
+                                         const CCompositeLiner &composite, bool joint);
+    // Liner question: the interface's selected liner layer has the element's liner property;
+    // joint question: the element lies on the side of the selected joint layer.
+    static bool IsInterfaceSideOfLayer(const CBeamElement &element,
+                                       const CCompositeLiner &interface, bool joint);
+    // Installed in the stage, a yield display on and a yield code above 0 in the stage.
+    bool IsLinerElementYielded(const CBeamElement &element, int stage) const;
     // "\nLayer %d (joint): %s" lines, then "\nLayer %d (liner): %s" lines of a composite liner.
     QString BuildCompositeLayerText(int composite) const;
 

@@ -7,6 +7,7 @@
 #include "geometry/algorithms/segment_rect_test.h"
 #include "mesh/mesh_support.h"
 #include "mesh/staged_value.h"
+#include "model/composite_liner.h"
 #include "model/liner_property_text.h"
 #include "model/material_properties_text.h"
 #include "model/model_entity_codes.h"
@@ -217,4 +218,55 @@ QString CVexeloMesh::BuildCompositeLayerText(int composite) const
             text += QStringLiteral(" with %1 stage delay").arg(c.GetLinerStageDelay(j));
     }
     return text;
+}
+
+bool CVexeloMesh::IsInRect(double, double, double, double, const CViewTransform *viewport,
+                           const QBX_ViewWindow *)
+{
+    if (!viewport)
+        return false;
+    const int mode = viewport->GetDataTipMode();
+    if (mode != kTipModeMaintenance && mode != kDataTipModeMin && mode != kDataTipModeMax)
+        return false;
+    const QPointF point = viewport->ScreenToWorldPoint(viewport->GetHoverPoint());
+    QString ignored;
+    return PickLinerElementAt(point.x(), point.y(), mode, const_cast<CViewTransform *>(viewport),
+                              ignored);
+}
+
+bool CVexeloMesh::HasInterfaceResults(int interfaceId, int stage) const
+{
+    const CMeshSupport &support = GetSupport();
+    if (support.FindBeamInterfaceById(interfaceId) < 0)
+        return false;
+    return support.GetInterfaceNormalStress(interfaceId, stage) != DBL_MAX
+        && support.GetInterfaceShearStress(interfaceId, stage) != DBL_MAX
+        && support.GetInterfaceNormalDisplacement(interfaceId, stage) != DBL_MAX
+        && support.GetInterfaceShearDisplacement(interfaceId, stage) != DBL_MAX;
+}
+
+bool CVexeloMesh::IsCompositeSelectedLayer(const CBeamElement &element,
+                                           const CCompositeLiner &composite, bool joint)
+{
+    if (joint)
+        return element.interfaceId > 0 && composite.GetSelectedJointLayer() != -1;
+    return composite.GetSelectedLinerLayer() + 1 == element.layer;
+}
+
+bool CVexeloMesh::IsInterfaceSideOfLayer(const CBeamElement &element,
+                                         const CCompositeLiner &interface, bool joint)
+{
+    if (joint) {
+        const int layer = interface.GetSelectedJointLayer();
+        return (element.structuralPart == 1 && layer == 0)
+            || (element.structuralPart == 2 && layer == 1);
+    }
+    const int layer = interface.GetSelectedLinerLayer();
+    return layer != -1 && interface.GetLinerProperty(layer) == element.property - 1;
+}
+
+bool CVexeloMesh::IsLinerElementYielded(const CBeamElement &element, int stage) const
+{
+    return element.IsInstalled(stage) && (m_switches.subclass8 || m_switches.subclass9)
+        && element.yieldCode[stage] > 0;
 }

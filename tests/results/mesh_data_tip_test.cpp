@@ -2,7 +2,9 @@
 // max tip mode, its properties; the liner element under the cursor with its installation history
 // and owner details; and the spring labels looked up by node and stage.
 #include "framework/view/view_transform.h"
+#include "mesh/liner_records.h"
 #include "mesh/mesh_support.h"
+#include "model/composite_liner.h"
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
 #include "results/results_mesh.h"
@@ -121,4 +123,59 @@ TEST(MeshDataTip, SpringLabelTakesTheFirstResultOfItsNodeAndStage)
     EXPECT_EQ(f.mesh.GetSpringLabelText(7, 0), QStringLiteral("Fx=3.5"));
     EXPECT_EQ(f.mesh.GetSpringLabelText(999, 0), QStringLiteral("Fx=499.5"));
     EXPECT_TRUE(f.mesh.GetSpringLabelText(7, 1).isEmpty());
+}
+
+TEST(MeshDataTip, HoverOverALinerCountsAsInRectOnlyInTipModesWithLinerTips)
+{
+    TipFixture f;
+    std::array<std::uint8_t, kMaxStages> installed {};
+    installed.fill(1);
+    f.AddLiner(installed);
+    f.viewport.SetHoverPoint(f.viewport.WorldToScreen(QPointF(5, 0)));
+    struct Case
+    {
+        int mode;
+        bool expected;
+    };
+    for (const Case c : {Case {114, true}, Case {116, false}, Case {117, true}, Case {118, true},
+                         Case {119, false}}) {
+        f.viewport.SetDataTipMode(c.mode);
+        EXPECT_EQ(f.mesh.IsInRect(0, 0, 0, 0, &f.viewport, nullptr), c.expected) << c.mode;
+    }
+    f.viewport.SetDataTipMode(kDataTipModeMin);
+    f.viewport.SetHoverPoint(f.viewport.WorldToScreen(QPointF(25, 5)));
+    EXPECT_FALSE(f.mesh.IsInRect(0, 0, 0, 0, &f.viewport, nullptr));
+    EXPECT_TRUE(f.mesh.HasExtraPickLevels());
+}
+
+TEST(MeshDataTip, SupportElementLayerTests)
+{
+    TipFixture f;
+    CBeamElement element;
+    element.layer = 2; // second liner layer of a composite
+    element.property = 4;
+    CCompositeLiner composite;
+    composite.SetLayoutType(CCompositeLiner::MaxLayoutType);
+    EXPECT_FALSE(CVexeloMesh::IsCompositeSelectedLayer(element, composite, false));
+    composite.SelectLinerLayer(1);
+    EXPECT_TRUE(CVexeloMesh::IsCompositeSelectedLayer(element, composite, false));
+    EXPECT_FALSE(CVexeloMesh::IsCompositeSelectedLayer(element, composite, true)); // no record
+
+    CCompositeLiner interface;
+    interface.SetLayoutType(CCompositeLiner::StructuralInterfaceLayout);
+    interface.SetLinerLayer(0, 3, 0);
+    interface.SelectJointLayer(1);
+    EXPECT_TRUE(CVexeloMesh::IsInterfaceSideOfLayer(element, interface, false));
+    element.structuralPart = 2; // negative side
+    EXPECT_TRUE(CVexeloMesh::IsInterfaceSideOfLayer(element, interface, true));
+    element.structuralPart = 1;
+    EXPECT_FALSE(CVexeloMesh::IsInterfaceSideOfLayer(element, interface, true));
+
+    element.installed[1] = 1;
+    element.yieldCode.Set(1, 3);
+    EXPECT_FALSE(f.mesh.IsLinerElementYielded(element, 1)); // no yield display
+    f.mesh.GetSwitches().subclass9 = true;
+    EXPECT_TRUE(f.mesh.IsLinerElementYielded(element, 1));
+    EXPECT_FALSE(f.mesh.IsLinerElementYielded(element, 0));
+    EXPECT_FALSE(f.mesh.HasInterfaceResults(12, 0));
 }
