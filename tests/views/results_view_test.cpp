@@ -701,3 +701,23 @@ TEST_F(ResultsViewTest, FloatingLegendDraggedOffTheWindowComesBackInside)
     EXPECT_EQ(view.GetLegendTracker().top(), 0);
     EXPECT_EQ(view.GetLegendTracker().left(), view.GetRulerMargins().left());
 }
+
+TEST_F(ResultsViewTest, DataTipAtTheSidewallReadsTheKirschStress)
+{
+    const double p = 10, k = 0.5;
+    auto m = Open(FixtureBuilder().opening(ElementKind::Tri6, 2000).kirschField(p, k).stages(2),
+                  path("m"));
+    CLumiscopeView &view = *m->view;
+    view.GoToStage(2);
+    const fixtures::FieldSetup field = m->fx.stageField(2);
+    // Just inside the rock at the sidewall, where the closed form gives p (3 - k).
+    const double x = field.cx + field.radius * 1.01, y = field.cy;
+    const double exact = fixtures::principalStresses(fixtures::stressAt(field, x, y)).sigma1;
+    const QString tip = view.GetDataTipValueText(x, y);
+    ASSERT_TRUE(tip.startsWith("Sigma 1 = ")) << tip.toStdString();
+    bool ok = false;
+    const double shown = tip.mid(10, tip.indexOf(' ', 10) - 10).toDouble(&ok);
+    ASSERT_TRUE(ok) << tip.toStdString();
+    EXPECT_NEAR(exact, p * (3 - k), 0.05 * p * (3 - k));
+    EXPECT_NEAR(shown, exact, 0.05 * exact);
+}
