@@ -241,8 +241,9 @@ public:
     void OnStageTabSelected(int tab) override { CCommonLumiscopeView::OnStageTabSelected(tab); }
     QString GetStageName(int stage) const override;
     bool AreToolsOrLinesChanged() const override { return m_bToolsModified; }
-    bool SaveToolsAndLines() override { return !m_bToolsModified; }
+    bool SaveToolsAndLines() override;
     void SetToolsUnchanged() override { m_bToolsModified = false; }
+    bool ImportToolsFile(const QString &path) override;
     bool AreToolsModified() const { return m_bToolsModified; }
 
     // --- hooks
