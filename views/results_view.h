@@ -225,6 +225,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(QPainter &painter) override;
+    // A printed page shows what the window shows: this view's stage, quantity and legend.
+    void OnPrint(QPainter &painter, QPrinter &printer) override;
     void OnUpdate(QBX_View *sender, long hint) override;
 
     // --- data list

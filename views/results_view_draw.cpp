@@ -160,6 +160,18 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     m_pTransform->SetOutputMode(QBX_OutputMode::Colour);
 }
 
+void CLumiscopeView::OnPrint(QPainter &painter, QPrinter &printer)
+{
+    Q_UNUSED(printer);
+    if (!m_pTransform->IsValid())
+        return;
+    // The printer's painter is no picture of ours: the bands go through the painter.
+    m_drawingScene = true;
+    OnDraw(painter);
+    m_drawingScene = false;
+    m_scene.Invalidate();
+}
+
 void CLumiscopeView::DrawScene(QPainter &painter)
 {
     CResultsMesh *mesh = GetResultsMesh();

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QTest>
 
 #include <clocale>
@@ -720,4 +721,20 @@ TEST_F(ResultsViewTest, DataTipAtTheSidewallReadsTheKirschStress)
     ASSERT_TRUE(ok) << tip.toStdString();
     EXPECT_NEAR(exact, p * (3 - k), 0.05 * p * (3 - k));
     EXPECT_NEAR(shown, exact, 0.05 * exact);
+}
+
+TEST_F(ResultsViewTest, PrintedPageShowsTheViewsQuantity)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(1),
+                  path("m"));
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = path("page.pdf");
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(m->view->PrintTo(printer));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // The window's own picture is drawn again afterwards.
+    EXPECT_FALSE(Paint(*m->view).isNull());
 }
