@@ -334,7 +334,7 @@ private:
     void SetInitialQuantity();
     void SetPresenceFlags();
     void DrawScene(QPainter &painter);
-    void DrawResultsMesh(QPainter &painter);
+    void DrawResultsMesh(QPainter &painter, bool mainPart);
     void RestoreMouseModeAfterPan();
     bool ZoomLockedOpensScale();
     void ZoomExcavation();

@@ -184,24 +184,44 @@ void CLumiscopeView::DrawScene(QPainter &painter)
     const CContourSettings *bandSettings = set ? set->m_pSettings : nullptr;
     if (filled)
         set->m_pSettings = nullptr;
+    // With filled bands and no element outlines, fills, markers or numbers, the mesh's own level
+    // has nothing left to draw but would still walk every element: only its label part is drawn,
+    // over the entities, as its upper level would place it.
+    bool labelsOnly = false;
+    if (filled && mesh) {
+        const CDrawableMesh::Switches &switches = mesh->GetSwitches();
+        labelsOnly = !switches.elementOutlines && !switches.materialFill
+            && switches.midsideMarkers == 0 && !switches.elementNumbers;
+    }
     CEntityManager *entities = m_pDoc ? &m_pDoc->GetEntityManagerObject() : nullptr;
     if (mesh && (!entities || !entities->Contains(mesh)))
-        DrawResultsMesh(painter);
+        DrawResultsMesh(painter, !labelsOnly);
+    const bool meshHidden = labelsOnly && entities && entities->Contains(mesh) && mesh->IsVisible();
+    if (meshHidden)
+        mesh->Hide();
     if (entities)
         entities->DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
+    if (meshHidden) {
+        mesh->Show();
+        m_pTransform->SetDC(&painter);
+        const int previous = m_pTransform->SetCurrentLevel(CResultsMesh::kUpperLevel);
+        mesh->Draw(painter, *m_pTransform);
+        m_pTransform->SetCurrentLevel(previous);
+    }
     if (filled)
         set->m_pSettings = bandSettings;
     m_pTransform->SetDC(nullptr);
 }
 
-void CLumiscopeView::DrawResultsMesh(QPainter &painter)
+void CLumiscopeView::DrawResultsMesh(QPainter &painter, bool mainPart)
 {
     // A mesh outside the document's entities (a mesh given to the view directly) draws its two
     // parts at their levels, as the entity manager would.
     CResultsMesh *mesh = GetResultsMesh();
     m_pTransform->SetDC(&painter);
     const int previous = m_pTransform->SetCurrentLevel(mesh->GetLevel());
-    mesh->Draw(painter, *m_pTransform);
+    if (mainPart)
+        mesh->Draw(painter, *m_pTransform);
     m_pTransform->SetCurrentLevel(CResultsMesh::kUpperLevel);
     mesh->Draw(painter, *m_pTransform);
     m_pTransform->SetCurrentLevel(previous);
