@@ -201,6 +201,14 @@ void CLumiscopeView::DrawScene(QPainter &painter)
         mesh->Hide();
     if (entities)
         entities->DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
+    // The ruler cannot be picked, so the entity manager passes it over: it goes on top here.
+    CEnt_Axis *axis = m_pDoc ? m_pDoc->GetAxis() : nullptr;
+    if (axis && axis->IsVisible() && !axis->IsSelectable()) {
+        m_pTransform->SetDC(&painter);
+        const int previous = m_pTransform->SetCurrentLevel(axis->GetLevel());
+        axis->Draw(painter, *m_pTransform);
+        m_pTransform->SetCurrentLevel(previous);
+    }
     if (meshHidden) {
         mesh->Show();
         m_pTransform->SetDC(&painter);

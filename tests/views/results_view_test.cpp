@@ -513,6 +513,11 @@ TEST_F(ResultsViewTest, ZoomAllKeepsTheModelClearOfTheRulerStrips)
     EXPECT_LE(bottomLeft.y(), 400 - ruler.bottom());
     EXPECT_LE(topRight.x(), 400);
     EXPECT_GE(topRight.y(), 0);
+    // The strips themselves are painted.
+    const QImage image = Paint(view);
+    EXPECT_NE(testsupport::colorAt(image, QPoint(ruler.left() / 2, 200)), QColor(Qt::white));
+    EXPECT_NE(testsupport::colorAt(image, QPoint(300, 400 - ruler.bottom() / 2)),
+              QColor(Qt::white));
 
     // Without excavations, Zoom Excavation acts as Zoom All.
     const QBX_WorldRect all = view.GetTransform().GetWorldWindow();
