@@ -10,6 +10,7 @@
 #include "results/results_mesh.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
+#include "views/ent_stress_block.h"
 #include "views/results_view_host.h"
 
 #include <QDateTime>
@@ -272,6 +273,9 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     };
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         CEntity *entity = entities.GetEntity(i);
+        // The stress block is drawn (and picked) only while the view shows it.
+        if (entity->GetKind() == CEnt_StressBlock::kKind)
+            entity->SetSelectable(m_ViewItems.m_bShowStressBlock);
         for (const auto &[kind, flag] : kBoundaryKinds) {
             if (entity->GetKind() != kind)
                 continue;

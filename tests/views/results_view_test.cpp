@@ -12,6 +12,7 @@
 #include "support/recording_paint_device.h"
 #include "support/temp_environment.h"
 #include "views/ent_axis.h"
+#include "views/ent_stress_block.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -142,6 +143,11 @@ TEST_F(ResultsViewTest, FirstQuantityFollowsTheModelKind)
                             path("g"));
     EXPECT_EQ(groundwater->view->m_nDataType, dataid::kPressureHead);
     EXPECT_FALSE(groundwater->view->m_ViewItems.m_bShowStressBlock);
+    Paint(*groundwater->view);
+    CEntityManager &entities = groundwater->doc.GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        if (entities.GetEntity(i)->GetKind() == CEnt_StressBlock::kKind)
+            EXPECT_FALSE(entities.GetEntity(i)->IsSelectable());
 
     // A finite-element groundwater analysis with stresses also starts on the pressure head.
     auto both = Open(FixtureBuilder()
