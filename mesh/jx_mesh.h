@@ -450,6 +450,8 @@ protected:
         FanOrder order = FanUnknown;
     };
     mutable std::vector<FanCheck> m_fanChecks; // valid for the current epoch only
+    // Per node: the other node of the edge before the last edge taken out of its fan (-1 none).
+    std::vector<std::int32_t> m_fanGaps;
     std::uint32_t m_fanEpoch = 1;
     std::vector<CMeshElement> m_elementTable;
     CMeshBoundary m_external;

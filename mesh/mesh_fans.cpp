@@ -266,6 +266,10 @@ void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEd
     } else if (hint >= 0 && hint != node && order != FanDisordered) {
         if (!near || !near->Touches(node) || !near->Touches(hint))
             near = FindEdge(node, hint);
+        // Without that edge, the place of the last edge that left the fan is tried: an element
+        // replaced by others puts its edges back where they were.
+        if (!near && node < static_cast<int>(m_fanGaps.size()))
+            near = FindEdge(node, m_fanGaps[node]);
         CMeshEdge *sectorFirst = nullptr;
         CMeshEdge *sectorSecond = nullptr;
         if (near && FindFanSectorNear(node, q.x, q.y, near, sectorFirst, sectorSecond)) {
@@ -297,6 +301,9 @@ void JXMesh::UnlinkFromFan(CMeshEdge *edge, int node)
         (next->nodeA == node ? next->previousA : next->previousB) = previous;
         if (n.edge == edge)
             n.edge = next;
+        if (node >= static_cast<int>(m_fanGaps.size()))
+            m_fanGaps.resize(std::max<std::size_t>(node + 1, m_nodes.size()), -1);
+        m_fanGaps[node] = previous->OtherNode(node);
         // The two sectors beside the edge become one: an ordered fan stays ordered when its new
         // neighbours are clearly apart; a disordered one may have lost what disordered it.
         const FanOrder order = GetFanOrder(node);
