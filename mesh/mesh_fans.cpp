@@ -12,6 +12,7 @@
 
 #include "mesh/jx_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -143,12 +144,12 @@ JXMesh::FanOrder JXMesh::CheckFanOrder(int node) const
         const CMeshEdge *next = e->NextAt(node);
         if (!next || !next->Touches(node) || next->PreviousAt(node) != e)
             return FanDisordered;
+        if (next == e)
+            return FanOrdered;
         const Vector u = direction(e);
         const Vector v = direction(next);
         if ((u.x == 0.0 && u.y == 0.0) || (v.x == 0.0 && v.y == 0.0))
             return FanDisordered;
-        if (next == e)
-            return FanOrdered;
         if (!NeighboursApart(u, v))
             return FanDisordered;
         double angle = std::atan2(Cross(u.x, u.y, v.x, v.y), u.x * v.x + u.y * v.y);
@@ -201,7 +202,7 @@ bool JXMesh::FindFanSectorNear(int node, double qx, double qy, CMeshEdge *near, 
                                CMeshEdge *&second) const
 {
     if (!IsValidNode(node) || !near || !near->Touches(node) || !m_nodes[node].edge
-        || near->NextAt(node) == near || !IsFanOrdered(node))
+        || m_nodes[node].midside || near->NextAt(node) == near || !IsFanOrdered(node))
         return false;
     const CMeshNode &p = m_nodes[node];
     auto direction = [&](const CMeshEdge *e) {
