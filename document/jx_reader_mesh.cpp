@@ -11,6 +11,7 @@
 CJXReaderMesh::CJXReaderMesh(JXMesh &mesh)
     : m_mesh(mesh)
     , m_support(mesh.GetSupport())
+    , m_modelMesh(mesh, &mesh.GetSupport())
 {
 }
 
@@ -159,7 +160,11 @@ void CJXReaderMesh::AddJointElement(int id, int property, const std::array<int, 
     m_support.AddJointElement(id, property, n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
-void CJXReaderMesh::MarkJointNode(int, bool) { }
+void CJXReaderMesh::MarkJointNode(int, bool)
+{
+    // The mesh tells joint nodes by the joint elements that use them (linked when the joint
+    // lists are built), so the mark needs no record of its own.
+}
 
 bool CJXReaderMesh::HasLinkedNodes(int node) const
 {
@@ -339,6 +344,11 @@ void CJXReaderMesh::AddExcavationBoundaryNodes(const std::vector<int> &nodes)
 int CJXReaderMesh::AddInternalBoundaryNodes(const std::vector<int> &nodes, int kind)
 {
     return m_mesh.AddInternalBoundaryNodes(nodes, kind);
+}
+
+void CJXReaderMesh::MarkBoundaryEdges()
+{
+    m_mesh.InvalidateBoundaryIndex();
 }
 
 void CJXReaderMesh::RemoveNode(int) { }

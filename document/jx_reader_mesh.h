@@ -3,6 +3,7 @@
 
 #include "document/model_reader_mesh.h"
 #include "mesh/mapped_region.h"
+#include "model/jx_model_mesh.h"
 
 #include <QString>
 
@@ -21,6 +22,7 @@ public:
     int FindNodeAt(double x, double y, int first) const override;
     bool GetNodeXY(int node, double &x, double &y) const override;
     void MarkMidsideNode(int node) override;
+    // The mesh keeps its node index up to date itself; there is no separate lookup list.
     void ClearNodeLookup() override { }
 
     AddResult AddTriangle3(int a, int b, int c, int material, bool checkArea) override;
@@ -77,8 +79,11 @@ public:
     void SetExternalBoundaryNodes(const std::vector<int> &nodes) override;
     void AddExcavationBoundaryNodes(const std::vector<int> &nodes) override;
     int AddInternalBoundaryNodes(const std::vector<int> &nodes, int kind) override;
-    void MarkBoundaryEdges() override { }
+    // The mesh answers boundary-edge questions from an index over its boundary lists: the index
+    // is rebuilt from the lists now complete.
+    void MarkBoundaryEdges() override;
     void RemoveNode(int node) override;
+    IModelMesh *GetModelMesh() override { return &m_modelMesh; }
 
     // The regions of the "mapped meshing regions" section, and why the last read failed.
     const std::vector<CMappedRegion> &GetMappedRegions() const { return m_mappedRegions; }
@@ -87,6 +92,7 @@ public:
 private:
     JXMesh &m_mesh;
     CMeshSupport &m_support;
+    CJXModelMesh m_modelMesh;
     std::vector<CMappedRegion> m_mappedRegions;
     QString m_mappedRegionError;
 };

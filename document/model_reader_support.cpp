@@ -243,6 +243,7 @@ void CModelTextReader::RemoveCollapsedNodes()
         nodes = m_nodesToRemove;
         std::sort(nodes.begin(), nodes.end(), std::greater<>());
     }
+    int kept = 0;
     for (int node : nodes) {
         if (node < 4 || node >= m_mesh->GetNumNodes())
             continue;
@@ -267,8 +268,16 @@ void CModelTextReader::RemoveCollapsedNodes()
                 }
             }
         }
+        const int before = m_mesh->GetNumNodes();
         m_mesh->RemoveNode(node);
+        if (m_mesh->GetNumNodes() == before)
+            ++kept;
     }
+    // Node results are numbered without the collapsed nodes: say so when they stay.
+    if (kept > 0)
+        Warn(QStringLiteral("%1 nodes of collapsed interfaces could not be removed from the "
+                            "mesh; node results after them may be shifted")
+                 .arg(kept));
     m_nodesToRemove.clear();
     m_nodesToRemoveSet.clear();
 }

@@ -41,6 +41,7 @@ CModelTextReader::CModelTextReader(const QString &modelPath, CUnitSystem *units,
     , m_messages(messages)
 {
     SetDefaults();
+    CreateEntityLists();
     if (!modelPath.isEmpty())
         m_source.Open(modelPath);
 }

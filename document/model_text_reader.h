@@ -11,6 +11,9 @@
 #include "framework/files/file_section.h"
 #include "model/composite_liner.h"
 #include "model/groundwater_settings.h"
+#include "model/model_entity_builder.h"
+#include "model/model_message_sink.h"
+#include "model/traction_settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +27,7 @@
 
 class CUnitSystem;
 
-class CModelTextReader
+class CModelTextReader : public IModelFileReader
 {
 public:
     CModelTextReader(const QString &modelPath, CUnitSystem *units,
@@ -36,6 +39,22 @@ public:
     // Reads the whole file into the reader and the mesh. False when the file or the mesh is
     // missing, a required section is absent or a line refuses (the sink has the reason).
     bool ReadModel(IModelReaderMesh *mesh, IModelReadProgress *progress, bool readPorePressure);
+
+    // The model builder's side: ParseModel reads the file into the mesh given here (the mesh
+    // file path is not used: this program never reads a mesh file) and then fills the values
+    // and the four entity lists from what was read.
+    void SetParseTarget(IModelReaderMesh *mesh, IModelReadProgress *progress)
+    {
+        m_parseMesh = mesh;
+        m_parseProgress = progress;
+    }
+    bool ParseModel(const QString &meshFilePath) override;
+    const CModelFileValues &GetValues() const override { return m_values; }
+    CBoundaryList &GetBoundaryList() override { return *m_boundaryList; }
+    CBoltList &GetBoltList() override { return *m_boltList; }
+    CTractionGroupList &GetTractionGroupList() override { return *m_tractionList; }
+    CDischargeSectionList &GetDischargeSectionList() override { return *m_dischargeList; }
+    void CopyTractionSettings(CModelRecord &record) override;
 
     // Project settings.
     int GetNumStages() const { return m_numStages; }
@@ -214,6 +233,12 @@ public:
 
 private:
     void SetDefaults();
+    // Builder values and entity lists (model_reader_values.cpp).
+    void CreateEntityLists();
+    void FillBuilderValues();
+    // The property tables as the builder's file records (model_reader_slots.cpp).
+    void FillPropertyValues(CModelFileValues &values) const;
+    void ReadEntityLists();
     void Report(IModelReaderMessageSink::Severity severity, const QString &message) const;
     // Reports an error naming the current line; returns false for `return Fail(...)`.
     bool Fail(const QString &message) const;
@@ -392,4 +417,15 @@ private:
     QStringList m_stageSupportFiles;
     QStringList m_srfSupportFiles;
     double m_coordinateTolerance = 1e-9;
+
+    // What the model builder takes.
+    IModelReaderMesh *m_parseMesh = nullptr;
+    IModelReadProgress *m_parseProgress = nullptr;
+    CModelFileValues m_values;
+    std::unique_ptr<CBoundaryList> m_boundaryList;
+    std::unique_ptr<CBoltList> m_boltList;
+    std::unique_ptr<CTractionGroupList> m_tractionList;
+    std::unique_ptr<CDischargeSectionList> m_dischargeList;
+    CTractionSettingsMap m_tractionSettings;
+    std::unique_ptr<IModelMessageSink> m_listSink;
 };

@@ -1,7 +1,10 @@
 #include "result_loading_mesh.h"
 
+#include "mesh/mesh_support.h"
 #include "results/results_mesh.h"
+
 #include "results/yield_counts.h"
+#include <algorithm>
 
 void AddFixedRanges(const std::vector<FixedRangeRecord> &ranges, CResultsMesh &mesh)
 {
@@ -11,7 +14,19 @@ void AddFixedRanges(const std::vector<FixedRangeRecord> &ranges, CResultsMesh &m
 
 SupportMeshCounts SupportMeshCountsOf(const JXMesh &mesh)
 {
-    return {mesh.GetNumNodes(), mesh.GetNumElements()};
+    // Joint, liner and liner-interface elements are numbered after the continuum elements.
+    int elements = mesh.JXMesh::GetNumElements();
+    const CMeshSupport &support = mesh.GetSupport();
+    for (int i = 0; i < support.GetNumLinerElements(); ++i)
+        elements = std::max(elements, int(support.GetBeamElement(i).id));
+    for (int i = 0; i < support.GetNumJointElements(); ++i)
+        elements = std::max(elements, support.GetJointElement(i).GetId());
+    for (int i = 0; i < support.GetNumBeamInterfaces(); ++i)
+        elements = std::max(elements, support.GetBeamInterfaceId(i));
+    const bool supportElements = support.GetNumLinerElements() > 0
+        || support.GetNumJointElements() > 0 || support.GetNumBeamInterfaces() > 0
+        || support.GetNumNodalSprings() > 0;
+    return {mesh.GetNumNodes(), elements, supportElements};
 }
 
 void AddStageYieldCounts(const StageSupportResults &results, CYieldCounts &counts)

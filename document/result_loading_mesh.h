@@ -13,7 +13,8 @@ class JXMesh;
 
 void AddFixedRanges(const std::vector<FixedRangeRecord> &ranges, CResultsMesh &mesh);
 
-// Nodes 0 to GetNumNodes() - 1 and elements 1 to GetNumElements().
+// Nodes 0 to GetNumNodes() - 1; elements from 1 to the highest number of a continuum, joint,
+// liner or liner-interface element.
 SupportMeshCounts SupportMeshCountsOf(const JXMesh &mesh);
 
 // One yielded joint per joint element and one yielded liner per liner element with a non-zero

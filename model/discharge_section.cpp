@@ -1,10 +1,15 @@
 #include "model/discharge_section.h"
 
 #include "framework/draw/pixel_rect.h"
+#include "framework/draw/stylized_pen.h"
 #include "framework/files/file_section.h"
 #include "framework/settings/number_format.h"
+#include "framework/settings/unit_system.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
+#include "model/model_entity_codes.h"
+#include "model/model_view_data.h"
+#include "model/traction_display_options.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,12 +17,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
-
-constexpr int kQueryDataTip = 110;
-constexpr int kQueryContextMenu = 111;
-constexpr int kQueryEdit = 112;
 
 QString Fixed3(double value)
 {
@@ -49,6 +51,7 @@ CDischargeSection::CDischargeSection()
     SetKind(kKind);
     SetExtentsClass(53);
     SetLevel(kLevel);
+    SetContextMenuByName(kContextMenu, QStringLiteral("DischargeSection"));
     SetPenColor(0x8000);
     SetSelectedColor(255);
     SetFillColor(0);
@@ -127,6 +130,29 @@ double CDischargeSection::GetTotalAbsoluteDischarge(int stage, int referenceStag
     for (int i = 1; i < GetNumVertices(); ++i)
         total += std::fabs(GetSegmentDischarge(i, stage, referenceStage));
     return total;
+}
+
+namespace {
+
+// The view's stage and differential reference stage.
+std::pair<int, int> ViewStages(const CViewTransform *viewport)
+{
+    const CModelDisplayOptions *options = FindDisplayOptions(viewport);
+    return {options ? options->stage : 0, FindTractionDisplayOptions(viewport).referenceStage};
+}
+
+} // namespace
+
+double CDischargeSection::GetSegmentDischarge(int i, const CViewTransform *viewport) const
+{
+    const auto [stage, reference] = ViewStages(viewport);
+    return GetSegmentDischarge(i, stage, reference);
+}
+
+double CDischargeSection::GetTotalDischarge(const CViewTransform *viewport) const
+{
+    const auto [stage, reference] = ViewStages(viewport);
+    return GetTotalAbsoluteDischarge(stage, reference);
 }
 
 double CDischargeSection::GetArrowAngle(int i, int stage, int referenceStage) const
@@ -217,16 +243,32 @@ void CDischargeSection::Draw(QPainter &dc, CViewTransform &viewport)
     for (int i : {0, n - 1}) {
         const CPolyVertex &v = GetVertexRef(i);
         const bool selected = sectionSelected || v.vertexSelected;
-        const QColor colour
-            = ToQColor(viewport.MapOutputColour(selected ? GetSelectedColor() : GetPenColor()));
-        QPen pen(colour, 1);
-        pen.setStyle((selected ? GetSelectedPenStyle() : GetPenStyle()) == 0 ? Qt::SolidLine
-                                                                             : Qt::DotLine);
-        dc.setPen(pen);
+        dc.setPen(QBX_StylizedPen(
+            selected ? GetSelectedPenStyle() : GetPenStyle(), 1,
+            viewport.MapOutputColour(selected ? GetSelectedColor() : GetPenColor())));
         const QPoint c = viewport.WorldToScreen(v.x, v.y);
         dc.drawEllipse(QRect(QPoint(c.x() - r, c.y() - r), QPoint(c.x() + r + 1, c.y() + r + 1)));
     }
     dc.restore();
+
+    const auto [stage, reference] = ViewStages(&viewport);
+    const CUnitSystem *units = viewport.GetUnitSystem();
+    DrawValues(dc, viewport, stage, reference,
+               units ? units->GetFlowRateLabel(kUnitStyleNormal) : QString());
+}
+
+void CDischargeSection::get_data_tip_text(double x, double y, int queryCode,
+                                          CViewTransform *viewport, QString &text)
+{
+    CPolyLine::get_data_tip_text(x, y, queryCode, viewport, text);
+    if (!text.isEmpty() || !viewport)
+        return;
+    const auto [stage, reference] = ViewStages(viewport);
+    const CUnitSystem *units = viewport->GetUnitSystem();
+    text = MakeDataTip(GetNearestSegmentIndex(x, y), stage, reference,
+                       viewport->GetDataTipMode() == kDataTipModeMax,
+                       units ? units->GetFlowRateLabel(kUnitStyleNormal) : QString(),
+                       units ? units->GetLengthLabel(kUnitStyleNormal) : QString());
 }
 
 void CDischargeSection::DrawValues(QPainter &dc, CViewTransform &viewport, int stage,
@@ -235,11 +277,12 @@ void CDischargeSection::DrawValues(QPainter &dc, CViewTransform &viewport, int s
     if (!m_hasResults || !m_showValues || m_midpoints.empty())
         return;
     const bool selected = IsInSelectionSet(kSelectionSet);
-    const QColor colour
-        = ToQColor(viewport.MapOutputColour(selected ? GetSelectedColor() : GetPenColor()));
+    const QBX_Colour colour
+        = viewport.MapOutputColour(selected ? GetSelectedColor() : GetPenColor());
+    const QBX_StylizedPen arrowPen(selected ? GetSelectedPenStyle() : GetPenStyle(), 1, colour);
+    const QPen textPen(ToQColor(colour));
     const double size = viewport.MillimetresToPixels(&dc, 7.0 * viewport.GetSymbolScale(), 0).x();
     dc.save();
-    dc.setPen(QPen(colour, 1));
     QFont font("Arial");
     font.setPointSizeF(std::max(1.0, 9.0 * viewport.GetSymbolScale()));
     dc.setFont(font);
@@ -255,6 +298,7 @@ void CDischargeSection::DrawValues(QPainter &dc, CViewTransform &viewport, int s
         for (const CGeoPoint &p : shape)
             arrow << QPointF(m.x() + size * (p.x * c + p.y * s),
                              m.y() + size * (p.y * c - p.x * s));
+        dc.setPen(arrowPen);
         dc.setBrush(Qt::white);
         dc.drawPolygon(arrow);
         const QString label = FormatArrowLabel(q, flowRateLabel);
@@ -262,6 +306,7 @@ void CDischargeSection::DrawValues(QPainter &dc, CViewTransform &viewport, int s
         // Screen y points down: the arrow's screen direction is -t.
         const QRectF rect = LabelBox(arrow[kLabelAnchor], -t, box, 3.0);
         dc.fillRect(rect, Qt::white);
+        dc.setPen(textPen);
         dc.drawText(rect, Qt::AlignCenter, label);
     }
     dc.restore();

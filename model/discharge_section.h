@@ -23,6 +23,7 @@ class CDischargeSection : public CPolyLine
 public:
     static constexpr int kKind = 1025;
     static constexpr int kLevel = 6085;
+    static constexpr int kContextMenu = 6011;
     // The arrow in symbol units, pointing along +x with its tip at point kLabelAnchor.
     static const std::vector<CGeoPoint> &ArrowShape();
     static constexpr int kLabelAnchor = 3;
@@ -53,6 +54,10 @@ public:
     {
         return GetTotalAbsoluteDischarge(stage, referenceStage);
     }
+    // The same for the stage and differential reference stage of the view's display settings
+    // (stage 0 without differential display when the view offers none).
+    double GetSegmentDischarge(int i, const CViewTransform *viewport) const;
+    double GetTotalDischarge(const CViewTransform *viewport) const;
     // The arrow direction (radians, world axes) of segment i: the segment angle plus pi/2 for a
     // discharge of 0 or more (flow to the left of the segment direction), minus pi/2 otherwise.
     double GetArrowAngle(int i, int stage, int referenceStage) const;
@@ -68,8 +73,13 @@ public:
     QString MakeDataTip(int nearestSegment, int stage, int referenceStage, bool maximumMode,
                         const QString &flowRateLabel, const QString &lengthLabel) const;
 
-    // Draws the polyline and the round end markers.
+    // Draws the polyline, the round end markers and, once the section has results and shows
+    // values, the flow arrows and labels for the stage (and differential reference stage) of the
+    // view's display settings.
     void Draw(QPainter &dc, CViewTransform &viewport) override;
+    // The polyline's vertex tip, else the section's discharge tip for the view's stages.
+    void get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                           QString &text) override;
     // Draws the arrow and discharge label of every segment for the stage (and reference stage
     // of the differential display); nothing without results or while values are hidden.
     void DrawValues(QPainter &dc, CViewTransform &viewport, int stage, int referenceStage,

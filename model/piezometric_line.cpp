@@ -2,6 +2,7 @@
 
 #include "framework/draw/pixel_rect.h"
 #include "framework/view/view_transform.h"
+#include "model/model_view_data.h"
 
 #include <QFont>
 #include <QPainter>
@@ -149,7 +150,7 @@ void CPiezometricLineEntity::DrawSymbol(QPainter &dc, CViewTransform &viewport,
     };
     const auto &shape = SymbolShape();
     dc.save();
-    dc.setPen(QPen(colour, 1));
+    dc.setPen(QPen(colour, viewport.IsPrinting() ? viewport.ScaleForDevice(&dc, 1) : 1));
     dc.setBrush(colour);
     const QPointF triangle[3] = {map(shape[0]), map(shape[1]), map(shape[2])};
     dc.drawPolygon(triangle, 3);
@@ -168,6 +169,9 @@ void CPiezometricLineEntity::DrawSymbol(QPainter &dc, CViewTransform &viewport,
 
 void CPiezometricLineEntity::Draw(QPainter &dc, CViewTransform &viewport)
 {
+    // Piezometric lines take the boundaries' line width.
+    const CModelDisplayOptions *options = FindDisplayOptions(&viewport);
+    SetPenWidth(options ? options->boundaryLineWidth : CModelDisplayOptions().boundaryLineWidth);
     if (m_showLabels && GetNumVertices() >= 2) {
         const QString number = QString::number(m_lineNumber);
         for (int k = 0; k < 2; ++k)

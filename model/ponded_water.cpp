@@ -2,6 +2,10 @@
 
 #include "framework/view/view_transform.h"
 #include "mesh/jx_mesh.h"
+#include "model/groundwater_settings.h"
+#include "model/model_record.h"
+#include "model/model_view_data.h"
+#include "model/traction_display_options.h"
 
 #include <QPainter>
 
@@ -110,4 +114,31 @@ void CEnt_PondedWater::DrawStage(QPainter &dc, CViewTransform &viewport, int sta
     }
     viewport.SetDC(previous);
     dc.restore();
+}
+
+void CEnt_PondedWater::Draw(QPainter &dc, CViewTransform &viewport)
+{
+    const CModelDisplayOptions *options = FindDisplayOptions(&viewport);
+    const CTractionDisplayOptions loads = FindTractionDisplayOptions(&viewport);
+    const bool shown = loads.groundwaterConditionMode ? options && options->showGroundwaterBCs
+                                                      : loads.pondedWater;
+    if (!shown)
+        return;
+    const CModelRecord *record = FindModelRecord(&viewport);
+    DrawStage(dc, viewport, options ? options->stage : 0, record ? record->GetNumStages() : 0);
+}
+
+std::unique_ptr<CEnt_PondedWater> CreatePondedWater(const JXMesh *mesh, int groundwaterMethod,
+                                                    int numStages)
+{
+    if (!mesh || groundwaterMethod != CGroundwaterSettings::FiniteElementAnalysis)
+        return nullptr;
+    auto water = std::make_unique<CEnt_PondedWater>();
+    bool any = false;
+    const int stages = std::clamp(numStages, 0, CEnt_PondedWater::kStageCount);
+    for (int stage = 0; stage < stages; ++stage)
+        any = water->BuildStage(mesh, stage, true) || any;
+    if (!any)
+        return nullptr;
+    return water;
 }

@@ -7,6 +7,7 @@
 #include "geometry/entities/entity.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class JXMesh;
@@ -30,7 +31,17 @@ public:
     // with a blue cross-hatch, red when selected; the caller decides whether the display shows
     // ponded water.
     void DrawStage(QPainter &dc, CViewTransform &viewport, int stage, int stageCount) const;
+    // Draws the polygons of the view's stage while the view shows ponded water: the "Ponded
+    // Water" switch, or the groundwater boundary-condition display in groundwater-condition
+    // mode.
+    void Draw(QPainter &dc, CViewTransform &viewport) override;
 
 private:
     std::array<std::vector<CGeoPointArray>, kStageCount> m_polygons;
 };
+
+// The ponded water of a finite-element groundwater model (method 5): every stage 0..N-1 of the
+// mesh built in turn. Null for any other method, without a mesh, or when no stage has ponded
+// water.
+std::unique_ptr<CEnt_PondedWater> CreatePondedWater(const JXMesh *mesh, int groundwaterMethod,
+                                                    int numStages);

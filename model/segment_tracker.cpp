@@ -51,6 +51,13 @@ void CEnt_SegmentTracker::Draw(QPainter &dc, CViewTransform &viewport)
 {
     if (pickedSegments.empty())
         return;
+    // A picked pair names its boundary by reference; without a live boundary vertex there is no
+    // point to start the trace from.
+    const PickedSegment &first = pickedSegments.front();
+    if (!first.line || !first.line->IsValidIndex(first.segment))
+        return;
+    const CPolyVertex v = first.line->GetVertex(first.segment);
+    const CGeoPoint vertex {v.x, v.y};
     dc.save();
     QPainter *previous = viewport.GetDC();
     viewport.SetDC(&dc);
@@ -58,12 +65,6 @@ void CEnt_SegmentTracker::Draw(QPainter &dc, CViewTransform &viewport)
     const QPen white(QColor(255, 255, 255), 2, Qt::SolidLine);
     const QPen dotted(QColor(255, 0, 0), 1, Qt::DotLine);
     dc.setPen(darkRed);
-    const PickedSegment &first = pickedSegments.front();
-    CGeoPoint vertex;
-    if (first.line && first.line->IsValidIndex(first.segment)) {
-        const CPolyVertex v = first.line->GetVertex(first.segment);
-        vertex = {v.x, v.y};
-    }
     viewport.DrawVertexMarker(QPointF(vertex.x, vertex.y), 1, kDarkRed);
     const bool traced = tracedPoints.size() > 1;
     if (traced) {

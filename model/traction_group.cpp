@@ -5,13 +5,16 @@
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/jx_mesh.h"
+#include "mesh/mesh_support.h"
 #include "model/model_entity_codes.h"
 #include "model/model_message_sink.h"
 #include "model/model_record.h"
 #include "model/model_view_data.h"
 #include "model/seg_vert_traction.h"
+#include "model/traction_display_options.h"
 #include "model/traction_settings.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -191,33 +194,42 @@ void CVexelo_TractionGroup::ReleaseBoundarySegments(CEntityManager &manager, JXM
     }
 }
 
-bool CVexelo_TractionGroup::Prepare(CModelRecord &record, CEntityManager &manager, JXMesh *mesh,
-                                    bool &assembled)
+bool CVexelo_TractionGroup::BuildPath(const CEntityManager &manager)
 {
-    const TractionPathExpander expander
-        = [this, &manager](const CGeoPointArray &path) { return ExpandPath(manager, path); };
-    const CPreparedTractionGroup prepared
-        = PrepareTractionGroup(record, m_groupId, m_numSegments, CollectPieces(manager), expander,
-                               mesh ? MeshSideQuery(*mesh) : TractionSideQuery());
-    assembled = prepared.assembled;
+    CGeoPointArray path;
+    m_path->RemoveAllVertices();
+    if (!AssembleTractionPath(m_numSegments, CollectPieces(manager), path))
+        return false;
+    m_path->SetVertexPoints(path);
+    m_numSegments = int(path.size()) - 1;
+    return true;
+}
 
-    // The group's own vertices carry the computed loads.
+void CVexelo_TractionGroup::BuildDiscretizedVertices(const CEntityManager &manager)
+{
+    CGeoPointArray path;
+    m_path->GetVertexPoints(path);
+    SetVertexPoints(ExpandPath(manager, path));
+}
+
+void CVexelo_TractionGroup::Rebuild(const CModelRecord &record, const CEntityManager &manager,
+                                    JXMesh *mesh)
+{
     RemoveAllVertices();
     SetTractionsShown(false);
-    m_path->RemoveAllVertices();
-    if (!prepared.kept) {
-        ReleaseBoundarySegments(manager, mesh);
-        return false;
-    }
-    m_path->SetVertexPoints(prepared.path);
-    m_numSegments = int(prepared.path.size()) - 1;
-    SetVertexPoints(prepared.vertices);
+    if (m_path->GetNumVertices() == 0)
+        return;
+    BuildDiscretizedVertices(manager);
     TagSegments(*this, m_groupId);
-    for (int k = 1; k <= GetLastIndex() && std::size_t(k - 1) < prepared.loads.size(); ++k) {
+    CGeoPointArray vertices;
+    GetVertexPoints(vertices);
+    const std::vector<CTractionSegmentLoad> loads = ComputeSegmentLoads(
+        record, m_groupId, vertices, mesh ? MeshSideQuery(*mesh) : TractionSideQuery());
+    for (int k = 1; k <= GetLastIndex() && std::size_t(k - 1) < loads.size(); ++k) {
         CSegVertData_Traction *t = GetTraction(k);
         if (!t)
             continue;
-        const CTractionSegmentLoad &load = prepared.loads[std::size_t(k - 1)];
+        const CTractionSegmentLoad &load = loads[std::size_t(k - 1)];
         t->directionX = load.direction.x;
         t->directionY = load.direction.y;
         t->startValues = load.startValues;
@@ -226,19 +238,77 @@ bool CVexelo_TractionGroup::Prepare(CModelRecord &record, CEntityManager &manage
         t->secondEndValues = load.secondEndValues;
     }
     SetTractionsShown(mesh != nullptr);
+}
 
-    // Retag the boundaries from the assembled path.
-    ReleaseBoundarySegments(manager, nullptr);
+bool CVexelo_TractionGroup::HasNonZeroLoad(int numStages) const
+{
+    numStages = std::clamp(numStages, 0, CTractionSettings::kStageCount);
+    for (int k = 1; k <= GetLastIndex(); ++k) {
+        if (!HasTraction(k))
+            continue;
+        const CSegVertData_Traction *t = GetTraction(k);
+        for (int j = 0; j < numStages; ++j)
+            if (t->GetStartValue(j) != 0.0 || t->GetEndValue(j) != 0.0)
+                return true;
+    }
+    return false;
+}
+
+void CVexelo_TractionGroup::ApplyToBoundariesAndMesh(const CModelRecord &record,
+                                                     CEntityManager &manager, JXMesh *mesh)
+{
     TagSegments(*m_path, m_groupId);
     for (int i = 1; i <= m_path->GetLastIndex(); ++i)
         m_path->CopyTractionToCoincident(manager, i);
-    if (mesh && !prepared.vertices.empty()) {
-        const bool ponded
-            = FindTractionSettings(record.GetTractionSettingsMap(), m_groupId).pondedWater;
-        ApplyTractionLoadsToMesh(*mesh, prepared.vertices, prepared.loads, record.GetNumStages(),
-                                 ponded);
+    if (!mesh || GetNumVertices() == 0)
+        return;
+    const int numStages = record.GetNumStages();
+    const bool ponded
+        = FindTractionSettings(record.GetTractionSettingsMap(), m_groupId).pondedWater;
+    // Segment k runs from vertex k-1 to vertex k; the group's polyline is open, so there is no
+    // segment 0 and the pair of the last and the first vertex carries nothing of the group.
+    for (int k = 1; k < GetNumVertices(); ++k)
+        ApplyVertexLoadToMesh(*mesh, k, numStages, ponded);
+}
+
+void CVexelo_TractionGroup::ApplyVertexLoadToMesh(JXMesh &mesh, int k, int numStages,
+                                                  bool pondedWater) const
+{
+    if (k < 1 || k > GetLastIndex())
+        return;
+    const CPolyVertex &s = GetVertexRef(k - 1);
+    const CPolyVertex &e = GetVertexRef(k);
+    const int a = mesh.FindNodeAt(s.x, s.y, 4, -1.0);
+    const int b = mesh.FindNodeAt(e.x, e.y, 4, -1.0);
+    if (a < 0 || b < 0)
+        return;
+    mesh.GetSupport().ClearEdgeLoads(a, b);
+    if (!HasTraction(k))
+        return;
+    const CSegVertData_Traction *t = GetTraction(k);
+    mesh.GetSupport().SetEdgeLoads(a, b, t->startValues, t->endValues, -t->directionX,
+                                   -t->directionY, numStages, pondedWater ? 1 : 0);
+}
+
+bool CVexelo_TractionGroup::Prepare(CModelRecord &record, CEntityManager &manager, JXMesh *mesh,
+                                    bool &assembled)
+{
+    assembled = BuildPath(manager);
+    if (assembled) {
+        Rebuild(record, manager, mesh);
+        if (HasNonZeroLoad(record.GetNumStages())) {
+            // Retag the boundaries from the assembled path; the group's loads replace the mesh
+            // edge loads along it.
+            ReleaseBoundarySegments(manager, nullptr);
+            ApplyToBoundariesAndMesh(record, manager, mesh);
+            return true;
+        }
     }
-    return true;
+    RemoveAllVertices();
+    SetTractionsShown(false);
+    m_path->RemoveAllVertices();
+    ReleaseBoundarySegments(manager, mesh);
+    return false;
 }
 
 QString CVexelo_TractionGroup::GetTypeName(bool plural) const
@@ -259,6 +329,8 @@ void CVexelo_TractionGroup::Draw(QPainter &dc, CViewTransform &viewport)
     const CModelDisplayOptions *options = FindDisplayOptions(&viewport);
     if (options && options->showGroundwaterBCs)
         return;
+    if (!FindTractionDisplayOptions(&viewport).distributedLoads)
+        return;
     DrawTractions(dc, viewport);
 }
 
@@ -272,8 +344,8 @@ bool CVexelo_TractionGroup::RespondsTo(const CPickQuery *query, CViewTransform *
     return CVexeloMeshablePoly::RespondsTo(query, viewport, queryCode);
 }
 
-void CVexelo_TractionGroup::get_data_tip_text(double, double, int queryCode,
-                                              CViewTransform *viewport, QString &text)
+void CVexelo_TractionGroup::get_data_tip_text(double, double, int, CViewTransform *viewport,
+                                              QString &text)
 {
     const CModelRecord *record = FindModelRecord(viewport);
     if (!record)
@@ -282,7 +354,7 @@ void CVexelo_TractionGroup::get_data_tip_text(double, double, int queryCode,
     const CModelDisplayOptions *options = FindDisplayOptions(viewport);
     const QString tip = DescribeTractionGroup(
         record->GetTractionSettingsMap(), m_groupId, units ? *units : CUnitSystem(),
-        options ? options->stage : 0, queryCode == kDataTipModeMax);
+        options ? options->stage : 0, viewport->GetDataTipMode() == kDataTipModeMax);
     if (!tip.isEmpty())
         text = tip;
 }
@@ -318,7 +390,6 @@ void CVexelo_TractionGroup::CopyFrom(const CEntity &other)
     m_numSegments = group->m_numSegments;
     m_editMode = group->m_editMode;
     m_path->CopyFrom(*group->m_path);
-    m_settingsMap = group->m_settingsMap;
 }
 
 CKeyedEntityList::Factory TractionGroupFactory()

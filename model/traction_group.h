@@ -30,7 +30,8 @@ public:
     CVexelo_TractionGroup();
     ~CVexelo_TractionGroup() override;
 
-    // The map the keyed exchange stores the group's settings in (set by the list reader).
+    // The map the keyed exchange stores the group's settings in (set by the list reader, not
+    // copied with the group).
     void SetSettingsMap(CTractionSettingsMap *map) { m_settingsMap = map; }
     void Exchange(QBX_FileSection &section, CTractionSettingsMap &map, int numStages);
     void ExchangeEntry(QBX_FileSection &section, int stageCount) override;
@@ -54,6 +55,28 @@ public:
     // False (tags and mesh loads released) when the path cannot be assembled or carries no load;
     // assembled tells which.
     bool Prepare(CModelRecord &record, CEntityManager &manager, JXMesh *mesh, bool &assembled);
+    bool Prepare(CModelRecord &record, CEntityManager &manager, JXMesh *mesh)
+    {
+        bool assembled = false;
+        return Prepare(record, manager, mesh, assembled);
+    }
+    // Reassembles the path from the boundaries' loaded segments; the number of segments becomes
+    // the path's. False (path empty) when the pieces do not form one path that does not cross.
+    bool BuildPath(const CEntityManager &manager);
+    // Lays the group's own vertices along the path and computes their loads; with a mesh the
+    // group counts as built.
+    void Rebuild(const CModelRecord &record, const CEntityManager &manager, JXMesh *mesh);
+    void BuildDiscretizedVertices(const CEntityManager &manager);
+    // True when a loaded segment of the group has a non-zero start or end value in a stage
+    // 0..N-1.
+    bool HasNonZeroLoad(int numStages) const;
+    // Tags the boundaries from the path and, with a mesh, sets the edge loads of the group's
+    // segments on it.
+    void ApplyToBoundariesAndMesh(const CModelRecord &record, CEntityManager &manager,
+                                  JXMesh *mesh);
+    // The edge loads between the nodes at vertices k-1 and k: cleared, then set from segment k
+    // when it is loaded (direction reversed). Nothing when either node is missing.
+    void ApplyVertexLoadToMesh(JXMesh &mesh, int k, int numStages, bool pondedWater) const;
 
     // Makes the group one uniformly loaded segment from start to end at a global angle (degrees)
     // with the given magnitude and stage factors (none: not staged): registers the settings,
@@ -78,7 +101,7 @@ public:
                            QString &text) override;
     // Picks the whole group: every segment selected or none; the group joins or leaves the
     // selection set.
-    bool SelectItemAt(int kind, int operation, QPointF point, CViewTransform &viewport);
+    bool SelectItemAt(int kind, int operation, QPointF point, CViewTransform &viewport) override;
     void CopyFrom(const CEntity &other) override;
 
 protected:

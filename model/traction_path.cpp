@@ -8,6 +8,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -161,7 +163,9 @@ bool AssembleTractionPath(int n, const std::vector<CTractionPiece> &pieces, CGeo
     path.clear();
     if (n <= 0)
         return false;
-    std::vector<Slot> slots(n);
+    // Only filled slots matter (empty middle slots are passed over), so the slots are kept by
+    // index: a slot count read from a file never sizes an allocation.
+    std::map<int, Slot> slots;
     for (const CTractionPiece &piece : pieces) {
         const int p = piece.indexInGroup;
         if (p < 0 || p >= n)
@@ -177,11 +181,11 @@ bool AssembleTractionPath(int n, const std::vector<CTractionPiece> &pieces, CGeo
             slot.ends.push_back(piece.end);
         }
     }
-    if (!slots.front().filled || !slots.back().filled)
+    if (!slots.count(0) || !slots.count(n - 1))
         return false;
 
-    for (Slot &slot : slots) {
-        if (!slot.filled || !slot.split)
+    for (auto &[index, slot] : slots) {
+        if (!slot.split)
             continue;
         slot.starts.push_back(slot.start);
         slot.ends.push_back(slot.end);
@@ -196,39 +200,32 @@ bool AssembleTractionPath(int n, const std::vector<CTractionPiece> &pieces, CGeo
         slot.end = slot.ends.back();
     }
 
-    int previous = -1;
-    for (int i = 0; i < n - 1; ++i) {
-        if (!slots[i].filled)
-            continue;
-        int j = i + 1;
-        while (j < n && !slots[j].filled)
-            ++j;
-        if (j >= n)
-            return false;
-        if (TouchesEither(slots[i].start, slots[j]))
-            slots[i].forward = false;
-        else if (TouchesEither(slots[i].end, slots[j]))
-            slots[i].forward = true;
+    // Each filled slot but the last is turned towards the next filled slot; the last towards
+    // the one before it.
+    for (auto it = slots.begin(); std::next(it) != slots.end(); ++it) {
+        Slot &slot = it->second;
+        const Slot &next = std::next(it)->second;
+        if (TouchesEither(slot.start, next))
+            slot.forward = false;
+        else if (TouchesEither(slot.end, next))
+            slot.forward = true;
         else
             return false;
-        previous = i;
     }
     if (n > 1) {
-        Slot &last = slots[n - 1];
-        if (previous < 0)
-            return false;
-        if (TouchesEither(last.start, slots[previous]))
+        Slot &last = slots.rbegin()->second;
+        const Slot &previous = std::next(slots.rbegin())->second;
+        if (TouchesEither(last.start, previous))
             last.forward = true;
-        else if (TouchesEither(last.end, slots[previous]))
+        else if (TouchesEither(last.end, previous))
             last.forward = false;
         else
             return false;
     }
 
-    path.push_back(slots[0].forward ? slots[0].start : slots[0].end);
-    for (const Slot &slot : slots) {
-        if (!slot.filled)
-            continue;
+    const Slot &first = slots.begin()->second;
+    path.push_back(first.forward ? first.start : first.end);
+    for (const auto &[index, slot] : slots) {
         if (!slot.split) {
             path.push_back(slot.forward ? slot.end : slot.start);
         } else if (slot.forward) {

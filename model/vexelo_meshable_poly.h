@@ -77,7 +77,7 @@ public:
     bool MakeTractionItem(int i, int stage, QBX_VectorItem &item, bool &selected) const;
     void DrawTractions(QPainter &dc, CViewTransform &viewport);
     bool PickItemAt(QPointF point, CViewTransform &viewport);
-    bool SelectItemAt(int kind, int operation, QPointF point, CViewTransform &viewport);
+    virtual bool SelectItemAt(int kind, int operation, QPointF point, CViewTransform &viewport);
     void SelectPickedItem();
 
     // --- CEntity and CPolyLine operations

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 
+class CDocumentShell;
 class CMruFileList;
 class CMruFileManager;
 class QBX_InstanceMarker;
@@ -146,6 +147,8 @@ Q_SIGNALS:
 
 protected:
     QBX_Doc *OpenDocumentFromFile(const QString &path) override;
+    // The main frame's own placement ("Window State"); maximised when none is stored.
+    void RestoreMainFramePosition(QWidget *frame) override;
     void AddToRecentFolders(const QString &folder) override;
     bool OnRecentListCommand(int id) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<QBX_InstanceMarker> m_instanceMarker;
     std::unique_ptr<platform::InstanceServer> m_instanceServer;
     std::unique_ptr<CMruFileManager> m_mru;
+    std::unique_ptr<CDocumentShell> m_documentShell;
     std::unique_ptr<CMruFileList> m_recentFiles;
     std::unique_ptr<QMenu> m_defaultMenu;
     QPointer<QMainWindow> m_mainFrame;

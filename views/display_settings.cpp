@@ -257,3 +257,27 @@ double CDisplaySettings::SetDeformationScale(double scale)
     m_deformation_scale = scale;
     return previous;
 }
+
+const CModelDisplayOptions &CDisplaySettings::GetModelDisplayOptions() const
+{
+    m_modelOptions.stage = m_stage;
+    m_modelOptions.boundaryLineWidth = m_boundary_line_width;
+    m_modelOptions.discretizations = m_discretizations;
+    m_modelOptions.showGroundwaterBCs = m_show_gw_bcs;
+    m_modelOptions.jointEndConditions = m_joint_ends_condition;
+    m_modelOptions.excavatedBoundaries = m_vexelo_floating_boundaries;
+    m_modelOptions.showBCValues = m_show_bc_values;
+    m_modelOptions.vectorBaseLength = m_load_vector_length;
+    m_modelOptions.vectorReferenceSwitch = m_relative_load_vectors;
+    m_modelOptions.vectorReferenceMagnitude = m_load_scale_values;
+    return m_modelOptions;
+}
+
+CTractionDisplayOptions CDisplaySettings::GetTractionDisplayOptions() const
+{
+    CTractionDisplayOptions options;
+    options.referenceStage = m_ref_stage;
+    options.distributedLoads = m_distributed_loads;
+    options.pondedWater = m_ponded_water;
+    return options;
+}

@@ -6,6 +6,9 @@
 
 #include "framework/app/data_slot_table.h"
 #include "framework/draw/colour_helpers.h"
+#include "model/model_view_data.h"
+#include "model/support_view_data.h"
+#include "model/traction_display_options.h"
 
 #include <QString>
 
@@ -45,7 +48,13 @@ public:
     bool m_gw_bc_values = true;
 };
 
-class CDisplaySettings : public QBX_SettingsRecord, public CDisplayFlags
+// The view's display settings sit in data slot 0 of its transform, where the model, support and
+// load entities read the options they draw by.
+class CDisplaySettings : public QBX_SettingsRecord,
+                         public CDisplayFlags,
+                         public IModelDisplaySettings,
+                         public ISupportDisplaySettings,
+                         public ITractionDisplaySettings
 {
 public:
     // The key of the model preferences that holds "Draw v5 style vertex".
@@ -76,6 +85,11 @@ public:
     void DecreaseDeformationSize();
     void IncreaseFlowVectorSize();
     void DecreaseFlowVectorSize();
+
+    const CModelDisplayOptions &GetModelDisplayOptions() const override;
+    int GetSupportViewStage() const override { return m_stage; }
+    int GetBoltLineWidth() const override { return m_pen_size_bolts_ref; }
+    CTractionDisplayOptions GetTractionDisplayOptions() const override;
 
     double GetDeformationScale() const { return m_deformation_scale; }
     // Returns the previous scale.
@@ -182,4 +196,8 @@ public:
     bool m_bolt_elements = false;
     // Discharge sections the user has hidden one by one.
     std::vector<int> m_int_list;
+
+private:
+    // Filled from the fields above each time the model entities ask.
+    mutable CModelDisplayOptions m_modelOptions;
 };

@@ -133,4 +133,20 @@ TEST(DischargeQueries, NoResultsNoContextMenu)
     EXPECT_EQ(section.GetTypeName(true), "Discharge sections");
 }
 
+QStringList ViewMenus(int resourceId)
+{
+    if (resourceId == CDischargeSection::kContextMenu)
+        return {"ContourLabels", "DischargeSection", "PolyLineTool"};
+    return {};
+}
+
+TEST(DischargeQueries, ContextMenuIsTheDischargeSectionPopup)
+{
+    CEntity::SetMenuResourceReader(&ViewMenus);
+    CDischargeSection section;
+    CEntity::SetMenuResourceReader(nullptr);
+    EXPECT_EQ(section.GetContextMenuId(), CDischargeSection::kContextMenu);
+    EXPECT_EQ(section.GetContextMenuPopup(), 1);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // Piezometric lines: label positions along the line, angle snapping, names and copies.
 
 #include "model/piezometric_line.h"
+#include "tests/model/load_view_support.h"
+#include "tests/support/recording_paint_device.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,29 @@ TEST(PiezoEntity, NamesAndCopy)
     EXPECT_EQ(copy.GetLineNumber(), 4);
     EXPECT_EQ(copy.GetLabelPoint(1), line.GetLabelPoint(1));
     EXPECT_TRUE(copy.RespondsTo(nullptr, nullptr, 111));
+}
+
+TEST(PiezoEntity, LineTakesTheBoundaryWidthOfTheView)
+{
+    auto line = Line(1, {{1, 5}, {9, 5}});
+    loadtest::LoadView view;
+    view.display.model.boundaryLineWidth = 6;
+    testsupport::RecordingPaintDevice device(100, 100);
+    QPainter painter(&device);
+    view.viewport.SetDC(&painter);
+    line.Draw(painter, view.viewport);
+    EXPECT_EQ(line.GetPenWidth(), 6);
+    bool wide = false;
+    for (const auto &call : device.calls())
+        wide = wide || call.pen.width() == 6;
+    EXPECT_TRUE(wide);
+
+    // Without display settings the boundaries' default width applies.
+    CViewTransform bare;
+    line.Draw(painter, bare);
+    EXPECT_EQ(line.GetPenWidth(), 3);
+    painter.end();
+    view.viewport.SetDC(nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/ponded_water.h"
 #include "model/segment_tracker.h"
 #include "tests/mesh/mesh_test_support.h"
+#include "tests/model/load_view_support.h"
 #include "tests/support/recording_paint_device.h"
 
 #include <QPainter>
@@ -45,6 +46,38 @@ TEST(PondedDrawing, StageBeyondTheLastDrawsTheLastStage)
     EXPECT_EQ(polygons[0].brush.color(), QColor(0, 0, 255));
 }
 
+TEST(PondedDrawing, FollowsThePondedWaterSwitchOrTheGroundwaterConditionDisplay)
+{
+    JXMesh mesh;
+    const meshtest::Grid g = meshtest::BuildQuadGrid(mesh, 1, 1);
+    mesh.SetExternalBoundaryNodes(meshtest::GridPerimeter(g), false);
+    for (int node : {g.Node(0, 1), g.Node(1, 1)})
+        mesh.GetMutableNodes()[node].groundwater = CStageGWBCs(CGWBC {CGWBC::TotalHead, 3.0});
+    CEnt_PondedWater water;
+    ASSERT_TRUE(water.BuildStage(&mesh, 1, true));
+    loadtest::LoadView view;
+    view.data.record.GetAnalysisSettings().SetNumStages(2);
+    const QRgb blue = qRgb(0, 0, 255);
+    const auto drawn = [&] {
+        return loadtest::CountPixels(
+            view, blue, [&](QPainter &painter) { water.Draw(painter, view.viewport); });
+    };
+    // Stage 0 has no water; a view stage beyond the model's last shows the last stage.
+    EXPECT_EQ(drawn(), 0);
+    view.display.model.stage = 9;
+    EXPECT_GT(drawn(), 0);
+    view.display.loads.pondedWater = false;
+    EXPECT_EQ(drawn(), 0);
+    // In groundwater-condition mode the groundwater boundary-condition display decides.
+    view.display.loads.groundwaterConditionMode = true;
+    EXPECT_EQ(drawn(), 0);
+    view.display.model.showGroundwaterBCs = true;
+    EXPECT_GT(drawn(), 0);
+    view.display.loads.pondedWater = true;
+    view.display.model.showGroundwaterBCs = false;
+    EXPECT_EQ(drawn(), 0);
+}
+
 TEST(SegmentTrackerDrawing, ResetTrackerDrawsNothing)
 {
     CEnt_SegmentTracker tracker;
@@ -77,6 +110,21 @@ TEST(SegmentTrackerDrawing, ResetTrackerDrawsNothing)
     copy.Reset();
     EXPECT_TRUE(copy.pickedSegments.empty());
     EXPECT_TRUE(copy.currentPoint.IsUnset());
+}
+
+TEST(SegmentTrackerDrawing, PairWithoutALiveBoundaryDrawsNothing)
+{
+    CEnt_SegmentTracker tracker;
+    tracker.pickedSegments.push_back({});
+    tracker.finished = false;
+    tracker.currentPoint = {3, 2};
+    testsupport::RecordingPaintDevice device(400, 400);
+    QPainter painter(&device);
+    CViewTransform transform;
+    SetUpTransform(transform);
+    tracker.Draw(painter, transform);
+    painter.end();
+    EXPECT_TRUE(device.calls().empty());
 }
 
 } // namespace

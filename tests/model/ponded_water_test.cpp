@@ -1,6 +1,7 @@
 // Ponded water outline: quadrilaterals between the active mesh outline and the total head.
 
 #include "mesh/jx_mesh.h"
+#include "model/groundwater_settings.h"
 #include "model/ponded_water.h"
 #include "tests/mesh/mesh_test_support.h"
 
@@ -70,6 +71,22 @@ TEST(PondedPolygons, DisabledOrDryStagesHoldNothing)
     EXPECT_FALSE(water.BuildStage(&m.mesh, 305, true));
     EXPECT_TRUE(water.GetStagePolygons(-1).empty());
     EXPECT_EQ(water.GetKind(), 1024);
+}
+
+TEST(PondedEntity, MadeOnlyForFiniteElementGroundwaterWithPondingInSomeStage)
+{
+    PondedMesh m;
+    const int fe = CGroundwaterSettings::FiniteElementAnalysis;
+    EXPECT_FALSE(CreatePondedWater(&m.mesh, fe, 3)) << "dry in every stage";
+    m.SetHead(m.g.Node(0, 1), 3);
+    m.SetHead(m.g.Node(1, 1), 3);
+    EXPECT_FALSE(CreatePondedWater(&m.mesh, CGroundwaterSettings::PiezometricLines, 3));
+    EXPECT_FALSE(CreatePondedWater(nullptr, fe, 3));
+    const std::unique_ptr<CEnt_PondedWater> water = CreatePondedWater(&m.mesh, fe, 3);
+    ASSERT_TRUE(water);
+    for (int stage = 0; stage < 3; ++stage)
+        EXPECT_EQ(water->GetStagePolygons(stage).size(), 1u) << stage;
+    EXPECT_TRUE(water->GetStagePolygons(3).empty()) << "stages past the model's are not built";
 }
 
 } // namespace

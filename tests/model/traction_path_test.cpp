@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 CTractionPiece Piece(int slot, CGeoPoint a, CGeoPoint b)
@@ -82,6 +84,18 @@ TEST(TractionPathAssembly, FailuresLeaveTheGroupWithoutPath)
         EXPECT_FALSE(AssembleTractionPath(c.n, c.pieces, path)) << c.name;
         EXPECT_TRUE(path.empty()) << c.name;
     }
+}
+
+TEST(TractionPathAssembly, EmptyMiddleSlotsAreSkippedWhateverTheSlotCount)
+{
+    // A segment count read from a file: only the filled slots are kept.
+    const int n = std::numeric_limits<int>::max();
+    std::vector<CTractionPiece> pieces {Piece(0, {0, 0}, {1, 0}), Piece(7, {1, 0}, {2, 0}),
+                                        Piece(n - 1, {3, 0}, {2, 0})};
+    CGeoPointArray path;
+    ASSERT_TRUE(AssembleTractionPath(n, pieces, path));
+    ExpectPath(path, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    EXPECT_FALSE(AssembleTractionPath(n, {Piece(0, {0, 0}, {1, 0})}, path));
 }
 
 TEST(TractionPathAssembly, ClosedLoopAroundAnExcavationIsKept)

@@ -1,6 +1,7 @@
 #include "views/display_settings.h"
 
 #include "framework/settings/registry_key.h"
+#include "framework/view/view_transform.h"
 #include "platform/settings_store.h"
 #include "temp_environment.h"
 
@@ -367,3 +368,37 @@ TEST(DisplaySettings, CopyTakesEveryFieldAndTheHiddenSections)
 }
 
 } // namespace
+
+// The model, support and load entities find the view's options through data slot 0.
+TEST(DisplaySettings, EntitiesReadTheViewsOptionsFromSlotZero)
+{
+    CViewTransform viewport;
+    auto *settings = new CDisplaySettings;
+    settings->m_stage = 4;
+    settings->m_ref_stage = 2;
+    settings->m_boundary_line_width = 5;
+    settings->m_pen_size_bolts_ref = 6;
+    settings->m_distributed_loads = false;
+    settings->m_ponded_water = false;
+    settings->m_show_gw_bcs = true;
+    viewport.SetDataSlot(settings, 0, true);
+
+    const CModelDisplayOptions *model = FindDisplayOptions(&viewport);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->stage, 4);
+    EXPECT_EQ(model->boundaryLineWidth, 5);
+    EXPECT_TRUE(model->showGroundwaterBCs);
+
+    EXPECT_EQ(GetSupportViewStage(&viewport), 4);
+    ASSERT_NE(FindSupportDisplaySettings(&viewport), nullptr);
+    EXPECT_EQ(FindSupportDisplaySettings(&viewport)->GetBoltLineWidth(), 6);
+
+    const CTractionDisplayOptions loads = FindTractionDisplayOptions(&viewport);
+    EXPECT_EQ(loads.referenceStage, 2);
+    EXPECT_FALSE(loads.distributedLoads);
+    EXPECT_FALSE(loads.pondedWater);
+
+    // A later change is seen on the next call.
+    settings->m_stage = 1;
+    EXPECT_EQ(FindDisplayOptions(&viewport)->stage, 1);
+}
