@@ -11,8 +11,10 @@
 #include "framework/app/temp_folder.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/bound_external.h"
+#include "model/bound_joint.h"
 #include "model/bound_material.h"
 #include "model/capacity_envelope_list.h"
+#include "model/geometry_mesh_bridge.h"
 #include "model/model_record.h"
 #include "results/generated_mesh.h"
 #include "results/ground_elevation_text.h"
@@ -170,6 +172,33 @@ TEST(GeneratedMeshQueries, RegionTrianglesTellWhichStagesExcavateASegment)
     EXPECT_EQ(flags[2], 1);
     queries.GetNodeVoidFlags(middle, flags);
     EXPECT_EQ(flags[2], 0);
+}
+
+TEST(GeneratedMeshQueries, JointOnTheExcavatedSideIsAbsentFromThatStageOn)
+{
+    CEntityManager manager;
+    AddSplitSquare(manager);
+    auto joint = std::make_unique<CBound_Joint>();
+    joint->SetVertexPoints({{0, 5}, {10, 5}});
+    joint->SetInstallStage(1);
+    CBound_Joint *added = static_cast<CBound_Joint *>(manager.AddEntity(std::move(joint), false));
+    const std::vector<CRegionTriangle> regions
+        = {Region({0, 0}, {10, 0}, {10, 5}, {1}), Region({0, 0}, {10, 5}, {0, 5}, {1}),
+           Region({0, 5}, {10, 5}, {10, 10}, {2, 2, 2, 0}),
+           Region({0, 5}, {10, 10}, {0, 10}, {2, 2, 2, 0})};
+    JXMesh results;
+    QString error;
+    std::unique_ptr<CGeneratedMesh> generated
+        = BuildGeneratedMesh(manager, regions, results, 4, &error);
+    ASSERT_NE(generated, nullptr) << error.toStdString();
+    CGeneratedMeshQueries queries(*generated);
+    ComputeJointsPresence(manager, &queries);
+    // Absent before its install stage and once the ground above it is excavated.
+    EXPECT_TRUE(added->IsAbsent(1, 0));
+    EXPECT_FALSE(added->IsAbsent(1, 1));
+    EXPECT_FALSE(added->IsAbsent(1, 2));
+    EXPECT_TRUE(added->IsAbsent(1, 3));
+    EXPECT_TRUE(added->IsAbsent(1, 100));
 }
 
 TEST(GeneratedMeshQueries, WithoutRegionTrianglesTheResultsMeshGivesTheMaterials)
