@@ -650,7 +650,10 @@ TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
         QPainter painter(&device);
         view.OnDraw(painter);
         painter.end();
-        return device.texts().join("|");
+        // The ground elevation line's caption is drawn under the legend.
+        QStringList texts = device.texts();
+        texts.removeIf([](const QString &text) { return text.startsWith("Ground Elevation"); });
+        return texts.join("|");
     };
     // The legend's two title lines, in order.
     EXPECT_TRUE(titles(*m->view).startsWith("Horizontal|Displacement|"));
