@@ -1,0 +1,385 @@
+// The engineer's main road through the program's own windows: open the example tunnel, choose
+// Sigma 1, Sigma 3, Total Displacement and Strength Factor from the menus and the quantity combo,
+// move between the stages with the stage tabs, and check what is painted against the closed-form
+// field: the band colour under probe points, the legend, the boundaries and the data tip at the
+// sidewall.
+#include "main_road_support.h"
+
+#include "document/data_ids.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/fields.h"
+#include "framework/draw/colour_helpers.h"
+#include "framework/view/cad_view.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/quantity_combo.h"
+#include "shell/results_view_link.h"
+#include "tests/results/closed_form_strength.h"
+#include "views/contour_settings.h"
+#include "views/ent_legend.h"
+
+#include "pixel_probe.h"
+#include "recording_paint_device.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+
+using namespace mainroad;
+
+namespace {
+
+constexpr int kViewWidth = 900;
+constexpr int kViewHeight = 700;
+
+// The closed-form value of a quantity at a point of a stage, as the viewer shows it.
+using ExactValue
+    = std::function<double(const fixtures::FixtureResult &, int stage, double x, double y)>;
+
+double Sigma1(const fixtures::FixtureResult &fx, int stage, double x, double y)
+{
+    return fixtures::principalStresses(fixtures::stressAt(fx.stageField(stage), x, y)).sigma1;
+}
+
+double Sigma3(const fixtures::FixtureResult &fx, int stage, double x, double y)
+{
+    return fixtures::principalStresses(fixtures::stressAt(fx.stageField(stage), x, y)).sigma3;
+}
+
+double TotalDisplacement(const fixtures::FixtureResult &fx, int stage, double x, double y)
+{
+    const fixtures::Displacement u = fixtures::displacementAt(fx.stageField(stage), x, y);
+    return std::hypot(u.ux, u.uy);
+}
+
+// The material of the element holding the point (1 or 2); 0 outside the mesh.
+int MaterialAt(const fixtures::FixtureMesh &mesh, double x, double y)
+{
+    for (int e = 0; e < mesh.elementCount(); ++e) {
+        const int *n = mesh.elementNodes(e);
+        const fixtures::Point a = mesh.nodes[n[0] - 4], b = mesh.nodes[n[1] - 4],
+                              c = mesh.nodes[n[2] - 4];
+        const double d1 = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        const double d2 = (c.x - b.x) * (y - b.y) - (c.y - b.y) * (x - b.x);
+        const double d3 = (a.x - c.x) * (y - c.y) - (a.y - c.y) * (x - c.x);
+        const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
+        if (!(negative && positive))
+            return mesh.materials[e];
+    }
+    return 0;
+}
+
+double StrengthFactor(const fixtures::FixtureResult &fx, int stage, double x, double y)
+{
+    const fixtures::Stress s = fixtures::stressAt(fx.stageField(stage), x, y);
+    const closedform::Principal3 p = closedform::SortedPrincipal(s.sxx, s.syy, s.sxy, s.szz);
+    // Material 2, the ring around the opening, has half the cohesion.
+    const double cohesion = fx.setup.strength.cohesion / (MaterialAt(fx.mesh, x, y) == 2 ? 2 : 1);
+    const double phi = fx.setup.strength.frictionDegrees;
+    return closedform::RadialFailureFactor(p, [&](double minor, double major) {
+        return closedform::MohrCoulombStrength(minor, cohesion, phi) - major;
+    });
+}
+
+// Probe points around the opening: a few radii and angles, none on the axes of symmetry only.
+std::vector<QPointF> ProbePoints()
+{
+    std::vector<QPointF> points;
+    for (double r : {1.6, 2.5, 4.0, 7.0})
+        for (double degrees : {10.0, 50.0, 80.0, 130.0, 200.0, 290.0}) {
+            const double a = degrees * std::numbers::pi / 180;
+            points.emplace_back(r * kRadius * std::cos(a), r * kRadius * std::sin(a));
+        }
+    return points;
+}
+
+// The distance from p to the segment a-b.
+double SegmentDistance(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    const double length2 = QPointF::dotProduct(d, d);
+    const double t
+        = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0;
+    const QPointF q = a + t * d - p;
+    return std::hypot(q.x(), q.y());
+}
+
+class MainRoadViewTest : public MainRoadTest
+{
+protected:
+    // Opens the tunnel in a results window sized kViewWidth x kViewHeight; false (the test
+    // skipped) while the results window shows no results view.
+    bool OpenTunnel()
+    {
+        fx = KirschTunnel().archive().write(path("example"));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        doc = OpenThroughFileOpen(fx.archiveFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        if (!doc)
+            return false;
+        view = qobject_cast<QBX_ViewCAD *>(app->GetActiveResultsView());
+        link = dynamic_cast<CResultsViewLink *>(view);
+        frame = qobject_cast<CChildFrame *>(app->GetMdiArea()->currentSubWindow());
+        EXPECT_NE(frame, nullptr);
+        if (!view || !link || !frame)
+            return false;
+        QMainWindow *main = app->GetMainFrame();
+        main->show();
+        for (int i = 0; i < 3 && view->size() != QSize(kViewWidth, kViewHeight); ++i) {
+            main->resize(main->size() + QSize(kViewWidth, kViewHeight) - view->size());
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(view->size(), QSize(kViewWidth, kViewHeight));
+        return true;
+    }
+
+    // Paints the view as the screen would and returns the picture.
+    QImage Paint()
+    {
+        QApplication::processEvents();
+        return view->grab().toImage();
+    }
+
+    int CurrentDataId() const
+    {
+        const std::vector<CDataListEntry> list = link->GetDataList();
+        const int index = link->GetCurrentDataListIndex();
+        return index >= 0 && index < int(list.size()) ? list[size_t(index)].dataId : 0;
+    }
+
+    // Chooses a quantity from the Data menu.
+    void ChooseFromMenu(int command)
+    {
+        QAction *action = MenuAction(command);
+        ASSERT_NE(action, nullptr) << command;
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    // Chooses a quantity from the toolbar's combo by its name.
+    void ChooseFromCombo(const QString &name)
+    {
+        CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+        QApplication::processEvents();
+    }
+
+    void ChooseStageTab(int stage)
+    {
+        CStageTabWnd *tabs = frame->GetStageTabs();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(stage - frame->GetFirstStage());
+        QApplication::processEvents();
+    }
+
+    // The screen point of a world point.
+    QPoint Screen(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+
+    // Whether the screen point lies within px pixels of a boundary of the model.
+    bool NearBoundary(QPoint point, double px) const
+    {
+        for (const fixtures::Boundary &boundary : fx.mesh.boundaries)
+            for (size_t i = 0; i + 1 < boundary.vertices.size(); ++i) {
+                const QPoint a = Screen(boundary.vertices[i].x, boundary.vertices[i].y);
+                const QPoint b = Screen(boundary.vertices[i + 1].x, boundary.vertices[i + 1].y);
+                if (SegmentDistance(point, a, b) < px)
+                    return true;
+            }
+        return false;
+    }
+
+    // Checks the band colour at every probe point against the legend's colour of the band
+    // holding the closed-form value (or a neighbouring band when the value lies near an edge).
+    void CheckBands(const QImage &picture, int stage, const ExactValue &exact, double relative)
+    {
+        ASSERT_NE(doc->GetLegend(), nullptr);
+        const CContourSettings &scale = doc->GetLegend()->GetContourSettings();
+        const double low = scale.m_minimum, high = scale.m_maximum;
+        ASSERT_NE(low, DBL_MAX);
+        ASSERT_NE(high, DBL_MAX);
+        ASSERT_LT(low, high);
+        const int bands = scale.m_num_contours;
+        ASSERT_GT(bands, 1);
+        const double step = (high - low) / bands;
+        auto bandOf
+            = [&](double v) { return std::clamp(int(std::floor((v - low) / step)), 0, bands - 1); };
+        int probed = 0;
+        for (const QPointF &world : ProbePoints()) {
+            const QPoint p = Screen(world.x(), world.y());
+            if (!QRect(0, 0, picture.width(), picture.height())
+                     .adjusted(200, 30, -30, -60)
+                     .contains(p)
+                || NearBoundary(p, 6))
+                continue;
+            const double v = exact(fx, stage, world.x(), world.y());
+            const double tolerance = relative * std::abs(v) + 0.02 * (high - low);
+            std::set<int> allowed;
+            for (int b = bandOf(v - tolerance); b <= bandOf(v + tolerance); ++b)
+                allowed.insert(b);
+            const QColor seen
+                = testsupport::dominantColor(picture, QRect(p - QPoint(2, 2), QSize(5, 5)));
+            bool match = false;
+            QStringList expected;
+            for (int b : allowed) {
+                const QColor colour = ColourToQColor(scale.GetBandBrush(b).colour);
+                match = match || testsupport::colorsNear(seen, colour, 10);
+                expected << QStringLiteral("band %1 %2").arg(b).arg(colour.name());
+            }
+            EXPECT_TRUE(match) << "at (" << world.x() << ", " << world.y() << ") value " << v
+                               << " range " << low << ".." << high << " seen "
+                               << seen.name().toStdString() << " expected "
+                               << expected.join(", ").toStdString();
+            ++probed;
+        }
+        EXPECT_GE(probed, 12);
+    }
+
+    // Draws the view into a recording device: filled contour bands in several legend colours,
+    // the legend naming the quantity, and the excavation and external boundaries must be there.
+    void CheckContoursLegendAndBoundaries(const QString &quantity)
+    {
+        RecordingPaintDevice device(view->width(), view->height());
+        {
+            QPainter painter(&device);
+            view->OnDraw(painter);
+        }
+        const CContourSettings &scale = doc->GetLegend()->GetContourSettings();
+        std::set<QBX_Colour> bandColours;
+        for (int b = 0; b < scale.m_num_contours; ++b)
+            bandColours.insert(ColourToQColor(scale.GetBandBrush(b).colour).rgb() & 0xFFFFFF);
+        std::set<QRgb> filled;
+        int nearCircle = 0, nearSquare = 0;
+        const QPoint centre = Screen(0, 0);
+        const double radius = Screen(kRadius, 0).x() - centre.x();
+        const QPoint corner = Screen(kHalfWidth, kHalfWidth);
+        for (const PaintCall &call : device.calls()) {
+            if ((call.kind == PaintCall::Kind::Path || call.kind == PaintCall::Kind::Polygon)
+                && call.brush.style() == Qt::SolidPattern
+                && bandColours.count(call.brush.color().rgb() & 0xFFFFFF))
+                filled.insert(call.brush.color().rgb() & 0xFFFFFF);
+            if (call.kind == PaintCall::Kind::Text || call.brush.style() != Qt::NoBrush)
+                continue;
+            for (const QPointF &p : call.devicePoints()) {
+                nearCircle
+                    += std::abs(std::hypot(p.x() - centre.x(), p.y() - centre.y()) - radius) < 1.5;
+                nearSquare += std::hypot(p.x() - corner.x(), p.y() - corner.y()) < 1.5;
+            }
+        }
+        EXPECT_GE(filled.size(), 5u) << "contour bands are not drawn";
+        EXPECT_TRUE(device.texts().contains(quantity))
+            << "legend title missing: " << device.texts().join("|").toStdString();
+        int numbers = 0;
+        for (const QString &text : device.texts())
+            numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+\\s*$").match(text).hasMatch();
+        EXPECT_GE(numbers, 5) << "legend labels missing: "
+                              << device.texts().join("|").toStdString();
+        EXPECT_GE(nearCircle, 16) << "excavation boundary missing";
+        EXPECT_GE(nearSquare, 1) << "external boundary missing";
+    }
+
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc *doc = nullptr;
+    QBX_ViewCAD *view = nullptr;
+    CResultsViewLink *link = nullptr;
+    CChildFrame *frame = nullptr;
+};
+
+TEST_F(MainRoadViewTest, QuantitiesAndStagesFromMenusComboAndTabsPaintTheClosedFormField)
+{
+    if (!OpenTunnel())
+        GTEST_SKIP() << "the results window does not show a results view yet";
+
+    // The first picture: stage tabs for the three stages, Sigma 1 in the combo and the view.
+    ASSERT_EQ(frame->GetStageTabs()->count(), kStages);
+    CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "Sigma 1");
+    EXPECT_EQ(CurrentDataId(), dataid::kSigma1);
+    for (const char *name : {"Sigma 3", "Total Displacement", "Strength Factor"})
+        EXPECT_GE(combo->findText(name), 0) << name;
+
+    struct Step
+    {
+        const char *how;
+        std::function<void()> choose;
+        int dataId;
+        QString name;
+        int stage;
+        ExactValue exact;
+        double relative; // the discretisation error allowed, relative to the value
+    };
+    const Step steps[] = {
+        {"first picture", [] {}, dataid::kSigma1, "Sigma 1", 1, Sigma1, 0.01},
+        {"stage tab 2", [this] { ChooseStageTab(2); }, dataid::kSigma1, "Sigma 1", 2, Sigma1, 0.03},
+        {"menu Sigma 3", [this] { ChooseFromMenu(44010); }, dataid::kSigma3, "Sigma 3", 2, Sigma3,
+         0.03},
+        {"combo Total Displacement", [this] { ChooseFromCombo("Total Displacement"); },
+         dataid::kTotalDisplacement, "Total Displacement", 2, TotalDisplacement, 0.03},
+        {"stage tab 3", [this] { ChooseStageTab(3); }, dataid::kTotalDisplacement,
+         "Total Displacement", 3, TotalDisplacement, 0.03},
+        {"menu Strength Factor", [this] { ChooseFromMenu(44013); }, dataid::kStrengthFactor,
+         "Strength Factor", 3, StrengthFactor, 0.05},
+        {"combo Sigma 1", [this] { ChooseFromCombo("Sigma 1"); }, dataid::kSigma1, "Sigma 1", 3,
+         Sigma1, 0.03},
+        {"menu Sigma 1 on stage 1",
+         [this] {
+             ChooseStageTab(1);
+             ChooseFromMenu(44011);
+         },
+         dataid::kSigma1, "Sigma 1", 1, Sigma1, 0.01},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.how);
+        step.choose();
+        EXPECT_EQ(CurrentDataId(), step.dataId);
+        EXPECT_EQ(combo->currentText(), step.name);
+        EXPECT_EQ(frame->GetStageTabs()->currentIndex(), step.stage - 1);
+        const QImage picture = Paint();
+        CheckBands(picture, step.stage, step.exact, step.relative);
+        CheckContoursLegendAndBoundaries(step.name);
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
+{
+    if (!OpenTunnel())
+        GTEST_SKIP() << "the results window does not show a results view yet";
+    doc->SetDataTipMode(119);
+    Paint();
+    for (int stage : {2, 3}) {
+        SCOPED_TRACE(stage);
+        ChooseStageTab(stage);
+        Paint();
+        // Just inside the rock at the sidewall the tangential stress is p (3 - k), times the
+        // stage's scale; the tip reads "Sigma 1 = <value> MPa" and the point.
+        const double scale = fx.setup.stageScale(stage);
+        const QPoint wall = Screen(kRadius, 0) + QPoint(2, 0);
+        const QString tip = view->GetDataTipText(wall);
+        const QRegularExpressionMatch match
+            = QRegularExpression("^Sigma 1 = (-?[0-9]+[.,][0-9]+) MPa\\n\\(x,y\\)= \\(").match(tip);
+        ASSERT_TRUE(match.hasMatch()) << tip.toStdString();
+        const double value = match.captured(1).replace(',', '.').toDouble();
+        const QPointF world = view->GetTransform().ScreenToWorldPoint(wall);
+        const double exact = Sigma1(fx, stage, world.x(), world.y());
+        EXPECT_NEAR(exact, scale * kP * (3 - kK), 0.05 * scale * kP * (3 - kK));
+        EXPECT_NEAR(value, exact, 0.04 * exact) << tip.toStdString();
+    }
+}
+
+} // namespace
