@@ -146,12 +146,18 @@ void CloseAll()
     g_session.frame = nullptr;
 }
 
-// Sizes the main frame so that the results view is 1600 x 1000 pixels.
+// Sizes the main frame (and the child frame, when it is not maximised) so that the results view
+// is 1600 x 1000 pixels.
 void SizeView()
 {
     QMainWindow *main = g_session.app->GetMainFrame();
+    // A maximised window keeps the screen's size: the offscreen screen is small.
+    main->showNormal();
     for (int i = 0; i < 4 && g_session.view->size() != QSize(kViewWidth, kViewHeight); ++i) {
-        main->resize(main->size() + QSize(kViewWidth, kViewHeight) - g_session.view->size());
+        const QSize missing = QSize(kViewWidth, kViewHeight) - g_session.view->size();
+        main->resize(main->size() + missing);
+        if (!g_session.frame->isMaximized())
+            g_session.frame->resize(g_session.frame->size() + missing);
         QApplication::processEvents();
     }
 }
@@ -169,10 +175,14 @@ void BM_OpenToFirstPaintedContours(benchmark::State &state)
             return;
         }
         state.PauseTiming();
-        if (g_session.view->size() != QSize(kViewWidth, kViewHeight))
-            state.SkipWithError("the view is not 1600 x 1000");
+        const QSize size = g_session.view->size();
         CloseAll();
         state.ResumeTiming();
+        if (size != QSize(kViewWidth, kViewHeight)) {
+            state.SkipWithError("the view is not 1600 x 1000");
+            g_session.failed = true;
+            break;
+        }
     }
     // The model stays open for the measurements that follow.
     OpenAndPaint();
@@ -293,6 +303,8 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
     }
     std::printf("size %d: first open in the process %.3f s\n", elements, Seconds(start));
     SizeView();
+    std::printf("size %d: view %d x %d\n", elements, g_session.view->width(),
+                g_session.view->height());
 
     const std::string n = std::to_string(elements);
     auto add = [&](const char *name, void (*function)(benchmark::State &), int iterations) {

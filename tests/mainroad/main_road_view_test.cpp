@@ -135,9 +135,13 @@ protected:
         if (!view || !link || !frame)
             return false;
         QMainWindow *main = app->GetMainFrame();
-        main->show();
+        // A maximised window keeps the screen's size: the offscreen screen is small.
+        main->showNormal();
         for (int i = 0; i < 3 && view->size() != QSize(kViewWidth, kViewHeight); ++i) {
-            main->resize(main->size() + QSize(kViewWidth, kViewHeight) - view->size());
+            const QSize missing = QSize(kViewWidth, kViewHeight) - view->size();
+            main->resize(main->size() + missing);
+            if (!frame->isMaximized())
+                frame->resize(frame->size() + missing);
             QApplication::processEvents();
         }
         EXPECT_EQ(view->size(), QSize(kViewWidth, kViewHeight));
