@@ -20,9 +20,9 @@
 
 namespace {
 
-// Where the document keeps its interaction settings (data tips and snapping).
-const QString kDataTipsKey
-    = QStringLiteral("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope\\DataTips");
+// The settings id under which the document keeps its interaction settings (data tips and
+// snapping).
+constexpr int kDataTipsSettingsId = 9301;
 
 // Entity lists of the document: list index, then the kinds it holds (level 20 and group 21 are
 // wildcards; a negative entry is a level instead of a kind).
@@ -371,6 +371,7 @@ bool CLumiscopeDoc::createOverlayEntities()
     auto axis = std::make_unique<CEnt_Axis>();
     axis->SetLevel(CEnt_Axis::kRulerLevel);
     m_axis = static_cast<CEnt_Axis *>(m_entities.AddEntity(std::move(axis), false));
+    CreatePendingQuery();
     return m_pointMarker && m_legend && m_axis;
 }
 
@@ -413,57 +414,6 @@ void CLumiscopeDoc::SetToolVariant(int variant)
     }
 }
 
-int CLumiscopeDoc::SetMouseMode(int mode)
-{
-    m_mouseMode = ResolveMouseModeRequest(m_mouseMode, mode, *this);
-    return m_mouseMode;
-}
-
-void CLumiscopeDoc::LeaveMouseMode(int oldMode, int newMode)
-{
-    using A = MouseModeLeaveAction;
-    const A action = GetMouseModeLeaveAction(oldMode);
-    const bool laterStep = IsLaterDrawingStep(newMode);
-    switch (action) {
-    case A::EndToolSelection:
-        m_placementCount = 0;
-        if (newMode != mousemode::kMoveControlPoint && newMode != mousemode::kScalePictureFirst) {
-            m_entities.ResetSnapTracking();
-            if (m_entities.DeactivateAll())
-                UpdateAllViews();
-        }
-        break;
-    case A::EndFirstStep:
-        if (!laterStep)
-            m_entities.ResetSnapTracking();
-        if (m_pointMarker)
-            m_pointMarker->Hide();
-        UpdateAllViews();
-        break;
-    case A::EndPickSelection:
-    case A::EndDeleteQueries:
-    case A::EndGraphQueries:
-        m_entities.ClearSelectionSet(24);
-        if (action == A::EndPickSelection)
-            UpdateAllViews();
-        break;
-    case A::Nothing:
-        break;
-    default:
-        m_entities.ResetSnapTracking();
-        UpdateAllViews();
-        break;
-    }
-}
-
-void CLumiscopeDoc::EnterMouseMode(int, int newMode)
-{
-    if (QBX_PromptLineLogic *prompt = GetPromptLine())
-        prompt->SetPromptText(LoadResourceString(MouseModePromptId(newMode)));
-    if (m_pointMarker)
-        m_pointMarker->SetPenColor(MouseModeMarkerColor(newMode));
-}
-
 void CLumiscopeDoc::SetSnapMode(int mode)
 {
     m_entities.SetSnapMode(mode);
@@ -483,7 +433,7 @@ void CLumiscopeDoc::SetSnapMode(int mode)
         break;
     }
     CRegistryKey key;
-    if (key.Open(kDataTipsKey, true))
+    if (key.Open(BuildSettingsKey(kDataTipsSettingsId), true))
         key.WriteString("SnapState", name);
 }
 
@@ -494,14 +444,14 @@ void CLumiscopeDoc::SetDataTipMode(int mode)
             results->m_entities.SetDataTipMode(mode, false);
     }
     CRegistryKey key;
-    if (key.Open(kDataTipsKey, true))
+    if (key.Open(BuildSettingsKey(kDataTipsSettingsId), true))
         key.WriteString("DataTipState", dataTipName(m_entities.GetDataTipMode()));
 }
 
 void CLumiscopeDoc::LoadPersistedSettings()
 {
     CRegistryKey key;
-    if (!key.Open(kDataTipsKey, false))
+    if (!key.Open(BuildSettingsKey(kDataTipsSettingsId), false))
         return;
     const QString tips = key.ReadString("DataTipState", "Off");
     const std::pair<const char *, int> tipModes[]
@@ -516,132 +466,6 @@ void CLumiscopeDoc::LoadPersistedSettings()
     else if (snap == QLatin1String("Grid") || snap == QLatin1String("Vertex")
              || snap == QLatin1String("Mega"))
         m_entities.SetSnapMode(kSnapMega);
-}
-
-namespace {
-
-// Document commands: data tips, drawing aids and the clipboard picture format.
-enum DocumentCommand : int {
-    kMaximumDataTips = 44195,
-    kMinimumDataTips = 44196,
-    kQueryDataTips = 44197,
-    kDataTipsOff = 44198,
-    kExtendedDataTips = 44449,
-    kToggleGrid = 44102,
-    kNextSnapMode = 44103,
-    kToggleOrtho = 44310,
-    kToggleObjectSnap = 44311,
-    kCopyBitmapOriginal = 44105,
-    kCopyBitmapDouble = 44106,
-    kCopyBitmapQuadruple = 44107,
-    kCopyMetafile = 44108,
-    kOpenModeller = 44040,
-    kFileSave = 57603,
-    kPanUpdate = 44006,
-    kZoomWindowUpdate = 44007,
-    kZoomMouseUpdate = 44008,
-};
-
-int dataTipModeOf(int command)
-{
-    switch (command) {
-    case kMaximumDataTips:
-        return 118;
-    case kMinimumDataTips:
-        return 117;
-    case kQueryDataTips:
-        return 119;
-    case kDataTipsOff:
-        return 116;
-    case kExtendedDataTips:
-        return 114;
-    default:
-        return 0;
-    }
-}
-
-struct CopyFormat
-{
-    int command;
-    int format;
-    int scale;
-};
-
-constexpr CopyFormat kCopyFormats[] = {
-    {kCopyBitmapOriginal, 69, 1},
-    {kCopyBitmapDouble, 69, 2},
-    {kCopyBitmapQuadruple, 69, 4},
-    {kCopyMetafile, 70, 1},
-};
-
-} // namespace
-
-bool CLumiscopeDoc::onCommand(int id)
-{
-    if (const int mode = dataTipModeOf(id)) {
-        SetDataTipMode(mode);
-        return true;
-    }
-    for (const CopyFormat &copy : kCopyFormats) {
-        if (copy.command == id) {
-            m_entities.SetCopyFormat(copy.format, copy.scale);
-            return true;
-        }
-    }
-    switch (id) {
-    case kToggleGrid:
-        m_entities.SetGridState(QBX_EntityManagerBase::kGridToggle, false);
-        UpdateAllViews();
-        return true;
-    case kNextSnapMode:
-        SetSnapMode(QBX_EntityManagerBase::kSnapStep);
-        return true;
-    case kToggleOrtho:
-        m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidOrtho,
-                                 QBX_EntityManagerBase::kActionToggle, true);
-        return true;
-    case kToggleObjectSnap:
-        m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidObjectSnap,
-                                 QBX_EntityManagerBase::kActionToggle, true);
-        return true;
-    case kOpenModeller:
-        if (!m_modelFileName.isEmpty())
-            OpenInModeler(GetPathName());
-        return true;
-    case kFileSave:
-        return true;
-    default:
-        return QBX_Doc::onCommand(id);
-    }
-}
-
-bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
-{
-    if (const int mode = dataTipModeOf(command.id)) {
-        command.SetCheck(m_entities.GetDataTipMode() == mode);
-        return true;
-    }
-    int scale = 1;
-    const int format = m_entities.GetCopyFormat(scale);
-    for (const CopyFormat &copy : kCopyFormats) {
-        if (copy.command == command.id) {
-            command.SetCheck(format == copy.format && (copy.format == 70 || scale == copy.scale));
-            return true;
-        }
-    }
-    switch (command.id) {
-    case kPanUpdate:
-        command.SetCheck(m_mouseMode == mousemode::kPan);
-        return true;
-    case kZoomWindowUpdate:
-        command.SetCheck(m_mouseMode == mousemode::kZoomWindow);
-        return true;
-    case kZoomMouseUpdate:
-        command.SetCheck(m_mouseMode == mousemode::kZoomMouse);
-        return true;
-    default:
-        return QBX_Doc::updateCommand(command);
-    }
 }
 
 namespace {
@@ -667,16 +491,16 @@ QString unitLabel(const CUnitSystem &units, DataUnitKind kind)
 
 QString CLumiscopeDoc::GetDataName(int id, int userIndex) const
 {
-    const bool known = userIndex >= 0 && userIndex < m_userDataTitles.size();
-    return ::GetDataName(id, known ? &m_userDataTitles[userIndex] : nullptr);
+    const bool known = userIndex >= 0 && userIndex < int(m_userFunctions.size());
+    return ::GetDataName(id, known ? &m_userFunctions[size_t(userIndex)].title : nullptr);
 }
 
 void CLumiscopeDoc::GetDataNameLines(int id, int userIndex, QString &line1, QString &line2,
                                      QString &units) const
 {
-    const bool known = userIndex >= 0 && userIndex < m_userDataTitles.size();
+    const bool known = userIndex >= 0 && userIndex < int(m_userFunctions.size());
     const DataNameLines lines
-        = ::GetDataNameLines(id, known ? &m_userDataTitles[userIndex] : nullptr);
+        = ::GetDataNameLines(id, known ? &m_userFunctions[size_t(userIndex)].title : nullptr);
     line1 = lines.line1;
     line2 = lines.line2;
     units = unitLabel(GetUnitSystem(), lines.units);

@@ -22,6 +22,20 @@
 #include <memory>
 #include <vector>
 
+// commands and copied data
+#include "document/copied_data.h"
+#include "document/user_data.h"
+#include "geometry/entities/poly_vertex.h"
+
+#include <QUrl>
+
+class CMaterialQuery;
+class CMeasure;
+class CToolsFile;
+class CUbiquitousJointSettings;
+class QBX_ViewWindow;
+class QWidget;
+
 class C2DPoint;
 class CEnt_Axis;
 class CEnt_Legend;
@@ -113,8 +127,6 @@ public:
     void GetDataNameLines(int id, int userIndex, QString &line1, QString &line2,
                           QString &units) const;
     QString GetDataUnitLabel(int id) const;
-    // The user data functions' titles, in list order.
-    void SetUserDataTitles(const QStringList &titles) { m_userDataTitles = titles; }
 
     int GetToolVariant() const { return m_toolVariant; }
     // Only the six tool variants are accepted.
@@ -231,7 +243,6 @@ private:
     QString m_modelFileName;
 
     std::vector<SrfRecord> m_srfList;
-    QStringList m_userDataTitles;
     std::vector<LoadStepRecord> m_loadSteps;
     std::vector<FixedRangeRecord> m_fixedRanges;
     std::vector<StageSupportResults> m_stageSupport;
@@ -256,4 +267,194 @@ private:
     bool m_groundwaterOnly = false;
     bool m_feGroundwater = false;
     bool m_strengthReduction = false;
+
+    // ---- commands and copied data
+public:
+    // What the document asks of the application: settings keys and the windows it opens on a
+    // document. The application installs its implementation at start-up; without one, keys are
+    // made below the framework application's key root and no window is opened.
+    class Shell
+    {
+    public:
+        virtual ~Shell() = default;
+        virtual QString BuildSettingsKey(int settingsId) const = 0;
+        // Opens a window of the kind on the document and runs its initial update.
+        virtual bool OpenWindow(CLumiscopeDoc &document, int windowKind) = 0;
+        // Runs the Select Support Layer dialog on the document; true when it ended with OK.
+        virtual bool RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element)
+            = 0;
+        // No results document is open any more: the option panels close and the cursor
+        // read-out is blanked.
+        virtual void LastResultsDocumentClosed() = 0;
+        // Gives the main window's command box the focus when command input is on.
+        virtual void FocusCommandBox() { }
+    };
+    enum WindowKind : int { kInfoViewerWindow = 1, kMeshViewWindow = 2 };
+    // A report window that takes text lines (the Info Viewer).
+    class ReportLines
+    {
+    public:
+        virtual ~ReportLines() = default;
+        virtual void SetWindowTitle(const QString &title) = 0;
+        // A heading line, and a text line, in the report's layout (2, 3 or 4).
+        virtual void AddLine(const QString &text, int layout) = 0;
+        virtual void WriteLine(const QString &text, int layout) = 0;
+    };
+    static void SetShell(Shell *shell);
+    static Shell *GetShell();
+    // The settings key of a settings id (9301 data tips, 9306 drawing tools, 9313 query
+    // settings, 9325 user data functions).
+    static QString BuildSettingsKey(int settingsId);
+
+    // Document commands that act on the document as a whole.
+    void OpenInfoViewer();
+    void OnLogFile();
+    void OnGroundwaterLogFile();
+    // 0 the analysis information, 1 the stress analysis log, 2 the groundwater log.
+    int GetInfoReportMode() const { return m_infoReportMode; }
+    // Fills the report window: a log file in modes 1 and 2, else the analysis information.
+    void FillInfoViewer(QBX_ReportViewer *viewer, bool &isLog);
+    // The path of the log file of the mode (empty without a results mesh) and, for a
+    // strength-reduction analysis in mode 1, of its second log.
+    QString GetLogFilePath(int mode, QString *reductionLog = nullptr) const;
+    // Writes the log file into the report window; false (with the message shown) when it
+    // cannot be read.
+    bool ShowLogFile(QBX_ReportViewer *viewer);
+    // Writes the log of the mode (and the strength-reduction log when it opens) into the
+    // report; false, with the message shown, when the log cannot be read.
+    static bool WriteLogFile(ReportLines *report, int mode, const QString &path,
+                             const QString &reductionLog);
+    void OnOpenModeller();
+    void OnNew3DWindow();
+    void OnSelectSupportLayer() { SelectSupportLayer(-1, 0); }
+    void SelectSupportLayer(int liner, int element);
+    // The e-mail message for the model: a mailto: link with the model's name as subject.
+    QUrl GetSendMailUrl() const;
+    void OnFileSendMail();
+    void OnCloseDocument() override;
+    // Sets the show-values flag of every liner on the entity's boundary: state 1 on, 0 off, -1
+    // toggles by the first matching liner (and returns the state used).
+    void ShowValuesForLinerOnly(const CEntity *entity, int &state);
+    bool HasBolts() const;
+    bool HasJoints() const;
+    bool IsVexeloBuild() const { return true; }
+    bool IsTarnoBuild() const { return false; }
+    bool IsTarnoStyle() const { return false; }
+    bool HasSlopeSurfaces() const { return false; }
+    bool HasSlopeWedges() const { return false; }
+    // The chart or window kind of the next window opened on the document.
+    enum : int { kResultsViewChart = 6079, kMeshViewChart = 6080 };
+    int GetChartType() const { return m_chartType; }
+    void SetChartType(int type) { m_chartType = type; }
+    // The model boundary a picked entity stands for, in the terms of the liners' source pairs:
+    // (-1, -1) for no entity or an entity that is no boundary.
+    void GetSupportSource(const CEntity *entity, int &kind, int &index) const;
+
+    // The material query being built: always one after loading, unselectable, level 6090.
+    void CreatePendingQuery();
+    CMaterialQuery *GetPendingQuery() const { return m_pendingQuery; }
+    void SetPendingQuerySelectable(bool selectable);
+    void SetFirstQueryPoint(double x, double y);
+    void AddQueryPoint(double x, double y);
+    // Vertex 0 once the query has two vertices, else an all-zero vertex.
+    CPolyVertex GetPendingQueryFirstPoint() const;
+    void DropPendingQueryLastPoint();
+    void UndoPendingQueryPoint();
+    // Drops the rubber-band vertex, numbers the query and starts a new pending query.
+    void FinishPendingQuery(bool sort);
+    void SetQuerySampling(int rule, int count);
+    void SetPendingQueryOwner(QBX_ViewWindow *view);
+    int GetQueryCounter() const { return m_queryCounter; }
+    // Numbering starts again at 1 when no finished query is left.
+    void ResetQueryCounterIfNoQueries();
+
+    // The drawing tool being added.
+    CMeasure *CreateNewTool(int kind);
+    CMeasure *GetNewTool() const { return m_newTool; }
+    // 0 without a new tool.
+    int SetNewToolFirstPoint(double x, double y);
+    void SetNewToolSelectable(bool selectable);
+    void SetNewToolOwner(QBX_ViewWindow *view);
+    void SetNewToolText(const QString &text);
+    // The square or circle constraint while Shift is held.
+    void SetNewToolOption(bool constrained);
+    bool IsNewToolDimension() const;
+    void FinishNewTool();
+
+    // The tool or finished query picked for editing.
+    CEntity *GetSelectedTool() const { return m_selectedTool; }
+    void SetSelectedTool(CEntity *entity) { m_selectedTool = entity; }
+    int SetSelectedToolDragOrigin(const CGeoPoint &point);
+    int DragSelectedTool(const CGeoPoint &point);
+    int SaveSelectedToolGeometry();
+    int RestoreSelectedToolGeometry();
+
+    // The auto-text the next text box receives.
+    void SetPendingToolText(const QString &text) { m_pendingToolText = text; }
+    QString GetPendingToolText() const { return m_pendingToolText; }
+    // The view in which the current multi-click input started.
+    void SetInputView(QBX_ViewWindow *view) { m_inputView = view; }
+    bool IsInputView(const QBX_ViewWindow *view) const { return m_inputView == view; }
+
+    // The value of the results mesh at the point; DBL_MAX without results.
+    double GetValueAtPoint(double x, double y, const CUbiquitousJointSettings *joints,
+                           const QString &userDataName, double *totalNormal = nullptr,
+                           double *totalShear = nullptr, double planeAngle = 0,
+                           double *effectiveNormal = nullptr, double *effectiveShear = nullptr);
+
+    // The drawing-tools file next to the model.
+    void PrepareToolsFile(CToolsFile &file) const;
+    void SetToolsFileFilter(CToolsFile &file) const;
+    bool TransferToolsFile(QWidget *view, bool write, bool silent);
+    bool SaveToolsFile(QWidget *view, bool silent) { return TransferToolsFile(view, true, silent); }
+    bool ImportToolsFileWithDialog(QWidget *view) { return TransferToolsFile(view, false, false); }
+    bool ImportToolsFile(QWidget *view, const QString &path);
+
+    // Material-query points read from a points-value file.
+    void AddQueryRecord(double x, double y, double value);
+    void StartNextQueryGroup() { ++m_queryGroup; }
+    void ClearQueryRecords();
+    const CQueryRecord &GetQueryRecord(int index) const { return m_queryRecords[size_t(index)]; }
+    int GetLastQueryRecordIndex() const { return int(m_queryRecords.size()) - 1; }
+
+    // Clipboard texts of the picked support and queries (selection set 24, in order). Each
+    // returns true when it put text on the clipboard.
+    bool CopyBoltsText(int stageIndex);
+    bool CopyJointsText();
+    bool CopyLinersText(int stage);
+    bool CopyQueriesText(int dataId, int userIndex, int stage, int referenceStage);
+    // The same for the stages (from 1) ticked in the Graph Data dialog.
+    bool CopyBoltsTextForStages(const std::vector<int> &stages);
+    bool CopyJointsTextForStages(const std::vector<int> &stages);
+    bool CopyLinersTextForStages(const std::vector<int> &stages);
+    QString FormatQueriesText(int dataId, int userIndex, int stage, int referenceStage) const;
+    QString FormatQueryRecordsText() const { return ::FormatQueryRecordsText(m_queryRecords); }
+    QString FormatLinersText(int stage) const;
+
+    // The user data functions: the functions file (user data folder first, then the installed
+    // one) and the settings.
+    const CUserDataFunctionList &GetUserFunctions() const { return m_userFunctions; }
+    CUserDataFunctionList &GetUserFunctions() { return m_userFunctions; }
+    // Where the functions file is read from (and, for the user's folder, written to).
+    QString GetUserFunctionsFilePath(bool forWriting) const;
+    void ReadUserFunctionsFile();
+    // Writes the settings and then the file; false (with a message for the file) on failure.
+    bool SaveUserFunctions();
+
+private:
+    bool putOnClipboard(const QString &text);
+    std::vector<CEntity *> pickedEntities() const;
+    void deleteNewTool();
+
+    CMaterialQuery *m_pendingQuery = nullptr;
+    CMeasure *m_newTool = nullptr;
+    CEntity *m_selectedTool = nullptr;
+    QBX_ViewWindow *m_inputView = nullptr;
+    QString m_pendingToolText;
+    int m_queryCounter = 0;
+    int m_infoReportMode = 0;
+    int m_chartType = kResultsViewChart;
+    std::vector<CQueryRecord> m_queryRecords;
+    int m_queryGroup = 0;
+    CUserDataFunctionList m_userFunctions;
 };

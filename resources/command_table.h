@@ -28,8 +28,8 @@ const CommandInfo *FindCommand(int id);
 // The menu text with its shortcut after a tab ("&Open...\tCtrl+O"); empty for an unknown id.
 QString CommandMenuText(int id);
 
-// A new action for the command (text, shortcut, tool-tip, icon and id); unknown ids get the
-// text "Command <id>".
+// A new action for the command (text, shortcut, tool-tip and id); unknown ids get the text
+// "Command <id>". Pictures come from the toolbars that hold the command (CommandIcon).
 QAction *CreateCommandAction(int id, QObject *parent);
 // The command id an action carries; 0 for none.
 int CommandIdOfAction(const QAction *action);

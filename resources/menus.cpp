@@ -404,15 +404,20 @@ const std::map<int, const char *> kMenus = {
 >Drawing
  44074
  44286
+ 44327
+ 44328
 >ExDrawing
  44074
  44286
+ 44327
+ 44328
  44032
  44033
 >Default
  44062
  44063
 >Series
+ 44075
  44315
 >Legend
  44062
@@ -420,39 +425,85 @@ const std::map<int, const char *> kMenus = {
  44167
  44042
 >Bolts
- 44455
+ 44067
  44048
+ -
+ 44210
+ 44214
+ 44213
+ -
+ 44455
+ 44456
+ 44249
 >EditTools
+ 44064
+ 44154
  44282
+ -
+ 44289
+ 44306
 >TextTool
+ 44065
  44066
+ 44155
  44282
  44309
+ -
+ 44290
+ 44307
 >QueryGraphing
- 44074
+ 44084
+ 44086
+ 44085
  44035 Add from &File...
->Deleting
+ -
  44074
+>Deleting
  44072
  44073
->WriteQuery
+ -
  44074
+>WriteQuery
  44072 Write &Selected
  44073 Write &All
+ -
+ 44074
 >Graphing
+ 44070
+ 44071
+ 44079
+ -
  44074
 >Joints
+ 44078
  44077
+ -
+ 44212
+ 44216
+ -
+ 44459
+ 44460
+ 44239
 >ZoomWindow
  44068
 >ZoomTools
  44068 &Done
 >Contour
+ 44064
 >Liners
- 44457
+ 44115
  44116
+ -
+ 44211
+ 44215
+ -
+ 44457
+ 44458
+ 44243
 >TarnoGrids
 >TarnoGraphing
+ 44086
+ -
  44074
 >SoilCells
  44062
@@ -472,26 +523,55 @@ const std::map<int, const char *> kMenus = {
 >TarnoQuery
  44068
 >VX_External
+ 44221
+ 44220
 >VX_Material
 >WS_Mesh
+ 44226
+ 44334
+ 44335
+ 44362
+ -
+ 44397
+ 44398
+ -
+ 44364
+ 44365
+ -
+ 44336
 >PageBreak
  44264
  44265
  44266
 >VX_Piezo
 >WaterSymbol
+ 44064
+ 44154
  44282 &Copy
 >ContourLabels
+ 44064
+ 44154
  44315
  44282 &Copy
 >DischargeSection
+ 44321
 >PolyLineTool
+ 44064
+ 44154
  44282
  44309
+ -
+ 44366
+ 44367
 >FOS_text
 >ToggleShowValues
+ 44455 All Bolts On
+ 44458 All Liners On
+ 44460 All Joints On
+ -
  44074 &Done
 >StructuralInterfaces
+ 44115
  44457
 >SSRzone
  44462

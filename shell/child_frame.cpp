@@ -10,8 +10,12 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,26 @@ void SendCommand(QBX_View *view, int id)
         return;
     if (QBX_App *app = QBX_GetApp())
         app->onCommand(id);
+}
+
+// The child frames of the document's views, in the order of its views.
+std::vector<CChildFrame *> FramesOfDocument(QBX_Doc *document)
+{
+    std::vector<CChildFrame *> frames;
+    if (!document)
+        return frames;
+    for (QBX_View *view : document->GetViews()) {
+        CChildFrame *frame = CChildFrame::GetFrameOfView(view);
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+void UpdateFrameTitlesOf(QBX_Doc *document)
+{
+    for (CChildFrame *frame : FramesOfDocument(document))
+        frame->OnUpdateFrameTitle();
 }
 
 QMenu *FindPopup(QMenu *menu, const QString &title)
@@ -107,6 +131,14 @@ void CStageTabWnd::mousePressEvent(QMouseEvent *event)
     QTabBar::mousePressEvent(event);
 }
 
+CChildFrame *CChildFrame::GetFrameOfView(const QBX_View *view)
+{
+    for (QWidget *up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto *frame = qobject_cast<CChildFrame *>(up))
+            return frame;
+    return nullptr;
+}
+
 CChildFrame::CChildFrame(QWidget *parent)
     : QBX_ChildFrame(parent)
 {
@@ -141,8 +173,18 @@ bool CChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
     m_tabs->SetView(view);
     m_firstStage = 1;
     m_lastStage = 1;
-    if (document)
+    if (document) {
         connect(document, &QBX_Doc::TitleChanged, this, &CChildFrame::OnUpdateFrameTitle);
+        // The other windows of the document are numbered once it has more than one; the
+        // numbers change again when a window goes.
+        QPointer<QBX_Doc> owner = document;
+        connect(this, &QObject::destroyed, document, [owner] {
+            QMetaObject::invokeMethod(
+                owner.data(), [owner] { UpdateFrameTitlesOf(owner); }, Qt::QueuedConnection);
+        });
+    }
+    connect(view, &QWidget::windowTitleChanged, this, &CChildFrame::OnUpdateFrameTitle);
+    UpdateFrameTitlesOf(document);
     OnUpdateFrameTitle();
     return true;
 }
@@ -197,6 +239,17 @@ bool CChildFrame::QuerySaveDrawingTools(bool cancelOffered)
     return false;
 }
 
+int CChildFrame::GetWindowNumber() const
+{
+    QBX_View *view = GetView();
+    const std::vector<CChildFrame *> frames
+        = FramesOfDocument(view ? view->GetDocument() : nullptr);
+    if (frames.size() < 2)
+        return 0;
+    const auto found = std::find(frames.begin(), frames.end(), this);
+    return found == frames.end() ? 0 : int(found - frames.begin()) + 1;
+}
+
 void CChildFrame::OnUpdateFrameTitle()
 {
     QBX_View *view = GetView();
@@ -204,13 +257,18 @@ void CChildFrame::OnUpdateFrameTitle()
     if (!document)
         return;
     QString title = document->GetTitle();
-    if (!view->windowTitle().isEmpty())
+    if (!view->windowTitle().isEmpty()) {
+        if (const int number = GetWindowNumber(); number > 0)
+            title += QLatin1Char(':') + QString::number(number);
         title += QLatin1Char(':') + view->windowTitle();
+    }
     const CResultsViewLink *results = ResultsView();
     if ((results && results->AreToolsOrLinesChanged()) || document->IsModified())
         title += QLatin1Char('*');
     if (windowTitle() != title)
         setWindowTitle(title);
+    if (auto *mainFrame = qobject_cast<QBX_MainFrame *>(QBX_App::GetMainWindow()))
+        mainFrame->OnUpdateFrameTitle();
 }
 
 void CChildFrame::closeEvent(QCloseEvent *event)

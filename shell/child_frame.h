@@ -61,6 +61,9 @@ public:
     explicit CChildFrame(QWidget *parent = nullptr);
     ~CChildFrame() override;
 
+    // The child frame that holds the view (the view tells it its stages); null for none.
+    static CChildFrame *GetFrameOfView(const QBX_View *view);
+
     bool OnCreateClient(QBX_Doc *document, const ViewFactory &makeView) override;
 
     // Rebuilds the tabs for stages first..last and activates the tab of the current stage;
@@ -69,7 +72,12 @@ public:
     // Asks whether to save the active results view's changed drawing tools; true when the user
     // cancelled (or, with Cancel offered, when saving failed so that the tools are not lost).
     bool QuerySaveDrawingTools(bool cancelOffered);
+    // Title: the document's title, then (when the view has a text) ":N" for the N-th of
+    // several windows of the document and ":" with the view's text; "*" for changed tools or a
+    // modified document.
     void OnUpdateFrameTitle();
+    // The frame's number among the document's windows; 0 while it has only one.
+    int GetWindowNumber() const;
 
     CStageTabWnd *GetStageTabs() const { return m_tabs; }
     int GetFirstStage() const { return m_firstStage; }

@@ -9,7 +9,9 @@
 #include "shell/toolbar_resources.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -36,7 +38,14 @@ QBX_MainFrame::QBX_MainFrame(QWidget *parent)
     setCentralWidget(m_mdiArea);
 }
 
-QBX_MainFrame::~QBX_MainFrame() = default;
+QBX_MainFrame::~QBX_MainFrame()
+{
+    // Hiding the children while the window goes activates other MDI windows: nothing of this
+    // frame answers any more.
+    m_mdiArea->disconnect(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
 
 bool QBX_MainFrame::OnCreate()
 {
@@ -46,7 +55,82 @@ bool QBX_MainFrame::OnCreate()
     if (SetToolBarDropDowns())
         m_toolBars.DockAll(this);
     AddKeyTextsToToolTips();
+    qApp->installEventFilter(this);
+    m_appTitle = windowTitle();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &QBX_MainFrame::OnUpdateFrameTitle);
     return true;
+}
+
+void QBX_MainFrame::OnUpdateFrameTitle()
+{
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    QString title = m_appTitle;
+    if (active && !active->windowTitle().isEmpty())
+        title = title.isEmpty() ? active->windowTitle()
+                                : title + QStringLiteral(" - ") + active->windowTitle();
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    m_mdiTabs.Refresh();
+}
+
+void QBX_MainFrame::CreateMDITabs()
+{
+    const QBX_App *app = QBX_GetApp();
+    const QString key = app ? app->GetRegistryKeyPath(QBX_App::kKeyPreferences) : QString();
+    m_mdiTabs.Init(key, this, m_mdiArea,
+                   CMDITabManager::kTabsBelow | CMDITabManager::kFromTwoWindows);
+    // Switched on and back to the state read, so that a stored "off" is written again.
+    const bool shown = m_mdiTabs.IsShown();
+    m_mdiTabs.SetShown(true);
+    m_mdiTabs.SetShown(shown);
+}
+
+void QBX_MainFrame::OnSetPreviewMode(bool on)
+{
+    if (on == m_inPreview)
+        return;
+    m_inPreview = on;
+    if (on) {
+        m_tabsBeforePreview = m_mdiTabs.IsShown();
+        if (m_tabsBeforePreview)
+            m_mdiTabs.Toggle(false);
+    } else if (m_tabsBeforePreview && !m_mdiTabs.IsShown()) {
+        m_mdiTabs.Toggle(false);
+        m_tabsBeforePreview = false;
+    }
+}
+
+bool QBX_MainFrame::PreTranslateKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Shift)
+        return false;
+    QBX_ViewCAD *view = GetActiveCADView();
+    if (!view)
+        return false;
+    view->ForwardKey(event->type() == QEvent::KeyPress,
+                     QBX_ViewCAD::VirtualKeyFromQt(Qt::Key_Shift));
+    return true;
+}
+
+bool QBX_MainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QMainWindow::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    // A key the receiver leaves passes on to its parents: act on its first delivery only. The
+    // next key (an auto-repeat too) may reuse the address, but it starts at the focus widget.
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool propagated = event == m_lastKeyEvent && key->timestamp() == m_lastKeyTime
+        && m_lastKeyTarget && widget != m_lastKeyTarget && widget->isAncestorOf(m_lastKeyTarget);
+    m_lastKeyEvent = event;
+    m_lastKeyTime = key->timestamp();
+    m_lastKeyTarget = widget;
+    if (!propagated && PreTranslateKey(key))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QBX_View *QBX_MainFrame::GetActiveView() const

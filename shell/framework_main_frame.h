@@ -3,9 +3,11 @@
 // every child window when the frame closes.
 #pragma once
 
+#include "shell/mdi_tab_manager.h"
 #include "shell/toolbar_manager.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 class QBX_Doc;
 class QBX_View;
 class QBX_ViewCAD;
+class QKeyEvent;
 class QMdiArea;
 class QMenu;
 
@@ -39,8 +42,18 @@ public:
     // The framework has no status bar of its own in this program: no effect.
     virtual void SetStatusText(const QString &text) { (void)text; }
     bool IsInPrintPreview() const { return m_inPreview; }
-    void SetPreviewMode(bool on) { m_inPreview = on; }
+    // Entering print preview hides the window tabs without storing the setting; leaving it shows
+    // them again when they were shown.
+    void OnSetPreviewMode(bool on);
     void RecalcBars();
+    // The frame's title: the program's title, then " - " and the active window's title; the
+    // window tabs follow the titles.
+    void OnUpdateFrameTitle();
+
+    // The window tabs below the MDI area, from the "MDI_Tabs_Setting" preference (style 6: tabs
+    // below, shown from two windows on).
+    void CreateMDITabs();
+    CMDITabManager &GetMDITabs() { return m_mdiTabs; }
 
     // The key text bound to the command ("Ctrl+O"); false when there is none.
     static bool FindAcceleratorText(int commandId, QString &text);
@@ -61,6 +74,11 @@ protected:
     // GetToolBarDropDownMenu.
     bool SetDropDown(int toolBarId, int commandId);
 
+    // A key press or release meant for a widget of this frame, seen once before the widget gets
+    // it; true swallows it. The framework hands Shift to the active drawing view.
+    virtual bool PreTranslateKey(QKeyEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -70,7 +88,13 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QBX_ToolBarManager m_toolBars;
     std::map<int, std::unique_ptr<QMenu>> m_dropDownMenus;
+    CMDITabManager m_mdiTabs;
+    const QEvent *m_lastKeyEvent = nullptr;
+    quint64 m_lastKeyTime = 0;
+    QPointer<QWidget> m_lastKeyTarget;
+    QString m_appTitle;
     bool m_inPreview = false;
+    bool m_tabsBeforePreview = false;
     bool m_sizeChanged = false;
     bool m_closingAll = false;
 };

@@ -6,6 +6,7 @@
 #include "framework/app/doc.h"
 #include "framework/app/instance_marker.h"
 #include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
 #include "framework/app/undo_manager.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/child_frame.h"
@@ -15,8 +16,10 @@
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
 #include "shell/mru_file_manager.h"
+#include "shell/results_view_link.h"
 #include "shell/results_window_factories.h"
 #include "shell/settings_keys.h"
+#include "shell/toolbar_resources.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -156,8 +159,9 @@ bool CLumiscopeApp::InitInstance()
     QBX_UndoManager::SetTempFolderName(QStringLiteral("QuillmooreTemp") + GetProductString(1));
     QBX_UndoManager::SetRecoveryKey(GetRegistryKeyPath(kKeyRoot));
     QBX_UndoManager::SetSnapshotExtensions({GetProductString(0)});
+    // Only the first copy of this user empties the temporary folder: a running copy's files stay.
     if (!m_instanceMarker->OtherInstanceRunning())
-        QBX_UndoManager::CleanTempFolderKeepingRecovery(true);
+        CleanTempFolder({}, true);
 
     ProcessCommandLine();
     // A file that could not be opened has shown its message; the program stays up.
@@ -327,25 +331,36 @@ void CLumiscopeApp::BuildMenus()
     {
         int templateIndex;
         int menuId;
-        bool maintenance;
+        bool decorated; // popup pictures and the maintenance popups
+        std::vector<int> toolBarImages;
     };
     const Shared shared[] = {
-        {kInfoViewerTemplate, kInfoViewerMenu, true}, {kSlopeChartTemplate, kChartMenu, true},
-        {kChartTemplate, kChartMenu, true},           {kMeshTemplate, kMeshMenu, false},
-        {kResultsTemplate, kResultsMenu, true},
+        {kInfoViewerTemplate, kInfoViewerMenu, true, {6000, 6009, 6028, 6030}},
+        {kSlopeChartTemplate, kChartMenu, true, {6000, 6009, 6013, 6022, 6031, 6028, 6030}},
+        {kChartTemplate, kChartMenu, true, {6000, 6009, 6013, 6022, 6031, 6028, 6030}},
+        {kMeshTemplate, kMeshMenu, false, {6000, 6009, 6006, 6008, 6028, 6030}},
+        {kResultsTemplate,
+         kResultsMenu,
+         true,
+         {6019, 6022, 6031, 6013, 6009, 6000, 6008, 6006, 6010, 6012, 6016, 6028, 6030, 6033}},
     };
     const QString maintenanceTitle = settingskeys::kProgramName + QStringLiteral("Moonstrap");
     for (const Shared &entry : shared) {
         std::unique_ptr<QMenu> menu = LoadMenuResource(entry.menuId);
         if (!menu)
             continue;
-        if (entry.maintenance)
+        AddToolBarImages(menu.get(), entry.toolBarImages);
+        if (entry.decorated) {
+            AddPopupImages(menu.get());
             AddMaintenanceMenus(menu.get(), kMaintenanceMenu, maintenanceTitle);
+        }
         ConnectMenuCommands(menu.get());
         m_templates[size_t(entry.templateIndex)]->SetSharedMenu(std::move(menu));
     }
     m_defaultMenu = LoadMenuResource(kMainFrameResource);
     if (m_defaultMenu) {
+        AddToolBarImages(m_defaultMenu.get(), {6000, 6009, 6028, 6030});
+        AddPopupImages(m_defaultMenu.get());
         AddMaintenanceMenus(m_defaultMenu.get(), kMaintenanceMenu, maintenanceTitle);
         ConnectMenuCommands(m_defaultMenu.get());
         ShowMenuInBar(m_mainFrame->menuBar(), m_defaultMenu.get());
@@ -419,6 +434,12 @@ void CLumiscopeApp::UpdateRecentMenus(QMenu *menu)
     if (m_mru)
         for (const std::unique_ptr<CMruFileList> &list : m_mru->GetLists())
             list->UpdateMenu(menu, current);
+    // The status bar names the whole path of a recent file while its item is under the mouse.
+    for (QAction *action : menu->actions()) {
+        QString text;
+        if (GetRecentFileStatusText(CommandIdOfAction(action), text))
+            action->setStatusTip(text);
+    }
 }
 
 std::unique_ptr<QMenu> CLumiscopeApp::LoadMenuResource(int id)
@@ -499,10 +520,14 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
         return nullptr;
     }
     document->SetPathName(full);
-    if (!results->CreateFrame(document, GetMdiArea())) {
+    QBX_ChildFrame *frame = results->CreateFrame(document, GetMdiArea());
+    if (!frame) {
         document->OnCloseDocument();
         return nullptr;
     }
+    // The new view's first update, once its window and document are complete.
+    if (QBX_View *view = frame->GetView())
+        view->OnInitialUpdate();
     AddToRecentFileList(full);
     return document;
 }
@@ -651,12 +676,9 @@ bool CLumiscopeApp::DoPromptFileName(QString &fileName, int titleId, unsigned fl
                 ImportToolsFile(resultsView, path);
             continue;
         }
-        if (count > 1)
-            SetStatusPaneText(OpeningStatusText(int(i + 1), int(count)));
+        // Unlike the framework's own Open, no status text is shown while the files open.
         OpenDocumentFile(path);
     }
-    if (count > 1)
-        SetStatusPaneText(QString());
     return true;
 }
 
@@ -666,8 +688,24 @@ void CLumiscopeApp::ImportToolsFile(QBX_View *view, const QString &path)
     if (!document)
         return;
     Q_EMIT ToolsFileChosen(view, path);
-    if (ImportResultsToolsFile(document, view, path))
+    // A results view loads the file into its document itself.
+    auto *results = dynamic_cast<CResultsViewLink *>(view);
+    const bool loaded
+        = results ? results->ImportToolsFile(path) : ImportResultsToolsFile(document, view, path);
+    if (loaded)
         document->UpdateAllViews(nullptr, 0);
+}
+
+void CLumiscopeApp::RestoreMainFramePosition(QWidget *frame)
+{
+    // The framework keeps the frame to store its placement at closing.
+    QBX_App::RestoreMainFramePosition(frame);
+    auto *mainFrame = qobject_cast<CMainFrame *>(frame);
+    if (!mainFrame)
+        return;
+    mainFrame->showNormal();
+    if (!mainFrame->RestoreWindowState())
+        mainFrame->showMaximized();
 }
 
 void CLumiscopeApp::FocusCommandBox()

@@ -146,6 +146,8 @@ Q_SIGNALS:
 
 protected:
     QBX_Doc *OpenDocumentFromFile(const QString &path) override;
+    // The main frame's own placement ("Window State"); maximised when none is stored.
+    void RestoreMainFramePosition(QWidget *frame) override;
     void AddToRecentFolders(const QString &folder) override;
     bool OnRecentListCommand(int id) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

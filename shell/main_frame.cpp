@@ -12,6 +12,7 @@
 #include "shell/results_view_link.h"
 #include "shell/settings_keys.h"
 #include "shell/status_bar.h"
+#include "shell/toolbar_resources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,17 +48,20 @@ struct DropDownPopup
 {
     int command;
     const char *popup;
+    int images; // the toolbar whose pictures the items take (with 6009); 0 for none
 };
+// clang-format off
 const DropDownPopup kDropDownPopups[] = {
-    {44025, "AddQuery"},         {44051, "Animate"},    {44054, "DeleteTools"},
-    {44058, "AddFavouriteText"}, {44059, "Arrow"},      {44083, "ShowValues"},
-    {44094, "Elements"},         {44095, "Bolts"},      {44096, "Joints"},
-    {44097, "Liners"},           {44098, "Yield"},      {44147, "Rectangle"},
-    {44191, "ScaleImage"},       {44202, "GW_Vectors"}, {44204, "PondedWater"},
-    {44205, "IsoLine"},          {44227, "GW_AddFlow"}, {44279, "PolyLine"},
-    {44342, "Deformation"},      {44347, "Restraints"}, {44368, "Boundaries"},
-    {44386, "GW_BCs"},           {57601, "File"},
+    {44025, "AddQuery", 6016},         {44051, "Animate", 0},       {44054, "DeleteTools", 0},
+    {44058, "AddFavouriteText", 6016}, {44059, "Arrow", 0},         {44083, "ShowValues", 6016},
+    {44094, "Elements", 6016},         {44095, "Bolts", 6016},      {44096, "Joints", 6016},
+    {44097, "Liners", 6016},           {44098, "Yield", 6016},      {44147, "Rectangle", 0},
+    {44191, "ScaleImage", 0},          {44202, "GW_Vectors", 6033}, {44204, "PondedWater", 6033},
+    {44205, "IsoLine", 6016},          {44227, "GW_AddFlow", 6033}, {44279, "PolyLine", 6016},
+    {44342, "Deformation", 6016},      {44347, "Restraints", 6016}, {44368, "Boundaries", 6016},
+    {44386, "GW_BCs", 6033},           {57601, "File", 6000},
 };
+// clang-format on
 
 constexpr int kIconWidth = 32;
 constexpr int kIconHeight = 32;
@@ -86,8 +90,7 @@ CMainFrame::CMainFrame(QWidget *parent)
 
 CMainFrame::~CMainFrame()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    GetMdiArea()->disconnect(this);
 }
 
 bool CMainFrame::OnCreate()
@@ -107,7 +110,7 @@ bool CMainFrame::OnCreate()
         OnChildActivate(true, window, m_activeChild);
         m_activeChild = window;
     });
-    qApp->installEventFilter(this);
+    WatchDisplayChanges();
 
     // The panes follow the active document the way menu items do: on idle time.
     m_idleUpdate = new QTimer(this);
@@ -116,6 +119,7 @@ bool CMainFrame::OnCreate()
     m_idleUpdate->start();
     UpdateStatusPanes();
 
+    CreateMDITabs();
     setProperty(kWindowProperty, 1);
     return true;
 }
@@ -138,9 +142,12 @@ bool CMainFrame::SetToolBarDropDowns()
 std::unique_ptr<QMenu> CMainFrame::GetToolBarDropDownMenu(int commandId)
 {
     const char *popupName = nullptr;
+    int images = 0;
     for (const DropDownPopup &entry : kDropDownPopups)
-        if (entry.command == commandId)
+        if (entry.command == commandId) {
             popupName = entry.popup;
+            images = entry.images;
+        }
     QBX_App *app = QBX_GetApp();
     std::unique_ptr<QMenu> resource = popupName && app ? app->LoadMenu(kDropDownMenus) : nullptr;
     if (resource) {
@@ -149,6 +156,11 @@ std::unique_ptr<QMenu> CMainFrame::GetToolBarDropDownMenu(int commandId)
             if (!popup || popup->title() != QLatin1String(popupName))
                 continue;
             popup->setParent(nullptr, popup->windowFlags());
+            // File's items take the pictures of the file toolbar alone.
+            if (images == 6000)
+                AddToolBarImages(popup, {6000});
+            else if (images != 0)
+                AddToolBarImages(popup, {images, kDropDownImages});
             return std::unique_ptr<QMenu>(popup);
         }
     }
@@ -541,33 +553,48 @@ void CMainFrame::changeEvent(QEvent *event)
         ReloadChangedDocuments();
 }
 
-bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
+bool CMainFrame::PreTranslateKey(QKeyEvent *key)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QBX_MainFrame::eventFilter(watched, event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
-        return QBX_MainFrame::eventFilter(watched, event);
-    // A key the receiver leaves passes on to its parents: act on its first delivery only.
-    const bool propagated
-        = event == m_lastKeyEvent && m_lastKeyTarget && widget->isAncestorOf(m_lastKeyTarget);
-    m_lastKeyEvent = event;
-    m_lastKeyTarget = widget;
-    if (propagated)
-        return QBX_MainFrame::eventFilter(watched, event);
     QBX_View *view = GetActiveView();
     auto *results = dynamic_cast<CResultsViewLink *>(view);
     auto *document = view ? qobject_cast<CLumiscopeDoc *>(view->GetDocument()) : nullptr;
-    if (!results || !document)
-        return QBX_MainFrame::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const int mode = document->GetMouseMode();
-    if (type == QEvent::KeyPress && key->key() == Qt::Key_Delete && mode == kModeDeleteKey) {
-        results->OnDeleteKey();
-    } else if (key->key() == Qt::Key_Shift && (mode == kModeShiftA || mode == kModeShiftB)) {
-        results->OnShiftKey(type == QEvent::KeyPress);
-        view->update();
+    if (results && document) {
+        const int mode = document->GetMouseMode();
+        const bool press = key->type() == QEvent::KeyPress;
+        if (press && key->key() == Qt::Key_Delete && mode == kModeDeleteKey) {
+            results->OnDeleteKey();
+        } else if (key->key() == Qt::Key_Shift && (mode == kModeShiftA || mode == kModeShiftB)) {
+            results->OnShiftKey(press);
+            view->update();
+        }
     }
-    return QBX_MainFrame::eventFilter(watched, event);
+    return QBX_MainFrame::PreTranslateKey(key);
+}
+
+void CMainFrame::OnDisplayChange()
+{
+    for (CLumiscopeDoc *document : GetResultsDocuments()) {
+        document->GetEntityManagerObject().RecreateBackBuffer();
+        document->UpdateAllViews();
+    }
+}
+
+void CMainFrame::WatchDisplayChanges()
+{
+    const auto watchScreen = [this](QScreen *screen) {
+        connect(screen, &QScreen::geometryChanged, this, &CMainFrame::OnDisplayChange,
+                Qt::UniqueConnection);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &CMainFrame::OnDisplayChange,
+                Qt::UniqueConnection);
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &CMainFrame::OnDisplayChange,
+                Qt::UniqueConnection);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen *screen) {
+        watchScreen(screen);
+        OnDisplayChange();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &CMainFrame::OnDisplayChange);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &CMainFrame::OnDisplayChange);
 }

@@ -76,6 +76,10 @@ public:
     void FillDataTypeCombo();
     void OnSelChangeDataTypeCombo();
 
+    // The display changed (resolution, screens, pixel density): every results document's entity
+    // manager makes its back buffer again before the next drawing.
+    void OnDisplayChange();
+
     // Writes every status pane's text from the active document.
     void UpdateStatusPanes();
     // The text of a status pane for the document (null: no results document active).
@@ -106,12 +110,13 @@ protected:
     std::unique_ptr<QMenu> GetToolBarDropDownMenu(int commandId) override;
     bool OnClose() override;
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool PreTranslateKey(QKeyEvent *key) override;
 
 private:
     bool CreateStatusBar();
     void CreateCommandBar();
     bool AddToolBarCombo();
+    void WatchDisplayChanges();
 
     CMainStatusBar *m_statusBar = nullptr;
     CDataTypeComboBox *m_quantityCombo = nullptr;
@@ -120,8 +125,6 @@ private:
     QString m_promptText;
     QTimer *m_idleUpdate = nullptr;
     QPointer<QMdiSubWindow> m_activeChild;
-    const QEvent *m_lastKeyEvent = nullptr;
-    QPointer<QWidget> m_lastKeyTarget;
     double m_x = DBL_MAX;
     double m_y = DBL_MAX;
     bool m_reloading = false;

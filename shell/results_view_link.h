@@ -38,6 +38,14 @@ public:
     virtual bool SaveToolsAndLines() = 0;
     virtual void SetToolsUnchanged() = 0;
 
+    // Loads a drawing-tools file chosen in File Open into the view's document for this view;
+    // false when nothing was loaded (the view tells the user why).
+    virtual bool ImportToolsFile(const QString &path)
+    {
+        (void)path;
+        return false;
+    }
+
     // Modifier state for the mouse modes that depend on Shift, and the Delete key.
     virtual void OnShiftKey(bool down) { (void)down; }
     virtual void OnDeleteKey() { }

@@ -182,6 +182,23 @@ void CMainStatusBar::OnPaneClicked(int id)
         pane->update();
 }
 
+void CMainStatusBar::OnPaneRightClicked(int id)
+{
+    CLumiscopeDoc *document = GetActiveDocument();
+    if (!document)
+        return;
+    if (id == m_nGridId) {
+        document->ShowGridSnapDialog(kGridDialog, GetActiveMDIView());
+    } else if (id == m_nSnapId || (m_nOrthoId != -1 && id == m_nOrthoId)
+               || (m_nOsnapId != -1 && id == m_nOsnapId)) {
+        document->ShowGridSnapDialog(kSnapDialog, GetActiveMDIView());
+    } else {
+        return;
+    }
+    if (CStatusPane *pane = GetPane(id))
+        pane->update();
+}
+
 QString CMainStatusBar::HoverTip(int id) const
 {
     if (id == m_nGridId)
@@ -207,6 +224,9 @@ bool CMainStatusBar::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             OnPaneClicked(pane->GetId());
+        else if (event->type() == QEvent::MouseButtonPress
+                 && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            OnPaneRightClicked(pane->GetId());
         break;
     case QEvent::Enter:
         if (m_bTips) {

@@ -39,6 +39,8 @@ class CMainStatusBar : public QStatusBar
     Q_OBJECT
 public:
     enum : int { kMessagePane = 0, kCoordinatesPane = 44269 };
+    // Kinds of the document's grid and snap dialog.
+    enum : int { kGridDialog = 0, kSnapDialog = 1 };
     static constexpr const char *kTipsValue = "control_tooltips";
     static constexpr const char *kBarTip = "TIP: Click on the status bar items";
     static constexpr const char *kPaneTip = "Click on Status Bar to Toggle Items";
@@ -73,6 +75,9 @@ public:
 
     // A click on the pane: toggles or steps its state in the active document.
     void OnPaneClicked(int id);
+    // A right click on the grid pane opens the document's grid dialog; on the snap, ortho or
+    // object-snap pane its snap dialog.
+    void OnPaneRightClicked(int id);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "shell/toolbar_manager.h"
 
+#include "resources/command_icons.h"
 #include "resources/command_table.h"
 
 #include <QAction>
@@ -78,8 +79,11 @@ int QBX_ToolBarManager::CreateAll(QMainWindow *parentFrame)
         for (const int command : *buttons) {
             if (command == 0)
                 bar->addSeparator();
-            else
-                bar->addAction(CreateCommandAction(command, bar));
+            else {
+                QAction *action = CreateCommandAction(command, bar);
+                action->setIcon(CommandIcon(command));
+                bar->addAction(action);
+            }
         }
         parentFrame->addToolBar(Qt::TopToolBarArea, bar);
         m_aToolBars.push_back(bar);

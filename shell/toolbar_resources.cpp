@@ -1,6 +1,13 @@
 #include "shell/toolbar_resources.h"
 
+#include "resources/command_icons.h"
+#include "resources/command_table.h"
+
+#include <QAction>
+#include <QMenu>
+
 #include <map>
+#include <set>
 
 namespace {
 
@@ -34,4 +41,45 @@ std::optional<std::vector<int>> GetToolBarResource(int id)
     if (found == kToolBars.end())
         return std::nullopt;
     return found->second;
+}
+
+void AddToolBarImages(QMenu *menu, const std::vector<int> &toolBars)
+{
+    if (!menu)
+        return;
+    std::set<int> commands;
+    for (const int id : toolBars)
+        if (const std::optional<std::vector<int>> buttons = GetToolBarResource(id))
+            commands.insert(buttons->begin(), buttons->end());
+    commands.erase(0);
+    std::vector<QMenu *> open = {menu};
+    while (!open.empty()) {
+        QMenu *current = open.back();
+        open.pop_back();
+        for (QAction *action : current->actions()) {
+            if (QMenu *popup = action->menu()) {
+                open.push_back(popup);
+                continue;
+            }
+            const int id = CommandIdOfAction(action);
+            if (id != 0 && commands.count(id))
+                action->setIcon(CommandIcon(id));
+        }
+    }
+}
+
+void AddPopupImages(QMenu *menu)
+{
+    if (!menu)
+        return;
+    for (QAction *action : menu->actions()) {
+        QMenu *popup = action->menu();
+        if (!popup)
+            continue;
+        if (popup->title() == QLatin1String("&Manuals"))
+            action->setIcon(BitmapIcon(5007));
+        else if (popup->title() == QLatin1String("Quillmoore on the &Web"))
+            action->setIcon(BitmapIcon(5008));
+        AddPopupImages(popup);
+    }
 }

@@ -7,3 +7,12 @@
 
 // The buttons of the toolbar; nothing for an id the program has no toolbar of.
 std::optional<std::vector<int>> GetToolBarResource(int id);
+
+class QMenu;
+
+// Gives every item of the menu (and of its popups) whose command has a button on one of the
+// toolbars that button's picture; other items keep theirs.
+void AddToolBarImages(QMenu *menu, const std::vector<int> &toolBars);
+// Gives the popups of the menu whose titles are "&Manuals" and "Quillmoore on the &Web" their
+// pictures (bitmaps 5007 and 5008).
+void AddPopupImages(QMenu *menu);

@@ -329,7 +329,7 @@ TEST_F(LumiscopeDocTest, CopyFormatCommandsCheckTheirItem)
 TEST_F(LumiscopeDocTest, QuantityNamesAndUnitLabelsFollowTheUnitSystem)
 {
     CLumiscopeDoc doc;
-    doc.SetUserDataTitles({"Ratio"});
+    doc.GetUserFunctions().push_back({CUserDataFunction::kNew, "Ratio", "s1 / s3"});
     EXPECT_EQ(doc.GetDataName(6018, 0), "User Data - Ratio");
     EXPECT_EQ(doc.GetDataName(6018, 1), "User Data - ");
     EXPECT_EQ(doc.GetDataName(6018, -1), "User Data - ");

@@ -4,6 +4,7 @@
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/cad_view.h"
+#include "resources/command_table.h"
 #include "shell/file_dialog.h"
 #include "shell/mru_file_manager.h"
 #include "shell/settings_keys.h"
@@ -286,8 +287,13 @@ TEST_F(AppOpenTest, MenusCarryTheirCommandsAndSwitchWithTheWindow)
     ASSERT_NE(file, nullptr);
     app.UpdateRecentMenus(file);
     QStringList texts;
-    for (QAction *action : file->actions())
+    for (QAction *action : file->actions()) {
         texts.append(action->text());
+        // A recent file's item names the whole path in the status bar.
+        if (CommandIdOfAction(action) == CLumiscopeApp::kFirstRecentFile) {
+            EXPECT_EQ(action->statusTip(), "Open " + model);
+        }
+    }
     EXPECT_TRUE(texts.contains("&Open...")) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("&1 " + model.right(0) + QFileInfo(model).fileName())
                 || std::any_of(texts.begin(), texts.end(),

@@ -90,3 +90,27 @@ TEST(CommandTableTest, ContextMenuPopupsKeepTheirPositions)
 }
 
 } // namespace
+
+TEST(CommandTableTest, ContextPopupsHoldTheCommandsOfTheirModes)
+{
+    std::unique_ptr<QMenu> menu = BuildMenuResource(6011);
+    ASSERT_NE(menu, nullptr);
+    const auto commandsOf = [&menu](int position) {
+        std::vector<int> ids;
+        for (QAction *action : menu->actions()[position]->menu()->actions())
+            if (!action->isSeparator())
+                ids.push_back(CommandIdOfAction(action));
+        return ids;
+    };
+    EXPECT_EQ(commandsOf(11), std::vector<int>({44070, 44071, 44079, 44074})); // Graphing
+    EXPECT_EQ(commandsOf(8), std::vector<int>({44084, 44086, 44085, 44035, 44074}));
+    EXPECT_EQ(commandsOf(33), std::vector<int>({44321})); // DischargeSection
+    EXPECT_EQ(commandsOf(0), std::vector<int>({44074, 44286, 44327, 44328})); // Drawing
+    // Every item of the menu is a command the table knows.
+    for (QAction *popup : menu->actions())
+        for (QAction *action : popup->menu()->actions())
+            if (!action->isSeparator()) {
+                EXPECT_NE(FindCommand(CommandIdOfAction(action)), nullptr)
+                    << CommandIdOfAction(action);
+            }
+}

@@ -39,6 +39,11 @@ public:
     void SetToolsUnchanged() override { toolsChanged = false; }
     void OnShiftKey(bool down) override { shiftKeys.push_back(down); }
     void OnDeleteKey() override { ++deleteKeys; }
+    bool ImportToolsFile(const QString &path) override
+    {
+        importedTools.append(path);
+        return true;
+    }
 
     std::vector<CDataListEntry> list;
     int current = -1;
@@ -50,4 +55,5 @@ public:
     int saves = 0;
     std::vector<bool> shiftKeys;
     int deleteKeys = 0;
+    QStringList importedTools;
 };

@@ -11,7 +11,7 @@
 #include "shell/quantity_combo.h"
 #include "shell/status_bar.h"
 
-#include "main_frame_fake_view.h"
+#include "main_frame_fixture.h"
 #include "temp_environment.h"
 
 #include <QApplication>
@@ -30,90 +30,6 @@
 
 using fixtures::ElementKind;
 using fixtures::FixtureBuilder;
-
-namespace {
-
-// The application with the program's main frame and results windows whose views are fakes.
-class MainFrameApp : public CLumiscopeApp
-{
-public:
-    MainFrameApp()
-    {
-        CDocTemplate *results = GetDocTemplate(kResultsTemplate);
-        results->SetFrameFactory([] { return new CChildFrame; });
-        results->SetViewFactory([this](QBX_Doc *document, QWidget *parent) -> QBX_View * {
-            auto *view = new FakeResultsView(document, parent);
-            views.push_back(view);
-            return view;
-        });
-    }
-    CMainFrame *Frame() const { return qobject_cast<CMainFrame *>(GetMainFrame()); }
-
-    std::vector<QPointer<FakeResultsView>> views;
-
-protected:
-    QMainWindow *CreateMainFrame() override
-    {
-        auto *frame = new CMainFrame;
-        if (!frame->OnCreate()) {
-            delete frame;
-            return nullptr;
-        }
-        return frame;
-    }
-};
-
-class MainFrameTest : public TempEnvironment
-{
-protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        m_oldHandler = QBX_SetMessageHandler([this](const QString &text, auto) {
-            questions.append(text);
-            return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
-        });
-        app = std::make_unique<MainFrameApp>();
-        app->SetCommandLine({});
-    }
-    void TearDown() override
-    {
-        if (app && app->Frame())
-            delete app->Frame();
-        app.reset();
-        QBX_SetMessageHandler(m_oldHandler);
-        TempEnvironment::TearDown();
-    }
-
-    CMainFrame &Start()
-    {
-        EXPECT_TRUE(app->InitInstance());
-        return *app->Frame();
-    }
-
-    // A results window on a document of the results template.
-    FakeResultsView *OpenFakeWindow(const QString &title)
-    {
-        CDocTemplate *results = app->GetDocTemplate(CLumiscopeApp::kResultsTemplate);
-        results->SetDocumentFactory([] { return new CLumiscopeDoc; });
-        QBX_Doc *document = results->CreateDocument();
-        document->SetTitle(title);
-        if (!results->CreateFrame(document, app->GetMdiArea()))
-            return nullptr;
-        return app->views.back();
-    }
-
-    int WindowCount() const { return int(app->GetMdiArea()->subWindowList().size()); }
-
-    std::unique_ptr<MainFrameApp> app;
-    QStringList questions;
-    QList<QMessageBox::StandardButton> answers;
-
-private:
-    QBX_MessageHandler m_oldHandler;
-};
-
-} // namespace
 
 TEST_F(MainFrameTest, ToolbarsDropDownButtonsAndCommandBarArePresent)
 {

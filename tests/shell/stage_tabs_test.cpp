@@ -87,6 +87,8 @@ TEST(StageTabLabel, DefaultNamedAndReferenceLabels)
 
 TEST_F(StageTabsTest, NewFrameShowsOneStageTabAndTheView)
 {
+    EXPECT_EQ(CChildFrame::GetFrameOfView(view), frame);
+    EXPECT_EQ(CChildFrame::GetFrameOfView(nullptr), nullptr);
     EXPECT_EQ(Labels(), QStringList({"Stage 1"}));
     EXPECT_EQ(frame->GetView(), view);
     EXPECT_TRUE(view->chosenTabs.empty());

@@ -1,0 +1,185 @@
+#include "shell/lumiscope_app.h"
+
+#include "framework/app/instance_marker.h"
+#include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
+#include "shell/file_dialog.h"
+
+#include "temp_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppStartTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        m_oldHandler = QBX_SetMessageHandler([](const QString &, auto) { return QMessageBox::Ok; });
+        SetTempFolderName(QStringLiteral("QuillmooreTempVexelLumiscope_6"));
+        m_tempFolder = GetTempFolder();
+    }
+    void TearDown() override
+    {
+        if (m_app && m_app->GetMainFrame())
+            delete m_app->GetMainFrame();
+        m_app.reset();
+        QBX_SetMessageHandler(m_oldHandler);
+        TempEnvironment::TearDown();
+    }
+
+    QString MakeTempFile(const QString &name)
+    {
+        const QString file = m_tempFolder + QLatin1Char('/') + name;
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        return file;
+    }
+
+    void Start()
+    {
+        m_app = std::make_unique<CLumiscopeApp>();
+        m_app->SetCommandLine({});
+        ASSERT_TRUE(m_app->InitInstance());
+    }
+
+    QString m_tempFolder;
+    std::unique_ptr<CLumiscopeApp> m_app;
+
+private:
+    QBX_MessageHandler m_oldHandler;
+};
+
+TEST_F(AppStartTest, FirstCopyEmptiesTheTemporaryFolder)
+{
+    ASSERT_FALSE(m_tempFolder.isEmpty());
+    const QString stale = MakeTempFile("120000000.fea");
+    const QString readOnly = MakeTempFile("120000001.tmp");
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    Start();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(readOnly));
+    EXPECT_TRUE(QFileInfo(m_tempFolder).isDir());
+}
+
+TEST_F(AppStartTest, SecondCopyLeavesTheRunningCopysFilesAlone)
+{
+    ASSERT_FALSE(m_tempFolder.isEmpty());
+    const QString inUse = MakeTempFile("120000000.fea");
+    // The running copy's marker: a live lock under another process number.
+    {
+        QBX_InstanceMarker marker(QString::fromLatin1(CLumiscopeApp::kInstanceName));
+        QDir runtime(env().runtimeDir());
+        const QStringList locks = runtime.entryList({"*.lock"}, QDir::Files);
+        ASSERT_EQ(locks.size(), 1);
+        ASSERT_TRUE(QFile::copy(runtime.filePath(locks[0]),
+                                runtime.filePath(QString(locks[0]).replace(".lock", "0.lock"))));
+    }
+    Start();
+    EXPECT_TRUE(QFileInfo::exists(inUse));
+}
+
+TEST_F(AppStartTest, StartWithoutArgumentsOpensNothing)
+{
+    Start();
+    EXPECT_EQ(m_app->GetActiveView(), nullptr);
+    EXPECT_NE(m_app->GetMainFrame(), nullptr);
+}
+
+// The types the MIME package declares, with their globs.
+std::map<QString, QStringList> ReadMimePackage(const QString &file)
+{
+    std::map<QString, QStringList> types;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return types;
+    QXmlStreamReader xml(&in);
+    QString current;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("mime-type"))
+            current = xml.attributes().value("type").toString();
+        else if (xml.name() == QLatin1String("glob") && !current.isEmpty())
+            types[current].append(xml.attributes().value("pattern").toString());
+    }
+    return xml.hasError() ? std::map<QString, QStringList>() : types;
+}
+
+// The keys of the [Desktop Entry] group of a desktop file.
+std::map<QString, QString> ReadDesktopEntry(const QString &file)
+{
+    std::map<QString, QString> entry;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return entry;
+    bool inGroup = false;
+    for (const QString &line : QString::fromUtf8(in.readAll()).split('\n')) {
+        if (line.startsWith('['))
+            inGroup = line.trimmed() == "[Desktop Entry]";
+        const qsizetype equals = line.indexOf('=');
+        if (inGroup && equals > 0 && !line.startsWith('#'))
+            entry[line.left(equals).trimmed()] = line.mid(equals + 1).trimmed();
+    }
+    return entry;
+}
+
+TEST_F(AppStartTest, InstallPutsTheDesktopEntryAndTheModelTypesInPlace)
+{
+    const QString cmake = QStandardPaths::findExecutable("cmake");
+    if (cmake.isEmpty())
+        GTEST_SKIP() << "cmake is not on the path";
+    const QString prefix = path("prefix");
+    QProcess install;
+    install.start(cmake, {"--install", LUMISCOPE_BINARY_DIR, "--prefix", prefix});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(QFileInfo(prefix + "/bin/lumiscope").isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(prefix + "/share/icons/hicolor/scalable/apps/lumiscope.svg"));
+    // The example model goes to the data folder the installed program looks in.
+    if (QFileInfo::exists(QStringLiteral(LUMISCOPE_BINARY_DIR) + "/examples/tunnel.fez")) {
+        EXPECT_TRUE(QFileInfo::exists(prefix + "/share/lumiscope/Examples/tunnel.fez"));
+    }
+
+    const std::map<QString, QStringList> types
+        = ReadMimePackage(prefix + "/share/mime/packages/lumiscope.xml");
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types.at("application/x-vexelo-model"), QStringList({"*.fea"}));
+    EXPECT_EQ(types.at("application/x-vexelo-archive"), QStringList({"*.fez"}));
+
+    const std::map<QString, QString> desktop
+        = ReadDesktopEntry(prefix + "/share/applications/lumiscope.desktop");
+    EXPECT_EQ(desktop.at("Type"), "Application");
+    EXPECT_EQ(desktop.at("Exec"), "lumiscope %F");
+    QStringList declared = desktop.at("MimeType").split(';', Qt::SkipEmptyParts);
+    declared.sort();
+    EXPECT_EQ(declared,
+              QStringList({"application/x-vexelo-archive", "application/x-vexelo-model"}));
+
+    // The system's own MIME database tool reads the package.
+    const QString updater = QStandardPaths::findExecutable("update-mime-database");
+    if (updater.isEmpty())
+        return;
+    QProcess update;
+    update.start(updater, {prefix + "/share/mime"});
+    ASSERT_TRUE(update.waitForFinished(60000));
+    EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+    QFile globs(prefix + "/share/mime/globs2");
+    ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(globs.readAll());
+    EXPECT_TRUE(text.contains(":application/x-vexelo-model:*.fea")) << text.toStdString();
+    EXPECT_TRUE(text.contains(":application/x-vexelo-archive:*.fez")) << text.toStdString();
+}
+
+} // namespace

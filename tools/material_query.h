@@ -1,0 +1,71 @@
+// A material query: a line of one or more points placed on a results view to read the contoured
+// quantity along it. It keeps sample points made from its vertices by its settings, the value and
+// the four line stresses at each sample, and writes its samples as tab-separated text.
+#pragma once
+
+#include "geometry/entities/poly_line.h"
+#include "tools/query_line_settings.h"
+
+#include <QString>
+
+#include <cfloat>
+#include <vector>
+
+// One sample point of a query; every field is unset (DBL_MAX) until the view fills it.
+struct CQuerySample
+{
+    double value = DBL_MAX;
+    double x = DBL_MAX;
+    double y = DBL_MAX;
+    double shearStressTotal = DBL_MAX;
+    double normalStressTotal = DBL_MAX;
+    double shearStressEffective = DBL_MAX;
+    double normalStressEffective = DBL_MAX;
+};
+
+class CMaterialQuery : public CPolyLine
+{
+public:
+    enum : int {
+        kQueryEntityKind = 6047,
+        kPendingLevel = 6090,
+        kFinishedLevel = 6091,
+        kNewLevel = 6093,
+    };
+    // What GetExportText writes.
+    enum ExportMode : int { kHeaderOnly = 0, kRowsOnly = 1, kHeaderAndRows = 2 };
+
+    CMaterialQuery();
+    ~CMaterialQuery() override;
+
+    CQueryLineSettings &GetSettings() { return m_settings; }
+    const CQueryLineSettings &GetSettings() const { return m_settings; }
+    void SetSettings(const CQueryLineSettings &settings) { m_settings = settings; }
+
+    // Rebuilds the sample points from the vertices by the settings' generation rule; values are
+    // not computed here.
+    void GenerateSamples();
+    // The point at a fraction (0 to 1) of the line's length, walking its segments.
+    CGeoPoint PointAtFraction(double fraction) const;
+
+    int GetNumSamples() const { return int(m_samples.size()); }
+    const CQuerySample &GetSample(int i) const { return m_samples[size_t(i)]; }
+    CGeoPoint GetPoint(int i) const { return {m_samples[size_t(i)].x, m_samples[size_t(i)].y}; }
+    double GetValue(int i) const { return m_samples[size_t(i)].value; }
+    void SetValue(int i, double value) { m_samples[size_t(i)].value = value; }
+    void SetStresses(int i, double shearTotal, double normalTotal, double shearEffective,
+                     double normalEffective);
+
+    // Tab-separated text of the samples: the header line, the rows, or both. The stage columns
+    // appear with more than one stage, the reference stage column with a reference stage.
+    void GetExportText(QString &text, int stage, int numStages, int referenceStage, int mode) const;
+
+    // The query answers the context-menu pick only.
+    bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
+
+private:
+    void samplesAtVertices();
+
+    CQueryLineSettings m_settings;
+    std::vector<CQuerySample> m_samples;
+};
