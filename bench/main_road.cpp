@@ -131,6 +131,13 @@ bool OpenAndPaint()
     s.frame = qobject_cast<CChildFrame *>(s.app->GetMdiArea()->currentSubWindow());
     if (!s.view || !s.frame)
         return false;
+    // The child frame is laid out (the posted events run, as the event loop would run them) and
+    // given the size that makes the view 1600 x 1000.
+    QApplication::processEvents();
+    if (s.view->size() != QSize(kViewWidth, kViewHeight)) {
+        s.frame->resize(s.frame->size() + QSize(kViewWidth, kViewHeight) - s.view->size());
+        QApplication::processEvents();
+    }
     s.view->repaint();
     s.stage = 1;
     s.quantity = 0;
@@ -146,8 +153,8 @@ void CloseAll()
     g_session.frame = nullptr;
 }
 
-// Sizes the main frame (and the child frame, when it is not maximised) so that the results view
-// is 1600 x 1000 pixels.
+// Sizes the main frame so that the results view in its maximised child frame is 1600 x 1000
+// pixels.
 void SizeView()
 {
     QMainWindow *main = g_session.app->GetMainFrame();
@@ -156,8 +163,6 @@ void SizeView()
     for (int i = 0; i < 4 && g_session.view->size() != QSize(kViewWidth, kViewHeight); ++i) {
         const QSize missing = QSize(kViewWidth, kViewHeight) - g_session.view->size();
         main->resize(main->size() + missing);
-        if (!g_session.frame->isMaximized())
-            g_session.frame->resize(g_session.frame->size() + missing);
         QApplication::processEvents();
     }
 }
@@ -179,6 +184,8 @@ void BM_OpenToFirstPaintedContours(benchmark::State &state)
         CloseAll();
         state.ResumeTiming();
         if (size != QSize(kViewWidth, kViewHeight)) {
+            std::fprintf(stderr, "view %d x %d, maximised %d\n", size.width(), size.height(),
+                         int(g_session.frame && g_session.frame->isMaximized()));
             state.SkipWithError("the view is not 1600 x 1000");
             g_session.failed = true;
             break;

@@ -197,19 +197,23 @@ protected:
     // Whether the screen point lies within px pixels of a boundary of the model.
     bool NearBoundary(QPoint point, double px) const
     {
-        for (const fixtures::Boundary &boundary : fx.mesh.boundaries)
-            for (size_t i = 0; i + 1 < boundary.vertices.size(); ++i) {
-                const QPoint a = Screen(boundary.vertices[i].x, boundary.vertices[i].y);
-                const QPoint b = Screen(boundary.vertices[i + 1].x, boundary.vertices[i + 1].y);
-                if (SegmentDistance(point, a, b) < px)
+        for (const fixtures::Boundary &boundary : fx.mesh.boundaries) {
+            const size_t count = boundary.vertices.size();
+            // Every segment, the closing one included.
+            for (size_t i = 0; i < count; ++i) {
+                const fixtures::Point &from = boundary.vertices[(i + count - 1) % count];
+                const fixtures::Point &to = boundary.vertices[i];
+                if (SegmentDistance(point, Screen(from.x, from.y), Screen(to.x, to.y)) < px)
                     return true;
             }
+        }
         return false;
     }
 
     // Checks the band colour at every probe point against the legend's colour of the band
     // holding the closed-form value (or a neighbouring band when the value lies near an edge).
-    void CheckBands(const QImage &picture, int stage, const ExactValue &exact, double relative)
+    void CheckBands(const QImage &picture, int stage, const ExactValue &exact, double relative,
+                    bool strengthScale)
     {
         ASSERT_NE(doc->GetLegend(), nullptr);
         const CContourSettings &scale = doc->GetLegend()->GetContourSettings();
@@ -219,9 +223,14 @@ protected:
         ASSERT_LT(low, high);
         const int bands = scale.m_num_contours;
         ASSERT_GT(bands, 1);
-        const double step = (high - low) / bands;
-        auto bandOf
-            = [&](double v) { return std::clamp(int(std::floor((v - low) / step)), 0, bands - 1); };
+        // Bands split the range evenly; the strength factor on its fixed 0..6 scale has a band
+        // below 0 ("tension") and its last band open above ("unbounded").
+        const bool strength = strengthScale && low == 0 && high == 6;
+        const double step = strength ? (high - low) / (bands - 1) : (high - low) / bands;
+        const double start = strength ? low - step : low;
+        auto bandOf = [&](double v) {
+            return std::clamp(int(std::floor((v - start) / step)), 0, bands - 1);
+        };
         int probed = 0;
         for (const QPointF &world : ProbePoints()) {
             const QPoint p = Screen(world.x(), world.y());
@@ -255,7 +264,7 @@ protected:
 
     // Draws the view into a recording device: filled contour bands in several legend colours,
     // the legend naming the quantity, and the excavation and external boundaries must be there.
-    void CheckContoursLegendAndBoundaries(const QString &quantity)
+    void CheckContoursLegendAndBoundaries(const QString &quantity, size_t minimumBands)
     {
         RecordingPaintDevice device(view->width(), view->height());
         {
@@ -284,8 +293,9 @@ protected:
                 nearSquare += std::hypot(p.x() - corner.x(), p.y() - corner.y()) < 1.5;
             }
         }
-        EXPECT_GE(filled.size(), 5u) << "contour bands are not drawn";
-        EXPECT_TRUE(device.texts().contains(quantity))
+        EXPECT_GE(filled.size(), minimumBands) << "contour bands are not drawn";
+        // The legend's title may go out word by word.
+        EXPECT_TRUE(device.texts().join(' ').contains(quantity))
             << "legend title missing: " << device.texts().join("|").toStdString();
         int numbers = 0;
         for (const QString &text : device.texts())
@@ -354,8 +364,11 @@ TEST_F(MainRoadViewTest, QuantitiesAndStagesFromMenusComboAndTabsPaintTheClosedF
         EXPECT_EQ(combo->currentText(), step.name);
         EXPECT_EQ(frame->GetStageTabs()->currentIndex(), step.stage - 1);
         const QImage picture = Paint();
-        CheckBands(picture, step.stage, step.exact, step.relative);
-        CheckContoursLegendAndBoundaries(step.name);
+                             .arg(QString::fromLatin1(step.how).replace(' ', '_')));
+                             CheckBands(picture, step.stage, step.exact, step.relative,
+                                        step.dataId == dataid::kStrengthFactor);
+                             // Stage 1 holds the uniform in-situ field: one band.
+                             CheckContoursLegendAndBoundaries(step.name, step.stage == 1 ? 1 : 5);
     }
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
@@ -366,6 +379,8 @@ TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
         GTEST_SKIP() << "the results window does not show a results view yet";
     doc->SetDataTipMode(119);
     Paint();
+    // Zoom Excavation (F6) brings the opening close enough to point just inside the sidewall.
+    ChooseFromMenu(44087);
     for (int stage : {2, 3}) {
         SCOPED_TRACE(stage);
         ChooseStageTab(stage);
@@ -375,14 +390,20 @@ TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
         const double scale = fx.setup.stageScale(stage);
         const QPoint wall = Screen(kRadius, 0) + QPoint(2, 0);
         const QString tip = view->GetDataTipText(wall);
+        const QString number = QStringLiteral("(-?[0-9]+[.,][0-9]+)");
         const QRegularExpressionMatch match
-            = QRegularExpression("^Sigma 1 = (-?[0-9]+[.,][0-9]+) MPa\\n\\(x,y\\)= \\(").match(tip);
+            = QRegularExpression("^Sigma 1 = " + number + " MPa\\n\\(x,y\\)= \\(" + number + ", "
+                                 + number + "\\)$")
+                  .match(tip);
         ASSERT_TRUE(match.hasMatch()) << tip.toStdString();
-        const double value = match.captured(1).replace(',', '.').toDouble();
-        const QPointF world = view->GetTransform().ScreenToWorldPoint(wall);
-        const double exact = Sigma1(fx, stage, world.x(), world.y());
+        auto read = [&](int i) { return match.captured(i).replace(',', '.').toDouble(); };
+        const double value = read(1), x = read(2), y = read(3);
+        EXPECT_GT(x, kRadius);
+        EXPECT_LT(x, kRadius * 1.02);
+        EXPECT_NEAR(y, 0, 0.02 * kRadius);
+        const double exact = Sigma1(fx, stage, x, y);
         EXPECT_NEAR(exact, scale * kP * (3 - kK), 0.05 * scale * kP * (3 - kK));
-        EXPECT_NEAR(value, exact, 0.04 * exact) << tip.toStdString();
+        EXPECT_NEAR(value, exact, 0.03 * exact) << tip.toStdString();
     }
 }
 
