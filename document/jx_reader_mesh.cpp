@@ -11,6 +11,7 @@
 CJXReaderMesh::CJXReaderMesh(JXMesh &mesh)
     : m_mesh(mesh)
     , m_support(mesh.GetSupport())
+    , m_modelMesh(mesh, &mesh.GetSupport())
 {
 }
 

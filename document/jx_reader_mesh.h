@@ -3,6 +3,7 @@
 
 #include "document/model_reader_mesh.h"
 #include "mesh/mapped_region.h"
+#include "model/jx_model_mesh.h"
 
 #include <QString>
 
@@ -82,6 +83,7 @@ public:
     // is rebuilt from the lists now complete.
     void MarkBoundaryEdges() override;
     void RemoveNode(int node) override;
+    IModelMesh *GetModelMesh() override { return &m_modelMesh; }
 
     // The regions of the "mapped meshing regions" section, and why the last read failed.
     const std::vector<CMappedRegion> &GetMappedRegions() const { return m_mappedRegions; }
@@ -90,6 +92,7 @@ public:
 private:
     JXMesh &m_mesh;
     CMeshSupport &m_support;
+    CJXModelMesh m_modelMesh;
     std::vector<CMappedRegion> m_mappedRegions;
     QString m_mappedRegionError;
 };

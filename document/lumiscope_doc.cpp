@@ -8,9 +8,9 @@
 #include "framework/view/prompt_line_logic.h"
 #include "geometry/entities/point_2d.h"
 #include "platform/sibling_program.h"
+#include "resources/string_table.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
-#include "resources/string_table.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
 

@@ -196,8 +196,13 @@ protected:
     // Reads the model file into a new model record and results mesh; false (the mesh dropped)
     // when the model cannot be read, has no nodes or is refused.
     bool ReadModelIntoResultsMesh(CModelTextReader &reader, CProgressBar *bar);
+    // The steps of ReadResults; integer codes thrown by a step pass through.
+    bool ReadResultsSteps();
     // Stage counts, analysis kinds and fixed ranges of the results mesh.
     void SetUpResultsMesh(CModelTextReader &reader);
+    // Liners from the boundaries, composite layers, structural interfaces, liner interfaces and
+    // the node activity of every stage.
+    void SetUpLiners(CModelTextReader &reader);
     // Takes the results mesh out of the entity manager and deletes it.
     void DropResultsMesh();
     void ReadBoltResults(CModelTextReader &reader);

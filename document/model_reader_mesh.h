@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+class IModelMesh;
 class QBX_FileSection;
 
 class IModelReaderMesh
@@ -97,6 +98,9 @@ public:
     virtual void MarkBoundaryEdges() = 0;
     // Destroys the node record; later nodes move down one place.
     virtual void RemoveNode(int node) = 0;
+    // The mesh as the model's boundary entities see it; null when the boundaries of the keyed
+    // geometry cannot be handed to it.
+    virtual IModelMesh *GetModelMesh() { return nullptr; }
 };
 
 // Where the reader reports what it refused or had to change. The document shows the messages;

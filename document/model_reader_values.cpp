@@ -4,6 +4,7 @@
 
 #include "framework/files/file_section_exception.h"
 #include "model/discharge_section.h"
+#include "model/model_mesh_access.h"
 #include "model/model_record.h"
 #include "model/results_bolt.h"
 #include "model/traction_group.h"
@@ -59,6 +60,14 @@ bool CModelTextReader::ParseModel(const QString &)
         return false;
     FillBuilderValues();
     ReadEntityLists();
+    // The boundaries of the keyed geometry are the mesh's boundaries too.
+    if (m_programVersion >= kVersionKeyedGeometry && m_parseMesh
+        && m_parseMesh->GetNumNodes() > 4) {
+        if (IModelMesh *mesh = m_parseMesh->GetModelMesh()) {
+            m_boundaryList->AddToMesh(*mesh, true);
+            m_parseMesh->MarkBoundaryEdges();
+        }
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -71,15 +72,28 @@ public:
     bool readInt(int &value)
     {
         skipBlanks();
-        const char *start = m_p;
-        if (m_p < m_end && *m_p == '+')
-            ++start;
+        const char *p = m_p;
+        bool negative = false;
+        if (p < m_end && (*p == '+' || *p == '-')) {
+            negative = *p == '-';
+            ++p;
+        }
+        const char *digits = p;
+        while (p + 1 < m_end && *p == '0' && unsigned(p[1] - '0') < 10)
+            ++p;
+        const char *significant = p;
         long long parsed = 0;
-        const auto [next, error] = std::from_chars(start, m_end, parsed);
-        if (error != std::errc() || parsed < INT32_MIN || parsed > INT32_MAX)
+        // Eleven digits at most: more than an int holds, and far from overflowing the sum.
+        while (p < m_end && unsigned(*p - '0') < 10 && p - significant < 11)
+            parsed = parsed * 10 + (*p++ - '0');
+        if (p == digits || (p < m_end && unsigned(*p - '0') < 10))
+            return false;
+        if (negative)
+            parsed = -parsed;
+        if (parsed < INT32_MIN || parsed > INT32_MAX)
             return false;
         value = int(parsed);
-        m_p = next;
+        m_p = p;
         return true;
     }
 
@@ -89,10 +103,10 @@ public:
         const char *start = m_p;
         if (m_p < m_end && *m_p == '+')
             ++start;
-        const auto [next, error] = std::from_chars(start, m_end, value);
+        const auto [end, error] = std::from_chars(start, m_end, value);
         if (error != std::errc())
             return false;
-        m_p = next;
+        m_p = end;
         return true;
     }
 
@@ -111,30 +125,42 @@ private:
 class RecordBuffer
 {
 public:
+    RecordBuffer()
+        : m_bytes(kCapacity)
+    {
+    }
     void putInt(std::int32_t value)
     {
-        char bytes[4];
-        qToLittleEndian(value, bytes);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + 4);
+        reserve(4);
+        qToLittleEndian(value, m_bytes.data() + m_size);
+        m_size += 4;
     }
     void putDouble(double value)
     {
         std::uint64_t bits;
         std::memcpy(&bits, &value, 8);
-        char bytes[8];
-        qToLittleEndian(bits, bytes);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + 8);
+        reserve(8);
+        qToLittleEndian(bits, m_bytes.data() + m_size);
+        m_size += 8;
     }
     bool flushTo(CTokenFile &cache)
     {
-        const bool ok = m_bytes.empty() || cache.WriteBytes(m_bytes.data(), qint64(m_bytes.size()));
-        m_bytes.clear();
+        const bool ok = m_size == 0 || cache.WriteBytes(m_bytes.data(), qint64(m_size));
+        m_size = 0;
         return ok;
     }
-    size_t size() const { return m_bytes.size(); }
+    size_t size() const { return m_size; }
 
 private:
+    // The converter flushes beyond 64 KiB; one element adds well under 1 KiB.
+    static constexpr size_t kCapacity = 128 * 1024;
+    void reserve(size_t bytes)
+    {
+        if (m_size + bytes > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_size + bytes));
+    }
     std::vector<char> m_bytes;
+    size_t m_size = 0;
 };
 
 // The kind named by the last word of an element header.
@@ -149,13 +175,17 @@ int elementKind(QByteArrayView header, ResultFamily family)
         --start;
     if (start == 0 || start == end)
         return fallback;
-    const QByteArray word = header.sliced(start, end - start).toByteArray().toLower();
-    if (family == ResultFamily::Strain && word.contains("bolt"))
+    const QByteArrayView word = header.sliced(start, end - start);
+    auto is = [&](const char *name) {
+        return word.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0;
+    };
+    if (family == ResultFamily::Strain
+        && QLatin1StringView(word).contains(QLatin1StringView("bolt"), Qt::CaseInsensitive))
         return kKindBolt;
     if (family == ResultFamily::Groundwater) {
-        if (word == "triwater")
+        if (is("triwater"))
             return kKindTriWater;
-        if (word == "water")
+        if (is("water"))
             return kKindWater;
         return fallback;
     }
@@ -170,7 +200,7 @@ int elementKind(QByteArrayView header, ResultFamily family)
         {"spring", kKindSpring},
     };
     for (const auto &[name, kind] : kWords) {
-        if (word == name)
+        if (is(name))
             return kind;
     }
     return fallback;
@@ -211,7 +241,10 @@ public:
             Scanner scan(line);
             int node = -1;
             double first = 0, second = 0;
-            if (!(scan.readInt(node) && scan.readDouble(first) && scan.readDouble(second)))
+            // A line without a node number is left out: written as -1 it would end the list.
+            if (!scan.readInt(node) || node < 0)
+                continue;
+            if (!(scan.readDouble(first) && scan.readDouble(second)))
                 first = second = 0;
             maxNode = std::max(maxNode, node);
             m_buffer.putInt(node);

@@ -23,7 +23,10 @@ SupportMeshCounts SupportMeshCountsOf(const JXMesh &mesh)
         elements = std::max(elements, support.GetJointElement(i).GetId());
     for (int i = 0; i < support.GetNumBeamInterfaces(); ++i)
         elements = std::max(elements, support.GetBeamInterfaceId(i));
-    return {mesh.GetNumNodes(), elements};
+    const bool supportElements = support.GetNumLinerElements() > 0
+        || support.GetNumJointElements() > 0 || support.GetNumBeamInterfaces() > 0
+        || support.GetNumNodalSprings() > 0;
+    return {mesh.GetNumNodes(), elements, supportElements};
 }
 
 void AddStageYieldCounts(const StageSupportResults &results, CYieldCounts &counts)

@@ -5,17 +5,25 @@
 
 #include "document/jx_reader_mesh.h"
 #include "document/model_text_reader.h"
+#include "document/reader_liner_source.h"
 #include "document/result_loading_mesh.h"
 #include "document/results_builder_mesh.h"
 #include "framework/app/message_box.h"
 #include "framework/app/progress_bar.h"
 #include "framework/app/progress_reporter.h"
 #include "mesh/mesh_support.h"
+#include "model/boundary_check_runner.h"
 #include "model/critical_srf_label.h"
+#include "model/geometry_mesh_bridge.h"
+#include "model/jx_model_mesh.h"
 #include "model/model_entity_builder.h"
 #include "model/model_message_sink.h"
 #include "model/model_record.h"
+#include "model/piezometric_line.h"
+#include "model/property_transfer.h"
+#include "model/results_bolt.h"
 #include "model/traction_group.h"
+#include "model/ws_joint.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 #include "views/ent_stress_block.h"
@@ -23,6 +31,7 @@
 #include <QFile>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -62,6 +71,7 @@ void SetProgress(CProgressBar *bar, int percent)
         bar->SetPos(percent);
 }
 
+// Composite liner i is liner property 21 + i in the model file.
 constexpr int kMaterialIdBase = 21;
 constexpr int kSortAfterLoading = 72;
 
@@ -79,6 +89,22 @@ void CLumiscopeDoc::DropResultsMesh()
 }
 
 bool CLumiscopeDoc::ReadResults()
+{
+    // A step that stops with an integer code ends the open: 1 is the user's cancel, anything
+    // else (a mesh operation out of memory) is said.
+    try {
+        return ReadResultsSteps();
+    } catch (int code) {
+        if (code != 1)
+            QBX_MessageBox(QStringLiteral("The model could not be read (code %1).").arg(code));
+        return false;
+    } catch (const std::bad_alloc &) {
+        QBX_MessageBox(QStringLiteral("There is not enough memory to read the model."));
+        return false;
+    }
+}
+
+bool CLumiscopeDoc::ReadResultsSteps()
 {
     CProgressBar bar;
     bar.Create(QStringLiteral("Reading File..."), 100, 100, true, 0, true);
@@ -139,6 +165,7 @@ bool CLumiscopeDoc::ReadResults()
     }
 
     SetUpResultsMesh(reader);
+    SetUpLiners(reader);
     m_entities.RebuildAllLists();
     if (m_stressResults && m_strengthReduction)
         AddCriticalFactorText();
@@ -193,6 +220,21 @@ bool CLumiscopeDoc::ReadResults()
     SetProgress(progress, 82);
     m_entities.SortEntities(kSortAfterLoading);
     m_entities.RebuildAllLists();
+    SetProgress(progress, 83);
+
+    // The model's completion steps over the results mesh: the search area, the repair of older
+    // boundaries, the joints' install stages, older edge loads as distributed loads.
+    const bool older = reader.GetProgramVersion() < kVersionKeyedGeometry;
+    CJXModelMesh modelMesh(*m_resultsMesh, &m_resultsMesh->GetSupport());
+    CreateSSRZoneEntity(m_entities, *m_modelRecord);
+    if (older) {
+        CBoundaryCheckRunner runner;
+        CheckLegacyBoundaries(m_entities, *m_modelRecord, &runner);
+    }
+    SetJointInstallStages(m_entities, *m_modelRecord, &modelMesh);
+    if (older)
+        ConvertLegacyEdgeLoads(m_entities, *m_modelRecord, &modelMesh,
+                               MakeLegacyTractionCreator(*m_modelRecord, m_entities));
     SetProgress(progress, 85);
 
     // Distributed loads: groups that cannot be laid on the mesh or carry no load are dropped
@@ -254,6 +296,28 @@ bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgress
         if (!manager.Contains(m_resultsMesh.get()))
             manager.AddEntity(std::unique_ptr<CEntity>(m_resultsMesh.get()), false);
     };
+    services.legacyJoint = [] { return std::make_unique<CWSJoint>(); };
+    services.legacyBolt = [](const CLegacyBolt &legacy, int resultsNumber) {
+        auto bolt = std::make_unique<CResultsBolt>();
+        bolt->AppendVertex(CPolyVertex::At(legacy.first.x, legacy.first.y));
+        bolt->AppendVertex(CPolyVertex::At(legacy.second.x, legacy.second.y));
+        bolt->SetStageIn(legacy.stageIn);
+        bolt->SetStageOut(legacy.stageOut);
+        bolt->SetPropertyIndex(legacy.property);
+        bolt->SetBoltIndex(resultsNumber);
+        return std::unique_ptr<CEntity>(std::move(bolt));
+    };
+    services.boltResultsNumber = [](const CEntity &entity) {
+        const auto *bolt = dynamic_cast<const CSupport_Bolts *>(&entity);
+        return bolt ? bolt->Get_Bolt_Index() : -1;
+    };
+    services.piezometricLine = [](const CPiezometricLineFileRecord &line) {
+        auto entity = std::make_unique<CPiezometricLineEntity>();
+        entity->SetLineNumber(line.number);
+        for (const CGeoPoint &point : line.points)
+            entity->AppendVertex(CPolyVertex::At(point.x, point.y));
+        return std::unique_ptr<CEntity>(std::move(entity));
+    };
     builder.SetServices(std::move(services));
     if (!builder.Build(builderMesh, reader, GetUnitSystem())) {
         DropResultsMesh();
@@ -271,9 +335,7 @@ bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgress
 void CLumiscopeDoc::SetUpResultsMesh(CModelTextReader &reader)
 {
     CResultsMesh &mesh = *m_resultsMesh;
-    const int stages = m_modelRecord->GetNumStages();
-    if (stages != m_numStages && stages >= 1 && stages <= kMaxDocumentStages)
-        m_numStages = stages;
+    // The stage count stays the header's: the cache files were laid out by it.
     mesh.SetResultStageCount(m_numStages);
     mesh.SetTotalStageCount(get_max_num_stages(true));
     std::vector<CResultsMesh::ReductionStage> reduction;
@@ -290,9 +352,39 @@ void CLumiscopeDoc::SetUpResultsMesh(CModelTextReader &reader)
     mesh.SetUnitWeightOfWater(groundwater.GetPoreFluidUnitWeight());
     mesh.SetHasGroundwaterResults(m_groundwaterResults);
     mesh.SetHasStrainResults(m_strainResults);
-    // Material m of the model record keeps brush slot m; ids from 21 on name the record's
-    // materials in order for the data tips.
-    Q_UNUSED(kMaterialIdBase);
+}
+
+void CLumiscopeDoc::SetUpLiners(CModelTextReader &reader)
+{
+    JXMesh &mesh = *m_resultsMesh;
+    CMeshSupport &support = mesh.GetSupport();
+    const CModelProperties &properties = m_modelRecord->GetModelProperties();
+    const CReaderLinerSource source(reader);
+    support.BuildBeams(source);
+    // Composite liners: the model file gives each element once with property 21 + the
+    // composite's index; the mesh expands it into its layers.
+    for (int i = 0; i < int(properties.compositeProperties.size()); ++i) {
+        const CCompositeLiner &composite = properties.compositeProperties[std::size_t(i)];
+        std::array<int, 4> liners {}, delays {};
+        for (int layer = 0; layer < 4; ++layer) {
+            liners[std::size_t(layer)] = composite.GetLinerProperty(layer);
+            delays[std::size_t(layer)] = composite.GetLinerStageDelay(layer);
+        }
+        support.SetLayeredLinerDef(kMaterialIdBase + i, composite.GetLayoutType(), liners, delays,
+                                   composite.GetJointMaterial(0));
+    }
+    support.ExpandLayeredLiners();
+    for (int i = 0; i < int(properties.structuralProperties.size()); ++i) {
+        const CCompositeLiner &structural = properties.structuralProperties[std::size_t(i)];
+        support.SetStructuralLinerDef(
+            i, structural.GetLinerProperty(0),
+            std::array {structural.GetJointMaterial(0), structural.GetJointMaterial(1)});
+    }
+    support.BuildStructuralInterfaces();
+    support.BuildJointBeams(source);
+    support.ShareCoincidentLinerNodes();
+    support.BuildBeamInterfaces();
+    mesh.BuildNodeActivityTables(get_max_num_stages(true));
 }
 
 void CLumiscopeDoc::DetectLoads()
@@ -307,8 +399,9 @@ void CLumiscopeDoc::DetectLoads()
     std::vector<CStageNodalForce> forces;
     for (int stage = 0; stage < m_numStages && !m_hasNodalForces; ++stage)
         m_hasNodalForces = m_resultsMesh->GetStageNodalForces(stage, forces) > 0;
-    m_maxLoadMagnitude = 0;
-    double largest = -DBL_MAX;
-    if (GetMaxTractionMagnitude(m_entities, largest) && largest > 0)
-        m_maxLoadMagnitude = largest;
+    // Load arrows are scaled against the largest traction, else the largest edge load.
+    CJXModelMesh modelMesh(*m_resultsMesh, &m_resultsMesh->GetSupport());
+    const CLoadReference reference = ComputeLoadReference(m_entities, &modelMesh);
+    m_hasLoads = m_hasLoads || reference.hasLoads;
+    m_maxLoadMagnitude = reference.reference > 0 ? reference.reference : 0;
 }

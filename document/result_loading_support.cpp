@@ -94,6 +94,7 @@ void CLumiscopeDoc::ApplySupportResults()
     targets.record = m_modelRecord;
     for (const StageSupportResults &results : m_stageSupport)
         ApplyStageSupportResults(results, targets);
+    ComputeInterfaceDisplacements(*m_resultsMesh, int(m_stageSupport.size()));
 }
 
 void CLumiscopeDoc::ReadBoltResults(CModelTextReader &reader)

@@ -90,7 +90,7 @@ void storeLiner(int element, int kind, int yieldCode, const PointValues *points,
 void readStresses(CTokenFile &cache, const ResultRecordLayout &layout,
                   const SupportMeshCounts &mesh, StageSupportResults &results)
 {
-    if (!cache.FindSection(cachesection::kStresses, true))
+    if (!mesh.supportElements || !cache.FindSection(cachesection::kStresses, true))
         return;
     PointValues points[8];
     for (;;) {

@@ -77,6 +77,9 @@ struct SupportMeshCounts
 {
     int nodeCount = 0;
     int elementCount = 0;
+    // Whether the mesh has joints, liners, liner interfaces or springs at all; without them the
+    // "stresses" section holds nothing to read here and is not loaded.
+    bool supportElements = true;
 };
 
 // Reads the sections "max_num_nodes", "displacements" and "stresses" of an open stress cache

@@ -5,6 +5,9 @@
 
 #include "document/support_results.h"
 
+#include <QPointF>
+
+#include <array>
 #include <vector>
 
 class CModelRecord;
@@ -26,3 +29,15 @@ struct SupportResultTargets
 // element with an axial force fixes the stage in which its property's sliding gap locks.
 void ApplyStageSupportResults(const StageSupportResults &results,
                               const SupportResultTargets &targets);
+
+// The normal and shear opening of a liner interface element (nodes 0 and 3 face each other at
+// one end, 1 and 2 at the other, 4 and 5 in the middle of a six-noded one): the mean of the
+// second face's displacement relative to the first, across and along the line from node 0 to
+// node 1. False (nothing set) for another node count or an element without length.
+bool InterfaceRelativeDisplacement(const std::array<QPointF, 6> &positions,
+                                   const std::array<QPointF, 6> &displacements, int nodeCount,
+                                   double &normal, double &shear);
+
+// Every liner interface of the mesh gets, for each stage index below stageCount, its opening
+// from the node displacements stored for the stage (a node without one does not move).
+void ComputeInterfaceDisplacements(JXMesh &mesh, int stageCount);

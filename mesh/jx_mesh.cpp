@@ -54,6 +54,7 @@ void JXMesh::Clear()
         FreeNodalForces();
         m_nodes.clear();
     }
+    NodesMoved();
     m_nodeLocator.Invalidate();
     m_elementLocator.Invalidate();
     m_internals.clear();
@@ -68,6 +69,7 @@ void JXMesh::Clear()
     m_elementTable.shrink_to_fit();
     m_nodeActivity.clear();
     m_nodeActivityBuilt = false;
+    ClearMappedRegions();
 }
 
 void JXMesh::Serialize(bool loading)

@@ -13,7 +13,9 @@
 #include "geometry/algorithms/geo_point.h"
 #include "geometry/algorithms/random_generator.h"
 #include "geometry/entities/entity.h"
+#include "mesh/edge_index.h"
 #include "mesh/element_locator.h"
+#include "mesh/mapped_region.h"
 #include "mesh/mesh_records.h"
 #include "mesh/node_locator.h"
 #include "mesh/record_pool.h"
@@ -30,6 +32,7 @@
 
 class CMeshSupport;
 class QBX_FileSection;
+class QIODevice;
 
 // The status bar pane the mesh generator writes its step names to; the shell implements it.
 class IMeshStatusBar
@@ -163,6 +166,7 @@ public:
     {
         m_nodeLocator.Invalidate();
         m_elementLocator.Invalidate();
+        NodesMoved();
         return m_nodes;
     }
     // Moves a node's working coordinates (kept coordinates too when asked); false for an
@@ -180,6 +184,8 @@ public:
 
     // ---- elements and topology
     int GetElementType() const { return m_elementType; }
+    // Stores the element type (MeshElementType) as it is; the elements are not changed.
+    void SetElementType(int type) { m_elementType = type; }
     // Element adders for the elements of a stored mesh. They refuse (false, nothing added)
     // corners outside the nodes or repeated, and midside nodes outside the nodes. A triangle
     // that fails the area check is dropped silently (true). All set the modified flag.
@@ -192,11 +198,16 @@ public:
     CMeshListElement *AddElement(int a, int b, int c, int ab, int bc, int ca, double shapeMeasure,
                                  int material, int pairCode);
     CMeshListElement *CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode);
+    // As above with the edges a-b, b-c, c-a where the caller holds them (null where not): each
+    // must be the live edge of the mesh between those nodes. They spare looking the edges up.
+    CMeshListElement *CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode,
+                                     const std::array<CMeshEdge *, 3> &sides);
     // Square of the circumcircle diameter; -1 when twice the signed area is not above the area
     // tolerance.
     double GetShapeMeasure(int a, int b, int c) const;
     void DeleteElement(CMeshListElement *element);
     CMeshEdge *GetOrCreateEdge(int a, int b, CMeshListElement *element);
+    // The edge between the two nodes, whichever way it runs; null when there is none.
     CMeshEdge *FindEdge(int a, int b) const;
     CMeshEdge *QueueEdge(CMeshEdge *edge);
     CMeshEdge *UnqueueEdge(CMeshEdge *edge);
@@ -212,6 +223,19 @@ public:
     // Every list element in creation order; f must not delete elements.
     template<typename F> void ForEachListElement(F &&f) const;
     std::size_t GetNumEdges() const { return m_edgePool.GetLiveCount(); }
+    // The sector of the node's fan, two consecutive edges, that holds the direction (qx, qy) by
+    // the rules new edges are placed in fans with, searched outwards from `near` (an edge of the
+    // fan). False when the search cannot be sure within a few sectors of `near` that no other
+    // sector would hold the direction; the caller then walks the whole fan.
+    bool FindFanSectorNear(int node, double qx, double qy, CMeshEdge *near, CMeshEdge *&first,
+                           CMeshEdge *&second) const;
+    // In every list element (corners and midside nodes) and every edge of the edge queue (end
+    // nodes and midside node), each node index above `node` is lowered by one.
+    void RenumberAfterNodeRemoval(int node);
+    // Consistency walk for tests: every edge is found under its node pair and in the fans of
+    // both its nodes, the lookup holds nothing else, and every fan taken as ordered is. False
+    // with a description of the first fault otherwise.
+    bool CheckEdgeIndex(QString &problem) const;
 
     // ---- restraints and staged displacements
     // A side above 3 is computed from the boundary directions.
@@ -245,6 +269,16 @@ public:
     const CMeshBoundary &GetExternalBoundary() const { return m_external; }
     const std::vector<CMeshBoundary> &GetExcavationBoundaries() const { return m_excavations; }
     const std::vector<CMeshBoundary> &GetInternalBoundaries() const { return m_internals; }
+    // Drops the internal boundaries from index `first` on (all of their lists).
+    void RemoveInternalBoundariesFrom(int first);
+
+    // ---- mapped meshing regions
+    std::vector<CMappedRegion> &GetMappedRegions() { return m_mappedRegions; }
+    const std::vector<CMappedRegion> &GetMappedRegions() const { return m_mappedRegions; }
+    void ClearMappedRegions() { m_mappedRegions.clear(); }
+    // Replaces the regions with those of the "mapped meshing regions" section read from the line
+    // after its keyword; on an error no region is kept and the error tells why.
+    bool ReadMappedRegions(QIODevice &file, QString &error);
 
     // ---- element table
     int BuildElementTable();
@@ -344,8 +378,28 @@ protected:
     void TakeElementOffEdge(CMeshListElement *element, CMeshEdge *edge);
     void FreeEdge(CMeshEdge *edge);
     void LinkIntoFan(CMeshEdge *edge, int node, int other);
+    // As above; `hint` is the third corner of the element the edge is made for (or -1): the new
+    // edge normally goes next to the edge from the node to it (`near`, looked up when null),
+    // which spares a walk of the fan.
+    void LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near);
     void UnlinkFromFan(CMeshEdge *edge, int node);
-    CMeshListElement *NewListElement(int a, int b, int c);
+    // The edge of the node's fan after which the direction (qx, qy) goes, by walking the fan.
+    CMeshEdge *WalkFanForSector(int node, double qx, double qy) const;
+    // Whether a fan is known to be ordered: its edges' directions run counter-clockwise once
+    // around the node, clearly apart. In such a fan a direction that lies clearly inside one
+    // sector lies in no other, so that sector is the one a walk of the fan would find.
+    enum FanOrder : std::uint8_t { FanUnknown, FanOrdered, FanDisordered };
+    FanOrder GetFanOrder(int node) const;
+    void SetFanOrder(int node, FanOrder order) const;
+    FanOrder CheckFanOrder(int node) const;
+    bool IsFanOrdered(int node) const;
+    // Node coordinates or indices may have changed: every fan order is unknown again.
+    void NodesMoved();
+    CMeshListElement *NewListElement(int a, int b, int c, const std::array<CMeshEdge *, 3> &sides);
+    // GetOrCreateEdge with the edge when the caller has it (`known`), and for a new edge the
+    // element's other side at each end (`nearAtA`, `nearAtB`; null when not at hand).
+    CMeshEdge *GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
+                               CMeshEdge *nearAtA, CMeshEdge *nearAtB);
     bool AddTriangle(int a, int b, int c, int ab, int bc, int ca, int material, bool skipAreaCheck,
                      int type);
     int NodeForBoundaryPoint(double x, double y, double tolerance);
@@ -389,6 +443,14 @@ protected:
     mutable CElementLocator m_elementLocator;
     CRecordPool<CMeshListElement> m_elementPool;
     CRecordPool<CMeshEdge> m_edgePool;
+    CEdgeIndex m_edgeIndex; // every edge by its node pair
+    struct FanCheck
+    {
+        std::uint32_t epoch = 0;
+        FanOrder order = FanUnknown;
+    };
+    mutable std::vector<FanCheck> m_fanChecks; // valid for the current epoch only
+    std::uint32_t m_fanEpoch = 1;
     std::vector<CMeshElement> m_elementTable;
     CMeshBoundary m_external;
     std::vector<CMeshBoundary> m_excavations;
@@ -422,6 +484,7 @@ protected:
     int m_qualityClassCount = 10;
     bool m_cancelRequest = false;
     std::array<std::uint8_t, 5> m_groundwaterDisplay {1, 1, 1, 1, 1};
+    std::vector<CMappedRegion> m_mappedRegions;
     MessageSink m_messageSink;
     std::unique_ptr<CMeshSupport> m_support;
     // First position of each node in the external boundary, built on demand.

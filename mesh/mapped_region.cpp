@@ -6,7 +6,6 @@
 #include "geometry/algorithms/planar_geometry.h"
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_generator.h"
-#include "mesh/mesh_generator_access.h"
 
 #include <QIODevice>
 
@@ -251,29 +250,31 @@ bool ReadMappedRegions(QIODevice &file, std::vector<CMappedRegion> &regions, QSt
     return true;
 }
 
+bool JXMesh::ReadMappedRegions(QIODevice &file, QString &error)
+{
+    return ::ReadMappedRegions(file, m_mappedRegions, error);
+}
+
 // ---- generator operations
+
+std::vector<CMappedRegion> &CMeshGenerator::GetMappedRegions()
+{
+    return m_mesh.GetMappedRegions();
+}
+
+const std::vector<CMappedRegion> &CMeshGenerator::GetMappedRegions() const
+{
+    return m_mesh.GetMappedRegions();
+}
+
+void CMeshGenerator::ClearMappedRegions()
+{
+    m_mesh.ClearMappedRegions();
+}
 
 void CMeshGenerator::RenumberAfterNodeRemoval(int node)
 {
-    auto lower = [node](std::int32_t &index) {
-        if (index > node)
-            --index;
-    };
-    m_mesh.ForEachListElement([&](CMeshListElement *e) {
-        for (std::int32_t &corner : e->corners)
-            lower(corner);
-        for (std::int32_t &midside : e->midsides)
-            lower(midside);
-    });
-    if (CMeshEdge *head = m_mesh.GetEdgeQueueHead()) {
-        CMeshEdge *edge = head;
-        do {
-            lower(edge->nodeB);
-            lower(edge->nodeA);
-            lower(edge->midside);
-            edge = edge->queueNext;
-        } while (edge && edge != head);
-    }
+    m_mesh.RenumberAfterNodeRemoval(node);
 }
 
 void CMeshGenerator::RemoveNodesInsideRegion(const CMappedRegion &region, bool renumber)
@@ -292,11 +293,12 @@ void CMeshGenerator::RemoveNodesInsideRegion(const CMappedRegion &region, bool r
 
 void CMeshGenerator::RemoveRegionsContainingPoint(double x, double y)
 {
+    std::vector<CMappedRegion> &regions = m_mesh.GetMappedRegions();
     if (m_mesh.GetNumNodes() < 5)
         return;
-    std::vector<std::uint8_t> contains(m_regions.size(), 0);
-    for (std::size_t r = 0; r < m_regions.size(); ++r) {
-        const CMappedRegion &region = m_regions[r];
+    std::vector<std::uint8_t> contains(regions.size(), 0);
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const CMappedRegion &region = regions[r];
         if (!region.IsMapped())
             continue;
         if (region.GetCorners().size() < 3)
@@ -304,14 +306,14 @@ void CMeshGenerator::RemoveRegionsContainingPoint(double x, double y)
         contains[r] = region.ContainsPoint(x, y) ? 1 : 0;
     }
     std::size_t kept = 0;
-    for (std::size_t r = 0; r < m_regions.size(); ++r) {
+    for (std::size_t r = 0; r < regions.size(); ++r) {
         if (!contains[r]) {
             if (kept != r)
-                m_regions[kept] = std::move(m_regions[r]);
+                regions[kept] = std::move(regions[r]);
             ++kept;
         }
     }
-    m_regions.resize(kept);
+    regions.resize(kept);
 }
 
 bool CMeshGenerator::IsElementInRegion(const CMeshListElement *element,
@@ -356,7 +358,8 @@ void CMeshGenerator::DeleteElementsInRegion(const CMappedRegion &region)
 
 void CMeshGenerator::PrepareMappedRegions()
 {
-    if (std::none_of(m_regions.begin(), m_regions.end(),
+    std::vector<CMappedRegion> &regions = m_mesh.GetMappedRegions();
+    if (std::none_of(regions.begin(), regions.end(),
                      [](const CMappedRegion &r) { return r.IsMapped(); }))
         return;
     const std::vector<CMeshNode> scratch = m_mesh.GetNodes();
@@ -369,7 +372,7 @@ void CMeshGenerator::PrepareMappedRegions()
             nodes.end());
         m_mesh.InvalidateBoundaryIndex();
     }
-    for (CMappedRegion &region : m_regions) {
+    for (CMappedRegion &region : regions) {
         if (!region.IsMapped())
             continue;
         region.firstNode = m_mesh.GetNumNodes();
@@ -398,7 +401,7 @@ void CMeshGenerator::PrepareMappedRegions()
         const int node = m_mesh.AddNode(scratch[i].keptX, scratch[i].keptY, false, false);
         m_mesh.SetNodeXY(node, scratch[i].x, scratch[i].y);
     }
-    for (const CMappedRegion &region : m_regions) {
+    for (const CMappedRegion &region : regions) {
         if (region.IsMapped())
             RemoveNodesInsideRegion(region, false);
     }
@@ -508,7 +511,7 @@ void CMeshGenerator::MeshThreeSidedRegion(const CMappedRegion &region, bool quad
 bool CMeshGenerator::GenerateMappedRegions()
 {
     bool meshed = false;
-    for (const CMappedRegion &region : m_regions) {
+    for (const CMappedRegion &region : m_mesh.GetMappedRegions()) {
         if (!region.IsMapped() || !region.HasConsistentSides())
             continue;
         bool valid = true;
@@ -537,10 +540,11 @@ bool CMeshGenerator::GenerateMappedRegions()
 
 void CMeshGenerator::FinishMappedRegions()
 {
-    if (m_regions.empty())
+    std::vector<CMappedRegion> &regions = m_mesh.GetMappedRegions();
+    if (regions.empty())
         return;
     int smallest = m_mesh.GetNumInternalBoundaries();
-    for (const CMappedRegion &region : m_regions) {
+    for (const CMappedRegion &region : regions) {
         if (region.firstNode > 3 && region.firstNode < m_mesh.GetNumNodes()) {
             std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
             for (std::size_t i = region.firstNode; i < nodes.size(); ++i)
@@ -548,8 +552,6 @@ void CMeshGenerator::FinishMappedRegions()
         }
         smallest = std::min(smallest, region.firstBoundary);
     }
-    std::vector<CMeshBoundary> &internals = CMeshGeneratorAccess::InternalBoundaries(m_mesh);
-    if (smallest >= 0 && smallest < static_cast<int>(internals.size()))
-        internals.resize(smallest);
+    m_mesh.RemoveInternalBoundariesFrom(smallest);
     m_mesh.InvalidateBoundaryIndex();
 }

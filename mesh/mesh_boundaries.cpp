@@ -226,3 +226,11 @@ int JXMesh::GetInternalBoundaryNodes(int boundary, std::vector<int> &nodes) cons
     nodes.assign(b.nodes.begin(), b.nodes.end());
     return b.GetCount();
 }
+
+void JXMesh::RemoveInternalBoundariesFrom(int first)
+{
+    if (first < 0 || first >= GetNumInternalBoundaries())
+        return;
+    m_internals.resize(first);
+    BoundariesChanged();
+}

@@ -4,7 +4,6 @@
 
 #include "geometry/algorithms/planar_geometry.h"
 #include "mesh/jx_mesh.h"
-#include "mesh/mesh_generator_access.h"
 #include "mesh/mesh_generator_cursor.h"
 #include "mesh/mesh_support.h"
 
@@ -166,7 +165,7 @@ CMeshGenerator::CMeshGenerator(JXMesh &mesh)
 
 void CMeshGenerator::SetElementType(int type)
 {
-    CMeshGeneratorAccess::ElementType(m_mesh) = type;
+    m_mesh.SetElementType(type);
 }
 
 void CMeshGenerator::DestroyNode(int node)

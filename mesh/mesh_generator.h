@@ -5,10 +5,10 @@
 // quadrilateral conversion, mapped regions, midside nodes and regeneration of an existing mesh.
 //
 // The generator works on the mesh through its public operations and keeps its own state (the
-// triangulation tolerances, the frame ring and the mapped regions); the jitter and the uniform
-// insertion draw from the mesh's own random generator. One generator is meant to live as long as
-// its mesh. Out of memory anywhere in a run ends that run: GenerateMesh and Remesh catch
-// std::bad_alloc, report it through GetLastError and return false.
+// triangulation tolerances and the frame ring); the mapped regions belong to the mesh. The
+// jitter and the uniform insertion draw from the mesh's own random generator. One generator is
+// meant to live as long as its mesh. Out of memory anywhere in a run ends that run: GenerateMesh
+// and Remesh catch std::bad_alloc, report it through GetLastError and return false.
 
 #include "framework/app/progress_task.h"
 #include "mesh/mapped_region.h"
@@ -122,9 +122,10 @@ public:
     void CreateRadialMesh(double expansionFactor, int elementType);
 
     // ---- mapped regions
-    std::vector<CMappedRegion> &GetMappedRegions() { return m_regions; }
-    const std::vector<CMappedRegion> &GetMappedRegions() const { return m_regions; }
-    void ClearMappedRegions() { m_regions.clear(); }
+    // The mesh's own regions (JXMesh::GetMappedRegions).
+    std::vector<CMappedRegion> &GetMappedRegions();
+    const std::vector<CMappedRegion> &GetMappedRegions() const;
+    void ClearMappedRegions();
     void PrepareMappedRegions();
     bool GenerateMappedRegions();
     void FinishMappedRegions();
@@ -160,6 +161,9 @@ private:
     bool FindFanSector(int node, double qx, double qy, CMeshEdge *&first, CMeshEdge *&second) const;
     double Cross3(int a, int b, int c) const;
     void QueueFlipEdges(CMeshListElement *adc, CMeshListElement *bcd);
+    bool FlipMeasures(const CMeshEdge *edge, double &m1, double &m2) const;
+    enum class FlipOrder { AdcFirst, BcdFirst };
+    CMeshListElement *Flip(CMeshEdge *edge, double m1, double m2, FlipOrder order);
     bool FoldsAnElement(int node, double x, double y) const;
     void AddMidsideNode(CMeshListElement *element, int side, bool linked);
     void MeshFourSidedRegion(const CMappedRegion &region, bool quads);
@@ -171,7 +175,6 @@ private:
     double m_jitterTolerance = kJitterTolerance;
     int m_lastInsertedNode = 0;
     std::vector<int> m_frameRing; // the four frame nodes while a triangulation runs
-    std::vector<CMappedRegion> m_regions;
     CMeshGeneratorHooks m_hooks;
     QString m_lastError;
 };

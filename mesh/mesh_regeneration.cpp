@@ -208,7 +208,7 @@ bool CMeshGenerator::RemeshSteps(int elementType)
     if (m_hooks.clearJointElements)
         m_hooks.clearJointElements();
 
-    const bool hasRegions = !m_regions.empty();
+    const bool hasRegions = !m_mesh.GetMappedRegions().empty();
     if (hasRegions)
         PrepareMappedRegions();
 

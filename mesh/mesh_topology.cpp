@@ -5,15 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-double Cross(double ux, double uy, double vx, double vy)
-{
-    return ux * vy - uy * vx;
-}
-
-} // namespace
-
 // ---- nodes
 
 int JXMesh::AddNode(double x, double y, bool fixed, bool midside)
@@ -33,6 +24,7 @@ int JXMesh::AddNode(double x, double y, bool fixed, bool midside)
         m_right = -f;
         m_bottom = f;
         m_nodeLocator.Invalidate();
+        NodesMoved();
     }
     const int index = GetNumNodes();
     m_nodes.emplace_back(x, y, fixed, midside, nullptr);
@@ -54,6 +46,7 @@ bool JXMesh::SetNodeXY(int node, double x, double y, bool alsoKept)
     m_nodes[node].x = x;
     m_nodes[node].y = y;
     m_elementLocator.Invalidate();
+    NodesMoved();
     if (alsoKept) {
         m_nodes[node].keptX = x;
         m_nodes[node].keptY = y;
@@ -172,7 +165,8 @@ bool JXMesh::AddQuad8(int a, int b, int c, int d, int ab, int bc, int cd, int da
     return true;
 }
 
-CMeshListElement *JXMesh::NewListElement(int a, int b, int c)
+CMeshListElement *JXMesh::NewListElement(int a, int b, int c,
+                                         const std::array<CMeshEdge *, 3> &sides)
 {
     m_elementLocator.Invalidate();
     CMeshListElement *e = m_elementPool.Allocate();
@@ -188,9 +182,10 @@ CMeshListElement *JXMesh::NewListElement(int a, int b, int c)
         m_elementListHead->previous = e;
     }
     e->corners = {a, b, c};
-    e->edges[0] = GetOrCreateEdge(a, b, e);
-    e->edges[1] = GetOrCreateEdge(b, c, e);
-    e->edges[2] = GetOrCreateEdge(c, a, e);
+    // At each end of a side, the element's other side there is where a new edge goes in the fan.
+    e->edges[0] = GetOrCreateEdge(a, b, e, sides[0], sides[2], sides[1]);
+    e->edges[1] = GetOrCreateEdge(b, c, e, sides[1], e->edges[0], sides[2]);
+    e->edges[2] = GetOrCreateEdge(c, a, e, sides[2], e->edges[1], e->edges[0]);
     for (CMeshEdge *edge : e->edges)
         ++edge->references;
     return e;
@@ -199,7 +194,7 @@ CMeshListElement *JXMesh::NewListElement(int a, int b, int c)
 CMeshListElement *JXMesh::AddElement(int a, int b, int c, int ab, int bc, int ca,
                                      double shapeMeasure, int material, int pairCode)
 {
-    CMeshListElement *e = NewListElement(a, b, c);
+    CMeshListElement *e = NewListElement(a, b, c, {});
     for (CMeshEdge *edge : e->edges)
         QueueEdge(edge);
     e->midsides = {ab, bc, ca};
@@ -219,7 +214,13 @@ CMeshListElement *JXMesh::AddElement(int a, int b, int c, int ab, int bc, int ca
 
 CMeshListElement *JXMesh::CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode)
 {
-    CMeshListElement *e = NewListElement(a, b, c);
+    return CreateTriangle(a, b, c, shapeMeasure, pairCode, {});
+}
+
+CMeshListElement *JXMesh::CreateTriangle(int a, int b, int c, double shapeMeasure, int pairCode,
+                                         const std::array<CMeshEdge *, 3> &sides)
+{
+    CMeshListElement *e = NewListElement(a, b, c, sides);
     e->shapeMeasure = shapeMeasure;
     e->pairCode = static_cast<std::int8_t>(pairCode);
     return e;
@@ -265,6 +266,7 @@ void JXMesh::FreeEdge(CMeshEdge *edge)
     UnlinkFromFan(edge, edge->nodeA);
     UnlinkFromFan(edge, edge->nodeB);
     UnqueueEdge(edge);
+    m_edgeIndex.Erase(edge);
     if (edge->midside >= 0 && IsValidNode(edge->midside) && m_nodes[edge->midside].edge == edge)
         m_nodes[edge->midside].edge = nullptr;
     // Overlapping elements may still hold the edge in a slot without being on one of its sides.
@@ -283,130 +285,37 @@ void JXMesh::FreeEdge(CMeshEdge *edge)
 
 CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element)
 {
-    if (CMeshEdge *edge = FindEdge(a, b)) {
+    return GetOrCreateEdge(a, b, element, nullptr, nullptr, nullptr);
+}
+
+CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
+                                   CMeshEdge *nearAtA, CMeshEdge *nearAtB)
+{
+    if (known && (a == b || !known->Touches(a) || !known->Touches(b)))
+        known = nullptr;
+    if (CMeshEdge *edge = known ? known : FindEdge(a, b)) {
         if (edge->nodeA == a)
             edge->left = element;
         else
             edge->right = element;
         return edge;
     }
+    // The element's third corner tells where the new edge goes in the two fans.
+    int third = -1;
+    if (element) {
+        for (int corner : element->corners) {
+            if (corner != a && corner != b)
+                third = corner;
+        }
+    }
     CMeshEdge *edge = AllocateEdge();
     edge->nodeA = a;
     edge->nodeB = b;
     edge->left = element;
-    LinkIntoFan(edge, a, b);
-    LinkIntoFan(edge, b, a);
+    LinkIntoFan(edge, a, b, third, nearAtA);
+    LinkIntoFan(edge, b, a, third, nearAtB);
+    m_edgeIndex.Insert(edge);
     return edge;
-}
-
-void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other)
-{
-    auto setLinks = [node](CMeshEdge *e, CMeshEdge *previous, CMeshEdge *next) {
-        if (e->nodeA == node) {
-            e->previousA = previous;
-            e->nextA = next;
-        } else {
-            e->previousB = previous;
-            e->nextB = next;
-        }
-    };
-    auto setNext = [node](CMeshEdge *e, CMeshEdge *next) {
-        (e->nodeA == node ? e->nextA : e->nextB) = next;
-    };
-    auto setPrevious = [node](CMeshEdge *e, CMeshEdge *previous) {
-        (e->nodeA == node ? e->previousA : e->previousB) = previous;
-    };
-
-    CMeshNode &p = m_nodes[node];
-    if (!p.edge) {
-        p.edge = edge;
-        setLinks(edge, edge, edge);
-        return;
-    }
-    const double px = p.x;
-    const double py = p.y;
-    const double qx = m_nodes[other].x - px;
-    const double qy = m_nodes[other].y - py;
-
-    CMeshEdge *first = p.edge;
-    CMeshEdge *current = first;
-    CMeshEdge *insertAfter = first;
-    if (first->NextAt(node) != first) {
-        do {
-            CMeshEdge *next = current->NextAt(node);
-            const CMeshNode &n1 = m_nodes[current->OtherNode(node)];
-            const CMeshNode &n2 = m_nodes[next->OtherNode(node)];
-            const double d1x = n1.x - px, d1y = n1.y - py;
-            const double d2x = n2.x - px, d2y = n2.y - py;
-            const double c12 = Cross(d1x, d1y, d2x, d2y);
-            const double c1q = Cross(d1x, d1y, qx, qy);
-            const double c2q = Cross(d2x, d2y, qx, qy);
-            const bool awayFromD1 = d1x * qx + d1y * qy < 0.0;
-            bool holds = false;
-            if (c12 > 0.0) {
-                holds = c1q >= 0.0 && c2q <= 0.0;
-            } else if (c12 < 0.0) {
-                holds = c1q >= 0.0 || c2q <= 0.0;
-            } else if (d1x * d2x + d1y * d2y > 0.0) {
-                // Both neighbours in one direction: the sector is either empty or everything,
-                // depending on whether an element fills the counter-clockwise side of the first.
-                const CMeshListElement *ccwElement
-                    = current->nodeA == node ? current->left : current->right;
-                holds = !(ccwElement && (c1q != 0.0 || awayFromD1));
-            } else {
-                holds = !(c1q < 0.0 || (c1q == 0.0 && awayFromD1));
-            }
-            if (holds) {
-                insertAfter = current;
-                break;
-            }
-            current = next;
-        } while (current != first);
-    }
-    CMeshEdge *after = insertAfter->NextAt(node);
-    setLinks(edge, insertAfter, after);
-    setNext(insertAfter, edge);
-    setPrevious(after, edge);
-}
-
-void JXMesh::UnlinkFromFan(CMeshEdge *edge, int node)
-{
-    CMeshNode &n = m_nodes[node];
-    CMeshEdge *next = edge->NextAt(node);
-    CMeshEdge *previous = edge->PreviousAt(node);
-    if (next == edge || !next) {
-        if (n.edge == edge)
-            n.edge = nullptr;
-    } else {
-        (previous->nodeA == node ? previous->nextA : previous->nextB) = next;
-        (next->nodeA == node ? next->previousA : next->previousB) = previous;
-        if (n.edge == edge)
-            n.edge = next;
-    }
-    if (edge->nodeA == node) {
-        edge->nextA = nullptr;
-        edge->previousA = nullptr;
-    }
-    if (edge->nodeB == node) {
-        edge->nextB = nullptr;
-        edge->previousB = nullptr;
-    }
-}
-
-CMeshEdge *JXMesh::FindEdge(int a, int b) const
-{
-    if (!IsValidNode(a) || !IsValidNode(b))
-        return nullptr;
-    CMeshEdge *first = m_nodes[a].edge;
-    if (!first || !first->Touches(a))
-        return nullptr;
-    CMeshEdge *e = first;
-    do {
-        if (e->OtherNode(a) == b)
-            return e;
-        e = e->NextAt(a);
-    } while (e && e != first);
-    return nullptr;
 }
 
 // ---- edge queue
@@ -496,6 +405,7 @@ void JXMesh::FreeElementList()
     m_elementLocator.Invalidate();
     m_elementPool.Clear();
     m_edgePool.Clear();
+    m_edgeIndex.Clear();
     m_elementListHead = nullptr;
     m_edgeQueueHead = nullptr;
     for (CMeshNode &n : m_nodes)

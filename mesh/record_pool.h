@@ -66,6 +66,18 @@ public:
         m_live = 0;
     }
 
+    // Every live record, in storage order.
+    template<typename F> void ForEachLive(F &&f) const
+    {
+        for (const auto &block : m_blocks) {
+            const std::size_t used = block.get() == m_blocks.back().get() ? m_used : BlockSize;
+            for (std::size_t i = 0; i < used; ++i) {
+                if (block[i].live)
+                    f(std::launder(reinterpret_cast<const T *>(block[i].storage)));
+            }
+        }
+    }
+
     std::size_t GetLiveCount() const { return m_live; }
     std::size_t GetReservedBytes() const { return m_blocks.size() * BlockSize * sizeof(Slot); }
 

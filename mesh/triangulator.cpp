@@ -349,6 +349,14 @@ void CMeshGenerator::ProcessEdgeQueue()
 
 bool CMeshGenerator::WouldFlip(const CMeshEdge *edge) const
 {
+    double m1 = 0.0, m2 = 0.0;
+    return FlipMeasures(edge, m1, m2);
+}
+
+// Whether the flip rule turns the edge, with the shape measures of the two new triangles (A, D, C)
+// and (B, C, D) (what ShapeMeasure gives for them when the rule holds).
+bool CMeshGenerator::FlipMeasures(const CMeshEdge *edge, double &m1, double &m2) const
+{
     if (!edge || !edge->left || !edge->right)
         return false;
     const int A = edge->nodeA;
@@ -360,9 +368,9 @@ bool CMeshGenerator::WouldFlip(const CMeshEdge *edge) const
     if (!(g1 > m_areaTolerance && g2 > m_areaTolerance))
         return false;
     const std::vector<CMeshNode> &nodes = m_mesh.GetNodes();
-    const double m1 = SquaredLength(nodes[A], nodes[D]) * SquaredLength(nodes[D], nodes[C])
+    m1 = SquaredLength(nodes[A], nodes[D]) * SquaredLength(nodes[D], nodes[C])
         * SquaredLength(nodes[C], nodes[A]) / (g1 * g1);
-    const double m2 = SquaredLength(nodes[B], nodes[C]) * SquaredLength(nodes[C], nodes[D])
+    m2 = SquaredLength(nodes[B], nodes[C]) * SquaredLength(nodes[C], nodes[D])
         * SquaredLength(nodes[D], nodes[B]) / (g2 * g2);
     const double newMeasure = std::min(m1, m2);
     const double mL = edge->left->shapeMeasure;
@@ -377,18 +385,57 @@ bool CMeshGenerator::WouldFlip(const CMeshEdge *edge) const
 
 void CMeshGenerator::TryFlip(CMeshEdge *edge)
 {
-    if (!WouldFlip(edge))
+    double m1 = 0.0, m2 = 0.0;
+    if (!FlipMeasures(edge, m1, m2))
         return;
+    // The Delaunay flip makes (B, C, D) first: the list order, and so the element numbering, of
+    // every mesh made so far rests on it.
+    Flip(edge, m1, m2, FlipOrder::BcdFirst);
+}
+
+namespace {
+
+// The outer edge of the two elements beside `edge` from `node` to `other` when an element beyond
+// it keeps it alive while those two are deleted; null otherwise.
+CMeshEdge *KeptOuterEdge(CMeshEdge *outer, const CMeshEdge *edge, int node, int other)
+{
+    if (!outer || !outer->Touches(node) || !outer->Touches(other))
+        return nullptr;
+    auto kept
+        = [edge](const CMeshListElement *e) { return e && e != edge->left && e != edge->right; };
+    return kept(outer->left) || kept(outer->right) ? outer : nullptr;
+}
+
+} // namespace
+
+// Replaces the two elements beside the edge by (A, D, C) and (B, C, D), made in the given order
+// with the given measures, and queues their outer edges; returns the new element (A, D, C). The
+// outer edges that stay are handed to the new elements, which spares looking them up.
+CMeshListElement *CMeshGenerator::Flip(CMeshEdge *edge, double m1, double m2, FlipOrder order)
+{
     const int A = edge->nodeA;
     const int B = edge->nodeB;
-    const int C = edge->NextAt(A)->OtherNode(A);
-    const int D = edge->PreviousAt(A)->OtherNode(A);
-    const double m1 = ShapeMeasure(A, D, C);
-    const double m2 = ShapeMeasure(B, C, D);
+    CMeshEdge *ac = edge->NextAt(A);
+    CMeshEdge *ad = edge->PreviousAt(A);
+    const int C = ac->OtherNode(A);
+    const int D = ad->OtherNode(A);
+    ac = KeptOuterEdge(ac, edge, A, C);
+    ad = KeptOuterEdge(ad, edge, A, D);
+    CMeshEdge *bd = KeptOuterEdge(edge->NextAt(B), edge, B, D);
+    CMeshEdge *bc = KeptOuterEdge(edge->PreviousAt(B), edge, B, C);
     m_mesh.DeleteElement(edge->left);
     m_mesh.DeleteElement(edge->right);
-    QueueFlipEdges(m_mesh.CreateTriangle(A, D, C, m1, CMeshListElement::Single),
-                   m_mesh.CreateTriangle(B, C, D, m2, CMeshListElement::Single));
+    CMeshListElement *adc = nullptr;
+    CMeshListElement *bcd = nullptr;
+    if (order == FlipOrder::BcdFirst) {
+        bcd = m_mesh.CreateTriangle(B, C, D, m2, CMeshListElement::Single, {bc, nullptr, bd});
+        adc = m_mesh.CreateTriangle(A, D, C, m1, CMeshListElement::Single, {ad, bcd->edges[1], ac});
+    } else {
+        adc = m_mesh.CreateTriangle(A, D, C, m1, CMeshListElement::Single, {ad, nullptr, ac});
+        bcd = m_mesh.CreateTriangle(B, C, D, m2, CMeshListElement::Single, {bc, adc->edges[1], bd});
+    }
+    QueueFlipEdges(adc, bcd);
+    return adc;
 }
 
 // The outer edges of the flipped pair (A, D, C) and (B, C, D): A-D, A-C, B-D, B-C.
@@ -412,12 +459,7 @@ CMeshEdge *CMeshGenerator::ForceFlip(CMeshEdge *edge)
         return nullptr;
     const double m1 = ShapeMeasure(A, D, C);
     const double m2 = ShapeMeasure(B, C, D);
-    m_mesh.DeleteElement(edge->left);
-    m_mesh.DeleteElement(edge->right);
-    CMeshListElement *adc = m_mesh.CreateTriangle(A, D, C, m1, CMeshListElement::Single);
-    CMeshListElement *bcd = m_mesh.CreateTriangle(B, C, D, m2, CMeshListElement::Single);
-    QueueFlipEdges(adc, bcd);
-    return adc->edges[1];
+    return Flip(edge, m1, m2, FlipOrder::AdcFirst)->edges[1];
 }
 
 // ---- classification

@@ -2,6 +2,7 @@
 
 #include "framework/draw/colour_helpers.h"
 #include "framework/view/view_transform.h"
+#include "views/display_settings.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -123,8 +124,17 @@ void CDrawableMesh::DrawMainPart(QPainter &dc, CViewTransform &viewport)
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(std::max(1.0, 8.0 * s));
     dc.setFont(font);
-    const int half = s >= 0.5 ? 2 : 1;
-    DrawElements(dc, viewport, half, half, MapColour(viewport, QColor(0, 0, 255)),
+    // Midside markers: 0.4 mm on paper, 2 pixels (1 at small symbol scales) on screen.
+    int halfWidth = s >= 0.5 ? 2 : 1;
+    int halfHeight = halfWidth;
+    if (viewport.IsPrinting() && dc.device()) {
+        constexpr double kMarkerInches = 0.4 / 25.4;
+        halfWidth
+            = static_cast<int>(static_cast<int>(kMarkerInches * dc.device()->logicalDpiX()) * s);
+        halfHeight
+            = static_cast<int>(static_cast<int>(kMarkerInches * dc.device()->logicalDpiY()) * s);
+    }
+    DrawElements(dc, viewport, halfWidth, halfHeight, MapColour(viewport, QColor(0, 0, 255)),
                  MapColour(viewport, QColor(128, 0, 0)), false);
     DrawStageBoxes(dc, viewport);
     dc.restore();
@@ -155,7 +165,12 @@ bool CDrawableMesh::DrawElements(QPainter &dc, CViewTransform &viewport, int mar
     const double s = viewport.GetSymbolScale();
     const bool markers
         = m_switches.midsideMarkers != 0 && HasMidsideNodes() && s >= 0.5 && !labelPass;
-    const QPen meshPen(MapColour(viewport, QColor(0, 0, 0)), 1);
+    // The mesh colour of the view's display settings (its first data slot).
+    const auto *display = dynamic_cast<const CDisplaySettings *>(viewport.GetDataSlot(0));
+    const QBX_Colour meshColour = viewport.MapOutputColour(display ? display->m_mesh_colour : 0);
+    const QColor meshQColour(RedOf(meshColour), GreenOf(meshColour), BlueOf(meshColour));
+    const QPen meshPen(meshQColour, 1);
+    const QBrush markerBrush(viewport.IsPrinting() ? meshQColour : QColor(Qt::white));
     const QBX_WorldRect visible = viewport.GetVisibleWorldRect();
     const double visLeft = std::min(visible.left, visible.right);
     const double visRight = std::max(visible.left, visible.right);
@@ -223,7 +238,7 @@ bool CDrawableMesh::DrawElements(QPainter &dc, CViewTransform &viewport, int mar
             }
             if (markers) {
                 dc.setPen(meshPen);
-                dc.setBrush(Qt::white);
+                dc.setBrush(markerBrush);
                 for (int i = corners; i < count; ++i) {
                     const QPoint p = viewport.WorldToScreen(world[i]);
                     dc.drawEllipse(QRect(p.x() - markerHalfWidth, p.y() - markerHalfHeight,
@@ -231,31 +246,47 @@ bool CDrawableMesh::DrawElements(QPainter &dc, CViewTransform &viewport, int mar
                 }
             }
             if (m_switches.elementNumbers) {
-                QPoint centre(0, 0);
+                std::array<QPoint, 4> screen;
                 for (int i = 0; i < corners; ++i)
-                    centre += viewport.WorldToScreen(world[i]);
-                centre /= corners;
+                    screen[i] = viewport.WorldToScreen(world[i]);
                 dc.setPen(elementNumberColour);
-                const QString text = QString::number(element + 1);
-                QRect box = dc.fontMetrics().boundingRect(text);
-                box.moveCenter(centre);
-                dc.drawText(box, Qt::AlignCenter, text);
+                DrawElementLabel(dc, element + 1, screen, corners == 4, 0);
             }
         } else if (m_switches.nodeNumbers) {
             dc.setPen(nodeNumberColour);
             for (int i = 0; i < count; ++i) {
                 if (nodes[i] <= 3)
                     continue;
+                // Centred below the node: its top 15 pixels below on paper, 3 on screen.
                 const QPoint p = viewport.WorldToScreen(world[i]);
                 const QString text = QString::number(nodes[i]);
                 QRect box = dc.fontMetrics().boundingRect(text);
-                box.moveCenter(QPoint(p.x(), p.y() + 3 + box.height() / 2));
+                const int below = viewport.IsPrinting() ? 15 : 3;
+                box.moveCenter(QPoint(p.x(), p.y() + below + box.height() / 2));
                 dc.drawText(box, Qt::AlignCenter, text);
             }
         }
         DrawElementExtra(dc, viewport, element);
     }
     return true;
+}
+
+void CDrawableMesh::DrawElementLabel(QPainter &dc, int number, const std::array<QPoint, 4> &points,
+                                     bool fourCorners, int kind)
+{
+    static const char *const kFormats[] = {"%1", "%1 (temp)", "%1 (+ve)", "%1 (-ve)"};
+    const QString text
+        = QString::fromLatin1(kFormats[kind >= 0 && kind <= 3 ? kind : 0]).arg(number);
+    const int corners = fourCorners ? 4 : 3;
+    int sx = 0, sy = 0;
+    for (int i = 0; i < corners; ++i) {
+        sx += points[i].x();
+        sy += points[i].y();
+    }
+    // The text is centred on the integer mean of the corners.
+    QRect box = dc.fontMetrics().boundingRect(text);
+    box.moveCenter(QPoint(sx / corners, sy / corners));
+    dc.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
 }
 
 void CDrawableMesh::DrawMarkedNodes(QPainter &dc, CViewTransform &viewport)
@@ -266,7 +297,7 @@ void CDrawableMesh::DrawMarkedNodes(QPainter &dc, CViewTransform &viewport)
     if (r == 0)
         return;
     dc.save();
-    dc.setPen(QPen(MapColour(viewport, QColor(255, 0, 0)), 1));
+    dc.setPen(QPen(MapColour(viewport, QColor(255, 0, 0)), viewport.ScaleForDevice(&dc, 1)));
     dc.setBrush(Qt::white);
     for (auto it = m_markedNodes.rbegin(); it != m_markedNodes.rend(); ++it) {
         double x = 0, y = 0;

@@ -89,6 +89,10 @@ public:
                               int markerHalfHeight, QColor nodeNumberColour,
                               QColor elementNumberColour, bool labelPass);
     virtual void DrawMarkedNodes(QPainter &dc, CViewTransform &viewport);
+    // A number centred on 3 or 4 screen corners; kind 0 "%d", 1 "%d (temp)", 2 "%d (+ve)",
+    // 3 "%d (-ve)".
+    virtual void DrawElementLabel(QPainter &dc, int number, const std::array<QPoint, 4> &points,
+                                  bool fourCorners, int kind);
     virtual void DrawStageBoxes(QPainter &dc, CViewTransform &viewport) { }
     virtual void DrawElementExtra(QPainter &dc, CViewTransform &viewport, int element) { }
     virtual bool DrawCachedElements(QPainter &dc, CViewTransform &viewport) { return false; }

@@ -1,5 +1,9 @@
 #include "results/generated_mesh.h"
 
+#include "geometry/algorithms/planar_geometry.h"
+#include "geometry/manager/entity_manager.h"
+#include "model/model_record.h"
+
 #include "mesh/mesh_records.h"
 
 #include <algorithm>
@@ -67,14 +71,39 @@ CGeneratedMesh::CGeneratedMesh()
 
 bool CGeneratedMesh::RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode)
 {
-    return queryCode == 110;
+    if (queryCode == 110)
+        return true;
+    if (queryCode == 112)
+        return IsEditable();
+    return false;
+}
+
+void CGeneratedMesh::get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                                       QString &text)
+{
+    if (!m_entityManager || !viewport)
+        return;
+    const CModelRecord *model = nullptr;
+    for (int i = 0; i < m_entityManager->GetEntityCount() && !model; ++i) {
+        const CEntity *entity = m_entityManager->GetEntity(i);
+        if (entity && entity->GetKind() == CModelRecord::kRecordKind)
+            model = dynamic_cast<const CModelRecord *>(entity);
+    }
+    int material = 0;
+    if (!model || !GetMaterialAtPoint(x, y, GetCurrentStage(), material, 1))
+        return;
+    const auto &materials = model->GetModelProperties().materials;
+    if (material == 0)
+        text = QStringLiteral("Excavated");
+    else if (material >= 1 && material <= static_cast<int>(materials.size()))
+        text = materials[material - 1].name;
 }
 
 bool CGeneratedMesh::ContainsPointInMesh(double x, double y) const
 {
-    const double tolerance = 1e-9
-        * std::max({std::abs(GetLeft()), std::abs(GetRight()), std::abs(GetTop()),
-                    std::abs(GetBottom()), std::abs(x), std::abs(y), 1.0});
+    const CGeoPoint corners[3]
+        = {CGeoPoint(GetLeft(), GetBottom()), CGeoPoint(GetRight(), GetTop()), CGeoPoint(x, y)};
+    const double tolerance = PointArrayTolerance(corners);
     if (x < GetLeft() - tolerance || x > GetRight() + tolerance || y < GetBottom() - tolerance
         || y > GetTop() + tolerance)
         return false;

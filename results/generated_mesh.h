@@ -29,7 +29,17 @@ public:
     // until a boundary edge stops it.
     void AssignRegionMaterials(const std::vector<CRegionTriangle> &triangles);
 
+    // 110 (data tip): true; 112 (edit pick): the editable flag; anything else: false.
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
+    // The material under the point in the current stage: "Excavated" for material 0, else the
+    // material's name. The text stays as it was when no element holds the point.
+    void get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                           QString &text) override;
+    bool ContainsPoint(const CViewTransform *viewport, double x, double y,
+                       bool edgesInside) const override
+    {
+        return ContainsPointInMesh(x, y);
+    }
     bool IsInRect(double top, double left, double bottom, double right,
                   const CViewTransform *viewport, const QBX_ViewWindow *window) override
     {

@@ -31,11 +31,6 @@ CNodalAverager::CNodalAverager(int width)
 void CNodalAverager::Resize(int nodeCount)
 {
     m_nodeCount = std::max(0, nodeCount);
-    Reset();
-}
-
-void CNodalAverager::Reset()
-{
     m_finished = false;
     m_keys = {};
     m_counts = {};
@@ -43,6 +38,18 @@ void CNodalAverager::Reset()
     m_overflow = {};
     m_overflowValues = {};
     m_overflowHead = {};
+}
+
+void CNodalAverager::Reset()
+{
+    // The slots keep their storage for the next stage: a count of 0 marks an empty slot, and
+    // the first sample of a slot overwrites its key and values.
+    m_finished = false;
+    if (IsAllocated())
+        std::fill(m_counts.begin(), m_counts.end(), 0);
+    m_overflow.clear();
+    m_overflowValues.clear();
+    m_overflowHead.clear();
 }
 
 void CNodalAverager::Allocate()
@@ -54,11 +61,10 @@ void CNodalAverager::Allocate()
 
 void CNodalAverager::Accumulate(double *sums, std::span<const double> values)
 {
+    // Branch-free: an unset sum or value leaves the sum unset.
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (IsUnset(sums[i]) || IsUnset(values[i]))
-            sums[i] = DBL_MAX;
-        else
-            sums[i] += values[i];
+        const bool unset = !(std::fabs(sums[i]) < DBL_MAX) | !(std::fabs(values[i]) < DBL_MAX);
+        sums[i] = unset ? DBL_MAX : sums[i] + values[i];
     }
 }
 
@@ -73,8 +79,8 @@ void CNodalAverager::Add(int node, int key, std::span<const double> values)
     if (m_counts[node] == 0) {
         m_keys[node] = key16;
         m_counts[node] = 1;
-        std::fill_n(inline_values, m_width, 0.0);
-        Accumulate(inline_values, values);
+        for (int i = 0; i < m_width; ++i)
+            inline_values[i] = IsUnset(values[i]) ? DBL_MAX : values[i];
         return;
     }
     if (m_keys[node] == key16) {

@@ -26,7 +26,7 @@ public:
     // Sets the node count and empties every slot.
     void Resize(int nodeCount);
 
-    // Empties every slot and frees the memory of the slots.
+    // Empties every slot; the slots keep their memory for the next samples.
     void Reset();
     // Adds one sample of every quantity under the key (material numbers are kept as 16-bit
     // values). An unset value (not finite or of magnitude DBL_MAX) makes that quantity's mean

@@ -193,11 +193,6 @@ void CResultCalculator::SetPosition(int node, double x, double y)
         m_position[node] = QPointF(x, y);
 }
 
-QPointF CResultCalculator::GetPosition(int node) const
-{
-    return node >= 0 && node < m_nodeCount ? m_position[node] : QPointF();
-}
-
 const CNodalAverager &CResultCalculator::Averager(ResultQuantity quantity, bool reference,
                                                   int &column) const
 {

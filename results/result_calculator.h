@@ -98,7 +98,10 @@ public:
     double GetPorePressure(int node) const;
     double GetReferencePorePressure(int node) const;
     void SetPosition(int node, double x, double y);
-    QPointF GetPosition(int node) const;
+    QPointF GetPosition(int node) const
+    {
+        return node >= 0 && node < m_nodeCount ? m_position[node] : QPointF();
+    }
 
     // Component values of a request (stage, difference, effective or total).
     double GetValue(const CResultRequest &request, ResultQuantity quantity) const;

@@ -147,22 +147,26 @@ double CResultCalculator::GetSigma1(const CResultRequest &request) const
 {
     if (request.key >= kFirstKeyWithoutStresses)
         return DBL_MAX;
-    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
         return DBL_MAX;
-    ComputePrincipalStresses2D(sxx, syy, sxy);
-    return sxx;
+    // The principal value alone (as ComputePrincipalStresses2D gives it), without the direction.
+    const double mean = (sxx + syy) / 2.0;
+    const double radius = std::sqrt((sxx - syy) * (sxx - syy) / 4.0 + sxy * sxy);
+    return mean + radius;
 }
 
 double CResultCalculator::GetSigma3(const CResultRequest &request) const
 {
     if (request.key >= kFirstKeyWithoutStresses)
         return DBL_MAX;
-    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
         return DBL_MAX;
-    ComputePrincipalStresses2D(sxx, syy, sxy);
-    return syy;
+    // The principal value alone (as ComputePrincipalStresses2D gives it), without the direction.
+    const double mean = (sxx + syy) / 2.0;
+    const double radius = std::sqrt((sxx - syy) * (sxx - syy) / 4.0 + sxy * sxy);
+    return mean - radius;
 }
 
 double CResultCalculator::GetSigmaZ(const CResultRequest &request) const

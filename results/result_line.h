@@ -48,6 +48,15 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
     int GetStage() const { return m_stage; }
     void SetStage(int stage) { m_stage = stage; }
+    bool HasMiddleArrow() const { return m_middleArrow; }
+    void SetMiddleArrow(bool on) { m_middleArrow = on; }
+    bool IsDeletable() const { return m_deletable; }
+    void SetDeletable(bool deletable) { m_deletable = deletable; }
+    std::uint32_t GetColour() const { return m_colour; }
+    void SetColour(std::uint32_t colour) { m_colour = colour; }
+    int GetPenSize() const { return m_penSize; }
+    const QString &GetName() const { return m_name; }
+    const QString &GetDescription() const { return m_description; }
 
     CLineRecordArray m_segments;
 

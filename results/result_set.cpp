@@ -1,8 +1,8 @@
 #include "results/result_set.h"
 
 #include "document/data_ids.h"
-#include "framework/files/token_file.h"
 #include "mesh/mesh_support.h"
+#include "results/cache_file_view.h"
 #include "results/data_range.h"
 #include "results/node_value_context.h"
 #include "results/result_line.h"
@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -43,88 +46,64 @@ bool PointInTriangleInclusive(const double xs[3], const double ys[3], double x, 
     return !(negative && positive);
 }
 
-// Skips count bytes of a loaded section; false when fewer are left.
-bool Skip(CTokenFile &file, qint64 count)
-{
-    if (count <= 0)
-        return true;
-    if (file.GetLoadedRemaining() < count)
-        return false;
-    char buffer[512];
-    while (count > 0) {
-        const qint64 chunk = std::min<qint64>(count, sizeof buffer);
-        if (file.Read(buffer, chunk) != chunk)
-            return false;
-        count -= chunk;
-    }
-    return true;
-}
-
-// One point record: node number, 4 unused bytes, the values.
-bool ReadPoint(CTokenFile &file, int valueCount, int &node, double values[5])
-{
-    std::int32_t index = -1, unused = 0;
-    if (!file.ReadInt(index) || !file.ReadInt(unused))
-        return false;
-    for (int i = 0; i < valueCount; ++i) {
-        if (!file.ReadDouble(values[i]))
-            return false;
-    }
-    node = index;
-    return true;
-}
-
-// Reads the element's point records in one piece: node number, 4 unused bytes and the values of
-// each point, little-endian.
+// The point records of one element, read in place: node number, 4 unused bytes and the values
+// of each point, little-endian.
 class PointBlock
 {
 public:
-    bool Read(CTokenFile &file, int points, int recordSize)
+    PointBlock(const unsigned char *bytes, int recordSize)
+        : m_bytes(bytes)
+        , m_recordSize(recordSize)
     {
-        m_recordSize = recordSize;
-        const qint64 bytes = qint64(points) * recordSize;
-        if (bytes <= 0)
-            return true;
-        m_bytes.resize(static_cast<std::size_t>(bytes));
-        return file.Read(m_bytes.data(), bytes) == bytes;
     }
     int Node(int point) const
     {
-        return qFromLittleEndian<std::int32_t>(m_bytes.data() + std::size_t(point) * m_recordSize);
+        return qFromLittleEndian<std::int32_t>(m_bytes + std::size_t(point) * m_recordSize);
     }
     double Value(int point, int value) const
     {
-        return qFromLittleEndian<double>(m_bytes.data() + std::size_t(point) * m_recordSize + 8
+        return qFromLittleEndian<double>(m_bytes + std::size_t(point) * m_recordSize + 8
                                          + 8 * value);
     }
 
 private:
-    std::vector<unsigned char> m_bytes;
-    int m_recordSize = 0;
+    const unsigned char *m_bytes;
+    int m_recordSize;
 };
 
-// Walks the element records of a loaded section up to its terminator and hands each continuum
-// element (its number from 1, yield code, point count and point records) to visit; records of
-// other kinds are stepped over. Stops at a record cut short.
-template<typename Visit>
-void ForEachContinuumElement(CTokenFile &file, const ResultRecordLayout &layout, Visit visit)
+bool IsContinuumKind(int kind)
 {
-    PointBlock block;
+    return kind == kKindTriSolid || kind == kKindSolid;
+}
+
+bool IsGroundwaterKind(int kind)
+{
+    return kind == kKindTriWater || kind == kKindWater;
+}
+
+// Walks the element records of a section up to its terminator and hands each element of the
+// wanted kinds (its number from 1, the int after it, point count and point records) to visit;
+// records of other kinds are stepped over. In the stress and strain sections the kinds 0 to 7
+// carry point records, in the flux section only the groundwater kinds. Stops at a record cut
+// short.
+template<typename Visit>
+void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout, bool fluxSection,
+                          Visit visit)
+{
     for (;;) {
-        std::int32_t number = -1, yield = 0, kind = -1;
-        if (!file.ReadInt(number) || number == -1)
+        std::int32_t number = -1, second = 0, kind = -1;
+        if (!cursor.ReadInt(number) || number == -1)
             break;
-        if (!file.ReadInt(yield) || !file.ReadInt(kind))
+        if (!cursor.ReadInt(second) || !cursor.ReadInt(kind))
             break;
-        const int points = kind >= 0 && kind <= kKindSpring ? layout.PointsPerElement(kind) : 0;
-        if (kind != kKindTriSolid && kind != kKindSolid) {
-            if (!Skip(file, qint64(points) * layout.PointRecordSize(kind)))
-                break;
-            continue;
-        }
-        if (!block.Read(file, points, layout.PointRecordSize(kind)))
+        const bool known = fluxSection ? IsGroundwaterKind(kind) : kind >= 0 && kind <= kKindSpring;
+        const int points = known ? layout.PointsPerElement(kind) : 0;
+        const int recordSize = known ? layout.PointRecordSize(kind) : 0;
+        const unsigned char *bytes = cursor.Take(std::int64_t(points) * recordSize);
+        if (!bytes)
             break;
-        visit(int(number), int(yield), points, block);
+        if (fluxSection ? IsGroundwaterKind(kind) : IsContinuumKind(kind))
+            visit(int(number), int(second), points, PointBlock(bytes, recordSize));
     }
 }
 
@@ -273,7 +252,13 @@ QPointF CResultSet::GetNodeAbsoluteDisplacement(int node) const
 CResultSet::NodeSample CResultSet::GetNodeSample(const CResultsMesh &mesh, int node) const
 {
     NodeSample sample;
-    mesh.JXMesh::GetNodeXY(node, sample.x, sample.y, 0);
+    if (node >= 0 && node < m_calculator.GetNodeCount()) {
+        const QPointF p = NodePosition(node);
+        sample.x = p.x();
+        sample.y = p.y();
+    } else {
+        mesh.JXMesh::GetNodeXY(node, sample.x, sample.y, 0);
+    }
     const QPointF d = GetNodeDisplacement(node);
     const QPointF a = GetNodeAbsoluteDisplacement(node);
     sample.dx = d.x();
@@ -281,6 +266,12 @@ CResultSet::NodeSample CResultSet::GetNodeSample(const CResultsMesh &mesh, int n
     sample.absoluteDx = a.x();
     sample.absoluteDy = a.y();
     return sample;
+}
+
+const std::vector<CMeshNodePair> &CResultSet::GetStageBoundaryEdges() const
+{
+    static const std::vector<CMeshNodePair> none;
+    return m_outlineMesh && m_stage >= 1 ? m_outlineMesh->GetStageOutline(m_stage - 1) : none;
 }
 
 std::size_t CResultSet::GetMemoryBytes() const
@@ -354,6 +345,7 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     m_referenceMode = referenceMode;
     m_lastElementHit = -1;
     m_valuesDataId = -1;
+    m_directionsValid = false;
     m_grid.Clear();
 
     if (!mesh.HasElementTable())
@@ -361,7 +353,7 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     const int nodeCount = mesh.GetNumNodes();
     const int elementCount = mesh.GetNumTableElements();
 
-    // 5. Arrays.
+    // 5. Arrays; their storage is kept from load to load.
     m_records.assign(nodeCount, CResultRecord());
     if (m_calculator.GetNodeCount() != nodeCount) {
         m_calculator.Resize(nodeCount);
@@ -372,23 +364,21 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
             m_calculator.SetPosition(node, x, y);
         }
     }
-    m_yield.assign(elementCount, {0, 0, 0});
+    m_yield.resize(elementCount);
     for (int e = 0; e < elementCount; ++e)
-        m_yield[e][2] = e;
+        m_yield[e] = {0, 0, e};
     m_calculator.ResetCurrent();
     m_listPorePressure.clear();
     m_listReferencePorePressure.clear();
+    FillElementNodes(mesh);
 
     // 6-8. The stage.
     bool groundwaterRead = false;
     ReadStageFiles(mesh, stage, 0, groundwaterRead);
     {
-        std::vector<int> nodes(nodeCount);
-        for (int i = 0; i < nodeCount; ++i)
-            nodes[i] = i;
-        std::vector<int> active(nodeCount, 0);
-        mesh.MarkActiveNodes(nodes, active, stage - 1);
-        for (int i = 0; i < nodeCount && i < static_cast<int>(m_records.size()); ++i)
+        const std::vector<std::uint8_t> &active = mesh.GetStageActiveNodes(stage - 1);
+        const int count = std::min<int>(active.size(), m_records.size());
+        for (int i = 0; i < count; ++i)
             m_records[i].SetActive(active[i] != 0);
     }
     m_calculator.FinishCurrent();
@@ -402,8 +392,14 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     }
 
     // 10. Pore pressures and discharge velocities.
-    if (mesh.HasStageValueLists() || groundwaterRead)
-        PassPorePressures(mesh, groundwaterRead);
+    if (mesh.HasStageValueLists() || groundwaterRead) {
+        if (mesh.GetNumJointElements() > 0 && groundwaterRead) {
+            CompleteCoincidentNodes(mesh, 0);
+            if (referenceStage > 0)
+                CompleteCoincidentNodes(mesh, 1);
+        }
+        PassPorePressures(groundwaterRead);
+    }
 
     // 11. Range.
     EvaluateElementNodes(mesh, joints, userDataName);
@@ -421,11 +417,34 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     // 12. Bands.
     BuildContourBands(mesh, joints, userDataName, nullptr);
 
-    // 13. Stage outline.
-    m_boundaryEdges.clear();
-    mesh.GetStageBoundaryEdges(m_boundaryEdges, stage - 1, true);
-    m_boundaryEdges.shrink_to_fit();
+    // 13. The stage outline is taken from the mesh when it is first asked for.
+    m_outlineMesh = &mesh;
     return true;
+}
+
+void CResultSet::FillElementNodes(CResultsMesh &mesh)
+{
+    const int elementCount = mesh.GetNumTableElements();
+    m_elementNodes.resize(elementCount);
+    for (int element = 0; element < elementCount; ++element) {
+        ElementNodes &entry = m_elementNodes[element];
+        int material = 0;
+        const int n = mesh.GetElementNodes(element, m_stage - 1, material, entry.nodes, false);
+        entry.material = material;
+        entry.nodeCount = static_cast<std::int8_t>(n);
+        entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+        if (m_referenceStage > 0) {
+            int referenceMaterial = 0;
+            const int r = mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial,
+                                               entry.referenceNodes, false);
+            entry.referenceMaterial = referenceMaterial;
+            entry.referenceNodeCount = static_cast<std::int8_t>(r);
+        } else {
+            entry.referenceNodes = entry.nodes;
+            entry.referenceMaterial = 0;
+            entry.referenceNodeCount = entry.nodeCount;
+        }
+    }
 }
 
 void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead)
@@ -434,35 +453,50 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
         return;
     const ResultRecordLayout layout = m_source->GetRecordLayout();
     const FileNumbers numbers = FileNumbersOf(mesh, stage);
+    CCacheFileView file;
+    CCacheFileView strainFile;
+    bool stresses = false, strains = false;
     if (m_source->HasResults(ResultFamily::Stress)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Stress, numbers.stress);
-        CTokenFile file;
-        if (!path.isEmpty() && file.Open(path, CTokenFile::kModeRead)) {
+        stresses = !path.isEmpty() && file.Open(path);
+        if (stresses)
             ++m_filesOpened;
-            ReadDisplacements(file, slot);
-            ReadStresses(file, mesh, layout, stage, slot);
-            ApplyPorePressureLists(mesh, stage, slot);
-            file.Close();
-        }
     }
     if (m_source->HasResults(ResultFamily::Strain)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
-        CTokenFile file;
-        if (!path.isEmpty() && file.Open(path, CTokenFile::kModeRead)) {
+        strains = !path.isEmpty() && strainFile.Open(path);
+        if (strains) {
             ++m_filesOpened;
             mesh.SetHasStrainResults(true);
-            ReadStrains(file, mesh, layout, stage, slot);
-            file.Close();
         }
     }
+    // The strain samples go to their own averagers, so they are parsed beside the
+    // displacements and stresses; the parser joins before anything reads them.
+    std::thread strainParser;
+    if (strains) {
+        try {
+            strainParser = std::thread([&] { ReadStrains(strainFile, layout, slot); });
+        } catch (const std::system_error &) {
+            ReadStrains(strainFile, layout, slot);
+            strains = false;
+        }
+    }
+    if (stresses) {
+        ReadDisplacements(file, slot);
+        ReadStresses(file, mesh, layout, stage, slot);
+        ApplyPorePressureLists(mesh, stage, slot);
+        file.Close();
+    }
+    if (strainParser.joinable())
+        strainParser.join();
+    strainFile.Close();
     if (m_source->HasResults(ResultFamily::Groundwater)) {
         const QString path
             = m_source->EnsureStageCached(ResultFamily::Groundwater, numbers.groundwater);
-        CTokenFile file;
-        if (!path.isEmpty() && file.Open(path, CTokenFile::kModeRead)) {
+        if (!path.isEmpty() && file.Open(path)) {
             ++m_filesOpened;
             mesh.SetHasGroundwaterResults(true);
-            ReadGroundwater(file, mesh, layout, stage, slot);
+            ReadGroundwater(file, mesh, layout, slot, stage - 1);
             if (slot == 0)
                 groundwaterRead = true;
             file.Close();
@@ -470,61 +504,61 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     }
 }
 
-void CResultSet::ReadDisplacements(CTokenFile &file, int slot)
+void CResultSet::ReadDisplacements(CCacheFileView &file, int slot)
 {
-    if (file.FindSection(cachesection::kMaxNumNodes, false)) {
+    CByteCursor cursor;
+    if (file.FindSection(cachesection::kMaxNumNodes, cursor)) {
         std::int32_t n = 0;
-        if (file.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
+        if (cursor.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
             GrowNodeArrays(n);
     }
-    if (!file.FindSection(cachesection::kDisplacements, true))
+    if (!file.FindSection(cachesection::kDisplacements, cursor))
         return;
     const int count = static_cast<int>(m_records.size());
     for (;;) {
         std::int32_t node = -1;
         double h = 0, v = 0;
-        if (!file.ReadInt(node) || node == -1)
+        if (!cursor.ReadInt(node) || node == -1)
             break;
-        if (!file.ReadDouble(h) || !file.ReadDouble(v))
+        if (!cursor.ReadDouble(h) || !cursor.ReadDouble(v))
             break;
         if (node < 0 || node >= count)
             continue;
         if (slot == 0) {
-            CResultRecord fresh;
-            fresh.SetDisplacement(h, v);
-            m_records[node] = fresh;
+            // The records were built fresh for this load and displacements come first.
+            m_records[node].SetDisplacement(h, v);
         } else if (node > 3) {
             m_records[node].SubtractReferenceDisplacement(h, v);
         }
     }
 }
 
-void CResultSet::ReadStresses(CTokenFile &file, CResultsMesh &mesh,
+void CResultSet::ReadStresses(CCacheFileView &file, CResultsMesh &mesh,
                               const ResultRecordLayout &layout, int stage, int slot)
 {
-    if (!file.FindSection(cachesection::kStresses, true))
+    CByteCursor cursor;
+    if (!file.FindSection(cachesection::kStresses, cursor))
         return;
     CYieldCounts &counts = mesh.GetYieldCounts();
     const bool counting = slot == 0 && counts.GetYieldedMeshElements(stage) == -1;
     if (counting)
         counts.AddYieldedMeshElement(stage);
-    const int elementCount = mesh.GetNumTableElements();
+    const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
-    ForEachContinuumElement(
-        file, layout, [&](int number, int yield, int points, const PointBlock &block) {
+    ForEachElementRecord(
+        cursor, layout, false, [&](int number, int yield, int points, const PointBlock &block) {
             const int element = number - 1;
-            std::array<std::int32_t, 8> nodes {-1, -1, -1, -1, -1, -1, -1, -1};
-            int material = 0;
-            int n = 0;
-            if (element >= 0 && element < elementCount) {
-                n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
-                if (slot == 0) {
-                    m_yield[element] = {0, yield, element};
-                    if (counting && yield != 0)
-                        counts.AddYieldedMeshElement(stage);
-                } else {
-                    m_yield[element][0] = yield;
-                }
+            if (element < 0 || element >= elementCount)
+                return;
+            const ElementNodes &entry = m_elementNodes[element];
+            const int n = slot == 0 ? entry.nodeCount : entry.referenceNodeCount;
+            const int material = slot == 0 ? entry.material : entry.referenceMaterial;
+            if (slot == 0) {
+                m_yield[element] = {0, yield, element};
+                if (counting && yield != 0)
+                    counts.AddYieldedMeshElement(stage);
+            } else {
+                m_yield[element][0] = yield;
             }
             for (int p = 0; p < points && p < n; ++p) {
                 const int node = block.Node(p);
@@ -541,21 +575,21 @@ void CResultSet::ReadStresses(CTokenFile &file, CResultsMesh &mesh,
         });
 }
 
-void CResultSet::ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
-                             int stage, int slot)
+void CResultSet::ReadStrains(CCacheFileView &file, const ResultRecordLayout &layout, int slot)
 {
-    if (!file.FindSection(cachesection::kStrains, true))
+    CByteCursor cursor;
+    if (!file.FindSection(cachesection::kStrains, cursor))
         return;
-    const int elementCount = mesh.GetNumTableElements();
+    const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
-    ForEachContinuumElement(
-        file, layout, [&](int number, int, int points, const PointBlock &block) {
+    ForEachElementRecord(
+        cursor, layout, false, [&](int number, int, int points, const PointBlock &block) {
             const int element = number - 1;
-            std::array<std::int32_t, 8> nodes;
-            int material = 0;
-            int n = 0;
-            if (element >= 0 && element < elementCount)
-                n = mesh.GetElementNodes(element, stage - 1, material, nodes, false);
+            if (element < 0 || element >= elementCount)
+                return;
+            const ElementNodes &entry = m_elementNodes[element];
+            const int n = slot == 0 ? entry.nodeCount : entry.referenceNodeCount;
+            const int material = slot == 0 ? entry.material : entry.referenceMaterial;
             for (int p = 0; p < points && p < n; ++p) {
                 const int node = block.Node(p);
                 if (node < 0 || node >= nodeCount)
@@ -570,15 +604,16 @@ void CResultSet::ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultR
         });
 }
 
-bool CResultSet::ReadGroundwater(CTokenFile &file, CResultsMesh &mesh,
-                                 const ResultRecordLayout &layout, int stage, int slot)
+bool CResultSet::ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh,
+                                 const ResultRecordLayout &layout, int slot, int stageIndex)
 {
-    if (file.FindSection(cachesection::kMaxNumNodes, false)) {
+    CByteCursor cursor;
+    if (file.FindSection(cachesection::kMaxNumNodes, cursor)) {
         std::int32_t n = 0;
-        if (file.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
+        if (cursor.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
             GrowNodeArrays(n);
     }
-    if (!file.FindSection(cachesection::kHeadAndPorePressures, true))
+    if (!file.FindSection(cachesection::kHeadAndPorePressures, cursor))
         return false;
     const double unitWeight = mesh.GetUnitWeightOfWater();
     const int meshNodes = mesh.GetNumNodes();
@@ -594,9 +629,9 @@ bool CResultSet::ReadGroundwater(CTokenFile &file, CResultsMesh &mesh,
     for (;;) {
         std::int32_t node = -1;
         double total = 0, pressure = 0;
-        if (!file.ReadInt(node) || node == -1)
+        if (!cursor.ReadInt(node) || node == -1)
             break;
-        if (!file.ReadDouble(total) || !file.ReadDouble(pressure))
+        if (!cursor.ReadDouble(total) || !cursor.ReadDouble(pressure))
             break;
         if (node < 0 || node >= meshNodes || node >= static_cast<int>(m_records.size()))
             continue;
@@ -605,44 +640,46 @@ bool CResultSet::ReadGroundwater(CTokenFile &file, CResultsMesh &mesh,
                 m_records[member].SetHeads(total, pressure, unitWeight, slot);
         }
     }
-    if (!file.FindSection(cachesection::kFluxes, true))
+    if (!file.FindSection(cachesection::kFluxes, cursor))
         return false;
-    const int elementCount = mesh.GetNumTableElements();
+    const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
-    for (;;) {
-        std::int32_t number = -1, unused = 0, kind = -1;
-        if (!file.ReadInt(number) || number == -1)
-            break;
-        if (!file.ReadInt(unused) || !file.ReadInt(kind))
-            break;
-        const bool water = kind == kKindTriWater || kind == kKindWater;
-        const int points = water ? layout.PointsPerElement(kind) : 0;
-        const int values = water ? layout.ValuesPerPoint(kind) : 0;
-        int material = 0;
-        const bool valid = number >= 1 && number <= elementCount
-            && mesh.GetElementStageMaterial(number - 1, stage - 1, material) && material >= 1;
-        bool ok = true;
-        for (int p = 0; p < points; ++p) {
-            int node = -1;
-            double v[5] = {0, 0, 0, 0, 0};
-            if (!ReadPoint(file, values, node, v)) {
-                ok = false;
-                break;
-            }
-            if (!valid || node < 0 || node >= nodeCount)
-                continue;
-            for (int member : groupOf(node)) {
-                if (member < 0 || member >= nodeCount)
+    ForEachElementRecord(
+        cursor, layout, true, [&](int number, int, int points, const PointBlock &block) {
+            const int element = number - 1;
+            if (element < 0 || element >= elementCount)
+                return;
+            const ElementNodes &entry = m_elementNodes[element];
+            const int material = slot == 0 ? entry.material : entry.referenceMaterial;
+            if (material < 1)
+                return;
+            for (int p = 0; p < points; ++p) {
+                const int node = block.Node(p);
+                if (node < 0 || node >= nodeCount)
                     continue;
-                if (slot == 0)
-                    m_calculator.AddGroundwaterSample(member, -v[0], -v[1], -v[2], -v[3], material);
-                else
-                    m_calculator.AddReferenceGroundwaterSample(member, -v[0], -v[1], -v[2], -v[3],
-                                                               material);
+                const double v0 = -block.Value(p, 0), v1 = -block.Value(p, 1),
+                             v2 = -block.Value(p, 2), v3 = -block.Value(p, 3);
+                for (int member : groupOf(node)) {
+                    if (member < 0 || member >= nodeCount)
+                        continue;
+                    if (slot == 0)
+                        m_calculator.AddGroundwaterSample(member, v0, v1, v2, v3, material);
+                    else
+                        m_calculator.AddReferenceGroundwaterSample(member, v0, v1, v2, v3,
+                                                                   material);
+                }
             }
-        }
-        if (!ok)
+        });
+    if (!file.FindSection(cachesection::kDischargeSections, cursor))
+        return false;
+    std::int32_t count = 0;
+    if (!cursor.ReadInt(count) || count < 0 || count > cursor.Remaining() / 8)
+        return true;
+    for (int k = 0; k < count; ++k) {
+        double value = 0;
+        if (!cursor.ReadDouble(value))
             break;
+        mesh.SetDischargeValue(value, k, stageIndex);
     }
     return true;
 }
@@ -671,25 +708,17 @@ void CResultSet::ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int
     }
 }
 
-void CResultSet::PassPorePressures(CResultsMesh &mesh, bool groundwaterRead)
+void CResultSet::PassPorePressures(bool groundwaterRead)
 {
-    const int elementCount = mesh.GetNumTableElements();
     const int mode = GetEvaluationMode();
     const int nodeCount = std::min<int>(m_calculator.GetNodeCount(), m_records.size());
-    for (int element = 0; element < elementCount; ++element) {
-        std::array<std::int32_t, 8> nodes, referenceNodes;
-        int material = 0, referenceMaterial = 0;
-        const int n = mesh.GetElementNodes(element, m_stage - 1, material, nodes, false);
-        if (n == 0 || material <= 0)
+    for (const ElementNodes &entry : m_elementNodes) {
+        const int n = entry.nodeCount;
+        if (n == 0 || entry.material <= 0)
             continue;
-        if (m_referenceStage > 0)
-            mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial, referenceNodes,
-                                 false);
-        else
-            referenceNodes = nodes;
         for (int i = 0; i < n; ++i) {
-            const int node = nodes[i];
-            const int referenceNode = referenceNodes[i];
+            const int node = entry.nodes[i];
+            const int referenceNode = entry.referenceNodes[i];
             if (node < 0 || node >= nodeCount)
                 continue;
             double pore = m_records[node].GetPorePressure();
@@ -703,8 +732,8 @@ void CResultSet::PassPorePressures(CResultsMesh &mesh, bool groundwaterRead)
                 CResultRequest request;
                 request.mode = mode;
                 request.adjustment = kAdjustNone;
-                request.key = material;
-                request.referenceKey = referenceMaterial;
+                request.key = entry.material;
+                request.referenceKey = entry.referenceMaterial;
                 request.node = node;
                 request.referenceNode = referenceNode;
                 m_records[node].SetDischargeX(m_calculator.GetDischargeX(request));
@@ -748,49 +777,38 @@ double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, 
 void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                                       const QString &userDataName)
 {
-    const int elementCount = mesh.GetNumTableElements();
-    m_elementNodes.resize(elementCount);
+    const std::size_t elementCount = m_elementNodes.size();
     m_elementValues.resize(elementCount);
+    // A node shared by elements of one material (and one reference node) has one value:
+    // evaluate it once. User data formulas see the element, so they are evaluated each time.
     struct Key
     {
         int material = INT_MIN;
         int referenceMaterial = INT_MIN;
         int referenceNode = INT_MIN;
     };
-    const std::size_t nodeCount = m_records.size();
+    const bool cacheable
+        = m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
+    const std::size_t nodeCount = cacheable ? m_records.size() : 0;
     std::vector<Key> lastKey(nodeCount);
     std::vector<double> lastValue(nodeCount, DBL_MAX);
-    for (int element = 0; element < elementCount; ++element) {
-        ElementNodes &entry = m_elementNodes[element];
-        int material = 0;
-        const int n = mesh.GetElementNodes(element, m_stage - 1, material, entry.nodes, false);
-        entry.material = material;
-        entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
-        entry.referenceMaterial = 0;
-        if (m_referenceStage > 0) {
-            int referenceMaterial = 0;
-            mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial,
-                                 entry.referenceNodes, false);
-            entry.referenceMaterial = referenceMaterial;
-        } else {
-            entry.referenceNodes = entry.nodes;
-        }
+    for (std::size_t element = 0; element < elementCount; ++element) {
+        const ElementNodes &entry = m_elementNodes[element];
+        std::array<double, 8> &values = m_elementValues[element];
         for (int i = 0; i < entry.count; ++i) {
-            // A node shared by elements of one material has one value: evaluate it once.
             const int node = entry.nodes[i];
-            const bool cacheable = node >= 0 && node < static_cast<int>(lastKey.size())
-                && m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
-            if (cacheable && lastKey[node].material == entry.material
+            const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
+            if (known && lastKey[node].material == entry.material
                 && lastKey[node].referenceMaterial == entry.referenceMaterial
                 && lastKey[node].referenceNode == entry.referenceNodes[i]) {
-                m_elementValues[element][i] = lastValue[node];
+                values[i] = lastValue[node];
                 continue;
             }
             const double value
                 = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
                                entry.referenceMaterial, joints, userDataName);
-            m_elementValues[element][i] = value;
-            if (cacheable) {
+            values[i] = value;
+            if (known) {
                 lastKey[node] = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
                 lastValue[node] = value;
             }
@@ -834,19 +852,13 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
             }
             continue;
         }
-        std::array<std::int32_t, 8> nodes, referenceNodes;
-        int material = 0, referenceMaterial = 0;
-        const int n = mesh.GetElementNodes(element, m_stage - 1, material, nodes, false);
-        if (n < 3 || material <= 0)
-            continue;
-        if (m_referenceStage > 0)
-            mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial, referenceNodes,
-                                 false);
-        else
-            referenceNodes = nodes;
-        for (int i = 0; i < n; ++i) {
-            const double value = GetNodeValue(dataId, mesh, nodes[i], referenceNodes[i], material,
-                                              referenceMaterial, joints, m_userDataName);
+        if (element >= static_cast<int>(m_elementNodes.size()))
+            break;
+        const ElementNodes &entry = m_elementNodes[element];
+        for (int i = 0; i < entry.count; ++i) {
+            const double value
+                = GetNodeValue(dataId, mesh, entry.nodes[i], entry.referenceNodes[i],
+                               entry.material, entry.referenceMaterial, joints, m_userDataName);
             if (IsUnset(value))
                 continue;
             low = std::min(low, value);
@@ -873,16 +885,85 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
     return true;
 }
 
+namespace {
+
+// The outline of a whole element as band pieces, by node count: one polygon for 3-, 4- and
+// 6-noded elements, two pentagons for an 8-noded one (a piece holds at most 6 corners). Each
+// covers the element's sub-triangles exactly, so an element that lies inside one band needs one
+// or two pieces instead of one per sub-triangle.
+struct ElementOutline
+{
+    int pieces = 0;
+    std::array<int, 2> counts {};
+    std::array<std::array<int, 6>, 2> nodes {};
+};
+
+constexpr ElementOutline kOutlines[4] = {
+    {1, {3, 0}, {{{0, 1, 2}, {}}}},
+    {1, {4, 0}, {{{0, 1, 2, 3}, {}}}},
+    {1, {6, 0}, {{{0, 3, 1, 4, 2, 5}, {}}}},
+    {2, {5, 5}, {{{0, 4, 1, 5, 7}, {7, 5, 2, 6, 3}}}},
+};
+
+const ElementOutline &OutlineOf(int nodeCount)
+{
+    static constexpr ElementOutline none {};
+    switch (nodeCount) {
+    case 3:
+        return kOutlines[0];
+    case 4:
+        return kOutlines[1];
+    case 6:
+        return kOutlines[2];
+    case 8:
+        return kOutlines[3];
+    default:
+        return none;
+    }
+}
+
+// A piece made of whole corners: the points in order with the closing repeat, their values, no
+// edge on a band limit.
+void AppendCornerPiece(CLineRecordArray &band, const std::array<QPointF, 8> &points,
+                       const std::array<double, 8> &values, const int *order, int count)
+{
+    CContourPolygon &piece = band.emplace_back();
+    for (int j = 0; j <= count; ++j) {
+        const int i = order[j % count];
+        piece.m_points[j][0] = points[i].x();
+        piece.m_points[j][1] = points[i].y();
+        piece.m_values[j] = values[i];
+    }
+    piece.m_count = static_cast<std::int8_t>(count + 1);
+}
+
+// The bands whose limits a value range meets, as an index range (empty when first > last). The
+// bands are ascending and adjacent.
+std::pair<int, int> BandsMet(const std::vector<double> &lower, const std::vector<double> &upper,
+                             double low, double high)
+{
+    const int first
+        = static_cast<int>(std::lower_bound(upper.begin(), upper.end(), low) - upper.begin());
+    const int last
+        = static_cast<int>(std::upper_bound(lower.begin(), lower.end(), high) - lower.begin()) - 1;
+    return {first, last};
+}
+
+} // namespace
+
 void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                                    const QString &userDataName, CResultLine *line)
 {
     if (m_valuesDataId != m_data_id)
         EvaluateElementNodes(mesh, joints, userDataName);
     const int levels = line ? 1 : std::clamp(m_num_bands, 1, kMaxBuiltBands);
-    for (auto &band : m_band_polygons)
-        band.clear();
-    if (line)
+    // A line keeps the bands as they are and fills only its own records.
+    if (line) {
         line->m_segments.clear();
+    } else {
+        for (auto &band : m_band_polygons)
+            band.clear();
+    }
     if (!line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX))
         return;
 
@@ -912,12 +993,68 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
         }
     }
 
-    const CDisplaySettings *display = mesh.GetDisplaySettings();
-    const bool deform = m_deformedContours && display;
+    // The band an element lies in strictly (every value at or above its lower limit and below
+    // its upper one, so that no edge lies on a limit); -1 when none.
+    auto enclosingBand = [&](const std::array<double, 8> &values, int count) {
+        if (line || count == 0)
+            return -1;
+        double low = DBL_MAX, high = -DBL_MAX;
+        for (int i = 0; i < count; ++i) {
+            if (IsUnset(values[i]))
+                return -1;
+            low = std::min(low, values[i]);
+            high = std::max(high, values[i]);
+        }
+        const auto [first, last] = BandsMet(lower, upper, low, high);
+        if (first != last || first < 0 || first >= levels)
+            return -1;
+        return lower[first] <= low && high < upper[first] ? first : -1;
+    };
+
+    // Size each level's list once: count the pieces it can get (pieces with fewer than three
+    // corners are dropped later, so this is an upper bound). A list far larger than needed is
+    // given back.
+    const int elementCount = static_cast<int>(m_elementNodes.size());
+    std::vector<std::int8_t> enclosing(line ? 0 : elementCount, -1);
+    if (!line) {
+        std::vector<std::size_t> expected(levels, 0);
+        for (int element = 0; element < elementCount; ++element) {
+            const int n = m_elementNodes[element].count;
+            const std::array<double, 8> &values = m_elementValues[element];
+            const int band = enclosingBand(values, n);
+            enclosing[element] = static_cast<std::int8_t>(band);
+            if (band >= 0) {
+                expected[band] += OutlineOf(n).pieces;
+                continue;
+            }
+            const std::array<int, 3> *rows = nullptr;
+            const int subTriangles = GetSubTriangles(n, rows);
+            for (int t = 0; t < subTriangles; ++t) {
+                const double v[3] = {values[rows[t][0]], values[rows[t][1]], values[rows[t][2]]};
+                if (IsUnset(v[0]) || IsUnset(v[1]) || IsUnset(v[2]))
+                    continue;
+                const auto [first, last] = BandsMet(lower, upper, std::min({v[0], v[1], v[2]}),
+                                                    std::max({v[0], v[1], v[2]}));
+                for (int k = std::max(first, 0); k <= last && k < levels; ++k)
+                    ++expected[k];
+            }
+        }
+        // Lists grow with some room, so that the next stage or quantity seldom needs new
+        // memory, and are given back only when far too large.
+        for (int k = 0; k < levels; ++k) {
+            CLineRecordArray &band = m_band_polygons[k];
+            if (band.capacity() > 4 * expected[k] + 4096)
+                CLineRecordArray().swap(band);
+            if (band.capacity() < expected[k])
+                band.reserve(expected[k] + expected[k] / 4);
+        }
+    }
+
+    const bool deform = m_deformedContours && mesh.GetDisplaySettings();
     const double scale = m_deformationScale;
     const bool shrink = m_shrunkContours;
     const int nodeCount = static_cast<int>(m_records.size());
-    for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
+    for (int element = 0; element < elementCount; ++element) {
         const ElementNodes &entry = m_elementNodes[element];
         const int n = entry.count;
         const std::array<int, 3> *rows = nullptr;
@@ -929,33 +1066,48 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
         bool valid = true;
         for (int i = 0; i < n; ++i) {
             const int node = entry.nodes[i];
-            double x = 0, y = 0;
-            valid = valid && mesh.JXMesh::GetNodeXY(node, x, y, 0);
-            if (deform && node >= 0 && node < nodeCount) {
-                const QPointF d = GetNodeDisplacement(node);
-                if (!IsUnset(d.x()) && !IsUnset(d.y())) {
-                    x += scale * d.x();
-                    y += scale * d.y();
-                }
+            if (node < 0 || node >= nodeCount) {
+                valid = false;
+                break;
             }
-            points[i] = QPointF(x, y);
+            points[i] = NodePosition(node);
+            if (deform) {
+                const CResultRecord &record = m_records[node];
+                const double dx = record.GetHorizontalDisplacement();
+                const double dy = record.GetVerticalDisplacement();
+                if (!IsUnset(dx) && !IsUnset(dy))
+                    points[i] += QPointF(scale * dx, scale * dy);
+            }
         }
         if (!valid)
             continue;
         if (shrink) {
+            // The corner polygon and the midside polygon shrink towards their own centroids.
             const int corners = (n == 4 || n == 8) ? 4 : 3;
-            QPointF centroid(0, 0);
-            for (int i = 0; i < corners; ++i)
-                centroid += points[i];
-            centroid /= corners;
-            for (int i = 0; i < n; ++i)
-                points[i] = centroid + 0.8 * (points[i] - centroid);
+            auto shrinkRange = [&](int from, int to) {
+                if (to <= from)
+                    return;
+                QPointF centroid(0, 0);
+                for (int i = from; i < to; ++i)
+                    centroid += points[i];
+                centroid /= to - from;
+                for (int i = from; i < to; ++i)
+                    points[i] = centroid + 0.8 * (points[i] - centroid);
+            };
+            shrinkRange(0, corners);
+            shrinkRange(corners, n);
         }
-        // Store each node's value in its record (the last element's value wins).
-        for (int i = 0; i < n; ++i) {
-            const int node = entry.nodes[i];
-            if (node >= 0 && node < nodeCount)
-                m_records[node].StoreValue(m_data_id, values[i]);
+        // Each node's record keeps the value (the last element's value wins).
+        for (int i = 0; i < n; ++i)
+            m_records[entry.nodes[i]].StoreValue(m_data_id, values[i]);
+
+        const int band = line ? -1 : enclosing[element];
+        if (band >= 0) {
+            const ElementOutline &outline = OutlineOf(n);
+            for (int p = 0; p < outline.pieces; ++p)
+                AppendCornerPiece(m_band_polygons[band], points, values, outline.nodes[p].data(),
+                                  outline.counts[p]);
+            continue;
         }
         for (int t = 0; t < subTriangles; ++t) {
             const std::array<int, 3> &row = rows[t];
@@ -965,36 +1117,40 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             const QPointF corners[3] = {points[row[0]], points[row[1]], points[row[2]]};
             const double low = std::min({v[0], v[1], v[2]});
             const double high = std::max({v[0], v[1], v[2]});
-            for (int k = 0; k < levels; ++k) {
-                if (low > upper[k] || high < lower[k])
+            const auto [first, last] = BandsMet(lower, upper, low, high);
+            for (int k = std::max(first, 0); k <= last && k < levels; ++k) {
+                CLineRecordArray &target = line ? line->m_segments : m_band_polygons[k];
+                if (!line && lower[k] <= low && high < upper[k]) {
+                    AppendCornerPiece(target, points, values, row.data(), 3);
                     continue;
+                }
                 CContourPolygon piece;
-                if (!BuildContourPolygon(corners, v, lower[k], upper[k], piece))
-                    continue;
-                if (line)
-                    line->m_segments.push_back(piece);
-                else
-                    m_band_polygons[k].push_back(piece);
+                if (BuildContourPolygon(corners, v, lower[k], upper[k], piece))
+                    target.push_back(piece);
             }
         }
     }
 }
 
-void CResultSet::BuildPointGrid(const CResultsMesh &mesh, bool deformed, double scale)
+void CResultSet::BuildPointGrid(bool deformed, double scale)
 {
     std::vector<std::array<double, 4>> boxes(m_elementNodes.size());
+    const int nodeCount = static_cast<int>(m_records.size());
     for (std::size_t element = 0; element < m_elementNodes.size(); ++element) {
         const ElementNodes &entry = m_elementNodes[element];
         std::array<double, 4> box {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
         for (int i = 0; i < entry.count; ++i) {
-            const NodeSample s = GetNodeSample(mesh, entry.nodes[i]);
-            double x = s.x, y = s.y;
-            if (deformed && !IsUnset(s.dx) && !IsUnset(s.dy)) {
-                x += scale * s.dx;
-                y += scale * s.dy;
-            }
-            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
-                   std::max(box[3], y)};
+            const int node = entry.nodes[i];
+            if (node < 0 || node >= nodeCount)
+                continue;
+            QPointF p = NodePosition(node);
+            const CResultRecord &record = m_records[node];
+            const double dx = record.GetHorizontalDisplacement();
+            const double dy = record.GetVerticalDisplacement();
+            if (deformed && !IsUnset(dx) && !IsUnset(dy))
+                p += QPointF(scale * dx, scale * dy);
+            box = {std::min(box[0], p.x()), std::min(box[1], p.y()), std::max(box[2], p.x()),
+                   std::max(box[3], p.y())};
         }
         boxes[element] = box;
     }
@@ -1015,7 +1171,7 @@ double CResultSet::EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
     const bool deformed = deformationScale != DBL_MAX && undeformed;
     if (!m_grid.IsBuilt() || m_gridDeformed != deformed
         || (deformed && m_gridScale != deformationScale))
-        BuildPointGrid(mesh, deformed, deformationScale);
+        BuildPointGrid(deformed, deformationScale);
 
     auto tryElement = [&](int element, double &result) {
         const ElementNodes &entry = m_elementNodes[element];

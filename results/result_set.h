@@ -16,9 +16,12 @@
 #include <vector>
 
 class CContourSettings;
+class CViewTransform;
+class QPainter;
 class CResultLine;
 class CResultsMesh;
-class CTokenFile;
+class CByteCursor;
+class CCacheFileView;
 class IStageResultSource;
 struct CUbiquitousJointSettings;
 struct ResultRecordLayout;
@@ -93,6 +96,30 @@ public:
                            double *totalNormal, double *totalShear, double planeAngle,
                            double *effectiveNormal, double *effectiveShear, double deformationScale,
                            QPointF *undeformed);
+    // ---- upper-level drawing
+    // The yield markers of the stage (and, over them, of the reference stage). Without a painter
+    // the marker positions are collected into the yield points instead, whatever the settings.
+    void DrawYieldMarkers(const CResultsMesh &mesh, QPainter *dc, const CViewTransform *viewport);
+    // One marker at a world position: a circle for tension, an X for shear, a + for the
+    // critical state.
+    static void DrawYieldMarker(QPainter &dc, const CViewTransform &viewport, QPointF position,
+                                bool tension, bool shear, bool critical, int crossHalfSize,
+                                int circleRadius);
+    // The point (xi, eta) of the bilinear quadrilateral with the four corners.
+    static void GetGaussPoint(double xi, double eta, const double xs[4], const double ys[4],
+                              double &x, double &y);
+    // Principal directions, displacement arrows and discharge arrows of the active nodes.
+    void DrawNodeVectors(const CResultsMesh &mesh, QPainter &dc, const CViewTransform &viewport,
+                         bool principalDirections, bool displacements, bool discharges);
+    // The stage outline at the displaced node positions.
+    void DrawDeformedBoundary(QPainter &dc, const CViewTransform &viewport, double scale) const;
+    // The convex hull of the yield markers in the box, as two-point segments; empty when fewer
+    // than two markers lie there.
+    void TraceYieldLine(const CResultsMesh &mesh, QPointF corner1, QPointF corner2,
+                        CResultLine &line);
+    const std::vector<QPointF> &GetYieldPoints() const { return m_yieldPoints; }
+    void ClearYieldPoints() { m_yieldPoints.clear(); }
+
     // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
     // node indices; 0 for other counts.
     static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows);
@@ -113,7 +140,8 @@ public:
     const CResultCalculator &GetCalculator() const { return m_calculator; }
     const std::vector<CResultRecord> &GetNodeRecords() const { return m_records; }
     const std::vector<std::array<int, 3>> &GetElementYieldRecords() const { return m_yield; }
-    const std::vector<CMeshNodePair> &GetStageBoundaryEdges() const { return m_boundaryEdges; }
+    // The outline edges of the active mesh in the loaded stage (kept by the mesh per stage).
+    const std::vector<CMeshNodePair> &GetStageBoundaryEdges() const;
     // Cache files opened by loads of this set so far.
     int GetFilesOpened() const { return m_filesOpened; }
     // Bytes held by the set's per-node and per-element data and band polygons.
@@ -127,20 +155,26 @@ private:
     };
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
     void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead);
-    void ReadDisplacements(CTokenFile &file, int slot);
-    void ReadStresses(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+    void ReadDisplacements(CCacheFileView &file, int slot);
+    void ReadStresses(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                       int stage, int slot);
-    void ReadStrains(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
-                     int stage, int slot);
-    bool ReadGroundwater(CTokenFile &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
-                         int stage, int slot);
+    void ReadStrains(CCacheFileView &file, const ResultRecordLayout &layout, int slot);
+    bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+                         int slot, int stageIndex);
     void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);
-    void PassPorePressures(CResultsMesh &mesh, bool groundwaterRead);
+    void PassPorePressures(bool groundwaterRead);
+    // Nodes without heads or discharge samples in the slot take them from the nodes that share
+    // their position across joint elements.
+    void CompleteCoincidentNodes(const CResultsMesh &mesh, int slot);
     void GrowNodeArrays(int count);
-    // Evaluates every element node of the stage once; positions are deformed when asked.
+    // The nodes and materials of every element in the stage and the reference stage.
+    void FillElementNodes(CResultsMesh &mesh);
+    // Evaluates the set's quantity at every element node once.
     void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                               const QString &userDataName);
-    void BuildPointGrid(const CResultsMesh &mesh, bool deformed, double scale);
+    // The world position of a node (undeformed).
+    QPointF NodePosition(int node) const { return m_calculator.GetPosition(node); }
+    void BuildPointGrid(bool deformed, double scale);
 
     IStageResultSource *m_source = nullptr;
     QString m_userDataName;
@@ -158,14 +192,15 @@ private:
     CResultCalculator m_calculator; // one calculator for every node of the set
     std::vector<CResultRecord> m_records;
     std::vector<std::array<int, 3>> m_yield; // reference yield, stage yield, element index
-    std::vector<CMeshNodePair> m_boundaryEdges;
+    const CResultsMesh *m_outlineMesh = nullptr;
     // Pore pressures of the model file's per-stage lists (where the groundwater files give none).
     std::vector<double> m_listPorePressure;
     std::vector<double> m_listReferencePorePressure;
     int m_lastElementHit = -1;
 
-    // Per element of the table: its node count in the stage (0: not in the stage) and per node
-    // the mesh node, the reference node and the value of the loaded quantity.
+    // Per element of the table: its nodes and material in the stage and in the reference stage
+    // (the stage's own when there is none), the node counts the mesh gives for each, and the
+    // count used for values and drawing (0: no material in the stage).
     struct ElementNodes
     {
         std::array<std::int32_t, 8> nodes {};
@@ -173,10 +208,18 @@ private:
         std::int32_t material = 0;
         std::int32_t referenceMaterial = 0;
         std::int8_t count = 0;
+        std::int8_t nodeCount = 0;
+        std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
     std::vector<std::array<double, 8>> m_elementValues;
     int m_valuesDataId = -1;
+
+    // The node records' principal directions are worked out on the first drawing that needs
+    // them after a load.
+    void ComputePrincipalDirections();
+    bool m_directionsValid = false;
+    std::vector<QPointF> m_yieldPoints;
 
     CElementGrid m_grid;
     bool m_gridDeformed = false;

@@ -1,14 +1,21 @@
 #include "results/results_mesh.h"
 
 #include "document/data_ids.h"
+#include "framework/draw/pixel_rect.h"
 #include "framework/view/view_transform.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/entities/pick_query.h"
+#include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
+#include "model/discharge_section.h"
 #include "views/contour_polygon.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <numeric>
 
 CResultsMesh::CResultsMesh(CEntityManager *manager, IStageResultSource *source)
     : CVexeloMesh(manager)
@@ -115,6 +122,10 @@ bool CResultsMesh::PrepareContourData(int referenceMode, const CUbiquitousJointS
     const bool hasStressAnalysis = m_stressAnalysis || m_groundwaterMethod != 5;
     const bool sigma3Due
         = hasStressAnalysis && dataId == dataid::kSigma3 && GetStageMaxSigma3(stage) == DBL_MAX;
+    // A finite-element groundwater model shows each stage's water table: its pressure heads are
+    // loaded first (the main load makes the line itself when it shows Pressure Head).
+    const bool waterTableDue = m_groundwaterMethod == 5 && !GetWaterTable(stageIndex)
+        && dataId != dataid::kPressureHead && stageIndex >= 0 && stageIndex < kMaxStages;
 
     auto load = [&](CResultSet &set) {
         if (sigma3Due && settings) {
@@ -124,8 +135,24 @@ bool CResultsMesh::PrepareContourData(int referenceMode, const CUbiquitousJointS
                           userDataName);
             settings->m_lock_range = lock;
         }
+        if (waterTableDue && settings) {
+            // The water table is traced on the undeformed mesh.
+            double scale = 0;
+            if (m_displaySettings)
+                scale = m_displaySettings->SetDeformationScale(0);
+            const bool lock = settings->m_lock_range;
+            settings->m_lock_range = true;
+            set.LoadStage(referenceMode, joints, settings, *this, view, stage, referenceStage,
+                          dataid::kPressureHead, userDataName);
+            MakeWaterTable(joints, dataid::kPressureHead, stageIndex);
+            if (m_displaySettings)
+                m_displaySettings->SetDeformationScale(scale);
+            settings->m_lock_range = lock;
+        }
         set.LoadStage(referenceMode, joints, settings, *this, view, stage, referenceStage, dataId,
                       userDataName);
+        if (dataId == dataid::kPressureHead)
+            MakeWaterTable(joints, dataId, stageIndex);
         if (invalidateAfterLoad)
             set.Invalidate();
     };
@@ -249,6 +276,119 @@ double CResultsMesh::GetValueAtPoint(double x, double y, const CUbiquitousJointS
     return DBL_MAX;
 }
 
+const std::vector<std::uint8_t> &CResultsMesh::GetStageActiveNodes(int stageIndex) const
+{
+    auto found = m_stageActiveNodes.find(stageIndex);
+    if (found != m_stageActiveNodes.end())
+        return found->second;
+    const int count = GetNumNodes();
+    std::vector<int> nodes(count);
+    std::iota(nodes.begin(), nodes.end(), 0);
+    std::vector<int> active(count, 0);
+    MarkActiveNodes(nodes, active, stageIndex);
+    std::vector<std::uint8_t> flags(active.begin(), active.end());
+    return m_stageActiveNodes.emplace(stageIndex, std::move(flags)).first->second;
+}
+
+const std::vector<CMeshNodePair> &CResultsMesh::GetStageOutline(int stageIndex) const
+{
+    auto found = m_stageOutlines.find(stageIndex);
+    if (found != m_stageOutlines.end())
+        return found->second;
+    std::vector<CMeshNodePair> edges;
+    GetStageBoundaryEdges(edges, stageIndex, true);
+    edges.shrink_to_fit();
+    return m_stageOutlines.emplace(stageIndex, std::move(edges)).first->second;
+}
+
+void CResultsMesh::SetDischargeValue(double value, int dischargeId, int stageIndex)
+{
+    if (!m_entityManager)
+        return;
+    for (int i = 0; i < m_entityManager->GetEntityCount(); ++i) {
+        auto *section = dynamic_cast<CDischargeSection *>(m_entityManager->GetEntity(i));
+        if (section && section->OwnsDischargeId(dischargeId)) {
+            section->SetDischarge(dischargeId, value, stageIndex);
+            return;
+        }
+    }
+}
+
+double CResultsMesh::GetVectorScaleRange(int dataId, const void *window,
+                                         const CViewTransform &viewport, double &minimum,
+                                         double &maximum)
+{
+    CResultSet *set = FindResultSet(window);
+    if (!set)
+        return 1.0;
+    set->ComputeDataRange(minimum, maximum, dataId, *this, nullptr, false);
+    const double largest = std::fabs(maximum);
+    if (!(largest > FLT_MIN) || !(maximum < DBL_MAX))
+        return 1.0;
+    return viewport.PixelsToWorldLength(30) / largest;
+}
+
+void CResultsMesh::UpdateVectorScales(const QPainter *dc, const CViewTransform &viewport,
+                                      int dataId)
+{
+    if (!m_displaySettings)
+        return;
+    CDisplaySettings &display = *m_displaySettings;
+    const void *window = viewport.GetWindow();
+    auto rangeOf = [&](int quantity, int mode, double &minimum, double &maximum) {
+        if (mode == 1)
+            GetFixedRange(quantity, minimum, maximum);
+        else
+            GetVectorScaleRange(quantity, window, viewport, minimum, maximum);
+    };
+    if (display.AnyDeformationShown()) {
+        if (display.m_deformation_scaling == 0) {
+            display.SetDeformationScale(display.m_deformation_scale_factor);
+        } else {
+            const bool displacement = dataId == dataid::kHorizontalDisplacementAbs
+                || dataId == dataid::kVerticalDisplacementAbs
+                || dataId == dataid::kTotalDisplacement || dataId == dataid::kHorizontalDisplacement
+                || dataId == dataid::kVerticalDisplacement;
+            const int quantity = displacement ? dataId : dataid::kTotalDisplacement;
+            double minimum = DBL_MAX, maximum = DBL_MAX;
+            rangeOf(quantity, display.m_deformation_scaling, minimum, maximum);
+            if (minimum != DBL_MAX && maximum != DBL_MAX) {
+                const double largest = std::max(std::fabs(minimum), std::fabs(maximum));
+                const double length
+                    = viewport.MillimetresToWorld(dc, display.m_deformation_factor_mm, 0).x();
+                if (largest > FLT_MIN)
+                    display.SetDeformationScale(length / largest);
+            }
+        }
+    }
+    if (display.m_deform_fluxes) {
+        const bool discharge = dataId == 6020 || dataId == 6021 || dataId == 6024 || dataId == 6050
+            || dataId == 6051;
+        const int quantity = discharge ? dataId : 6024;
+        double minimum = DBL_MAX, maximum = DBL_MAX;
+        rangeOf(quantity, display.m_flow_vector_scaling, minimum, maximum);
+        // An unset range gives a vanishing scale: the arrows shrink to points.
+        const double largest = std::max(std::fabs(minimum), std::fabs(maximum));
+        const double length
+            = viewport.MillimetresToWorld(dc, display.m_largest_flow_vector_mm, 0).x();
+        if (largest > FLT_MIN)
+            display.SetFlowVectorScale(length / largest);
+    }
+}
+
+void CResultsMesh::GetCriticalSrfInfo(const CViewTransform *viewport, double &factor,
+                                      double &stageStress)
+{
+    if (!viewport || !viewport->GetWindow())
+        return;
+    const int stageIndex = m_displaySettings ? m_displaySettings->m_stage : GetCurrentStage();
+    stageStress = GetStageMaxSigma3(stageIndex + 1);
+    const int record = GetCurrentStage() - m_resultStageCount;
+    if (m_resultStageCount >= 0 && record >= 0
+        && record < static_cast<int>(m_reductionStages.size()))
+        factor = m_reductionStages[record].factor;
+}
+
 // ---- result sets
 
 void CResultsMesh::SelectActiveResultSet()
@@ -282,13 +422,73 @@ void CResultsMesh::Draw(QPainter &dc, CViewTransform &viewport)
         if (!set->IsActive())
             continue;
         m_servedSet = set.get();
-        if (viewport.GetCurrentLevel() == GetLevel())
+        if (viewport.GetCurrentLevel() == GetLevel()) {
             set->CContourBandSet::Draw(dc, viewport);
-        m_drawingOwner = viewport.GetWindow();
-        CDrawableMesh::Draw(dc, viewport);
-        m_drawingOwner = nullptr;
+            m_drawingOwner = viewport.GetWindow();
+            CDrawableMesh::Draw(dc, viewport);
+            m_drawingOwner = nullptr;
+        } else {
+            DrawUpperLevel(dc, viewport, *set);
+        }
     }
     m_servedSet = nullptr;
+}
+
+void CResultsMesh::DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResultSet &set)
+{
+    const CDisplaySettings &display = *m_displaySettings;
+    const int stageIndex = display.m_stage;
+    if (display.m_stress_trajectories || display.m_deform_vectors || display.m_deform_fluxes)
+        set.DrawNodeVectors(*this, dc, viewport, display.m_stress_trajectories,
+                            display.m_deform_vectors, display.m_deform_fluxes);
+    if (display.m_yielded_points)
+        set.DrawYieldMarkers(*this, &dc, &viewport);
+    if (display.m_deform_boundaries)
+        set.DrawDeformedBoundary(dc, viewport, display.GetDeformationScale());
+    SetWaterTableVisibility(stageIndex, display.m_water_table, display.m_water_table_colour);
+    DrawResultLines(dc, viewport, set.GetDataId(), stageIndex);
+    m_drawingOwner = viewport.GetWindow();
+    CDrawableMesh::Draw(dc, viewport);
+    m_drawingOwner = nullptr;
+}
+
+bool CResultsMesh::RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode)
+{
+    if (queryCode == kDataTipQuery)
+        return true;
+    if (queryCode != 111 || !query || !viewport)
+        return false;
+    int dataId = 6010;
+    for (const auto &set : m_resultSets) {
+        if (set->IsActive()) {
+            dataId = set->GetDataId();
+            break;
+        }
+    }
+    QPointF corner1, corner2;
+    viewport->GetPickWindow(query->point, corner1, corner2);
+    return PickResultLine(corner1, corner2, dataId, false, false, CResultLine::AnyKind, true);
+}
+
+void CResultsMesh::get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                                     QString &text)
+{
+    if (viewport && GetResultLineTip(QPointF(x, y), *viewport, text))
+        return;
+    CVexeloMesh::get_data_tip_text(x, y, queryCode, viewport, text);
+}
+
+bool CResultsMesh::ContainsPoint(const CViewTransform *viewport, double x, double y,
+                                 bool edgesInside) const
+{
+    if (viewport && viewport->GetWindow()) {
+        QBX_PixelRect rect;
+        CDrawableMesh::GetScreenRect(rect, *viewport, viewport->GetWindow());
+        const QPoint p = viewport->WorldToScreen(x, y);
+        return p.x() >= std::min(rect.left, rect.right) && p.x() <= std::max(rect.left, rect.right)
+            && p.y() >= std::min(rect.top, rect.bottom) && p.y() <= std::max(rect.top, rect.bottom);
+    }
+    return x >= GetLeft() && x <= GetRight() && y >= GetBottom() && y <= GetTop();
 }
 
 bool CResultsMesh::GetNodeXY(int node, double &x, double &y, int mode) const

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,79 @@ public:
                            double *effectiveNormal = nullptr, double *effectiveShear = nullptr,
                            double deformationScale = DBL_MAX, QPointF *undeformed = nullptr);
 
+    // The outline edges of the active mesh in the stage (from 0), with midside nodes; worked out
+    // once per stage, as the mesh does not change after loading.
+    const std::vector<CMeshNodePair> &GetStageOutline(int stageIndex) const;
+    // Per node: 1 when an active element or an installed liner element of the stage (from 0)
+    // uses it; worked out once per stage.
+    const std::vector<std::uint8_t> &GetStageActiveNodes(int stageIndex) const;
+    // The first discharge section of the entity manager that owns the discharge id receives the
+    // value for the stage (from 0).
+    void SetDischargeValue(double value, int dischargeId, int stageIndex);
+
+    // The scale of node vectors: the length of 30 pixels in world units over the largest
+    // absolute value of the quantity in the window's set (whose range it also works out);
+    // 1.0 without a set or when that value vanishes.
+    double GetVectorScaleRange(int dataId, const void *window, const CViewTransform &viewport,
+                               double &minimum, double &maximum);
+    // Brings the display settings' deformation scale and flow vector scale up to date for the
+    // quantity shown, before a view draws.
+    void UpdateVectorScales(const QPainter *dc, const CViewTransform &viewport, int dataId);
+    // The largest minor principal stress of the view's stage (DBL_MAX while that stage has not
+    // been shown with Sigma 3) and, in a strength-reduction stage, its reduction factor.
+    void GetCriticalSrfInfo(const CViewTransform *viewport, double &factor, double &stageStress);
+
+    // ---- result lines
+    // A line of the active set's quantity at the value (built as the band from the value to the
+    // same value); nothing without an active set. Returns the line, owned by the mesh.
+    CResultLine *AddResultLine(const CUbiquitousJointSettings *joints, const QString &name,
+                               double value, int dataId, const QString &userDataName, int penSize,
+                               std::uint32_t colour, const QString &description, int kind,
+                               int stageIndex);
+    // For Pressure Head only: the water table (pressure head 0) of the stage index, made once.
+    void MakeWaterTable(const CUbiquitousJointSettings *joints, int dataId, int stageIndex);
+    CResultLine *GetWaterTable(int stageIndex) const;
+    // 1 % of the extents' diagonal, rounded to 4 decimals.
+    double GetDefaultFlowStep() const;
+    // Traces a flow line (flow) or a displacement flow line from the point through the active
+    // set's field, with the step (DBL_MAX: the default step), at most three times the diagonal
+    // over the step; the last segment is trimmed to the stage's mesh (displacements) or the
+    // clip polygon (flow lines; without one it goes). Null when no segment remains.
+    CResultLine *AddFlowLine(double startX, double startY, bool flow, const QString &name,
+                             const CEntity *clip, int stage, std::uint32_t colour, double step,
+                             int stageIndex);
+    // A yield line around the yield markers in the box (kept even when empty); null without an
+    // active set.
+    CResultLine *AddYieldLine(QPointF corner1, QPointF corner2, int dataId, const QString &name,
+                              std::uint32_t colour, int stageIndex);
+    const std::vector<std::unique_ptr<CResultLine>> &GetResultLines() const
+    {
+        return m_resultLines;
+    }
+    bool HasResultLines(int kindFilter) const;
+    bool HasDeletableSelection() const;
+    // Sets the selected flag of every line of the filter (a deselected line is no longer
+    // picked); true when a flag changed.
+    bool SelectResultLines(bool select, int kindFilter);
+    bool SelectPickedLines();
+    // From the last line to the first, deletes the selected lines; stops at the first selected
+    // line that may not be deleted.
+    void DeleteSelectedLines();
+    // Every water table is shown exactly when show is set and it belongs to the stage index.
+    void SetWaterTableVisibility(int stageIndex, bool show, std::uint32_t colour);
+    // Tests the flagged segments of the visible lines of the filter and quantity (or of every
+    // quantity) against the world box. testOnly: true at the first hit. Anchor mode: the first
+    // line hit becomes picked with its anchor at the box centre. Otherwise each line hit is
+    // selected (alwaysSelect) or toggled.
+    bool PickResultLine(QPointF corner1, QPointF corner2, int dataId, bool alwaysSelect,
+                        bool testOnly, int kindFilter, bool anchorMode);
+    // The name (and description) of the visible result line of the view's quantity under the
+    // point; false when there is none.
+    bool GetResultLineTip(QPointF point, const CViewTransform &viewport, QString &text);
+    // The visible lines of the quantity (or of every quantity) and of the stage index (or of
+    // every stage).
+    void DrawResultLines(QPainter &dc, const CViewTransform &viewport, int dataId, int stageIndex);
+
     // ---- result sets
     const std::vector<std::unique_ptr<CResultSet>> &GetResultSets() const { return m_resultSets; }
     CResultSet *FindResultSet(const void *view) const;
@@ -146,6 +220,15 @@ public:
 
     // ---- entity and mesh operations
     int GetLevelOfPart(int part) const override { return part == 0 ? GetLevel() : kUpperLevel; }
+    // 110 (data tip): true; 111 (edit pick): picks the result line under the point; else false.
+    bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
+    // The result line under the point, else the mesh's own tip.
+    void get_data_tip_text(double x, double y, int queryCode, CViewTransform *viewport,
+                           QString &text) override;
+    // With a window: the point's pixel lies in the mesh's screen rectangle; without: within the
+    // extents.
+    bool ContainsPoint(const CViewTransform *viewport, double x, double y,
+                       bool edgesInside) const override;
     void Draw(QPainter &dc, CViewTransform &viewport) override;
     // Mode 8004: deformed by the drawing view's displacements when deformed meshes are shown;
     // 8005: displaced by the absolute stage displacement; otherwise the mesh's answer.
@@ -158,6 +241,10 @@ public:
     void SetDrawingOwner(const void *owner) { m_drawingOwner = owner; }
 
 private:
+    // The upper level of one set: node vectors, yield markers, the deformed outline, water
+    // tables and result lines, then the mesh's label part.
+    void DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResultSet &set);
+
     IStageResultSource *m_source = nullptr;
     int m_totalStageCount = 0;
     mutable int m_hasBeamInterfaces = -1;
@@ -185,4 +272,7 @@ private:
     const void *m_drawingOwner = nullptr;
     UserDataEvaluator m_userData;
     bool m_computingAllStages = false;
+    mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
+    mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;
+    std::array<CResultLine *, kMaxStages> m_waterTables {};
 };

@@ -1,6 +1,7 @@
 #include "shell/lumiscope_app.h"
 
 #include "shell/child_frame.h"
+#include "shell/document_shell.h"
 #include "shell/main_frame.h"
 
 #include "framework/app/doc.h"
@@ -96,11 +97,15 @@ CLumiscopeApp::CLumiscopeApp()
                   + settingskeys::kProgramName);
     // Made before start-up so that the window kinds can be given other factories first.
     CreateTemplates();
+    m_documentShell = std::make_unique<CDocumentShell>(*this);
+    CLumiscopeDoc::SetShell(m_documentShell.get());
 }
 
 CLumiscopeApp::~CLumiscopeApp()
 {
     ExitInstance();
+    if (CLumiscopeDoc::GetShell() == m_documentShell.get())
+        CLumiscopeDoc::SetShell(nullptr);
 }
 
 CLumiscopeApp *CLumiscopeApp::GetLumiscopeApp()

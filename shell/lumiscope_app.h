@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 
+class CDocumentShell;
 class CMruFileList;
 class CMruFileManager;
 class QBX_InstanceMarker;
@@ -179,6 +180,7 @@ private:
     std::unique_ptr<QBX_InstanceMarker> m_instanceMarker;
     std::unique_ptr<platform::InstanceServer> m_instanceServer;
     std::unique_ptr<CMruFileManager> m_mru;
+    std::unique_ptr<CDocumentShell> m_documentShell;
     std::unique_ptr<CMruFileList> m_recentFiles;
     std::unique_ptr<QMenu> m_defaultMenu;
     QPointer<QMainWindow> m_mainFrame;

@@ -1,10 +1,97 @@
 #include "shell/results_window_factories.h"
 
+#include "dialogs/stage_settings_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/app.h"
+#include "framework/settings/registry_key.h"
 #include "framework/view/cad_view.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "views/results_view.h"
+#include "views/results_view_host.h"
 
-// Every window kind opens the results document; until the results views exist, they show it in
-// the framework's CAD view.
+namespace {
+
+// The results view's frame services over the program's main frame and the view's child frame.
+class CFrameResultsViewHost : public CResultsViewHost
+{
+public:
+    static CFrameResultsViewHost &Instance()
+    {
+        static CFrameResultsViewHost host;
+        return host;
+    }
+
+    void SetStatusText(const QString &text) override
+    {
+        if (CMainFrame *frame = MainFrame())
+            frame->SetStatusText(text);
+        else if (QBX_App *app = QBX_App::GetApp())
+            app->SetStatusPaneText(text);
+    }
+    void SetCursorCoordinates(double x, double y) override
+    {
+        if (CMainFrame *frame = MainFrame())
+            frame->SetCursorCoordinates(x, y);
+    }
+    void FillDataTypeCombo() override
+    {
+        if (CMainFrame *frame = MainFrame())
+            frame->FillDataTypeCombo();
+    }
+    void FocusCommandBox() override
+    {
+        if (CMainFrame *frame = MainFrame())
+            frame->FocusCommandBox();
+    }
+    bool CreatePreviewPictures() const override
+    {
+        QBX_App *app = QBX_App::GetApp();
+        if (!app || !MainFrame())
+            return false;
+        CRegistryKey key;
+        if (!key.Open(app->GetRegistryKeyPath(QBX_App::kKeyPreferences), false))
+            return false;
+        return key.ReadBool(QStringLiteral("create_preview_jpegs"), 0) > 0;
+    }
+    bool SetStageTabs(QWidget *view, int first, int last, int current) override
+    {
+        CChildFrame *frame = ChildFrameOf(view);
+        return frame && frame->GetStageTabs()
+            && frame->set_num_stages(first, last, current, qobject_cast<QBX_View *>(view));
+    }
+    bool HasStageTabs(QWidget *view) const override
+    {
+        CChildFrame *frame = ChildFrameOf(view);
+        return frame && frame->GetStageTabs();
+    }
+    void UpdateFrameTitle(QWidget *view) override
+    {
+        if (CChildFrame *frame = ChildFrameOf(view))
+            frame->OnUpdateFrameTitle();
+    }
+    bool RunStageSettingsDialog(QWidget *view, CStageSettingsValues &values) override
+    {
+        CStageSettingsDlg dialog(view);
+        dialog.SetValues(values);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        values = dialog.GetValues();
+        return true;
+    }
+
+private:
+    static CMainFrame *MainFrame() { return qobject_cast<CMainFrame *>(QBX_App::GetMainWindow()); }
+    static CChildFrame *ChildFrameOf(QWidget *view)
+    {
+        for (QWidget *w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (auto *frame = qobject_cast<CChildFrame *>(w))
+                return frame;
+        return nullptr;
+    }
+};
+
+} // namespace
 
 QBX_Doc *CreateResultsDocument()
 {
@@ -13,8 +100,13 @@ QBX_Doc *CreateResultsDocument()
 
 QBX_View *CreateResultsView(QBX_Doc *document, QWidget *parent)
 {
-    return new QBX_ViewCAD(document, parent);
+    auto *view = new CLumiscopeView(document, parent);
+    view->SetHost(&CFrameResultsViewHost::Instance());
+    return view;
 }
+
+// The chart, Info Viewer and 3-D windows show the results document in the framework's CAD view
+// until their own views exist.
 
 QBX_View *CreateChartView(QBX_Doc *document, QWidget *parent)
 {

@@ -142,7 +142,8 @@ private:
     QStringList m_recentFiles;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_placementFrame;
-    QBX_App *m_previousApp = nullptr;
+    // Cleared when that application goes first, so it is never restored dangling.
+    QPointer<QBX_App> m_previousApp;
 };
 
 // The application object as the framework's type (null when none).

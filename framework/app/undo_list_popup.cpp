@@ -172,11 +172,9 @@ QBX_UndoListPopup::QBX_UndoListPopup()
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-QBX_UndoListPopup::~QBX_UndoListPopup()
-{
-    if (m_ownerPointer)
-        *m_ownerPointer = nullptr;
-}
+// An owner keeps the pop-up in a QPointer, which clears itself when the pop-up goes; the
+// pop-up never writes into its owner, which may be gone before a deferred delete runs.
+QBX_UndoListPopup::~QBX_UndoListPopup() = default;
 
 void QBX_UndoListPopup::SetNames(const QStringList &names)
 {

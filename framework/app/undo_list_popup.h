@@ -61,11 +61,6 @@ public:
     ~QBX_UndoListPopup() override;
 
     void SetNames(const QStringList &names);
-    // The owner's pointer to this pop-up, cleared when the pop-up goes.
-    void SetOwnerPointer(QPointer<QBX_UndoListPopup> *ownerPointer)
-    {
-        m_ownerPointer = ownerPointer;
-    }
     // Opens the pop-up at the position (the button's bottom-left corner in the owner's
     // coordinates); when it would reach past the right edge of the screen, its right edge is put
     // on the alternative position (the button's bottom-right corner).
@@ -91,5 +86,4 @@ private:
     int m_listHeight = 0;
     int m_captionHeight = 0;
     QBX_UndoListBox m_list;
-    QPointer<QBX_UndoListPopup> *m_ownerPointer = nullptr;
 };

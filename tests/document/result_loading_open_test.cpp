@@ -8,8 +8,10 @@
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "mesh/mesh_support.h"
 #include "model/critical_srf_label.h"
 #include "model/model_record.h"
+#include "model/results_bolt.h"
 #include "results/results_mesh.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
@@ -17,6 +19,9 @@
 #include "temp_environment.h"
 
 #include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
 
 #include <cmath>
 
@@ -100,7 +105,16 @@ TEST_F(ResultLoadingOpenTest, OpenedModelFillsTheResultsMeshAndTheModelRecord)
     EXPECT_EQ(mesh->GetResultStageCount(), 2);
     EXPECT_EQ(mesh->GetTotalStageCount(), 2);
     EXPECT_EQ(mesh->GetModelRecordForResults(), doc.GetModelRecord());
-    EXPECT_EQ(doc.GetModelRecord()->GetModelProperties().materials[0].name, "Rock");
+    // The material line's values reach the model record.
+    const std::vector<CMaterial> &materials = doc.GetModelRecord()->GetModelProperties().materials;
+    EXPECT_EQ(materials[0].name, "Rock");
+    EXPECT_EQ(materials[1].name, "Damaged rock");
+    EXPECT_DOUBLE_EQ(materials[0].elastic.youngsModulus, fx.setup.field.youngsModulus);
+    EXPECT_DOUBLE_EQ(materials[0].elastic.poissonsRatio, fx.setup.field.poissonRatio);
+    EXPECT_DOUBLE_EQ(materials[0].mohrCoulomb.peakCohesion, fx.setup.strength.cohesion);
+    EXPECT_DOUBLE_EQ(materials[1].mohrCoulomb.peakCohesion, fx.setup.strength.cohesion / 2);
+    EXPECT_DOUBLE_EQ(materials[0].mohrCoulomb.peakFrictionAngle, fx.setup.strength.frictionDegrees);
+    EXPECT_EQ(materials[0].failureCriterion, CMaterial::MohrCoulomb);
     EXPECT_TRUE(doc.GetEntityManagerObject().Contains(mesh));
 
     // A linear field comes back exactly: the mean stress at any point, Sigma 1 at the nodes.
@@ -213,6 +227,12 @@ TEST_F(ResultLoadingOpenTest, BoundaryMeasuresAndExcavatedAreasOfTheStages)
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
     CLumiscopeDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    // The model's boundaries are the mesh's boundaries.
+    const CResultsMesh *mesh = doc.GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetNumExcavationBoundaries(), 1);
+    std::vector<int> outer;
+    EXPECT_GT(mesh->GetExternalBoundaryNodes(outer), 3);
 
     // The external square of half width 50 and the opening, each on its own vertices.
     const std::vector<StageSupportRecord> base = doc.UpdateStageSupportRecords(-1);
@@ -267,4 +287,194 @@ TEST_F(ResultLoadingOpenTest, OpeningAgainReplacesTheResultsMesh)
     EXPECT_EQ(meshes, 1);
     EXPECT_TRUE(manager.Contains(doc.GetResultsMesh()));
     (void)first;
+}
+
+namespace {
+
+// Inserts the text before the first stage's restraints (the first stage's sections come in a
+// fixed order) and dates the model an hour back, so that its results still count as newer.
+bool InsertIntoFirstStage(const QString &modelFile, const QByteArray &text)
+{
+    QFile file(modelFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray model = file.readAll();
+    file.close();
+    const qsizetype at = model.indexOf("\nrestraints:");
+    if (at < 0)
+        return false;
+    model.insert(at + 1, text);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(model) != model.size())
+        return false;
+    file.close();
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(earlier, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+TEST_F(ResultLoadingOpenTest, LinerAroundTheOpeningIsAssembledOnItsBoundary)
+{
+    const auto fx = FixtureBuilder()
+                        .opening(ElementKind::Tri3, 300)
+                        .kirschField(10, 0.5)
+                        .stages(2)
+                        .write(path("liner"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    // The nodes around the opening, in boundary order.
+    std::vector<int> ring;
+    for (const fixtures::Boundary &boundary : fx.mesh.boundaries) {
+        if (boundary.type != fixtures::BoundaryType::Excavation)
+            continue;
+        std::vector<fixtures::Point> points;
+        for (std::size_t k = 0; k < boundary.vertices.size(); ++k) {
+            points.push_back(boundary.vertices[k]);
+            if (k < boundary.segmentPoints.size())
+                points.insert(points.end(), boundary.segmentPoints[k].begin(),
+                              boundary.segmentPoints[k].end());
+        }
+        for (const fixtures::Point &point : points) {
+            for (int i = 0; i < fx.mesh.nodeCount(); ++i) {
+                if (std::abs(fx.mesh.nodes[i].x - point.x) < 1e-9
+                    && std::abs(fx.mesh.nodes[i].y - point.y) < 1e-9) {
+                    ring.push_back(i + fixtures::kFirstNodeIndex);
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_GE(ring.size(), 8u);
+    QByteArray beams = "beams:\n";
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const int number = fx.mesh.elementCount() + 1 + int(k);
+        beams += QByteArray::number(number) + " type: l_beam2c2 material: beam1 nodes: ["
+            + QByteArray::number(ring[k]) + "," + QByteArray::number(ring[(k + 1) % ring.size()])
+            + "]\n";
+    }
+    ASSERT_TRUE(InsertIntoFirstStage(fx.modelFile, beams + "\n"));
+
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    const CMeshSupport &support = doc.GetResultsMesh()->GetSupport();
+    EXPECT_EQ(support.GetNumLinerElements(), int(ring.size()));
+    ASSERT_EQ(support.GetNumBeams(), 1);
+    int kind = -1, index = -1;
+    support.GetBeamSource(0, kind, index);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(support.GetNumBeamElements(0), int(ring.size()));
+
+    // The opening's boundary entity knows its liner and offers the liner commands.
+    CEntityManager &manager = doc.GetEntityManagerObject();
+    int openings = 0;
+    for (int i = 0; i < manager.GetEntityCount(); ++i) {
+        const CEntity *entity = manager.GetEntity(i);
+        if (entity->GetKind() == 1002) {
+            ++openings;
+            EXPECT_TRUE(doc.BoundaryHasLiner(entity));
+            EXPECT_EQ(entity->GetContextMenuPopup(), 16);
+        } else if (entity->GetKind() == 1003) {
+            EXPECT_FALSE(doc.BoundaryHasLiner(entity));
+            EXPECT_EQ(entity->GetContextMenuPopup(), 26);
+        }
+    }
+    EXPECT_EQ(openings, 1);
+}
+
+TEST_F(ResultLoadingOpenTest, LoadsAndNodalForcesAreFound)
+{
+    const auto plain = FixtureBuilder()
+                           .rectangle(ElementKind::Tri3, 4, 2, 20, 10)
+                           .linearField()
+                           .stages(1)
+                           .write(path("plain"));
+    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+    {
+        CLumiscopeDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(plain.modelFile)) << messages.join("\n").toStdString();
+        EXPECT_FALSE(doc.HasLoads());
+        EXPECT_FALSE(doc.HasNodalForces());
+        EXPECT_EQ(doc.GetMaxLoadMagnitude(), 0);
+    }
+
+    const auto loaded = FixtureBuilder()
+                            .rectangle(ElementKind::Tri3, 4, 2, 20, 10)
+                            .linearField()
+                            .stages(1)
+                            .write(path("loaded"));
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    ASSERT_TRUE(InsertIntoFirstStage(loaded.modelFile,
+                                     "tractions:\n1 e: 1 side: 1 qx1: 2 qy1: 3 qx2: 2 qy2: 3\n\n"
+                                     "forces:\nn: 5 fx: 10\n\n"));
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(loaded.modelFile)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(doc.HasLoads());
+    EXPECT_TRUE(doc.HasNodalForces());
+}
+
+TEST_F(ResultLoadingOpenTest, BoltResultsReachTheBoltEntityAndTheYieldCounts)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 4, 2, 20, 10)
+                        .linearField()
+                        .stages(1)
+                        .write(path("bolt"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    // One fully bonded bolt of two elements, and its entity with results number 0.
+    QFile file(fx.modelFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray model = file.readAll();
+    file.close();
+    const qsizetype geometry = model.indexOf("v6 geometry start:");
+    ASSERT_GE(geometry, 0);
+    model.insert(geometry,
+                 "bolts start:\n"
+                 "  num bolts: 1\n"
+                 "  bolt 1 start:\n"
+                 "    stage in: 0\n"
+                 "    stage out: 305\n"
+                 "    property: 1\n"
+                 "    lumiscope id: 0\n"
+                 "    vertices start:\n"
+                 "      dpoint array start:\n"
+                 "        num points: 2\n"
+                 "        0: 1, 1\n"
+                 "        1: 3, 3\n"
+                 "      dpoint array end:\n"
+                 "    vertices end:\n"
+                 "  bolt 1 end:\n"
+                 "bolts end:\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(model);
+    file.close();
+    ASSERT_TRUE(InsertIntoFirstStage(fx.modelFile,
+                                     "bonded bolts:\n"
+                                     "1 type: bonded element: 1 x: 1 y: 1\n"
+                                     "x: 2 y: 2 material: bolt2 group: 1\n"
+                                     "2 element: 1 x: 2 y: 2 and: x: 3 y: 3\n"
+                                     "\n"));
+    QFile results(fixtures::stageFilePath(fx.modelFile, 'x', 1));
+    ASSERT_TRUE(results.open(QIODevice::WriteOnly));
+    results.write("id: 1 stress: 10 yield: 0\nid: 2 stress: 20 yield: 2\n");
+    results.close();
+
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    CResultsBolt *bolt = nullptr;
+    CEntityManager &manager = doc.GetEntityManagerObject();
+    for (int i = 0; i < manager.GetEntityCount(); ++i) {
+        if (auto *found = dynamic_cast<CResultsBolt *>(manager.GetEntity(i)))
+            bolt = found;
+    }
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->GetLevel(), 6078);
+    // Both element starts and the last element's end, stress and yield as the file gives them.
+    ASSERT_EQ(bolt->GetElementUpperBound(0), 2);
+    EXPECT_DOUBLE_EQ(bolt->GetElementResult(0, 0).axialStress, 10);
+    EXPECT_DOUBLE_EQ(bolt->GetElementResult(0, 2).axialStress, 20);
+    ASSERT_EQ(bolt->GetSegmentUpperBound(0), 1);
+    EXPECT_EQ(bolt->GetSegment(0, 1).yieldCode, 2);
+    EXPECT_EQ(doc.GetResultsMesh()->GetYieldCounts().GetYieldedBolts(1), 1);
+    EXPECT_TRUE(doc.HasBoltFailure());
 }

@@ -1,12 +1,14 @@
 // One stage's support records handed to the mesh's liners, the joint boundaries with results, the
 // yield counts and the liner properties' gap-lock stage.
 #include "document/support_results_apply.h"
+#include "framework/files/token_file.h"
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_support.h"
 #include "model/liner_property.h"
 #include "model/model_record.h"
 #include "model/ws_joint.h"
 #include "results/yield_counts.h"
+#include "temp_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +91,9 @@ TEST(SupportResultsApply, JointElementResultsAndDisplacementsGoToTheJointThatHol
 {
     SmallMesh small;
     CWSJoint joint;
-    joint.AddElement(20, 4, {4, 5, 6, 7, -1, -1}, QPointF(0, 0), QPointF(1, 0), 0.5, 0);
+    const int index
+        = joint.AddElement(20, 4, {4, 5, 6, 7, -1, -1}, QPointF(0, 0), QPointF(1, 0), 0.5, 0);
+    joint.SetElementNodeNumbers(index, {4, 5, 6, 7, -1, -1}, 1);
     CYieldCounts counts;
     SupportResultTargets targets;
     targets.mesh = &small.mesh;
@@ -100,12 +104,16 @@ TEST(SupportResultsApply, JointElementResultsAndDisplacementsGoToTheJointThatHol
     results.stage = 1;
     results.joints.push_back({20, 2, 7.5, -1.5});
     results.joints.push_back({30, 1, 1.0, 1.0}); // no joint holds it: a liner interface's
+    // One face moves up against the other: the joint opens or closes.
+    results.displacements = {{4, 0, 0}, {5, 0, 0}, {6, 0, 0.01}, {7, 0, 0.01}};
     ApplyStageSupportResults(results, targets);
 
     const CJointResultElement &element = joint.GetResultElement(1, 0);
     EXPECT_DOUBLE_EQ(element.GetNormalStress(1), 7.5);
     EXPECT_DOUBLE_EQ(element.GetShearStress(1), -1.5);
     EXPECT_EQ(element.GetYieldFlags(1), 2);
+    EXPECT_NE(element.GetNormalDisplacement(1), DBL_MAX);
+    EXPECT_NE(element.GetShearDisplacement(1), DBL_MAX);
     EXPECT_EQ(counts.GetYieldedJoints(1), 2);
 }
 
@@ -134,4 +142,57 @@ TEST(SupportResultsApply, RecordsOfAStageOutsideTheTablesAreIgnored)
         EXPECT_EQ(support.GetAxialForceById(10, stage), before[std::size_t(stage)]) << stage;
     EXPECT_EQ(counts.GetYieldedLiners(0), 0);
     EXPECT_EQ(counts.GetYieldedLiners(1), 0);
+}
+
+TEST(SupportResultsApply, InterfaceOpeningIsTheMeanFaceMovementAcrossAndAlongTheLine)
+{
+    // A horizontal interface from (1, 0) back to (0, 0): nodes 0 and 3 at x = 1, 1 and 2 at 0.
+    const std::array<QPointF, 6> positions {QPointF(1, 0), QPointF(0, 0), QPointF(0, 0),
+                                            QPointF(1, 0), QPointF(),     QPointF()};
+    // The second face moves up by 0.02 at one end and 0.04 at the other, and along by 0.01.
+    const std::array<QPointF, 6> moved {QPointF(0, 0),       QPointF(0, 0), QPointF(0.01, 0.04),
+                                        QPointF(0.01, 0.02), QPointF(),     QPointF()};
+    double normal = 0, shear = 0;
+    ASSERT_TRUE(InterfaceRelativeDisplacement(positions, moved, 4, normal, shear));
+    // The same sense as a joint element's: across is the direction turned left of node 1 to 0.
+    EXPECT_NEAR(normal, 0.03, 1e-15);
+    EXPECT_NEAR(shear, 0.01, 1e-15);
+    // Without length, or with another node count, there is no opening.
+    EXPECT_FALSE(InterfaceRelativeDisplacement({}, moved, 4, normal, shear));
+    EXPECT_FALSE(InterfaceRelativeDisplacement(positions, moved, 3, normal, shear));
+}
+
+TEST_F(TempEnvironment, StressesAreReadOnlyForAMeshWithSupport)
+{
+    // A cache with one Timoshenko beam record (two points of four values).
+    const QString path = this->path("stage.cache");
+    {
+        CTokenFile cache;
+        ASSERT_TRUE(cache.Open(path, CTokenFile::kModeWrite));
+        cache.BeginSection("displacements");
+        cache.WriteInt(-1);
+        cache.BeginSection("max_num_nodes");
+        cache.WriteInt(8);
+        cache.BeginSection("stresses");
+        cache.WriteInt(3); // element
+        cache.WriteInt(0); // yield
+        cache.WriteInt(kKindTimoshenkoBeam);
+        for (int point = 0; point < 2; ++point) {
+            cache.WriteInt(4 + point);
+            cache.WriteInt(0);
+            for (int v = 0; v < 4; ++v)
+                cache.WriteDouble(1.5);
+        }
+        cache.WriteInt(-1);
+        ASSERT_TRUE(cache.Close());
+    }
+    for (const bool support : {true, false}) {
+        CTokenFile cache;
+        ASSERT_TRUE(cache.Open(path, CTokenFile::kModeRead));
+        const StageSupportResults results = ReadStageSupportRecords(cache, 1, {}, {8, 5, support});
+        EXPECT_TRUE(results.error.isEmpty());
+        ASSERT_EQ(results.liners.size(), support ? 1u : 0u);
+        if (support)
+            EXPECT_DOUBLE_EQ(results.liners[0].axialForce, -1.5);
+    }
 }

@@ -172,3 +172,16 @@ TEST_F(FrameworkAppTest, RecentFileStatusTextNamesTheFile)
 }
 
 } // namespace
+
+// Two applications destroyed in the order they were made: the second must not bring the first
+// back once it is gone.
+TEST(FrameworkAppOrder, AnApplicationDestroyedFirstIsNeverRestored)
+{
+    auto *first = new QBX_App;
+    auto *second = new QBX_App;
+    EXPECT_EQ(QBX_App::GetApp(), second);
+    delete first;
+    EXPECT_EQ(QBX_App::GetApp(), second);
+    delete second;
+    EXPECT_EQ(QBX_App::GetApp(), nullptr);
+}

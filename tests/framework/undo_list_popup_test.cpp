@@ -24,7 +24,6 @@ protected:
     QBX_UndoListPopup *open(int count, bool undo = true)
     {
         popup = new QBX_UndoListPopup;
-        popup->SetOwnerPointer(&popup);
         popup->SetNames(names(count));
         EXPECT_TRUE(
             popup->Show(QPoint(10, 10), QPoint(40, 10), &owner, undo ? 57643 : 57644, undo));

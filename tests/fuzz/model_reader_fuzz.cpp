@@ -1,5 +1,6 @@
-// libFuzzer target: any bytes as a model file, read into a recording mesh. The reader must
-// refuse what it cannot read without crashing, hanging or reading outside its tables.
+// libFuzzer target: any bytes as a model file, read into a recording mesh and into the entity
+// lists of its keyed blocks. The reader must refuse what it cannot read without crashing,
+// hanging or reading outside its tables.
 #include "../document/model_reader_test_mesh.h"
 #include "document/model_text_reader.h"
 #include "framework/settings/unit_system.h"
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     readertest::CollectingSink sink;
     readertest::TestMesh mesh;
     CModelTextReader reader(path, &units, &sink);
-    reader.ReadModel(&mesh, nullptr, true);
+    // The builder's entry: the whole read, then the values and the keyed blocks' entity lists.
+    reader.SetParseTarget(&mesh, nullptr);
+    reader.ParseModel(QString());
     for (int b = 0; b < reader.GetNumBoundaries(); ++b) {
         std::vector<int> nodes;
         reader.GetBoundaryCornerNodes(b, nodes);

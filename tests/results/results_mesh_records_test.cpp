@@ -1,5 +1,9 @@
 // The small records of the results mesh: yield counts, range entries and result lines; the
-// sorted-array lookup and brush slots of the drawable mesh; the generated mesh's region spread.
+// sorted-array lookup and brush slots of the drawable mesh; the generated mesh's region spread
+// and data tip.
+#include "framework/view/view_transform.h"
+#include "geometry/manager/entity_manager.h"
+#include "model/model_record.h"
 #include "results/data_range.h"
 #include "results/drawable_mesh.h"
 #include "results/generated_mesh.h"
@@ -135,4 +139,41 @@ TEST(ResultsMeshRecordsTest, RegionMaterialsSpreadAcrossTheMeshAndFillLaterStage
     EXPECT_FALSE(GetSegmentExcavationFlags(mesh, QPointF(0, 0), QPointF(2, 2), flags));
     GetNodeFreeFlags(mesh, m, flags, 4);
     EXPECT_EQ(flags, (std::vector<std::uint8_t> {0, 0, 1, 0}));
+}
+
+TEST(ResultsMeshRecordsTest, GeneratedMeshTipNamesTheMaterialOrSaysExcavated)
+{
+    CEntityManager manager;
+    auto *model
+        = static_cast<CModelRecord *>(manager.AddEntity(std::make_unique<CModelRecord>(), false));
+    model->GetModelProperties().materials.resize(2);
+    model->GetModelProperties().materials[1].name = QStringLiteral("Sandstone");
+
+    CGeneratedMesh mesh;
+    mesh.SetEntityManager(&manager);
+    const int a = mesh.AddNode(0, 0, false, false);
+    const int b = mesh.AddNode(2, 0, false, false);
+    const int c = mesh.AddNode(2, 2, false, false);
+    const int d = mesh.AddNode(0, 2, false, false);
+    mesh.AddTriangle3(a, b, c, 2, false);
+    mesh.AddTriangle3(a, c, d, 2, false);
+    mesh.BuildElementTable();
+    mesh.SetElementMaterialFromStage(1, 0, 1); // the upper triangle is excavated from stage 2
+
+    CViewTransform transform;
+    QString text = QStringLiteral("unchanged");
+    mesh.get_data_tip_text(1.5, 0.5, 110, &transform, text);
+    EXPECT_EQ(text, QStringLiteral("Sandstone"));
+    mesh.SetCurrentStage(1);
+    mesh.get_data_tip_text(0.5, 1.5, 110, &transform, text);
+    EXPECT_EQ(text, QStringLiteral("Excavated"));
+    text = QStringLiteral("unchanged");
+    mesh.get_data_tip_text(5, 5, 110, &transform, text);
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
+
+    EXPECT_TRUE(mesh.RespondsTo(nullptr, &transform, 110));
+    EXPECT_FALSE(mesh.RespondsTo(nullptr, &transform, 111));
+    EXPECT_EQ(mesh.RespondsTo(nullptr, &transform, 112), mesh.IsEditable());
+    EXPECT_TRUE(mesh.ContainsPoint(nullptr, 1.5, 0.5, false));
+    EXPECT_FALSE(mesh.ContainsPoint(nullptr, 3, 0.5, false));
 }

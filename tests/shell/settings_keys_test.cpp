@@ -1,3 +1,4 @@
+#include "document/lumiscope_doc.h"
 #include "shell/lumiscope_app.h"
 #include "shell/settings_keys.h"
 
@@ -82,3 +83,16 @@ TEST_F(AppSettingsKeysTest, ProductStringsOfThisProgram)
 }
 
 } // namespace
+
+// The results document builds its keys through the application while one runs.
+TEST_F(AppSettingsKeysTest, DocumentsAskTheRunningApplicationForTheirKeys)
+{
+    {
+        CLumiscopeApp app;
+        ASSERT_NE(CLumiscopeDoc::GetShell(), nullptr);
+        for (int id : {9301, 9306, 9313, 9325})
+            EXPECT_EQ(CLumiscopeDoc::GetShell()->BuildSettingsKey(id), app.BuildSettingsKey(id))
+                << id;
+    }
+    EXPECT_EQ(CLumiscopeDoc::GetShell(), nullptr);
+}

@@ -1,0 +1,245 @@
+// The result lines of the results mesh: iso-lines and water tables built from the active result
+// set, their selection and deletion, and their drawing.
+#include "results/results_mesh.h"
+
+#include "framework/view/view_transform.h"
+#include "geometry/algorithms/segment_rect_test.h"
+#include "views/display_settings.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kAnyQuantity = 6010;
+constexpr int kPressureHead = 6023;
+constexpr std::uint32_t kWaterTableColour = 0xFF00FF;
+
+QColor Mapped(const CViewTransform &viewport, std::uint32_t colour)
+{
+    const std::uint32_t mapped = viewport.MapOutputColour(colour);
+    return QColor(mapped & 0xFF, (mapped >> 8) & 0xFF, (mapped >> 16) & 0xFF);
+}
+
+} // namespace
+
+CResultLine *CResultsMesh::AddResultLine(const CUbiquitousJointSettings *joints,
+                                         const QString &name, double value, int dataId,
+                                         const QString &userDataName, int penSize,
+                                         std::uint32_t colour, const QString &description, int kind,
+                                         int stageIndex)
+{
+    CResultSet *active = nullptr;
+    for (const auto &set : m_resultSets) {
+        if (set->IsActive()) {
+            active = set.get();
+            break;
+        }
+    }
+    if (!active)
+        return nullptr;
+    auto line = std::make_unique<CResultLine>(name, value, dataId, userDataName, penSize, colour,
+                                              description, kind);
+    line->SetStage(stageIndex);
+    active->BuildContourBands(*this, joints, active->GetUserDataName(), line.get());
+    m_resultLines.push_back(std::move(line));
+    return m_resultLines.back().get();
+}
+
+void CResultsMesh::MakeWaterTable(const CUbiquitousJointSettings *joints, int dataId,
+                                  int stageIndex)
+{
+    if (dataId != kPressureHead || stageIndex < 0 || stageIndex >= kMaxStages
+        || m_waterTables[stageIndex])
+        return;
+    CResultLine *line
+        = AddResultLine(joints, QStringLiteral("Water Table"), 0, kAnyQuantity, QString(), 2,
+                        kWaterTableColour, QString(), CResultLine::WaterTableLine, stageIndex);
+    if (!line)
+        return;
+    line->SetDeletable(false);
+    m_waterTables[stageIndex] = line;
+}
+
+CResultLine *CResultsMesh::GetWaterTable(int stageIndex) const
+{
+    return stageIndex >= 0 && stageIndex < kMaxStages ? m_waterTables[stageIndex] : nullptr;
+}
+
+bool CResultsMesh::HasResultLines(int kindFilter) const
+{
+    return std::any_of(m_resultLines.begin(), m_resultLines.end(),
+                       [&](const auto &line) { return line->IsOfKind(kindFilter); });
+}
+
+bool CResultsMesh::HasDeletableSelection() const
+{
+    return std::any_of(m_resultLines.begin(), m_resultLines.end(),
+                       [](const auto &line) { return line->IsSelected() && line->IsDeletable(); });
+}
+
+bool CResultsMesh::SelectResultLines(bool select, int kindFilter)
+{
+    bool changed = false;
+    for (const auto &line : m_resultLines) {
+        if (!line->IsOfKind(kindFilter))
+            continue;
+        changed = changed || line->IsSelected() != select;
+        line->SetSelected(select);
+        if (!select)
+            line->SetPicked(false);
+    }
+    return changed;
+}
+
+bool CResultsMesh::SelectPickedLines()
+{
+    bool any = false;
+    for (const auto &line : m_resultLines) {
+        if (line->IsPicked()) {
+            line->SetSelected(true);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void CResultsMesh::DeleteSelectedLines()
+{
+    for (int i = static_cast<int>(m_resultLines.size()) - 1; i >= 0; --i) {
+        CResultLine *line = m_resultLines[i].get();
+        if (!line->IsSelected())
+            continue;
+        if (!line->IsDeletable())
+            return;
+        for (CResultLine *&table : m_waterTables) {
+            if (table == line)
+                table = nullptr;
+        }
+        m_resultLines.erase(m_resultLines.begin() + i);
+    }
+}
+
+void CResultsMesh::SetWaterTableVisibility(int stageIndex, bool show, std::uint32_t colour)
+{
+    for (int i = 0; i < kMaxStages; ++i) {
+        if (CResultLine *line = m_waterTables[i]) {
+            line->SetVisible(show && i == stageIndex);
+            line->SetColour(colour);
+        }
+    }
+}
+
+void CResultsMesh::DrawResultLines(QPainter &dc, const CViewTransform &viewport, int dataId,
+                                   int stageIndex)
+{
+    dc.save();
+    for (const auto &line : m_resultLines) {
+        if ((line->GetDataId() != kAnyQuantity && line->GetDataId() != dataId) || !line->IsVisible()
+            || (line->GetStage() != -1 && line->GetStage() != stageIndex))
+            continue;
+        const bool selected = line->IsSelected();
+        const QPen pen = selected ? QPen(Mapped(viewport, 0xFFFFFF), 3)
+                                  : QPen(Mapped(viewport, line->GetColour()),
+                                         viewport.ScaleForDevice(&dc, line->GetPenSize()));
+        auto drawSegments = [&](const QPen &segmentPen) {
+            dc.setPen(segmentPen);
+            for (const CContourPolygon &record : line->m_segments) {
+                const int count = record.SafeCount();
+                for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+                    if (record.m_edge_flags[k])
+                        dc.drawLine(viewport.WorldToScreen(record.Point(k)),
+                                    viewport.WorldToScreen(record.Point(k + 1)));
+                }
+            }
+        };
+        drawSegments(pen);
+        if (selected) {
+            // A selected line is drawn over once more, dotted in red.
+            dc.setBackgroundMode(Qt::TransparentMode);
+            QPen dotted(Mapped(viewport, 0x0000FF), 1, Qt::DotLine);
+            drawSegments(dotted);
+        }
+    }
+    dc.restore();
+}
+
+bool CResultsMesh::PickResultLine(QPointF corner1, QPointF corner2, int dataId, bool alwaysSelect,
+                                  bool testOnly, int kindFilter, bool anchorMode)
+{
+    CSegmentRectTest test;
+    test.SetCrossingMode();
+    test.SetRect(std::max(corner1.y(), corner2.y()), std::min(corner1.x(), corner2.x()),
+                 std::min(corner1.y(), corner2.y()), std::max(corner1.x(), corner2.x()));
+    const QPointF centre = (corner1 + corner2) / 2;
+    auto hits = [&](const CResultLine &line) {
+        for (const CContourPolygon &record : line.m_segments) {
+            const int count = record.SafeCount();
+            for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+                if (!record.m_edge_flags[k])
+                    continue;
+                test.SetSegmentCoords(record.m_points[k][0], record.m_points[k][1],
+                                      record.m_points[k + 1][0], record.m_points[k + 1][1]);
+                if (test.Test())
+                    return true;
+            }
+        }
+        return false;
+    };
+    bool any = false;
+    for (const auto &line : m_resultLines) {
+        if (!line->IsOfKind(kindFilter) || !line->IsVisible()
+            || (line->GetDataId() != kAnyQuantity && line->GetDataId() != dataId) || !hits(*line))
+            continue;
+        if (testOnly)
+            return true;
+        if (anchorMode) {
+            line->SetPicked(true, centre.x(), centre.y());
+            return true;
+        }
+        line->SetSelected(alwaysSelect ? true : !line->IsSelected());
+        any = true;
+    }
+    return any;
+}
+
+bool CResultsMesh::GetResultLineTip(QPointF point, const CViewTransform &viewport, QString &text)
+{
+    const int stageIndex = m_displaySettings ? m_displaySettings->m_stage : GetCurrentStage();
+    // Water tables show in the view's stage only (always, without display settings).
+    if (!m_displaySettings || m_displaySettings->m_water_table)
+        SetWaterTableVisibility(stageIndex, true, 0x008000);
+    int dataId = kAnyQuantity;
+    for (const auto &set : m_resultSets) {
+        if (set->IsActive()) {
+            dataId = set->GetDataId();
+            break;
+        }
+    }
+    QPointF corner1, corner2;
+    viewport.GetPickWindow(viewport.WorldToScreen(point), corner1, corner2);
+    CSegmentRectTest test;
+    test.SetCrossingMode();
+    test.SetRect(std::max(corner1.y(), corner2.y()), std::min(corner1.x(), corner2.x()),
+                 std::min(corner1.y(), corner2.y()), std::max(corner1.x(), corner2.x()));
+    for (const auto &line : m_resultLines) {
+        if (!line->IsVisible()
+            || (line->GetDataId() != kAnyQuantity && line->GetDataId() != dataId))
+            continue;
+        for (const CContourPolygon &record : line->m_segments) {
+            const int count = record.SafeCount();
+            for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+                if (!record.m_edge_flags[k])
+                    continue;
+                test.SetSegmentCoords(record.m_points[k][0], record.m_points[k][1],
+                                      record.m_points[k + 1][0], record.m_points[k + 1][1]);
+                if (!test.Test())
+                    continue;
+                text = line->GetName();
+                if (!line->GetDescription().isEmpty())
+                    text += QLatin1Char(' ') + line->GetDescription();
+                return true;
+            }
+        }
+    }
+    return false;
+}

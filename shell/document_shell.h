@@ -1,0 +1,29 @@
+// What the results document asks of the application: settings keys by id, the windows it opens
+// on itself and the main frame's read-outs. The application installs one for its lifetime.
+#pragma once
+
+#include "document/lumiscope_doc.h"
+
+class CLumiscopeApp;
+
+class CDocumentShell : public CLumiscopeDoc::Shell
+{
+public:
+    explicit CDocumentShell(CLumiscopeApp &app)
+        : m_app(app)
+    {
+    }
+
+    QString BuildSettingsKey(int settingsId) const override;
+    // Only windows this program has can be opened: the Info Viewer and the 3-D mesh window do
+    // not exist, so those requests answer false.
+    bool OpenWindow(CLumiscopeDoc &document, int windowKind) override;
+    // There is no Select Support Layer dialog: the request answers false (cancelled).
+    bool RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element) override;
+    // No option panels exist yet: only the cursor read-out is blanked.
+    void LastResultsDocumentClosed() override;
+    void FocusCommandBox() override;
+
+private:
+    CLumiscopeApp &m_app;
+};

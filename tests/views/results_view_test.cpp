@@ -1,0 +1,703 @@
+// The results view on generated models: the first quantity and the quantity list per model kind,
+// colour scales remembered per quantity, stage tabs and animation, status texts, the painted
+// bands against the field, the legend title, data tips, zoom margins and keys.
+#include "../results/results_mesh_fixture.h"
+
+#include "document/data_ids.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/fields.h"
+#include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
+#include "support/pixel_probe.h"
+#include "support/recording_paint_device.h"
+#include "support/temp_environment.h"
+#include "views/ent_axis.h"
+#include "views/results_view.h"
+#include "views/results_view_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+
+using namespace resultsmeshtest;
+using fixtures::ElementKind;
+using fixtures::FixtureBuilder;
+
+namespace {
+
+// Records what the view asks of its frames.
+class RecordingHost : public CResultsViewHost
+{
+public:
+    QStringList statusTexts;
+    int comboFills = 0;
+    int first = 0, last = 0, current = 0;
+    bool dialogAccepts = false;
+    CStageSettingsValues dialogAnswer;
+
+    void SetStatusText(const QString &text) override { statusTexts.append(text); }
+    void SetCursorCoordinates(double, double) override { }
+    void FillDataTypeCombo() override { ++comboFills; }
+    void FocusCommandBox() override { }
+    bool preview = false;
+    bool CreatePreviewPictures() const override { return preview; }
+    bool SetStageTabs(QWidget *, int f, int l, int c) override
+    {
+        first = f, last = l, current = c;
+        return true;
+    }
+    bool HasStageTabs(QWidget *) const override { return true; }
+    void UpdateFrameTitle(QWidget *) override { }
+    bool RunStageSettingsDialog(QWidget *, CStageSettingsValues &values) override
+    {
+        if (dialogAccepts)
+            values = dialogAnswer;
+        return dialogAccepts;
+    }
+};
+
+// An opened model with its results mesh built from the same fixture, and a view on it.
+struct OpenedModel
+{
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc doc;
+    CountingSource source;
+    std::unique_ptr<CResultsMesh> mesh;
+    std::unique_ptr<CLumiscopeView> view;
+    RecordingHost host;
+};
+
+std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &folder,
+                                  bool withMesh = true, QSize size = {400, 300})
+{
+    auto m = std::make_unique<OpenedModel>();
+    m->fx = builder.write(folder + "/model");
+    EXPECT_TRUE(m->fx.ok) << m->fx.error.toStdString();
+    QStringList messages;
+    QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+        messages.append(text);
+        return QMessageBox::Ok;
+    });
+    EXPECT_TRUE(m->doc.OnOpenDocument(m->fx.modelFile)) << messages.join("\n").toStdString();
+    QBX_SetMessageHandler({});
+    if (withMesh && !m->doc.GetResultsMesh()) {
+        ConvertStages(m->fx, m->source, folder + "/cache");
+        m->mesh = std::make_unique<CResultsMesh>(nullptr, &m->source);
+        FillMesh(*m->mesh, m->fx.mesh);
+        const int stages = m->doc.get_max_num_stages(false);
+        m->mesh->SetResultStageCount(stages);
+        m->mesh->SetTotalStageCount(stages);
+    }
+    m->view = std::make_unique<CLumiscopeView>(&m->doc);
+    m->view->SetHost(&m->host);
+    if (m->mesh)
+        m->view->SetResultsMeshOverride(m->mesh.get());
+    m->view->resize(size);
+    m->view->OnInitialUpdate();
+    return m;
+}
+
+QImage Paint(CLumiscopeView &view)
+{
+    return view.grab().toImage();
+}
+
+} // namespace
+
+class ResultsViewTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        SetTempFolderName("QuillmooreTempVexelLumiscope_6");
+    }
+    void TearDown() override
+    {
+        SetTempFolderName({});
+        TempEnvironment::TearDown();
+    }
+};
+
+TEST_F(ResultsViewTest, FirstQuantityFollowsTheModelKind)
+{
+    auto stress = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2), path("s"));
+    EXPECT_EQ(stress->view->m_nDataType, dataid::kSigma1);
+    EXPECT_EQ(stress->view->windowTitle(), "Sigma 1");
+    EXPECT_EQ(stress->view->m_nStage, 1);
+    EXPECT_EQ(stress->view->m_nRefStage, 0);
+
+    auto groundwater = Open(FixtureBuilder()
+                                .rectangle(ElementKind::Tri3, 4, 2)
+                                .groundwater(fixtures::Groundwater::Only)
+                                .stages(1),
+                            path("g"));
+    EXPECT_EQ(groundwater->view->m_nDataType, dataid::kPressureHead);
+    EXPECT_FALSE(groundwater->view->m_ViewItems.m_bShowStressBlock);
+
+    // A finite-element groundwater analysis with stresses also starts on the pressure head.
+    auto both = Open(FixtureBuilder()
+                         .rectangle(ElementKind::Tri3, 4, 2)
+                         .groundwater(fixtures::Groundwater::WithStress)
+                         .stages(1),
+                     path("b"));
+    EXPECT_EQ(both->view->m_nDataType, dataid::kPressureHead);
+    EXPECT_TRUE(both->view->m_ViewItems.m_bShowStressBlock);
+
+    auto ssr = Open(FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 4, 2)
+                        .stages(2)
+                        .strengthReduction({1.0, 1.2, 1.4, 1.6}, 1.3),
+                    path("r"));
+    const int critical = ssr->doc.GetCriticalSRFIndex();
+    EXPECT_EQ(ssr->view->m_nDataType, dataid::kMaxShearStrain);
+    if (critical >= 0) {
+        EXPECT_EQ(ssr->view->m_nRefStage, 3);
+        EXPECT_EQ(ssr->view->m_nRefStageAppliesTo, resultsview::kRefDisplacementsOnly);
+        EXPECT_EQ(ssr->view->m_nStage, 3 + critical);
+        EXPECT_EQ(ssr->host.first, 3); // tabs from the first strength-reduction stage
+    }
+}
+
+TEST_F(ResultsViewTest, DataListOffersTheQuantitiesOfTheModelKind)
+{
+    auto stress = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("s"));
+    const std::vector<CDataListEntry> list = stress->view->GetDataList();
+    ASSERT_GE(list.size(), 12u);
+    EXPECT_EQ(list[0].name, "Sigma 1");
+    EXPECT_EQ(list[0].dataId, dataid::kSigma1);
+    EXPECT_TRUE(list[4].groupEnd); // Deviatoric Stress closes the stress group
+    EXPECT_EQ(list[11].name, "Ubiquitous Joints");
+    EXPECT_EQ(stress->view->GetCurrentDataListIndex(), 0);
+    int id = -1;
+    bool end = false;
+    EXPECT_EQ(stress->view->GetDataListItem(int(list.size()), id, end), "Error");
+    EXPECT_EQ(id, -1);
+
+    // A choice reaches the quantity; a stale list length is ignored.
+    stress->view->SelectDataListItem(1, int(list.size()));
+    EXPECT_EQ(stress->view->m_nDataType, dataid::kSigma3);
+    stress->view->SelectDataListItem(0, int(list.size()) + 1);
+    EXPECT_EQ(stress->view->m_nDataType, dataid::kSigma3);
+
+    auto groundwater = Open(FixtureBuilder()
+                                .rectangle(ElementKind::Tri3, 4, 2)
+                                .groundwater(fixtures::Groundwater::Only)
+                                .stages(1),
+                            path("g"));
+    bool hasSigma1 = false, hasPressureHead = false;
+    for (const CDataListEntry &entry : groundwater->view->GetDataList()) {
+        hasSigma1 |= entry.dataId == dataid::kSigma1;
+        hasPressureHead |= entry.dataId == dataid::kPressureHead;
+    }
+    EXPECT_FALSE(hasSigma1);
+    EXPECT_TRUE(hasPressureHead);
+}
+
+TEST_F(ResultsViewTest, ColourScaleIsRememberedPerQuantity)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"));
+    CLumiscopeView &view = *m->view;
+    view.m_ContourSettings.m_range_mode = contour::kRangeCustom;
+    view.m_ContourSettings.SetDataRange(-5, 15);
+    view.m_ContourSettings.m_num_contours = 10;
+    view.m_ContourSettings.SetSchemeName("Cold to Hot", true);
+
+    // A stress quantity keeps a locked range; a displacement unlocks it.
+    view.m_ContourSettings.m_lock_range = true;
+    view.SetContourQuantity(dataid::kSigma3);
+    EXPECT_TRUE(view.m_ContourSettings.m_lock_range);
+    view.SetContourQuantity(dataid::kTotalDisplacement);
+    EXPECT_FALSE(view.m_ContourSettings.m_lock_range);
+    // Shown for the first time: Hot to Cold with the automatic range of the stage.
+    EXPECT_EQ(view.m_ContourSettings.GetSchemeName(), contour::kHotToCold);
+    EXPECT_EQ(view.m_ContourSettings.m_range_mode, contour::kRangeAutoStage);
+
+    view.SetContourQuantity(dataid::kSigma1);
+    EXPECT_EQ(view.m_ContourSettings.GetSchemeName(), "Cold to Hot");
+    EXPECT_EQ(view.m_ContourSettings.m_range_mode, contour::kRangeCustom);
+    EXPECT_EQ(view.m_ContourSettings.m_minimum, -5);
+    EXPECT_EQ(view.m_ContourSettings.m_maximum, 15);
+    EXPECT_EQ(view.m_ContourSettings.m_num_contours, 10);
+}
+
+TEST_F(ResultsViewTest, StrengthFactorWithoutReferenceStageIsReversed)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2), path("m"));
+    CLumiscopeView &view = *m->view;
+    view.SetContourQuantity(dataid::kStrengthFactor);
+    EXPECT_TRUE(view.IsColourTableReversed());
+    view.m_ContourSettings.m_minimum = 0.0;
+    view.m_ContourSettings.m_maximum = 6.0;
+    EXPECT_TRUE(view.IsStrengthFactorMode());
+    view.m_ContourSettings.m_maximum = 5.0;
+    EXPECT_FALSE(view.IsStrengthFactorMode());
+    view.m_nRefStage = 1;
+    EXPECT_FALSE(view.IsColourTableReversed());
+}
+
+TEST_F(ResultsViewTest, StageTabsMapToStagesByTheReferenceStage)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(5), path("m"));
+    CLumiscopeView &view = *m->view;
+    EXPECT_EQ(m->host.first, 1);
+    EXPECT_EQ(m->host.last, 5);
+
+    view.ApplyStageSettings(4, 2, resultsview::kRefAllDataTypes, 0.5);
+    EXPECT_EQ(view.GetFirstTabStage(), 3);
+    EXPECT_EQ(m->host.first, 3);
+    view.OnStageTabSelected(2);
+    EXPECT_EQ(view.m_nStage, 4);
+
+    view.ApplyStageSettings(4, 2, resultsview::kRefDisplacementsOnly, 0.5);
+    EXPECT_EQ(view.GetFirstTabStage(), 2);
+    view.OnStageTabSelected(2);
+    EXPECT_EQ(view.m_nStage, 3);
+
+    // While the dialog's result is applied, tab notifications do not move the view.
+    view.m_bTabSyncLock = true;
+    view.OnStageTabSelected(1);
+    EXPECT_EQ(view.m_nStage, 3);
+    view.m_bTabSyncLock = false;
+}
+
+TEST_F(ResultsViewTest, PageKeysStopAtTheReferenceStageAndTheLastTab)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(4), path("m"));
+    CLumiscopeView &view = *m->view;
+    view.onCommand(resultsview::kPreviousStage);
+    EXPECT_EQ(view.m_nStage, 1);
+    for (int i = 0; i < 5; ++i)
+        view.onCommand(resultsview::kNextStage);
+    EXPECT_EQ(view.m_nStage, 4);
+    view.ApplyStageSettings(4, 3, resultsview::kRefAllDataTypes, 0.5);
+    view.onCommand(resultsview::kPreviousStage);
+    EXPECT_EQ(view.m_nStage, 4);
+}
+
+TEST_F(ResultsViewTest, AnimationStepsThroughTheTabsAndStopsOnTheFirstAnimatedStage)
+{
+    auto m = Open(FixtureBuilder()
+                      .rectangle(ElementKind::Tri3, 4, 2)
+                      .stages(3)
+                      .strengthReduction({1.0, 1.1, 1.2, 1.3, 1.4}, 1.25),
+                  path("m"));
+    CLumiscopeView &view = *m->view;
+    ASSERT_EQ(view.GetNumStages(true), 8);
+    view.ApplyStageSettings(1, 0, resultsview::kRefAllDataTypes, 0.0);
+    view.onCommand(resultsview::kAnimateSrfTabs);
+    ASSERT_TRUE(view.m_bAnimating);
+    EXPECT_EQ(view.GetAnimationTimerInterval(), resultsview::kMinimumTimerPeriodMs);
+    std::vector<int> stages;
+    for (int i = 0; i < 8; ++i) {
+        view.OnAnimationStep();
+        stages.push_back(view.m_nStage);
+    }
+    EXPECT_EQ(stages, (std::vector<int> {2, 3, 4, 5, 6, 7, 8, 4}));
+
+    // Escape in the idle mode stops it, back on the first animated stage.
+    view.OnAnimationStep();
+    view.OnAnimationStep();
+    view.SendEscapeKey();
+    EXPECT_FALSE(view.m_bAnimating);
+    EXPECT_EQ(view.m_nStage, 1); // Escape stops as "Animate Tabs" does: all tabs
+    EXPECT_FALSE(view.m_bAnimateSRFTabsOnly);
+}
+
+TEST_F(ResultsViewTest, AnimationWithoutStrengthReductionWrapsAfterTheReferenceStage)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(4), path("m"));
+    CLumiscopeView &view = *m->view;
+    view.ApplyStageSettings(3, 1, resultsview::kRefAllDataTypes, 0.5);
+    view.onCommand(resultsview::kAnimateTabs);
+    EXPECT_EQ(view.GetAnimationTimerInterval(), 500);
+    view.OnAnimationStep();
+    view.OnAnimationStep();
+    EXPECT_EQ(view.m_nStage, 2);
+    view.onCommand(resultsview::kAnimateTabs);
+    EXPECT_FALSE(view.m_bAnimating);
+    EXPECT_EQ(view.m_nStage, 2);
+}
+
+TEST_F(ResultsViewTest, StageSettingsTakeTheDialogAnswerInWholeMilliseconds)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(3), path("m"));
+    CLumiscopeView &view = *m->view;
+    m->host.dialogAccepts = true;
+    m->host.dialogAnswer.visibleStage = 3;
+    m->host.dialogAnswer.referenceStage = 1;
+    m->host.dialogAnswer.appliesTo = resultsview::kRefDisplacementsOnly;
+    m->host.dialogAnswer.animationSeconds = 1.2345;
+    view.onCommand(resultsview::kStageSettings);
+    EXPECT_EQ(view.m_nAnimationPeriod, 1234);
+    EXPECT_EQ(view.m_nStage, 3);
+    EXPECT_EQ(view.m_nRefStage, 1);
+    EXPECT_EQ(m->host.first, 1);
+    EXPECT_EQ(m->host.current, 3);
+
+    m->host.dialogAnswer.animationSeconds = 0.0015;
+    view.onCommand(resultsview::kStageSettings);
+    EXPECT_EQ(view.m_nAnimationPeriod, 1);
+
+    // Cancel changes nothing.
+    m->host.dialogAccepts = false;
+    view.onCommand(resultsview::kStageSettings);
+    EXPECT_EQ(view.m_nStage, 3);
+}
+
+TEST_F(ResultsViewTest, StatusTextsOfDisplacementsAndYieldCounts)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(2),
+                  path("m"));
+    CLumiscopeView &view = *m->view;
+    EXPECT_EQ(view.CursorValueText(), "For Help, press F1");
+    const QString stage = view.StageStatusText();
+    EXPECT_TRUE(stage.startsWith("Stage: 1, Number of elements: 16  Number of nodes: "))
+        << stage.toStdString();
+
+    view.SetContourQuantity(dataid::kTotalDisplacement);
+    Paint(view);
+    const QString total = view.CursorValueText();
+    EXPECT_TRUE(total.startsWith("Stage: 1, Maximum Total Displacement ")) << total.toStdString();
+    EXPECT_FALSE(total.contains("Minimum"));
+
+    view.ApplyStageSettings(2, 1, resultsview::kRefAllDataTypes, 0.5);
+    view.SetContourQuantity(dataid::kHorizontalDisplacement);
+    Paint(view);
+    const QString differential = view.CursorValueText();
+    EXPECT_TRUE(
+        differential.startsWith("Stage: 2, Maximum (differential) Horizontal Displacement "))
+        << differential.toStdString();
+    EXPECT_TRUE(differential.contains(", Minimum: "));
+
+    view.m_DisplaySettings.m_yielded_points = false;
+    view.m_DisplaySettings.m_yielded_bolts = false;
+    view.m_DisplaySettings.m_yielded_liners = false;
+    view.m_DisplaySettings.m_yielded_joints = false;
+    EXPECT_EQ(view.YieldCountsText(), "For Help, press F1");
+    view.m_DisplaySettings.m_yielded_joints = true;
+    EXPECT_EQ(view.YieldCountsText(), "No yielded joint elements ");
+}
+
+TEST_F(ResultsViewTest, PaintedBandsFollowTheFieldAndTheLegendNamesTheQuantity)
+{
+    const double width = 40, height = 20;
+    auto m = Open(
+        FixtureBuilder().rectangle(ElementKind::Tri6, 8, 4, width, height).linearField().stages(1),
+        path("m"), true, {500, 300});
+    CLumiscopeView &view = *m->view;
+    const fixtures::FieldSetup field = m->fx.stageField(1);
+    struct Case
+    {
+        int dataId;
+        std::function<double(double, double)> exact;
+    };
+    const Case cases[] = {
+        {dataid::kHorizontalDisplacement,
+         [&](double x, double y) { return fixtures::displacementAt(field, x, y).ux; }},
+        {dataid::kVerticalDisplacement,
+         [&](double x, double y) { return fixtures::displacementAt(field, x, y).uy; }},
+    };
+    // The floating legend would cover some probes.
+    view.m_ViewItems.m_bShowLegend = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dataId);
+        view.SetContourQuantity(c.dataId);
+        const QImage image = Paint(view);
+        const CContourSettings &settings = view.m_ContourSettings;
+        ASSERT_NE(settings.m_minimum, DBL_MAX);
+        const double span = settings.m_maximum - settings.m_minimum;
+        ASSERT_GT(span, 0);
+        int probed = 0;
+        for (double fx = 0.1; fx < 0.95; fx += 0.1) {
+            for (double fy = 0.15; fy < 0.9; fy += 0.2) {
+                const double x = fx * width, y = fy * height;
+                const double t
+                    = (c.exact(x, y) - settings.m_minimum) / span * settings.m_num_contours;
+                // Probes close to a band boundary could land on either side.
+                if (std::abs(t - std::round(t)) < 0.2)
+                    continue;
+                const int band = std::clamp(int(std::floor(t)), 0, settings.m_num_contours - 1);
+                const QPoint pixel = view.GetTransform().WorldToScreen(x, y);
+                const QColor expected = ColourToQColor(settings.GetBandBrush(band).colour);
+                EXPECT_TRUE(
+                    testsupport::colorsNear(testsupport::colorAt(image, pixel), expected, 4))
+                    << "at " << x << ", " << y << " band " << band << " got "
+                    << testsupport::colorAt(image, pixel).name().toStdString() << " expected "
+                    << expected.name().toStdString();
+                ++probed;
+            }
+        }
+        EXPECT_GT(probed, 10);
+    }
+
+    // The legend's title names the quantity.
+    view.m_ViewItems.m_bShowLegend = true;
+    view.SetContourQuantity(dataid::kSigma1);
+    testsupport::RecordingPaintDevice device(500, 300);
+    {
+        QPainter painter(&device);
+        view.OnDraw(painter);
+    }
+    bool titled = false;
+    for (const testsupport::PaintCall &call : device.calls())
+        titled |= call.kind == testsupport::PaintCall::Kind::Text && call.text.contains("Sigma 1");
+    EXPECT_TRUE(titled);
+}
+
+TEST_F(ResultsViewTest, RepaintReusesTheScenePictureUntilSomethingChanges)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2), path("m"));
+    CLumiscopeView &view = *m->view;
+    Paint(view);
+    const int renders = view.GetSceneRenderCount();
+    Paint(view);
+    EXPECT_EQ(view.GetSceneRenderCount(), renders);
+    view.GoToStage(2);
+    Paint(view);
+    EXPECT_EQ(view.GetSceneRenderCount(), renders + 1);
+    view.onCommand(resultsview::kZoomIn);
+    Paint(view);
+    EXPECT_EQ(view.GetSceneRenderCount(), renders + 2);
+}
+
+TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
+{
+    auto m
+        = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 8, 4, 40, 20).linearField().stages(1),
+               path("m"));
+    CLumiscopeView &view = *m->view;
+    view.SetContourQuantity(dataid::kHorizontalDisplacement);
+    const fixtures::FieldSetup field = m->fx.stageField(1);
+    const double x = 13.3, y = 7.7;
+    const double exact = fixtures::displacementAt(field, x, y).ux;
+    const QString tip = view.GetDataTipValueText(x, y);
+    const QString expected = QStringLiteral("Horizontal Displacement = ")
+        + QString::asprintf("%.3f", exact) + QLatin1Char(' ')
+        + m->doc.GetDataUnitLabel(dataid::kHorizontalDisplacement)
+        + QStringLiteral("\n(x,y)= (13.300, 7.700)");
+    EXPECT_EQ(tip, expected);
+
+    // The same text under a comma-decimal locale.
+    const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        EXPECT_EQ(view.GetDataTipValueText(x, y), expected);
+        std::setlocale(LC_NUMERIC, oldLocale.c_str());
+    }
+
+    EXPECT_EQ(view.GetDataTipValueText(-50, -50),
+              "Horizontal Displacement = Undefined \n(x,y)= (-50.000, -50.000)");
+}
+
+TEST_F(ResultsViewTest, ZoomAllKeepsTheModelClearOfTheRulerStrips)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2, 40, 20).stages(1), path("m"),
+                  true, {400, 400});
+    CLumiscopeView &view = *m->view;
+    view.m_ViewItems.m_bShowAxes = true;
+    const QMargins ruler = view.GetRulerMargins();
+    ASSERT_GT(ruler.left(), 0);
+    ASSERT_GT(ruler.bottom(), 0);
+    view.onCommand(resultsview::kZoomAll);
+    const QPoint bottomLeft = view.GetTransform().WorldToScreen(0, 0);
+    const QPoint topRight = view.GetTransform().WorldToScreen(40, 20);
+    EXPECT_GE(bottomLeft.x(), ruler.left());
+    EXPECT_LE(bottomLeft.y(), 400 - ruler.bottom());
+    EXPECT_LE(topRight.x(), 400);
+    EXPECT_GE(topRight.y(), 0);
+
+    // Without excavations, Zoom Excavation acts as Zoom All.
+    const QBX_WorldRect all = view.GetTransform().GetWorldWindow();
+    view.onCommand(resultsview::kZoomIn);
+    view.onCommand(resultsview::kZoomExcavation);
+    const QBX_WorldRect again = view.GetTransform().GetWorldWindow();
+    EXPECT_DOUBLE_EQ(again.left, all.left);
+    EXPECT_DOUBLE_EQ(again.top, all.top);
+}
+
+TEST_F(ResultsViewTest, KeysSendEventsByMeaning)
+{
+    EXPECT_EQ(resultsview::EventCodeOfKey(Qt::Key_Asterisk), resultsview::kAsterixKey);
+    EXPECT_EQ(resultsview::EventCodeOfKey(Qt::Key_U), resultsview::kUndoKey);
+    EXPECT_EQ(resultsview::EventCodeOfKey(Qt::Key_Delete), resultsview::kDelKey);
+    EXPECT_EQ(resultsview::EventCodeOfKey(Qt::Key_Escape), resultsview::kEscapeKey);
+    EXPECT_EQ(resultsview::EventCodeOfKey(Qt::Key_Return), resultsview::kEnterKey);
+    EXPECT_EQ(resultsview::EventCodeOfKey(Qt::Key_F6), 0); // Zoom Excavation's accelerator
+    EXPECT_EQ(resultsview::EventCodeOfKey(Qt::Key_Z), 0);
+    EXPECT_EQ(resultsview::TimerPeriod(0), 10);
+    EXPECT_EQ(resultsview::TimerPeriod(1), 1);
+}
+
+TEST_F(ResultsViewTest, ViewOfADocumentWithoutResultsMeshPaintsEmpty)
+{
+    CLumiscopeDoc doc; // never opened: no results mesh, no stages
+    RecordingHost host;
+    CLumiscopeView view(&doc);
+    view.SetHost(&host);
+    view.resize(200, 150);
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.m_nDataType, dataid::kSigma1);
+    EXPECT_FALSE(Paint(view).isNull());
+    EXPECT_EQ(view.GetDataTipValueText(1, 1), "Sigma 1 = Undefined \n(x,y)= (1.000, 1.000)");
+    view.onCommand(resultsview::kNextStage);
+    view.onCommand(resultsview::kZoomAll);
+    view.SetContourQuantity(dataid::kTotalDisplacement);
+    EXPECT_EQ(view.m_nStage, 1);
+    EXPECT_EQ(view.YieldCountsText(), QString());
+    EXPECT_EQ(view.CursorValueText(), QString());
+}
+
+TEST_F(ResultsViewTest, ViewWithoutDocumentPaintsEmpty)
+{
+    CLumiscopeView bare(nullptr);
+    bare.resize(100, 100);
+    bare.OnInitialUpdate();
+    EXPECT_FALSE(bare.grab().toImage().isNull());
+    bare.onCommand(resultsview::kNextStage);
+    EXPECT_EQ(bare.m_nStage, 1);
+}
+
+TEST_F(ResultsViewTest, FirstPaintWritesThePreviewPictureUnlessANewerOneExists)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(1),
+                  path("m"));
+    const QString picture = m->fx.modelFile + ".jpg";
+    m->host.preview = true;
+    Paint(*m->view);
+    QImage written;
+    ASSERT_TRUE(written.load(picture, "JPEG"));
+    EXPECT_EQ(written.size(), QSize(120, 120));
+    EXPECT_EQ(m->view->m_ViewItems.m_bShowLegend, true); // hidden only while the picture is made
+
+    // A picture newer than the model is kept.
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("mine");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_FALSE(m->view->WritePreviewPicture());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "mine");
+    file.close();
+
+    // An older one is rewritten; without the preference nothing is written.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_TRUE(m->view->WritePreviewPicture());
+    ASSERT_TRUE(written.load(picture, "JPEG"));
+    m->host.preview = false;
+    QFile::remove(picture);
+    EXPECT_FALSE(m->view->WritePreviewPicture());
+    EXPECT_FALSE(QFile::exists(picture));
+}
+
+TEST_F(ResultsViewTest, GrayscalePaintKeepsTheColoursOfTheSettings)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(1),
+                  path("m"));
+    CLumiscopeView &view = *m->view;
+    Paint(view);
+    const auto colours = view.m_ContourSettings.m_brushes;
+    view.onCommand(resultsview::kGrayscale);
+    const QImage grey = Paint(view);
+    EXPECT_EQ(view.m_ContourSettings.m_brushes, colours);
+    EXPECT_FALSE(view.m_ContourSettings.m_grayscale);
+    const QPoint centre = view.GetTransform().WorldToScreen(50, 25);
+    const QColor probe = testsupport::colorAt(grey, centre);
+    EXPECT_EQ(probe.red(), probe.green());
+    EXPECT_EQ(probe.green(), probe.blue());
+}
+
+TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
+{
+    auto m
+        = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 8, 4, 40, 20).linearField().stages(1),
+               path("m"));
+    CLumiscopeView second(&m->doc);
+    RecordingHost host;
+    second.SetHost(&host);
+    if (m->mesh)
+        second.SetResultsMeshOverride(m->mesh.get());
+    second.resize(400, 300);
+    second.OnInitialUpdate();
+    m->view->SetContourQuantity(dataid::kHorizontalDisplacement);
+    second.SetContourQuantity(dataid::kVerticalDisplacement);
+
+    auto titles = [](CLumiscopeView &view) {
+        testsupport::RecordingPaintDevice device(400, 300);
+        QPainter painter(&device);
+        view.OnDraw(painter);
+        painter.end();
+        return device.texts().join("|");
+    };
+    // The legend's two title lines, in order.
+    EXPECT_TRUE(titles(*m->view).startsWith("Horizontal|Displacement|"));
+    EXPECT_TRUE(titles(second).startsWith("Vertical|Displacement|"));
+    EXPECT_TRUE(titles(*m->view).startsWith("Horizontal|Displacement|"));
+
+    // Each view's picture keeps its own bands: the linear field differs along x and y.
+    const QImage first = Paint(*m->view);
+    const QImage other = Paint(second);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(Paint(*m->view), first);
+}
+
+TEST_F(ResultsViewTest, ClosedViewLeavesNoSettingsBehindInTheMesh)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(2),
+                  path("m"));
+    CResultsMesh *mesh = m->mesh ? m->mesh.get() : m->doc.GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    auto second = std::make_unique<CLumiscopeView>(&m->doc);
+    if (m->mesh)
+        second->SetResultsMeshOverride(m->mesh.get());
+    second->resize(200, 150);
+    second->OnInitialUpdate();
+    second->grab();
+    const void *address = second.get();
+    CResultSet *set = mesh->FindResultSet(address);
+    ASSERT_NE(set, nullptr);
+    m->doc.SetMouseMode(44);
+    second.reset();
+    EXPECT_FALSE(set->IsActive());
+    EXPECT_EQ(set->m_pSettings, nullptr);
+    EXPECT_FALSE(set->IsBuilt());
+    EXPECT_EQ(m->doc.GetMouseMode(), 5010);
+    // The other view still paints its own bands.
+    EXPECT_FALSE(Paint(*m->view).isNull());
+    EXPECT_NE(mesh->FindResultSet(m->view.get())->m_pSettings, nullptr);
+}
+
+TEST_F(ResultsViewTest, FloatingLegendDraggedOffTheWindowComesBackInside)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"), true,
+                  {400, 500});
+    CLumiscopeView &view = *m->view;
+    Paint(view);
+    const QRect before = view.GetLegendTracker();
+    const QPoint grab = before.center();
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(&view, grab + QPoint(600, 0));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, grab + QPoint(600, 0));
+    const QRect after = view.GetLegendTracker();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_LE(after.right(), 399);
+    EXPECT_EQ(after.top(), before.top());
+    EXPECT_GT(after.left(), before.left());
+
+    // Dragged past the top-left corner it stays clear of the ruler's strip.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, after.center());
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, after.center() - QPoint(900, 900));
+    EXPECT_EQ(view.GetLegendTracker().top(), 0);
+    EXPECT_EQ(view.GetLegendTracker().left(), view.GetRulerMargins().left());
+}

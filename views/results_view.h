@@ -1,0 +1,349 @@
+// The results views: the window in which an opened model's results are drawn for one stage and
+// one contour quantity. CCommonLumiscopeView keeps what every results window shares (stage,
+// reference stage, quantity and its remembered colour scales, display settings, animation and
+// the status texts); CLumiscopeView is the 2-D window that draws, takes the mouse and keys, shows
+// data tips and zooms, and offers its quantities to the toolbar's combo.
+#pragma once
+
+#include "framework/view/cad_view.h"
+#include "results/ubiquitous_joint_settings.h"
+#include "shell/results_view_link.h"
+#include "views/colour_map.h"
+#include "views/contour_settings.h"
+#include "views/display_settings.h"
+#include "views/results_view_scene.h"
+#include "views/support_value_settings.h"
+#include "views/view_item_settings.h"
+
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include <cfloat>
+#include <memory>
+#include <vector>
+
+class CLumiscopeDoc;
+class CModelRecord;
+class CResultsMesh;
+class CResultsViewHost;
+
+namespace resultsview {
+
+// Commands of the results views.
+enum Command : int {
+    kZoomAll = 44003,
+    kZoomOut = 44004,
+    kZoomIn = 44005,
+    kPan = 44006,
+    kZoomWindow = 44007,
+    kZoomMouse = 44008,
+    kSigma3 = 44010,
+    kSigma1 = 44011,
+    kStrengthFactor = 44013,
+    kXDisplacement = 44014,
+    kYDisplacement = 44015,
+    kTotalDisplacement = 44016,
+    kStageSettings = 44022,
+    kUbiquitousJoints = 44038,
+    kAnimateTabs = 44051,
+    kZoomExcavation = 44087,
+    kDisplayElements = 44094,
+    kPreviousStage = 44109,
+    kNextStage = 44110,
+    kPanLeft = 44111,
+    kPanRight = 44112,
+    kPanUp = 44113,
+    kPanDown = 44114,
+    kGrayscale = 44143,
+    kYieldedZone = 44217,
+    kMeshQuality = 44252,
+    kScale = 44284,
+    kZoomSlope = 44312,
+    kAnimateSrfTabs = 44340,
+};
+
+// What the reference stage applies to.
+constexpr int kRefAllDataTypes = 4990;
+constexpr int kRefDisplacementsOnly = 4991;
+
+// Interaction events handed to the mouse-mode handlers.
+enum Event : int {
+    kDelKey = 300,
+    kEscapeKey = 301,
+    kEnterKey = 302,
+    kAsterixKey = 303,
+    kUndoKey = 304,
+    kEquivalentToEnterKey = 305,
+    kPanLeftEvent = 306,
+    kPanRightEvent = 307,
+    kPanUpEvent = 308,
+    kPanDownEvent = 309,
+    kCloseKey = 310,
+    kLeftButtonDoubleDown = 400,
+    kLeftButtonDown = 401,
+    kLeftButtonUp = 402,
+    kMouseMove = 405,
+};
+
+// The animation timer's id and the period a 0 ms request becomes (a zero-period timer would
+// starve the event loop).
+constexpr int kAnimationTimer = 1;
+constexpr int kZoomTimer = 40;
+constexpr int kMinimumTimerPeriodMs = 10;
+
+inline const QString kHelpStatus = QStringLiteral("For Help, press F1");
+
+// The interaction event code of a key, by the key's meaning; 0 for keys that send none. F6 is
+// not among them: it stays the accelerator of Zoom Excavation.
+int EventCodeOfKey(int qtKey);
+
+// The period of a timer asked for with periodMs milliseconds.
+int TimerPeriod(int periodMs);
+
+} // namespace resultsview
+
+class CCommonLumiscopeView : public QBX_ViewCAD
+{
+    Q_OBJECT
+public:
+    explicit CCommonLumiscopeView(QBX_Doc *document, QWidget *parent = nullptr);
+    ~CCommonLumiscopeView() override;
+
+    // The frame services; the view does not own the host. Null falls back to the application.
+    void SetHost(CResultsViewHost *host) { m_pHost = host; }
+    CResultsViewHost *GetHost() const { return m_pHost; }
+
+    CLumiscopeDoc *GetLumiscopeDoc() const { return m_pDoc; }
+    // The document's results mesh, or the one a test gave the view (null when neither).
+    CResultsMesh *GetResultsMesh() const;
+    // Seam for tests and tools that build a results mesh outside a document.
+    void SetResultsMeshOverride(CResultsMesh *mesh) { m_pMeshOverride = mesh; }
+    CModelRecord *GetModelRecord() const;
+
+    // N (with the strength-reduction stages) and N0 (without); 1 without a document.
+    int GetNumStages(bool withStrengthReduction) const;
+    bool IsGroundwaterOnly() const;
+    bool IsFEGroundwater() const;
+    bool IsSSRAnalysis() const;
+
+    // --- quantity
+    void SetContourQuantity(int dataId);
+    void SaveColourMap();
+    void SelectQuantityScale();
+    void UpdateGroundwaterSwitches(int dataId);
+    bool IsQuantityGroupChange(int dataId) const;
+    static bool IsStressQuantity(int dataId);
+    static bool IsDisplacementQuantity(int dataId);
+    static bool IsGroundwaterQuantity(int dataId);
+    // Reversed colours: no reference stage and a strength-factor quantity.
+    bool IsColourTableReversed() const;
+    void ShowStageStatus();
+    void ShowCursorValue();
+    // The texts ShowStageStatus and ShowCursorValue write (empty when they write nothing).
+    QString StageStatusText() const;
+    QString CursorValueText() const;
+
+    // --- stages
+    int GetFirstTabStage() const;
+    virtual void OnStageTabSelected(int tab);
+    void SetStage(int stage);
+    void GetStageTriple(int &stage, int &referenceStage, int &ordinaryStages) const;
+    int GetFirstAnimatedStage() const;
+    // Starts the animation when it is idle, stops it (back on the first animated stage) when
+    // it runs. srfTabsOnly chooses between the two animation commands.
+    void ToggleAnimation(bool srfTabsOnly);
+    // The running animation timer's period; -1 while the animation is idle.
+    int GetAnimationTimerInterval() const
+    {
+        return m_animationTimer.isActive() ? m_animationTimer.interval() : -1;
+    }
+    void OnAnimationStep();
+    void OnStageSettings();
+    // Applies what the Stage Settings dialog returned.
+    void ApplyStageSettings(int visibleStage, int referenceStage, int appliesTo, double seconds);
+    // Rebuilds the child frame's stage tabs with the current stage.
+    void RebuildStageTabs(int current);
+
+    // --- hooks
+    virtual void LoadLegendFormat() { }
+    virtual int RefreshDynamicText(bool redraw)
+    {
+        Q_UNUSED(redraw);
+        return 0;
+    }
+    virtual QString GetDataTitle(int dataId) const;
+    virtual void UpdateStageBoundaries() { }
+    virtual int GoToStage(int stage);
+    virtual void UpdateOptionRollups() { }
+    virtual void RefreshQueryEntities() { }
+
+    bool onCommand(int id) override;
+    bool updateCommand(QBX_CommandUI &command) override;
+
+    // Members, with the names the rest of the view uses.
+    int m_nRefStageAppliesTo = resultsview::kRefAllDataTypes;
+    bool m_bAnimateSRFTabsOnly = true;
+    bool m_bGrayscale = false;
+    std::vector<CColourMap> m_aColourMaps;
+    CUbiquitousJointSettings m_UbiqJoints;
+    CContourSettings m_ContourSettings;
+    CDisplaySettings m_DisplaySettings;
+    CSupportValueSettings m_ShowValues;
+    bool m_bTabSyncLock = false;
+    bool m_bShowSupportForces = false;
+    CViewTransform *m_pTransform = nullptr;
+    CLumiscopeDoc *m_pDoc = nullptr;
+    int m_nRefStage = 0;
+    int m_nStage = 1;
+    bool m_bAnimating = false;
+    int m_nAnimationPeriod = 500;
+    int m_nUserDataIndex = -1;
+    int m_nDataType = 6011;
+
+protected:
+    // The user function's name for the user-data ids; empty otherwise.
+    QString UserDataName() const;
+    void SetStatus(const QString &text);
+    void FocusCommandBox();
+    void FillDataTypeCombo();
+    // The scene changed: the next paint draws it again.
+    virtual void InvalidateScene() { }
+
+    CResultsViewHost *m_pHost = nullptr;
+    CResultsMesh *m_pMeshOverride = nullptr;
+    QTimer m_animationTimer;
+};
+
+class CLumiscopeView : public CCommonLumiscopeView, public CResultsViewLink
+{
+    Q_OBJECT
+public:
+    explicit CLumiscopeView(QBX_Doc *document, QWidget *parent = nullptr);
+    ~CLumiscopeView() override;
+
+    void OnInitialUpdate() override;
+    void OnDraw(QPainter &painter) override;
+    void OnUpdate(QBX_View *sender, long hint) override;
+
+    // --- data list
+    void BuildDataList();
+    int GetDataListLastIndex() const { return int(m_aDataNames.size()) - 1; }
+    QString GetDataListItem(int index, int &dataId, bool &groupEnd) const;
+    int FindDataListIndex() const;
+    void SelectDataListItem(int index);
+
+    // --- CResultsViewLink
+    std::vector<CDataListEntry> GetDataList() const override;
+    int GetCurrentDataListIndex() const override { return FindDataListIndex(); }
+    void SelectDataListItem(int position, int listCount) override;
+    void OnStageTabSelected(int tab) override { CCommonLumiscopeView::OnStageTabSelected(tab); }
+    QString GetStageName(int stage) const override;
+    bool AreToolsOrLinesChanged() const override { return m_bToolsModified; }
+    bool SaveToolsAndLines() override { return !m_bToolsModified; }
+    void SetToolsUnchanged() override { m_bToolsModified = false; }
+    bool AreToolsModified() const { return m_bToolsModified; }
+
+    // --- hooks
+    QString GetDataTitle(int dataId) const override;
+    int GoToStage(int stage) override;
+    void UpdateOptionRollups() override;
+    // The range of the current quantity in the visible stage (or over every stage); both
+    // DBL_MAX while unknown.
+    void GetContourDataRange(bool allStages, double &minimum, double &maximum);
+    QString GetStageCaption() const;
+    int GetCurrentDataId() const { return m_nDataType; }
+
+    // --- drawing
+    void PrepareScene(QPainter *painter);
+    void SyncEntityDisplay(QPainter *painter);
+    void PrepareMeshDrawing(QPainter *painter);
+    void PrepareContourData(QPainter *painter);
+    bool IsStrengthFactorMode() const;
+    // Ruler strip sizes: left = strip width, bottom = strip height.
+    QMargins GetRulerMargins() const;
+    void ClampLegendTracker();
+    QRect GetLegendTracker() const { return m_LegendTracker; }
+    void SetLegendTracker(const QRect &rect) { m_LegendTracker = rect; }
+    // Writes "<model path>.jpg" (120 x 120, quality 100) unless a newer picture exists; false
+    // when it was not written.
+    bool WritePreviewPicture();
+    // The scene picture of the last paint (null before the first).
+    const QImage &GetScenePicture() const { return m_scene.GetImage(); }
+    int GetSceneRenderCount() const { return m_scene.GetRenderCount(); }
+
+    // --- yield counts and refresh
+    void ShowYieldCounts();
+    QString YieldCountsText() const;
+
+    // --- input
+    void DispatchEvent(int code, int x, int y, int flags);
+    void SendDeleteKey() { DispatchEvent(resultsview::kDelKey, 0, 0, 0); }
+    void SendEscapeKey() { DispatchEvent(resultsview::kEscapeKey, 0, 0, 0); }
+    void SendEnterKey() { DispatchEvent(resultsview::kEnterKey, 0, 0, 0); }
+    void SendAsterixKey() { DispatchEvent(resultsview::kAsterixKey, 0, 0, 0); }
+    void SendUndoKey() { DispatchEvent(resultsview::kUndoKey, 0, 0, 0); }
+    void SendCloseKey() { DispatchEvent(resultsview::kCloseKey, 0, 0, 0); }
+    bool HasCursorPoint() const { return m_ptCursor.x() != DBL_MAX && m_ptCursor.y() != DBL_MAX; }
+    QPointF GetCursorPoint() const { return m_ptCursor; }
+
+    // --- data tips
+    QString GetDataTipText(QPoint pos) override;
+    QString GetDataTipValueText(double x, double y);
+
+    // --- zoom
+    void ZoomToWorldRect(double x1, double y1, double x2, double y2, bool zoomOutAfter);
+    void GetWorldWindow(double &xmin, double &ymin, double &xmax, double &ymax) const;
+    void ZoomAll();
+
+    bool onCommand(int id) override;
+    bool updateCommand(QBX_CommandUI &command) override;
+    void Invalidate(bool erase) override;
+
+    // Members.
+    bool m_bFirstDraw = true;
+    bool m_bInitialised = false;
+    bool m_bToolsModified = false;
+    QPointF m_ptLegendWorld {0, 0};
+    bool m_bWheelZoomed = false;
+    bool m_bInContextMenu = false;
+    bool m_bShowInputData = true;
+    std::vector<QString> m_aDataNames;
+    std::vector<int> m_aDataIds;
+    std::vector<unsigned char> m_aDataGroupEnds;
+    CViewItemSettings m_ViewItems;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void InvalidateScene() override { m_scene.Invalidate(); }
+
+private:
+    void SetInitialQuantity();
+    void SetPresenceFlags();
+    void DrawScene(QPainter &painter);
+    void DrawResultsMesh(QPainter &painter);
+    void RestoreMouseModeAfterPan();
+    bool ZoomLockedOpensScale();
+    void ZoomExcavation();
+
+    QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
+    bool m_initialUpdateDone = false;
+    // A floating legend being dragged: the press point and the frame it started from.
+    bool m_draggingLegend = false;
+    QPoint m_legendDragStart;
+    QRect m_legendDragFrom;
+    // Set while the scene is drawn: entities told to update then do not stale the new picture.
+    bool m_drawingScene = false;
+    QPointF m_ptCursor {DBL_MAX, DBL_MAX};
+    CResultsViewScene m_scene;
+};

@@ -1,0 +1,409 @@
+// CLumiscopeView: construction, first update, the quantity list of the toolbar combo, the stage
+// hooks, yield counts and the commands of the 2-D window.
+#include "views/results_view.h"
+
+#include "document/analysis_logs.h"
+#include "document/data_ids.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/app.h"
+#include "model/model_record.h"
+#include "results/results_mesh.h"
+#include "views/contour_auto_format.h"
+#include "views/ent_legend.h"
+#include "views/results_view_host.h"
+
+#include <QToolTip>
+
+#include <algorithm>
+
+using namespace resultsview;
+
+CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
+    : CCommonLumiscopeView(document, parent)
+{
+    setObjectName(QStringLiteral("ResultsView"));
+}
+
+CLumiscopeView::~CLumiscopeView()
+{
+    // The mesh keeps a result set per view, found by the view's address: a later view at the
+    // same address must load it afresh, and nothing may keep pointing at this view's settings.
+    if (CResultsMesh *mesh = GetResultsMesh()) {
+        if (CResultSet *set = mesh->FindResultSet(this)) {
+            set->SetActive(false);
+            set->Invalidate();
+            set->m_pSettings = nullptr;
+        }
+        if (mesh->GetDisplaySettings() == &m_DisplaySettings)
+            mesh->SetDisplayOptions(nullptr);
+    }
+    if (m_pDoc && m_pDoc->GetMouseMode() != 5010)
+        m_pDoc->SetMouseMode(5010);
+}
+
+void CLumiscopeView::OnInitialUpdate()
+{
+    if (m_initialUpdateDone)
+        return;
+    m_initialUpdateDone = true;
+    QBX_ViewCAD::OnInitialUpdate();
+    m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
+    RebuildStageTabs(1);
+    m_pTransform->SetSymbolSizeFactor(1.0 / QBX_ViewCAD::kZoomStep);
+    ZoomToWorldRect(0, 0, 20, 20, true);
+    // The model, support and load entities read this view's display options from slot 0.
+    if (!m_pTransform->GetDataSlot(0))
+        m_pTransform->SetDataSlot(&m_DisplaySettings, 0, true);
+
+    // The display settings remembered by the program.
+    if (QBX_App *app = QBX_App::GetApp()) {
+        const QString key
+            = app->GetRegistryKeyPath(QBX_App::kKeyRoot) + QStringLiteral("/DisplayOptionsVexel");
+        m_DisplaySettings.LoadFromRegistry(key, false, true);
+        m_DisplaySettings.LoadFromRegistry(key, false, false);
+    }
+    LoadLegendFormat();
+    SetInitialQuantity();
+    BuildDataList();
+    FillDataTypeCombo();
+    UpdateStageBoundaries();
+    m_bShowInputData = false;
+    SetPresenceFlags();
+
+    // A startup colour scheme, when the user has one, colours the first quantity.
+    if (ApplyStartupAutoFormat(m_ContourSettings))
+        m_ContourSettings.ComputeContourColours(false);
+
+    if (IsGroundwaterOnly()) {
+        m_ViewItems.m_bShowStressBlock = false;
+        m_DisplaySettings.m_show_gw_bcs = true;
+    }
+    RefreshDynamicText(true);
+    FocusCommandBox();
+    m_bInitialised = true;
+    UpdateOptionRollups();
+}
+
+void CLumiscopeView::showEvent(QShowEvent *event)
+{
+    // A window shown before its frame gave it the first update gives it to itself, once its
+    // frame (and the stage tabs) exist.
+    if (!m_initialUpdateDone)
+        OnInitialUpdate();
+    CCommonLumiscopeView::showEvent(event);
+}
+
+void CLumiscopeView::SetInitialQuantity()
+{
+    const bool gwMethod5 = IsFEGroundwater();
+    if (!IsSSRAnalysis() || IsGroundwaterOnly()) {
+        SetContourQuantity(gwMethod5 ? dataid::kPressureHead : dataid::kSigma1);
+        return;
+    }
+    if (gwMethod5)
+        SetContourQuantity(dataid::kPressureHead);
+    const int critical = m_pDoc ? m_pDoc->GetCriticalSRFIndex() : -1;
+    if (critical >= 0) {
+        m_nRefStage = GetNumStages(false) + 1;
+        m_nRefStageAppliesTo = kRefDisplacementsOnly;
+        // The tab of the critical strength-reduction stage.
+        const int stage = std::clamp(GetNumStages(false) + 1 + critical, 1, GetNumStages(true));
+        m_nStage = stage;
+        if (m_ContourSettings.m_range_mode == contour::kRangeAutoStage)
+            m_ContourSettings.ResetRange();
+        RebuildStageTabs(m_nStage);
+    }
+    SetContourQuantity(dataid::kMaxShearStrain);
+}
+
+void CLumiscopeView::SetPresenceFlags()
+{
+    CDisplaySettings &d = m_DisplaySettings;
+    d.m_has_stages = GetNumStages(true) > 1;
+    d.m_has_displacements = !IsGroundwaterOnly();
+    d.m_has_yielded_elements = m_pDoc && m_pDoc->HasStressResults();
+    if (!m_pDoc)
+        return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    d.m_has_bolts = entities.ContainsKind(1010);
+    d.m_has_joints = entities.ContainsKind(1007);
+    d.m_has_external = entities.ContainsKind(1003);
+    d.m_has_excavation = entities.ContainsKind(1002);
+    d.m_has_material = entities.ContainsKind(1005);
+    d.m_has_stage = entities.ContainsKind(1004);
+    d.m_has_structural = entities.ContainsKind(1006);
+    d.m_has_joint = d.m_has_joints;
+    d.m_has_piezos = entities.ContainsKind(1014);
+    d.m_has_pressure_grid = entities.ContainsKind(1013);
+    d.m_has_srf_results = entities.ContainsKind(6049);
+    d.m_has_midside_nodes = GetResultsMesh() && m_pDoc->IsQuadratic();
+}
+
+// ---- data list
+
+void CLumiscopeView::BuildDataList()
+{
+    m_aDataNames.clear();
+    m_aDataIds.clear();
+    m_aDataGroupEnds.clear();
+    auto add = [this](int id, bool groupEnd = false, const QString &name = QString()) {
+        m_aDataNames.push_back(name.isEmpty() ? GetDataTitle(id) : name);
+        m_aDataIds.push_back(id);
+        m_aDataGroupEnds.push_back(groupEnd ? 1 : 0);
+    };
+    const bool groundwaterOnly = IsGroundwaterOnly();
+    if (!groundwaterOnly) {
+        add(6011), add(6012), add(6013), add(6044), add(6045, true);
+        add(6037), add(6015), add(6038), add(6016), add(6017, true);
+        add(6014), add(6019, true, QStringLiteral("Ubiquitous Joints"));
+        if (m_pDoc && m_pDoc->HasStrainFiles())
+            add(6034), add(6035, true);
+        if (m_pDoc && m_pDoc->HasStressResults())
+            add(6032, true);
+    }
+    if (CResultsMesh *mesh = GetResultsMesh()) {
+        const bool w = IsFEGroundwater() || mesh->HasStageValueLists();
+        if (!groundwaterOnly && w)
+            add(6025), add(6026), add(6027), add(6046), add(6047, true);
+        if (w)
+            add(6028, true);
+        if (IsFEGroundwater()) {
+            add(6023), add(6022), add(6050), add(6020), add(6051), add(6021), add(6024, true);
+            add(6039), add(6048), add(6040), add(6049), add(6041), add(6042), add(6043, true);
+        }
+    }
+}
+
+QString CLumiscopeView::GetDataListItem(int index, int &dataId, bool &groupEnd) const
+{
+    if (index < 0 || index >= int(m_aDataNames.size()))
+        return QStringLiteral("Error");
+    dataId = m_aDataIds[std::size_t(index)];
+    groupEnd = m_aDataGroupEnds[std::size_t(index)] != 0;
+    return m_aDataNames[std::size_t(index)];
+}
+
+int CLumiscopeView::FindDataListIndex() const
+{
+    if (m_nDataType == dataid::kUserData) {
+        const QString title = GetDataTitle(dataid::kUserData);
+        for (std::size_t i = 0; i < m_aDataNames.size(); ++i)
+            if (m_aDataIds[i] == dataid::kUserData && m_aDataNames[i] == title)
+                return int(i);
+        return 0;
+    }
+    for (std::size_t i = 0; i < m_aDataIds.size(); ++i)
+        if (m_aDataIds[i] == m_nDataType)
+            return int(i);
+    return 0;
+}
+
+void CLumiscopeView::SelectDataListItem(int index)
+{
+    if (m_aDataNames.size() != m_aDataIds.size() || m_aDataIds.size() != m_aDataGroupEnds.size()
+        || index < 0 || index >= int(m_aDataIds.size()))
+        return;
+    const int id = m_aDataIds[std::size_t(index)];
+    // User functions are not offered by this build's list; every entry is a quantity.
+    if (id != dataid::kUserData)
+        SetContourQuantity(id);
+    InvalidateScene();
+}
+
+std::vector<CDataListEntry> CLumiscopeView::GetDataList() const
+{
+    std::vector<CDataListEntry> list;
+    list.reserve(m_aDataIds.size());
+    for (std::size_t i = 0; i < m_aDataIds.size() && i < m_aDataNames.size(); ++i)
+        list.push_back({m_aDataNames[i], m_aDataIds[i], m_aDataGroupEnds[i] != 0});
+    return list;
+}
+
+void CLumiscopeView::SelectDataListItem(int position, int listCount)
+{
+    if (listCount != int(m_aDataIds.size()))
+        return;
+    SelectDataListItem(position);
+}
+
+QString CLumiscopeView::GetStageName(int stage) const
+{
+    const int ordinary = GetNumStages(false);
+    if (stage > ordinary && m_pDoc) {
+        const std::vector<SrfRecord> &srf = m_pDoc->GetSRFList();
+        const int index = stage - ordinary - 1;
+        if (index >= 0 && index < int(srf.size()))
+            return SrfCaption(srf[std::size_t(index)].factor);
+        return {};
+    }
+    const CModelRecord *record = GetModelRecord();
+    if (!record || record->HasDefaultStageName(stage - 1))
+        return {};
+    return record->GetStageName(stage - 1);
+}
+
+QString CLumiscopeView::GetStageCaption() const
+{
+    if (GetNumStages(true) <= 1)
+        return {};
+    auto nameOf = [this](int stage) {
+        const QString name = GetStageName(stage);
+        return name.isEmpty() ? QString::number(stage) : name;
+    };
+    QString caption = QStringLiteral("Stage: ") + nameOf(m_nStage);
+    if (m_nRefStage > 0)
+        caption += QStringLiteral("\nReference Stage: ") + nameOf(m_nRefStage);
+    return caption;
+}
+
+// ---- hooks
+
+QString CLumiscopeView::GetDataTitle(int dataId) const
+{
+    return CCommonLumiscopeView::GetDataTitle(dataId);
+}
+
+int CLumiscopeView::GoToStage(int stage)
+{
+    SetStage(std::clamp(stage, 1, GetNumStages(true)));
+    UpdateOptionRollups();
+    ShowStageStatus();
+    RebuildStageTabs(m_nStage);
+    QToolTip::hideText();
+    UpdateStageBoundaries();
+    return RefreshDynamicText(true);
+}
+
+void CLumiscopeView::UpdateOptionRollups()
+{
+    // The option panels are not part of this window set; nothing is open to refresh.
+}
+
+void CLumiscopeView::GetContourDataRange(bool allStages, double &minimum, double &maximum)
+{
+    minimum = maximum = DBL_MAX;
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return;
+    if (m_nDataType == dataid::kUbiquitousJointsFactor) {
+        minimum = 0;
+        maximum = 6.0;
+        return;
+    }
+    const QString name = UserDataName();
+    if (!mesh->GetDataRange(m_nStage, m_nRefStage, m_nDataType, name, minimum, maximum)) {
+        const double keptMinimum = m_ContourSettings.m_minimum;
+        const double keptMaximum = m_ContourSettings.m_maximum;
+        m_ContourSettings.ResetRange();
+        PrepareContourData(nullptr);
+        mesh->GetDataRange(m_nStage, m_nRefStage, m_nDataType, name, minimum, maximum);
+        if (m_ContourSettings.m_range_mode != contour::kRangeAutoStage)
+            m_ContourSettings.SetDataRange(keptMinimum, keptMaximum);
+    }
+    if (allStages)
+        mesh->GetAllStagesRange(m_nDataType, name, minimum, maximum);
+}
+
+// ---- yield counts
+
+QString CLumiscopeView::YieldCountsText() const
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return {};
+    const CYieldCounts &counts = mesh->GetYieldCounts();
+    const int stage = m_nStage - 1;
+    QString text;
+    auto phrase = [&text](bool shown, int count, const char *kind) {
+        if (!shown)
+            return;
+        if (count < 1)
+            text += QStringLiteral("No yielded %1 elements ").arg(QLatin1String(kind));
+        else
+            text += QStringLiteral("%1 Yielded %2 elements ").arg(count).arg(QLatin1String(kind));
+    };
+    phrase(m_DisplaySettings.m_yielded_points, counts.GetYieldedMeshElements(stage), "finite");
+    phrase(m_DisplaySettings.m_yielded_bolts, counts.GetYieldedBolts(stage), "bolt");
+    phrase(m_DisplaySettings.m_yielded_liners, counts.GetYieldedLiners(stage), "liner");
+    phrase(m_DisplaySettings.m_yielded_joints, counts.GetYieldedJoints(stage), "joint");
+    return text.isEmpty() ? kHelpStatus : text;
+}
+
+void CLumiscopeView::ShowYieldCounts()
+{
+    if (!m_pDoc || !GetResultsMesh())
+        return;
+    SetStatus(YieldCountsText());
+}
+
+// ---- commands
+
+bool CLumiscopeView::onCommand(int id)
+{
+    switch (id) {
+    case kZoomAll:
+        ZoomAll();
+        return true;
+    case resultsview::kZoomIn:
+    case resultsview::kZoomOut:
+        if (!ZoomLockedOpensScale()) {
+            m_pTransform->ZoomByFactor(*this,
+                                       id == resultsview::kZoomIn ? QBX_ViewCAD::kZoomStep
+                                                                  : 1.0 / QBX_ViewCAD::kZoomStep);
+            Invalidate(true);
+        }
+        return true;
+    case resultsview::kZoomWindow:
+    case resultsview::kZoomMouse:
+        if (!ZoomLockedOpensScale() && m_pDoc)
+            m_pDoc->SetMouseMode(id == resultsview::kZoomWindow ? 43 : 42);
+        return true;
+    case resultsview::kPan:
+        if (m_pDoc)
+            m_pDoc->SetMouseMode(44);
+        return true;
+    case kZoomExcavation:
+        ZoomExcavation();
+        return true;
+    case kZoomSlope:
+        return true;
+    case kPreviousStage:
+        if (m_nStage > m_nRefStage + 1)
+            GoToStage(m_nStage - 1);
+        return true;
+    case kNextStage:
+        if (m_nStage < GetNumStages(true))
+            GoToStage(m_nStage + 1);
+        return true;
+    case kPanLeft:
+    case kPanRight:
+    case kPanUp:
+    case kPanDown:
+        m_pTransform->HandlePanEvent(kPanLeftEvent + (id - kPanLeft), *this, 0, 0);
+        Invalidate(true);
+        return true;
+    default:
+        return CCommonLumiscopeView::onCommand(id);
+    }
+}
+
+bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
+{
+    switch (command.id) {
+    case kZoomAll:
+    case resultsview::kZoomIn:
+    case resultsview::kZoomOut:
+    case resultsview::kZoomWindow:
+    case resultsview::kZoomMouse:
+    case resultsview::kPan:
+    case kZoomExcavation:
+    case kPreviousStage:
+    case kNextStage:
+        return true;
+    case kZoomSlope:
+        command.Enable(false);
+        return true;
+    default:
+        return CCommonLumiscopeView::updateCommand(command);
+    }
+}

@@ -1,0 +1,695 @@
+// CLumiscopeView: painting (scene preparation, the cached scene picture, the preview picture),
+// mouse and key input, data tips and the zoom commands.
+#include "views/results_view.h"
+
+#include "document/data_ids.h"
+#include "document/lumiscope_doc.h"
+#include "framework/settings/number_format.h"
+#include "geometry/algorithms/extents_accumulator.h"
+#include "model/critical_srf_label.h"
+#include "results/results_mesh.h"
+#include "views/ent_axis.h"
+#include "views/ent_legend.h"
+#include "views/results_view_host.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+using namespace resultsview;
+
+namespace {
+
+constexpr int kPreviewSize = 120;
+constexpr int kPreviewQuality = 100;
+
+struct JpegErrors
+{
+    jpeg_error_mgr manager {};
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+}
+
+// The image as a JPEG of the quality; empty when the encoder failed.
+QByteArray EncodeJpeg(const QImage &source, int quality)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info {};
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    // The library's own handler would end the program.
+    errors.manager.error_exit = OnJpegError;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+} // namespace
+
+// ---- painting
+
+void CLumiscopeView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_pTransform->IsValid()) {
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    if (m_bFirstDraw) {
+        m_bFirstDraw = false;
+        ZoomAll();
+        WritePreviewPicture();
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (!m_scene.Matches(size(), ratio, *m_pTransform)) {
+        m_drawingScene = true;
+        m_scene.Render(size(), ratio, *m_pTransform, [this](QPainter &scene) { OnDraw(scene); });
+        m_drawingScene = false;
+    }
+    painter.drawImage(QPoint(0, 0), m_scene.GetImage());
+    m_pTransform->DrawRubberBand(painter);
+}
+
+void CLumiscopeView::OnDraw(QPainter &painter)
+{
+    if (!m_pTransform->IsValid())
+        return;
+    m_pTransform->SetOutputMode(m_bGrayscale ? QBX_OutputMode::Greyscale : QBX_OutputMode::Colour);
+    PrepareScene(&painter);
+    ClampLegendTracker();
+    const bool strengthFactorMode = IsStrengthFactorMode();
+    CEnt_Legend *legend = m_pDoc ? m_pDoc->GetLegend() : nullptr;
+    CEnt_Axis *axis = m_pDoc ? m_pDoc->GetAxis() : nullptr;
+    if (legend) {
+        if (m_ViewItems.m_bShowLegend && GetResultsMesh())
+            legend->Show();
+        else
+            legend->Hide();
+        legend->SetStrengthFactorMode(strengthFactorMode);
+    }
+    if (axis) {
+        if (m_ViewItems.m_bShowAxes)
+            axis->Show();
+        else
+            axis->Hide();
+        axis->SetFixedInterval(m_ViewItems.m_bCustomRulerSpacing, m_ViewItems.m_dRulerSpacing);
+    }
+
+    // A grey paint works on a copy of the colours, so the settings keep their own.
+    const CContourSettings kept = m_ContourSettings;
+    m_ContourSettings.m_grayscale = m_bGrayscale;
+    m_ContourSettings.ComputeContourColours(strengthFactorMode);
+    if (legend) {
+        legend->ApplyContourSettings(m_ContourSettings);
+        const QMargins ruler = GetRulerMargins();
+        legend->SetClientArea(0, 0, width(), height(), ruler.left(), ruler.bottom());
+        m_ptLegendWorld = m_pTransform->ScreenToWorldPoint(m_LegendTracker.topLeft());
+        legend->ResetLastWidth();
+    }
+    m_pTransform->ApplyLockedScale(&painter);
+    DrawScene(painter);
+    if (m_bGrayscale) {
+        m_ContourSettings = kept;
+        m_ContourSettings.ComputeContourColours(strengthFactorMode);
+    }
+    if (legend) {
+        legend->SetStrengthFactorMode(false);
+        if (legend->GetLastWidth() != -1)
+            m_LegendTracker.setRight(m_LegendTracker.left() + legend->GetLastWidth());
+    }
+    if (CResultsMesh *mesh = GetResultsMesh())
+        mesh->SetDisplayOptions(nullptr);
+    m_pTransform->SetOutputMode(QBX_OutputMode::Colour);
+}
+
+void CLumiscopeView::DrawScene(QPainter &painter)
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    CResultSet *set = mesh ? mesh->FindResultSet(this) : nullptr;
+    m_pTransform->SetDC(&painter);
+    // Filled bands go into the picture first, under every entity, in one pass per band; the
+    // mesh then draws everything else with its own band drawing switched off for the paint.
+    const bool filled
+        = set && set->IsActive() && CResultsViewScene::FillBands(painter, *set, *m_pTransform);
+    const CContourSettings *bandSettings = set ? set->m_pSettings : nullptr;
+    if (filled)
+        set->m_pSettings = nullptr;
+    CEntityManager *entities = m_pDoc ? &m_pDoc->GetEntityManagerObject() : nullptr;
+    if (mesh && (!entities || !entities->Contains(mesh)))
+        DrawResultsMesh(painter);
+    if (entities)
+        entities->DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
+    if (filled)
+        set->m_pSettings = bandSettings;
+    m_pTransform->SetDC(nullptr);
+}
+
+void CLumiscopeView::DrawResultsMesh(QPainter &painter)
+{
+    // A mesh outside the document's entities (a mesh given to the view directly) draws its two
+    // parts at their levels, as the entity manager would.
+    CResultsMesh *mesh = GetResultsMesh();
+    m_pTransform->SetDC(&painter);
+    const int previous = m_pTransform->SetCurrentLevel(mesh->GetLevel());
+    mesh->Draw(painter, *m_pTransform);
+    m_pTransform->SetCurrentLevel(CResultsMesh::kUpperLevel);
+    mesh->Draw(painter, *m_pTransform);
+    m_pTransform->SetCurrentLevel(previous);
+}
+
+void CLumiscopeView::PrepareScene(QPainter *painter)
+{
+    SyncEntityDisplay(painter);
+    PrepareMeshDrawing(painter);
+}
+
+void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
+{
+    Q_UNUSED(painter);
+    m_DisplaySettings.m_stage = m_nStage - 1;
+    m_DisplaySettings.m_ref_stage = m_nRefStage - 1;
+    if (!m_pDoc)
+        return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    // Symbols and labels shrink as the model shrinks in the window: the external boundary sets
+    // the scale, or the results mesh when there is none.
+    const CEntity *extent = nullptr;
+    for (int i = 0; i < entities.GetEntityCount() && !extent; ++i)
+        if (entities.GetEntity(i)->GetKind() == 1003)
+            extent = entities.GetEntity(i);
+    if (!extent)
+        extent = GetResultsMesh();
+    if (extent && extent->GetLeft() != DBL_MAX && extent->GetRight() != -DBL_MAX)
+        m_pTransform->UpdateSymbolScaleFromExtents(extent->GetLeft(), extent->GetTop(),
+                                                   extent->GetRight(), extent->GetBottom(), *this,
+                                                   GetRulerMargins());
+    // Boundaries by kind: excavation, external, stage, material, structural, joint.
+    static constexpr std::pair<int, bool CDisplaySettings::*> kBoundaryKinds[] = {
+        {1002, &CDisplaySettings::m_bound_visible_excavation},
+        {1003, &CDisplaySettings::m_bound_visible_external},
+        {1004, &CDisplaySettings::m_bound_visible_stage},
+        {1005, &CDisplaySettings::m_bound_visible_material},
+        {1006, &CDisplaySettings::m_bound_visible_structural},
+        {1007, &CDisplaySettings::m_bound_visible_joint},
+    };
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        CEntity *entity = entities.GetEntity(i);
+        for (const auto &[kind, flag] : kBoundaryKinds) {
+            if (entity->GetKind() != kind)
+                continue;
+            if (m_DisplaySettings.m_boundaries && m_DisplaySettings.*flag)
+                entity->Show();
+            else
+                entity->Hide();
+        }
+    }
+    if (CEnt_SRFText *factorText = m_pDoc->GetCriticalFactorText()) {
+        if (m_DisplaySettings.m_fos_text_visible)
+            factorText->Show();
+        else
+            factorText->Hide();
+    }
+    if (CEnt_Legend *legend = m_pDoc->GetLegend()) {
+        const QString referenceName = m_nRefStage > 0 ? GetStageName(m_nRefStage) : QString();
+        const QString nextName = m_nRefStage > 0 ? GetStageName(m_nRefStage + 1) : QString();
+        legend->SetStageCaptions(m_DisplaySettings.m_yielded_points, m_nRefStage, false,
+                                 referenceName, nextName, false);
+        QString line1, line2, units;
+        m_pDoc->GetDataNameLines(m_nDataType, m_nUserDataIndex, line1, line2, units);
+        legend->SetTitleLine1(line1);
+        legend->SetTitleLine2(line2);
+        legend->SetTitleLine3(units);
+    }
+}
+
+void CLumiscopeView::PrepareMeshDrawing(QPainter *painter)
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return;
+    PrepareContourData(painter);
+    CDrawableMesh::Switches &switches = mesh->GetSwitches();
+    switches.elementOutlines = m_DisplaySettings.m_elements;
+    switches.shrinkElements = m_DisplaySettings.m_shrink_elements;
+    switches.elementNumbers = m_DisplaySettings.m_element_numbers;
+    switches.nodeNumbers = m_DisplaySettings.m_node_numbers;
+    switches.midsideMarkers = m_DisplaySettings.m_midside_nodes ? 1 : 0;
+    switches.materialFill = m_ContourSettings.m_contour_mode == contour::kModeMaterials;
+}
+
+void CLumiscopeView::PrepareContourData(QPainter *painter)
+{
+    Q_UNUSED(painter);
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return;
+    mesh->SetDisplayOptions(&m_DisplaySettings);
+    mesh->PrepareContourData(m_nRefStageAppliesTo, &m_UbiqJoints, &m_ContourSettings, this,
+                             m_nStage, m_nRefStage, m_nDataType, UserDataName(), false,
+                             m_nStage - 1);
+}
+
+bool CLumiscopeView::IsStrengthFactorMode() const
+{
+    return m_nRefStage == 0 && m_ContourSettings.m_minimum == 0.0
+        && m_ContourSettings.m_maximum == 6.0
+        && (m_nDataType == dataid::kStrengthFactor
+            || m_nDataType == dataid::kUbiquitousJointsFactor);
+}
+
+QMargins CLumiscopeView::GetRulerMargins() const
+{
+    CEnt_Axis *axis = m_pDoc ? m_pDoc->GetAxis() : nullptr;
+    if (!axis || !m_ViewItems.m_bShowAxes)
+        return {};
+    const QPoint strips = axis->GetRulerSize(this);
+    return QMargins(strips.x(), 0, 0, strips.y());
+}
+
+void CLumiscopeView::ClampLegendTracker()
+{
+    if (m_ContourSettings.GetLegendPlacement() != contour::kLegendFloating)
+        return;
+    QRect r = m_LegendTracker;
+    if (r.top() < 0)
+        r.moveTop(0);
+    if (r.left() < 0)
+        r.moveLeft(0);
+    const QRect client = rect();
+    if (!client.isEmpty()) {
+        if (r.right() > client.right())
+            r.moveRight(client.right());
+        if (r.bottom() > client.bottom())
+            r.moveBottom(client.bottom());
+    }
+    const QMargins ruler = GetRulerMargins();
+    if (r.left() < ruler.left())
+        r.moveLeft(ruler.left());
+    if (r.bottom() > client.bottom() - ruler.bottom())
+        r.moveBottom(client.bottom() - ruler.bottom());
+    m_LegendTracker = r;
+    if (CEnt_Legend *legend = m_pDoc ? m_pDoc->GetLegend() : nullptr)
+        legend->SetRectInches(*this, {r.left(), r.top(), r.right(), r.bottom()});
+}
+
+bool CLumiscopeView::WritePreviewPicture()
+{
+    if (!m_pDoc || !m_pHost || !m_pHost->CreatePreviewPictures())
+        return false;
+    const QString model = m_pDoc->GetPathName();
+    const QFileInfo modelInfo(model);
+    if (model.isEmpty() || !modelInfo.exists())
+        return false;
+    const QString picturePath = model + QStringLiteral(".jpg");
+    const QFileInfo pictureInfo(picturePath);
+    if (pictureInfo.exists() && pictureInfo.lastModified() > modelInfo.lastModified())
+        return false;
+
+    // The picture shows the model alone, fitted into the small square.
+    const CViewItemSettings keptItems = m_ViewItems;
+    m_ViewItems.m_bShowAxes = m_ViewItems.m_bShowLegend = m_ViewItems.m_bShowStressBlock = false;
+    m_pTransform->SaveViewState();
+    QImage picture(kPreviewSize, kPreviewSize, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        m_pTransform->SetViewportOrigin(0, 0);
+        m_pTransform->SetViewportSize(kPreviewSize, kPreviewSize);
+        QRectF extents;
+        CExtentsAccumulator accumulator;
+        if (CResultsMesh *mesh = GetResultsMesh())
+            mesh->AddToExtents(accumulator);
+        double l = 0, t = 0, r = 0, b = 0;
+        accumulator.GetExtents(l, t, r, b);
+        if (l != DBL_MAX && r != -DBL_MAX && l < r && b < t) {
+            const double w = r - l, h = t - b, side = std::max(w, h) * 1.05;
+            m_pTransform->SetWorldSize(side, side);
+            m_pTransform->SetWorldOrigin(l + w / 2 - side / 2, b + h / 2 + side / 2);
+        }
+        QPainter painter(&picture);
+        OnDraw(painter);
+    }
+    m_pTransform->RestoreViewState();
+    m_ViewItems = keptItems;
+
+    // Written beside the model through a temporary file that replaces the old picture only once
+    // it is complete.
+    const QByteArray jpeg = EncodeJpeg(picture, kPreviewQuality);
+    if (jpeg.isEmpty())
+        return false;
+    QSaveFile file(picturePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+        return false;
+    return file.commit();
+}
+
+void CLumiscopeView::OnUpdate(QBX_View *sender, long hint)
+{
+    Q_UNUSED(sender);
+    Q_UNUSED(hint);
+    Invalidate(true);
+}
+
+void CLumiscopeView::Invalidate(bool erase)
+{
+    if (m_drawingScene)
+        return;
+    m_scene.Invalidate();
+    QBX_ViewCAD::Invalidate(erase);
+}
+
+void CLumiscopeView::resizeEvent(QResizeEvent *event)
+{
+    // The scene picture knows its size and world window: a new size draws it again.
+    QBX_ViewCAD::resizeEvent(event);
+    ClampLegendTracker();
+}
+
+void CLumiscopeView::focusInEvent(QFocusEvent *event)
+{
+    QBX_ViewCAD::focusInEvent(event);
+    UpdateOptionRollups();
+    FillDataTypeCombo();
+}
+
+// ---- input
+
+void CLumiscopeView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        onCommand(kPreviousStage);
+        return;
+    case Qt::Key_PageDown:
+        onCommand(kNextStage);
+        return;
+    default:
+        break;
+    }
+    if (const int code = EventCodeOfKey(event->key()))
+        DispatchEvent(code, 0, 0, 0);
+    QBX_ViewCAD::keyPressEvent(event);
+}
+
+void CLumiscopeView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (m_bInContextMenu) {
+            m_bInContextMenu = false;
+            FocusCommandBox();
+            return;
+        }
+        const QPoint p = event->position().toPoint();
+        const int mode = m_pDoc ? m_pDoc->GetMouseMode() : 5010;
+        if (m_ViewItems.m_bShowLegend && mode == 5010
+            && m_ContourSettings.GetLegendPlacement() == contour::kLegendFloating
+            && m_LegendTracker.contains(p)) {
+            // The legend frame follows the mouse until the button is released.
+            m_draggingLegend = true;
+            m_legendDragStart = p;
+            m_legendDragFrom = m_LegendTracker;
+            return;
+        }
+        DispatchEvent(kLeftButtonDown, p.x(), p.y(), 0);
+        QBX_ViewCAD::mousePressEvent(event);
+        FocusCommandBox();
+        return;
+    }
+    QBX_ViewCAD::mousePressEvent(event);
+    if (event->button() == Qt::MiddleButton)
+        FocusCommandBox();
+}
+
+void CLumiscopeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (m_bInContextMenu) {
+            m_bInContextMenu = false;
+            FocusCommandBox();
+            return;
+        }
+        const QPoint p = event->position().toPoint();
+        DispatchEvent(kLeftButtonDoubleDown, p.x(), p.y(), 0);
+    }
+    QBX_ViewCAD::mouseDoubleClickEvent(event);
+}
+
+void CLumiscopeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_draggingLegend) {
+        m_draggingLegend = false;
+        m_LegendTracker
+            = m_legendDragFrom.translated(event->position().toPoint() - m_legendDragStart);
+        ClampLegendTracker();
+        Invalidate(true);
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        DispatchEvent(kLeftButtonUp, p.x(), p.y(), 0);
+    }
+    QBX_ViewCAD::mouseReleaseEvent(event);
+}
+
+void CLumiscopeView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (m_draggingLegend) {
+        m_LegendTracker = m_legendDragFrom.translated(p - m_legendDragStart);
+        Invalidate(true);
+        return;
+    }
+    m_ptCursor = QPointF(DBL_MAX, DBL_MAX);
+    if (m_pTransform->IsValid()) {
+        m_ptCursor = m_pTransform->ScreenToWorldPoint(p);
+        if (m_pHost)
+            m_pHost->SetCursorCoordinates(m_ptCursor.x(), m_ptCursor.y());
+    }
+    DispatchEvent(kMouseMove, p.x(), p.y(), 0);
+    QBX_ViewCAD::mouseMoveEvent(event);
+    m_ptCursor = QPointF(DBL_MAX, DBL_MAX);
+}
+
+void CLumiscopeView::wheelEvent(QWheelEvent *event)
+{
+    const int mode = m_pDoc ? m_pDoc->GetMouseMode() : 5010;
+    if (mode == 42 || mode == 43 || mode == 5072) {
+        event->accept();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    m_pTransform->ZoomByWheel(*this, 0, event->angleDelta().y(), p.x(), p.y());
+    m_bWheelZoomed = true;
+    Invalidate(true);
+    event->accept();
+}
+
+void CLumiscopeView::RestoreMouseModeAfterPan()
+{
+    if (m_pDoc)
+        m_pDoc->SetMouseMode(5010);
+}
+
+void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
+{
+    Q_UNUSED(flags);
+    const int mode = m_pDoc ? m_pDoc->GetMouseMode() : 5010;
+    switch (mode) {
+    case 42:
+        if (m_pTransform->HandleZoomByMouse(code, *this, x, y) && m_pDoc)
+            m_pDoc->SetMouseMode(5010);
+        Invalidate(true);
+        return;
+    case 43:
+        if (code == kEnterKey)
+            return; // typed coordinates come through the command box
+        if (m_pTransform->HandleZoomWindowEvent(code, *this, x, y, GetRulerMargins()) && m_pDoc)
+            m_pDoc->SetMouseMode(5010);
+        Invalidate(true);
+        return;
+    case 44:
+        if (m_pTransform->HandlePanEvent(code, *this, x, y))
+            RestoreMouseModeAfterPan();
+        Invalidate(true);
+        return;
+    case 5009:
+        if (code == kEscapeKey && m_pDoc)
+            m_pDoc->SetMouseMode(5010);
+        return;
+    case 5010:
+        if (code == kEscapeKey && m_bAnimating)
+            ToggleAnimation(false);
+        return;
+    default:
+        return;
+    }
+}
+
+// ---- data tips
+
+QString CLumiscopeView::GetDataTipText(QPoint pos)
+{
+    if (!m_pDoc)
+        return {};
+    const int mode = m_pDoc->GetMouseMode();
+    if (mode != 5010 && mode != 5067)
+        return {};
+    PrepareContourData(nullptr);
+    if (m_ViewItems.m_bShowLegend
+        && m_ContourSettings.GetLegendPlacement() == contour::kLegendFloating
+        && m_LegendTracker.contains(pos))
+        return {};
+    if (m_pDoc->GetEntityManagerObject().GetDataTipMode() == CEntityManager::kTipsValue
+        || mode == 5067) {
+        const QPointF world = m_pTransform->ScreenToWorldPoint(pos);
+        return GetDataTipValueText(world.x(), world.y());
+    }
+    return QBX_ViewCAD::GetDataTipText(pos);
+}
+
+QString CLumiscopeView::GetDataTipValueText(double x, double y)
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    QPointF undeformed(DBL_MAX, DBL_MAX);
+    const bool deformed = m_DisplaySettings.m_deform_contours;
+    double value = DBL_MAX;
+    if (mesh) {
+        // The view's own result set answers, whichever view drew last.
+        mesh->SetDisplayOptions(&m_DisplaySettings);
+        mesh->PrepareContourData(m_nRefStageAppliesTo, &m_UbiqJoints, &m_ContourSettings, this,
+                                 m_nStage, m_nRefStage, m_nDataType, UserDataName(), false,
+                                 m_nStage - 1);
+        value = mesh->GetValueAtPoint(x, y, &m_UbiqJoints, UserDataName(), nullptr, nullptr, 0,
+                                      nullptr, nullptr,
+                                      deformed ? m_DisplaySettings.GetDeformationScale() : DBL_MAX,
+                                      deformed ? &undeformed : nullptr);
+    }
+    QString text = GetDataTitle(m_nDataType);
+    if (!(std::abs(value) <= 3.4028235e38)) {
+        text += QStringLiteral(" = Undefined ");
+    } else {
+        text += QStringLiteral(" = ")
+            + FormatDouble(m_ContourSettings.GetLegendNumberFormat(), value) + QLatin1Char(' ')
+            + (m_pDoc ? m_pDoc->GetDataUnitLabel(m_nDataType) : QString());
+    }
+    if (deformed && undeformed.x() != DBL_MAX && undeformed.y() != DBL_MAX)
+        text += QString::asprintf("\n(un-deformed x,y)= (%.3f, %.3f)", undeformed.x(),
+                                  undeformed.y());
+    else
+        text += QString::asprintf("\n(x,y)= (%.3f, %.3f)", x, y);
+    return text;
+}
+
+// ---- zoom
+
+void CLumiscopeView::ZoomToWorldRect(double x1, double y1, double x2, double y2, bool zoomOutAfter)
+{
+    m_pTransform->ZoomToRect(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2),
+                             *this, GetRulerMargins(), zoomOutAfter);
+    Invalidate(true);
+}
+
+void CLumiscopeView::GetWorldWindow(double &xmin, double &ymin, double &xmax, double &ymax) const
+{
+    const QBX_WorldRect window = m_pTransform->GetWorldWindow();
+    xmin = std::min(window.left, window.right);
+    xmax = std::max(window.left, window.right);
+    ymin = std::min(window.top, window.bottom);
+    ymax = std::max(window.top, window.bottom);
+}
+
+void CLumiscopeView::ZoomAll()
+{
+    m_bInContextMenu = false;
+    CExtentsAccumulator accumulator;
+    if (m_pDoc) {
+        CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i) {
+            const CEntity *entity = entities.GetEntity(i);
+            if (entity->IsVisible() && entity->IsSelectable())
+                entity->AddToExtents(accumulator);
+        }
+    }
+    if (CResultsMesh *mesh = GetResultsMesh())
+        mesh->AddToExtents(accumulator);
+    double l = DBL_MAX, t = -DBL_MAX, r = -DBL_MAX, b = DBL_MAX;
+    accumulator.GetExtents(l, t, r, b);
+    if (l == DBL_MAX || r == -DBL_MAX || t == -DBL_MAX || b == DBL_MAX) {
+        l = 0, b = 0, r = 20, t = 20;
+    }
+    ZoomToWorldRect(l, b, r, t, true);
+}
+
+bool CLumiscopeView::ZoomLockedOpensScale()
+{
+    if (!m_pTransform->IsScaleLocked())
+        return false;
+    ShowViewDialog(kScaleDialog);
+    return true;
+}
+
+void CLumiscopeView::ZoomExcavation()
+{
+    if (!m_pDoc) {
+        ZoomAll();
+        return;
+    }
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    double l = DBL_MAX, t = -DBL_MAX, r = -DBL_MAX, b = DBL_MAX;
+    bool any = false;
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        const CEntity *entity = entities.GetEntity(i);
+        if (entity->GetKind() != 1002 || entity->GetLeft() == DBL_MAX
+            || entity->GetRight() == -DBL_MAX)
+            continue;
+        l = std::min(l, entity->GetLeft());
+        r = std::max(r, entity->GetRight());
+        t = std::max(t, entity->GetTop());
+        b = std::min(b, entity->GetBottom());
+        any = true;
+    }
+    if (!any) {
+        ZoomAll();
+        return;
+    }
+    ZoomToWorldRect(l, b, r, t, true);
+    for (int i = 0; i < 3; ++i)
+        onCommand(resultsview::kZoomOut);
+}

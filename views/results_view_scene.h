@@ -1,0 +1,55 @@
+// The picture a results view paints from: the whole scene (contour bands, mesh, entities,
+// legend, ruler) drawn once into an image and shown again on every plain repaint, so that moving
+// a window over the view, a tool tip or a rubber band costs one image copy. The picture is drawn
+// again only after the view invalidated it or the view's size or world window changed.
+//
+// Also the contour band fill used for that picture: one path per band, so that a band costs one
+// painter call however many pieces it has.
+#pragma once
+
+#include "framework/view/view_transform.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+class CContourBandSet;
+class QPainter;
+
+class CResultsViewScene
+{
+public:
+    void Invalidate() { m_valid = false; }
+    bool IsValid() const { return m_valid; }
+    // Whether the picture shows the scene for this size, pixel ratio and world window.
+    bool Matches(QSize size, qreal ratio, const CViewTransform &transform) const;
+    // Draws the scene into the picture (made for the size and ratio) with draw.
+    void Render(QSize size, qreal ratio, const CViewTransform &transform,
+                const std::function<void(QPainter &)> &draw);
+    const QImage &GetImage() const { return m_image; }
+    int GetRenderCount() const { return m_renders; }
+
+    // Fills every band of the set with its brush, one path per band, skipping pieces outside
+    // the transform's visible window; hatched or missing brushes are left to the caller. The
+    // transform must be bound to the painter. Returns false (drawing nothing) for modes other
+    // than filled contours, so the caller draws those its own way.
+    static bool FillBands(QPainter &painter, const CContourBandSet &bands,
+                          const CViewTransform &transform);
+
+private:
+    struct Key
+    {
+        QSize size;
+        qreal ratio = 0;
+        QBX_WorldRect window;
+        QPoint viewportOrigin;
+        QPoint viewportSize;
+    };
+    static Key KeyOf(QSize size, qreal ratio, const CViewTransform &transform);
+
+    QImage m_image;
+    Key m_key;
+    bool m_valid = false;
+    int m_renders = 0;
+};
