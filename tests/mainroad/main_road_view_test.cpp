@@ -364,11 +364,10 @@ TEST_F(MainRoadViewTest, QuantitiesAndStagesFromMenusComboAndTabsPaintTheClosedF
         EXPECT_EQ(combo->currentText(), step.name);
         EXPECT_EQ(frame->GetStageTabs()->currentIndex(), step.stage - 1);
         const QImage picture = Paint();
-                             .arg(QString::fromLatin1(step.how).replace(' ', '_')));
-                             CheckBands(picture, step.stage, step.exact, step.relative,
-                                        step.dataId == dataid::kStrengthFactor);
-                             // Stage 1 holds the uniform in-situ field: one band.
-                             CheckContoursLegendAndBoundaries(step.name, step.stage == 1 ? 1 : 5);
+        CheckBands(picture, step.stage, step.exact, step.relative,
+                   step.dataId == dataid::kStrengthFactor);
+        // Stage 1 holds the uniform in-situ field: one band.
+        CheckContoursLegendAndBoundaries(step.name, step.stage == 1 ? 1 : 5);
     }
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
