@@ -8,8 +8,9 @@
 // Each model is written once into a temporary folder by a child process, so the writer's memory
 // never counts; each size is then measured in a child process of its own, so its peak resident
 // memory is that size's alone. Settings, data and the program's temporary files go below the same
-// temporary folder. Options: --sizes=20000,100000 (elements, default 20000,100000,200000) and the
-// usual Google Benchmark flags.
+// temporary folder. Options: --sizes=20000,100000 (elements, default 20000,100000,200000),
+// --plain (open the model file beside its result files instead of the archive) and the usual
+// Google Benchmark flags.
 #include "dialogs/file_error_dlg.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
@@ -308,7 +309,8 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
         std::fprintf(stderr, "the %d-element model did not open\n", elements);
         return 1;
     }
-    std::printf("size %d: first open in the process %.3f s\n", elements, Seconds(start));
+    std::printf("size %d: first open in the process %.3f s, peak resident memory %.0f MB\n",
+                elements, Seconds(start), StatusKilobytes("VmHWM") / 1024.0);
     SizeView();
     std::printf("size %d: view %d x %d\n", elements, g_session.view->width(),
                 g_session.view->height());
@@ -362,7 +364,12 @@ int main(int argc, char **argv)
 {
     std::vector<int> sizes {20000, 100000, 200000};
     std::vector<char *> arguments;
+    bool plain = false;
     for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--plain") == 0) {
+            plain = true;
+            continue;
+        }
         if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             sizes.clear();
             for (const char *p = argv[i] + 8; *p;) {
@@ -406,7 +413,7 @@ int main(int argc, char **argv)
             return WriteModel(ModelFolder(root, sizes[i]), sizes[i], archive) ? 0 : 1;
         });
         std::printf("model %d written in %.1f s\n", sizes[i], Seconds(start));
-        archives[i] = ModelFolder(root, sizes[i]) + "/tunnel.fez";
+        archives[i] = ModelFolder(root, sizes[i]) + (plain ? "/tunnel.fea" : "/tunnel.fez");
         failures += code != 0;
     }
     for (size_t i = 0; i < sizes.size() && failures == 0; ++i)
