@@ -312,6 +312,11 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
     std::printf("size %d: first open in the process %.3f s, peak resident memory %.0f MB\n",
                 elements, Seconds(start), StatusKilobytes("VmHWM") / 1024.0);
     SizeView();
+    // From here the peak counts the measurements below only (Linux resets it on "5").
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
     std::printf("size %d: view %d x %d\n", elements, g_session.view->width(),
                 g_session.view->height());
 
@@ -331,7 +336,7 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::ClearRegisteredBenchmarks();
 
-    std::printf("size %d: peak resident memory %.0f MB\n", elements,
+    std::printf("size %d: peak resident memory from the second open on %.0f MB\n", elements,
                 StatusKilobytes("VmHWM") / 1024.0);
     CloseAll();
     app.ExitInstance();
