@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -281,6 +282,8 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_yield.capacity() * sizeof(m_yield[0]);
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
+    bytes += (m_scratchKeys.capacity() + m_scratchKeys2.capacity()) * sizeof(NodeValueKey)
+        + (m_scratchValues.capacity() + m_scratchValues2.capacity()) * sizeof(double);
     for (const CLineRecordArray &band : m_band_polygons)
         bytes += band.capacity() * sizeof(CContourPolygon);
     return bytes;
@@ -351,10 +354,9 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     if (!mesh.HasElementTable())
         mesh.BuildElementTable();
     const int nodeCount = mesh.GetNumNodes();
-    const int elementCount = mesh.GetNumTableElements();
 
-    // 5. Arrays; their storage is kept from load to load.
-    m_records.assign(nodeCount, CResultRecord());
+    // 5. Arrays; their storage is kept from load to load. The node and yield records are reset
+    // by the stage read (while the strains are parsed).
     if (m_calculator.GetNodeCount() != nodeCount) {
         m_calculator.Resize(nodeCount);
         // Node positions do not change while the mesh lives: set them once.
@@ -364,9 +366,6 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
             m_calculator.SetPosition(node, x, y);
         }
     }
-    m_yield.resize(elementCount);
-    for (int e = 0; e < elementCount; ++e)
-        m_yield[e] = {0, 0, e};
     m_calculator.ResetCurrent();
     m_listPorePressure.clear();
     m_listReferencePorePressure.clear();
@@ -447,10 +446,22 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
     }
 }
 
+void CResultSet::ResetStageRecords(const CResultsMesh &mesh)
+{
+    m_records.assign(mesh.GetNumNodes(), CResultRecord());
+    const int elementCount = static_cast<int>(m_elementNodes.size());
+    m_yield.resize(elementCount);
+    for (int e = 0; e < elementCount; ++e)
+        m_yield[e] = {0, 0, e};
+}
+
 void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead)
 {
-    if (!m_source)
+    if (!m_source) {
+        if (slot == 0)
+            ResetStageRecords(mesh);
         return;
+    }
     const ResultRecordLayout layout = m_source->GetRecordLayout();
     const FileNumbers numbers = FileNumbersOf(mesh, stage);
     CCacheFileView file;
@@ -473,14 +484,33 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     // The strain samples go to their own averagers, so they are parsed beside the
     // displacements and stresses; the parser joins before anything reads them.
     std::thread strainParser;
+    std::exception_ptr strainFailure;
+    // Joins the parser on every way out, a throw on this thread included.
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner {strainParser};
     if (strains) {
         try {
-            strainParser = std::thread([&] { ReadStrains(strainFile, layout, slot); });
+            strainParser = std::thread([&] {
+                try {
+                    ReadStrains(strainFile, layout, slot);
+                } catch (...) {
+                    strainFailure = std::current_exception();
+                }
+            });
         } catch (const std::system_error &) {
             ReadStrains(strainFile, layout, slot);
             strains = false;
         }
     }
+    if (slot == 0)
+        ResetStageRecords(mesh);
     if (stresses) {
         ReadDisplacements(file, slot);
         ReadStresses(file, mesh, layout, stage, slot);
@@ -490,6 +520,9 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     if (strainParser.joinable())
         strainParser.join();
     strainFile.Close();
+    // A failure of the parser (out of memory) reaches the caller as it would without it.
+    if (strainFailure)
+        std::rethrow_exception(strainFailure);
     if (m_source->HasResults(ResultFamily::Groundwater)) {
         const QString path
             = m_source->EnsureStageCached(ResultFamily::Groundwater, numbers.groundwater);
@@ -774,6 +807,37 @@ double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, 
                              m_records[referenceNode], context);
 }
 
+namespace {
+
+// Quantities whose node values read only the node's averaged samples and result records (no
+// model, formula or joint settings), so that two threads may evaluate them side by side.
+bool IsPlainNodeQuantity(int dataId)
+{
+    using namespace dataid;
+    switch (dataId) {
+    case kSigma1:
+    case kSigma3:
+    case kSigmaZ:
+    case kEffectiveSigma1:
+    case kEffectiveSigma3:
+    case kEffectiveSigmaZ:
+    case kMeanStress:
+    case kDeviatoricStress:
+    case kEffectiveMeanStress:
+    case kEffectiveDeviatoricStress:
+    case kHorizontalDisplacementAbs:
+    case kVerticalDisplacementAbs:
+    case kTotalDisplacement:
+    case kHorizontalDisplacement:
+    case kVerticalDisplacement:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                                       const QString &userDataName)
 {
@@ -781,39 +845,71 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     m_elementValues.resize(elementCount);
     // A node shared by elements of one material (and one reference node) has one value:
     // evaluate it once. User data formulas see the element, so they are evaluated each time.
-    struct Key
-    {
-        int material = INT_MIN;
-        int referenceMaterial = INT_MIN;
-        int referenceNode = INT_MIN;
-    };
     const bool cacheable
         = m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
     const std::size_t nodeCount = cacheable ? m_records.size() : 0;
-    std::vector<Key> lastKey(nodeCount);
-    std::vector<double> lastValue(nodeCount, DBL_MAX);
-    for (std::size_t element = 0; element < elementCount; ++element) {
-        const ElementNodes &entry = m_elementNodes[element];
-        std::array<double, 8> &values = m_elementValues[element];
-        for (int i = 0; i < entry.count; ++i) {
-            const int node = entry.nodes[i];
-            const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
-            if (known && lastKey[node].material == entry.material
-                && lastKey[node].referenceMaterial == entry.referenceMaterial
-                && lastKey[node].referenceNode == entry.referenceNodes[i]) {
-                values[i] = lastValue[node];
-                continue;
-            }
-            const double value
-                = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
-                               entry.referenceMaterial, joints, userDataName);
-            values[i] = value;
-            if (known) {
-                lastKey[node] = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
-                lastValue[node] = value;
+    auto evaluate = [&](std::size_t begin, std::size_t end, std::vector<NodeValueKey> &lastKey,
+                        std::vector<double> &lastValue) {
+        lastKey.assign(nodeCount, NodeValueKey());
+        lastValue.assign(nodeCount, DBL_MAX);
+        for (std::size_t element = begin; element < end; ++element) {
+            const ElementNodes &entry = m_elementNodes[element];
+            std::array<double, 8> &values = m_elementValues[element];
+            for (int i = 0; i < entry.count; ++i) {
+                const int node = entry.nodes[i];
+                const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
+                if (known && lastKey[node].material == entry.material
+                    && lastKey[node].referenceMaterial == entry.referenceMaterial
+                    && lastKey[node].referenceNode == entry.referenceNodes[i]) {
+                    values[i] = lastValue[node];
+                    continue;
+                }
+                const double value
+                    = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
+                                   entry.referenceMaterial, joints, userDataName);
+                values[i] = value;
+                if (known) {
+                    lastKey[node]
+                        = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
+                    lastValue[node] = value;
+                }
             }
         }
+    };
+    // Large meshes of a plain quantity are evaluated in two halves side by side, each with its
+    // own scratch (kept by the set, so that its pages are not taken afresh on every load).
+    constexpr std::size_t kParallelFrom = 20000;
+    std::thread second;
+    std::exception_ptr secondFailure;
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner {second};
+    std::size_t split = elementCount;
+    if (cacheable && elementCount >= kParallelFrom && IsPlainNodeQuantity(m_data_id)) {
+        split = elementCount / 2;
+        try {
+            second = std::thread([&] {
+                try {
+                    evaluate(split, elementCount, m_scratchKeys2, m_scratchValues2);
+                } catch (...) {
+                    secondFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            split = elementCount;
+        }
     }
+    evaluate(0, split, m_scratchKeys, m_scratchValues);
+    if (second.joinable())
+        second.join();
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
     m_valuesDataId = m_data_id;
 }
 

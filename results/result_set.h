@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cfloat>
+#include <climits>
 #include <vector>
 
 class CContourSettings;
@@ -154,7 +155,9 @@ private:
         int groundwater = 0;
     };
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
+    // Slot 0 also resets the node and yield records for the stage.
     void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead);
+    void ResetStageRecords(const CResultsMesh &mesh);
     void ReadDisplacements(CCacheFileView &file, int slot);
     void ReadStresses(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                       int stage, int slot);
@@ -212,6 +215,17 @@ private:
         std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
+    // The key under which a node's value was last evaluated in a pass over the elements.
+    struct NodeValueKey
+    {
+        int material = INT_MIN;
+        int referenceMaterial = INT_MIN;
+        int referenceNode = INT_MIN;
+    };
+    std::vector<NodeValueKey> m_scratchKeys;
+    std::vector<double> m_scratchValues;
+    std::vector<NodeValueKey> m_scratchKeys2; // of the second half when evaluated side by side
+    std::vector<double> m_scratchValues2;
     std::vector<std::array<double, 8>> m_elementValues;
     int m_valuesDataId = -1;
 

@@ -450,6 +450,8 @@ void CResultsMesh::DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResul
     m_drawingOwner = viewport.GetWindow();
     CDrawableMesh::Draw(dc, viewport);
     m_drawingOwner = nullptr;
+    if (display.m_liner_numbers)
+        DrawLinerNodeNumbers(dc, viewport);
 }
 
 bool CResultsMesh::RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode)

@@ -159,6 +159,19 @@ public:
     // been shown with Sigma 3) and, in a strength-reduction stage, its reduction factor.
     void GetCriticalSrfInfo(const CViewTransform *viewport, double &factor, double &stageStress);
 
+    // ---- support results
+    // The largest absolute value of the liner quantity (6091 to 6099) over every stage, worked
+    // out on first use; DBL_MAX for any other id.
+    double GetLinerQuantityMax(int id) const;
+    // The force of a nodal spring in a stage (from 1), from the stress results.
+    void AddSpringResult(int node, int stage, double horizontal, double vertical);
+    // "Fx=%g" or "Fy=%g" of the node's spring in the stage (from 0) by the label mode; empty in
+    // mode 8102 or without a result.
+    QString GetSpringLabelText(int node, int stageIndex) const;
+    void DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, int node);
+    // Both end nodes of every liner element installed in the current stage, numbered in green.
+    void DrawLinerNodeNumbers(QPainter &dc, const CViewTransform &viewport);
+
     // ---- result lines
     // A line of the active set's quantity at the value (built as the band from the value to the
     // same value); nothing without an active set. Returns the line, owned by the mesh.
@@ -206,6 +219,18 @@ public:
     // The name (and description) of the visible result line of the view's quantity under the
     // point; false when there is none.
     bool GetResultLineTip(QPointF point, const CViewTransform &viewport, QString &text);
+    // The picked polyline becomes the chain of the line's flagged segments through the segment
+    // nearest the point; true when it has points.
+    bool BuildPickedPolyline(const CResultLine &line, QPointF point);
+    // The same for the first picked line with a set anchor point.
+    bool BuildPickedPolylineFromPicks();
+    void ClearPickedPolyline() { m_pickedPolyline.clear(); }
+    int GetNumParts() const override { return m_pickedPolyline.empty() ? 0 : 1; }
+    bool GetPoints(const CViewTransform *viewport, CGeoPointArray &points) const override
+    {
+        points = m_pickedPolyline;
+        return true;
+    }
     // The visible lines of the quantity (or of every quantity) and of the stage index (or of
     // every stage).
     void DrawResultLines(QPainter &dc, const CViewTransform &viewport, int dataId, int stageIndex);
@@ -272,6 +297,19 @@ private:
     const void *m_drawingOwner = nullptr;
     UserDataEvaluator m_userData;
     bool m_computingAllStages = false;
+    struct SpringResult
+    {
+        int stage = 0; // from 1
+        int node = -1;
+        double horizontal = 0;
+        double vertical = 0;
+    };
+    void ComputeSupportMaxima() const;
+    mutable bool m_supportMaximaStale = true;
+    mutable std::array<double, 9> m_supportMaxima {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX,
+                                                   DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+    std::vector<SpringResult> m_springResults;
+    CGeoPointArray m_pickedPolyline;
     mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
     mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;
     std::array<CResultLine *, kMaxStages> m_waterTables {};

@@ -3,6 +3,7 @@
 #include "results/results_mesh.h"
 
 #include "framework/view/view_transform.h"
+#include "geometry/algorithms/segment_chain.h"
 #include "geometry/algorithms/segment_rect_test.h"
 #include "views/display_settings.h"
 
@@ -240,6 +241,34 @@ bool CResultsMesh::GetResultLineTip(QPointF point, const CViewTransform &viewpor
                 return true;
             }
         }
+    }
+    return false;
+}
+
+bool CResultsMesh::BuildPickedPolyline(const CResultLine &line, QPointF point)
+{
+    CSegmentChain chain;
+    for (const CContourPolygon &record : line.m_segments) {
+        const int count = record.SafeCount();
+        for (int k = 0; k + 1 < count && k < CContourPolygon::kMaxFlags; ++k) {
+            if (record.m_edge_flags[k])
+                chain.AddSegment(CGeoPoint(record.m_points[k][0], record.m_points[k][1]),
+                                 CGeoPoint(record.m_points[k + 1][0], record.m_points[k + 1][1]));
+        }
+    }
+    m_pickedPolyline.clear();
+    if (chain.GetNumSegments() > 0)
+        chain.BuildPolylineNear(CGeoPoint(point.x(), point.y()), m_pickedPolyline, -1.0);
+    return !m_pickedPolyline.empty();
+}
+
+bool CResultsMesh::BuildPickedPolylineFromPicks()
+{
+    for (const auto &line : m_resultLines) {
+        double x = DBL_MAX, y = DBL_MAX;
+        line->GetAnchorPoint(x, y);
+        if (line->IsPicked() && x != DBL_MAX && y != DBL_MAX)
+            return BuildPickedPolyline(*line, QPointF(x, y));
     }
     return false;
 }

@@ -205,6 +205,16 @@ TEST_F(ResultsMeshDrawingTest, WaterTableFollowsZeroPressureHeadAndKeepsTheBands
     EXPECT_TRUE(l->mesh->PickResultLine(QPointF(9.5, 39.0), QPointF(10.5, 40.0), dataid::kSigma1,
                                         false, false, CResultLine::AnyKind, true));
     EXPECT_TRUE(table->IsPicked());
+    // The picked line as one polyline along the water table, for graphs.
+    ASSERT_TRUE(l->mesh->BuildPickedPolylineFromPicks());
+    EXPECT_EQ(l->mesh->GetNumParts(), 1);
+    CGeoPointArray polyline;
+    ASSERT_TRUE(l->mesh->GetPoints(nullptr, polyline));
+    ASSERT_GE(polyline.size(), 2u);
+    for (const CGeoPoint &p : polyline)
+        EXPECT_NEAR(field.pressureHead(p.x, p.y), 0.0, 1e-9);
+    l->mesh->ClearPickedPolyline();
+    EXPECT_EQ(l->mesh->GetNumParts(), 0);
     // The main load's Sigma 1 bands are there, and a second preparation makes no second table.
     const CResultSet &set = *l->mesh->FindResultSet(&l->view);
     EXPECT_EQ(set.GetDataId(), dataid::kSigma1);

@@ -359,3 +359,33 @@ TEST_F(ResultsMeshTest, DeformedSearchFindsPointsOutsideTheUndeformedOutline)
     EXPECT_NEAR(undeformed.y() + scale * u.uy, y, 1e-6);
     EXPECT_NEAR(value, u.ux, 1e-9);
 }
+
+TEST_F(ResultsMeshTest, MeshesEvaluatedInTwoHalvesKeepTheLinearFieldExact)
+{
+    // 20,000 elements: the node values are worked out in two halves side by side.
+    const double width = 100, height = 100;
+    auto l = Load(fixtures::FixtureBuilder()
+                      .rectangle(fixtures::ElementKind::Tri3, 100, 100, width, height)
+                      .linearField()
+                      .noYield()
+                      .strains(false)
+                      .stages(1),
+                  path("halves"), 1);
+    ASSERT_GE(l->mesh->GetNumTableElements(), 20000);
+    const fixtures::FieldSetup field = l->fx.stageField(1);
+    ASSERT_TRUE(Prepare(*l, 1, 0, dataid::kMeanStress));
+    for (int node = 4; node < l->mesh->GetNumNodes(); ++node) {
+        double x = 0, y = 0;
+        l->mesh->JXMesh::GetNodeXY(node, x, y);
+        const double exact = MeanStressAt(field, x, y);
+        ASSERT_NEAR(l->mesh->GetValueAtPoint(x, y, nullptr, QString()), exact,
+                    1e-9 * (1 + std::abs(exact)))
+            << "node " << node;
+    }
+    const CResultSet &set = *l->mesh->FindResultSet(&l->view);
+    double area = 0;
+    for (int band = 0; band < set.GetNumLevels(); ++band)
+        for (const CContourPolygon &piece : set.GetBand(band))
+            area += PolygonArea(piece);
+    EXPECT_NEAR(area, width * height, 1e-6 * width * height);
+}

@@ -152,3 +152,32 @@ TEST(VexeloMeshTest, ElementsAreOutlinedInTheViewsMeshColourAndNumbered)
         EXPECT_EQ(call.pen.color(), QColor(0, 255, 0));
     EXPECT_EQ(device.texts(), (QStringList {"1", "2", "3", "4", "5", "6"}));
 }
+
+TEST(VexeloMeshTest, LinerMaximaCoverEveryStageAndSpringLabelsFollowTheMode)
+{
+    Strip strip;
+    CMeshSupport &support = strip.mesh.GetSupport();
+    std::array<std::uint8_t, kMaxStages> installed {};
+    installed.fill(1);
+    const std::array<int, 4> layers {-1, -1, -1, -1};
+    ASSERT_GT(support.AddBeamElement(1, strip.n[0], strip.n[1], installed, 1, layers, 0), 0);
+    ASSERT_GT(support.AddBeamElement(2, strip.n[1], strip.n[2], installed, 1, layers, 0), 0);
+    support.GetMutableBeamElement(0).axialForce.Set(0, 3.0);
+    support.GetMutableBeamElement(1).axialForce.Set(1, -7.5);
+    support.GetMutableBeamElement(1).momentEnd2.Set(0, -2.0);
+    strip.mesh.SetTotalStageCount(2);
+    EXPECT_DOUBLE_EQ(strip.mesh.GetLinerQuantityMax(6091), 7.5);
+    EXPECT_DOUBLE_EQ(strip.mesh.GetLinerQuantityMax(6092), 2.0);
+    EXPECT_DOUBLE_EQ(strip.mesh.GetLinerQuantityMax(6096), 0.0);
+    EXPECT_EQ(strip.mesh.GetLinerQuantityMax(6090), DBL_MAX);
+
+    strip.mesh.AddSpringResult(strip.n[3], 2, 1.5, -4.25);
+    EXPECT_TRUE(strip.mesh.GetSpringLabelText(strip.n[3], 1).isEmpty()); // mode 8102
+    strip.mesh.SetSpringLabelMode(CResultsMesh::kSpringLabelFy);
+    EXPECT_EQ(strip.mesh.GetSpringLabelText(strip.n[3], 1), QStringLiteral("Fy=-4.25"));
+    strip.mesh.SetSpringLabelMode(7);
+    EXPECT_EQ(strip.mesh.GetSpringLabelMode(), CResultsMesh::kSpringLabelFy);
+    strip.mesh.SetSpringLabelMode(CResultsMesh::kSpringLabelFx);
+    EXPECT_EQ(strip.mesh.GetSpringLabelText(strip.n[3], 1), QStringLiteral("Fx=1.5"));
+    EXPECT_TRUE(strip.mesh.GetSpringLabelText(strip.n[3], 0).isEmpty());
+}
