@@ -5,6 +5,7 @@
 // sidewall.
 #include "main_road_support.h"
 
+#include "dialogs/stage_settings_dlg.h"
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
@@ -25,8 +26,11 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +185,46 @@ protected:
         combo->setCurrentIndex(index);
         Q_EMIT combo->activated(index);
         QApplication::processEvents();
+    }
+
+    // Chooses Stage Settings from the stage tabs' context menu, sets the visible stage in the
+    // dialog and presses OK.
+    void ChooseStageFromTabMenu(int stage)
+    {
+        bool chosen = false, answered = false;
+        auto answerDialog = [&answered, stage] {
+            auto *dialog = qobject_cast<CStageSettingsDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            CStageSettingsValues values = dialog->GetValues();
+            values.visibleStage = stage;
+            dialog->SetValues(values);
+            dialog->accept();
+            answered = true;
+        };
+        QTimer::singleShot(0, [&chosen, answerDialog] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *action = FindCommandAction(menu, 44022);
+            if (!action)
+                return;
+            chosen = true;
+            QTimer::singleShot(0, answerDialog);
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        // Never left waiting on a menu or dialog the answers above did not reach.
+        QTimer::singleShot(5000, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        CStageTabWnd *tabs = frame->GetStageTabs();
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(0).center());
+        QApplication::processEvents();
+        EXPECT_TRUE(chosen);
+        EXPECT_TRUE(answered);
     }
 
     void ChooseStageTab(int stage)
@@ -350,6 +394,8 @@ TEST_F(MainRoadViewTest, QuantitiesAndStagesFromMenusComboAndTabsPaintTheClosedF
          "Strength Factor", 3, StrengthFactor, 0.05},
         {"combo Sigma 1", [this] { ChooseFromCombo("Sigma 1"); }, dataid::kSigma1, "Sigma 1", 3,
          Sigma1, 0.03},
+        {"stage tabs menu Stage Settings stage 2", [this] { ChooseStageFromTabMenu(2); },
+         dataid::kSigma1, "Sigma 1", 2, Sigma1, 0.03},
         {"menu Sigma 1 on stage 1",
          [this] {
              ChooseStageTab(1);
