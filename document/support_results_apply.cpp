@@ -6,6 +6,7 @@
 #include "model/liner_property.h"
 #include "model/model_record.h"
 #include "model/ws_joint.h"
+#include "results/results_mesh.h"
 #include "results/yield_counts.h"
 
 #include <cfloat>
@@ -117,6 +118,10 @@ void ApplyStageSupportResults(const StageSupportResults &results,
     ApplyLinerForces(results, targets, stageIndex);
     if (targets.yieldCounts)
         AddStageYieldCounts(results, *targets.yieldCounts);
+    // Spring forces keep the solver's sign; the results mesh labels them per node and stage.
+    if (auto *resultsMesh = dynamic_cast<CResultsMesh *>(targets.mesh))
+        for (const SpringResultRecord &spring : results.springs)
+            resultsMesh->AddSpringResult(spring.node, spring.stage, spring.first, spring.second);
     for (CWSJoint *joint : targets.joints)
         joint->ComputeRelativeDisplacements(results.stage);
 }

@@ -7,6 +7,7 @@
 #include "model/liner_property.h"
 #include "model/model_record.h"
 #include "model/ws_joint.h"
+#include "results/results_mesh.h"
 #include "results/yield_counts.h"
 #include "temp_environment.h"
 
@@ -195,4 +196,22 @@ TEST_F(TempEnvironment, StressesAreReadOnlyForAMeshWithSupport)
         if (support)
             EXPECT_DOUBLE_EQ(results.liners[0].axialForce, -1.5);
     }
+}
+
+// Spring forces read from a stage's cache reach the results mesh unnegated, for that stage only.
+TEST(SupportResultsApply, SpringForcesReachTheResultsMeshForTheirStage)
+{
+    CResultsMesh mesh(nullptr, nullptr);
+    StageSupportResults stage2;
+    stage2.stage = 2;
+    stage2.springs.push_back({7, 2, 12.5, -3.25});
+    SupportResultTargets targets;
+    targets.mesh = &mesh;
+    ApplyStageSupportResults(stage2, targets);
+
+    mesh.SetSpringLabelMode(CResultsMesh::kSpringLabelFx);
+    EXPECT_EQ(mesh.GetSpringLabelText(7, 1), QStringLiteral("Fx=12.5"));
+    EXPECT_TRUE(mesh.GetSpringLabelText(7, 0).isEmpty());
+    mesh.SetSpringLabelMode(CResultsMesh::kSpringLabelFy);
+    EXPECT_EQ(mesh.GetSpringLabelText(7, 1), QStringLiteral("Fy=-3.25"));
 }
