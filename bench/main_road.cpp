@@ -2,8 +2,9 @@
 // triangles with 10 stages, opened in the program's own windows on the offscreen platform with a
 // 1600 x 1000 results view. Measured: open to the first painted contours, a stage switch (first
 // visit of a stage and a return to one seen before), a repaint of the contours (the scene drawn
-// again) and a plain repaint (the picture shown again), a quantity switch, and peak resident
-// memory.
+// again) and a plain repaint (the picture shown again), a quantity switch, and the peak resident
+// memory of that session (one model opened, every stage and the four quantities shown); the opens
+// that time the first paint run after it.
 //
 // Each model is written once into a temporary folder by a child process, so the writer's memory
 // never counts; each size is then measured in a child process of its own, so its peak resident
@@ -149,6 +150,9 @@ void CloseAll()
 {
     g_session.app->GetMdiArea()->closeAllSubWindows();
     QApplication::processEvents();
+    // The closed document goes now, not when an event loop next runs, so that two models are
+    // never held at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_session.view = nullptr;
     g_session.link = nullptr;
     g_session.frame = nullptr;
@@ -275,6 +279,7 @@ void BM_QuantitySwitch(benchmark::State &state)
         s.view->repaint();
         state.SetIterationTime(Seconds(start));
     }
+    // The peak of the session so far: one open, every stage, the repaints and the quantities.
     state.counters["peak_MB"] = StatusKilobytes("VmHWM") / 1024.0;
     state.counters["resident_MB"] = StatusKilobytes("VmRSS") / 1024.0;
 }
@@ -312,11 +317,6 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
     std::printf("size %d: first open in the process %.3f s, peak resident memory %.0f MB\n",
                 elements, Seconds(start), StatusKilobytes("VmHWM") / 1024.0);
     SizeView();
-    // From here the peak counts the measurements below only (Linux resets it on "5").
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
     std::printf("size %d: view %d x %d\n", elements, g_session.view->width(),
                 g_session.view->height());
 
@@ -327,16 +327,17 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations);
     };
-    add("open_to_first_paint", BM_OpenToFirstPaintedContours, 3);
+    // The session of one open model first (its peak is the one that counts), the opens last.
     add("stage_switch_first_visit", BM_StageSwitchFirstVisit, kStages - 1);
     add("stage_switch_again", BM_StageSwitchAgain, 2 * kStages);
     add("repaint_contours", BM_RepaintContours, 20);
     add("repaint_picture", BM_RepaintPicture, 50);
     add("quantity_switch", BM_QuantitySwitch, 8);
+    add("open_to_first_paint", BM_OpenToFirstPaintedContours, 3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::ClearRegisteredBenchmarks();
 
-    std::printf("size %d: peak resident memory from the second open on %.0f MB\n", elements,
+    std::printf("size %d: peak resident memory after the opens %.0f MB\n", elements,
                 StatusKilobytes("VmHWM") / 1024.0);
     CloseAll();
     app.ExitInstance();
