@@ -121,8 +121,8 @@ double SegmentDistance(QPointF p, QPointF a, QPointF b)
 class MainRoadViewTest : public MainRoadTest
 {
 protected:
-    // Opens the tunnel in a results window sized kViewWidth x kViewHeight; false (the test
-    // skipped) while the results window shows no results view.
+    // Opens the tunnel in a results window sized kViewWidth x kViewHeight; false when it did not
+    // open in a results view.
     bool OpenTunnel()
     {
         fx = KirschTunnel().archive().write(path("example"));
@@ -359,8 +359,7 @@ protected:
 
 TEST_F(MainRoadViewTest, QuantitiesAndStagesFromMenusComboAndTabsPaintTheClosedFormField)
 {
-    if (!OpenTunnel())
-        GTEST_SKIP() << "the results window does not show a results view yet";
+    ASSERT_TRUE(OpenTunnel()) << "the example did not open in a results view";
 
     // The first picture: stage tabs for the three stages, Sigma 1 in the combo and the view.
     ASSERT_EQ(frame->GetStageTabs()->count(), kStages);
@@ -420,8 +419,7 @@ TEST_F(MainRoadViewTest, QuantitiesAndStagesFromMenusComboAndTabsPaintTheClosedF
 
 TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
 {
-    if (!OpenTunnel())
-        GTEST_SKIP() << "the results window does not show a results view yet";
+    ASSERT_TRUE(OpenTunnel()) << "the example did not open in a results view";
     doc->SetDataTipMode(119);
     Paint();
     // Zoom Excavation (F6) brings the opening close enough to point just inside the sidewall.
