@@ -2,13 +2,18 @@
 // (four fifths of the points) around a wavy outline and ten circular excavations sharing the rest,
 // meshed without interior nodes (the mode used when a model opens) into triangles, and for the
 // smaller model also converted to quadrilaterals. Reports elements per second besides the time;
-// the two sizes show how the time grows with the boundary.
+// the two sizes show how the time grows with the boundary. Boundary points inserted in order
+// along a near-circular outline make the flip rule rework the chords of the outline at every
+// insertion, so the number of flips (and with it the time) grows with the square of the points
+// there. The jittered grid below (interior nodes in rows, the order of the uniform insertion)
+// shows the cost of triangulation and smoothing without that.
 #include "mesh/mesh_generator.h"
 #include "mesh/jx_mesh.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -53,6 +58,33 @@ void Generate(benchmark::State &state, int elementType)
         = benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A square outline with about the given number of nodes inside, one to each cell of a grid at
+// a random place in the cell, row by row; meshed without further nodes.
+void BM_JitteredGridTriangles(benchmark::State &state)
+{
+    int elements = 0;
+    for (auto _ : state) {
+        JXMesh mesh;
+        CMeshGenerator generator(mesh);
+        mesh.SetExternalBoundary({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, true);
+        std::mt19937 random(1);
+        std::uniform_real_distribution<double> u(0.05, 0.95);
+        const int side = static_cast<int>(std::sqrt(static_cast<double>(state.range(0))));
+        const double h = 1000.0 / side;
+        for (int i = 0; i < side; ++i) {
+            for (int j = 0; j < side; ++j)
+                mesh.AddNode((j + u(random)) * h, (i + u(random)) * h, false, false);
+        }
+        if (!generator.GenerateMesh(-1, MeshTriangle3, 0.0, false))
+            state.SkipWithError("generation failed");
+        elements = mesh.GetNumElements();
+        benchmark::DoNotOptimize(elements);
+    }
+    state.counters["elements"] = elements;
+    state.counters["elements_per_second"]
+        = benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_BoundaryOnlyTriangles(benchmark::State &state)
 {
     Generate(state, MeshTriangle3);
@@ -66,6 +98,11 @@ void BM_BoundaryOnlyQuadrilaterals(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_BoundaryOnlyTriangles)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_JitteredGridTriangles)
     ->Arg(12500)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)

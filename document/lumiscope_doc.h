@@ -39,7 +39,9 @@ class QWidget;
 class C2DPoint;
 class CEnt_Axis;
 class CEnt_Legend;
+class CCapacityEnvelopeList;
 class CEnt_SRFText;
+class CGroundElevationText;
 class CModelRecord;
 class CModelTextReader;
 class CProgressBar;
@@ -227,6 +229,30 @@ private:
     bool m_hasNodalForces = false;
     bool m_boltFailure = false;
     // ---- end of loading
+
+    // ---- loading (capacity envelopes)
+public:
+    // The liner capacity envelopes of a model with a stress analysis (null otherwise); the
+    // results mesh refers to them.
+    CCapacityEnvelopeList *GetCapacityEnvelopes() const { return m_capacityEnvelopes.get(); }
+    // The ground elevation lines of the model; null before loading.
+    CGroundElevationText *GetGroundElevationText() const { return m_groundElevationText; }
+
+protected:
+    // The generated mesh built from the boundaries tells every joint boundary in which stages
+    // its segments border excavated ground; the joints then set their removal stages in the
+    // results mesh.
+    void ComputeJointPresence(CModelTextReader &reader);
+
+private:
+    // Deletes the list where its class is complete.
+    struct CapacityEnvelopesDeleter
+    {
+        void operator()(CCapacityEnvelopeList *list) const;
+    };
+    std::unique_ptr<CCapacityEnvelopeList, CapacityEnvelopesDeleter> m_capacityEnvelopes;
+    CGroundElevationText *m_groundElevationText = nullptr;
+    // ---- end of loading (capacity envelopes)
 
 private:
     bool openArchive(const QString &path, QString &message);

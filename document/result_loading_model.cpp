@@ -13,6 +13,7 @@
 #include "framework/app/progress_reporter.h"
 #include "mesh/mesh_support.h"
 #include "model/boundary_check_runner.h"
+#include "model/capacity_envelope_list.h"
 #include "model/critical_srf_label.h"
 #include "model/geometry_mesh_bridge.h"
 #include "model/jx_model_mesh.h"
@@ -20,10 +21,12 @@
 #include "model/model_message_sink.h"
 #include "model/model_record.h"
 #include "model/piezometric_line.h"
+#include "model/ponded_water.h"
 #include "model/property_transfer.h"
 #include "model/results_bolt.h"
 #include "model/traction_group.h"
 #include "model/ws_joint.h"
+#include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 #include "views/ent_stress_block.h"
@@ -74,8 +77,14 @@ void SetProgress(CProgressBar *bar, int percent)
 // Composite liner i is liner property 21 + i in the model file.
 constexpr int kMaterialIdBase = 21;
 constexpr int kSortAfterLoading = 72;
+constexpr int kGroundElevationLevel = 6094;
 
 } // namespace
+
+void CLumiscopeDoc::CapacityEnvelopesDeleter::operator()(CCapacityEnvelopeList *list) const
+{
+    delete list;
+}
 
 void CLumiscopeDoc::DropResultsMesh()
 {
@@ -86,6 +95,8 @@ void CLumiscopeDoc::DropResultsMesh()
         (void)entry.release();
     m_resultsMesh.reset();
     m_resultSource.reset();
+    // The envelopes refer to the mesh.
+    m_capacityEnvelopes.reset();
 }
 
 bool CLumiscopeDoc::ReadResults()
@@ -169,8 +180,11 @@ bool CLumiscopeDoc::ReadResultsSteps()
     m_entities.RebuildAllLists();
     if (m_stressResults && m_strengthReduction)
         AddCriticalFactorText();
-    if (m_stressResults)
+    if (m_stressResults) {
+        m_capacityEnvelopes.reset(new CCapacityEnvelopeList(
+            &m_modelRecord->GetModelProperties().linerProperties, m_resultsMesh.get()));
         InitStageSupportRecords();
+    }
     reader.GetStageSupportFiles() = SupportResultFiles(false);
     reader.GetSrfSupportFiles() = SupportResultFiles(true);
     reader.SetSupportResultsFlag(m_stressResults);
@@ -212,6 +226,13 @@ bool CLumiscopeDoc::ReadResultsSteps()
     AddFixedRanges(m_fixedRanges, *m_resultsMesh);
     SetProgress(progress, 80);
 
+    // The water standing on the ground of a finite-element groundwater model, kept only when
+    // some stage has any.
+    if (std::unique_ptr<CEnt_PondedWater> ponded = CreatePondedWater(
+            m_resultsMesh.get(), m_modelRecord->GetGroundwaterSettings().GetMethod(),
+            m_modelRecord->GetNumStages()))
+        m_entities.AddEntity(std::move(ponded), false);
+
     auto block = std::make_unique<CEnt_StressBlock>();
     block->SetModelRecord(m_modelRecord);
     m_entities.AddEntity(std::move(block), false);
@@ -245,6 +266,7 @@ bool CLumiscopeDoc::ReadResultsSteps()
         QBX_MessageBox(loadMessages.GetMessages().join(QLatin1Char('\n')));
     m_entities.RebuildAllLists();
     DetectLoads();
+    ComputeJointPresence(reader);
     if (!m_resultsMesh->HasElementTable())
         m_resultsMesh->BuildElementTable();
     ComputeChangedMaterialAreas();
@@ -274,6 +296,11 @@ bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgress
     m_srfText = nullptr;
     auto record = std::make_unique<CModelRecord>();
     m_modelRecord = static_cast<CModelRecord *>(m_entities.AddEntity(std::move(record), false));
+    // The ground elevation lines find the model record in the manager.
+    auto elevation = std::make_unique<CGroundElevationText>(&m_entities);
+    elevation->SetLevel(kGroundElevationLevel);
+    m_groundElevationText
+        = static_cast<CGroundElevationText *>(m_entities.AddEntity(std::move(elevation), false));
     if (m_cache) {
         m_resultSource = std::make_unique<CResultCacheSource>(
             *m_cache, ResultRecordLayout {m_quadratic, m_axisymmetric},

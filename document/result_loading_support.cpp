@@ -4,20 +4,25 @@
 // model geometry put on the results levels.
 #include "lumiscope_doc.h"
 
+#include "document/generated_mesh_queries.h"
 #include "document/model_text_reader.h"
 #include "document/result_loading_joints.h"
 #include "document/support_results_apply.h"
 #include "document/support_results_bolts.h"
 #include "document/support_results_boundaries.h"
+#include "framework/app/message_box.h"
 #include "mesh/joint_element.h"
 #include "mesh/mesh_support.h"
 #include "model/bound_external.h"
 #include "model/bound_joint.h"
 #include "model/bound_material.h"
+#include "model/geometry_mesh_bridge.h"
+#include "model/jx_model_mesh.h"
 #include "model/model_record.h"
 #include "model/results_bolt.h"
 #include "model/vexelo_meshable_poly.h"
 #include "model/ws_joint.h"
+#include "results/generated_mesh.h"
 #include "results/results_mesh.h"
 
 #include <cfloat>
@@ -353,4 +358,31 @@ void CLumiscopeDoc::MoveGeometryToResultsLevel()
             entity->SetContextMenu(kMenuResource, 37);
         }
     }
+}
+
+void CLumiscopeDoc::ComputeJointPresence(CModelTextReader &reader)
+{
+    if (!m_resultsMesh || !m_modelRecord)
+        return;
+    // Only joint boundaries ask the generated mesh anything.
+    bool hasJoints = false;
+    for (int i = 0; i < m_entities.GetEntityCount() && !hasJoints; ++i)
+        hasJoints = dynamic_cast<CBound_Joint *>(m_entities.GetEntity(i)) != nullptr;
+    if (!hasJoints)
+        return;
+    QString error;
+    std::unique_ptr<CGeneratedMesh> generated
+        = BuildGeneratedMesh(m_entities, reader.GetRegionTriangles(), *m_resultsMesh,
+                             m_modelRecord->GetNumStages(), &error);
+    if (!generated) {
+        // The joints stay present from their install stage on.
+        QBX_MessageBox(QStringLiteral("The stages in which the joints border excavated ground "
+                                      "could not be found:\n")
+                       + error);
+        return;
+    }
+    CGeneratedMeshQueries queries(*generated);
+    ComputeJointsPresence(m_entities, &queries);
+    CJXModelMesh modelMesh(*m_resultsMesh, &m_resultsMesh->GetSupport());
+    ApplyJointRemovalStages(m_entities, modelMesh);
 }

@@ -95,7 +95,8 @@ void ApplyLinerForces(const StageSupportResults &results, const SupportResultTar
         support.SetHoopMomentById(id, stageIndex, record.hoopMoment);
         if (!properties || !IsLoadedAxialForce(record.axialForce))
             continue;
-        const int property = support.GetBeamElementPropertyById(id);
+        const int property
+            = support.GetBeamElementPropertyById(id) - 1; // liner elements number properties from 1
         if (property < 0 || property >= int(properties->size()))
             continue;
         CLinerProperty &liner = (*properties)[std::size_t(property)];

@@ -161,7 +161,8 @@ public:
     const std::vector<CMeshNode> &GetNodes() const { return m_nodes; }
     const CMeshNode &GetNode(int node) const { return m_nodes[node]; }
     // Write access to the node records. Code that moves working coordinates through it must not
-    // interleave that with FindNodeAt; SetNodeXY keeps the position index current instead.
+    // interleave that with FindNodeAt or with making edges (the fan orders are forgotten when
+    // the access is taken, not at each write); SetNodeXY keeps both current instead.
     std::vector<CMeshNode> &GetMutableNodes()
     {
         m_nodeLocator.Invalidate();
@@ -433,8 +434,8 @@ protected:
     int GroupKey(int node, bool useGroups) const;
     int ExternalBoundaryPosition(int node) const;
 
-    // Code that moves working coordinates directly must invalidate both locators (or use
-    // SetNodeXY / GetMutableNodes, which do).
+    // Code that moves working coordinates directly must invalidate both locators and call
+    // NodesMoved (or use SetNodeXY / GetMutableNodes, which do).
     std::vector<CMeshNode> m_nodes;
     std::vector<CMeshNode> m_scratchNodes;
     CRandomGenerator m_random; // jitter and uniform node insertion; seeded once
@@ -450,6 +451,8 @@ protected:
         FanOrder order = FanUnknown;
     };
     mutable std::vector<FanCheck> m_fanChecks; // valid for the current epoch only
+    // Per node: the other node of the edge before the last edge taken out of its fan (-1 none).
+    std::vector<std::int32_t> m_fanGaps;
     std::uint32_t m_fanEpoch = 1;
     std::vector<CMeshElement> m_elementTable;
     CMeshBoundary m_external;

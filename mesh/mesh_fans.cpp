@@ -12,6 +12,7 @@
 
 #include "mesh/jx_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -143,12 +144,12 @@ JXMesh::FanOrder JXMesh::CheckFanOrder(int node) const
         const CMeshEdge *next = e->NextAt(node);
         if (!next || !next->Touches(node) || next->PreviousAt(node) != e)
             return FanDisordered;
+        if (next == e)
+            return FanOrdered;
         const Vector u = direction(e);
         const Vector v = direction(next);
         if ((u.x == 0.0 && u.y == 0.0) || (v.x == 0.0 && v.y == 0.0))
             return FanDisordered;
-        if (next == e)
-            return FanOrdered;
         if (!NeighboursApart(u, v))
             return FanDisordered;
         double angle = std::atan2(Cross(u.x, u.y, v.x, v.y), u.x * v.x + u.y * v.y);
@@ -201,7 +202,7 @@ bool JXMesh::FindFanSectorNear(int node, double qx, double qy, CMeshEdge *near, 
                                CMeshEdge *&second) const
 {
     if (!IsValidNode(node) || !near || !near->Touches(node) || !m_nodes[node].edge
-        || near->NextAt(node) == near || !IsFanOrdered(node))
+        || m_nodes[node].midside || near->NextAt(node) == near || !IsFanOrdered(node))
         return false;
     const CMeshNode &p = m_nodes[node];
     auto direction = [&](const CMeshEdge *e) {
@@ -266,6 +267,10 @@ void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEd
     } else if (hint >= 0 && hint != node && order != FanDisordered) {
         if (!near || !near->Touches(node) || !near->Touches(hint))
             near = FindEdge(node, hint);
+        // Without that edge, the place of the last edge that left the fan is tried: an element
+        // replaced by others puts its edges back where they were.
+        if (!near && node < static_cast<int>(m_fanGaps.size()))
+            near = FindEdge(node, m_fanGaps[node]);
         CMeshEdge *sectorFirst = nullptr;
         CMeshEdge *sectorSecond = nullptr;
         if (near && FindFanSectorNear(node, q.x, q.y, near, sectorFirst, sectorSecond)) {
@@ -297,6 +302,9 @@ void JXMesh::UnlinkFromFan(CMeshEdge *edge, int node)
         (next->nodeA == node ? next->previousA : next->previousB) = previous;
         if (n.edge == edge)
             n.edge = next;
+        if (node >= static_cast<int>(m_fanGaps.size()))
+            m_fanGaps.resize(std::max<std::size_t>(node + 1, m_nodes.size()), -1);
+        m_fanGaps[node] = previous->OtherNode(node);
         // The two sectors beside the edge become one: an ordered fan stays ordered when its new
         // neighbours are clearly apart; a disordered one may have lost what disordered it.
         const FanOrder order = GetFanOrder(node);

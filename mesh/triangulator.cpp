@@ -287,13 +287,20 @@ CNodeLocation CMeshGenerator::LocateNode(int p)
     const double px = nodes[p].x;
     const double py = nodes[p].y;
     int e = m_lastInsertedNode;
+    // The sector is first looked for next to an edge it is likely to be near: at the start the
+    // edge to the node added before the last inserted one (nodes follow the boundaries and the
+    // insertion rows), later the edge the walk arrived by.
+    CMeshEdge *near = m_mesh.FindEdge(e, e - 1);
     // The walk is bounded: a walk that has not arrived after this many steps counts as failed.
     const long long bound = static_cast<long long>(kWalkStepsPerNode) * m_mesh.GetNumNodes() + 16;
     for (long long step = 0; step < bound; ++step) {
         result.lastVisited = e;
         CMeshEdge *first = nullptr;
         CMeshEdge *second = nullptr;
-        if (!FindFanSector(e, px - nodes[e].x, py - nodes[e].y, first, second))
+        const double qx = px - nodes[e].x;
+        const double qy = py - nodes[e].y;
+        if (!m_mesh.FindFanSectorNear(e, qx, qy, near, first, second)
+            && !FindFanSector(e, qx, qy, first, second))
             return result;
         CMeshListElement *candidate = ElementCounterClockwiseOf(first, e);
         if (!candidate)
@@ -334,6 +341,7 @@ CNodeLocation CMeshGenerator::LocateNode(int p)
             }
         }
         e = second->OtherNode(e);
+        near = second;
     }
     return result;
 }

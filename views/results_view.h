@@ -225,6 +225,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(QPainter &painter) override;
+    // A printed page shows what the window shows: this view's stage, quantity and legend.
+    void OnPrint(QPainter &painter, QPrinter &printer) override;
     void OnUpdate(QBX_View *sender, long hint) override;
 
     // --- data list
@@ -241,8 +243,9 @@ public:
     void OnStageTabSelected(int tab) override { CCommonLumiscopeView::OnStageTabSelected(tab); }
     QString GetStageName(int stage) const override;
     bool AreToolsOrLinesChanged() const override { return m_bToolsModified; }
-    bool SaveToolsAndLines() override { return !m_bToolsModified; }
+    bool SaveToolsAndLines() override;
     void SetToolsUnchanged() override { m_bToolsModified = false; }
+    bool ImportToolsFile(const QString &path) override;
     bool AreToolsModified() const { return m_bToolsModified; }
 
     // --- hooks
@@ -331,7 +334,7 @@ private:
     void SetInitialQuantity();
     void SetPresenceFlags();
     void DrawScene(QPainter &painter);
-    void DrawResultsMesh(QPainter &painter);
+    void DrawResultsMesh(QPainter &painter, bool mainPart);
     void RestoreMouseModeAfterPan();
     bool ZoomLockedOpensScale();
     void ZoomExcavation();

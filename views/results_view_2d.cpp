@@ -12,11 +12,21 @@
 #include "views/ent_legend.h"
 #include "views/results_view_host.h"
 
+#include <QFileInfo>
 #include <QToolTip>
 
 #include <algorithm>
 
 using namespace resultsview;
+
+namespace {
+
+// The settings id of the display options remembered for results views.
+constexpr int kDisplayOptionsSettingsId = 9328;
+// The drawing-tools file beside a model.
+const QString kToolsFileExtension = QStringLiteral("vxt");
+
+} // namespace
 
 CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     : CCommonLumiscopeView(document, parent)
@@ -55,13 +65,18 @@ void CLumiscopeView::OnInitialUpdate()
     if (!m_pTransform->GetDataSlot(0))
         m_pTransform->SetDataSlot(&m_DisplaySettings, 0, true);
 
-    // The display settings remembered by the program.
-    if (QBX_App *app = QBX_App::GetApp()) {
-        const QString key
-            = app->GetRegistryKeyPath(QBX_App::kKeyRoot) + QStringLiteral("/DisplayOptionsVexel");
-        m_DisplaySettings.LoadFromRegistry(key, false, true);
-        m_DisplaySettings.LoadFromRegistry(key, false, false);
+    // The drawing tools saved next to the model are read once per model, by its first window.
+    if (m_pDoc && m_pDoc->GetViews().size() <= 1 && m_pDoc->GetPathName().size() > 3) {
+        const QString model = m_pDoc->GetPathName();
+        const QString tools = model.left(model.size() - 3) + kToolsFileExtension;
+        if (QFileInfo::exists(tools))
+            m_pDoc->ImportToolsFile(this, tools);
     }
+
+    // The display settings remembered by the program.
+    const QString displayKey = CLumiscopeDoc::BuildSettingsKey(kDisplayOptionsSettingsId);
+    m_DisplaySettings.LoadFromRegistry(displayKey, false, true);
+    m_DisplaySettings.LoadFromRegistry(displayKey, false, false);
     LoadLegendFormat();
     SetInitialQuantity();
     BuildDataList();
@@ -240,6 +255,24 @@ QString CLumiscopeView::GetStageName(int stage) const
     if (!record || record->HasDefaultStageName(stage - 1))
         return {};
     return record->GetStageName(stage - 1);
+}
+
+bool CLumiscopeView::SaveToolsAndLines()
+{
+    if (!m_bToolsModified)
+        return true;
+    if (!m_pDoc || !m_pDoc->SaveToolsFile(this, false))
+        return false;
+    m_bToolsModified = false;
+    return true;
+}
+
+bool CLumiscopeView::ImportToolsFile(const QString &path)
+{
+    if (!m_pDoc || !m_pDoc->ImportToolsFile(this, path))
+        return false;
+    Invalidate(true);
+    return true;
 }
 
 QString CLumiscopeView::GetStageCaption() const

@@ -10,6 +10,7 @@
 #include "results/results_mesh.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
+#include "views/ent_stress_block.h"
 #include "views/results_view_host.h"
 
 #include <QDateTime>
@@ -160,6 +161,18 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     m_pTransform->SetOutputMode(QBX_OutputMode::Colour);
 }
 
+void CLumiscopeView::OnPrint(QPainter &painter, QPrinter &printer)
+{
+    Q_UNUSED(printer);
+    if (!m_pTransform->IsValid())
+        return;
+    // The printer's painter is no picture of ours: the bands go through the painter.
+    m_drawingScene = true;
+    OnDraw(painter);
+    m_drawingScene = false;
+    m_scene.Invalidate();
+}
+
 void CLumiscopeView::DrawScene(QPainter &painter)
 {
     CResultsMesh *mesh = GetResultsMesh();
@@ -172,24 +185,52 @@ void CLumiscopeView::DrawScene(QPainter &painter)
     const CContourSettings *bandSettings = set ? set->m_pSettings : nullptr;
     if (filled)
         set->m_pSettings = nullptr;
+    // With filled bands and no element outlines, fills, markers or numbers, the mesh's own level
+    // has nothing left to draw but would still walk every element: only its label part is drawn,
+    // over the entities, as its upper level would place it.
+    bool labelsOnly = false;
+    if (filled && mesh) {
+        const CDrawableMesh::Switches &switches = mesh->GetSwitches();
+        labelsOnly = !switches.elementOutlines && !switches.materialFill
+            && switches.midsideMarkers == 0 && !switches.elementNumbers;
+    }
     CEntityManager *entities = m_pDoc ? &m_pDoc->GetEntityManagerObject() : nullptr;
     if (mesh && (!entities || !entities->Contains(mesh)))
-        DrawResultsMesh(painter);
+        DrawResultsMesh(painter, !labelsOnly);
+    const bool meshHidden = labelsOnly && entities && entities->Contains(mesh) && mesh->IsVisible();
+    if (meshHidden)
+        mesh->Hide();
     if (entities)
         entities->DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
+    // The ruler cannot be picked, so the entity manager passes it over: it goes on top here.
+    CEnt_Axis *axis = m_pDoc ? m_pDoc->GetAxis() : nullptr;
+    if (axis && axis->IsVisible() && !axis->IsSelectable()) {
+        m_pTransform->SetDC(&painter);
+        const int previous = m_pTransform->SetCurrentLevel(axis->GetLevel());
+        axis->Draw(painter, *m_pTransform);
+        m_pTransform->SetCurrentLevel(previous);
+    }
+    if (meshHidden) {
+        mesh->Show();
+        m_pTransform->SetDC(&painter);
+        const int previous = m_pTransform->SetCurrentLevel(CResultsMesh::kUpperLevel);
+        mesh->Draw(painter, *m_pTransform);
+        m_pTransform->SetCurrentLevel(previous);
+    }
     if (filled)
         set->m_pSettings = bandSettings;
     m_pTransform->SetDC(nullptr);
 }
 
-void CLumiscopeView::DrawResultsMesh(QPainter &painter)
+void CLumiscopeView::DrawResultsMesh(QPainter &painter, bool mainPart)
 {
     // A mesh outside the document's entities (a mesh given to the view directly) draws its two
     // parts at their levels, as the entity manager would.
     CResultsMesh *mesh = GetResultsMesh();
     m_pTransform->SetDC(&painter);
     const int previous = m_pTransform->SetCurrentLevel(mesh->GetLevel());
-    mesh->Draw(painter, *m_pTransform);
+    if (mainPart)
+        mesh->Draw(painter, *m_pTransform);
     m_pTransform->SetCurrentLevel(CResultsMesh::kUpperLevel);
     mesh->Draw(painter, *m_pTransform);
     m_pTransform->SetCurrentLevel(previous);
@@ -232,6 +273,9 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     };
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         CEntity *entity = entities.GetEntity(i);
+        // The stress block is drawn (and picked) only while the view shows it.
+        if (entity->GetKind() == CEnt_StressBlock::kKind)
+            entity->SetSelectable(m_ViewItems.m_bShowStressBlock);
         for (const auto &[kind, flag] : kBoundaryKinds) {
             if (entity->GetKind() != kind)
                 continue;

@@ -80,6 +80,7 @@ protected:
                  .materialBoundary()
                  .linearField()
                  .stages(2)
+                 .logs(false) // the log tests below write their own
                  .write(path("linear"));
         ASSERT_TRUE(fx.ok) << fx.error.toStdString();
         ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();

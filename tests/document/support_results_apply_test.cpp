@@ -17,7 +17,8 @@
 
 namespace {
 
-// Two triangles over the unit square (nodes 4 to 7) with a liner element (id 10, property 0)
+// Two triangles over the unit square (nodes 4 to 7) with a liner element (id 10, property
+// number 1: liner elements number their properties from 1, as the liner assembly stores them)
 // along the bottom edge.
 struct SmallMesh
 {
@@ -30,7 +31,7 @@ struct SmallMesh
         mesh.AddTriangle3(4, 5, 6, 1, true);
         mesh.AddTriangle3(4, 6, 7, 1, true);
         mesh.BuildElementTable();
-        mesh.GetSupport().AppendBeamElement(4, 5, 0, false, nullptr, 0, 10);
+        mesh.GetSupport().AppendBeamElement(4, 5, 1, false, nullptr, 0, 10);
     }
     JXMesh mesh;
 };

@@ -243,6 +243,8 @@ TEST_P(GeneratorIdentity, MeshIsTheOneTheFanWalkMade)
     ASSERT_TRUE(GetParam().build(g));
     EXPECT_GT(g.mesh.GetNumElements(), 0);
     EXPECT_EQ(MeshDigest(g.mesh), GetParam().digest);
+    QString problem;
+    EXPECT_TRUE(g.mesh.CheckEdgeIndex(problem)) << problem.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSets, GeneratorIdentity, ::testing::ValuesIn(kCases),
@@ -268,6 +270,8 @@ TEST(GeneratorIdentity, RandomModelsAreTheOnesTheFanWalkMade)
         const int type = seed % 3 == 0 ? MeshQuad4 : MeshTriangle3;
         ASSERT_TRUE(g.generator.GenerateMesh(-1, type, 0.0, seed % 4 == 0)) << seed;
         all.Add(MeshDigest(g.mesh));
+        QString problem;
+        ASSERT_TRUE(g.mesh.CheckEdgeIndex(problem)) << seed << ": " << problem.toStdString();
     }
     EXPECT_EQ(all.Value(), 10636151293812567667ULL);
 }

@@ -152,6 +152,9 @@ inline std::string CheckTopology(const JXMesh &mesh)
             + std::to_string(fromElements.size()) + " edges";
     if (fanEdges != 2 * fromElements.size())
         return "fans do not hold every edge at both ends";
+    QString problem;
+    if (!mesh.CheckEdgeIndex(problem))
+        return problem.toStdString();
     return {};
 }
 

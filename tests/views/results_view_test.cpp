@@ -12,6 +12,7 @@
 #include "support/recording_paint_device.h"
 #include "support/temp_environment.h"
 #include "views/ent_axis.h"
+#include "views/ent_stress_block.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QTest>
 
 #include <clocale>
@@ -141,6 +143,11 @@ TEST_F(ResultsViewTest, FirstQuantityFollowsTheModelKind)
                             path("g"));
     EXPECT_EQ(groundwater->view->m_nDataType, dataid::kPressureHead);
     EXPECT_FALSE(groundwater->view->m_ViewItems.m_bShowStressBlock);
+    Paint(*groundwater->view);
+    CEntityManager &entities = groundwater->doc.GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        if (entities.GetEntity(i)->GetKind() == CEnt_StressBlock::kKind)
+            EXPECT_FALSE(entities.GetEntity(i)->IsSelectable());
 
     // A finite-element groundwater analysis with stresses also starts on the pressure head.
     auto both = Open(FixtureBuilder()
@@ -512,6 +519,11 @@ TEST_F(ResultsViewTest, ZoomAllKeepsTheModelClearOfTheRulerStrips)
     EXPECT_LE(bottomLeft.y(), 400 - ruler.bottom());
     EXPECT_LE(topRight.x(), 400);
     EXPECT_GE(topRight.y(), 0);
+    // The strips themselves are painted.
+    const QImage image = Paint(view);
+    EXPECT_NE(testsupport::colorAt(image, QPoint(ruler.left() / 2, 200)), QColor(Qt::white));
+    EXPECT_NE(testsupport::colorAt(image, QPoint(300, 400 - ruler.bottom() / 2)),
+              QColor(Qt::white));
 
     // Without excavations, Zoom Excavation acts as Zoom All.
     const QBX_WorldRect all = view.GetTransform().GetWorldWindow();
@@ -638,7 +650,10 @@ TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
         QPainter painter(&device);
         view.OnDraw(painter);
         painter.end();
-        return device.texts().join("|");
+        // The ground elevation line's caption is drawn under the legend.
+        QStringList texts = device.texts();
+        texts.removeIf([](const QString &text) { return text.startsWith("Ground Elevation"); });
+        return texts.join("|");
     };
     // The legend's two title lines, in order.
     EXPECT_TRUE(titles(*m->view).startsWith("Horizontal|Displacement|"));
@@ -700,4 +715,40 @@ TEST_F(ResultsViewTest, FloatingLegendDraggedOffTheWindowComesBackInside)
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, after.center() - QPoint(900, 900));
     EXPECT_EQ(view.GetLegendTracker().top(), 0);
     EXPECT_EQ(view.GetLegendTracker().left(), view.GetRulerMargins().left());
+}
+
+TEST_F(ResultsViewTest, DataTipAtTheSidewallReadsTheKirschStress)
+{
+    const double p = 10, k = 0.5;
+    auto m = Open(FixtureBuilder().opening(ElementKind::Tri6, 2000).kirschField(p, k).stages(2),
+                  path("m"));
+    CLumiscopeView &view = *m->view;
+    view.GoToStage(2);
+    const fixtures::FieldSetup field = m->fx.stageField(2);
+    // Just inside the rock at the sidewall, where the closed form gives p (3 - k).
+    const double x = field.cx + field.radius * 1.01, y = field.cy;
+    const double exact = fixtures::principalStresses(fixtures::stressAt(field, x, y)).sigma1;
+    const QString tip = view.GetDataTipValueText(x, y);
+    ASSERT_TRUE(tip.startsWith("Sigma 1 = ")) << tip.toStdString();
+    bool ok = false;
+    const double shown = tip.mid(10, tip.indexOf(' ', 10) - 10).toDouble(&ok);
+    ASSERT_TRUE(ok) << tip.toStdString();
+    EXPECT_NEAR(exact, p * (3 - k), 0.05 * p * (3 - k));
+    EXPECT_NEAR(shown, exact, 0.05 * exact);
+}
+
+TEST_F(ResultsViewTest, PrintedPageShowsTheViewsQuantity)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(1),
+                  path("m"));
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = path("page.pdf");
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(m->view->PrintTo(printer));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // The window's own picture is drawn again afterwards.
+    EXPECT_FALSE(Paint(*m->view).isNull());
 }
