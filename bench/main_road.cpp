@@ -1,0 +1,436 @@
+// The main road on big models: generated Kirsch tunnels of 20,000, 100,000 and 200,000 six-noded
+// triangles with 10 stages, opened in the program's own windows on the offscreen platform with a
+// 1600 x 1000 results view. Measured: open to the first painted contours, a stage switch (first
+// visit of a stage and a return to one seen before), a repaint of the contours (the scene drawn
+// again) and a plain repaint (the picture shown again), a quantity switch, and the peak resident
+// memory of that session (one model opened, every stage and the four quantities shown); the opens
+// that time the first paint run after it.
+//
+// Each model is written once into a temporary folder by a child process, so the writer's memory
+// never counts; each size is then measured in a child process of its own, so its peak resident
+// memory is that size's alone. Settings, data and the program's temporary files go below the same
+// temporary folder. Options: --sizes=20000,100000 (elements, default 20000,100000,200000),
+// --plain (open the model file beside its result files instead of the archive) and the usual
+// Google Benchmark flags.
+#include "dialogs/file_error_dlg.h"
+#include "fixtures/fixture_builder.h"
+#include "framework/app/message_box.h"
+#include "framework/view/cad_view.h"
+#include "shell/child_frame.h"
+#include "shell/lumiscope_app.h"
+#include "shell/main_frame.h"
+#include "shell/quantity_combo.h"
+#include "shell/results_view_link.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStages = 10;
+constexpr int kViewWidth = 1600;
+constexpr int kViewHeight = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A value of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 when it cannot be read.
+long StatusKilobytes(const char *key)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long value = -1;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
+            value = std::strtol(line + length + 1, nullptr, 10);
+            break;
+        }
+    std::fclose(f);
+    return value;
+}
+
+std::string ModelFolder(const std::string &root, int elements)
+{
+    return root + "/kirsch" + std::to_string(elements);
+}
+
+// The example tunnel's model at the given size, with 10 stages (in situ, then the excavated
+// opening with the field growing stage by stage).
+bool WriteModel(const std::string &folder, int elements, std::string &archive)
+{
+    std::vector<double> scales {1};
+    for (int stage = 2; stage <= kStages; ++stage)
+        scales.push_back(1 + 0.1 * (stage - 2));
+    const fixtures::FixtureResult fx = fixtures::FixtureBuilder()
+                                           .name("tunnel")
+                                           .title("Circular tunnel in a biaxial stress field")
+                                           .opening(fixtures::ElementKind::Tri6, elements, 5, 50)
+                                           .materialBoundary()
+                                           .kirschField(10, 0.5)
+                                           .elastic(20000, 0.25)
+                                           .stages(kStages, scales)
+                                           .strength(4, 30)
+                                           .archive()
+                                           .write(QString::fromStdString(folder));
+    if (!fx.ok)
+        std::fprintf(stderr, "writing the %d-element model failed: %s\n", elements,
+                     qPrintable(fx.error));
+    archive = fx.archiveFile.toStdString();
+    std::printf("model %d: %d elements, %d nodes, %s\n", elements, fx.mesh.elementCount(),
+                fx.mesh.nodeCount(), archive.c_str());
+    return fx.ok;
+}
+
+// Everything one size's measurements share: the program, the open model and its window.
+struct Session
+{
+    std::string archive;
+    CLumiscopeApp *app = nullptr;
+    QBX_ViewCAD *view = nullptr;
+    CResultsViewLink *link = nullptr;
+    CChildFrame *frame = nullptr;
+    int stage = 1;
+    int quantity = 0;
+    bool failed = false;
+};
+Session g_session;
+
+CMainFrame *MainFrame()
+{
+    return qobject_cast<CMainFrame *>(g_session.app->GetMainFrame());
+}
+
+// Opens the archive and paints its first picture; false when it did not open.
+bool OpenAndPaint()
+{
+    Session &s = g_session;
+    if (!s.app->OpenDocumentFile(QString::fromStdString(s.archive)))
+        return false;
+    s.view = qobject_cast<QBX_ViewCAD *>(s.app->GetActiveResultsView());
+    s.link = dynamic_cast<CResultsViewLink *>(s.view);
+    s.frame = qobject_cast<CChildFrame *>(s.app->GetMdiArea()->currentSubWindow());
+    if (!s.view || !s.frame)
+        return false;
+    // The child frame is laid out (the posted events run, as the event loop would run them) and
+    // given the size that makes the view 1600 x 1000.
+    QApplication::processEvents();
+    if (s.view->size() != QSize(kViewWidth, kViewHeight)) {
+        s.frame->resize(s.frame->size() + QSize(kViewWidth, kViewHeight) - s.view->size());
+        QApplication::processEvents();
+    }
+    s.view->repaint();
+    s.stage = 1;
+    s.quantity = 0;
+    return true;
+}
+
+void CloseAll()
+{
+    g_session.app->GetMdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    // The closed document goes now, not when an event loop next runs, so that two models are
+    // never held at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_session.view = nullptr;
+    g_session.link = nullptr;
+    g_session.frame = nullptr;
+}
+
+// Sizes the main frame so that the results view in its maximised child frame is 1600 x 1000
+// pixels.
+void SizeView()
+{
+    QMainWindow *main = g_session.app->GetMainFrame();
+    // A maximised window keeps the screen's size: the offscreen screen is small.
+    main->showNormal();
+    for (int i = 0; i < 4 && g_session.view->size() != QSize(kViewWidth, kViewHeight); ++i) {
+        const QSize missing = QSize(kViewWidth, kViewHeight) - g_session.view->size();
+        main->resize(main->size() + missing);
+        QApplication::processEvents();
+    }
+}
+
+void BM_OpenToFirstPaintedContours(benchmark::State &state)
+{
+    CloseAll();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const bool opened = OpenAndPaint();
+        state.SetIterationTime(Seconds(start));
+        if (!opened) {
+            state.SkipWithError("the model did not open");
+            g_session.failed = true;
+            return;
+        }
+        state.PauseTiming();
+        const QSize size = g_session.view->size();
+        CloseAll();
+        state.ResumeTiming();
+        if (size != QSize(kViewWidth, kViewHeight)) {
+            std::fprintf(stderr, "view %d x %d, maximised %d\n", size.width(), size.height(),
+                         int(g_session.frame && g_session.frame->isMaximized()));
+            state.SkipWithError("the view is not 1600 x 1000");
+            g_session.failed = true;
+            break;
+        }
+    }
+    // The model stays open for the measurements that follow.
+    OpenAndPaint();
+}
+
+// Chooses the stage's tab and paints.
+void SwitchStage(benchmark::State &state)
+{
+    Session &s = g_session;
+    if (!s.view || !s.frame) {
+        state.SkipWithError("no results window");
+        return;
+    }
+    for (auto _ : state) {
+        s.stage = s.stage % kStages + 1;
+        const Clock::time_point start = Clock::now();
+        s.frame->GetStageTabs()->setCurrentIndex(s.stage - s.frame->GetFirstStage());
+        s.view->repaint();
+        state.SetIterationTime(Seconds(start));
+    }
+}
+
+void BM_StageSwitchFirstVisit(benchmark::State &state)
+{
+    SwitchStage(state);
+}
+
+void BM_StageSwitchAgain(benchmark::State &state)
+{
+    SwitchStage(state);
+}
+
+void BM_RepaintContours(benchmark::State &state)
+{
+    Session &s = g_session;
+    if (!s.view) {
+        state.SkipWithError("no results window");
+        return;
+    }
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        s.view->Invalidate(true);
+        s.view->repaint();
+        state.SetIterationTime(Seconds(start));
+    }
+}
+
+void BM_RepaintPicture(benchmark::State &state)
+{
+    Session &s = g_session;
+    if (!s.view) {
+        state.SkipWithError("no results window");
+        return;
+    }
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        s.view->repaint();
+        state.SetIterationTime(Seconds(start));
+    }
+}
+
+// Sigma 1, Sigma 3, Total Displacement, Strength Factor in turn, from the toolbar's combo.
+void BM_QuantitySwitch(benchmark::State &state)
+{
+    Session &s = g_session;
+    CDataTypeComboBox *combo = MainFrame() ? MainFrame()->GetQuantityCombo() : nullptr;
+    if (!s.view || !combo) {
+        state.SkipWithError("no results window");
+        return;
+    }
+    static const char *const kNames[]
+        = {"Sigma 3", "Total Displacement", "Strength Factor", "Sigma 1"};
+    for (auto _ : state) {
+        const int index = combo->findText(kNames[s.quantity++ % 4]);
+        if (index < 0) {
+            state.SkipWithError("the quantity is not offered");
+            return;
+        }
+        const Clock::time_point start = Clock::now();
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+        s.view->repaint();
+        state.SetIterationTime(Seconds(start));
+    }
+    // The peak of the session so far: one open, every stage, the repaints and the quantities.
+    state.counters["peak_MB"] = StatusKilobytes("VmHWM") / 1024.0;
+    state.counters["resident_MB"] = StatusKilobytes("VmRSS") / 1024.0;
+}
+
+// Measures one size in this (child) process.
+int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    QBX_SetMessageHandler([](const QString &text, QMessageBox::StandardButtons) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return QMessageBox::No;
+    });
+    SetFileErrorHandler([](const QString &text) {
+        std::fprintf(stderr, "file error: %s\n", qPrintable(text));
+        return int(CFileErrorDlg::kCancel);
+    });
+    CLumiscopeApp app;
+    app.SetCommandLine({});
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 1;
+    }
+    app.GetMainFrame()->show();
+    g_session.app = &app;
+    g_session.archive = archive;
+
+    // One open before the measurements: it sizes the window (so every timed open paints a
+    // 1600 x 1000 view) and pays the program's one-time start costs (fonts, menus).
+    const Clock::time_point start = Clock::now();
+    if (!OpenAndPaint()) {
+        std::fprintf(stderr, "the %d-element model did not open\n", elements);
+        return 1;
+    }
+    std::printf("size %d: first open in the process %.3f s, peak resident memory %.0f MB\n",
+                elements, Seconds(start), StatusKilobytes("VmHWM") / 1024.0);
+    SizeView();
+    std::printf("size %d: view %d x %d\n", elements, g_session.view->width(),
+                g_session.view->height());
+
+    const std::string n = std::to_string(elements);
+    auto add = [&](const char *name, void (*function)(benchmark::State &), int iterations) {
+        benchmark::RegisterBenchmark(("main_road/" + n + "/" + name).c_str(), function)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+    };
+    // The session of one open model first (its peak is the one that counts), the opens last.
+    add("stage_switch_first_visit", BM_StageSwitchFirstVisit, kStages - 1);
+    add("stage_switch_again", BM_StageSwitchAgain, 2 * kStages);
+    add("repaint_contours", BM_RepaintContours, 20);
+    add("repaint_picture", BM_RepaintPicture, 50);
+    add("quantity_switch", BM_QuantitySwitch, 8);
+    add("open_to_first_paint", BM_OpenToFirstPaintedContours, 3);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::ClearRegisteredBenchmarks();
+
+    std::printf("size %d: peak resident memory after the opens %.0f MB\n", elements,
+                StatusKilobytes("VmHWM") / 1024.0);
+    CloseAll();
+    app.ExitInstance();
+    return g_session.failed ? 1 : 0;
+}
+
+// Runs the function in a child process and returns its exit code.
+template<typename Function> int InChild(Function function)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return 1;
+    if (pid == 0) {
+        const int code = function();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<int> sizes {20000, 100000, 200000};
+    std::vector<char *> arguments;
+    bool plain = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--plain") == 0) {
+            plain = true;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            for (const char *p = argv[i] + 8; *p;) {
+                char *end = nullptr;
+                const long n = std::strtol(p, &end, 10);
+                if (end == p || n <= 0) {
+                    std::fprintf(stderr, "bad --sizes\n");
+                    return 2;
+                }
+                sizes.push_back(int(n));
+                p = *end == ',' ? end + 1 : end;
+            }
+            continue;
+        }
+        arguments.push_back(argv[i]);
+    }
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+
+    // One private folder for the models, the settings and the program's temporary files.
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumiscope-main-road-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string root = pattern;
+    for (const char *sub : {"/config", "/data", "/runtime", "/tmp"})
+        mkdir((root + sub).c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+
+    int failures = 0;
+    std::vector<std::string> archives(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const Clock::time_point start = Clock::now();
+        const int code = InChild([&] {
+            std::string archive;
+            return WriteModel(ModelFolder(root, sizes[i]), sizes[i], archive) ? 0 : 1;
+        });
+        std::printf("model %d written in %.1f s\n", sizes[i], Seconds(start));
+        archives[i] = ModelFolder(root, sizes[i]) + (plain ? "/tunnel.fea" : "/tunnel.fez");
+        failures += code != 0;
+    }
+    for (size_t i = 0; i < sizes.size() && failures == 0; ++i)
+        failures += InChild([&] {
+                        return MeasureSize(sizes[i], archives[i], int(arguments.size()),
+                                           arguments.data());
+                    })
+            != 0;
+
+    if (!QDir(QString::fromStdString(root)).removeRecursively())
+        std::fprintf(stderr, "could not remove %s\n", root.c_str());
+    benchmark::Shutdown();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,260 @@
+// Opening models through the program's own File Open: the example tunnel opens into a results
+// window with its stages and closed-form values, and every kind of bad input ends in its message
+// with the program still running and no file outside the temporary folder changed.
+#include "main_road_support.h"
+
+#include "document/data_ids.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/fields.h"
+#include "framework/app/temp_folder.h"
+#include "results/results_mesh.h"
+#include "views/contour_settings.h"
+#include "views/display_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace mainroad;
+
+namespace {
+
+// The value of a quantity at a world point as a view of the document would contour it.
+double ValueAt(CResultsMesh &mesh, int stage, int dataId, double x, double y)
+{
+    CContourSettings settings;
+    CDisplaySettings display;
+    int viewKey = 0;
+    mesh.SetDisplayOptions(&display);
+    if (!mesh.PrepareContourData(4990, nullptr, &settings, &viewKey, stage, 0, dataId, QString(),
+                                 false, stage - 1))
+        return DBL_MAX;
+    const double value = mesh.GetValueAtPoint(x, y, nullptr, QString());
+    mesh.SetDisplayOptions(nullptr);
+    return value;
+}
+
+TEST_F(MainRoadTest, ExampleTunnelOpensThroughFileOpenWithItsStagesAndFields)
+{
+    const auto fx = KirschTunnel().archive().write(path("example"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    const auto before = SnapshotFolder(path("example"));
+    StartApp();
+    CLumiscopeDoc *doc = OpenThroughFileOpen(fx.archiveFile);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+    EXPECT_EQ(FrameCount(), 1);
+    EXPECT_EQ(doc->GetPathName(), fx.archiveFile);
+    EXPECT_EQ(doc->get_max_num_stages(true), kStages);
+    EXPECT_EQ(app->GetRecentFiles().value(0), fx.archiveFile);
+
+    CResultsMesh *mesh = doc->GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->JXMesh::GetNumElements(), fx.mesh.elementCount());
+    // The archive was extracted into the program's own folder below the test's runtime folder.
+    EXPECT_TRUE(doc->GetResolvedModelPath().startsWith(GetTempFolder()));
+    EXPECT_TRUE(GetTempFolder().startsWith(env().root()));
+
+    // Stage 1 is the in-situ field; the opening is excavated from stage 2 on, where the sidewall
+    // carries p (3 - k), and stage 3 is 1.5 times stage 2.
+    const double x = 30, y = 20;
+    EXPECT_NEAR(ValueAt(*mesh, 1, dataid::kSigma1, x, y), kP, 1e-6);
+    EXPECT_NEAR(ValueAt(*mesh, 1, dataid::kSigma3, x, y), kK * kP, 1e-6);
+    EXPECT_EQ(ValueAt(*mesh, 2, dataid::kSigma1, 0, 0), DBL_MAX);
+    const double wall = kRadius + 0.01;
+    EXPECT_NEAR(ValueAt(*mesh, 2, dataid::kSigma1, wall, 0), kP * (3 - kK), 0.05 * kP * (3 - kK));
+    EXPECT_NEAR(ValueAt(*mesh, 3, dataid::kSigma1, wall, 0), 1.5 * kP * (3 - kK),
+                0.05 * 1.5 * kP * (3 - kK));
+    const fixtures::Displacement u = fixtures::displacementAt(fx.stageField(2), 0, 2 * kRadius);
+    const double total = std::hypot(u.ux, u.uy);
+    EXPECT_NEAR(ValueAt(*mesh, 2, dataid::kTotalDisplacement, 0, 2 * kRadius), total, 0.02 * total);
+
+    // Closing the window removes every file the program made and leaves the model alone.
+    app->GetMdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FrameCount(), 0);
+    EXPECT_TRUE(
+        QDir(GetTempFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(GetTempFolder()).entryList().join(" ").toStdString();
+    EXPECT_EQ(SnapshotFolder(path("example")), before);
+}
+
+// One kind of bad input: how it is made from a good model and what the program says.
+struct BadInput
+{
+    const char *name;
+    // Writes the input below the folder and returns the path File Open is given.
+    std::function<QString(const QString &folder)> make;
+    // Said by a message box (false: by the File Error question).
+    bool messageBox;
+    // A regular expression the message must match.
+    const char *said;
+};
+
+fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder)
+{
+    const auto fx = builder.write(folder);
+    EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+    return fx;
+}
+
+// Rewrites the file, keeping its modification time.
+bool RewriteKeepingDate(const QString &path, const QByteArray &bytes)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    QFile dated(path);
+    return dated.open(QIODevice::ReadWrite)
+        && dated.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const BadInput kBadInputs[] = {
+    {"truncated model",
+     [](const QString &folder) {
+         const auto fx = SmallTunnel(KirschTunnel(600), folder);
+         // Cut in the middle of the elements, dated as before so that the results stay newer.
+         const QByteArray model = ReadAll(fx.modelFile);
+         const qsizetype cut
+             = model.indexOf("elements:") + (model.size() - model.indexOf("elements:")) / 5;
+         EXPECT_TRUE(RewriteKeepingDate(fx.modelFile, model.left(cut)));
+         return fx.modelFile;
+     },
+     true, "^Line \\d+ of the model file: "},
+    {"wrong CRC with older results",
+     [](const QString &folder) {
+         return SmallTunnel(KirschTunnel(600).wrongCrc(2).olderStage(2), folder).modelFile;
+     },
+     false, "^ERROR: Results file is older than the input file\\."},
+    {"archive without results",
+     [](const QString &folder) {
+         return SmallTunnel(KirschTunnel(600).archive().archiveWithoutResults(), folder)
+             .archiveFile;
+     },
+     false, "^Results were not found in:\r\n.*tunnel\\.fez\r\n\r\nYou must compute this file\\.$"},
+    {"zero-byte archive",
+     [](const QString &folder) {
+         QDir().mkpath(folder);
+         const QString archive = folder + "/empty.fez";
+         QFile(archive).open(QIODevice::WriteOnly);
+         return archive;
+     },
+     false, "^Unable to open and enumerate contents of file:\r\n.*empty\\.fez$"},
+};
+
+TEST_F(MainRoadTest, BadInputsGiveTheirMessageAndTheProgramStaysUp)
+{
+    StartApp();
+    ASSERT_NE(MainFrame(), nullptr);
+    for (const BadInput &input : kBadInputs) {
+        SCOPED_TRACE(input.name);
+        const QString folder = path(QString::fromLatin1(input.name).replace(' ', '_'));
+        const QString file = input.make(folder);
+        const auto before = SnapshotFolder(folder);
+        messages.clear();
+        fileErrors.clear();
+
+        EXPECT_EQ(OpenThroughFileOpen(file), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList &said = input.messageBox ? messages : fileErrors;
+        EXPECT_EQ(said.size(), 1) << Said().toStdString();
+        if (said.isEmpty())
+            continue;
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(input.said),
+                                       QRegularExpression::DotMatchesEverythingOption)
+                        .match(said[0])
+                        .hasMatch())
+            << said[0].toStdString();
+        EXPECT_EQ((input.messageBox ? fileErrors : messages).size(), 0) << Said().toStdString();
+
+        // No window, no recent entry, nothing left in the program's folder, the input untouched.
+        EXPECT_EQ(FrameCount(), 0);
+        EXPECT_FALSE(app->GetRecentFiles().contains(file));
+        EXPECT_TRUE(QDir(GetTempFolder())
+                        .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << QDir(GetTempFolder()).entryList().join(" ").toStdString();
+        EXPECT_EQ(SnapshotFolder(folder), before);
+    }
+
+    // The program is still up: the good example opens after all of them.
+    const auto fx = KirschTunnel(600).archive().write(path("good"));
+    ASSERT_TRUE(fx.ok);
+    messages.clear();
+    fileErrors.clear();
+    CLumiscopeDoc *doc = OpenThroughFileOpen(fx.archiveFile);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    EXPECT_NE(doc->GetResultsMesh(), nullptr);
+    EXPECT_EQ(FrameCount(), 1);
+}
+
+// A stage result file naming an element or a node the mesh does not have: the program must say
+// so (naming the file) when it opens the model or at the latest when it shows that stage, rather
+// than show the stage with the records left out.
+// Disabled: the result cache converter and the result set step over such records without a word
+// (document/result_cache_converter.cpp elementBlocks and nodal block, results/result_set.cpp);
+// enable when they report them.
+TEST_F(MainRoadTest, DISABLED_ResultRecordsOutsideTheMeshAreReported)
+{
+    StartApp();
+    struct Case
+    {
+        const char *name;
+        std::function<QString(const QString &folder)> make;
+    };
+    const Case cases[] = {
+        {"element number beyond the mesh",
+         [](const QString &folder) {
+             const auto fx = SmallTunnel(KirschTunnel(600), folder);
+             const QString text = QString::fromLatin1(ReadAll(fx.stressFiles[1]));
+             const QRegularExpressionMatch match
+                 = QRegularExpression(QStringLiteral("\n(\\d+)( \\d+ trisolid)")).match(text);
+             EXPECT_TRUE(match.hasMatch());
+             QString changed = text;
+             changed.replace(match.capturedStart(1), match.capturedLength(1),
+                             QString::number(fx.mesh.elementCount() + 7));
+             QFile file(fx.stressFiles[1]);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(changed.toLatin1());
+             return fx.modelFile;
+         }},
+        {"node number beyond the mesh",
+         [](const QString &folder) {
+             return SmallTunnel(KirschTunnel(600).outOfRangeNode(2), folder).modelFile;
+         }},
+    };
+    for (const Case &input : cases) {
+        SCOPED_TRACE(input.name);
+        const QString file = input.make(path(QString::fromLatin1(input.name).replace(' ', '_')));
+        messages.clear();
+        fileErrors.clear();
+        if (CLumiscopeDoc *doc = OpenThroughFileOpen(file)) {
+            // Opened: showing stage 2 must report the file.
+            if (CResultsMesh *mesh = doc->GetResultsMesh())
+                ValueAt(*mesh, 2, dataid::kSigma1, 30, 20);
+            app->GetMdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(messages.size() + fileErrors.size(), 1) << Said().toStdString();
+        EXPECT_TRUE(Said().contains(".r02")) << Said().toStdString();
+        EXPECT_EQ(FrameCount(), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The main road end to end: the application's own windows (main frame, child frame with its
+// stage tabs, quantity combo, menus) opening generated models on the offscreen platform. The
+// fixture starts the program, answers its file dialog and its questions, and snapshots the
+// files a test gives it so that nothing outside the temporary folder is seen to change.
+#pragma once
+
+#include "dialogs/file_error_dlg.h"
+#include "fixtures/fixture_builder.h"
+#include "framework/app/message_box.h"
+#include "shell/file_dialog.h"
+#include "shell/lumiscope_app.h"
+
+#include "temp_environment.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+class CLumiscopeDoc;
+class CMainFrame;
+class QAction;
+class QMenu;
+
+namespace mainroad {
+
+// The example tunnel at test size: a circular opening of radius 5 m in a 100 m square, six-noded
+// triangles, vertical stress p = 10 MPa, horizontal k p with k = 0.5, three stages (in situ,
+// excavated, excavated with the field 1.5 times larger), a material boundary around the opening.
+constexpr double kP = 10;
+constexpr double kK = 0.5;
+constexpr double kRadius = 5;
+constexpr double kHalfWidth = 50;
+constexpr int kStages = 3;
+fixtures::FixtureBuilder KirschTunnel(int elements = 3000);
+
+// What a file looked like: size, modification time and a digest of its bytes.
+struct FileState
+{
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray digest;
+    friend bool operator==(const FileState &, const FileState &) = default;
+};
+// Every file below the folder (recursively), by path.
+std::map<QString, FileState> SnapshotFolder(const QString &folder);
+
+// Every action of the menu and its sub-menus whose command id is id; null when none.
+QAction *FindCommandAction(QMenu *menu, int id);
+
+class MainRoadTest : public TempEnvironment
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with an empty command line (main frame, menus, no window).
+    CLumiscopeApp &StartApp();
+    // File Open with the dialog answering the path; the document opened, or null.
+    CLumiscopeDoc *OpenThroughFileOpen(const QString &path);
+    int FrameCount() const;
+    CMainFrame *MainFrame() const;
+    // The command's action in the menu bar the main frame shows now; null when none.
+    QAction *MenuAction(int id) const;
+    // Every message and File Error question seen so far, joined.
+    QString Said() const { return (messages + fileErrors).join("\n"); }
+
+    std::unique_ptr<CLumiscopeApp> app;
+    QStringList messages; // message boxes
+    QStringList fileErrors; // File Error questions (answered Cancel)
+    QStringList dialogAnswer; // what the file dialog chooses next
+    int dialogShown = 0;
+
+private:
+    QBX_MessageHandler m_oldMessage;
+    FileErrorHandler m_oldFileError;
+    CKSFileDialog::Runner m_oldRunner;
+};
+
+} // namespace mainroad
