@@ -834,6 +834,10 @@ TEST_F(ResultsViewTest, IterationWarningPerModelKind)
              .groundwater(fixtures::Groundwater::Only)
              .iterationLimit(1),
          1},
+        // The log of an archived model is read from the extracted copy.
+        {"archive",
+         FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).iterationLimit(2).archive(),
+         1},
         // Both logs carry the warning: each is asked about.
         {"groundwater with stress",
          FixtureBuilder()
