@@ -26,6 +26,8 @@ namespace {
 
 // The settings id of the display options remembered for results views.
 constexpr int kDisplayOptionsSettingsId = 9328;
+// The settings id of the value-diagram style.
+constexpr int kShowValuesSettingsId = 9303;
 // The settings id of the ruler options.
 constexpr int kRulerSettingsId = 9326;
 // The settings id of the remembered legend height.
@@ -95,6 +97,8 @@ void CLumiscopeView::OnInitialUpdate()
     const QString displayKey = CLumiscopeDoc::BuildSettingsKey(kDisplayOptionsSettingsId);
     m_DisplaySettings.LoadFromRegistry(displayKey, false, true);
     m_DisplaySettings.LoadFromRegistry(displayKey, false, false);
+    // The value diagrams take the remembered style, every kind alike.
+    m_ShowValues.LoadFromRegistry(CLumiscopeDoc::BuildSettingsKey(kShowValuesSettingsId));
     LoadLegendFormat();
     SetInitialQuantity();
     BuildDataList();
@@ -102,6 +106,8 @@ void CLumiscopeView::OnInitialUpdate()
     UpdateStageBoundaries();
     m_bShowInputData = false;
     SetPresenceFlags();
+    for (CValueDiagramStyle &style : m_ShowValues.m_styles)
+        style.m_shown = false;
 
     // A startup colour scheme, when the user has one, colours the first quantity.
     if (ApplyStartupAutoFormat(m_ContourSettings))
