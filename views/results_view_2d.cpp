@@ -191,6 +191,25 @@ void CLumiscopeView::SetPresenceFlags()
     d.m_has_pressure_grid = entities.ContainsKind(1013);
     d.m_has_srf_results = entities.ContainsKind(6049);
     d.m_has_midside_nodes = GetResultsMesh() && m_pDoc->IsQuadratic();
+    d.m_has_yielded_bolts = m_pDoc->HasBolts();
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return;
+    // Yielded liners and joints in any stage, counted once per stage when the results were read.
+    const CYieldCounts &counts = mesh->GetYieldCounts();
+    bool linerYield = false, jointYield = false;
+    for (int stage = 0; stage < GetNumStages(true); ++stage) {
+        linerYield = linerYield || counts.GetYieldedLiners(stage) > 0;
+        jointYield = jointYield || counts.GetYieldedJoints(stage) > 0;
+    }
+    d.m_has_yielded_liners = linerYield;
+    d.m_has_yielded_joints = d.m_has_joints && jointYield;
+    d.m_has_composite_liners = mesh->HasCompositeLiners();
+    d.m_has_interface_joints = mesh->HasBeamInterfaces();
+    if (IsFEGroundwater()) {
+        d.m_has_ponded_water = entities.ContainsKind(1024);
+        d.m_has_discharge_sections = entities.ContainsKind(1025);
+    }
 }
 
 // ---- data list
