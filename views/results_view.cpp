@@ -10,6 +10,8 @@
 #include "views/results_view_host.h"
 
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -121,6 +123,22 @@ void CCommonLumiscopeView::FillDataTypeCombo()
 {
     if (m_pHost)
         m_pHost->FillDataTypeCombo();
+}
+
+void CCommonLumiscopeView::PostCommand(int id)
+{
+    if (m_pHost && m_pHost->PostCommand(this, id))
+        return;
+    // The view may be closed before the queued command runs.
+    QPointer<CCommonLumiscopeView> self(this);
+    QTimer::singleShot(0, this, [self, id] {
+        if (!self || self->onCommand(id))
+            return;
+        if (QBX_Doc *document = self->GetDocument(); document && document->onCommand(id))
+            return;
+        if (QBX_App *app = QBX_App::GetApp())
+            app->onCommand(id);
+    });
 }
 
 QString CCommonLumiscopeView::GetDataTitle(int dataId) const

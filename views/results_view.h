@@ -208,6 +208,9 @@ protected:
     void SetStatus(const QString &text);
     void FocusCommandBox();
     void FillDataTypeCombo();
+    // Queues the command as the main frame would receive it: the host's routing, or this view,
+    // then its document, once the current event has been handled.
+    void PostCommand(int id);
     // The scene changed: the next paint draws it again.
     virtual void InvalidateScene() { }
 
@@ -258,6 +261,17 @@ public:
     QString GetStageCaption() const;
     int GetCurrentDataId() const { return m_nDataType; }
 
+    // --- iteration warnings and user data
+    // Asks whether to show the log file when the log beside the model (with the extension)
+    // reports that a solution stopped at the maximum number of iterations; only for the first
+    // view of a document with results.
+    void CheckIterationWarning(const QString &extension);
+    static constexpr int GetUserDataId() { return 6018; }
+    static constexpr int GetDefaultDataId() { return 6011; }
+    // Shows the user function (index into the document's list) as the contour quantity; -1
+    // (or an index past the list) shows the fall-back quantity instead.
+    void CheckUserDataEquation(int userDataId, int fallbackId, int index);
+
     // --- drawing
     void PrepareScene(QPainter *painter);
     void SyncEntityDisplay(QPainter *painter);
@@ -267,6 +281,9 @@ public:
     // Ruler strip sizes: left = strip width, bottom = strip height.
     QMargins GetRulerMargins() const;
     void ClampLegendTracker();
+    // The legend frame's height remembered for every results view.
+    void SaveLegendHeight();
+    void LoadLegendHeight();
     QRect GetLegendTracker() const { return m_LegendTracker; }
     void SetLegendTracker(const QRect &rect) { m_LegendTracker = rect; }
     // Writes "<model path>.jpg" (120 x 120, quality 100) unless a newer picture exists; false
@@ -294,6 +311,11 @@ public:
     // --- data tips
     QString GetDataTipText(QPoint pos) override;
     QString GetDataTipValueText(double x, double y);
+    // The current quantity's value at the world point; DBL_MAX where there is none. With a
+    // deformation scale (DBL_MAX: undeformed) the point is looked up on the deformed mesh and
+    // undeformed, when given, receives its undeformed position.
+    double GetValueAtPoint(double x, double y, double deformationScale = DBL_MAX,
+                           QPointF *undeformed = nullptr);
 
     // --- zoom
     void ZoomToWorldRect(double x1, double y1, double x2, double y2, bool zoomOutAfter);

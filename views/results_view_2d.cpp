@@ -6,12 +6,15 @@
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
+#include "framework/app/message_box.h"
+#include "framework/settings/registry_key.h"
 #include "model/model_record.h"
 #include "results/results_mesh.h"
 #include "views/contour_auto_format.h"
 #include "views/ent_legend.h"
 #include "views/results_view_host.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QToolTip>
 
@@ -23,8 +26,25 @@ namespace {
 
 // The settings id of the display options remembered for results views.
 constexpr int kDisplayOptionsSettingsId = 9328;
+// The settings id of the value-diagram style.
+constexpr int kShowValuesSettingsId = 9303;
+// The settings id of the ruler options.
+constexpr int kRulerSettingsId = 9326;
+// The settings id of the remembered legend height.
+constexpr int kLegendHeightSettingsId = 9311;
+const QString kLegendHeightValue = QStringLiteral("legend_height_pixels");
 // The drawing-tools file beside a model.
 const QString kToolsFileExtension = QStringLiteral("vxt");
+// The Log File command of the main frame.
+constexpr int kLogFileCommand = 44055;
+const QByteArray kIterationWarning
+    = QByteArrayLiteral("Warning: Iteration count = Maximum iterative parameter");
+const QString kIterationQuestion
+    = QStringLiteral("The number of iterations exceeded the maximum number allowable.\n"
+                     "Convergence may not have been established or the problem is unstable.\n"
+                     "Consult the online Help for more information\n"
+                     "(see help topic: Index-->Log File-->Warning message when loading file)\n\n"
+                     "Would you like to view the log file for more details?");
 
 } // namespace
 
@@ -77,6 +97,8 @@ void CLumiscopeView::OnInitialUpdate()
     const QString displayKey = CLumiscopeDoc::BuildSettingsKey(kDisplayOptionsSettingsId);
     m_DisplaySettings.LoadFromRegistry(displayKey, false, true);
     m_DisplaySettings.LoadFromRegistry(displayKey, false, false);
+    // The value diagrams take the remembered style, every kind alike.
+    m_ShowValues.LoadFromRegistry(CLumiscopeDoc::BuildSettingsKey(kShowValuesSettingsId));
     LoadLegendFormat();
     SetInitialQuantity();
     BuildDataList();
@@ -84,6 +106,8 @@ void CLumiscopeView::OnInitialUpdate()
     UpdateStageBoundaries();
     m_bShowInputData = false;
     SetPresenceFlags();
+    for (CValueDiagramStyle &style : m_ShowValues.m_styles)
+        style.m_shown = false;
 
     // A startup colour scheme, when the user has one, colours the first quantity.
     if (ApplyStartupAutoFormat(m_ContourSettings))
@@ -93,7 +117,22 @@ void CLumiscopeView::OnInitialUpdate()
         m_ViewItems.m_bShowStressBlock = false;
         m_DisplaySettings.m_show_gw_bcs = true;
     }
+    // The legend frame starts at the legend's own size, with the height the user last gave it.
+    if (CEnt_Legend *legend = m_pDoc ? m_pDoc->GetLegend() : nullptr) {
+        const QBX_PixelRect r = legend->GetRectPixels(*this);
+        if (r.right > r.left && r.bottom > r.top)
+            m_LegendTracker = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+        LoadLegendHeight();
+    }
+    m_ViewItems.LoadRulerSettings(CLumiscopeDoc::BuildSettingsKey(kRulerSettingsId));
     RefreshDynamicText(true);
+
+    // A solution that stopped at the iteration limit is pointed out once, by the model's first
+    // window.
+    if (!IsGroundwaterOnly() && !IsSSRAnalysis())
+        CheckIterationWarning(QStringLiteral("log"));
+    if (IsFEGroundwater())
+        CheckIterationWarning(QStringLiteral("low"));
     FocusCommandBox();
     m_bInitialised = true;
     UpdateOptionRollups();
@@ -152,6 +191,25 @@ void CLumiscopeView::SetPresenceFlags()
     d.m_has_pressure_grid = entities.ContainsKind(1013);
     d.m_has_srf_results = entities.ContainsKind(6049);
     d.m_has_midside_nodes = GetResultsMesh() && m_pDoc->IsQuadratic();
+    d.m_has_yielded_bolts = m_pDoc->HasBolts();
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return;
+    // Yielded liners and joints in any stage, counted once per stage when the results were read.
+    const CYieldCounts &counts = mesh->GetYieldCounts();
+    bool linerYield = false, jointYield = false;
+    for (int stage = 0; stage < GetNumStages(true); ++stage) {
+        linerYield = linerYield || counts.GetYieldedLiners(stage) > 0;
+        jointYield = jointYield || counts.GetYieldedJoints(stage) > 0;
+    }
+    d.m_has_yielded_liners = linerYield;
+    d.m_has_yielded_joints = d.m_has_joints && jointYield;
+    d.m_has_composite_liners = mesh->HasCompositeLiners();
+    d.m_has_interface_joints = mesh->HasBeamInterfaces();
+    if (IsFEGroundwater()) {
+        d.m_has_ponded_water = entities.ContainsKind(1024);
+        d.m_has_discharge_sections = entities.ContainsKind(1025);
+    }
 }
 
 // ---- data list
@@ -187,6 +245,12 @@ void CLumiscopeView::BuildDataList()
             add(6039), add(6048), add(6040), add(6049), add(6041), add(6042), add(6043, true);
         }
     }
+    // The user functions, read again so that edits of the functions file show up.
+    if (m_pDoc) {
+        m_pDoc->ReadUserFunctionsFile();
+        for (const CUserDataFunction &function : m_pDoc->GetUserFunctions())
+            add(GetUserDataId(), false, function.title);
+    }
 }
 
 QString CLumiscopeView::GetDataListItem(int index, int &dataId, bool &groupEnd) const
@@ -201,7 +265,11 @@ QString CLumiscopeView::GetDataListItem(int index, int &dataId, bool &groupEnd) 
 int CLumiscopeView::FindDataListIndex() const
 {
     if (m_nDataType == dataid::kUserData) {
-        const QString title = GetDataTitle(dataid::kUserData);
+        // The entries of the user functions carry the bare titles.
+        QString title;
+        if (m_pDoc && m_nUserDataIndex >= 0
+            && m_nUserDataIndex < int(m_pDoc->GetUserFunctions().size()))
+            title = m_pDoc->GetUserFunctions()[std::size_t(m_nUserDataIndex)].title;
         for (std::size_t i = 0; i < m_aDataNames.size(); ++i)
             if (m_aDataIds[i] == dataid::kUserData && m_aDataNames[i] == title)
                 return int(i);
@@ -219,9 +287,20 @@ void CLumiscopeView::SelectDataListItem(int index)
         || index < 0 || index >= int(m_aDataIds.size()))
         return;
     const int id = m_aDataIds[std::size_t(index)];
-    // User functions are not offered by this build's list; every entry is a quantity.
-    if (id != dataid::kUserData)
+    if (id == GetUserDataId()) {
+        // The function whose title the entry shows; -1 when the functions file lost it.
+        const QString &title = m_aDataNames[std::size_t(index)];
+        int function = -1;
+        if (m_pDoc) {
+            const CUserDataFunctionList &functions = m_pDoc->GetUserFunctions();
+            for (std::size_t i = 0; i < functions.size() && function < 0; ++i)
+                if (functions[i].title == title)
+                    function = int(i);
+        }
+        CheckUserDataEquation(GetUserDataId(), GetDefaultDataId(), function);
+    } else {
         SetContourQuantity(id);
+    }
     InvalidateScene();
 }
 
@@ -287,6 +366,73 @@ QString CLumiscopeView::GetStageCaption() const
     if (m_nRefStage > 0)
         caption += QStringLiteral("\nReference Stage: ") + nameOf(m_nRefStage);
     return caption;
+}
+
+// ---- legend height
+
+void CLumiscopeView::SaveLegendHeight()
+{
+    CRegistryKey key;
+    if (key.Open(CLumiscopeDoc::BuildSettingsKey(kLegendHeightSettingsId), true))
+        key.WriteInt(kLegendHeightValue, m_LegendTracker.height());
+}
+
+void CLumiscopeView::LoadLegendHeight()
+{
+    CRegistryKey key;
+    if (!key.Open(CLumiscopeDoc::BuildSettingsKey(kLegendHeightSettingsId), false))
+        return;
+    const int height = key.ReadInt(kLegendHeightValue, -1);
+    // A height the frame cannot have is not applied.
+    if (height > 0 && height < 100000)
+        m_LegendTracker.setBottom(m_LegendTracker.top() + height - 1);
+}
+
+// ---- iteration warnings and user data
+
+void CLumiscopeView::CheckIterationWarning(const QString &extension)
+{
+    if (!m_pDoc || !GetResultsMesh() || m_pDoc->GetViews().size() > 1)
+        return;
+    const QString model
+        = m_pDoc->GetModelFileName().isEmpty() ? m_pDoc->GetPathName() : m_pDoc->GetModelFileName();
+    const QString suffix = QFileInfo(model).suffix();
+    if (model.isEmpty() || suffix.isEmpty())
+        return;
+    QString path = model.left(model.size() - suffix.size()) + extension;
+    // A model opened from an archive has its logs in the extracted copy.
+    if (const CModelFileLocator *locator = m_pDoc->GetLocator())
+        path = locator->ResolvePath(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBX_MessageBox(QStringLiteral("Unable to read file:\n%1").arg(path));
+        return;
+    }
+    while (!file.atEnd()) {
+        if (!file.readLine().contains(kIterationWarning))
+            continue;
+        if (QBX_MessageBox(kIterationQuestion, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes)
+            PostCommand(kLogFileCommand);
+        return;
+    }
+}
+
+void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int index)
+{
+    if (!m_pDoc) {
+        SetContourQuantity(fallbackId);
+        return;
+    }
+    m_pDoc->ReadUserFunctionsFile();
+    // There is no User Data dialog to pick a function from, so -1 shows the fall-back quantity;
+    // so does an index the functions file no longer has.
+    if (index < 0 || index >= int(m_pDoc->GetUserFunctions().size())) {
+        SetContourQuantity(fallbackId);
+        return;
+    }
+    m_nUserDataIndex = index;
+    SetContourQuantity(userDataId);
 }
 
 // ---- hooks

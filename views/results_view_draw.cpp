@@ -321,11 +321,21 @@ void CLumiscopeView::PrepareMeshDrawing(QPainter *painter)
 
 void CLumiscopeView::PrepareContourData(QPainter *painter)
 {
-    Q_UNUSED(painter);
     CResultsMesh *mesh = GetResultsMesh();
     if (!mesh)
         return;
     mesh->SetDisplayOptions(&m_DisplaySettings);
+    // The deformation and flow-vector scales are sized in paper millimetres: without a painter
+    // they are worked out for the window's own resolution.
+    if (painter && painter->device()) {
+        mesh->UpdateVectorScales(painter, *m_pTransform, m_nDataType);
+    } else {
+        QImage client(1, 1, QImage::Format_RGB32);
+        client.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        client.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+        QPainter clientPainter(&client);
+        mesh->UpdateVectorScales(&clientPainter, *m_pTransform, m_nDataType);
+    }
     mesh->PrepareContourData(m_nRefStageAppliesTo, &m_UbiqJoints, &m_ContourSettings, this,
                              m_nStage, m_nRefStage, m_nDataType, UserDataName(), false,
                              m_nStage - 1);
@@ -522,6 +532,7 @@ void CLumiscopeView::mouseReleaseEvent(QMouseEvent *event)
         m_LegendTracker
             = m_legendDragFrom.translated(event->position().toPoint() - m_legendDragStart);
         ClampLegendTracker();
+        SaveLegendHeight();
         Invalidate(true);
         return;
     }
@@ -630,21 +641,11 @@ QString CLumiscopeView::GetDataTipText(QPoint pos)
 
 QString CLumiscopeView::GetDataTipValueText(double x, double y)
 {
-    CResultsMesh *mesh = GetResultsMesh();
     QPointF undeformed(DBL_MAX, DBL_MAX);
     const bool deformed = m_DisplaySettings.m_deform_contours;
-    double value = DBL_MAX;
-    if (mesh) {
-        // The view's own result set answers, whichever view drew last.
-        mesh->SetDisplayOptions(&m_DisplaySettings);
-        mesh->PrepareContourData(m_nRefStageAppliesTo, &m_UbiqJoints, &m_ContourSettings, this,
-                                 m_nStage, m_nRefStage, m_nDataType, UserDataName(), false,
-                                 m_nStage - 1);
-        value = mesh->GetValueAtPoint(x, y, &m_UbiqJoints, UserDataName(), nullptr, nullptr, 0,
-                                      nullptr, nullptr,
-                                      deformed ? m_DisplaySettings.GetDeformationScale() : DBL_MAX,
-                                      deformed ? &undeformed : nullptr);
-    }
+    const double value
+        = GetValueAtPoint(x, y, deformed ? m_DisplaySettings.GetDeformationScale() : DBL_MAX,
+                          deformed ? &undeformed : nullptr);
     QString text = GetDataTitle(m_nDataType);
     if (!(std::abs(value) <= 3.4028235e38)) {
         text += QStringLiteral(" = Undefined ");
@@ -659,6 +660,24 @@ QString CLumiscopeView::GetDataTipValueText(double x, double y)
     else
         text += QString::asprintf("\n(x,y)= (%.3f, %.3f)", x, y);
     return text;
+}
+
+double CLumiscopeView::GetValueAtPoint(double x, double y, double deformationScale,
+                                       QPointF *undeformed)
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return DBL_MAX;
+    // This view's own result set answers, whichever view drew last.
+    PrepareContourData(nullptr);
+    const QString name = UserDataName();
+    // The document answers for its own mesh; a deformed look-up (which the document does not
+    // take) and a mesh given to the view directly are asked of the mesh.
+    const bool deformedLookUp = deformationScale != DBL_MAX && undeformed;
+    if (m_pDoc && m_pDoc->GetResultsMesh() == mesh && !deformedLookUp)
+        return m_pDoc->GetValueAtPoint(x, y, &m_UbiqJoints, name);
+    return mesh->GetValueAtPoint(x, y, &m_UbiqJoints, name, nullptr, nullptr, 0, nullptr, nullptr,
+                                 deformationScale, undeformed);
 }
 
 // ---- zoom

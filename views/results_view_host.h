@@ -44,4 +44,13 @@ public:
 
     // Shows the Stage Settings dialog over the view; true (values updated) on OK.
     virtual bool RunStageSettingsDialog(QWidget *view, CStageSettingsValues &values) = 0;
+
+    // Queues the command for the main frame's routing (active view, its document, the
+    // application). False when the host leaves it to the view, which then routes it itself.
+    virtual bool PostCommand(QWidget *view, int id)
+    {
+        (void)view;
+        (void)id;
+        return false;
+    }
 };

@@ -63,6 +63,12 @@ public:
             values = dialogAnswer;
         return dialogAccepts;
     }
+    std::vector<int> posted;
+    bool PostCommand(QWidget *, int id) override
+    {
+        posted.push_back(id);
+        return true;
+    }
 };
 
 // An opened model with its results mesh built from the same fixture, and a view on it.
@@ -83,12 +89,14 @@ std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &
     m->fx = builder.write(folder + "/model");
     EXPECT_TRUE(m->fx.ok) << m->fx.error.toStdString();
     QStringList messages;
-    QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
-        messages.append(text);
-        return QMessageBox::Ok;
-    });
+    // The test's own handler (if any) answers what the view asks later.
+    QBX_MessageHandler previous
+        = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+              messages.append(text);
+              return QMessageBox::Ok;
+          });
     EXPECT_TRUE(m->doc.OnOpenDocument(m->fx.modelFile)) << messages.join("\n").toStdString();
-    QBX_SetMessageHandler({});
+    QBX_SetMessageHandler(previous);
     if (withMesh && !m->doc.GetResultsMesh()) {
         ConvertStages(m->fx, m->source, folder + "/cache");
         m->mesh = std::make_unique<CResultsMesh>(nullptr, &m->source);
@@ -751,4 +759,160 @@ TEST_F(ResultsViewTest, PrintedPageShowsTheViewsQuantity)
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
     // The window's own picture is drawn again afterwards.
     EXPECT_FALSE(Paint(*m->view).isNull());
+}
+
+// ---- iteration warnings, user data, legend height, vector scales
+
+namespace {
+
+// Answers every message box with the given button and keeps the texts.
+struct MessageRecorder
+{
+    QStringList texts;
+    explicit MessageRecorder(QMessageBox::StandardButton answer)
+    {
+        QBX_SetMessageHandler([this, answer](const QString &text, QMessageBox::StandardButtons) {
+            texts.append(text);
+            return answer;
+        });
+    }
+    ~MessageRecorder() { QBX_SetMessageHandler({}); }
+};
+
+const QString kIterationQuestionStart
+    = QStringLiteral("The number of iterations exceeded the maximum number allowable.");
+
+} // namespace
+
+TEST_F(ResultsViewTest, IterationLimitInTheLogAsksOnceAndYesPostsLogFile)
+{
+    MessageRecorder messages(QMessageBox::Yes);
+    auto m = Open(FixtureBuilder()
+                      .rectangle(ElementKind::Tri3, 4, 2)
+                      .stages(3)
+                      .iterationLimit(2)
+                      .iterationLimit(3),
+                  path("m"));
+    ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(messages.texts[0].startsWith(kIterationQuestionStart));
+    EXPECT_TRUE(
+        messages.texts[0].endsWith("Would you like to view the log file for more details?"));
+    EXPECT_EQ(m->host.posted, std::vector<int>({44055}));
+
+    // A second window on the open model does not ask again.
+    CLumiscopeView second(&m->doc);
+    second.SetHost(&m->host);
+    second.SetResultsMeshOverride(m->mesh.get());
+    second.resize(400, 300);
+    second.OnInitialUpdate();
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(m->host.posted.size(), 1u);
+}
+
+TEST_F(ResultsViewTest, IterationWarningAnsweredNoPostsNothing)
+{
+    MessageRecorder messages(QMessageBox::No);
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).iterationLimit(1),
+                  path("m"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(m->host.posted.empty());
+}
+
+TEST_F(ResultsViewTest, IterationWarningPerModelKind)
+{
+    struct Case
+    {
+        const char *name;
+        FixtureBuilder builder;
+        int questions;
+    };
+    const Case cases[] = {
+        {"converged", FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2), 0},
+        {"groundwater only",
+         FixtureBuilder()
+             .rectangle(ElementKind::Tri3, 4, 2)
+             .groundwater(fixtures::Groundwater::Only)
+             .iterationLimit(1),
+         1},
+        // The log of an archived model is read from the extracted copy.
+        {"archive",
+         FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).iterationLimit(2).archive(),
+         1},
+        // Both logs carry the warning: each is asked about.
+        {"groundwater with stress",
+         FixtureBuilder()
+             .rectangle(ElementKind::Tri3, 4, 2)
+             .groundwater(fixtures::Groundwater::WithStress)
+             .iterationLimit(1),
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder messages(QMessageBox::No);
+        auto m = Open(c.builder, path(c.name));
+        EXPECT_EQ(messages.texts.size(), c.questions) << messages.texts.join("|").toStdString();
+        for (const QString &text : messages.texts)
+            EXPECT_TRUE(text.startsWith(kIterationQuestionStart));
+    }
+}
+
+TEST_F(ResultsViewTest, MissingAnalysisLogIsReportedWithItsPath)
+{
+    MessageRecorder messages(QMessageBox::Ok);
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).logs(false),
+                  path("m"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("Unable to read file:\n"));
+    EXPECT_TRUE(messages.texts[0].endsWith(".log"));
+    EXPECT_TRUE(m->host.posted.empty());
+}
+
+TEST_F(ResultsViewTest, UserFunctionsAreOfferedAndAFunctionGoneFallsBackToSigma1)
+{
+    const QString key = CLumiscopeDoc::BuildSettingsKey(9325);
+    ASSERT_TRUE(WriteUserFunctionsRegistry(
+        key, {{CUserDataFunction::kRegistry, QStringLiteral("Twice S1"), QStringLiteral("2*s1")}}));
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2), path("m"));
+    CLumiscopeView &view = *m->view;
+    const int last = view.GetDataListLastIndex();
+    int id = 0;
+    bool groupEnd = true;
+    EXPECT_EQ(view.GetDataListItem(last, id, groupEnd), "Twice S1");
+    EXPECT_EQ(id, 6018);
+    EXPECT_FALSE(groupEnd);
+
+    view.SelectDataListItem(last);
+    EXPECT_EQ(view.m_nDataType, 6018);
+    EXPECT_EQ(view.m_nUserDataIndex, 0);
+    EXPECT_EQ(view.FindDataListIndex(), last);
+
+    // The function left the settings while the list still offers it.
+    ClearUserFunctionsRegistry(key);
+    view.SelectDataListItem(last);
+    EXPECT_EQ(view.m_nDataType, 6011);
+    view.BuildDataList();
+    EXPECT_EQ(view.GetDataListLastIndex(), last - 1);
+}
+
+TEST_F(ResultsViewTest, LegendHeightIsRememberedForTheNextWindow)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("a"));
+    ASSERT_NE(m->doc.GetLegend(), nullptr);
+    m->view->SetLegendTracker(QRect(40, 20, 126, 200));
+    m->view->SaveLegendHeight();
+
+    auto next = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("b"));
+    EXPECT_EQ(next->view->GetLegendTracker().height(), 200);
+}
+
+TEST_F(ResultsViewTest, PaintBringsTheDeformationScaleUpToDate)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"));
+    CLumiscopeView &view = *m->view;
+    view.m_DisplaySettings.m_deform_mesh = true;
+    view.m_DisplaySettings.m_deformation_scaling = 0;
+    view.m_DisplaySettings.m_deformation_scale_factor = 7.5;
+    view.Invalidate(true);
+    Paint(view);
+    EXPECT_DOUBLE_EQ(view.m_DisplaySettings.GetDeformationScale(), 7.5);
 }
