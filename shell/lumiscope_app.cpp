@@ -21,6 +21,8 @@
 #include "shell/results_window_factories.h"
 #include "shell/settings_keys.h"
 #include "shell/toolbar_resources.h"
+#include "views/support_style_bridge.h"
+#include "views/text_style.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -99,6 +101,10 @@ CLumiscopeApp::CLumiscopeApp()
     CreateTemplates();
     m_documentShell = std::make_unique<CDocumentShell>(*this);
     CLumiscopeDoc::SetShell(m_documentShell.get());
+    // The model and results layers draw bolt and joint captions and flow arrows through the
+    // view layer's styles.
+    InstallSupportLabelBox();
+    InstallFlowArrowPainter();
 }
 
 CLumiscopeApp::~CLumiscopeApp()

@@ -1,4 +1,6 @@
 #include "document/lumiscope_doc.h"
+#include "model/support_view_data.h"
+#include "results/result_line.h"
 #include "shell/lumiscope_app.h"
 #include "shell/settings_keys.h"
 
@@ -95,4 +97,15 @@ TEST_F(AppSettingsKeysTest, DocumentsAskTheRunningApplicationForTheirKeys)
                 << id;
     }
     EXPECT_EQ(CLumiscopeDoc::GetShell(), nullptr);
+}
+
+// The running application hands the view layer's caption box and flow-arrow glyph down to the
+// support entities and the result lines.
+TEST_F(AppSettingsKeysTest, ApplicationInstallsTheViewStylesForEntities)
+{
+    SetFlowArrowPainter({});
+    SetSupportLabelBoxFactory({});
+    CLumiscopeApp app;
+    EXPECT_TRUE(bool(GetFlowArrowPainter()));
+    EXPECT_NE(CreateSupportLabelBox(), nullptr);
 }
