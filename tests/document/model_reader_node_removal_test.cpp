@@ -22,7 +22,10 @@ QByteArray InsertCollapsedNodes(const QByteArray &model, int after)
     const auto renumber = [after](int node) { return node > after ? node + 2 : node; };
     QByteArrayList out;
     enum { Other, NodeList, ElementList } block = Other;
-    for (const QByteArray &line : model.split('\n')) {
+    // The generated model ends its lines with CR LF; the lines are compared without the CR.
+    for (QByteArray line : model.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
         if (line == "nodes:")
             block = NodeList;
         else if (line == "elements:")
