@@ -303,7 +303,12 @@ private:
 bool CJXReaderMesh::ReadMappedRegions(const std::function<bool(QByteArray &)> &readLine)
 {
     CLineSourceDevice device(readLine);
-    return ::ReadMappedRegions(device, m_mappedRegions, m_mappedRegionError);
+    return m_mesh.ReadMappedRegions(device, m_mappedRegionError);
+}
+
+const std::vector<CMappedRegion> &CJXReaderMesh::GetMappedRegions() const
+{
+    return m_mesh.GetMappedRegions();
 }
 
 bool CJXReaderMesh::ReadGroundwaterBoundaryConditions(QBX_FileSection &section, int stages)
@@ -351,4 +356,14 @@ void CJXReaderMesh::MarkBoundaryEdges()
     m_mesh.InvalidateBoundaryIndex();
 }
 
-void CJXReaderMesh::RemoveNode(int) { }
+void CJXReaderMesh::RemoveNode(int node)
+{
+    m_mesh.RemoveNode(node);
+}
+
+int CJXReaderMesh::RemoveNodes(const std::vector<int> &nodes)
+{
+    std::vector<int> refused;
+    m_mesh.RemoveNodes(nodes, &refused);
+    return static_cast<int>(refused.size());
+}

@@ -82,17 +82,20 @@ public:
     // The mesh answers boundary-edge questions from an index over its boundary lists: the index
     // is rebuilt from the lists now complete.
     void MarkBoundaryEdges() override;
+    // The mesh removes the nodes and renumbers every list that holds node indices; a node still
+    // in use stays.
     void RemoveNode(int node) override;
+    int RemoveNodes(const std::vector<int> &nodes) override;
     IModelMesh *GetModelMesh() override { return &m_modelMesh; }
 
-    // The regions of the "mapped meshing regions" section, and why the last read failed.
-    const std::vector<CMappedRegion> &GetMappedRegions() const { return m_mappedRegions; }
+    // The mesh's regions, read from the "mapped meshing regions" section, and why the last read
+    // failed.
+    const std::vector<CMappedRegion> &GetMappedRegions() const;
     const QString &GetMappedRegionError() const { return m_mappedRegionError; }
 
 private:
     JXMesh &m_mesh;
     CMeshSupport &m_support;
     CJXModelMesh m_modelMesh;
-    std::vector<CMappedRegion> m_mappedRegions;
     QString m_mappedRegionError;
 };

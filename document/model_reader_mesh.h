@@ -98,6 +98,18 @@ public:
     virtual void MarkBoundaryEdges() = 0;
     // Destroys the node record; later nodes move down one place.
     virtual void RemoveNode(int node) = 0;
+    // Removes the nodes (given from the highest index down) at once; returns how many of them
+    // could not be removed. This form removes them one at a time.
+    virtual int RemoveNodes(const std::vector<int> &nodes)
+    {
+        int kept = 0;
+        for (int node : nodes) {
+            const int before = GetNumNodes();
+            RemoveNode(node);
+            kept += GetNumNodes() == before ? 1 : 0;
+        }
+        return kept;
+    }
     // The mesh as the model's boundary entities see it; null when the boundaries of the keyed
     // geometry cannot be handed to it.
     virtual IModelMesh *GetModelMesh() { return nullptr; }

@@ -243,10 +243,13 @@ void CModelTextReader::RemoveCollapsedNodes()
         nodes = m_nodesToRemove;
         std::sort(nodes.begin(), nodes.end(), std::greater<>());
     }
-    int kept = 0;
+    // The forces of each node are handed on first; the nodes then go in one removal, which
+    // renumbers the mesh's lists once instead of once per node.
+    std::vector<int> removable;
     for (int node : nodes) {
         if (node < 4 || node >= m_mesh->GetNumNodes())
             continue;
+        removable.push_back(node);
         double fx = 0.0, fy = 0.0;
         bool hasForces = false;
         for (int s = 0; s < m_numStages && !hasForces; ++s)
@@ -268,11 +271,8 @@ void CModelTextReader::RemoveCollapsedNodes()
                 }
             }
         }
-        const int before = m_mesh->GetNumNodes();
-        m_mesh->RemoveNode(node);
-        if (m_mesh->GetNumNodes() == before)
-            ++kept;
     }
+    const int kept = removable.empty() ? 0 : m_mesh->RemoveNodes(removable);
     // Node results are numbered without the collapsed nodes: say so when they stay.
     if (kept > 0)
         Warn(QStringLiteral("%1 nodes of collapsed interfaces could not be removed from the "

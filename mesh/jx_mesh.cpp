@@ -2,6 +2,7 @@
 
 #include "mesh/mesh_support.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -201,4 +202,160 @@ std::size_t JXMesh::GetStageTableBytes() const
     for (const auto &table : m_nodeActivity)
         bytes += table.capacity();
     return bytes;
+}
+
+// ---- node removal
+
+void JXMesh::VisitNodeReferences(const std::function<void(std::int32_t &)> &f,
+                                 const std::function<bool(int)> &visitRecord)
+{
+    ForEachListElement([&](CMeshListElement *e) {
+        for (std::int32_t &corner : e->corners)
+            f(corner);
+        for (std::int32_t &midside : e->midsides)
+            f(midside);
+    });
+    // The pool hands out its records read-only; the mesh owns them.
+    m_edgePool.ForEachLive([&](const CMeshEdge *record) {
+        auto *edge = const_cast<CMeshEdge *>(record);
+        f(edge->nodeA);
+        f(edge->nodeB);
+        f(edge->midside);
+    });
+    for (CMeshElement &element : m_elementTable) {
+        for (std::int32_t &node : element.nodes)
+            f(node);
+    }
+    for (int i = 0; i < GetNumNodes(); ++i) {
+        if (!visitRecord(i))
+            continue;
+        CMeshNode &node = m_nodes[i];
+        f(node.masterIndex);
+        for (std::int32_t &linked : node.linkedNodes)
+            f(linked);
+    }
+    for (CMeshBoundary *list : {&m_external}) {
+        for (std::int32_t &node : list->nodes)
+            f(node);
+    }
+    for (std::vector<CMeshBoundary> *lists : {&m_excavations, &m_internals}) {
+        for (CMeshBoundary &list : *lists) {
+            for (std::int32_t &node : list.nodes)
+                f(node);
+        }
+    }
+    if (m_lowestJointCopyNode >= 0)
+        f(m_lowestJointCopyNode);
+    if (m_highestJointCopyNode >= 0)
+        f(m_highestJointCopyNode);
+    m_support->VisitNodeReferences(f);
+}
+
+int JXMesh::RemoveNodes(std::span<const int> nodes, std::vector<int> *refused)
+{
+    const int count = GetNumNodes();
+    enum : std::uint8_t { Kept = 0, Removed = 1, Refused = 2, Reported = 3 };
+    std::vector<std::uint8_t> state(count, Kept);
+    auto refuse = [refused](int node) {
+        if (refused)
+            refused->push_back(node);
+    };
+    int asked = 0;
+    for (int node : nodes) {
+        if (node < kFrameNodeCount || node >= count) {
+            refuse(node);
+            continue;
+        }
+        if (state[node] != Kept)
+            continue;
+        // A node of a linked-node group is a joint node: the group would lose a member.
+        const CMeshNode &record = m_nodes[node];
+        const bool linked
+            = record.hasLinkedNodes || record.masterIndex >= 0 || !record.linkedNodes.empty();
+        state[node] = linked ? Refused : Removed;
+        asked += linked ? 0 : 1;
+    }
+    if (asked > 0) {
+        // Nodes that anything still refers to stay; the records of the nodes going are not
+        // asked.
+        VisitNodeReferences(
+            [&](std::int32_t &ref) {
+                if (ref >= 0 && ref < count && state[ref] == Removed) {
+                    state[ref] = Refused;
+                    --asked;
+                }
+            },
+            [&](int node) { return state[node] != Removed; });
+    }
+    for (int node : nodes) {
+        if (node >= kFrameNodeCount && node < count && state[node] == Refused) {
+            state[node] = Reported;
+            refuse(node);
+        }
+    }
+    if (asked <= 0)
+        return 0;
+
+    // New index of every node (-1 for the nodes going), and the node records moved down once.
+    std::vector<std::int32_t> newIndex(count, -1);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (state[i] == Removed)
+            continue;
+        newIndex[i] = kept;
+        if (kept != i)
+            m_nodes[kept] = std::move(m_nodes[i]);
+        ++kept;
+    }
+    m_nodes.resize(kept);
+    auto compact = [&](auto &perNode) {
+        if (perNode.size() < static_cast<std::size_t>(count))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            if (newIndex[i] >= 0)
+                perNode[newIndex[i]] = std::move(perNode[i]);
+        }
+        perNode.resize(perNode.size() - (count - kept));
+        return true;
+    };
+    if (!compact(m_fanGaps))
+        m_fanGaps.clear();
+    for (auto &table : m_nodeActivity) {
+        if (!compact(table)) {
+            m_nodeActivity.clear();
+            m_nodeActivityBuilt = false;
+            break;
+        }
+    }
+    m_fanChecks.clear();
+
+    // Every edge is held in the lookup under its node pair: the lookup is emptied, the indices
+    // lowered, and the edges entered again under their new pairs.
+    m_edgeIndex.Clear();
+    VisitNodeReferences(
+        [&](std::int32_t &ref) {
+            if (ref >= 0 && ref < count)
+                ref = newIndex[ref];
+        },
+        [](int) { return true; });
+    m_edgePool.ForEachLive(
+        [&](const CMeshEdge *edge) { m_edgeIndex.Insert(const_cast<CMeshEdge *>(edge)); });
+    // The fan gaps only speed up later fan links: a gap at a node that went is forgotten.
+    for (std::int32_t &gap : m_fanGaps)
+        gap = gap >= 0 && gap < count ? newIndex[gap] : -1;
+    if (m_lastInsertedNode >= 0 && m_lastInsertedNode < count)
+        m_lastInsertedNode = std::max(newIndex[m_lastInsertedNode], 0);
+    m_support->NodesRenumbered();
+
+    m_nodeLocator.Invalidate();
+    m_elementLocator.Invalidate();
+    NodesMoved();
+    BoundariesChanged();
+    return count - kept;
+}
+
+bool JXMesh::RemoveNode(int node)
+{
+    const int one[] = {node};
+    return RemoveNodes(one) == 1;
 }

@@ -233,6 +233,17 @@ public:
     // In every list element (corners and midside nodes) and every edge of the edge queue (end
     // nodes and midside node), each node index above `node` is lowered by one.
     void RenumberAfterNodeRemoval(int node);
+    // Removes the listed nodes (any order; repeats count once) in one pass over the nodes and
+    // one over every list that holds node indices: each later node moves down, and every index
+    // kept by the elements, edges, element table, node records, boundary lists and support
+    // records is lowered to match (the node lists of mapped regions are the mesher's input as
+    // read and are left as they are). A node below 4 or outside the nodes, or one that
+    // anything still refers to (an element, an edge, a boundary list, a support record, a
+    // linked-node group), is not removed and goes into `refused` when given. Returns the number
+    // of nodes removed.
+    int RemoveNodes(std::span<const int> nodes, std::vector<int> *refused = nullptr);
+    // One node; false (the mesh unchanged) when it is refused.
+    bool RemoveNode(int node);
     // Consistency walk for tests: every edge is found under its node pair and in the fans of
     // both its nodes, the lookup holds nothing else, and every fan taken as ordered is. False
     // with a description of the first fault otherwise.
@@ -425,6 +436,13 @@ protected:
                                  int stage) const;
     // A node that carried infinite elements gets another restraint type.
     void RemoveInfiniteNode(int node, int newType);
+
+    // Calls f on every node index the mesh and its support records keep outside the node
+    // records themselves, and on those of the node records for which `visitRecord` is true.
+    // The edges are visited without leaving the edge lookup: a caller that changes them must
+    // rebuild it.
+    void VisitNodeReferences(const std::function<void(std::int32_t &)> &f,
+                             const std::function<bool(int)> &visitRecord);
 
     void WidenExtents(double x, double y);
     // Drops what was derived from the boundary lists; every change of the lists calls it.

@@ -70,6 +70,15 @@ public:
     // Empties every record (the mesh is reset).
     void Clear();
 
+    // ---- node renumbering
+    // Calls f on every mesh node index the support records keep (joint elements at every stage,
+    // liner elements, interfaces, pending liner elements, moment and hinge conditions, springs,
+    // infinite nodes and elements, the copy-node range).
+    void VisitNodeReferences(const std::function<void(std::int32_t &)> &f);
+    // After the mesh changed node indices through VisitNodeReferences: drops the lookups keyed
+    // by node and rebuilds the spring lookup.
+    void NodesRenumbered();
+
     // ---- joint elements (record, model-file operations, stage nodes)
     // The new count; -1 (nothing added) for a node outside the mesh.
     int AddJointElement(int id, int property, int n1, int n2, int n3, int n4, int n5, int n6);
