@@ -122,6 +122,10 @@ public:
     void SetResultsMeshOverride(CResultsMesh *mesh) { m_pMeshOverride = mesh; }
     CModelRecord *GetModelRecord() const;
 
+    // Takes the commands out of the menu and its sub-menus (by the command id each action
+    // carries).
+    static void RemoveMenuCommands(QMenu &menu, const std::vector<int> &commands);
+
     // N (with the strength-reduction stages) and N0 (without); 1 without a document.
     int GetNumStages(bool withStrengthReduction) const;
     bool IsGroundwaterOnly() const;
@@ -203,6 +207,9 @@ public:
     int m_nDataType = 6011;
 
 protected:
+    // The results mesh's popup loses the line commands that do not fit the picked line.
+    void PrepareContextMenu(QMenu &menu) override;
+
     // The user function's name for the user-data ids; empty otherwise.
     QString UserDataName() const;
     void SetStatus(const QString &text);

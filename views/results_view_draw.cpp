@@ -16,12 +16,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -755,4 +757,30 @@ void CLumiscopeView::ZoomExcavation()
     ZoomToWorldRect(l, b, r, t, true);
     for (int i = 0; i < 3; ++i)
         onCommand(resultsview::kZoomOut);
+}
+
+void CCommonLumiscopeView::RemoveMenuCommands(QMenu &menu, const std::vector<int> &commands)
+{
+    if (commands.empty())
+        return;
+    const QList<QAction *> actions = menu.actions();
+    for (QAction *action : actions) {
+        if (QMenu *sub = action->menu()) {
+            RemoveMenuCommands(*sub, commands);
+            continue;
+        }
+        const int id = action->data().toInt();
+        if (id != 0 && std::find(commands.begin(), commands.end(), id) != commands.end())
+            menu.removeAction(action);
+    }
+}
+
+void CCommonLumiscopeView::PrepareContextMenu(QMenu &menu)
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh || GetMenuEntity() != mesh)
+        return;
+    // The mesh works out which line commands fit the picked line.
+    mesh->PrepareContextMenu();
+    RemoveMenuCommands(menu, mesh->GetRemovedContextCommands());
 }

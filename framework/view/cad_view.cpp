@@ -569,9 +569,11 @@ void QBX_ViewCAD::ShowContextMenu(QPoint pos)
         manager->SetInSelectionSet(entity, set, true);
         GetDocument()->UpdateAllViews(nullptr, 0);
     }
+    m_menuEntity = entity;
     PrepareContextMenu(*menu);
     UpdateCursor(pos);
     const int command = TrackPopupMenu(*menu, mapToGlobal(pos));
+    m_menuEntity = nullptr;
     if (entity && manager) {
         manager->SetInSelectionSet(entity, set, wasSelected);
         GetDocument()->UpdateAllViews(nullptr, 0);

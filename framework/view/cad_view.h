@@ -89,6 +89,8 @@ public:
     virtual std::unique_ptr<QMenu> GetEntityContextMenu(QPoint pos, CEntity *&entity);
     virtual std::unique_ptr<QMenu> GetExtraContextMenu(QPoint pos);
     virtual void PrepareContextMenu(QMenu &menu);
+    // The entity whose popup is being prepared or shown; null for other menus.
+    CEntity *GetMenuEntity() const { return m_menuEntity; }
 
     // The data tip now shown; empty when none.
     QString GetDataTipShown() const { return m_dataTip; }
@@ -147,6 +149,7 @@ private:
     CViewTransform m_transform;
     QString m_dataTip;
     CEntity *m_contextEntity = nullptr;
+    CEntity *m_menuEntity = nullptr;
     bool m_captured = false;
     QTimer m_hoverTimer;
     QPoint m_lastMouse;

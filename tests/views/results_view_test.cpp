@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 #include <QTest>
@@ -915,4 +916,23 @@ TEST_F(ResultsViewTest, PaintBringsTheDeformationScaleUpToDate)
     view.Invalidate(true);
     Paint(view);
     EXPECT_DOUBLE_EQ(view.m_DisplaySettings.GetDeformationScale(), 7.5);
+}
+
+// The line commands that do not fit the picked result line leave its popup, sub-menus included.
+TEST(ResultsViewMenus, UnrelatedCommandsLeaveThePopup)
+{
+    QMenu menu;
+    auto add = [](QMenu &to, int id) { to.addAction(QString::number(id))->setData(id); };
+    add(menu, 100);
+    add(menu, 200);
+    QMenu *sub = menu.addMenu("More");
+    add(*sub, 300);
+    add(*sub, 400);
+    CCommonLumiscopeView::RemoveMenuCommands(menu, {200, 400});
+    QStringList left;
+    for (QAction *action : menu.actions())
+        left << action->text();
+    for (QAction *action : sub->actions())
+        left << action->text();
+    EXPECT_EQ(left, QStringList({"100", "More", "300"}));
 }
