@@ -183,6 +183,7 @@ bool CLumiscopeDoc::ReadResultsSteps()
     if (m_stressResults) {
         m_capacityEnvelopes.reset(new CCapacityEnvelopeList(
             &m_modelRecord->GetModelProperties().linerProperties, m_resultsMesh.get()));
+        m_resultsMesh->SetCapacityEnvelopeList(m_capacityEnvelopes.get());
         InitStageSupportRecords();
     }
     reader.GetStageSupportFiles() = SupportResultFiles(false);

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CCapacityEnvelopeList;
 class CContourSettings;
 class CDisplaySettings;
 class IStageResultSource;
@@ -241,6 +242,13 @@ public:
     std::vector<int> GetUnrelatedLineCommands() const;
     void PrepareContextMenu() override { m_removedMenuCommands = GetUnrelatedLineCommands(); }
     const std::vector<int> &GetRemovedContextCommands() const { return m_removedMenuCommands; }
+
+    // ---- capacity envelopes (the document owns the list)
+    void SetCapacityEnvelopeList(CCapacityEnvelopeList *list) { m_capacityEnvelopes = list; }
+    CCapacityEnvelopeList *GetCapacityEnvelopeList() const { return m_capacityEnvelopes; }
+    // True when the liner element's forces in the stage lie outside every selected envelope of
+    // its property; false without a list, for joint sides and for elements not installed.
+    bool IsLinerElementOutsideEnvelope(int element, int stage) const;
     int GetNumParts() const override { return m_pickedPolyline.empty() ? 0 : 1; }
     bool GetPoints(const CViewTransform *viewport, CGeoPointArray &points) const override
     {
@@ -282,6 +290,7 @@ public:
     void SetDrawingOwner(const void *owner) { m_drawingOwner = owner; }
 
 private:
+    CCapacityEnvelopeList *m_capacityEnvelopes = nullptr;
     // The upper level of one set: node vectors, yield markers, the deformed outline, water
     // tables and result lines, then the mesh's label part.
     void DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResultSet &set);

@@ -5,6 +5,7 @@
 #include "framework/view/view_transform.h"
 #include "mesh/liner_records.h"
 #include "mesh/mesh_support.h"
+#include "model/capacity_envelope_list.h"
 
 #include <QPainter>
 
@@ -147,4 +148,9 @@ void CResultsMesh::DrawLinerNodeNumbers(QPainter &dc, const CViewTransform &view
         }
     }
     dc.restore();
+}
+
+bool CResultsMesh::IsLinerElementOutsideEnvelope(int element, int stage) const
+{
+    return IsLinerOutsideSelectedEnvelopes(m_capacityEnvelopes, *this, element, stage);
 }

@@ -96,6 +96,10 @@ TEST_F(ResultLoadingExtrasTest, StressModelGetsGroundElevationLinesAndAnEnvelope
     CQBX_ListDataArray selection;
     EXPECT_FALSE(envelopes->FillSelectionList(selection));
     EXPECT_EQ(envelopes->GetCount(false), 0);
+    // The results mesh asks the document's list for its liner test.
+    ASSERT_NE(doc.GetResultsMesh(), nullptr);
+    EXPECT_EQ(doc.GetResultsMesh()->GetCapacityEnvelopeList(), envelopes);
+    EXPECT_FALSE(doc.GetResultsMesh()->IsLinerElementOutsideEnvelope(0, 0));
     // No finite-element groundwater: no ponded water.
     EXPECT_EQ(CountKind(doc, 1024), 0);
 }
