@@ -186,6 +186,19 @@ void CLumiscopeDoc::OpenInModeler(const QString &path)
         QBX_MessageBox(launch.error);
 }
 
+bool CLumiscopeDoc::IsStageResultEntry(const QString &name)
+{
+    // Stress, strain and groundwater files of the stages and strength-reduction stages: a letter
+    // r, u, f, v or w followed by the stage number.
+    const QString extension = QFileInfo(name).suffix().toLower();
+    if (extension.size() < 3 || !QStringLiteral("rufvw").contains(extension.front()))
+        return false;
+    for (qsizetype i = 1; i < extension.size(); ++i)
+        if (!extension[i].isDigit())
+            return false;
+    return true;
+}
+
 bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
 {
     auto container = std::make_unique<CZipContainer>(m_documentFolder);
@@ -198,6 +211,11 @@ bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
     }
     for (const QString &name : names) {
         QString extracted;
+        // The stage result files, by far the largest entries, are extracted by the result cache
+        // just before each is converted; everything else the open and the commands read is
+        // extracted now.
+        if (IsStageResultEntry(name))
+            continue;
         if (!zip->ExtractEntry(name, extracted, true)) {
             QBX_MessageBox(zip->LastError());
             return false;
@@ -321,14 +339,35 @@ void CLumiscopeDoc::startResultsCache()
 
     ResultCacheFiles files;
     files.layout = {m_quadratic, m_axisymmetric};
+    // From an archive the lists hold entry names: the cache's own reader of the archive (opened
+    // now, so that it keeps reading the archive that was opened) extracts each stage file into
+    // the document's folder when its turn comes.
+    const bool archive = m_locator->HasContainer();
+    auto stageFile = [&](const QString &name) {
+        if (!archive)
+            return m_locator->ResolvePath(name);
+        const qsizetype slash = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/'));
+        return name.mid(slash + 1);
+    };
+    if (archive) {
+        auto zip = std::make_shared<CZipContainer>(m_documentFolder);
+        const bool opened = zip->Open(m_openedPath);
+        files.extractTextFile = [zip, opened](const QString &entry, QString &path, QString &error) {
+            if (opened && zip->ExtractEntry(entry, path, false))
+                return true;
+            error = QStringLiteral("Unable to extract the results file %1 from the archive: %2")
+                        .arg(entry, zip->LastError());
+            return false;
+        };
+    }
     auto family = [&](char letter, char srfLetter, bool present, bool withSrf) {
         QStringList list;
         if (!present)
             return list;
         for (int stage = 1; stage <= m_numStages; ++stage)
-            list << m_locator->ResolvePath(StageFilePath(m_modelFileName, letter, stage));
+            list << stageFile(StageFilePath(m_modelFileName, letter, stage));
         for (int stage = 1; withSrf && stage <= m_srfStages; ++stage)
-            list << m_locator->ResolvePath(StageFilePath(m_modelFileName, srfLetter, stage));
+            list << stageFile(StageFilePath(m_modelFileName, srfLetter, stage));
         return list;
     };
     files.textFiles[0] = family(kStressFamily, 'f', m_stressResults, true);

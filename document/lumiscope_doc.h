@@ -159,9 +159,15 @@ protected:
     virtual bool ReadResults();
     // Reads the support results of every stage tab from its stress cache, asking the cache for
     // each stage and waiting for it. progress, when given, gets the tab just read. False with a
-    // message when a cache file cannot be opened.
+    // message when a cache file cannot be opened. A mesh without support elements (and no joint
+    // boundaries) needs none of it at open: its stages are left to EnsureStageSupportRead.
     bool ReadCachedResults(const SupportMeshCounts &mesh,
                            const std::function<void(int)> &progress = {});
+    // Reads one stage tab's support results from its cache, waiting for the cache; false (with
+    // a message when reportFailure) when the cache file cannot be opened.
+    bool ReadStageSupportFromCache(int stage, const SupportMeshCounts &mesh, bool reportFailure);
+    // Reads a stage tab's support results that the open left for later; nothing when read.
+    void EnsureStageSupportRead(int stage);
     // Reads one stage tab's support records from its open cache file.
     void ReadStageSupportResults(int stage, CTokenFile &cache, const SupportMeshCounts &mesh);
     // Adds the ranges of a range file to the fixed ranges; false when the file cannot be read.
@@ -256,6 +262,9 @@ private:
 
 private:
     bool openArchive(const QString &path, QString &message);
+    // Whether an archive entry is a stage's stress, strain or groundwater file (extracted only
+    // when the result cache converts it).
+    static bool IsStageResultEntry(const QString &name);
     bool locateResultFiles();
     void startResultsCache();
     bool createOverlayEntities();
@@ -277,6 +286,9 @@ private:
     std::vector<LoadStepRecord> m_loadSteps;
     std::vector<FixedRangeRecord> m_fixedRanges;
     std::vector<StageSupportResults> m_stageSupport;
+    // Per stage tab: its support results are still to be read from its cache.
+    std::vector<unsigned char> m_stageSupportPending;
+    SupportMeshCounts m_stageSupportMesh;
 
     std::unique_ptr<CResultsMesh> m_resultsMesh;
     CModelRecord *m_modelRecord = nullptr;

@@ -116,10 +116,27 @@ void CResultCache::run()
                 break;
         }
         const ResultFamily family = ResultFamily(choice.family);
-        const QString text = m_files.textFiles[choice.family][choice.position - 1];
-        const auto outcome
+        QString text = m_files.textFiles[choice.family][choice.position - 1];
+        QString extractionError;
+        bool extracted = false;
+        if (m_files.extractTextFile) {
+            const QString entry = text;
+            text.clear();
+            extracted = m_files.extractTextFile(entry, text, extractionError);
+            if (!extracted)
+                text.clear();
+        }
+        // An entry that cannot be extracted converts like a missing file (an empty cache) and
+        // its stage fails with the extraction's message.
+        auto outcome
             = CResultCacheConverter(m_files.layout, text, CachePath(family, choice.position))
                   .Convert(family);
+        if (extracted)
+            QFile::remove(text);
+        if (!extracted && m_files.extractTextFile) {
+            outcome.textRead = false;
+            outcome.error = extractionError;
+        }
         {
             std::lock_guard lock(m_mutex);
             m_done[choice.family][size_t(choice.position - 1)] = 1;

@@ -26,6 +26,11 @@ struct ResultCacheFiles
     std::array<QStringList, kResultFamilyCount> textFiles;
     // The cache files' path without extension, unique in the temporary folder.
     QString baseName;
+    // Set for a model from an archive: the text file names are then the archive's entry names,
+    // and this makes an entry into a file just before the worker converts it (on the worker
+    // thread): true with the file's path, or false with a message naming the entry. The worker
+    // deletes the file once converted.
+    std::function<bool(const QString &entry, QString &path, QString &error)> extractTextFile;
 };
 
 // The cache extension of a list position: "cacher03", "cacheu12", "cachew01".

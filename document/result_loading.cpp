@@ -15,26 +15,57 @@ bool CLumiscopeDoc::ReadCachedResults(const SupportMeshCounts &mesh,
 {
     const int tabs = get_max_num_stages(true);
     m_stageSupport.assign(size_t(std::max(tabs, 0)), StageSupportResults());
+    m_stageSupportPending.assign(m_stageSupport.size(), 0);
+    m_stageSupportMesh = mesh;
     if (!m_cache)
         return tabs <= 0;
+    // Without joints, liners, liner interfaces or springs the caches hold nothing the open needs:
+    // no stresses to store, no joint or interface to take displacements. The stages convert in
+    // the background; a stage's displacements are read when its boundary measures are asked for.
+    if (!mesh.supportElements && JointsWithResults().empty()) {
+        std::fill(m_stageSupportPending.begin(), m_stageSupportPending.end(), 1);
+        if (progress && tabs > 0)
+            progress(tabs);
+        return true;
+    }
     for (int stage = 1; stage <= tabs; ++stage) {
-        const int position = CachePositionForStage(stage, m_numStages, m_srfList);
-        const QString cachePath = m_cache->CachePath(ResultFamily::Stress, position);
-        CTokenFile cache;
-        // A stage whose text file was missing has a cache without records: it reads as a stage
-        // without support results. The open reports such stages before this is reached.
-        if (position < 1 || !m_cache->EnsureStageCached(ResultFamily::Stress, position)
-            || !cache.Open(cachePath, CTokenFile::kModeRead)) {
-            QBX_MessageBox(QStringLiteral("Unable to open cached results file \"%1\"")
-                               .arg(QDir::toNativeSeparators(cachePath)));
+        if (!ReadStageSupportFromCache(stage, mesh, true))
             return false;
-        }
-        ReadStageSupportResults(stage, cache, mesh);
-        cache.Close();
         if (progress)
             progress(stage);
     }
     return true;
+}
+
+bool CLumiscopeDoc::ReadStageSupportFromCache(int stage, const SupportMeshCounts &mesh,
+                                              bool reportFailure)
+{
+    const int position = CachePositionForStage(stage, m_numStages, m_srfList);
+    const QString cachePath = m_cache->CachePath(ResultFamily::Stress, position);
+    CTokenFile cache;
+    // A stage whose text file was missing has a cache without records: it reads as a stage
+    // without support results. The open reports such stages before this is reached.
+    if (position < 1 || !m_cache->EnsureStageCached(ResultFamily::Stress, position)
+        || !cache.Open(cachePath, CTokenFile::kModeRead)) {
+        if (reportFailure)
+            QBX_MessageBox(QStringLiteral("Unable to open cached results file \"%1\"")
+                               .arg(QDir::toNativeSeparators(cachePath)));
+        return false;
+    }
+    ReadStageSupportResults(stage, cache, mesh);
+    cache.Close();
+    return true;
+}
+
+void CLumiscopeDoc::EnsureStageSupportRead(int stage)
+{
+    if (stage < 1 || stage > int(m_stageSupportPending.size())
+        || !m_stageSupportPending[size_t(stage - 1)] || !m_cache)
+        return;
+    m_stageSupportPending[size_t(stage - 1)] = 0;
+    // A stage that cannot be had keeps no displacements; showing the stage reports it.
+    if (!ReadStageSupportFromCache(stage, m_stageSupportMesh, false))
+        m_stageSupport[size_t(stage - 1)].stage = stage;
 }
 
 void CLumiscopeDoc::ReadStageSupportResults(int stage, CTokenFile &cache,

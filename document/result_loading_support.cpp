@@ -242,6 +242,8 @@ const std::vector<StageSupportRecord> &CLumiscopeDoc::UpdateStageSupportRecords(
     }
     // The displacements of the stage at the boundaries' nodes, from one pass over its records.
     std::unordered_map<int, QPointF> moved;
+    if (stage >= 0)
+        EnsureStageSupportRead(stage + 1);
     if (stage >= 0 && stage < int(m_stageSupport.size())) {
         for (const NodalDisplacementRecord &record :
              m_stageSupport[std::size_t(stage)].displacements)
