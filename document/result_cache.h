@@ -26,6 +26,9 @@ struct ResultCacheFiles
     std::array<QStringList, kResultFamilyCount> textFiles;
     // The cache files' path without extension, unique in the temporary folder.
     QString baseName;
+    // The model file's node and element counts; a stage file naming a number beyond them
+    // fails its stage. Left at -1, numbers are not checked.
+    ResultMeshCounts mesh;
 };
 
 // The cache extension of a list position: "cacher03", "cacheu12", "cachew01".
