@@ -178,3 +178,44 @@ bool ReadGroundwaterSetup(const QString &modelPath, bool &finiteElement)
     });
     return true;
 }
+
+bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
+{
+    enum class Where { Before, Nodes, BetweenLists, Elements, Done } where = Where::Before;
+    int nodeLines = 0;
+    int elementLines = 0;
+    const bool read = forEachLine(modelPath, [&](QByteArrayView line) {
+        switch (where) {
+        case Where::Before:
+            if (startsWithNoCase(line, "nodes:"))
+                where = Where::Nodes;
+            return true;
+        case Where::Nodes:
+            if (line.contains("x:") && line.contains("y:")) {
+                ++nodeLines;
+                return true;
+            }
+            where = Where::BetweenLists;
+            [[fallthrough]];
+        case Where::BetweenLists:
+            if (startsWithNoCase(line, "elements:"))
+                where = Where::Elements;
+            return true;
+        case Where::Elements:
+            if (line.contains("nodes:")) {
+                ++elementLines;
+                return true;
+            }
+            where = Where::Done;
+            return false;
+        case Where::Done:
+            break;
+        }
+        return false;
+    });
+    if (!read || where == Where::Before || where == Where::Nodes || where == Where::BetweenLists)
+        return false;
+    nodes = nodeLines;
+    elements = elementLines;
+    return true;
+}

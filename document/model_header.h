@@ -54,3 +54,9 @@ bool ReadAnalysisHeader(const QString &modelPath, const QString &srfPath, bool &
 // True for a finite-element groundwater analysis ("gw_type: Finite Element Analysis" after the
 // "groundwater setup:" line).
 bool ReadGroundwaterSetup(const QString &modelPath, bool &finiteElement);
+
+// The number of node lines ("x:" and "y:") after the "nodes:" line and of element lines
+// ("nodes:") after the "elements:" line that follows it, as the model reader takes them in: the
+// mesh that stage result files must stay inside. False, with both counts untouched, when the
+// file cannot be read or has no such lists.
+bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements);

@@ -128,9 +128,9 @@ void CResultCache::run()
         }
         // An entry that cannot be extracted converts like a missing file (an empty cache) and
         // its stage fails with the extraction's message.
-        auto outcome
-            = CResultCacheConverter(m_files.layout, text, CachePath(family, choice.position))
-                  .Convert(family);
+        auto outcome = CResultCacheConverter(m_files.layout, text,
+                                             CachePath(family, choice.position), m_files.mesh)
+                           .Convert(family);
         if (extracted)
             QFile::remove(text);
         if (!extracted && m_files.extractTextFile) {

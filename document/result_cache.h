@@ -31,6 +31,9 @@ struct ResultCacheFiles
     // thread): true with the file's path, or false with a message naming the entry. The worker
     // deletes the file once converted.
     std::function<bool(const QString &entry, QString &path, QString &error)> extractTextFile;
+    // The model file's node and element counts; a stage file naming a number beyond them
+    // fails its stage. Left at -1, numbers are not checked.
+    ResultMeshCounts mesh;
 };
 
 // The cache extension of a list position: "cacher03", "cacheu12", "cachew01".

@@ -209,9 +209,10 @@ int elementKind(QByteArrayView header, ResultFamily family)
 class Conversion
 {
 public:
-    Conversion(const ResultRecordLayout &layout, LineSource &lines, CTokenFile &cache,
-               const QString &textPath)
+    Conversion(const ResultRecordLayout &layout, const ResultMeshCounts &mesh, LineSource &lines,
+               CTokenFile &cache, const QString &textPath)
         : m_layout(layout)
+        , m_mesh(mesh)
         , m_lines(lines)
         , m_cache(cache)
         , m_textPath(textPath)
@@ -244,6 +245,10 @@ public:
             // A line without a node number is left out: written as -1 it would end the list.
             if (!scan.readInt(node) || node < 0)
                 continue;
+            if (!m_mesh.HasNode(node)) {
+                missingNode(node);
+                return;
+            }
             if (!(scan.readDouble(first) && scan.readDouble(second)))
                 first = second = 0;
             maxNode = std::max(maxNode, node);
@@ -285,11 +290,20 @@ public:
                 for (int skipped = 0; skipped < 2 && m_lines.next(line); ++skipped) { }
                 continue;
             }
+            // An element number the mesh lacks (-1 would also end the records early).
+            if (!m_mesh.HasElement(element)) {
+                m_error = QStringLiteral("The results file %1 names element %2, which the model "
+                                         "does not have.")
+                              .arg(m_textPath)
+                              .arg(element);
+                return;
+            }
             m_buffer.putInt(element);
             m_buffer.putInt(yield);
             m_buffer.putInt(kind);
             const int points = m_layout.PointsPerElement(kind);
             const int values = m_layout.ValuesPerPoint(kind);
+            const bool nodePoints = pointsAreNodes(kind);
             for (int p = 0; p < points; ++p) {
                 if (!m_lines.next(line)) {
                     m_error = QStringLiteral("The results file %1 ends inside element %2.")
@@ -305,6 +319,10 @@ public:
                     ok = point.readDouble(v[i]);
                 if (!ok)
                     std::fill(std::begin(v), std::end(v), 0.0);
+                if (nodePoints && !m_mesh.HasNode(index)) {
+                    missingNode(index);
+                    return;
+                }
                 m_buffer.putInt(index);
                 m_buffer.putInt(0); // padding, always zero
                 for (int i = 0; i < values; ++i)
@@ -315,6 +333,21 @@ public:
         }
         m_buffer.putInt(-1);
         write();
+    }
+
+    void missingNode(int node)
+    {
+        m_error
+            = QStringLiteral("The results file %1 names node %2, which the model does not have.")
+                  .arg(m_textPath)
+                  .arg(node);
+    }
+
+    // The kinds whose point index is the mesh node the values belong to.
+    static bool pointsAreNodes(int kind)
+    {
+        return kind == kKindTriSolid || kind == kKindSolid || kind == kKindTriWater
+            || kind == kKindWater || kind == kKindSpring;
     }
 
     void dischargeSections()
@@ -355,6 +388,7 @@ public:
 
 private:
     const ResultRecordLayout &m_layout;
+    const ResultMeshCounts &m_mesh;
     LineSource &m_lines;
     CTokenFile &m_cache;
     QString m_textPath;
@@ -397,8 +431,9 @@ int ResultRecordLayout::ValuesPerPoint(int kind) const
 }
 
 CResultCacheConverter::CResultCacheConverter(ResultRecordLayout layout, QString textPath,
-                                             QString cachePath)
+                                             QString cachePath, ResultMeshCounts mesh)
     : m_layout(layout)
+    , m_mesh(mesh)
     , m_textPath(std::move(textPath))
     , m_cachePath(std::move(cachePath))
 {
@@ -422,10 +457,12 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
         outcome.error = QStringLiteral("Unable to open the results file \"%1\".").arg(m_textPath);
     } else {
         LineSource lines(text);
-        Conversion conversion(m_layout, lines, cache, m_textPath);
+        Conversion conversion(m_layout, m_mesh, lines, cache, m_textPath);
         switch (family) {
         case ResultFamily::Stress:
             conversion.nodalBlock();
+            if (conversion.failed())
+                break;
             cacheOk = cacheOk && cache.BeginSection(cachesection::kStresses);
             conversion.elementBlocks(family);
             break;
@@ -434,6 +471,8 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
             break;
         case ResultFamily::Groundwater:
             conversion.nodalBlock();
+            if (conversion.failed())
+                break;
             cacheOk = cacheOk && cache.BeginSection(cachesection::kFluxes);
             conversion.elementBlocks(family);
             if (!conversion.failed()) {

@@ -207,10 +207,7 @@ TEST_F(MainRoadTest, BadInputsGiveTheirMessageAndTheProgramStaysUp)
 // A stage result file naming an element or a node the mesh does not have: the program must say
 // so (naming the file) when it opens the model or at the latest when it shows that stage, rather
 // than show the stage with the records left out.
-// Disabled: the result cache converter and the result set step over such records without a word
-// (document/result_cache_converter.cpp elementBlocks and nodal block, results/result_set.cpp);
-// enable when they report them.
-TEST_F(MainRoadTest, DISABLED_ResultRecordsOutsideTheMeshAreReported)
+TEST_F(MainRoadTest, ResultRecordsOutsideTheMeshAreReported)
 {
     StartApp();
     struct Case
