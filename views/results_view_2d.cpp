@@ -8,7 +8,9 @@
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
+#include "mesh/mesh_support.h"
 #include "model/model_record.h"
+#include "model/traction_group.h"
 #include "results/results_mesh.h"
 #include "views/contour_auto_format.h"
 #include "views/ent_legend.h"
@@ -80,6 +82,10 @@ void CLumiscopeView::OnInitialUpdate()
     m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
     RebuildStageTabs(1);
     m_pTransform->SetSymbolSizeFactor(1.0 / QBX_ViewCAD::kZoomStep);
+    // The coordinate labels keep the style the user last chose (a missing key keeps the
+    // transform's own).
+    if (const QBX_App *app = QBX_App::GetApp())
+        m_pTransform->LoadCoordinateLabelStyle(app->GetRegistryKeyPath(QBX_App::kKeyCoordinates));
     ZoomToWorldRect(0, 0, 20, 20, true);
     // The model, support and load entities read this view's display options from slot 0.
     if (!m_pTransform->GetDataSlot(0))
@@ -192,9 +198,20 @@ void CLumiscopeView::SetPresenceFlags()
     d.m_has_srf_results = entities.ContainsKind(6049);
     d.m_has_midside_nodes = GetResultsMesh() && m_pDoc->IsQuadratic();
     d.m_has_yielded_bolts = m_pDoc->HasBolts();
+    // Distributed loads are the model's traction groups; their arrows scale against the
+    // document's reference load.
+    d.m_has_distributed_loads = HasTractionGroups(entities);
+    if (d.m_has_distributed_loads)
+        d.m_load_scale_values = m_pDoc->GetMaxLoadMagnitude();
     CResultsMesh *mesh = GetResultsMesh();
     if (!mesh)
         return;
+    const CMeshSupport &support = mesh->GetSupport();
+    const bool activeJoints = support.HasActiveJointElements();
+    // Line loads are the loads recorded on mesh edges, present when some stage's sum is not 0.
+    d.m_has_line_loads = mesh->HasNonZeroLoads();
+    d.m_has_liner_moments = support.HasBeamMomentBCs() || support.HasBeamHingeBCs();
+    d.m_has_liners = activeJoints || support.GetNumBeams() > 0;
     // Yielded liners and joints in any stage, counted once per stage when the results were read.
     const CYieldCounts &counts = mesh->GetYieldCounts();
     bool linerYield = false, jointYield = false;
@@ -204,11 +221,16 @@ void CLumiscopeView::SetPresenceFlags()
     }
     d.m_has_yielded_liners = linerYield;
     d.m_has_yielded_joints = d.m_has_joints && jointYield;
-    d.m_has_composite_liners = mesh->HasCompositeLiners();
-    d.m_has_interface_joints = mesh->HasBeamInterfaces();
+    d.m_has_composite_liners = activeJoints || mesh->HasCompositeLiners();
+    d.m_has_interface_joints = activeJoints || mesh->HasBeamInterfaces();
     if (IsFEGroundwater()) {
         d.m_has_ponded_water = entities.ContainsKind(1024);
         d.m_has_discharge_sections = entities.ContainsKind(1025);
+        // Nodes hold total head (1), zero pressure (2), flow (4) and undefined (3) conditions;
+        // edges hold the infiltration kinds.
+        mesh->GetGroundwaterBCKinds(d.m_has_total_head_bc, d.m_has_zero_pressure_bc,
+                                    d.m_has_nodal_flow_bc, d.m_has_infiltration_bc,
+                                    d.m_has_unknown_bc);
     }
 }
 

@@ -6,8 +6,11 @@
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
+#include "framework/app/app.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "framework/settings/registry_key.h"
+#include "mesh/mesh_support.h"
 #include "support/pixel_probe.h"
 #include "support/recording_paint_device.h"
 #include "support/temp_environment.h"
@@ -28,6 +31,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <functional>
 
 using namespace resultsmeshtest;
 using fixtures::ElementKind;
@@ -84,7 +88,8 @@ struct OpenedModel
 };
 
 std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &folder,
-                                  bool withMesh = true, QSize size = {400, 300})
+                                  bool withMesh = true, QSize size = {400, 300},
+                                  const std::function<void(CResultsMesh &)> &prepare = {})
 {
     auto m = std::make_unique<OpenedModel>();
     m->fx = builder.write(folder + "/model");
@@ -106,6 +111,9 @@ std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &
         m->mesh->SetResultStageCount(stages);
         m->mesh->SetTotalStageCount(stages);
     }
+    // The test's changes go into the mesh the view will show.
+    if (CResultsMesh *shown = m->mesh ? m->mesh.get() : m->doc.GetResultsMesh(); prepare && shown)
+        prepare(*shown);
     m->view = std::make_unique<CLumiscopeView>(&m->doc);
     m->view->SetHost(&m->host);
     if (m->mesh)
@@ -916,6 +924,101 @@ TEST_F(ResultsViewTest, PaintBringsTheDeformationScaleUpToDate)
     view.Invalidate(true);
     Paint(view);
     EXPECT_DOUBLE_EQ(view.m_DisplaySettings.GetDeformationScale(), 7.5);
+}
+
+// The first two nodes of element 0: an edge of the mesh.
+std::pair<int, int> FirstEdge(const CResultsMesh &mesh)
+{
+    std::array<std::int32_t, 8> nodes {};
+    int material = 0;
+    EXPECT_GE(mesh.GetElementNodes(0, 0, material, nodes, false), 3);
+    return {nodes[0], nodes[1]};
+}
+
+// Each groundwater condition kind of the mesh lights its own flag, and only that one.
+TEST_F(ResultsViewTest, GroundwaterConditionFlagsFollowTheKindsInTheMesh)
+{
+    struct Case
+    {
+        int type;
+        bool onEdge;
+        std::array<bool, 5> expected; // total head, zero pressure, flow, infiltration, unknown
+    };
+    const Case cases[] = {
+        {CGWBC::None, false, {false, false, false, false, false}},
+        {CGWBC::TotalHead, false, {true, false, false, false, false}},
+        {CGWBC::ElevationHead, false, {false, true, false, false, false}},
+        {CGWBC::Flow, false, {false, false, true, false, false}},
+        {CGWBC::Undefined, false, {false, false, false, false, true}},
+        {CGWBC::NormalInfiltration, true, {false, false, false, true, false}},
+        {CGWBC::VerticalInfiltration, true, {false, false, false, true, false}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto m = Open(FixtureBuilder()
+                          .rectangle(ElementKind::Tri3, 2, 2)
+                          .groundwater(fixtures::Groundwater::Only),
+                      path(QString::number(n++)), true, {400, 300}, [&c](CResultsMesh &mesh) {
+                          for (CMeshNode &node : mesh.GetMutableNodes())
+                              node.groundwater = CStageGWBCs();
+                          const auto [a, b] = FirstEdge(mesh);
+                          CGWBC condition;
+                          condition.type = c.type;
+                          if (!c.onEdge) {
+                              mesh.GetMutableNodes()[std::size_t(a)].groundwater
+                                  = CStageGWBCs(condition);
+                              return;
+                          }
+                          std::vector<int> first {a}, second {b};
+                          std::vector<CMeshEdge *> edges;
+                          ASSERT_GT(mesh.FindEdgesAcrossLinkedNodes(first, second, edges), 0);
+                          edges.front()->groundwater = CStageGWBCs(condition);
+                      });
+        const CDisplaySettings &d = m->view->m_DisplaySettings;
+        EXPECT_EQ((std::array<bool, 5> {d.m_has_total_head_bc, d.m_has_zero_pressure_bc,
+                                        d.m_has_nodal_flow_bc, d.m_has_infiltration_bc,
+                                        d.m_has_unknown_bc}),
+                  c.expected);
+    }
+}
+
+// Loads on mesh edges are line loads; without traction groups there are no distributed loads,
+// and a model without liners or liner conditions offers none of their displays.
+TEST_F(ResultsViewTest, EdgeLoadsAreLineLoadsAndAbsentSupportClearsItsFlags)
+{
+    auto plain = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 2, 2).stages(2), path("a"));
+    const CDisplaySettings &p = plain->view->m_DisplaySettings;
+    EXPECT_FALSE(p.m_has_line_loads);
+    EXPECT_FALSE(p.m_has_distributed_loads);
+    EXPECT_FALSE(p.m_has_liner_moments);
+    EXPECT_FALSE(p.m_has_liners);
+
+    auto loaded = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 2, 2).stages(2), path("b"),
+                       true, {400, 300}, [](CResultsMesh &mesh) {
+                           const auto [a, b] = FirstEdge(mesh);
+                           // No load in stage 1, a load from stage 2 on.
+                           CStagedValue<double> factor(0.0);
+                           factor.SetAtStage(1, true, 1.0);
+                           mesh.GetSupport().SetEdgeLoads(a, b, factor, factor, 0, -10, 2, 1);
+                       });
+    EXPECT_TRUE(loaded->view->m_DisplaySettings.m_has_line_loads);
+    EXPECT_FALSE(loaded->view->m_DisplaySettings.m_has_distributed_loads);
+}
+
+// The coordinate labels take the style stored under the application's settings.
+TEST_F(ResultsViewTest, CoordinateLabelStyleIsReadFromTheApplicationsSettings)
+{
+    QBX_App app;
+    {
+        CRegistryKey key;
+        ASSERT_TRUE(key.Open(app.GetRegistryKeyPath(QBX_App::kKeyCoordinates), true));
+        ASSERT_TRUE(key.WriteBool(QStringLiteral("show"), 1));
+        ASSERT_TRUE(key.WriteInt(QStringLiteral("num decimals"), 5));
+    }
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 2, 2).stages(1), path("m"));
+    EXPECT_TRUE(m->view->m_pTransform->GetShowCoordinateLabels());
+    EXPECT_EQ(m->view->m_pTransform->GetCoordinateLabelStyle().decimals, 5);
 }
 
 // The line commands that do not fit the picked result line leave its popup, sub-menus included.
