@@ -21,7 +21,7 @@
 #include "results/results_mesh.h"
 #include "tests/mesh/mesh_test_support.h"
 
-#include "temp_environment.h"
+#include "document_open_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -30,30 +30,9 @@ using fixtures::FixtureBuilder;
 
 namespace {
 
-class ResultLoadingExtrasTest : public TempEnvironment
+class ResultLoadingExtrasTest : public DocumentOpenEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        SetTempFolderName("QuillmooreTempVexelLumiscope_6");
-        m_oldFileError = SetFileErrorHandler([this](const QString &message) {
-            messages << message;
-            return 9260;
-        });
-        m_oldMessage
-            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-                  messages << text;
-                  return QMessageBox::No;
-              });
-    }
-    void TearDown() override
-    {
-        SetFileErrorHandler(m_oldFileError);
-        QBX_SetMessageHandler(m_oldMessage);
-        SetTempFolderName({});
-        TempEnvironment::TearDown();
-    }
     int CountKind(CLumiscopeDoc &doc, int kind)
     {
         CEntityManager &manager = doc.GetEntityManagerObject();
@@ -62,12 +41,6 @@ protected:
             count += manager.GetEntity(i)->GetKind() == kind ? 1 : 0;
         return count;
     }
-
-    QStringList messages;
-
-private:
-    FileErrorHandler m_oldFileError;
-    QBX_MessageHandler m_oldMessage;
 };
 
 TEST_F(ResultLoadingExtrasTest, StressModelGetsGroundElevationLinesAndAnEnvelopeList)

@@ -16,7 +16,7 @@
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
 
-#include "temp_environment.h"
+#include "document_open_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +30,9 @@ using fixtures::FixtureBuilder;
 
 namespace {
 
-class ResultLoadingOpenTest : public TempEnvironment
+class ResultLoadingOpenTest : public DocumentOpenEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        SetTempFolderName("QuillmooreTempVexelLumiscope_6");
-        m_oldFileError = SetFileErrorHandler([this](const QString &message) {
-            messages << message;
-            return 9260;
-        });
-        m_oldMessage
-            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-                  messages << text;
-                  return QMessageBox::No;
-              });
-    }
-    void TearDown() override
-    {
-        SetFileErrorHandler(m_oldFileError);
-        QBX_SetMessageHandler(m_oldMessage);
-        SetTempFolderName({});
-        TempEnvironment::TearDown();
-    }
-
     // Loads the stage's quantity into the result set of a view, as a results view does.
     bool Prepare(CResultsMesh &mesh, int stage, int dataId)
     {
@@ -64,14 +42,9 @@ protected:
                                        dataId, QString(), false, stage - 1);
     }
 
-    QStringList messages;
     CContourSettings settings;
     CDisplaySettings display;
     int view = 0; // its address identifies the view
-
-private:
-    FileErrorHandler m_oldFileError;
-    QBX_MessageHandler m_oldMessage;
 };
 
 double MeanStressAt(const fixtures::FieldSetup &field, double x, double y)
