@@ -218,18 +218,8 @@ void CJointResults::AccumulateRange(double &minimum, double &maximum, bool &foun
         if (upper < 0 && stage > kLastElementStage)
             break;
         for (int k = 0; k <= upper; ++k) {
-            const double v = GetValue(m_quantity, k, stage);
-            if (!IsSetSupportValue(v))
-                continue;
-            // Both bounds are tested: a value may be the first seen by each of them.
-            if (v < minimum) {
-                minimum = v;
-                foundMinimum = true;
-            }
-            if (v > maximum) {
-                maximum = v;
-                foundMaximum = true;
-            }
+            AccumulateSupportRange(GetValue(m_quantity, k, stage), minimum, maximum, foundMinimum,
+                                   foundMaximum);
         }
     }
 }

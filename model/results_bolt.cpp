@@ -139,18 +139,8 @@ void CResultsBolt::AccumulateRange(double &minimum, double &maximum, bool &found
     for (int stage = std::max(firstStage, 0); stage <= lastStage && IsValidStage(stage); ++stage) {
         const int count = GetElementUpperBound(stage) + 1;
         for (int k = 0; k < count; ++k) {
-            const double v = GetValue(m_quantity, k, stage);
-            if (!IsSetSupportValue(v))
-                continue;
-            // Both bounds are tested: a value may be the first seen by each of them.
-            if (v < minimum) {
-                minimum = v;
-                foundMinimum = true;
-            }
-            if (v > maximum) {
-                maximum = v;
-                foundMaximum = true;
-            }
+            AccumulateSupportRange(GetValue(m_quantity, k, stage), minimum, maximum, foundMinimum,
+                                   foundMaximum);
         }
     }
 }

@@ -92,3 +92,19 @@ inline bool IsSetSupportValue(double v)
 {
     return v < kUnsetSupportValue;
 }
+// Widens the range by a set value; both bounds are tested, since a value may be the first seen
+// by each of them. Unset values are left out.
+inline void AccumulateSupportRange(double v, double &minimum, double &maximum, bool &foundMinimum,
+                                   bool &foundMaximum)
+{
+    if (!IsSetSupportValue(v))
+        return;
+    if (v < minimum) {
+        minimum = v;
+        foundMinimum = true;
+    }
+    if (v > maximum) {
+        maximum = v;
+        foundMaximum = true;
+    }
+}
