@@ -15,6 +15,7 @@
 #include "framework/app/doc.h"
 #include "geometry/manager/entity_manager.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -235,6 +236,26 @@ private:
     bool m_hasNodalForces = false;
     bool m_boltFailure = false;
     // ---- end of loading
+
+    // ---- what the results windows ask of the document
+public:
+    // Set when the model's windows are to close at their next paint (the window clears the
+    // modified flag and asks the main frame to close the document).
+    bool IsCloseRequested() const { return m_closeRequested; }
+    void RequestClose(bool request = true) { m_closeRequested = request; }
+    // The drawing tools and lines files next to the model are read once per model, by the first
+    // window that is set up.
+    bool AreSideFilesPending() const { return m_sideFilesPending; }
+    void SetSideFilesPending(bool pending) { m_sideFilesPending = pending; }
+    // The window that painted the model last (null when it is gone).
+    QObject *GetLastDrawnView() const { return m_lastDrawnView.data(); }
+    void SetLastDrawnView(QObject *view) { m_lastDrawnView = view; }
+
+private:
+    bool m_closeRequested = false;
+    bool m_sideFilesPending = true;
+    QPointer<QObject> m_lastDrawnView;
+    // ---- end of what the results windows ask
 
     // ---- loading (capacity envelopes)
 public:
