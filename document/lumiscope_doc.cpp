@@ -373,7 +373,12 @@ void CLumiscopeDoc::startResultsCache()
 
     ResultCacheFiles files;
     files.layout = {m_quadratic, m_axisymmetric};
-    ReadMeshCounts(modelPath, files.mesh.nodes, files.mesh.elements);
+    // Counted by the first worker: the interface thread goes on reading the model meanwhile.
+    files.countMesh = [modelPath] {
+        ResultMeshCounts counts;
+        ReadMeshCounts(modelPath, counts.nodes, counts.elements);
+        return counts;
+    };
     // From an archive the lists hold entry names: the cache's own reader of the archive (opened
     // now, so that it keeps reading the archive that was opened) extracts each stage file into
     // the document's folder when its turn comes.

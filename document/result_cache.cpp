@@ -162,6 +162,8 @@ void CResultCache::run()
 
 void CResultCache::convert(const Choice &choice)
 {
+    if (m_files.countMesh)
+        std::call_once(m_meshCounted, [this] { m_files.mesh = m_files.countMesh(); });
     const ResultFamily family = ResultFamily(choice.family);
     QString text = m_files.textFiles[choice.family][choice.position - 1];
     QString extractionError;

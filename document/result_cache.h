@@ -35,6 +35,9 @@ struct ResultCacheFiles
     // The model file's node and element counts; a stage file naming a number beyond them
     // fails its stage. Left at -1, numbers are not checked.
     ResultMeshCounts mesh;
+    // When set, gives the counts instead, called once on the first worker that converts (other
+    // workers wait for it): counting the model file's lines then keeps off the calling thread.
+    std::function<ResultMeshCounts()> countMesh;
     // How many files are converted at once; 0 chooses from the machine's cores (1 to 4).
     // extractTextFile must be safe to call from that many threads at once.
     int workers = 0;
@@ -119,4 +122,5 @@ private:
     bool m_started = false;
     int m_activeWorkers = 0;
     std::vector<std::thread> m_workers;
+    std::once_flag m_meshCounted;
 };

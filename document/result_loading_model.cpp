@@ -444,9 +444,9 @@ void CLumiscopeDoc::DetectLoads()
     const CMeshSupport &support = m_resultsMesh->GetSupport();
     m_hasLoads = support.HasEdgeLoads() || HasTractionGroups(m_entities);
     m_hasNodalForces = support.GetNumNodalSprings() > 0;
-    std::vector<CStageNodalForce> forces;
-    for (int stage = 0; stage < m_numStages && !m_hasNodalForces; ++stage)
-        m_hasNodalForces = m_resultsMesh->GetStageNodalForces(stage, forces) > 0;
+    // Every stage lists each node that has nodal forces at all: one pass over the nodes says
+    // whether any stage has some.
+    m_hasNodalForces = m_hasNodalForces || (m_numStages > 0 && m_resultsMesh->HasAnyNodalForces());
     // Load arrows are scaled against the largest traction, else the largest edge load.
     CJXModelMesh modelMesh(*m_resultsMesh, &m_resultsMesh->GetSupport());
     const CLoadReference reference = ComputeLoadReference(m_entities, &modelMesh);

@@ -81,8 +81,8 @@ CJointResultElement::NodeNumbers ToNodeNumbers(const std::vector<int> &nodes)
 
 bool CLumiscopeDoc::NeedsEveryStageAtOpen() const
 {
-    return (m_resultsMesh && SupportMeshCountsOf(*m_resultsMesh).supportElements)
-        || !JointsWithResults().empty() || !m_entities.GetList(kBoltList).empty();
+    return (m_resultsMesh && HasSupportElements(*m_resultsMesh)) || !JointsWithResults().empty()
+        || !m_entities.GetList(kBoltList).empty();
 }
 
 std::vector<CWSJoint *> CLumiscopeDoc::JointsWithResults() const
