@@ -178,6 +178,36 @@ bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &valu
     return false;
 }
 
+bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
+                   QByteArrayView &firstValue, QByteArrayView &secondValue)
+{
+    // One pass doing what GetNamedView does for each name: a token may be the first name's
+    // value and the second name at once.
+    bool named[2] = {false, false};
+    bool found[2] = {false, false};
+    const QByteArrayView names[2] = {first, second};
+    QByteArrayView *values[2] = {&firstValue, &secondValue};
+    qsizetype start = 0;
+    while (start <= line.size() && !(found[0] && found[1])) {
+        qsizetype end = line.indexOf(' ', start);
+        if (end < 0)
+            end = line.size();
+        const QByteArrayView token = TrimView(line.sliced(start, end - start));
+        for (int i = 0; i < 2; ++i) {
+            if (found[i])
+                continue;
+            if (named[i]) {
+                *values[i] = token;
+                found[i] = true;
+            } else if (token == names[i]) {
+                named[i] = true;
+            }
+        }
+        start = end + 1;
+    }
+    return found[0] && found[1];
+}
+
 bool GetNamedValue(QByteArrayView name, QByteArrayView line, QByteArray &value)
 {
     QByteArrayView view;

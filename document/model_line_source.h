@@ -69,6 +69,9 @@ QByteArrayView LineKeyView(QByteArrayView line);
 bool GetNamedValue(QByteArrayView name, QByteArrayView line, QByteArray &value);
 // The same as a view into the line (no copy).
 bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &value);
+// Both names' values in one pass over the line; false unless both are there.
+bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
+                   QByteArrayView &firstValue, QByteArrayView &secondValue);
 bool GetNamedInt(QByteArrayView name, QByteArrayView line, int &value);
 bool GetNamedDouble(QByteArrayView name, QByteArrayView line, double &value);
 bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix);

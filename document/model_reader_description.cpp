@@ -233,7 +233,9 @@ bool CModelTextReader::ReadTextMesh()
         if (!m_source.ReadLine(line))
             return Fail(QStringLiteral("the file ends inside the node list"));
         double x = 0.0, y = 0.0;
-        if (!GetNamedDouble("x:", line, x) || !GetNamedDouble("y:", line, y))
+        QByteArrayView xText, yText;
+        if (!GetNamedViews("x:", "y:", line, xText, yText) || !ScanDouble(xText, x)
+            || !ScanDouble(yText, y))
             break;
         if (++nodeLines % 201 == 0)
             ReportProgress();
