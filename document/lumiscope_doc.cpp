@@ -444,47 +444,46 @@ void CLumiscopeDoc::startResultsCache()
     // A stage file of the main family that fails is named once, on the interface thread, as soon
     // as a worker finds it. The document joins the workers before it goes, and a queued call to
     // a document that has gone is dropped.
+    // A message of an earlier open's cache, still queued when the document opens again, is
+    // dropped by its generation.
     const ResultFamily main = m_stressResults ? ResultFamily::Stress : ResultFamily::Groundwater;
+    const int generation = ++m_cacheGeneration;
     m_cache->SetFailureCallback(
-        [this, main](ResultFamily family, int position, const QString &message) {
+        [this, main, generation](ResultFamily family, int position, const QString &message) {
             if (family != main)
                 return;
             QMetaObject::invokeMethod(
                 this,
-                [this, family, position, message] {
-                    reportStageFailure(int(family), position, message);
+                [this, generation, family, position, message] {
+                    reportStageFailure({generation, int(family), position, message});
                 },
                 Qt::QueuedConnection);
         });
     m_cache->Start();
 }
 
-void CLumiscopeDoc::reportStageFailure(int family, int position, const QString &message)
+void CLumiscopeDoc::reportStageFailure(const StageFailure &failure)
 {
-    const auto key = std::make_pair(family, position);
-    if (m_reportedStageFailures.count(key))
+    const auto key = std::make_pair(failure.family, failure.position);
+    if (failure.generation != m_cacheGeneration || m_reportedStageFailures.count(key))
         return;
     // While the model is being opened the message waits for the open's end (the open says its
     // own messages first; a failed open drops it with the document).
     if (m_loading) {
-        m_heldStageFailures.push_back({family, position, message});
+        m_heldStageFailures.push_back(failure);
         return;
     }
     m_reportedStageFailures.insert(key);
-    QBX_MessageBox(message);
+    QBX_MessageBox(failure.message);
 }
 
 void CLumiscopeDoc::postHeldStageFailures()
 {
-    std::vector<HeldStageFailure> held;
+    std::vector<StageFailure> held;
     held.swap(m_heldStageFailures);
-    for (const HeldStageFailure &failure : held) {
+    for (const StageFailure &failure : held) {
         QMetaObject::invokeMethod(
-            this,
-            [this, failure] {
-                reportStageFailure(failure.family, failure.position, failure.message);
-            },
-            Qt::QueuedConnection);
+            this, [this, failure] { reportStageFailure(failure); }, Qt::QueuedConnection);
     }
 }
 

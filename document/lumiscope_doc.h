@@ -302,7 +302,14 @@ private:
     bool checkArchiveStageEntries();
     void startResultsCache();
     // Says a failed stage file once (on the interface thread; held while the model opens).
-    void reportStageFailure(int family, int position, const QString &message);
+    struct StageFailure
+    {
+        int generation = 0; // of the cache that found it
+        int family = 0;
+        int position = 0;
+        QString message;
+    };
+    void reportStageFailure(const StageFailure &failure);
     void postHeldStageFailures();
     bool createOverlayEntities();
     void takeFileSnapshots();
@@ -314,16 +321,11 @@ private:
     CEntityManager m_entities;
     std::unique_ptr<CModelFileLocator> m_locator;
     std::unique_ptr<CResultCache> m_cache;
-    struct HeldStageFailure
-    {
-        int family = 0;
-        int position = 0;
-        QString message;
-    };
     // The failed stage files already said (family, list position), and those held until the
     // open ends.
     std::set<std::pair<int, int>> m_reportedStageFailures;
-    std::vector<HeldStageFailure> m_heldStageFailures;
+    std::vector<StageFailure> m_heldStageFailures;
+    int m_cacheGeneration = 0;
     CFileSnapshots m_snapshots;
     QString m_documentFolder;
     QString m_openedPath;

@@ -192,6 +192,27 @@ TEST_F(LumiscopeDocTest, TruncatedStageFileIsReportedNotShownEmpty)
     }
 }
 
+// A message queued for a failed stage file of a model that is no longer open is never shown.
+TEST_F(LumiscopeDocTest, FailedStageOfAModelOpenedBeforeIsNotNamedLater)
+{
+    const auto bad = FixtureBuilder()
+                         .rectangle(ElementKind::Tri6, 4, 2)
+                         .stages(3)
+                         .truncatedStage(2)
+                         .write(path("bad"));
+    const auto good
+        = FixtureBuilder().rectangle(ElementKind::Tri6, 4, 2).stages(3).write(path("good"));
+    ASSERT_TRUE(bad.ok && good.ok);
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(bad.modelFile)) << messages.join("\n").toStdString();
+    // Found, and its message queued, before the same document opens another model.
+    EXPECT_FALSE(doc.EnsureStageCached(2, ResultFamily::Stress));
+    ASSERT_TRUE(doc.OnOpenDocument(good.modelFile)) << messages.join("\n").toStdString();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
 TEST_F(LumiscopeDocTest, ArchivesWithAndWithoutResults)
 {
     const auto good = FixtureBuilder()
