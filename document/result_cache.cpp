@@ -112,6 +112,15 @@ bool CResultCache::validPosition(ResultFamily family, int position) const
         && position <= int(m_state[index].size());
 }
 
+bool CResultCache::leadPending() const
+{
+    for (const auto &states : m_state) {
+        if (m_lead >= 1 && m_lead <= int(states.size()) && states[size_t(m_lead - 1)] != kDone)
+            return true;
+    }
+    return false;
+}
+
 CResultCache::Choice CResultCache::choose()
 {
     Choice choice;
@@ -123,11 +132,19 @@ CResultCache::Choice CResultCache::choose()
             m_requests[family] = -1;
         }
     }
+    // The files of the stage shown first, before any other: until they are done, a worker
+    // without one of them waits rather than slow them down.
+    const bool lead = choice.family < 0 && leadPending();
+    for (int family = 0; family < kResultFamilyCount && lead && choice.family < 0; ++family) {
+        if (m_lead <= int(m_state[family].size())
+            && m_state[family][size_t(m_lead - 1)] == kWaiting)
+            choice = {family, m_lead};
+    }
     // Then stage by stage, so that the files a stage needs are ready together.
     size_t longest = 0;
     for (const auto &states : m_state)
         longest = std::max(longest, states.size());
-    for (size_t i = 0; i < longest && choice.family < 0; ++i) {
+    for (size_t i = 0; i < longest && choice.family < 0 && !lead; ++i) {
         for (int family = 0; family < kResultFamilyCount; ++family) {
             if (i < m_state[family].size() && m_state[family][i] == kWaiting) {
                 choice = {family, int(i) + 1};
@@ -145,9 +162,15 @@ void CResultCache::run()
     for (;;) {
         Choice choice;
         {
-            std::lock_guard lock(m_mutex);
-            if (!m_stop)
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
                 choice = choose();
+                // Nothing to take while the first stage's files convert on other workers: wait
+                // for them (or for a request).
+                if (choice.family >= 0 || !leadPending())
+                    break;
+                m_changed.wait(lock);
+            }
         }
         if (choice.family < 0)
             break;
@@ -221,8 +244,11 @@ bool CResultCache::EnsureStageCached(ResultFamily family, int position,
         // A file a worker has taken is finished even when a stop was asked for.
         if (m_activeWorkers == 0 || (m_stop && !converting()))
             return false;
-        if (!converting())
+        if (!converting() && m_requests[index] != position) {
             m_requests[index] = position;
+            // A worker waiting for the first stage's files takes it.
+            m_changed.notify_all();
+        }
         m_changed.wait_for(lock, std::chrono::milliseconds(100));
         if (whileWaiting && !done()) {
             lock.unlock();
@@ -237,9 +263,12 @@ bool CResultCache::EnsureStageCached(ResultFamily family, int position,
 
 void CResultCache::Request(ResultFamily family, int position)
 {
-    std::lock_guard lock(m_mutex);
-    if (validPosition(family, position))
-        m_requests[int(family)] = position;
+    {
+        std::lock_guard lock(m_mutex);
+        if (validPosition(family, position))
+            m_requests[int(family)] = position;
+    }
+    m_changed.notify_all();
 }
 
 void CResultCache::SetConvertedCallback(std::function<void(ResultFamily, int)> callback)

@@ -1,6 +1,7 @@
 // The result cache of a document: worker threads that convert every stage result text file into
-// a cache file, each file once, the file the user asked for first, then the rest in stage order
-// (a stage's stress, strain and groundwater files before the next stage's). The workers end by
+// a cache file, each file once: the file the user asks for first, the files of the stage shown
+// first before any other (the other workers wait for them), then the rest in stage order (a
+// stage's stress, strain and groundwater files before the next stage's). The workers end by
 // themselves when every file is done. The interface thread asks for a stage and waits for it,
 // whichever worker converts it; closing the document stops the workers and joins them before
 // any file is deleted.
@@ -107,6 +108,8 @@ private:
     void run();
     void convert(const Choice &choice);
     Choice choose();
+    // Whether a file of the lead position is not converted yet.
+    bool leadPending() const;
     bool validPosition(ResultFamily family, int position) const;
 
     ResultCacheFiles m_files;
@@ -118,6 +121,9 @@ private:
     std::array<int, kResultFamilyCount> m_requests {-1, -1, -1};
     std::function<void(ResultFamily, int)> m_converted;
     std::function<void(ResultFamily, int, const QString &)> m_failed;
+    // The position whose files are converted before any other's (requests aside): the first
+    // stage, which a document shows first.
+    int m_lead = 1;
     bool m_stop = false;
     bool m_started = false;
     int m_activeWorkers = 0;
