@@ -206,6 +206,36 @@ TEST_F(ResultCacheTest, RequestsThatCanNeverBeServedReturnInsteadOfHanging)
     EXPECT_FALSE(stopped.EnsureStageCached(ResultFamily::Stress, 1)); // never started
 }
 
+// The first stage's files are done before any other file is begun, however many workers there
+// are (the failure of a file is passed on before it counts as done).
+TEST_F(ResultCacheTest, FirstStageFilesAreDoneBeforeAnyOtherBegins)
+{
+    ResultCacheFiles files;
+    for (int family = 0; family < 3; ++family) {
+        for (int position = 1; position <= 4; ++position)
+            files.textFiles[family]
+                << path(QStringLiteral("absent%1.%2").arg(family).arg(position));
+    }
+    files.baseName = path("base");
+    files.workers = 4;
+    std::mutex mutex;
+    std::vector<int> positions;
+    CResultCache cache(files);
+    cache.SetFailureCallback([&](ResultFamily, int position, const QString &) {
+        std::lock_guard lock(mutex);
+        positions.push_back(position);
+    });
+    cache.Start();
+    for (int family = 0; family < 3; ++family) {
+        for (int position = 1; position <= 4; ++position)
+            ASSERT_TRUE(cache.EnsureStageCached(ResultFamily(family), position));
+    }
+    cache.Stop();
+    ASSERT_EQ(positions.size(), 12u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(positions[size_t(i)], 1) << i;
+}
+
 TEST_F(ResultCacheTest, StopDuringConversionJoinsAndLeavesTheRestUnconverted)
 {
     using namespace fixtures;
