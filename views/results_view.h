@@ -238,6 +238,8 @@ public:
     // A printed page shows what the window shows: this view's stage, quantity and legend.
     void OnPrint(QPainter &painter, QPrinter &printer) override;
     void OnUpdate(QBX_View *sender, long hint) override;
+    // An entity given with the update repaints only the part of the window where it lies.
+    void OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject) override;
 
     // --- data list
     void BuildDataList();
@@ -257,11 +259,24 @@ public:
     void SetToolsUnchanged() override { m_bToolsModified = false; }
     bool ImportToolsFile(const QString &path) override;
     bool AreToolsModified() const { return m_bToolsModified; }
+    // Sets the flag of every results view of the document; with notify, the views whose flag
+    // changed have their frame titles redrawn.
+    void SetToolsModified(bool modified, bool notify);
+    // The side files beside the model: the drawing-tools file and the lines file.
+    QString GetToolsFilePath() const;
+    QString GetLinesFilePath() const;
+    // The document holds drawing tools (not counting material queries).
+    bool HasDrawingTools() const;
 
     // --- hooks
     QString GetDataTitle(int dataId) const override;
     int GoToStage(int stage) override;
     void UpdateOptionRollups() override;
+    // The boundaries hide the segments that lie in ground excavated at the visible stage.
+    void UpdateStageBoundaries() override;
+    // True while several results windows show the document, and once more after they went back
+    // to one: the shared boundaries must then be brought to this window's stage before a paint.
+    bool NeedsStageBoundaryUpdate();
     // The range of the current quantity in the visible stage (or over every stage); both
     // DBL_MAX while unknown.
     void GetContourDataRange(bool allStages, double &minimum, double &maximum);
@@ -360,7 +375,14 @@ protected:
     void InvalidateScene() override { m_scene.Invalidate(); }
 
 private:
+    // Reads the model's drawing tools and lines once per document, for its first window.
+    void ReadSideFiles();
+    // What closing the window takes with it: the material queries it made (and, as the last
+    // results window of the model, every query and drawing tool).
+    void DeleteWindowEntities();
     void SetInitialQuantity();
+    // True while the document asks its windows to close (the request is passed on once).
+    bool PassOnCloseRequest();
     void SetPresenceFlags();
     void DrawScene(QPainter &painter);
     void DrawResultsMesh(QPainter &painter, bool mainPart);
@@ -370,6 +392,8 @@ private:
 
     QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
     bool m_initialUpdateDone = false;
+    // The document asked its windows to close and this one has passed the request on.
+    bool m_closePosted = false;
     // A floating legend being dragged: the press point and the frame it started from.
     bool m_draggingLegend = false;
     QPoint m_legendDragStart;

@@ -7,10 +7,12 @@
 #include "framework/settings/number_format.h"
 #include "geometry/algorithms/extents_accumulator.h"
 #include "model/critical_srf_label.h"
+#include "model/discharge_section.h"
 #include "results/results_mesh.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
 #include "views/ent_stress_block.h"
+#include "views/ent_value_labels.h"
 #include "views/results_view_host.h"
 
 #include <QDateTime>
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,6 +94,8 @@ QByteArray EncodeJpeg(const QImage &source, int quality)
 
 void CLumiscopeView::paintEvent(QPaintEvent *)
 {
+    if (PassOnCloseRequest())
+        return;
     QPainter painter(this);
     if (!m_pTransform->IsValid()) {
         painter.fillRect(rect(), Qt::white);
@@ -111,9 +116,26 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
     m_pTransform->DrawRubberBand(painter);
 }
 
+bool CLumiscopeView::PassOnCloseRequest()
+{
+    if (!m_pDoc || !m_pDoc->IsCloseRequested())
+        return false;
+    // The model's windows are to close: nothing is drawn, and the document is closed once the
+    // current event has been handled. Asked once per window, so that a later paint cannot
+    // close whatever window is active by then.
+    if (!m_closePosted) {
+        m_closePosted = true;
+        m_pDoc->SetModifiedFlag(false);
+        PostCommand(QBX_Doc::kFileClose);
+    }
+    return true;
+}
+
 void CLumiscopeView::OnDraw(QPainter &painter)
 {
     if (!m_pTransform->IsValid())
+        return;
+    if (PassOnCloseRequest())
         return;
     m_pTransform->SetOutputMode(m_bGrayscale ? QBX_OutputMode::Greyscale : QBX_OutputMode::Colour);
     PrepareScene(&painter);
@@ -161,6 +183,9 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     if (CResultsMesh *mesh = GetResultsMesh())
         mesh->SetDisplayOptions(nullptr);
     m_pTransform->SetOutputMode(QBX_OutputMode::Colour);
+    // The shared entities now carry this window's values.
+    if (m_pDoc)
+        m_pDoc->SetLastDrawnView(this);
 }
 
 void CLumiscopeView::OnPrint(QPainter &painter, QPrinter &printer)
@@ -241,6 +266,8 @@ void CLumiscopeView::DrawResultsMesh(QPainter &painter, bool mainPart)
 void CLumiscopeView::PrepareScene(QPainter *painter)
 {
     SyncEntityDisplay(painter);
+    if (NeedsStageBoundaryUpdate())
+        UpdateStageBoundaries();
     PrepareMeshDrawing(painter);
 }
 
@@ -285,7 +312,38 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
                 entity->Show();
             else
                 entity->Hide();
+            if (auto *boundary = dynamic_cast<CPolyLine *>(entity))
+                boundary->SetShowVertexMarkers(m_DisplaySettings.m_vertices);
         }
+        // Discharge sections: each one the user has not hidden, while they are shown at all.
+        if (entity->GetKind() == CDischargeSection::kKind) {
+            bool shown = m_DisplaySettings.m_discharge_sections;
+            if (shown && m_DisplaySettings.m_has_discharge_sections) {
+                const auto *section = dynamic_cast<const CDischargeSection *>(entity);
+                const std::vector<int> &hidden = m_DisplaySettings.m_int_list;
+                shown = !section
+                    || std::find(hidden.begin(), hidden.end(), section->GetLumiscopeerId())
+                        == hidden.end();
+            }
+            if (shown)
+                entity->Show();
+            else
+                entity->Hide();
+        }
+        if (entity->GetKind() == CEnt_ValueLabels::kKind) {
+            if (m_DisplaySettings.m_show_pressure_grid)
+                entity->Show();
+            else
+                entity->Hide();
+            if (auto *grid = dynamic_cast<CEnt_ValueLabels *>(entity))
+                grid->SetShowValues(m_DisplaySettings.m_groundwater_grid_values);
+        }
+    }
+    // Without sections to pick from, no section stays hidden one by one.
+    if (!(m_DisplaySettings.m_has_discharge_sections && m_DisplaySettings.m_discharge_sections)
+        && !m_DisplaySettings.m_int_list.empty()) {
+        m_DisplaySettings.m_int_list.clear();
+        UpdateOptionRollups();
     }
     if (CEnt_SRFText *factorText = m_pDoc->GetCriticalFactorText()) {
         if (m_DisplaySettings.m_fos_text_visible)
@@ -303,6 +361,11 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         legend->SetTitleLine1(line1);
         legend->SetTitleLine2(line2);
         legend->SetTitleLine3(units);
+    }
+    // Another window painted since this one: the shared entities take this window's values.
+    if (m_pDoc->GetLastDrawnView() != this) {
+        RefreshQueryEntities();
+        RefreshDynamicText(false);
     }
 }
 
@@ -438,9 +501,32 @@ bool CLumiscopeView::WritePreviewPicture()
 
 void CLumiscopeView::OnUpdate(QBX_View *sender, long hint)
 {
+    OnUpdate(sender, hint, nullptr);
+}
+
+void CLumiscopeView::OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject)
+{
     Q_UNUSED(sender);
-    Q_UNUSED(hint);
-    Invalidate(true);
+    const CEntity *entity = dynamic_cast<const CEntity *>(hintObject);
+    // The entity manager passes the entity that changed as the hint number: it is taken as an
+    // entity only when the document holds an entity at that address.
+    if (!entity && hint != 0 && m_pDoc) {
+        const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount() && !entity; ++i)
+            if (reinterpret_cast<std::intptr_t>(entities.GetEntity(i)) == std::intptr_t(hint))
+                entity = entities.GetEntity(i);
+    }
+    if (!entity || m_drawingScene) {
+        Invalidate(true);
+        return;
+    }
+    // The scene picture is drawn again, but only the entity's part of the window is repainted.
+    QBX_PixelRect r = QBX_PixelRect::Unset();
+    entity->GetScreenRect(r, *m_pTransform, this);
+    const QRect area = r.IsUnset() ? rect() : r.Normalized().ToQRect().intersected(rect());
+    m_scene.Invalidate();
+    if (!area.isEmpty())
+        update(area);
 }
 
 void CLumiscopeView::Invalidate(bool erase)

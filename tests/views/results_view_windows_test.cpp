@@ -1,0 +1,356 @@
+// Several results windows on one model: the side files read by the first window only, what a
+// closing window takes with it, the close request of the document, the coordinate labels of a
+// new window, repaints for one entity, and saving the lines beside the model.
+#include "../results/results_mesh_fixture.h"
+
+#include "document/lumiscope_doc.h"
+#include "framework/app/app.h"
+#include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
+#include "framework/settings/registry_key.h"
+#include "support/temp_environment.h"
+#include "tools/material_query.h"
+#include "tools/measure.h"
+#include "views/results_view.h"
+#include "views/results_view_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTest>
+
+using namespace resultsmeshtest;
+using fixtures::ElementKind;
+using fixtures::FixtureBuilder;
+
+namespace {
+
+class PostingHost : public CResultsViewHost
+{
+public:
+    std::vector<int> posted;
+    int titleUpdates = 0;
+    void SetStatusText(const QString &) override { }
+    void SetCursorCoordinates(double, double) override { }
+    void FillDataTypeCombo() override { }
+    void FocusCommandBox() override { }
+    bool CreatePreviewPictures() const override { return false; }
+    bool SetStageTabs(QWidget *, int, int, int) override { return true; }
+    bool HasStageTabs(QWidget *) const override { return true; }
+    void UpdateFrameTitle(QWidget *) override { ++titleUpdates; }
+    bool RunStageSettingsDialog(QWidget *, CStageSettingsValues &) override { return false; }
+    bool PostCommand(QWidget *, int id) override
+    {
+        posted.push_back(id);
+        return true;
+    }
+};
+
+const char *const kTwoLines = "2\n2\n"
+                              "iso\n\n\n255 0 0\n1.5\n1\nfirst\n-1\n0\n1\n2\n1 0 0 1 1\n"
+                              "flow\n\n\n0 0 255\n0\n1\nsecond\n-1\n0\n1\n2\n1 1 1 2 2\n";
+
+// A model on disk, its document (on the heap, as the program keeps it) and a results mesh.
+class ResultsWindowsTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        SetTempFolderName("QuillmooreTempVexelLumiscope_6");
+    }
+    void TearDown() override
+    {
+        views.clear();
+        delete doc.data();
+        mesh.reset();
+        SetTempFolderName({});
+        TempEnvironment::TearDown();
+    }
+
+    // Writes the model (and, when given, its lines file) and opens it.
+    void OpenModel(const QByteArray &linesFile = {})
+    {
+        fx = FixtureBuilder().rectangle(ElementKind::Tri3, 2, 2).stages(1).write(path("m/model"));
+        ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+        if (!linesFile.isNull()) {
+            QFile file(LinesPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(linesFile);
+        }
+        doc = new CLumiscopeDoc;
+        QBX_MessageHandler previous = QBX_SetMessageHandler(
+            [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
+        ASSERT_TRUE(doc->OnOpenDocument(fx.modelFile));
+        QBX_SetMessageHandler(previous);
+        if (!doc->GetResultsMesh()) {
+            ConvertStages(fx, source, path("cache"));
+            mesh = std::make_unique<CResultsMesh>(nullptr, &source);
+            FillMesh(*mesh, fx.mesh);
+            mesh->SetResultStageCount(1);
+            mesh->SetTotalStageCount(1);
+        }
+    }
+    QString LinesPath() const
+    {
+        QString model = fx.modelFile;
+        return model.left(model.lastIndexOf('.')) + ".klf";
+    }
+    CResultsMesh *Mesh() { return mesh ? mesh.get() : doc->GetResultsMesh(); }
+
+    CLumiscopeView *NewWindow(CResultsViewHost *host = nullptr)
+    {
+        auto view = std::make_unique<CLumiscopeView>(doc.data());
+        view->SetHost(host ? host : &hostOfAll);
+        if (mesh)
+            view->SetResultsMeshOverride(mesh.get());
+        view->resize(300, 200);
+        view->OnInitialUpdate();
+        views.push_back(std::move(view));
+        return views.back().get();
+    }
+    void CloseWindow(CLumiscopeView *view)
+    {
+        for (auto it = views.begin(); it != views.end(); ++it)
+            if (it->get() == view) {
+                views.erase(it);
+                return;
+            }
+    }
+
+    CEntity *AddQuery(QBX_ViewWindow *owner)
+    {
+        auto query = std::make_unique<CMaterialQuery>();
+        query->SetLevel(CMaterialQuery::kFinishedLevel);
+        query->SetOwnerWindow(owner);
+        return doc->GetEntityManagerObject().AddEntity(std::move(query), false);
+    }
+    CEntity *AddTool(QBX_ViewWindow *owner)
+    {
+        std::unique_ptr<CMeasure> tool = CMeasure::Create(CMeasure::kLine);
+        tool->SetStartPoint(0, 0);
+        tool->SetOwner(owner);
+        return doc->GetEntityManagerObject().AddEntity(std::move(tool), false);
+    }
+    bool Holds(const CEntity *entity) { return doc->GetEntityManagerObject().Contains(entity); }
+
+    fixtures::FixtureResult fx;
+    QPointer<CLumiscopeDoc> doc;
+    CountingSource source;
+    std::unique_ptr<CResultsMesh> mesh;
+    PostingHost hostOfAll;
+    std::vector<std::unique_ptr<CLumiscopeView>> views;
+};
+
+} // namespace
+
+TEST_F(ResultsWindowsTest, SideFilesAreReadOncePerModelByItsFirstWindow)
+{
+    OpenModel(kTwoLines);
+    ASSERT_TRUE(doc->AreSideFilesPending());
+    NewWindow();
+    ASSERT_EQ(Mesh()->GetResultLines().size(), 2u);
+    EXPECT_EQ(Mesh()->GetResultLines()[0]->GetName(), "first");
+    EXPECT_FALSE(doc->AreSideFilesPending());
+    // A second window on the model does not read the lines again.
+    NewWindow();
+    EXPECT_EQ(Mesh()->GetResultLines().size(), 2u);
+}
+
+TEST_F(ResultsWindowsTest, DamagedLinesFileIsReportedOnceAndTheWindowOpens)
+{
+    OpenModel(QByteArray("7\n1\n"));
+    QStringList messages;
+    QBX_MessageHandler previous
+        = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+              messages.append(text);
+              return QMessageBox::No;
+          });
+    CLumiscopeView *view = NewWindow();
+    NewWindow();
+    QBX_SetMessageHandler(previous);
+    const QStringList versionMessages = messages.filter("Expecting version 2");
+    ASSERT_EQ(versionMessages.size(), 1);
+    EXPECT_TRUE(versionMessages[0].endsWith("Found version:\n7"));
+    EXPECT_TRUE(Mesh()->GetResultLines().empty());
+    EXPECT_TRUE(view->m_bInitialised);
+}
+
+TEST_F(ResultsWindowsTest, ModelWithoutLinesFileOpensSilently)
+{
+    OpenModel();
+    QStringList messages;
+    QBX_MessageHandler previous
+        = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+              messages.append(text);
+              return QMessageBox::No;
+          });
+    NewWindow();
+    QBX_SetMessageHandler(previous);
+    EXPECT_TRUE(messages.filter("lines file").isEmpty());
+    EXPECT_TRUE(Mesh()->GetResultLines().empty());
+}
+
+TEST_F(ResultsWindowsTest, ClosingASecondWindowTakesOnlyItsOwnQueries)
+{
+    OpenModel();
+    CLumiscopeView *first = NewWindow();
+    CLumiscopeView *second = NewWindow();
+    CEntity *firstQuery = AddQuery(first);
+    CEntity *secondQuery = AddQuery(second);
+    CEntity *secondTool = AddTool(second);
+    doc->SetSelectedTool(secondQuery);
+    doc->SetInputView(second);
+
+    CloseWindow(second);
+    EXPECT_TRUE(Holds(firstQuery));
+    EXPECT_FALSE(Holds(secondQuery));
+    EXPECT_EQ(doc->GetSelectedTool(), nullptr);
+    EXPECT_FALSE(doc->IsInputView(second));
+    // The model's drawing tools stay, no longer tied to the closed window.
+    ASSERT_TRUE(Holds(secondTool));
+    EXPECT_EQ(secondTool->GetOwnerWindow(), nullptr);
+
+    // The last window takes every query and drawing tool with it.
+    CloseWindow(first);
+    EXPECT_FALSE(Holds(firstQuery));
+    EXPECT_FALSE(Holds(secondTool));
+    EXPECT_NE(doc->GetPendingQuery(), nullptr);
+}
+
+TEST_F(ResultsWindowsTest, CloseRequestClosesTheModelWithoutDrawing)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    doc->SetModifiedFlag(true);
+    doc->RequestClose();
+    view->grab();
+    EXPECT_EQ(view->GetSceneRenderCount(), 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(hostOfAll.posted, std::vector<int> {QBX_Doc::kFileClose});
+    // Asked once: a later paint cannot close whichever model is active by then.
+    view->grab();
+    EXPECT_EQ(hostOfAll.posted.size(), 1u);
+}
+
+TEST_F(ResultsWindowsTest, CloseRequestWithoutAFrameClosesTheWindowsOwnModel)
+{
+    OpenModel();
+    struct LeavesRouting : PostingHost
+    {
+        bool PostCommand(QWidget *, int) override { return false; }
+    } host;
+    CLumiscopeView *view = NewWindow(&host);
+    doc->RequestClose();
+    view->grab();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(doc.isNull());
+    EXPECT_EQ(view->GetLumiscopeDoc(), nullptr);
+}
+
+TEST_F(ResultsWindowsTest, PaintMakesTheWindowTheLastDrawnOne)
+{
+    OpenModel();
+    CLumiscopeView *first = NewWindow();
+    CLumiscopeView *second = NewWindow();
+    first->grab();
+    EXPECT_EQ(doc->GetLastDrawnView(), first);
+    second->grab();
+    EXPECT_EQ(doc->GetLastDrawnView(), second);
+}
+
+TEST_F(ResultsWindowsTest, CoordinateLabelsAreOnUntilTheStoredChoiceSaysOtherwise)
+{
+    OpenModel();
+    EXPECT_TRUE(NewWindow()->m_pTransform->GetShowCoordinateLabels());
+    QBX_App app;
+    {
+        CRegistryKey key;
+        ASSERT_TRUE(key.Open(app.GetRegistryKeyPath(QBX_App::kKeyCoordinates), true));
+        ASSERT_TRUE(key.WriteBool(QStringLiteral("show"), 0));
+    }
+    EXPECT_FALSE(NewWindow()->m_pTransform->GetShowCoordinateLabels());
+}
+
+TEST_F(ResultsWindowsTest, UpdateForOneEntityRepaintsOnlyWhereItLies)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+
+    struct PaintSpy : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } spy;
+    view->installEventFilter(&spy);
+
+    // A small tool near the middle of the model.
+    auto tool = CMeasure::Create(CMeasure::kLine);
+    CEntity *entity = tool.get();
+    tool->SetStartPoint(0.5, 0.5);
+    tool->SetEndPoint(0.6, 0.6);
+    tool->RecalcExtents();
+    doc->GetEntityManagerObject().AddEntity(std::move(tool), false);
+    QBX_PixelRect expected;
+    entity->GetScreenRect(expected, *view->m_pTransform, view);
+    ASSERT_LT(expected.Width(), view->width() / 2);
+
+    // The first paint zooms to the model and paints everything again.
+    QCoreApplication::processEvents();
+    spy.painted = QRegion();
+    doc->GetEntityManagerObject().NotifyEntityChanged(entity);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(spy.painted.isEmpty());
+    EXPECT_EQ(spy.painted.boundingRect(),
+              expected.Normalized().ToQRect().intersected(view->rect()));
+    EXPECT_NE(spy.painted.boundingRect(), view->rect());
+
+    // An update without an entity repaints the whole window.
+    spy.painted = QRegion();
+    doc->UpdateAllViews(nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.painted.boundingRect(), view->rect());
+    view->removeEventFilter(&spy);
+}
+
+TEST_F(ResultsWindowsTest, SavingToolsAndLinesWritesTheLinesFileBesideTheModel)
+{
+    OpenModel();
+    CLumiscopeView *first = NewWindow();
+    CLumiscopeView *second = NewWindow();
+    {
+        QFile file(path("lines.klf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTwoLines);
+    }
+    ASSERT_TRUE(Mesh()->ReadLinesFile(path("lines.klf")));
+    const int titleUpdates = hostOfAll.titleUpdates;
+    first->SetToolsModified(true, true);
+    EXPECT_TRUE(second->AreToolsModified());
+    // Both windows show the change in their titles; setting it again changes nothing.
+    EXPECT_EQ(hostOfAll.titleUpdates, titleUpdates + 2);
+    first->SetToolsModified(true, true);
+    EXPECT_EQ(hostOfAll.titleUpdates, titleUpdates + 2);
+
+    ASSERT_TRUE(first->SaveToolsAndLines());
+    EXPECT_FALSE(first->AreToolsModified());
+    EXPECT_FALSE(second->AreToolsModified());
+    // Without drawing tools only the lines file is written.
+    EXPECT_FALSE(QFile::exists(first->GetToolsFilePath()));
+    CResultsMesh copy {nullptr, nullptr};
+    ASSERT_TRUE(copy.ReadLinesFile(LinesPath()));
+    EXPECT_EQ(copy.GetResultLines().size(), 2u);
+    EXPECT_EQ(first->GetLinesFilePath(), LinesPath());
+}
