@@ -491,11 +491,15 @@ void CLumiscopeView::DeleteWindowEntities()
     std::vector<CEntity *> doomed;
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         CEntity *entity = entities.GetEntity(i);
-        const bool query = entity->GetKind() == CMaterialQuery::kQueryEntityKind
+        // The query and the tool being built are the document's own and cannot be picked.
+        const bool pickable = entity->IsSelectable() && entity != m_pDoc->GetNewTool()
+            && entity != m_pDoc->GetPendingQuery();
+        const bool query = pickable && entity->GetKind() == CMaterialQuery::kQueryEntityKind
             && entity->GetLevel() == CMaterialQuery::kFinishedLevel;
-        const bool tool = entity->GetKind() == CMeasure::kToolEntityKind
-            || (entity->GetKind() == CMaterialQuery::kQueryEntityKind
-                && entity->GetLevel() == CMeasure::kToolLevel);
+        const bool tool = pickable
+            && (entity->GetKind() == CMeasure::kToolEntityKind
+                || (entity->GetKind() == CMaterialQuery::kQueryEntityKind
+                    && entity->GetLevel() == CMeasure::kToolLevel));
         if (query && (!otherResultsView || entity->GetOwnerWindow() == this))
             doomed.push_back(entity);
         else if (tool && !otherResultsView)

@@ -354,3 +354,17 @@ TEST_F(ResultsWindowsTest, SavingToolsAndLinesWritesTheLinesFileBesideTheModel)
     EXPECT_EQ(copy.GetResultLines().size(), 2u);
     EXPECT_EQ(first->GetLinesFilePath(), LinesPath());
 }
+
+TEST_F(ResultsWindowsTest, SharedBoundariesFollowEachWindowWhileSeveralAreOpen)
+{
+    OpenModel();
+    CLumiscopeView *first = NewWindow();
+    EXPECT_FALSE(first->NeedsStageBoundaryUpdate());
+    CLumiscopeView *second = NewWindow();
+    EXPECT_TRUE(first->NeedsStageBoundaryUpdate());
+    EXPECT_TRUE(second->NeedsStageBoundaryUpdate());
+    // Once more after going back to one window, so that it takes its own stage again.
+    CloseWindow(second);
+    EXPECT_TRUE(first->NeedsStageBoundaryUpdate());
+    EXPECT_FALSE(first->NeedsStageBoundaryUpdate());
+}
