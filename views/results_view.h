@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class CEnt_StressBlock;
 class CLumiscopeDoc;
 class CModelRecord;
 class CResultsMesh;
@@ -383,6 +384,7 @@ private:
     void SetInitialQuantity();
     // True while the document asks its windows to close (the request is passed on once).
     bool PassOnCloseRequest();
+    void SyncStressBlock(CEnt_StressBlock &block) const;
     void SetPresenceFlags();
     void DrawScene(QPainter &painter);
     void DrawResultsMesh(QPainter &painter, bool mainPart);

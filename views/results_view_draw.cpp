@@ -8,6 +8,8 @@
 #include "geometry/algorithms/extents_accumulator.h"
 #include "model/critical_srf_label.h"
 #include "model/discharge_section.h"
+#include "model/model_record.h"
+#include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
@@ -302,9 +304,14 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     };
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         CEntity *entity = entities.GetEntity(i);
-        // The stress block is drawn (and picked) only while the view shows it.
-        if (entity->GetKind() == CEnt_StressBlock::kKind)
+        // The stress block is drawn (and picked) only while the view shows it, with the joint
+        // sets of the ubiquitous-joint quantity and the seismic load from the stage that
+        // applies it.
+        if (entity->GetKind() == CEnt_StressBlock::kKind) {
             entity->SetSelectable(m_ViewItems.m_bShowStressBlock);
+            if (auto *block = dynamic_cast<CEnt_StressBlock *>(entity))
+                SyncStressBlock(*block);
+        }
         for (const auto &[kind, flag] : kBoundaryKinds) {
             if (entity->GetKind() != kind)
                 continue;
@@ -339,6 +346,12 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
                 grid->SetShowValues(m_DisplaySettings.m_groundwater_grid_values);
         }
     }
+    if (CGroundElevationText *ground = m_pDoc->GetGroundElevationText()) {
+        if (m_ViewItems.m_bShowGroundLevel)
+            ground->Show();
+        else
+            ground->Hide();
+    }
     // Without sections to pick from, no section stays hidden one by one.
     if (!(m_DisplaySettings.m_has_discharge_sections && m_DisplaySettings.m_discharge_sections)
         && !m_DisplaySettings.m_int_list.empty()) {
@@ -367,6 +380,25 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         RefreshQueryEntities();
         RefreshDynamicText(false);
     }
+}
+
+void CLumiscopeView::SyncStressBlock(CEnt_StressBlock &block) const
+{
+    if (const CModelRecord *record = GetModelRecord()) {
+        const CModelSettings &settings = record->GetModelSettings();
+        block.SetSeismicShown(!settings.HasSeismicStage()
+                              || m_nStage >= settings.GetSeismicStage());
+    }
+    if (!m_ViewItems.m_bShowStressBlock)
+        return;
+    if (m_nDataType != dataid::kUbiquitousJointsFactor) {
+        block.SetJointSetLines(0, {0, 0, 0});
+        return;
+    }
+    const std::array<double, 3> angles
+        = {m_UbiqJoints.sets[0].inclination, m_UbiqJoints.sets[1].inclination,
+           m_UbiqJoints.sets[2].inclination};
+    block.SetJointSetLines(std::clamp(m_UbiqJoints.numSets, 0, 3), angles);
 }
 
 void CLumiscopeView::PrepareMeshDrawing(QPainter *painter)

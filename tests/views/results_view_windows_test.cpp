@@ -8,9 +8,11 @@
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
 #include "framework/settings/registry_key.h"
+#include "results/ground_elevation_text.h"
 #include "support/temp_environment.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
+#include "views/ent_stress_block.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -367,4 +369,39 @@ TEST_F(ResultsWindowsTest, SharedBoundariesFollowEachWindowWhileSeveralAreOpen)
     CloseWindow(second);
     EXPECT_TRUE(first->NeedsStageBoundaryUpdate());
     EXPECT_FALSE(first->NeedsStageBoundaryUpdate());
+}
+
+TEST_F(ResultsWindowsTest, StressBlockShowsTheJointSetsOfTheUbiquitousJointQuantityOnly)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    CEnt_StressBlock *block = nullptr;
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount() && !block; ++i)
+        block = dynamic_cast<CEnt_StressBlock *>(entities.GetEntity(i));
+    ASSERT_NE(block, nullptr);
+    view->m_UbiqJoints.numSets = 2;
+    view->m_UbiqJoints.sets[0].inclination = 30;
+    view->m_UbiqJoints.sets[1].inclination = 120;
+    view->SetContourQuantity(6019);
+    view->grab();
+    EXPECT_EQ(block->GetJointSetCount(), 2);
+    view->SetContourQuantity(6011);
+    view->grab();
+    EXPECT_EQ(block->GetJointSetCount(), 0);
+}
+
+TEST_F(ResultsWindowsTest, GroundLevelTextFollowsTheWindowsSwitch)
+{
+    OpenModel();
+    CGroundElevationText *ground = doc->GetGroundElevationText();
+    if (!ground)
+        GTEST_SKIP() << "the model has no ground elevation text";
+    CLumiscopeView *view = NewWindow();
+    view->grab();
+    EXPECT_FALSE(ground->IsVisible());
+    view->m_ViewItems.m_bShowGroundLevel = true;
+    view->Invalidate(true);
+    view->grab();
+    EXPECT_TRUE(ground->IsVisible());
 }
