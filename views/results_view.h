@@ -298,6 +298,10 @@ public:
     // --- drawing
     void PrepareScene(QPainter *painter);
     void SyncEntityDisplay(QPainter *painter);
+    // Bolts and joints take this window's stage, yield marks, numbers and value diagrams; the
+    // diagrams of one kind share one scale.
+    void SyncBoltDisplay();
+    void SyncJointDisplay();
     void PrepareMeshDrawing(QPainter *painter);
     void PrepareContourData(QPainter *painter);
     bool IsStrengthFactorMode() const;

@@ -9,6 +9,8 @@
 #include "model/critical_srf_label.h"
 #include "model/discharge_section.h"
 #include "model/model_record.h"
+#include "model/results_bolt.h"
+#include "model/ws_joint.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "views/ent_axis.h"
@@ -16,6 +18,7 @@
 #include "views/ent_stress_block.h"
 #include "views/ent_value_labels.h"
 #include "views/results_view_host.h"
+#include "views/support_style_bridge.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -293,6 +296,8 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         m_pTransform->UpdateSymbolScaleFromExtents(extent->GetLeft(), extent->GetTop(),
                                                    extent->GetRight(), extent->GetBottom(), *this,
                                                    GetRulerMargins());
+    SyncBoltDisplay();
+    SyncJointDisplay();
     // Boundaries by kind: excavation, external, stage, material, structural, joint.
     static constexpr std::pair<int, bool CDisplaySettings::*> kBoundaryKinds[] = {
         {1002, &CDisplaySettings::m_bound_visible_excavation},
@@ -380,6 +385,109 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         RefreshQueryEntities();
         RefreshDynamicText(false);
     }
+}
+
+namespace {
+
+// The value range of the support quantity shown in one stage and over every stage, and the
+// entities holding the stage's extremes: every diagram is drawn to one scale, and only the
+// extreme ones label their peak.
+struct SupportRanges
+{
+    double stageMinimum = DBL_MAX, stageMaximum = -DBL_MAX;
+    double allMinimum = DBL_MAX, allMaximum = -DBL_MAX;
+    const void *minimumHolder = nullptr;
+    const void *maximumHolder = nullptr;
+
+    template<typename Support>
+    void Add(const Support &support, int stage, int firstStage, int lastStage)
+    {
+        bool foundMinimum = false, foundMaximum = false;
+        support.AccumulateRange(stageMinimum, stageMaximum, foundMinimum, foundMaximum, stage,
+                                stage);
+        if (foundMinimum)
+            minimumHolder = &support;
+        if (foundMaximum)
+            maximumHolder = &support;
+        bool allMinimumFound = false, allMaximumFound = false;
+        support.AccumulateRange(allMinimum, allMaximum, allMinimumFound, allMaximumFound,
+                                firstStage, lastStage);
+    }
+    template<typename Support> void Apply(Support &support) const
+    {
+        support.SetValueRange(stageMinimum, stageMaximum, minimumHolder == &support,
+                              maximumHolder == &support, allMinimum, allMaximum);
+    }
+};
+
+} // namespace
+
+void CLumiscopeView::SyncBoltDisplay()
+{
+    if (!m_pDoc)
+        return;
+    const CDisplaySettings &d = m_DisplaySettings;
+    const CValueDiagramStyle &style = m_ShowValues.m_styles[CSupportValueSettings::kBolts];
+    const CSupportDiagramStyle diagram = MakeSupportDiagramStyle(style);
+    const int stage = m_nStage - 1;
+    std::vector<CResultsBolt *> shown;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        auto *bolt = dynamic_cast<CResultsBolt *>(entities.GetEntity(i));
+        if (!bolt)
+            continue;
+        bolt->SetSecondStage(m_nRefStage - 1);
+        if (d.m_bolts && (bolt->IsInstalled(stage) || !d.m_installed_items_only)) {
+            bolt->Show();
+            shown.push_back(bolt);
+        } else {
+            bolt->Hide();
+        }
+        bolt->SetDiagramStyle(diagram);
+        bolt->SetQuantity(m_ShowValues.m_bolt_quantity);
+        bolt->SetDisplayFlags(d.m_yielded_bolts && d.m_yield_in_tension,
+                              d.m_yielded_bolts && d.m_yield_in_shear, d.m_bolt_numbers,
+                              d.m_bolt_elements);
+    }
+    if (!style.m_shown)
+        return;
+    SupportRanges ranges;
+    for (const CResultsBolt *bolt : shown)
+        ranges.Add(*bolt, stage, 0, GetNumStages(false) - 1);
+    for (CResultsBolt *bolt : shown)
+        ranges.Apply(*bolt);
+}
+
+void CLumiscopeView::SyncJointDisplay()
+{
+    if (!m_pDoc)
+        return;
+    const CDisplaySettings &d = m_DisplaySettings;
+    const CValueDiagramStyle &style = m_ShowValues.m_styles[CSupportValueSettings::kJoints];
+    const CSupportDiagramStyle diagram = MakeSupportDiagramStyle(style);
+    // Joint results are kept per stage counted from 1.
+    std::vector<CWSJoint *> joints;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        auto *joint = dynamic_cast<CWSJoint *>(entities.GetEntity(i));
+        if (!joint)
+            continue;
+        joint->SetStage(m_nStage);
+        joint->SetSecondStage(m_nRefStage);
+        joint->SetDiagramStyle(diagram);
+        joint->SetQuantity(m_ShowValues.m_joint_quantity);
+        joint->SetDisplayFlags(d.m_yielded_joints && d.m_yield_in_tension,
+                               d.m_yielded_joints && d.m_yield_in_shear, d.m_joint_numbers);
+        if (joint->IsVisible())
+            joints.push_back(joint);
+    }
+    if (!style.m_shown)
+        return;
+    SupportRanges ranges;
+    for (const CWSJoint *joint : joints)
+        ranges.Add(*joint, m_nStage, 1, GetNumStages(false));
+    for (CWSJoint *joint : joints)
+        ranges.Apply(*joint);
 }
 
 void CLumiscopeView::SyncStressBlock(CEnt_StressBlock &block) const

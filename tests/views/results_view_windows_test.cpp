@@ -8,6 +8,7 @@
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
 #include "framework/settings/registry_key.h"
+#include "model/results_bolt.h"
 #include "results/ground_elevation_text.h"
 #include "support/temp_environment.h"
 #include "tools/material_query.h"
@@ -404,4 +405,31 @@ TEST_F(ResultsWindowsTest, GroundLevelTextFollowsTheWindowsSwitch)
     view->Invalidate(true);
     view->grab();
     EXPECT_TRUE(ground->IsVisible());
+}
+
+TEST_F(ResultsWindowsTest, BoltsShowByInstallationAndTheWindowsSwitches)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    auto add = [this](int stageIn) {
+        auto bolt = std::make_unique<CResultsBolt>();
+        bolt->SetStageIn(stageIn);
+        bolt->SetStageOut(305);
+        return static_cast<CResultsBolt *>(
+            doc->GetEntityManagerObject().AddEntity(std::move(bolt), false));
+    };
+    CResultsBolt *installed = add(0);
+    CResultsBolt *later = add(1);
+    view->grab();
+    EXPECT_TRUE(installed->IsVisible());
+    EXPECT_FALSE(later->IsVisible());
+    view->m_DisplaySettings.m_installed_items_only = false;
+    view->Invalidate(true);
+    view->grab();
+    EXPECT_TRUE(later->IsVisible());
+    view->m_DisplaySettings.m_bolts = false;
+    view->Invalidate(true);
+    view->grab();
+    EXPECT_FALSE(installed->IsVisible());
+    EXPECT_FALSE(later->IsVisible());
 }
