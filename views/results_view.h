@@ -25,6 +25,7 @@
 #include <vector>
 
 class CEnt_StressBlock;
+class CPiezometricLineEntity;
 class CLumiscopeDoc;
 class CModelRecord;
 class CResultsMesh;
@@ -302,6 +303,8 @@ public:
     // diagrams of one kind share one scale.
     void SyncBoltDisplay();
     void SyncJointDisplay();
+    // The model's materials use the piezometric line at the visible stage.
+    bool IsPiezoLineActive(const CPiezometricLineEntity &line) const;
     void PrepareMeshDrawing(QPainter *painter);
     void PrepareContourData(QPainter *painter);
     bool IsStrengthFactorMode() const;

@@ -9,6 +9,7 @@
 #include "model/critical_srf_label.h"
 #include "model/discharge_section.h"
 #include "model/model_record.h"
+#include "model/piezometric_line.h"
 #include "model/results_bolt.h"
 #include "model/ws_joint.h"
 #include "results/ground_elevation_text.h"
@@ -327,6 +328,13 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
             if (auto *boundary = dynamic_cast<CPolyLine *>(entity))
                 boundary->SetShowVertexMarkers(m_DisplaySettings.m_vertices);
         }
+        if (auto *piezo = dynamic_cast<CPiezometricLineEntity *>(entity)) {
+            if (m_DisplaySettings.m_boundaries && m_DisplaySettings.m_bound_visible_piezos
+                && IsPiezoLineActive(*piezo))
+                piezo->Show();
+            else
+                piezo->Hide();
+        }
         // Discharge sections: each one the user has not hidden, while they are shown at all.
         if (entity->GetKind() == CDischargeSection::kKind) {
             bool shown = m_DisplaySettings.m_discharge_sections;
@@ -488,6 +496,22 @@ void CLumiscopeView::SyncJointDisplay()
         ranges.Add(*joint, m_nStage, 1, GetNumStages(false));
     for (CWSJoint *joint : joints)
         ranges.Apply(*joint);
+}
+
+bool CLumiscopeView::IsPiezoLineActive(const CPiezometricLineEntity &line) const
+{
+    const CModelRecord *record = GetModelRecord();
+    if (!record)
+        return false;
+    // Materials with a line per stage use the visible stage (an ordinary one); the others
+    // give their line in the first stage.
+    const int stage = std::clamp(m_nStage - 1, 0, GetNumStages(false) - 1);
+    for (const CMaterial &material : record->GetModelProperties().materials) {
+        const int used = material.GetStagePiezoLine(material.stagedPiezoLines ? stage : 0);
+        if (used == line.GetLineNumber())
+            return true;
+    }
+    return false;
 }
 
 void CLumiscopeView::SyncStressBlock(CEnt_StressBlock &block) const

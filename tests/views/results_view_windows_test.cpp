@@ -8,6 +8,8 @@
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
 #include "framework/settings/registry_key.h"
+#include "model/model_record.h"
+#include "model/piezometric_line.h"
 #include "model/results_bolt.h"
 #include "results/ground_elevation_text.h"
 #include "support/temp_environment.h"
@@ -432,4 +434,30 @@ TEST_F(ResultsWindowsTest, BoltsShowByInstallationAndTheWindowsSwitches)
     view->grab();
     EXPECT_FALSE(installed->IsVisible());
     EXPECT_FALSE(later->IsVisible());
+}
+
+TEST_F(ResultsWindowsTest, PiezometricLineShowsWhileAMaterialUsesItAtTheVisibleStage)
+{
+    OpenModel();
+    CModelRecord *record = doc->GetModelRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->GetModelProperties().materials.empty());
+    CMaterial &material = record->GetModelProperties().materials[0];
+    CLumiscopeView *view = NewWindow();
+    auto add = [this](int number) {
+        auto line = std::make_unique<CPiezometricLineEntity>();
+        line->SetLineNumber(number);
+        return doc->GetEntityManagerObject().AddEntity(std::move(line), false);
+    };
+    CEntity *used = add(2);
+    CEntity *unused = add(3);
+    material.stagedPiezoLines = 0;
+    material.SetStagePiezoLine(0, 2);
+    view->grab();
+    EXPECT_TRUE(used->IsVisible());
+    EXPECT_FALSE(unused->IsVisible());
+    view->m_DisplaySettings.m_bound_visible_piezos = false;
+    view->Invalidate(true);
+    view->grab();
+    EXPECT_FALSE(used->IsVisible());
 }
