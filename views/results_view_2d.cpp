@@ -13,6 +13,7 @@
 #include "model/bound_material.h"
 #include "model/jx_model_mesh.h"
 #include "model/model_record.h"
+#include "model/model_view_data.h"
 #include "model/traction_group.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
@@ -60,6 +61,32 @@ const QString kIterationQuestion
                      "(see help topic: Index-->Log File-->Warning message when loading file)\n\n"
                      "Would you like to view the log file for more details?");
 
+// What the model entities find in the document's shared data slot 1: the document's model
+// record. Kept beside the document, so that it lives as long as the slot can be read.
+class CModelDataSlot : public QObject, public QBX_SettingsRecord, public IModelDataSource
+{
+public:
+    static CModelDataSlot *Of(CLumiscopeDoc *document)
+    {
+        if (auto *slot = dynamic_cast<CModelDataSlot *>(
+                document->findChild<QObject *>(ObjectName(), Qt::FindDirectChildrenOnly)))
+            return slot;
+        return new CModelDataSlot(document);
+    }
+    const CModelRecord *GetModelRecord() const override { return m_document->GetModelRecord(); }
+
+private:
+    explicit CModelDataSlot(CLumiscopeDoc *document)
+        : QObject(document)
+        , m_document(document)
+    {
+        setObjectName(ObjectName());
+    }
+    static QString ObjectName() { return QStringLiteral("ModelDataSlot"); }
+
+    CLumiscopeDoc *m_document;
+};
+
 } // namespace
 
 CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
@@ -105,6 +132,9 @@ void CLumiscopeView::OnInitialUpdate()
     // The model, support and load entities read this view's display options from slot 0.
     if (!m_pTransform->GetDataSlot(0))
         m_pTransform->SetDataSlot(&m_DisplaySettings, 0, true);
+    // ... and the model record from the document's shared slot 1.
+    if (m_pDoc && !m_pDoc->GetSharedSlotTable().GetSlot(1))
+        m_pDoc->GetSharedSlotTable().SetSlot(CModelDataSlot::Of(m_pDoc), 1);
 
     ReadSideFiles();
 

@@ -9,6 +9,7 @@
 #include "framework/app/temp_folder.h"
 #include "framework/settings/registry_key.h"
 #include "model/model_record.h"
+#include "model/model_view_data.h"
 #include "model/piezometric_line.h"
 #include "model/results_bolt.h"
 #include "results/ground_elevation_text.h"
@@ -460,4 +461,14 @@ TEST_F(ResultsWindowsTest, PiezometricLineShowsWhileAMaterialUsesItAtTheVisibleS
     view->Invalidate(true);
     view->grab();
     EXPECT_FALSE(used->IsVisible());
+}
+
+TEST_F(ResultsWindowsTest, ModelEntitiesFindTheModelRecordThroughTheWindowsTransform)
+{
+    OpenModel();
+    ASSERT_NE(doc->GetModelRecord(), nullptr);
+    CLumiscopeView *first = NewWindow();
+    CLumiscopeView *second = NewWindow();
+    EXPECT_EQ(FindModelRecord(first->m_pTransform), doc->GetModelRecord());
+    EXPECT_EQ(FindModelRecord(second->m_pTransform), doc->GetModelRecord());
 }
