@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class CEntity;
 class CEnt_StressBlock;
 class CPiezometricLineEntity;
 class CLumiscopeDoc;
@@ -329,6 +330,8 @@ public:
 
     // --- input
     void DispatchEvent(int code, int x, int y, int flags);
+    // Deletes the drawing tools picked for editing; returns how many.
+    int DeleteActiveTools();
     void SendDeleteKey() { DispatchEvent(resultsview::kDelKey, 0, 0, 0); }
     void SendEscapeKey() { DispatchEvent(resultsview::kEscapeKey, 0, 0, 0); }
     void SendEnterKey() { DispatchEvent(resultsview::kEnterKey, 0, 0, 0); }
@@ -391,6 +394,12 @@ private:
     void SetInitialQuantity();
     // True while the document asks its windows to close (the request is passed on once).
     bool PassOnCloseRequest();
+    // The mouse modes of the window itself: nothing going on (a click picks a drawing tool or a
+    // query for editing) and a picked tool (Delete deletes it, a click picks another).
+    void OnIdleEvent(int code, int x, int y);
+    void OnToolSelectedEvent(int code, int x, int y);
+    CEntity *PickEntityAt(int x, int y);
+    void SelectTool(CEntity *entity);
     void SyncStressBlock(CEnt_StressBlock &block) const;
     void SetPresenceFlags();
     void DrawScene(QPainter &painter);

@@ -6,6 +6,7 @@
 #include "document/lumiscope_doc.h"
 #include "framework/settings/number_format.h"
 #include "geometry/algorithms/extents_accumulator.h"
+#include "geometry/entities/pick_query.h"
 #include "model/critical_srf_label.h"
 #include "model/discharge_section.h"
 #include "model/model_record.h"
@@ -14,6 +15,7 @@
 #include "model/ws_joint.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
+#include "tools/measure.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
 #include "views/ent_stress_block.h"
@@ -857,16 +859,125 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
         Invalidate(true);
         return;
     case 5009:
-        if (code == kEscapeKey && m_pDoc)
-            m_pDoc->SetMouseMode(5010);
+        OnToolSelectedEvent(code, x, y);
         return;
     case 5010:
-        if (code == kEscapeKey && m_bAnimating)
-            ToggleAnimation(false);
+        OnIdleEvent(code, x, y);
         return;
     default:
         return;
     }
+}
+
+CEntity *CLumiscopeView::PickEntityAt(int x, int y)
+{
+    if (!m_pDoc)
+        return nullptr;
+    CPickQuery query;
+    query.point = QPoint(x, y);
+    query.viewport = m_pTransform;
+    query.code = CEntityManager::kQueryEdit;
+    query.window = this;
+    query.groupFilter = kNoGroup;
+    return m_pDoc->GetEntityManagerObject().PickAt(query) ? query.entity : nullptr;
+}
+
+void CLumiscopeView::SelectTool(CEntity *entity)
+{
+    entity->SetActive(true);
+    m_pDoc->SetSelectedTool(entity);
+    // A drawing tool picked in a window belongs to it from then on.
+    if (auto *tool = dynamic_cast<CMeasure *>(entity))
+        tool->SetOwner(this);
+}
+
+void CLumiscopeView::OnIdleEvent(int code, int x, int y)
+{
+    switch (code) {
+    case kEscapeKey:
+        if (m_bAnimating)
+            ToggleAnimation(false);
+        return;
+    case kLeftButtonDown: {
+        if (!m_pDoc)
+            return;
+        const bool wasActive = m_pDoc->GetEntityManagerObject().DeactivateAll();
+        CEntity *entity = PickEntityAt(x, y);
+        if (!entity || !entity->IsEditable()) {
+            if (wasActive)
+                Invalidate(true);
+            return;
+        }
+        SelectTool(entity);
+        Invalidate(true);
+        m_pDoc->SetMouseMode(5009);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CLumiscopeView::OnToolSelectedEvent(int code, int x, int y)
+{
+    if (!m_pDoc)
+        return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    switch (code) {
+    case kDelKey:
+        DeleteActiveTools();
+        m_pDoc->SetMouseMode(5010);
+        Invalidate(true);
+        return;
+    case kEscapeKey:
+        m_pDoc->SetMouseMode(5010);
+        return;
+    case kLeftButtonDown: {
+        CEntity *entity = PickEntityAt(x, y);
+        if (!entity) {
+            m_pDoc->SetMouseMode(5010);
+            return;
+        }
+        if (entity->IsActive())
+            return; // moving its grips is not offered in this window
+        if (entities.DeactivateAll())
+            Invalidate(true);
+        if (entity->IsEditable()) {
+            SelectTool(entity);
+            Invalidate(true);
+        }
+        return;
+    }
+    case kMouseMove:
+        entities.TrackHover(this, QPoint(x, y), false);
+        return;
+    default:
+        return;
+    }
+}
+
+int CLumiscopeView::DeleteActiveTools()
+{
+    if (!m_pDoc)
+        return 0;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    std::vector<CEntity *> active;
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        CEntity *entity = entities.GetEntity(i);
+        if (entity->GetKind() == CMeasure::kToolEntityKind && entity->IsActive()
+            && entity != m_pDoc->GetNewTool())
+            active.push_back(entity);
+    }
+    for (CEntity *entity : active) {
+        if (m_pDoc->GetSelectedTool() == entity)
+            m_pDoc->SetSelectedTool(nullptr);
+        entities.DeleteEntity(entity, false);
+    }
+    if (!active.empty()) {
+        SetToolsModified(true, true);
+        m_pDoc->UpdateAllViews(this, 0);
+    }
+    return int(active.size());
 }
 
 // ---- data tips

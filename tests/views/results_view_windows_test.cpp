@@ -472,3 +472,38 @@ TEST_F(ResultsWindowsTest, ModelEntitiesFindTheModelRecordThroughTheWindowsTrans
     EXPECT_EQ(FindModelRecord(first->m_pTransform), doc->GetModelRecord());
     EXPECT_EQ(FindModelRecord(second->m_pTransform), doc->GetModelRecord());
 }
+
+TEST_F(ResultsWindowsTest, ClickPicksADrawingToolAndDeleteDeletesIt)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    view->grab();
+    auto line = CMeasure::Create(CMeasure::kLine);
+    line->SetStartPoint(20, 20);
+    line->SetEndPoint(60, 60);
+    line->RecalcExtents();
+    CEntity *tool = doc->GetEntityManagerObject().AddEntity(std::move(line), false);
+    const QPoint onTool = view->m_pTransform->WorldToScreen(QPointF(40, 40));
+
+    view->DispatchEvent(401, onTool.x(), onTool.y(), 0);
+    EXPECT_EQ(doc->GetSelectedTool(), tool);
+    EXPECT_TRUE(tool->IsActive());
+    EXPECT_EQ(tool->GetOwnerWindow(), view);
+    EXPECT_EQ(doc->GetMouseMode(), 5009);
+
+    view->SendDeleteKey();
+    EXPECT_FALSE(Holds(tool));
+    EXPECT_EQ(doc->GetSelectedTool(), nullptr);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_TRUE(view->AreToolsModified());
+}
+
+TEST_F(ResultsWindowsTest, ClickOnNothingLeavesTheIdleMode)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    view->grab();
+    view->DispatchEvent(401, 2, 2, 0);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_EQ(doc->GetSelectedTool(), nullptr);
+}
