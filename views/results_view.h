@@ -398,6 +398,9 @@ private:
     // query for editing) and a picked tool (Delete deletes it, a click picks another).
     void OnIdleEvent(int code, int x, int y);
     void OnToolSelectedEvent(int code, int x, int y);
+    // A grip of the picked tool follows the mouse until the button is released (or a click).
+    void StartGripDrag(CEntity &entity, int x, int y);
+    void OnGripDragEvent(int code, int x, int y);
     CEntity *PickEntityAt(int x, int y);
     void SelectTool(CEntity *entity);
     void SyncStressBlock(CEnt_StressBlock &block) const;

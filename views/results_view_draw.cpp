@@ -858,6 +858,9 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
             RestoreMouseModeAfterPan();
         Invalidate(true);
         return;
+    case 5008:
+        OnGripDragEvent(code, x, y);
+        return;
     case 5009:
         OnToolSelectedEvent(code, x, y);
         return;
@@ -938,8 +941,10 @@ void CLumiscopeView::OnToolSelectedEvent(int code, int x, int y)
             m_pDoc->SetMouseMode(5010);
             return;
         }
-        if (entity->IsActive())
-            return; // moving its grips is not offered in this window
+        if (entity->IsActive()) {
+            StartGripDrag(*entity, x, y);
+            return;
+        }
         if (entities.DeactivateAll())
             Invalidate(true);
         if (entity->IsEditable()) {
@@ -950,6 +955,68 @@ void CLumiscopeView::OnToolSelectedEvent(int code, int x, int y)
     }
     case kMouseMove:
         entities.TrackHover(this, QPoint(x, y), false);
+        return;
+    default:
+        return;
+    }
+}
+
+void CLumiscopeView::StartGripDrag(CEntity &entity, int x, int y)
+{
+    // A tool whose vertices are locked, or a click beside its grips, starts nothing.
+    if (entity.GetVerticesLocked() || !entity.HitTest(*m_pTransform, QPoint(x, y)))
+        return;
+    m_pDoc->SetSelectedTool(&entity);
+    const QPointF world = m_pTransform->ScreenToWorldPoint(QPoint(x, y));
+    m_pDoc->SetSelectedToolDragOrigin(CGeoPoint(world.x(), world.y()));
+    m_pDoc->SaveSelectedToolGeometry();
+    m_pDoc->SetMouseMode(5008);
+    SetToolsModified(true, true);
+    m_pDoc->GetEntityManagerObject().NotifyEntityChanged(&entity);
+    Invalidate(true);
+}
+
+void CLumiscopeView::OnGripDragEvent(int code, int x, int y)
+{
+    if (!m_pDoc)
+        return;
+    CEntity *tool = m_pDoc->GetSelectedTool();
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    auto dragTo = [&] {
+        const QPointF world = m_pTransform->ScreenToWorldPoint(QPoint(x, y));
+        m_pDoc->DragSelectedTool(CGeoPoint(world.x(), world.y()));
+    };
+    auto endEdit = [&] {
+        m_pDoc->SetSelectedTool(nullptr);
+        entities.DeactivateAll();
+        m_pDoc->SetMouseMode(5010);
+        Invalidate(true);
+    };
+    switch (code) {
+    case kEscapeKey:
+        m_pDoc->RestoreSelectedToolGeometry();
+        endEdit();
+        return;
+    case kEnterKey:
+        // Typed coordinates do not reach the window: the grip stays where it is.
+        endEdit();
+        return;
+    case kLeftButtonDown:
+        dragTo();
+        endEdit();
+        return;
+    case kLeftButtonUp:
+        dragTo();
+        m_pDoc->SetMouseMode(5012);
+        Invalidate(true);
+        return;
+    case kMouseMove:
+        if (!tool)
+            return;
+        // The old and the new place of the tool are repainted.
+        entities.NotifyEntityChanged(tool);
+        dragTo();
+        entities.NotifyEntityChanged(tool);
         return;
     default:
         return;

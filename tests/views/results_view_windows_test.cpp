@@ -507,3 +507,38 @@ TEST_F(ResultsWindowsTest, ClickOnNothingLeavesTheIdleMode)
     EXPECT_EQ(doc->GetMouseMode(), 5010);
     EXPECT_EQ(doc->GetSelectedTool(), nullptr);
 }
+
+TEST_F(ResultsWindowsTest, PickedToolsGripFollowsTheMouseAndEscapePutsItBack)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    view->grab();
+    auto line = CMeasure::Create(CMeasure::kLine);
+    line->SetStartPoint(20, 20);
+    line->SetEndPoint(60, 60);
+    line->RecalcExtents();
+    auto *tool
+        = static_cast<CMeasure *>(doc->GetEntityManagerObject().AddEntity(std::move(line), false));
+    const QPoint start = view->m_pTransform->WorldToScreen(QPointF(20, 20));
+    const QPoint moved = view->m_pTransform->WorldToScreen(QPointF(30, 10));
+    const QPointF movedWorld = view->m_pTransform->ScreenToWorldPoint(moved);
+
+    view->DispatchEvent(401, start.x(), start.y(), 0); // picks the tool
+    view->DispatchEvent(402, start.x(), start.y(), 0);
+    view->DispatchEvent(401, start.x(), start.y(), 0); // takes its start grip
+    EXPECT_EQ(doc->GetMouseMode(), 5008);
+    view->DispatchEvent(405, moved.x(), moved.y(), 0);
+    EXPECT_NEAR(tool->GetVertex(0).x, movedWorld.x(), 1e-9);
+    EXPECT_NEAR(tool->GetVertex(0).y, movedWorld.y(), 1e-9);
+    view->DispatchEvent(402, moved.x(), moved.y(), 0);
+    // Released: the tool stays picked.
+    EXPECT_EQ(doc->GetMouseMode(), 5009);
+    EXPECT_EQ(doc->GetSelectedTool(), tool);
+
+    view->DispatchEvent(401, moved.x(), moved.y(), 0);
+    view->DispatchEvent(405, start.x(), start.y(), 0);
+    view->SendEscapeKey();
+    EXPECT_NEAR(tool->GetVertex(0).x, movedWorld.x(), 1e-9);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_FALSE(tool->IsActive());
+}
