@@ -410,6 +410,7 @@ private:
     void RestoreMouseModeAfterPan();
     bool ZoomLockedOpensScale();
     void ZoomExcavation();
+    void ZoomSlope();
 
     QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
     bool m_initialUpdateDone = false;

@@ -822,6 +822,7 @@ bool CLumiscopeView::onCommand(int id)
         ZoomExcavation();
         return true;
     case kZoomSlope:
+        ZoomSlope();
         return true;
     case kPreviousStage:
         if (m_nStage > m_nRefStage + 1)

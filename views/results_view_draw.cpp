@@ -1158,6 +1158,24 @@ bool CLumiscopeView::ZoomLockedOpensScale()
     return true;
 }
 
+void CLumiscopeView::ZoomSlope()
+{
+    // The slope boundary of the sibling program's models; this program's models have none.
+    constexpr int kSlopeBoundaryKind = 4005;
+    if (!m_pDoc)
+        return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        const CEntity *entity = entities.GetEntity(i);
+        if (entity->GetKind() != kSlopeBoundaryKind || entity->GetLeft() == DBL_MAX
+            || entity->GetRight() == -DBL_MAX)
+            continue;
+        ZoomToWorldRect(entity->GetLeft(), entity->GetBottom(), entity->GetRight(),
+                        entity->GetTop(), true);
+        return;
+    }
+}
+
 void CLumiscopeView::ZoomExcavation()
 {
     if (!m_pDoc) {

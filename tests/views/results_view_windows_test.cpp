@@ -542,3 +542,29 @@ TEST_F(ResultsWindowsTest, PickedToolsGripFollowsTheMouseAndEscapePutsItBack)
     EXPECT_EQ(doc->GetMouseMode(), 5010);
     EXPECT_FALSE(tool->IsActive());
 }
+
+TEST_F(ResultsWindowsTest, ZoomSlopeFitsTheSlopeBoundaryAndIsQuietWithoutOne)
+{
+    OpenModel();
+    CLumiscopeView *view = NewWindow();
+    view->grab();
+    double x0, y0, x1, y1;
+    view->GetWorldWindow(x0, y0, x1, y1);
+    view->onCommand(44312);
+    double a0, b0, a1, b1;
+    view->GetWorldWindow(a0, b0, a1, b1);
+    EXPECT_DOUBLE_EQ(a0, x0);
+    EXPECT_DOUBLE_EQ(a1, x1);
+
+    auto slope = CMeasure::Create(CMeasure::kLine);
+    slope->SetKind(4005);
+    slope->SetStartPoint(10, 10);
+    slope->SetEndPoint(30, 20);
+    slope->RecalcExtents();
+    doc->GetEntityManagerObject().AddEntity(std::move(slope), false);
+    view->onCommand(44312);
+    view->GetWorldWindow(a0, b0, a1, b1);
+    EXPECT_LE(a0, 10);
+    EXPECT_GE(a1, 30);
+    EXPECT_LT(a1 - a0, x1 - x0);
+}
