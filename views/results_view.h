@@ -24,6 +24,9 @@
 #include <memory>
 #include <vector>
 
+class CEntity;
+class CEnt_StressBlock;
+class CPiezometricLineEntity;
 class CLumiscopeDoc;
 class CModelRecord;
 class CResultsMesh;
@@ -238,6 +241,8 @@ public:
     // A printed page shows what the window shows: this view's stage, quantity and legend.
     void OnPrint(QPainter &painter, QPrinter &printer) override;
     void OnUpdate(QBX_View *sender, long hint) override;
+    // An entity given with the update repaints only the part of the window where it lies.
+    void OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject) override;
 
     // --- data list
     void BuildDataList();
@@ -257,11 +262,24 @@ public:
     void SetToolsUnchanged() override { m_bToolsModified = false; }
     bool ImportToolsFile(const QString &path) override;
     bool AreToolsModified() const { return m_bToolsModified; }
+    // Sets the flag of every results view of the document; with notify, the views whose flag
+    // changed have their frame titles redrawn.
+    void SetToolsModified(bool modified, bool notify);
+    // The side files beside the model: the drawing-tools file and the lines file.
+    QString GetToolsFilePath() const;
+    QString GetLinesFilePath() const;
+    // The document holds drawing tools (not counting material queries).
+    bool HasDrawingTools() const;
 
     // --- hooks
     QString GetDataTitle(int dataId) const override;
     int GoToStage(int stage) override;
     void UpdateOptionRollups() override;
+    // The boundaries hide the segments that lie in ground excavated at the visible stage.
+    void UpdateStageBoundaries() override;
+    // True while several results windows show the document, and once more after they went back
+    // to one: the shared boundaries must then be brought to this window's stage before a paint.
+    bool NeedsStageBoundaryUpdate();
     // The range of the current quantity in the visible stage (or over every stage); both
     // DBL_MAX while unknown.
     void GetContourDataRange(bool allStages, double &minimum, double &maximum);
@@ -282,6 +300,12 @@ public:
     // --- drawing
     void PrepareScene(QPainter *painter);
     void SyncEntityDisplay(QPainter *painter);
+    // Bolts and joints take this window's stage, yield marks, numbers and value diagrams; the
+    // diagrams of one kind share one scale.
+    void SyncBoltDisplay();
+    void SyncJointDisplay();
+    // The model's materials use the piezometric line at the visible stage.
+    bool IsPiezoLineActive(const CPiezometricLineEntity &line) const;
     void PrepareMeshDrawing(QPainter *painter);
     void PrepareContourData(QPainter *painter);
     bool IsStrengthFactorMode() const;
@@ -306,6 +330,8 @@ public:
 
     // --- input
     void DispatchEvent(int code, int x, int y, int flags);
+    // Deletes the drawing tools picked for editing; returns how many.
+    int DeleteActiveTools();
     void SendDeleteKey() { DispatchEvent(resultsview::kDelKey, 0, 0, 0); }
     void SendEscapeKey() { DispatchEvent(resultsview::kEscapeKey, 0, 0, 0); }
     void SendEnterKey() { DispatchEvent(resultsview::kEnterKey, 0, 0, 0); }
@@ -360,16 +386,36 @@ protected:
     void InvalidateScene() override { m_scene.Invalidate(); }
 
 private:
+    // Reads the model's drawing tools and lines once per document, for its first window.
+    void ReadSideFiles();
+    // What closing the window takes with it: the material queries it made (and, as the last
+    // results window of the model, every query and drawing tool).
+    void DeleteWindowEntities();
     void SetInitialQuantity();
+    // True while the document asks its windows to close (the request is passed on once).
+    bool PassOnCloseRequest();
+    // The mouse modes of the window itself: nothing going on (a click picks a drawing tool or a
+    // query for editing) and a picked tool (Delete deletes it, a click picks another).
+    void OnIdleEvent(int code, int x, int y);
+    void OnToolSelectedEvent(int code, int x, int y);
+    // A grip of the picked tool follows the mouse until the button is released (or a click).
+    void StartGripDrag(CEntity &entity, int x, int y);
+    void OnGripDragEvent(int code, int x, int y);
+    CEntity *PickEntityAt(int x, int y);
+    void SelectTool(CEntity *entity);
+    void SyncStressBlock(CEnt_StressBlock &block) const;
     void SetPresenceFlags();
     void DrawScene(QPainter &painter);
     void DrawResultsMesh(QPainter &painter, bool mainPart);
     void RestoreMouseModeAfterPan();
     bool ZoomLockedOpensScale();
     void ZoomExcavation();
+    void ZoomSlope();
 
     QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
     bool m_initialUpdateDone = false;
+    // The document asked its windows to close and this one has passed the request on.
+    bool m_closePosted = false;
     // A floating legend being dragged: the press point and the frame it started from.
     bool m_draggingLegend = false;
     QPoint m_legendDragStart;
