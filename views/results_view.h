@@ -48,11 +48,13 @@ enum Command : int {
     kXDisplacement = 44014,
     kYDisplacement = 44015,
     kTotalDisplacement = 44016,
+    kUserData = 44019,
     kStageSettings = 44022,
     kUbiquitousJoints = 44038,
     kAnimateTabs = 44051,
     kZoomExcavation = 44087,
     kDisplayElements = 44094,
+    kDefineUserData = 44233,
     kPreviousStage = 44109,
     kNextStage = 44110,
     kPanLeft = 44111,
@@ -293,9 +295,17 @@ public:
     void CheckIterationWarning(const QString &extension);
     static constexpr int GetUserDataId() { return 6018; }
     static constexpr int GetDefaultDataId() { return 6011; }
-    // Shows the user function (index into the document's list) as the contour quantity; -1
-    // (or an index past the list) shows the fall-back quantity instead.
+    // Tries the user function (index into the document's list; -1 lets the user pick one in the
+    // User Data dialog) with test values and shows it as the contour quantity when it can be
+    // evaluated; otherwise names what is wrong and shows the fall-back quantity where the
+    // function would have been shown.
     void CheckUserDataEquation(int userDataId, int fallbackId, int index);
+    // Binds every variable a formula may use to a test value in the shared evaluator; the
+    // reference-stage and difference variables only on request.
+    void BindTestVariables(bool withReference);
+    // "Define User Data..." and "User Data...".
+    void OnDefineUserData();
+    void OnUserData();
 
     // --- drawing
     void PrepareScene(QPainter *painter);

@@ -621,23 +621,6 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
     }
 }
 
-void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int index)
-{
-    if (!m_pDoc) {
-        SetContourQuantity(fallbackId);
-        return;
-    }
-    m_pDoc->ReadUserFunctionsFile();
-    // There is no User Data dialog to pick a function from, so -1 shows the fall-back quantity;
-    // so does an index the functions file no longer has.
-    if (index < 0 || index >= int(m_pDoc->GetUserFunctions().size())) {
-        SetContourQuantity(fallbackId);
-        return;
-    }
-    m_nUserDataIndex = index;
-    SetContourQuantity(userDataId);
-}
-
 // ---- hooks
 
 QString CLumiscopeView::GetDataTitle(int dataId) const
@@ -824,6 +807,12 @@ bool CLumiscopeView::onCommand(int id)
     case kZoomSlope:
         ZoomSlope();
         return true;
+    case resultsview::kUserData:
+        OnUserData();
+        return true;
+    case resultsview::kDefineUserData:
+        OnDefineUserData();
+        return true;
     case kPreviousStage:
         if (m_nStage > m_nRefStage + 1)
             GoToStage(m_nStage - 1);
@@ -856,6 +845,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
     case kZoomExcavation:
     case kPreviousStage:
     case kNextStage:
+    case resultsview::kUserData:
+    case resultsview::kDefineUserData:
         return true;
     case kZoomSlope:
         command.Enable(false);
