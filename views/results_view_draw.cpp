@@ -673,15 +673,9 @@ void CLumiscopeView::OnUpdate(QBX_View *sender, long hint)
 void CLumiscopeView::OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject)
 {
     Q_UNUSED(sender);
+    Q_UNUSED(hint);
+    // The entity manager hands over the entity that changed; any other update redraws all.
     const CEntity *entity = dynamic_cast<const CEntity *>(hintObject);
-    // The entity manager passes the entity that changed as the hint number: it is taken as an
-    // entity only when the document holds an entity at that address.
-    if (!entity && hint != 0 && m_pDoc) {
-        const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-        for (int i = 0; i < entities.GetEntityCount() && !entity; ++i)
-            if (reinterpret_cast<std::intptr_t>(entities.GetEntity(i)) == std::intptr_t(hint))
-                entity = entities.GetEntity(i);
-    }
     if (!entity || m_drawingScene) {
         Invalidate(true);
         return;
