@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -225,12 +226,15 @@ TEST_F(ResultCacheTest, FirstStageFilesAreDoneBeforeAnyOtherBegins)
         std::lock_guard lock(mutex);
         positions.push_back(position);
     });
+    // Nothing is asked for while they convert (a request would rightly go first): the test
+    // waits until the workers have been through every file.
+    std::atomic<int> converted {0};
+    cache.SetConvertedCallback([&](ResultFamily, int) { ++converted; });
     cache.Start();
-    for (int family = 0; family < 3; ++family) {
-        for (int position = 1; position <= 4; ++position)
-            ASSERT_TRUE(cache.EnsureStageCached(ResultFamily(family), position));
-    }
+    for (int i = 0; i < 1000 && converted.load() < 12; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     cache.Stop();
+    ASSERT_EQ(converted.load(), 12);
     ASSERT_EQ(positions.size(), 12u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(positions[size_t(i)], 1) << i;
