@@ -270,3 +270,31 @@ TEST_F(UserDataFormulaTest, UnknownTitleHasNoValueAndEditsOfTheListAreSeen)
     functions.clear();
     EXPECT_EQ(value(QStringLiteral("a")), DBL_MAX);
 }
+
+TEST_F(UserDataFormulaTest, UnsetInputsAndOverlongFormulasGiveNoValue)
+{
+    Build(false);
+    ASSERT_FALSE(HasFatalFailure());
+    AddFunction(QStringLiteral("a"), QStringLiteral("sxx * 0 + 1"));
+    const CResultSet &set = Load(0, QStringLiteral("a"));
+    const int node = fx.mesh.elementNodes(0)[0];
+    const int material = fx.mesh.materials[0];
+    auto value = [&](int key) {
+        return set.GetNodeValue(dataid::kUserData, *mesh, node, node, key, key, nullptr,
+                                QStringLiteral("a"));
+    };
+    EXPECT_DOUBLE_EQ(value(material), 1.0);
+    // No stresses were averaged under another material: sxx is unset there, and so is the
+    // formula, however it uses sxx.
+    EXPECT_EQ(set.GetNodeValue(dataid::kSigma1, *mesh, node, node, material + 6, material + 6,
+                               nullptr, QString()),
+              DBL_MAX);
+    EXPECT_EQ(value(material + 6), DBL_MAX);
+
+    // The working copy holds 476 characters: a longer formula is not evaluated.
+    functions[0].equation = QStringLiteral("1") + QStringLiteral(" + 0").repeated(118);
+    ASSERT_EQ(functions[0].equation.size(), 473);
+    EXPECT_DOUBLE_EQ(value(material), 1.0);
+    functions[0].equation += QStringLiteral(" + 0");
+    EXPECT_EQ(value(material), DBL_MAX);
+}
