@@ -412,18 +412,14 @@ const CResultSet *CUserDataFormula::FindResultSet(const CResultCalculator &calcu
 double CUserDataFormula::Evaluate(const QString &title, const CResultRequest &request,
                                   const CResultCalculator &calculator, const CResultRecord &record)
 {
-    const int count = int(m_functions.size());
-    if (m_lastFunction < 0 || m_lastFunction >= count
-        || m_functions[std::size_t(m_lastFunction)].title != title) {
-        m_lastFunction = -1;
-        for (int i = 0; i < count; ++i) {
-            if (m_functions[std::size_t(i)].title == title) {
-                m_lastFunction = i;
-                break;
-            }
+    const CUserDataFunction *function = nullptr;
+    for (const CUserDataFunction &candidate : m_functions) {
+        if (candidate.title == title) {
+            function = &candidate;
+            break;
         }
     }
-    if (m_lastFunction < 0)
+    if (!function)
         return DBL_MAX;
 
     CUserDataFormulaNode node;
@@ -442,7 +438,7 @@ double CUserDataFormula::Evaluate(const QString &title, const CResultRequest &re
     } else if (referenceNode == request.node) {
         node.referenceRecord = &record;
     }
-    return EvaluateFormula(m_functions[std::size_t(m_lastFunction)].equation, node);
+    return EvaluateFormula(function->equation, node);
 }
 
 void CUserDataFormula::PrepareFormula(const QString &formula)

@@ -81,5 +81,4 @@ private:
     QByteArray m_utf8; // the working copy the nodes evaluate
     bool m_usable = false; // false: every node's value is unset
     std::vector<int> m_used; // variables the formula reads, in binding order
-    int m_lastFunction = -1; // index of the function last looked up
 };
