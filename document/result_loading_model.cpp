@@ -29,6 +29,7 @@
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
+#include "results/user_data_formula.h"
 #include "views/ent_stress_block.h"
 
 #include <QFile>
@@ -329,6 +330,8 @@ bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgress
                                                   m_groundwaterResults});
     }
     m_resultsMesh = std::make_unique<CResultsMesh>(&m_entities, m_resultSource.get());
+    m_resultsMesh->SetUserDataEvaluator(
+        CUserDataFormula::MakeEvaluator(*m_resultsMesh, m_userFunctions));
     m_resultsMesh->SetModelRecord(m_modelRecord);
     m_resultsMesh->SetModelRecordPointer(m_modelRecord);
     m_resultsMesh->SetModelBasePath(GetResolvedModelPath());

@@ -1135,6 +1135,12 @@ TEST_F(ResultsViewTest, UserDataDialogChoiceDecidesWhatIsShown)
     };
     view.OnUserData();
     EXPECT_EQ(view.GetCurrentDataId(), dataid::kUserData);
+    // The function is evaluated at the nodes: its range is that of Sigma xx.
+    double minimum = DBL_MAX, maximum = DBL_MAX;
+    view.GetContourDataRange(false, minimum, maximum);
+    EXPECT_LT(minimum, maximum);
+    EXPECT_LT(maximum, DBL_MAX);
+    EXPECT_GT(minimum, -1e6);
 
     // "Done" after renaming the function shown: the fall-back quantity.
     m->host.userDataDialog = [](CLumiscopeDoc &doc, bool &display, int &) {
