@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -418,12 +419,14 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
 
     // 6-8. The stage.
     bool groundwaterRead = false;
-    ReadStageFiles(mesh, stage, 0, groundwaterRead);
+    // The mesh works out (once per stage) which nodes the stage uses while the files are read.
+    const std::vector<std::uint8_t> *active = nullptr;
+    ReadStageFiles(mesh, stage, 0, groundwaterRead,
+                   [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
     {
-        const std::vector<std::uint8_t> &active = mesh.GetStageActiveNodes(stage - 1);
-        const int count = std::min<int>(active.size(), m_records.size());
+        const int count = std::min<int>(active->size(), m_records.size());
         for (int i = 0; i < count; ++i)
-            m_records[i].SetActive(active[i] != 0);
+            m_records[i].SetActive((*active)[i] != 0);
     }
     m_calculator.FinishCurrent();
 
@@ -431,7 +434,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     if (referenceStage > 0) {
         m_calculator.ResetReference();
         bool referenceGroundwater = false;
-        ReadStageFiles(mesh, referenceStage, 1, referenceGroundwater);
+        ReadStageFiles(mesh, referenceStage, 1, referenceGroundwater, {});
         m_calculator.FinishReference();
     }
 
@@ -472,20 +475,29 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
     }
 }
 
-void CResultSet::ResetStageRecords(const CResultsMesh &mesh)
+void CResultSet::ResetNodeRecords(const CResultsMesh &mesh)
 {
     m_records.assign(mesh.GetNumNodes(), CResultRecord());
+}
+
+void CResultSet::ResetYieldRecords()
+{
     const int elementCount = static_cast<int>(m_elementNodes.size());
     m_yield.resize(elementCount);
     for (int e = 0; e < elementCount; ++e)
         m_yield[e] = {0, 0, e};
 }
 
-void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead)
+void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead,
+                                const std::function<void()> &beside)
 {
     if (!m_source) {
-        if (slot == 0)
-            ResetStageRecords(mesh);
+        if (slot == 0) {
+            ResetNodeRecords(mesh);
+            ResetYieldRecords();
+        }
+        if (beside)
+            beside();
         return;
     }
     const ResultRecordLayout layout = m_source->GetRecordLayout();
@@ -507,48 +519,49 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
             mesh.SetHasStrainResults(true);
         }
     }
-    // The strain samples go to their own averagers, so they are parsed beside the
-    // displacements and stresses; the parser joins before anything reads them.
-    std::thread strainParser;
-    std::exception_ptr strainFailure;
-    // Joins the parser on every way out, a throw on this thread included.
-    struct Joiner
-    {
-        std::thread &thread;
-        ~Joiner()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joiner {strainParser};
-    if (strains) {
-        try {
-            strainParser = std::thread([&] {
-                try {
-                    ReadStrains(strainFile, layout, slot);
-                } catch (...) {
-                    strainFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-            ReadStrains(strainFile, layout, slot);
-            strains = false;
-        }
-    }
-    if (slot == 0)
-        ResetStageRecords(mesh);
+    // The sections of the stress file are found here, in the order the readers would ask for
+    // them, and each reader then walks its own.
+    CByteCursor maxNodes, displacements, stressRecords;
+    bool hasMaxNodes = false, hasDisplacements = false, hasStresses = false;
     if (stresses) {
-        ReadDisplacements(file, slot);
-        ReadStresses(file, mesh, layout, stage, slot);
+        hasMaxNodes = file.FindSection(cachesection::kMaxNumNodes, maxNodes);
+        hasDisplacements = file.FindSection(cachesection::kDisplacements, displacements);
+        hasStresses = file.FindSection(cachesection::kStresses, stressRecords);
+    }
+
+    // The node records with the displacements, the stress samples with the yield records, the
+    // strain samples and the caller's work touch separate data, so they run side by side; the
+    // averages of each family are taken as soon as its samples are in.
+    std::vector<std::function<void()>> tasks;
+    tasks.push_back([&] {
+        if (slot == 0)
+            ResetYieldRecords();
+        if (hasStresses)
+            ReadStresses(stressRecords, mesh, layout, stage, slot);
+        m_calculator.FinishStresses(slot == 1);
+    });
+    tasks.push_back([&] {
+        if (slot == 0)
+            ResetNodeRecords(mesh);
+        if (stresses)
+            ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
+                              hasDisplacements ? &displacements : nullptr, slot);
+    });
+    if (strains) {
+        tasks.push_back([&] {
+            ReadStrains(strainFile, layout, slot);
+            m_calculator.FinishStrains(slot == 1);
+        });
+    }
+    if (beside)
+        tasks.push_back(beside);
+    resultset::ForEachSlice(tasks.size(), static_cast<int>(tasks.size()),
+                            [&](int task, std::size_t, std::size_t) { tasks[task](); });
+    if (stresses) {
         ApplyPorePressureLists(mesh, stage, slot);
         file.Close();
     }
-    if (strainParser.joinable())
-        strainParser.join();
     strainFile.Close();
-    // A failure of the parser (out of memory) reaches the caller as it would without it.
-    if (strainFailure)
-        std::rethrow_exception(strainFailure);
     if (m_source->HasResults(ResultFamily::Groundwater)) {
         const QString path
             = m_source->EnsureStageCached(ResultFamily::Groundwater, numbers.groundwater);
@@ -563,16 +576,18 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     }
 }
 
-void CResultSet::ReadDisplacements(CCacheFileView &file, int slot)
+void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section,
+                                   int slot)
 {
-    CByteCursor cursor;
-    if (file.FindSection(cachesection::kMaxNumNodes, cursor)) {
+    if (maxNodes) {
+        CByteCursor cursor = *maxNodes;
         std::int32_t n = 0;
         if (cursor.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
             GrowNodeArrays(n);
     }
-    if (!file.FindSection(cachesection::kDisplacements, cursor))
+    if (!section)
         return;
+    CByteCursor cursor = *section;
     const int count = static_cast<int>(m_records.size());
     for (;;) {
         std::int32_t node = -1;
@@ -592,12 +607,9 @@ void CResultSet::ReadDisplacements(CCacheFileView &file, int slot)
     }
 }
 
-void CResultSet::ReadStresses(CCacheFileView &file, CResultsMesh &mesh,
+void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
                               const ResultRecordLayout &layout, int stage, int slot)
 {
-    CByteCursor cursor;
-    if (!file.FindSection(cachesection::kStresses, cursor))
-        return;
     CYieldCounts &counts = mesh.GetYieldCounts();
     const bool counting = slot == 0 && counts.GetYieldedMeshElements(stage) == -1;
     if (counting)

@@ -14,6 +14,7 @@
 #include <array>
 #include <cfloat>
 #include <climits>
+#include <functional>
 #include <vector>
 
 class CContourSettings;
@@ -162,11 +163,15 @@ private:
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
     // Reads the stage (and the reference stage) into the node records and calculators.
     void LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage);
-    // Slot 0 also resets the node and yield records for the stage.
-    void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead);
-    void ResetStageRecords(const CResultsMesh &mesh);
-    void ReadDisplacements(CCacheFileView &file, int slot);
-    void ReadStresses(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+    // Slot 0 also resets the node and yield records for the stage. beside (may be empty) runs
+    // while the files are read and must touch none of the set's data.
+    void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead,
+                        const std::function<void()> &beside);
+    void ResetNodeRecords(const CResultsMesh &mesh);
+    void ResetYieldRecords();
+    // From the stress file's "max_num_nodes" and "displacements" sections (null: missing).
+    void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot);
+    void ReadStresses(CByteCursor cursor, CResultsMesh &mesh, const ResultRecordLayout &layout,
                       int stage, int slot);
     void ReadStrains(CCacheFileView &file, const ResultRecordLayout &layout, int slot);
     bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
