@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -130,6 +131,20 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
 
 } // namespace
 
+namespace {
+std::atomic<std::size_t> g_piecesPerStripe {20000};
+} // namespace
+
+void CResultsViewScene::SetPiecesPerStripe(std::size_t pieces)
+{
+    g_piecesPerStripe = std::max<std::size_t>(pieces, 1);
+}
+
+std::size_t CResultsViewScene::GetPiecesPerStripe()
+{
+    return g_piecesPerStripe;
+}
+
 bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &bands,
                                   const CViewTransform &transform)
 {
@@ -227,8 +242,7 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
         && std::all_of(fills.begin(), fills.end(), [](const BandFill &f) { return f.direct; });
     if (allDirect) {
         // Each thread fills its own rows, every band in order, so each pixel ends as in one pass.
-        constexpr std::size_t kPiecesPerStripe = 20000;
-        const int stripes = std::min(resultset::SliceCount(directPieces, kPiecesPerStripe),
+        const int stripes = std::min(resultset::SliceCount(directPieces, GetPiecesPerStripe()),
                                      std::max(rows.height / 16, 1));
         resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
                                 [&](int, std::size_t begin, std::size_t end) {
