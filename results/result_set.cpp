@@ -890,18 +890,33 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     const std::size_t nodeCount = cacheable ? m_records.size() : 0;
     auto evaluate = [&](std::size_t begin, std::size_t end, std::vector<NodeValueKey> &lastKey,
                         std::vector<double> &lastValue) {
-        lastKey.assign(nodeCount, NodeValueKey());
-        lastValue.assign(nodeCount, DBL_MAX);
+        // The scratch covers the nodes of these elements only (a slice of a mesh numbered
+        // along its elements uses a part of the nodes).
+        std::size_t lowest = nodeCount, highest = 0;
+        for (std::size_t element = begin; element < end; ++element) {
+            const ElementNodes &entry = m_elementNodes[element];
+            for (int i = 0; i < entry.count; ++i) {
+                const int node = entry.nodes[i];
+                if (node >= 0 && static_cast<std::size_t>(node) < nodeCount) {
+                    lowest = std::min(lowest, static_cast<std::size_t>(node));
+                    highest = std::max(highest, static_cast<std::size_t>(node));
+                }
+            }
+        }
+        const std::size_t span = lowest <= highest ? highest - lowest + 1 : 0;
+        lastKey.assign(span, NodeValueKey());
+        lastValue.assign(span, DBL_MAX);
         for (std::size_t element = begin; element < end; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
             std::array<double, 8> &values = m_elementValues[element];
             for (int i = 0; i < entry.count; ++i) {
                 const int node = entry.nodes[i];
                 const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
-                if (known && lastKey[node].material == entry.material
-                    && lastKey[node].referenceMaterial == entry.referenceMaterial
-                    && lastKey[node].referenceNode == entry.referenceNodes[i]) {
-                    values[i] = lastValue[node];
+                const std::size_t slot = known ? static_cast<std::size_t>(node) - lowest : 0;
+                if (known && lastKey[slot].material == entry.material
+                    && lastKey[slot].referenceMaterial == entry.referenceMaterial
+                    && lastKey[slot].referenceNode == entry.referenceNodes[i]) {
+                    values[i] = lastValue[slot];
                     continue;
                 }
                 const double value
@@ -909,9 +924,9 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                                    entry.referenceMaterial, joints, userDataName);
                 values[i] = value;
                 if (known) {
-                    lastKey[node]
+                    lastKey[slot]
                         = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
-                    lastValue[node] = value;
+                    lastValue[slot] = value;
                 }
             }
         }

@@ -218,37 +218,66 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     if (direct) {
         rows = {direct->bits(), direct->bytesPerLine(), direct->width(), direct->height()};
     }
-    // The direct pieces of a band within the rows firstRow..lastRow.
-    auto fillDirect = [&](const BandFill &fill, int firstRow, int lastRow) {
-        const QRgb colour = fill.brush.color().rgba();
-        std::array<QPointF, CContourPolygon::kMaxPoints> points;
-        for (const CContourPolygon &piece : bands.GetBand(fill.band)) {
-            // The count includes the closing repeat of the first point.
-            const int count = piece.SafeCount() - 1;
-            Extent extent;
-            if (count < 3 || !visiblePiece(piece, count + 1, extent))
-                continue;
-            const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
-            if (std::floor(std::max(y1, y2)) + 1 < firstRow
-                || std::ceil(std::min(y1, y2)) - 1 > lastRow)
-                continue;
-            for (int j = 0; j < count; ++j)
-                points[std::size_t(j)] = toPixel(piece.m_points[j][0], piece.m_points[j][1]);
-            FillConvex(rows, points.data(), count, colour, firstRow, lastRow);
-        }
+    // The rows a piece may touch when it is drawn at all (first > last: none).
+    auto rowSpan = [&](const CContourPolygon &piece) -> std::array<int, 2> {
+        // The count includes the closing repeat of the first point.
+        const int count = piece.SafeCount() - 1;
+        Extent extent;
+        if (count < 3 || !visiblePiece(piece, count + 1, extent))
+            return {1, 0};
+        const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
+        const double first = std::ceil(std::min(y1, y2)) - 1;
+        const double last = std::floor(std::max(y1, y2)) + 1;
+        return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),
+                static_cast<int>(std::clamp(last, -1.0, double(rows.height)))};
     };
+    // The direct pieces of a band within the rows firstRow..lastRow; spans (when given) holds
+    // each piece's rows.
+    auto fillDirect
+        = [&](const BandFill &fill, int firstRow, int lastRow, const std::array<int, 2> *spans) {
+              const QRgb colour = fill.brush.color().rgba();
+              std::array<QPointF, CContourPolygon::kMaxPoints> points;
+              const CLineRecordArray &pieces = bands.GetBand(fill.band);
+              for (std::size_t i = 0; i < pieces.size(); ++i) {
+                  const CContourPolygon &piece = pieces[i];
+                  const std::array<int, 2> span = spans ? spans[i] : rowSpan(piece);
+                  if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
+                      continue;
+                  const int count = piece.SafeCount() - 1;
+                  for (int j = 0; j < count; ++j)
+                      points[std::size_t(j)] = toPixel(piece.m_points[j][0], piece.m_points[j][1]);
+                  FillConvex(rows, points.data(), count, colour, firstRow, lastRow);
+              }
+          };
 
     const bool allDirect = !fills.empty()
         && std::all_of(fills.begin(), fills.end(), [](const BandFill &f) { return f.direct; });
     if (allDirect) {
-        // Each thread fills its own rows, every band in order, so each pixel ends as in one pass.
+        // The rows of every piece first (each piece read once), then each thread fills its own
+        // rows, every band in order, so each pixel ends as in one pass.
         const int stripes = std::min(resultset::SliceCount(directPieces, GetPiecesPerStripe()),
                                      std::max(rows.height / 16, 1));
+        std::vector<std::size_t> firstSpan(fills.size() + 1, 0);
+        for (std::size_t f = 0; f < fills.size(); ++f)
+            firstSpan[f + 1] = firstSpan[f] + bands.GetBand(fills[f].band).size();
+        std::vector<std::array<int, 2>> spans(directPieces);
+        resultset::ForEachSlice(
+            directPieces, stripes, [&](int, std::size_t begin, std::size_t end) {
+                std::size_t f = static_cast<std::size_t>(
+                    std::upper_bound(firstSpan.begin(), firstSpan.end(), begin) - firstSpan.begin()
+                    - 1);
+                for (std::size_t i = begin; i < end; ++i) {
+                    while (i >= firstSpan[f + 1])
+                        ++f;
+                    spans[i] = rowSpan(bands.GetBand(fills[f].band)[i - firstSpan[f]]);
+                }
+            });
         resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
                                 [&](int, std::size_t begin, std::size_t end) {
-                                    for (const BandFill &fill : fills)
-                                        fillDirect(fill, static_cast<int>(begin),
-                                                   static_cast<int>(end) - 1);
+                                    for (std::size_t f = 0; f < fills.size(); ++f)
+                                        fillDirect(fills[f], static_cast<int>(begin),
+                                                   static_cast<int>(end) - 1,
+                                                   spans.data() + firstSpan[f]);
                                 });
         painter.setPen(previousPen);
         painter.setBrush(previousBrush);
@@ -259,7 +288,7 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     path.setFillRule(Qt::WindingFill);
     for (const BandFill &fill : fills) {
         if (fill.direct) {
-            fillDirect(fill, 0, rows.height - 1);
+            fillDirect(fill, 0, rows.height - 1, nullptr);
             continue;
         }
         path.clear();
