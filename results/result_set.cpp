@@ -424,9 +424,12 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     ReadStageFiles(mesh, stage, 0, groundwaterRead,
                    [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
     {
-        const int count = std::min<int>(active->size(), m_records.size());
-        for (int i = 0; i < count; ++i)
-            m_records[i].SetActive((*active)[i] != 0);
+        const std::size_t count = std::min(active->size(), m_records.size());
+        resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
+                                [&](int, std::size_t begin, std::size_t end) {
+                                    for (std::size_t i = begin; i < end; ++i)
+                                        m_records[i].SetActive((*active)[i] != 0);
+                                });
     }
     m_calculator.FinishCurrent();
 
