@@ -17,11 +17,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -12,13 +13,21 @@
 
 namespace resultset {
 
-// How many slices a pass over count items uses: one per started thread up to four (the
-// machine's other programs keep the rest of its cores), and none smaller than minimumPerSlice.
+// How many slices a pass over count items uses: at most four, no more than the cores that the
+// machine's other work leaves idle (on a busy machine threads wait for a core, and the pass
+// would wait for the slowest), and none smaller than minimumPerSlice.
 inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int idle = cores;
+    double load = 0;
+    if (getloadavg(&load, 1) == 1 && load >= 0 && load < cores)
+        idle = cores - static_cast<int>(load);
+    else if (load >= cores)
+        idle = 1;
     const std::size_t bySize = minimumPerSlice > 0 ? count / minimumPerSlice : count;
-    return static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(bySize, cores), 1, 4));
+    return static_cast<int>(std::clamp<std::size_t>(
+        std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 4));
 }
 
 // The first item of slice `slice` of `slices` over count items.
