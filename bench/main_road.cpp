@@ -10,8 +10,9 @@
 // never counts; each size is then measured in a child process of its own, so its peak resident
 // memory is that size's alone. Settings, data and the program's temporary files go below the same
 // temporary folder. Options: --sizes=20000,100000 (elements, default 20000,100000,200000),
-// --plain (open the model file beside its result files instead of the archive) and the usual
-// Google Benchmark flags.
+// --plain (open the model file beside its result files instead of the archive), --models=DIR
+// (write the models into DIR and keep them there, or reuse the ones a run before left there) and
+// the usual Google Benchmark flags.
 #include "dialogs/file_error_dlg.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -371,7 +373,12 @@ int main(int argc, char **argv)
     std::vector<int> sizes {20000, 100000, 200000};
     std::vector<char *> arguments;
     bool plain = false;
+    std::string models;
     for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--models=", 9) == 0) {
+            models = argv[i] + 9;
+            continue;
+        }
         if (std::strcmp(argv[i], "--plain") == 0) {
             plain = true;
             continue;
@@ -412,14 +419,22 @@ int main(int argc, char **argv)
 
     int failures = 0;
     std::vector<std::string> archives(sizes.size());
+    const std::string modelRoot = models.empty() ? root : models;
     for (size_t i = 0; i < sizes.size(); ++i) {
+        const std::string folder = ModelFolder(modelRoot, sizes[i]);
+        archives[i] = folder + (plain ? "/tunnel.fea" : "/tunnel.fez");
+        // A kept model is used again when both its forms are there.
+        if (!models.empty() && QFileInfo::exists(QString::fromStdString(folder + "/tunnel.fez"))
+            && QFileInfo::exists(QString::fromStdString(folder + "/tunnel.fea"))) {
+            std::printf("model %d: kept in %s\n", sizes[i], folder.c_str());
+            continue;
+        }
         const Clock::time_point start = Clock::now();
         const int code = InChild([&] {
             std::string archive;
-            return WriteModel(ModelFolder(root, sizes[i]), sizes[i], archive) ? 0 : 1;
+            return WriteModel(folder, sizes[i], archive) ? 0 : 1;
         });
         std::printf("model %d written in %.1f s\n", sizes[i], Seconds(start));
-        archives[i] = ModelFolder(root, sizes[i]) + (plain ? "/tunnel.fea" : "/tunnel.fez");
         failures += code != 0;
     }
     for (size_t i = 0; i < sizes.size() && failures == 0; ++i)

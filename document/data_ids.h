@@ -53,6 +53,12 @@ constexpr int kShearStrengthReductionChart = 9153;
 constexpr int kLoadDisplacementChart = 9154;
 constexpr int kConvergenceChart = 9155;
 
+// The two ids that show a user data function.
+constexpr bool IsUserDataType(int id)
+{
+    return id == kUserData || id == kUserDataAlternate;
+}
+
 } // namespace dataid
 
 // Which unit of the document's unit system a quantity is measured in.

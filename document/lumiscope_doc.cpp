@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -121,7 +125,9 @@ CLumiscopeDoc::~CLumiscopeDoc()
 
 void CLumiscopeDoc::releaseFiles()
 {
-    // The worker is joined before any of its files or locks go away.
+    // The workers are joined before any of their files or locks go away.
+    m_reportedStageFailures.clear();
+    m_heldStageFailures.clear();
     if (m_cache) {
         m_cache->Stop();
         m_cache->DeleteCacheFiles();
@@ -244,6 +250,31 @@ bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
     return true;
 }
 
+bool CLumiscopeDoc::checkArchiveStageEntries()
+{
+    // The open waits only for the first stage's conversion: a stage entry the archive lacks is
+    // named now, from the archive's list, like a missing stage file beside a model file.
+    CZipContainer *zip = m_locator->Container();
+    QStringList names;
+    if (!zip || !zip->ReadEntryList(names))
+        return true;
+    const char letter = m_stressResults ? kStressFamily : kGroundwaterFamily;
+    for (int stage = 1; stage <= m_numStages; ++stage) {
+        const QString name = StageFilePath(m_modelFileName, letter, stage);
+        const QString entry = name.mid(std::max(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1);
+        const bool present = std::any_of(names.begin(), names.end(), [&](const QString &listed) {
+            return listed.compare(entry, Qt::CaseInsensitive) == 0;
+        });
+        if (!present) {
+            QBX_MessageBox(
+                QStringLiteral("Unable to extract the results file %1 from the archive: %2")
+                    .arg(entry, QStringLiteral("The archive has no entry %1.").arg(entry)));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CLumiscopeDoc::locateResultFiles()
 {
     QString message = QStringLiteral("Unable to locate the result files.\r\n");
@@ -303,6 +334,8 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
     if (!archive) {
         if (locateResultFiles())
             return false;
+    } else if (!checkArchiveStageEntries()) {
+        return false;
     }
     if (m_stressResults || m_groundwaterResults)
         ReadGroundwaterSetup(modelPath, m_feGroundwater);
@@ -318,6 +351,7 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
         m_locator->Container()->Close();
     SetPathName(path);
     m_loading = false;
+    postHeldStageFailures();
     return true;
 }
 
@@ -339,7 +373,12 @@ void CLumiscopeDoc::startResultsCache()
 
     ResultCacheFiles files;
     files.layout = {m_quadratic, m_axisymmetric};
-    ReadMeshCounts(modelPath, files.mesh.nodes, files.mesh.elements);
+    // Counted by the first worker: the interface thread goes on reading the model meanwhile.
+    files.countMesh = [modelPath] {
+        ResultMeshCounts counts;
+        ReadMeshCounts(modelPath, counts.nodes, counts.elements);
+        return counts;
+    };
     // From an archive the lists hold entry names: the cache's own reader of the archive (opened
     // now, so that it keeps reading the archive that was opened) extracts each stage file into
     // the document's folder when its turn comes.
@@ -350,15 +389,40 @@ void CLumiscopeDoc::startResultsCache()
         const qsizetype slash = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/'));
         return name.mid(slash + 1);
     };
+    files.workers = CResultCache::DefaultWorkerCount();
     if (archive) {
-        auto zip = std::make_shared<CZipContainer>(m_documentFolder);
-        const bool opened = zip->Open(m_openedPath);
-        files.extractTextFile = [zip, opened](const QString &entry, QString &path, QString &error) {
-            if (opened && zip->ExtractEntry(entry, path, false))
-                return true;
-            error = QStringLiteral("Unable to extract the results file %1 from the archive: %2")
-                        .arg(entry, zip->LastError());
-            return false;
+        // An archive reader serves one thread at a time: each worker takes one of these while it
+        // extracts. All are opened now, so that they keep reading the archive that was opened.
+        struct ArchiveReaders
+        {
+            std::mutex mutex;
+            std::vector<std::unique_ptr<CZipContainer>> idle;
+            bool opened = true;
+        };
+        auto readers = std::make_shared<ArchiveReaders>();
+        for (int i = 0; i < files.workers; ++i) {
+            auto zip = std::make_unique<CZipContainer>(m_documentFolder);
+            readers->opened = zip->Open(m_openedPath) && readers->opened;
+            readers->idle.push_back(std::move(zip));
+        }
+        files.extractTextFile = [readers](const QString &entry, QString &path, QString &error) {
+            std::unique_ptr<CZipContainer> zip;
+            {
+                std::lock_guard lock(readers->mutex);
+                if (!readers->idle.empty()) {
+                    zip = std::move(readers->idle.back());
+                    readers->idle.pop_back();
+                }
+            }
+            const bool extracted = zip && readers->opened && zip->ExtractEntry(entry, path, false);
+            if (!extracted)
+                error = QStringLiteral("Unable to extract the results file %1 from the archive: %2")
+                            .arg(entry, zip ? zip->LastError() : QString());
+            if (zip) {
+                std::lock_guard lock(readers->mutex);
+                readers->idle.push_back(std::move(zip));
+            }
+            return extracted;
         };
     }
     auto family = [&](char letter, char srfLetter, bool present, bool withSrf) {
@@ -377,7 +441,50 @@ void CLumiscopeDoc::startResultsCache()
     files.baseName
         = MakeTimeStampedName(CResultCache::CacheExtensions(files.textFiles), m_documentFolder);
     m_cache = std::make_unique<CResultCache>(files);
+    // A stage file of the main family that fails is named once, on the interface thread, as soon
+    // as a worker finds it. The document joins the workers before it goes, and a queued call to
+    // a document that has gone is dropped.
+    // A message of an earlier open's cache, still queued when the document opens again, is
+    // dropped by its generation.
+    const ResultFamily main = m_stressResults ? ResultFamily::Stress : ResultFamily::Groundwater;
+    const int generation = ++m_cacheGeneration;
+    m_cache->SetFailureCallback(
+        [this, main, generation](ResultFamily family, int position, const QString &message) {
+            if (family != main)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, family, position, message] {
+                    reportStageFailure({generation, int(family), position, message});
+                },
+                Qt::QueuedConnection);
+        });
     m_cache->Start();
+}
+
+void CLumiscopeDoc::reportStageFailure(const StageFailure &failure)
+{
+    const auto key = std::make_pair(failure.family, failure.position);
+    if (failure.generation != m_cacheGeneration || m_reportedStageFailures.count(key))
+        return;
+    // While the model is being opened the message waits for the open's end (the open says its
+    // own messages first; a failed open drops it with the document).
+    if (m_loading) {
+        m_heldStageFailures.push_back(failure);
+        return;
+    }
+    m_reportedStageFailures.insert(key);
+    QBX_MessageBox(failure.message);
+}
+
+void CLumiscopeDoc::postHeldStageFailures()
+{
+    std::vector<StageFailure> held;
+    held.swap(m_heldStageFailures);
+    for (const StageFailure &failure : held) {
+        QMetaObject::invokeMethod(
+            this, [this, failure] { reportStageFailure(failure); }, Qt::QueuedConnection);
+    }
 }
 
 bool CLumiscopeDoc::EnsureStageCached(int stage, ResultFamily family, QString *why)
@@ -397,6 +504,22 @@ bool CLumiscopeDoc::EnsureStageCached(int stage, ResultFamily family, QString *w
         return false;
     }
     return true;
+}
+
+int CLumiscopeDoc::FirstShownStage() const
+{
+    const int critical = GetCriticalSRFIndex();
+    const int tabs = get_max_num_stages(true);
+    if (critical < 0 || tabs < 1)
+        return 1;
+    return std::clamp(m_numStages + 1 + critical, 1, tabs);
+}
+
+void CLumiscopeDoc::MarkStageFailureReported(int stage, ResultFamily family)
+{
+    const int position = CachePositionForStage(stage, m_numStages, m_srfList);
+    if (position >= 1)
+        m_reportedStageFailures.insert(std::make_pair(int(family), position));
 }
 
 bool CLumiscopeDoc::createOverlayEntities()

@@ -21,6 +21,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 // commands and copied data
@@ -124,6 +126,15 @@ public:
     // Waits until the stage tab's cache file of the family exists; false (with the reason in
     // why) when the stage cannot be had.
     bool EnsureStageCached(int stage, ResultFamily family, QString *why = nullptr);
+    // Records that the failure of the stage tab's file of the family was said, so that the
+    // message the workers queue for it is not shown again.
+    void MarkStageFailureReported(int stage, ResultFamily family);
+    // The stage tab the results view shows first: the critical strength-reduction tab when the
+    // analysis has one, else stage 1.
+    int FirstShownStage() const;
+    // Whether the open reads every stage's support records: the model has bolts, liners, joints,
+    // interfaces or springs.
+    bool NeedsEveryStageAtOpen() const;
 
     // Names and units of quantities as the views, legends and data tips show them.
     QString GetDataName(int id, int userIndex) const;
@@ -287,7 +298,19 @@ private:
     // when the result cache converts it).
     static bool IsStageResultEntry(const QString &name);
     bool locateResultFiles();
+    // False (said) when the archive lacks a stage file of the main family.
+    bool checkArchiveStageEntries();
     void startResultsCache();
+    // Says a failed stage file once (on the interface thread; held while the model opens).
+    struct StageFailure
+    {
+        int generation = 0; // of the cache that found it
+        int family = 0;
+        int position = 0;
+        QString message;
+    };
+    void reportStageFailure(const StageFailure &failure);
+    void postHeldStageFailures();
     bool createOverlayEntities();
     void takeFileSnapshots();
     void askAboutResults(const QString &message, const QString &path);
@@ -298,6 +321,11 @@ private:
     CEntityManager m_entities;
     std::unique_ptr<CModelFileLocator> m_locator;
     std::unique_ptr<CResultCache> m_cache;
+    // The failed stage files already said (family, list position), and those held until the
+    // open ends.
+    std::set<std::pair<int, int>> m_reportedStageFailures;
+    std::vector<StageFailure> m_heldStageFailures;
+    int m_cacheGeneration = 0;
     CFileSnapshots m_snapshots;
     QString m_documentFolder;
     QString m_openedPath;

@@ -42,7 +42,10 @@ bool CModelLineSource::ReadLine(QByteArray &line)
         return false;
     while (view.endsWith('\r'))
         view.chop(1);
-    line = view.toByteArray();
+    // Reuses the line's buffer when it holds it alone: no allocation per line.
+    line.resize(view.size());
+    if (!view.isEmpty())
+        std::memcpy(line.data(), view.data(), size_t(view.size()));
     ++m_lineNumber;
     m_position += view.size() + 1;
     return true;
@@ -75,7 +78,7 @@ void CModelLineSource::SkipCommentLines()
 bool CModelLineSource::FindKeyword(QByteArrayView name, QByteArray &line)
 {
     while (ReadLine(line)) {
-        if (LineKey(line) == name)
+        if (LineKeyView(line) == name)
             return true;
     }
     return false;
@@ -93,7 +96,7 @@ int CModelLineSource::FindOneOfKeywords(const char *const *names, int count, QBy
     while (ReadLine(line)) {
         if (!stopPrefix.isEmpty() && line.startsWith(stopPrefix))
             return -1;
-        const QByteArray key = LineKey(line);
+        const QByteArrayView key = LineKeyView(line);
         for (int i = 0; i < count; ++i) {
             if (key == names[i])
                 return i + 1;
@@ -111,7 +114,7 @@ bool IsTrimmed(char c)
 
 } // namespace
 
-QByteArray TrimBytes(QByteArrayView text)
+QByteArrayView TrimView(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -119,7 +122,12 @@ QByteArray TrimBytes(QByteArrayView text)
         ++begin;
     while (end > begin && IsTrimmed(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toByteArray();
+    return text.sliced(begin, end - begin);
+}
+
+QByteArray TrimBytes(QByteArrayView text)
+{
+    return TrimView(text).toByteArray();
 }
 
 bool GetField(QByteArrayView text, char delimiter, int index, QByteArray &field)
@@ -139,41 +147,86 @@ bool GetField(QByteArrayView text, char delimiter, int index, QByteArray &field)
     return true;
 }
 
-QByteArray LineKey(QByteArrayView line)
+QByteArrayView LineKeyView(QByteArrayView line)
 {
     const qsizetype colon = line.indexOf(':');
-    return TrimBytes(colon < 0 ? line : line.first(colon));
+    return TrimView(colon < 0 ? line : line.first(colon));
 }
 
-bool GetNamedValue(QByteArrayView name, QByteArrayView line, QByteArray &value)
+QByteArray LineKey(QByteArrayView line)
+{
+    return LineKeyView(line).toByteArray();
+}
+
+bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &value)
 {
     qsizetype start = 0;
     bool takeNext = false;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] != ' ')
-            continue;
-        const QByteArray token = TrimBytes(line.sliced(start, i - start));
+    while (start <= line.size()) {
+        qsizetype end = line.indexOf(' ', start);
+        if (end < 0)
+            end = line.size();
+        const QByteArrayView token = TrimView(line.sliced(start, end - start));
         if (takeNext) {
             value = token;
             return true;
         }
         if (token == name)
             takeNext = true;
-        start = i + 1;
+        start = end + 1;
     }
     return false;
 }
 
+bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
+                   QByteArrayView &firstValue, QByteArrayView &secondValue)
+{
+    // One pass doing what GetNamedView does for each name: a token may be the first name's
+    // value and the second name at once.
+    bool named[2] = {false, false};
+    bool found[2] = {false, false};
+    const QByteArrayView names[2] = {first, second};
+    QByteArrayView *values[2] = {&firstValue, &secondValue};
+    qsizetype start = 0;
+    while (start <= line.size() && !(found[0] && found[1])) {
+        qsizetype end = line.indexOf(' ', start);
+        if (end < 0)
+            end = line.size();
+        const QByteArrayView token = TrimView(line.sliced(start, end - start));
+        for (int i = 0; i < 2; ++i) {
+            if (found[i])
+                continue;
+            if (named[i]) {
+                *values[i] = token;
+                found[i] = true;
+            } else if (token == names[i]) {
+                named[i] = true;
+            }
+        }
+        start = end + 1;
+    }
+    return found[0] && found[1];
+}
+
+bool GetNamedValue(QByteArrayView name, QByteArrayView line, QByteArray &value)
+{
+    QByteArrayView view;
+    if (!GetNamedView(name, line, view))
+        return false;
+    value = view.toByteArray();
+    return true;
+}
+
 bool GetNamedInt(QByteArrayView name, QByteArrayView line, int &value)
 {
-    QByteArray text;
-    return GetNamedValue(name, line, text) && ScanInt(text, value);
+    QByteArrayView text;
+    return GetNamedView(name, line, text) && ScanInt(text, value);
 }
 
 bool GetNamedDouble(QByteArrayView name, QByteArrayView line, double &value)
 {
-    QByteArray text;
-    return GetNamedValue(name, line, text) && ScanDouble(text, value);
+    QByteArrayView text;
+    return GetNamedView(name, line, text) && ScanDouble(text, value);
 }
 
 bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix)

@@ -64,12 +64,19 @@ private:
 bool GetField(QByteArrayView text, char delimiter, int index, QByteArray &field);
 // The key of a line: field 0 split at ':', trimmed (the whole trimmed line without a ':').
 QByteArray LineKey(QByteArrayView line);
+QByteArrayView LineKeyView(QByteArrayView line);
 // The token after the first token equal to name, tokens split at single blanks and trimmed.
 bool GetNamedValue(QByteArrayView name, QByteArrayView line, QByteArray &value);
+// The same as a view into the line (no copy).
+bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &value);
+// Both names' values in one pass over the line; false unless both are there.
+bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
+                   QByteArrayView &firstValue, QByteArrayView &secondValue);
 bool GetNamedInt(QByteArrayView name, QByteArrayView line, int &value);
 bool GetNamedDouble(QByteArrayView name, QByteArrayView line, double &value);
 bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix);
 QByteArray TrimBytes(QByteArrayView text);
+QByteArrayView TrimView(QByteArrayView text);
 
 // A scanf-like reader of the formats the model file uses: %d, %ld, %lg with '*' to skip,
 // literal characters and blanks (any white space). Returns how many values were stored, -1 when

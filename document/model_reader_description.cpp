@@ -233,7 +233,9 @@ bool CModelTextReader::ReadTextMesh()
         if (!m_source.ReadLine(line))
             return Fail(QStringLiteral("the file ends inside the node list"));
         double x = 0.0, y = 0.0;
-        if (!GetNamedDouble("x:", line, x) || !GetNamedDouble("y:", line, y))
+        QByteArrayView xText, yText;
+        if (!GetNamedViews("x:", "y:", line, xText, yText) || !ScanDouble(xText, x)
+            || !ScanDouble(yText, y))
             break;
         if (++nodeLines % 201 == 0)
             ReportProgress();
@@ -265,14 +267,15 @@ bool CModelTextReader::ReadMeshElements()
     for (;;) {
         if (!m_source.ReadLine(line))
             return Fail(QStringLiteral("the file ends inside the element list"));
-        QByteArray nodes;
-        if (!GetNamedValue("nodes:", line, nodes))
+        // Views into the line: no copy per element.
+        QByteArrayView nodes;
+        if (!GetNamedView("nodes:", line, nodes))
             return true;
-        QByteArray value;
-        if (GetNamedValue("type:", line, value))
-            type = value;
+        QByteArrayView value;
+        if (GetNamedView("type:", line, value) && type != value)
+            type = value.toByteArray();
         int material = 1;
-        if (GetNamedValue("material:", line, value)) {
+        if (GetNamedView("material:", line, value)) {
             if (value.startsWith("elasticSSR_"))
                 ScanValues(value, "elasticSSR_rock%d", {&material});
             else
@@ -286,7 +289,7 @@ bool CModelTextReader::ReadMeshElements()
 }
 
 bool CModelTextReader::AddMeshElement(const QByteArray &type, int material,
-                                      const QByteArray &nodesText, const QByteArray &line)
+                                      QByteArrayView nodesText, const QByteArray &line)
 {
     int n[8] = {};
     int count = 0;

@@ -251,7 +251,7 @@ private:
     bool ReadModelDescription();
     bool ReadTextMesh();
     bool ReadMeshElements();
-    bool AddMeshElement(const QByteArray &type, int material, const QByteArray &nodesText,
+    bool AddMeshElement(const QByteArray &type, int material, QByteArrayView nodesText,
                         const QByteArray &line);
     void ConvertGeometryEntities();
     static double CircleArea(double diameter);

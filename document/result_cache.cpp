@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
+#include <system_error>
 
 QString CacheExtension(ResultFamily family, int position)
 {
@@ -21,18 +23,35 @@ int CachePositionForStage(int stage, int numStages, const std::vector<SrfRecord>
     return numStages + 1 + sortedFactors[factor].filePosition;
 }
 
+namespace {
+
+constexpr int kMaxWorkers = 4;
+
+} // namespace
+
 CResultCache::CResultCache(ResultCacheFiles files)
     : m_files(std::move(files))
 {
     for (int family = 0; family < kResultFamilyCount; ++family) {
-        m_done[family].assign(size_t(m_files.textFiles[family].size()), 0);
+        m_state[family].assign(size_t(m_files.textFiles[family].size()), kWaiting);
         m_failures[family].resize(size_t(m_files.textFiles[family].size()));
     }
+    int fileCount = 0;
+    for (const QStringList &list : m_files.textFiles)
+        fileCount += int(list.size());
+    const int wanted = m_files.workers > 0 ? m_files.workers : DefaultWorkerCount();
+    m_workerCount = std::clamp(std::min(wanted, fileCount), 1, kMaxWorkers);
 }
 
 CResultCache::~CResultCache()
 {
     Stop();
+}
+
+int CResultCache::DefaultWorkerCount()
+{
+    // Beside the interface thread, which builds the mesh while the first stage converts.
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxWorkers);
 }
 
 QStringList CResultCache::CacheExtensions(const std::array<QStringList, kResultFamilyCount> &files)
@@ -48,10 +67,18 @@ QStringList CResultCache::CacheExtensions(const std::array<QStringList, kResultF
 void CResultCache::Start()
 {
     std::lock_guard lock(m_mutex);
-    if (m_running || m_worker.joinable())
+    if (m_started)
         return;
-    m_running = true;
-    m_worker = std::thread([this] { run(); });
+    m_started = true;
+    for (int i = 0; i < m_workerCount; ++i) {
+        try {
+            m_workers.emplace_back([this] { run(); });
+            ++m_activeWorkers;
+        } catch (const std::system_error &) {
+            // The workers that could be started do the work.
+            break;
+        }
+    }
 }
 
 void CResultCache::RequestStop()
@@ -66,21 +93,32 @@ void CResultCache::RequestStop()
 void CResultCache::Stop()
 {
     RequestStop();
-    if (m_worker.joinable())
-        m_worker.join();
+    for (std::thread &worker : m_workers) {
+        if (worker.joinable())
+            worker.join();
+    }
 }
 
 bool CResultCache::IsRunning() const
 {
     std::lock_guard lock(m_mutex);
-    return m_running;
+    return m_activeWorkers > 0;
 }
 
 bool CResultCache::validPosition(ResultFamily family, int position) const
 {
     const int index = int(family);
     return index >= 0 && index < kResultFamilyCount && position >= 1
-        && position <= int(m_done[index].size());
+        && position <= int(m_state[index].size());
+}
+
+bool CResultCache::leadPending() const
+{
+    for (const auto &states : m_state) {
+        if (m_lead >= 1 && m_lead <= int(states.size()) && states[size_t(m_lead - 1)] != kDone)
+            return true;
+    }
+    return false;
 }
 
 CResultCache::Choice CResultCache::choose()
@@ -88,18 +126,34 @@ CResultCache::Choice CResultCache::choose()
     Choice choice;
     for (int family = 0; family < kResultFamilyCount && choice.family < 0; ++family) {
         const int wanted = m_requests[family];
-        if (wanted >= 1 && wanted <= int(m_done[family].size()) && !m_done[family][wanted - 1])
+        if (wanted >= 1 && wanted <= int(m_state[family].size())
+            && m_state[family][size_t(wanted - 1)] == kWaiting) {
             choice = {family, wanted};
+            m_requests[family] = -1;
+        }
     }
-    for (int family = 0; family < kResultFamilyCount && choice.family < 0; ++family) {
-        for (size_t i = 0; i < m_done[family].size(); ++i) {
-            if (!m_done[family][i]) {
+    // The files of the stage shown first, before any other: until they are done, a worker
+    // without one of them waits rather than slow them down.
+    const bool lead = choice.family < 0 && leadPending();
+    for (int family = 0; family < kResultFamilyCount && lead && choice.family < 0; ++family) {
+        if (m_lead <= int(m_state[family].size())
+            && m_state[family][size_t(m_lead - 1)] == kWaiting)
+            choice = {family, m_lead};
+    }
+    // Then stage by stage, so that the files a stage needs are ready together.
+    size_t longest = 0;
+    for (const auto &states : m_state)
+        longest = std::max(longest, states.size());
+    for (size_t i = 0; i < longest && choice.family < 0 && !lead; ++i) {
+        for (int family = 0; family < kResultFamilyCount; ++family) {
+            if (i < m_state[family].size() && m_state[family][i] == kWaiting) {
                 choice = {family, int(i) + 1};
                 break;
             }
         }
     }
-    m_requests = {-1, -1, -1};
+    if (choice.family >= 0)
+        m_state[choice.family][size_t(choice.position - 1)] = kConverting;
     return choice;
 }
 
@@ -108,50 +162,73 @@ void CResultCache::run()
     for (;;) {
         Choice choice;
         {
-            std::lock_guard lock(m_mutex);
-            if (m_stop)
-                break;
-            choice = choose();
-            if (choice.family < 0)
-                break;
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
+                choice = choose();
+                // Nothing to take while the first stage's files convert on other workers: wait
+                // for them (or for a request).
+                if (choice.family >= 0 || !leadPending())
+                    break;
+                m_changed.wait(lock);
+            }
         }
-        const ResultFamily family = ResultFamily(choice.family);
-        QString text = m_files.textFiles[choice.family][choice.position - 1];
-        QString extractionError;
-        bool extracted = false;
-        if (m_files.extractTextFile) {
-            const QString entry = text;
-            text.clear();
-            extracted = m_files.extractTextFile(entry, text, extractionError);
-            if (!extracted)
-                text.clear();
-        }
-        // An entry that cannot be extracted converts like a missing file (an empty cache) and
-        // its stage fails with the extraction's message.
-        auto outcome = CResultCacheConverter(m_files.layout, text,
-                                             CachePath(family, choice.position), m_files.mesh)
-                           .Convert(family);
-        if (extracted)
-            QFile::remove(text);
-        if (!extracted && m_files.extractTextFile) {
-            outcome.textRead = false;
-            outcome.error = extractionError;
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_done[choice.family][size_t(choice.position - 1)] = 1;
-            if (!outcome.textRead || !outcome.cacheWritten)
-                m_failures[choice.family][size_t(choice.position - 1)] = outcome.error;
-        }
-        m_changed.notify_all();
-        if (m_converted)
-            m_converted(family, choice.position);
+        if (choice.family < 0)
+            break;
+        convert(choice);
     }
     {
         std::lock_guard lock(m_mutex);
-        m_running = false;
+        --m_activeWorkers;
     }
     m_changed.notify_all();
+}
+
+void CResultCache::convert(const Choice &choice)
+{
+    if (m_files.countMesh)
+        std::call_once(m_meshCounted, [this] { m_files.mesh = m_files.countMesh(); });
+    const ResultFamily family = ResultFamily(choice.family);
+    QString text = m_files.textFiles[choice.family][choice.position - 1];
+    QString extractionError;
+    bool extracted = false;
+    if (m_files.extractTextFile) {
+        const QString entry = text;
+        text.clear();
+        extracted = m_files.extractTextFile(entry, text, extractionError);
+        if (!extracted)
+            text.clear();
+    }
+    // An entry that cannot be extracted converts like a missing file (an empty cache) and its
+    // stage fails with the extraction's message.
+    auto outcome = CResultCacheConverter(m_files.layout, text, CachePath(family, choice.position),
+                                         m_files.mesh)
+                       .Convert(family);
+    if (extracted)
+        QFile::remove(text);
+    if (!extracted && m_files.extractTextFile) {
+        outcome.textRead = false;
+        outcome.error = extractionError;
+    }
+    const bool failed = !outcome.textRead || !outcome.cacheWritten;
+    std::function<void(ResultFamily, int, const QString &)> onFailure;
+    std::function<void(ResultFamily, int)> onConverted;
+    {
+        std::lock_guard lock(m_mutex);
+        onFailure = m_failed;
+        onConverted = m_converted;
+    }
+    // The failure is passed on before a waiter can see the file done.
+    if (failed && onFailure)
+        onFailure(family, choice.position, outcome.error);
+    {
+        std::lock_guard lock(m_mutex);
+        m_state[choice.family][size_t(choice.position - 1)] = kDone;
+        if (failed)
+            m_failures[choice.family][size_t(choice.position - 1)] = outcome.error;
+    }
+    m_changed.notify_all();
+    if (onConverted)
+        onConverted(family, choice.position);
 }
 
 bool CResultCache::EnsureStageCached(ResultFamily family, int position,
@@ -161,11 +238,17 @@ bool CResultCache::EnsureStageCached(ResultFamily family, int position,
     if (!validPosition(family, position))
         return false;
     const int index = int(family);
-    auto done = [&] { return m_done[index][size_t(position - 1)] != 0; };
+    auto done = [&] { return m_state[index][size_t(position - 1)] == kDone; };
+    auto converting = [&] { return m_state[index][size_t(position - 1)] == kConverting; };
     while (!done()) {
-        if (!m_running)
+        // A file a worker has taken is finished even when a stop was asked for.
+        if (m_activeWorkers == 0 || (m_stop && !converting()))
             return false;
-        m_requests[index] = position;
+        if (!converting() && m_requests[index] != position) {
+            m_requests[index] = position;
+            // A worker waiting for the first stage's files takes it.
+            m_changed.notify_all();
+        }
         m_changed.wait_for(lock, std::chrono::milliseconds(100));
         if (whileWaiting && !done()) {
             lock.unlock();
@@ -173,15 +256,19 @@ bool CResultCache::EnsureStageCached(ResultFamily family, int position,
             lock.lock();
         }
     }
-    m_requests[index] = -1;
+    if (m_requests[index] == position)
+        m_requests[index] = -1;
     return true;
 }
 
 void CResultCache::Request(ResultFamily family, int position)
 {
-    std::lock_guard lock(m_mutex);
-    if (validPosition(family, position))
-        m_requests[int(family)] = position;
+    {
+        std::lock_guard lock(m_mutex);
+        if (validPosition(family, position))
+            m_requests[int(family)] = position;
+    }
+    m_changed.notify_all();
 }
 
 void CResultCache::SetConvertedCallback(std::function<void(ResultFamily, int)> callback)
@@ -190,10 +277,17 @@ void CResultCache::SetConvertedCallback(std::function<void(ResultFamily, int)> c
     m_converted = std::move(callback);
 }
 
+void CResultCache::SetFailureCallback(
+    std::function<void(ResultFamily, int, const QString &)> callback)
+{
+    std::lock_guard lock(m_mutex);
+    m_failed = std::move(callback);
+}
+
 bool CResultCache::IsConverted(ResultFamily family, int position) const
 {
     std::lock_guard lock(m_mutex);
-    return validPosition(family, position) && m_done[int(family)][size_t(position - 1)] != 0;
+    return validPosition(family, position) && m_state[int(family)][size_t(position - 1)] == kDone;
 }
 
 QString CResultCache::CachePath(ResultFamily family, int position) const

@@ -12,6 +12,13 @@ void AddFixedRanges(const std::vector<FixedRangeRecord> &ranges, CResultsMesh &m
         mesh.AddFixedRange(range.dataId, range.minimum, range.maximum, range.rounded);
 }
 
+bool HasSupportElements(const JXMesh &mesh)
+{
+    const CMeshSupport &support = mesh.GetSupport();
+    return support.GetNumLinerElements() > 0 || support.GetNumJointElements() > 0
+        || support.GetNumBeamInterfaces() > 0 || support.GetNumNodalSprings() > 0;
+}
+
 SupportMeshCounts SupportMeshCountsOf(const JXMesh &mesh)
 {
     // Joint, liner and liner-interface elements are numbered after the continuum elements.
@@ -23,10 +30,7 @@ SupportMeshCounts SupportMeshCountsOf(const JXMesh &mesh)
         elements = std::max(elements, support.GetJointElement(i).GetId());
     for (int i = 0; i < support.GetNumBeamInterfaces(); ++i)
         elements = std::max(elements, support.GetBeamInterfaceId(i));
-    const bool supportElements = support.GetNumLinerElements() > 0
-        || support.GetNumJointElements() > 0 || support.GetNumBeamInterfaces() > 0
-        || support.GetNumNodalSprings() > 0;
-    return {mesh.GetNumNodes(), elements, supportElements};
+    return {mesh.GetNumNodes(), elements, HasSupportElements(mesh)};
 }
 
 void AddStageYieldCounts(const StageSupportResults &results, CYieldCounts &counts)

@@ -16,6 +16,8 @@ void AddFixedRanges(const std::vector<FixedRangeRecord> &ranges, CResultsMesh &m
 // Nodes 0 to GetNumNodes() - 1; elements from 1 to the highest number of a continuum, joint,
 // liner or liner-interface element.
 SupportMeshCounts SupportMeshCountsOf(const JXMesh &mesh);
+// Whether the mesh has liner, joint, liner-interface elements or nodal springs.
+bool HasSupportElements(const JXMesh &mesh);
 
 // One yielded joint per joint element and one yielded liner per liner element with a non-zero
 // yield code, for the records' stage.

@@ -174,6 +174,14 @@ bool CLumiscopeDoc::ReadResultsSteps()
         }
         m_loadSteps = ParseLoadStepLog(readLines(QStringLiteral("log")));
     }
+    // The workers take the stage shown first before the others (the strength-reduction tab is
+    // known only now).
+    const ResultFamily main = m_stressResults ? ResultFamily::Stress : ResultFamily::Groundwater;
+    if (m_cache) {
+        const int position = CachePositionForStage(FirstShownStage(), m_numStages, m_srfList);
+        if (position >= 1)
+            m_cache->Request(main, position);
+    }
 
     SetUpResultsMesh(reader);
     SetUpLiners(reader);
@@ -198,12 +206,24 @@ bool CLumiscopeDoc::ReadResultsSteps()
     m_resultsMesh->BuildElementTable();
     SetProgress(progress, 50);
 
-    // Every stage of the main family must convert cleanly; a stage file that is missing or cut
-    // short is named rather than shown as an empty stage.
-    const ResultFamily main = m_stressResults ? ResultFamily::Stress : ResultFamily::Groundwater;
-    for (int stage = 1; stage <= get_max_num_stages(true); ++stage) {
+    // The stage shown first must convert cleanly: a stage file that is missing or cut short is
+    // named rather than shown as an empty stage. Bolts, liners, joints, interfaces and springs
+    // take every stage's support records at open, so such a model waits for every stage; any
+    // other model opens once its first stage is there, and a later stage file that fails is
+    // named as soon as a worker finds it.
+    std::vector<int> checked;
+    if (m_stressResults && NeedsEveryStageAtOpen()) {
+        for (int stage = 1; stage <= get_max_num_stages(true); ++stage)
+            checked.push_back(stage);
+    } else {
+        checked.push_back(FirstShownStage());
+        if (checked.front() != 1)
+            checked.push_back(1);
+    }
+    for (int stage : checked) {
         QString why;
         if (!EnsureStageCached(stage, main, &why)) {
+            MarkStageFailureReported(stage, main);
             QBX_MessageBox(why);
             return false;
         }
@@ -424,9 +444,9 @@ void CLumiscopeDoc::DetectLoads()
     const CMeshSupport &support = m_resultsMesh->GetSupport();
     m_hasLoads = support.HasEdgeLoads() || HasTractionGroups(m_entities);
     m_hasNodalForces = support.GetNumNodalSprings() > 0;
-    std::vector<CStageNodalForce> forces;
-    for (int stage = 0; stage < m_numStages && !m_hasNodalForces; ++stage)
-        m_hasNodalForces = m_resultsMesh->GetStageNodalForces(stage, forces) > 0;
+    // Every stage lists each node that has nodal forces at all: one pass over the nodes says
+    // whether any stage has some.
+    m_hasNodalForces = m_hasNodalForces || (m_numStages > 0 && m_resultsMesh->HasAnyNodalForces());
     // Load arrows are scaled against the largest traction, else the largest edge load.
     CJXModelMesh modelMesh(*m_resultsMesh, &m_resultsMesh->GetSupport());
     const CLoadReference reference = ComputeLoadReference(m_entities, &modelMesh);

@@ -7,6 +7,7 @@
 #include "document/generated_mesh_queries.h"
 #include "document/model_text_reader.h"
 #include "document/result_loading_joints.h"
+#include "document/result_loading_mesh.h"
 #include "document/support_results_apply.h"
 #include "document/support_results_bolts.h"
 #include "document/support_results_boundaries.h"
@@ -77,6 +78,12 @@ CJointResultElement::NodeNumbers ToNodeNumbers(const std::vector<int> &nodes)
 }
 
 } // namespace
+
+bool CLumiscopeDoc::NeedsEveryStageAtOpen() const
+{
+    return (m_resultsMesh && HasSupportElements(*m_resultsMesh)) || !JointsWithResults().empty()
+        || !m_entities.GetList(kBoltList).empty();
+}
 
 std::vector<CWSJoint *> CLumiscopeDoc::JointsWithResults() const
 {

@@ -67,9 +67,10 @@ void ReadUserFunctionsFile(const QString &path, CUserDataFunctionList &functions
                            + QStringLiteral("\nin file kvx.cfg"));
                 return;
             }
-            // Every "=" starts a formula: the rest of the line after it.
-            for (qsizetype at = equationLine.indexOf(QLatin1Char('=')); at >= 0;
-                 at = equationLine.indexOf(QLatin1Char('='), at + 1))
+            // The formula is the rest of the line after the first "=": a formula may assign
+            // ("x = sxx"), and reading each further "=" as another function would add one more
+            // function every time the file is saved and read again.
+            if (const qsizetype at = equationLine.indexOf(QLatin1Char('=')); at >= 0)
                 functions.push_back({CUserDataFunction::kFile, title, equationLine.mid(at + 1)});
         }
         if (!nextNonComment(file, line))

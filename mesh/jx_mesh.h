@@ -349,6 +349,8 @@ public:
     bool GetNodalForce(int node, int stage, double &fx, double &fy) const;
     bool CopyNodalForces(int from, int to);
     int GetStageNodalForces(int stage, std::vector<CStageNodalForce> &forces) const;
+    // Whether any node has nodal forces (for some stage).
+    bool HasAnyNodalForces() const;
     void FreeNodalForces();
     bool CopyEdgeRestraintToMidside(int a, int b, int midside);
 

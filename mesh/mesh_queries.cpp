@@ -582,6 +582,15 @@ int JXMesh::GetStageNodalForces(int stage, std::vector<CStageNodalForce> &forces
     return static_cast<int>(forces.size());
 }
 
+bool JXMesh::HasAnyNodalForces() const
+{
+    for (int i = 0; i < GetNumNodes(); ++i) {
+        if (m_nodes[i].HasNodalForces())
+            return true;
+    }
+    return false;
+}
+
 void JXMesh::FreeNodalForces()
 {
     for (CMeshNode &n : m_nodes) {

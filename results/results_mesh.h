@@ -25,6 +25,7 @@
 class CCapacityEnvelopeList;
 class CContourSettings;
 class CDisplaySettings;
+class CTextFile;
 class IStageResultSource;
 
 class CResultsMesh : public CVexeloMesh
@@ -236,6 +237,23 @@ public:
     void MarkArrowsAtAnchors();
     // Every selected line is deselected and loses its flow arrows.
     void DeleteFlowArrows();
+
+    // ---- lines file (the user's result lines saved beside the model, extension "klf")
+    // Appends the lines of a file open for reading to the result lines; the lines already there
+    // stay. False on a bad file, with the text to show in message: the lines completed before
+    // the fault stay, the one being read is dropped. A file that holds no lines is no fault.
+    bool ReadLinesFile(CTextFile &file, QString *message = nullptr);
+    // The same for the file at the path; false with an empty message when it does not open.
+    bool ReadLinesFile(const QString &path, QString *message = nullptr);
+    // Writes every result line but the water tables to a file open for writing; nothing at all
+    // (not even the banner) without such a line. Returns the number of lines written.
+    int WriteLinesFile(CTextFile &file) const;
+    // Writes the lines to the path through a temporary file that replaces the old file only once
+    // it is complete; without lines to store nothing is touched. False, with the text to show
+    // in message, when the file could not be written (the old one then stays as it was).
+    bool WriteLinesFile(const QString &path, QString *message = nullptr) const;
+    static QString LinesFileEndMessage();
+
     // The line commands of the context menu that do not belong to the kind of the first picked
     // line (all of them without a picked line); PrepareContextMenu keeps them for the view,
     // which removes them from the popup before showing it.

@@ -17,7 +17,9 @@ bool CResultCacheSource::HasResults(ResultFamily family) const
 
 QString CResultCacheSource::EnsureStageCached(ResultFamily family, int fileNumber)
 {
-    if (!HasResults(family) || !m_cache.EnsureStageCached(family, fileNumber))
+    // A file that failed to convert shows nothing: the document names it once.
+    if (!HasResults(family) || !m_cache.EnsureStageCached(family, fileNumber)
+        || !m_cache.Failure(family, fileNumber).isEmpty())
         return {};
     return m_cache.CachePath(family, fileNumber);
 }

@@ -17,7 +17,7 @@ public:
     // Whether the model has results of the family at all (the r, u and w files).
     virtual bool HasResults(ResultFamily family) const = 0;
     // Waits until the cache file of the family's file number (from 1) exists and returns its
-    // path; empty when it never will.
+    // path; empty when it never will, or when its text file failed to convert.
     virtual QString EnsureStageCached(ResultFamily family, int fileNumber) = 0;
     // How the records of the cache files are laid out.
     virtual ResultRecordLayout GetRecordLayout() const = 0;

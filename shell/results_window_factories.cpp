@@ -1,6 +1,7 @@
 #include "shell/results_window_factories.h"
 
 #include "dialogs/stage_settings_dlg.h"
+#include "dialogs/user_data_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/settings/registry_key.h"
@@ -77,6 +78,20 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return false;
         values = dialog.GetValues();
+        return true;
+    }
+
+    bool RunUserDataDialog(QWidget *view, CLumiscopeDoc &document, bool &display,
+                           int &selected) override
+    {
+        CUserDataDlg dialog(view);
+        dialog.SetDocument(document);
+        display = false;
+        selected = -1;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        display = dialog.GetDisplay();
+        selected = dialog.GetSelectedIndex();
         return true;
     }
 

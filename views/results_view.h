@@ -24,6 +24,9 @@
 #include <memory>
 #include <vector>
 
+class CEntity;
+class CEnt_StressBlock;
+class CPiezometricLineEntity;
 class CLumiscopeDoc;
 class CModelRecord;
 class CResultsMesh;
@@ -45,11 +48,13 @@ enum Command : int {
     kXDisplacement = 44014,
     kYDisplacement = 44015,
     kTotalDisplacement = 44016,
+    kUserData = 44019,
     kStageSettings = 44022,
     kUbiquitousJoints = 44038,
     kAnimateTabs = 44051,
     kZoomExcavation = 44087,
     kDisplayElements = 44094,
+    kDefineUserData = 44233,
     kPreviousStage = 44109,
     kNextStage = 44110,
     kPanLeft = 44111,
@@ -238,6 +243,8 @@ public:
     // A printed page shows what the window shows: this view's stage, quantity and legend.
     void OnPrint(QPainter &painter, QPrinter &printer) override;
     void OnUpdate(QBX_View *sender, long hint) override;
+    // An entity given with the update repaints only the part of the window where it lies.
+    void OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject) override;
 
     // --- data list
     void BuildDataList();
@@ -257,11 +264,24 @@ public:
     void SetToolsUnchanged() override { m_bToolsModified = false; }
     bool ImportToolsFile(const QString &path) override;
     bool AreToolsModified() const { return m_bToolsModified; }
+    // Sets the flag of every results view of the document; with notify, the views whose flag
+    // changed have their frame titles redrawn.
+    void SetToolsModified(bool modified, bool notify);
+    // The side files beside the model: the drawing-tools file and the lines file.
+    QString GetToolsFilePath() const;
+    QString GetLinesFilePath() const;
+    // The document holds drawing tools (not counting material queries).
+    bool HasDrawingTools() const;
 
     // --- hooks
     QString GetDataTitle(int dataId) const override;
     int GoToStage(int stage) override;
     void UpdateOptionRollups() override;
+    // The boundaries hide the segments that lie in ground excavated at the visible stage.
+    void UpdateStageBoundaries() override;
+    // True while several results windows show the document, and once more after they went back
+    // to one: the shared boundaries must then be brought to this window's stage before a paint.
+    bool NeedsStageBoundaryUpdate();
     // The range of the current quantity in the visible stage (or over every stage); both
     // DBL_MAX while unknown.
     void GetContourDataRange(bool allStages, double &minimum, double &maximum);
@@ -275,13 +295,27 @@ public:
     void CheckIterationWarning(const QString &extension);
     static constexpr int GetUserDataId() { return 6018; }
     static constexpr int GetDefaultDataId() { return 6011; }
-    // Shows the user function (index into the document's list) as the contour quantity; -1
-    // (or an index past the list) shows the fall-back quantity instead.
+    // Tries the user function (index into the document's list; -1 lets the user pick one in the
+    // User Data dialog) with test values and shows it as the contour quantity when it can be
+    // evaluated; otherwise names what is wrong and shows the fall-back quantity where the
+    // function would have been shown.
     void CheckUserDataEquation(int userDataId, int fallbackId, int index);
+    // Binds every variable a formula may use to a test value in the shared evaluator; the
+    // reference-stage and difference variables only on request.
+    void BindTestVariables(bool withReference);
+    // "Define User Data..." and "User Data...".
+    void OnDefineUserData();
+    void OnUserData();
 
     // --- drawing
     void PrepareScene(QPainter *painter);
     void SyncEntityDisplay(QPainter *painter);
+    // Bolts and joints take this window's stage, yield marks, numbers and value diagrams; the
+    // diagrams of one kind share one scale.
+    void SyncBoltDisplay();
+    void SyncJointDisplay();
+    // The model's materials use the piezometric line at the visible stage.
+    bool IsPiezoLineActive(const CPiezometricLineEntity &line) const;
     void PrepareMeshDrawing(QPainter *painter);
     void PrepareContourData(QPainter *painter);
     bool IsStrengthFactorMode() const;
@@ -306,6 +340,8 @@ public:
 
     // --- input
     void DispatchEvent(int code, int x, int y, int flags);
+    // Deletes the drawing tools picked for editing; returns how many.
+    int DeleteActiveTools();
     void SendDeleteKey() { DispatchEvent(resultsview::kDelKey, 0, 0, 0); }
     void SendEscapeKey() { DispatchEvent(resultsview::kEscapeKey, 0, 0, 0); }
     void SendEnterKey() { DispatchEvent(resultsview::kEnterKey, 0, 0, 0); }
@@ -360,16 +396,36 @@ protected:
     void InvalidateScene() override { m_scene.Invalidate(); }
 
 private:
+    // Reads the model's drawing tools and lines once per document, for its first window.
+    void ReadSideFiles();
+    // What closing the window takes with it: the material queries it made (and, as the last
+    // results window of the model, every query and drawing tool).
+    void DeleteWindowEntities();
     void SetInitialQuantity();
+    // True while the document asks its windows to close (the request is passed on once).
+    bool PassOnCloseRequest();
+    // The mouse modes of the window itself: nothing going on (a click picks a drawing tool or a
+    // query for editing) and a picked tool (Delete deletes it, a click picks another).
+    void OnIdleEvent(int code, int x, int y);
+    void OnToolSelectedEvent(int code, int x, int y);
+    // A grip of the picked tool follows the mouse until the button is released (or a click).
+    void StartGripDrag(CEntity &entity, int x, int y);
+    void OnGripDragEvent(int code, int x, int y);
+    CEntity *PickEntityAt(int x, int y);
+    void SelectTool(CEntity *entity);
+    void SyncStressBlock(CEnt_StressBlock &block) const;
     void SetPresenceFlags();
     void DrawScene(QPainter &painter);
     void DrawResultsMesh(QPainter &painter, bool mainPart);
     void RestoreMouseModeAfterPan();
     bool ZoomLockedOpensScale();
     void ZoomExcavation();
+    void ZoomSlope();
 
     QRect m_LegendTracker {QPoint(40, 20), QPoint(165, 390)};
     bool m_initialUpdateDone = false;
+    // The document asked its windows to close and this one has passed the request on.
+    bool m_closePosted = false;
     // A floating legend being dragged: the press point and the frame it started from.
     bool m_draggingLegend = false;
     QPoint m_legendDragStart;

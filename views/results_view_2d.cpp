@@ -9,9 +9,15 @@
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
 #include "mesh/mesh_support.h"
+#include "model/bound_external.h"
+#include "model/bound_material.h"
+#include "model/jx_model_mesh.h"
 #include "model/model_record.h"
+#include "model/model_view_data.h"
 #include "model/traction_group.h"
 #include "results/results_mesh.h"
+#include "tools/material_query.h"
+#include "tools/measure.h"
 #include "views/contour_auto_format.h"
 #include "views/ent_legend.h"
 #include "views/results_view_host.h"
@@ -37,6 +43,13 @@ constexpr int kLegendHeightSettingsId = 9311;
 const QString kLegendHeightValue = QStringLiteral("legend_height_pixels");
 // The drawing-tools file beside a model.
 const QString kToolsFileExtension = QStringLiteral("vxt");
+// The document's entity lists of the boundaries the stage update goes through.
+constexpr int kExternalList = 11;
+constexpr int kExcavationList = 12;
+constexpr int kStructuralList = 14;
+constexpr int kInternalBoundaryList = 24;
+// The lines file beside a model.
+const QString kLinesFileExtension = QStringLiteral("klf");
 // The Log File command of the main frame.
 constexpr int kLogFileCommand = 44055;
 const QByteArray kIterationWarning
@@ -48,16 +61,45 @@ const QString kIterationQuestion
                      "(see help topic: Index-->Log File-->Warning message when loading file)\n\n"
                      "Would you like to view the log file for more details?");
 
+// What the model entities find in the document's shared data slot 1: the document's model
+// record. Kept beside the document, so that it lives as long as the slot can be read.
+class CModelDataSlot : public QObject, public QBX_SettingsRecord, public IModelDataSource
+{
+public:
+    static CModelDataSlot *Of(CLumiscopeDoc *document)
+    {
+        if (auto *slot = dynamic_cast<CModelDataSlot *>(
+                document->findChild<QObject *>(ObjectName(), Qt::FindDirectChildrenOnly)))
+            return slot;
+        return new CModelDataSlot(document);
+    }
+    const CModelRecord *GetModelRecord() const override { return m_document->GetModelRecord(); }
+
+private:
+    explicit CModelDataSlot(CLumiscopeDoc *document)
+        : QObject(document)
+        , m_document(document)
+    {
+        setObjectName(ObjectName());
+    }
+    static QString ObjectName() { return QStringLiteral("ModelDataSlot"); }
+
+    CLumiscopeDoc *m_document;
+};
+
 } // namespace
 
 CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     : CCommonLumiscopeView(document, parent)
 {
     setObjectName(QStringLiteral("ResultsView"));
+    // Coordinate labels are on until the first update reads the user's own choice.
+    m_pTransform->SetShowCoordinateLabels(true);
 }
 
 CLumiscopeView::~CLumiscopeView()
 {
+    DeleteWindowEntities();
     // The mesh keeps a result set per view, found by the view's address: a later view at the
     // same address must load it afresh, and nothing may keep pointing at this view's settings.
     if (CResultsMesh *mesh = GetResultsMesh()) {
@@ -90,14 +132,11 @@ void CLumiscopeView::OnInitialUpdate()
     // The model, support and load entities read this view's display options from slot 0.
     if (!m_pTransform->GetDataSlot(0))
         m_pTransform->SetDataSlot(&m_DisplaySettings, 0, true);
+    // ... and the model record from the document's shared slot 1.
+    if (m_pDoc && !m_pDoc->GetSharedSlotTable().GetSlot(1))
+        m_pDoc->GetSharedSlotTable().SetSlot(CModelDataSlot::Of(m_pDoc), 1);
 
-    // The drawing tools saved next to the model are read once per model, by its first window.
-    if (m_pDoc && m_pDoc->GetViews().size() <= 1 && m_pDoc->GetPathName().size() > 3) {
-        const QString model = m_pDoc->GetPathName();
-        const QString tools = model.left(model.size() - 3) + kToolsFileExtension;
-        if (QFileInfo::exists(tools))
-            m_pDoc->ImportToolsFile(this, tools);
-    }
+    ReadSideFiles();
 
     // The display settings remembered by the program.
     const QString displayKey = CLumiscopeDoc::BuildSettingsKey(kDisplayOptionsSettingsId);
@@ -360,12 +399,154 @@ QString CLumiscopeView::GetStageName(int stage) const
 
 bool CLumiscopeView::SaveToolsAndLines()
 {
-    if (!m_bToolsModified)
-        return true;
-    if (!m_pDoc || !m_pDoc->SaveToolsFile(this, false))
+    if (!m_pDoc)
         return false;
-    m_bToolsModified = false;
-    return true;
+    if (m_pDoc->GetMouseMode() != 5010)
+        m_pDoc->SetMouseMode(5010);
+    // Both files go beside the model without asking where; a file that cannot be written keeps
+    // its old contents and is reported, and the tools then count as unsaved.
+    bool saved = true;
+    if (HasDrawingTools()) {
+        if (m_pDoc->SaveToolsFile(this, true))
+            SetToolsModified(false, false);
+        else
+            saved = false;
+    }
+    CResultsMesh *mesh = GetResultsMesh();
+    if (mesh && mesh->HasResultLines(CResultLine::UserDrawnKinds)) {
+        QString message;
+        if (mesh->WriteLinesFile(GetLinesFilePath(), &message)) {
+            if (saved)
+                SetToolsModified(false, false);
+        } else {
+            QBX_MessageBox(message);
+            SetToolsModified(true, false);
+            saved = false;
+        }
+    }
+    return saved;
+}
+
+void CLumiscopeView::SetToolsModified(bool modified, bool notify)
+{
+    const bool changed = m_bToolsModified != modified;
+    std::vector<CLumiscopeView *> views {this};
+    if (m_pDoc)
+        for (QBX_View *view : m_pDoc->GetViews())
+            if (auto *results = dynamic_cast<CLumiscopeView *>(view); results && results != this)
+                views.push_back(results);
+    for (CLumiscopeView *view : views) {
+        view->m_bToolsModified = modified;
+        if (notify && changed && view->m_pHost)
+            view->m_pHost->UpdateFrameTitle(view);
+    }
+}
+
+QString CLumiscopeView::GetToolsFilePath() const
+{
+    // The path without its last three characters, followed by the tools extension.
+    const QString model = m_pDoc ? m_pDoc->GetPathName() : QString();
+    if (model.size() < 3)
+        return {};
+    return model.left(model.size() - 3) + kToolsFileExtension;
+}
+
+QString CLumiscopeView::GetLinesFilePath() const
+{
+    // The path with its extension replaced (or the extension added when it has none).
+    const QString model = m_pDoc ? m_pDoc->GetPathName() : QString();
+    if (model.isEmpty())
+        return {};
+    const QString suffix = QFileInfo(model).suffix();
+    const QString base
+        = suffix.isEmpty() ? model + QLatin1Char('.') : model.left(model.size() - suffix.size());
+    return base + kLinesFileExtension;
+}
+
+bool CLumiscopeView::HasDrawingTools() const
+{
+    if (!m_pDoc)
+        return false;
+    const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    return entities.ContainsMatching(CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
+                                     kNoGroup)
+        || entities.ContainsMatching(kDefaultLevel, CMeasure::kToolEntityKind, kNoGroup);
+}
+
+void CLumiscopeView::ReadSideFiles()
+{
+    if (!m_pDoc || !m_pDoc->AreSideFilesPending())
+        return;
+    // Cleared first: whatever the files hold, they are not read again for another window.
+    m_pDoc->SetSideFilesPending(false);
+    const QString tools = GetToolsFilePath();
+    if (!tools.isEmpty() && QFileInfo::exists(tools))
+        m_pDoc->ImportToolsFile(this, tools);
+    CResultsMesh *mesh = GetResultsMesh();
+    const QString lines = GetLinesFilePath();
+    if (!mesh || lines.isEmpty())
+        return;
+    // A missing file is passed over; a damaged one is reported, and the lines read before the
+    // fault are kept.
+    QString message;
+    if (!mesh->ReadLinesFile(lines, &message) && !message.isEmpty())
+        QBX_MessageBox(message);
+}
+
+void CLumiscopeView::DeleteWindowEntities()
+{
+    if (!m_pDoc)
+        return;
+    if (m_pDoc->GetMouseMode() != 5010)
+        m_pDoc->SetMouseMode(5010);
+    bool otherResultsView = false;
+    for (QBX_View *view : m_pDoc->GetViews())
+        if (view != this && dynamic_cast<CLumiscopeView *>(view))
+            otherResultsView = true;
+
+    // What other windows may still hold of this one is let go first.
+    if (m_pDoc->IsInputView(this))
+        m_pDoc->SetInputView(nullptr);
+    if (CMaterialQuery *pending = m_pDoc->GetPendingQuery();
+        pending && pending->GetOwnerWindow() == this)
+        m_pDoc->SetPendingQueryOwner(nullptr);
+    if (CMeasure *tool = m_pDoc->GetNewTool(); tool && tool->GetOwnerWindow() == this)
+        m_pDoc->SetNewToolOwner(nullptr);
+
+    // A finished material query belongs to the window it was made in: while another results
+    // window shows the model, only this window's queries go. Drawing tools are the model's (the
+    // tools file holds them all): they go with the last results window, and otherwise lose only
+    // their tie to this window.
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    std::vector<CEntity *> doomed;
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        CEntity *entity = entities.GetEntity(i);
+        // The query and the tool being built are the document's own and cannot be picked.
+        const bool pickable = entity->IsSelectable() && entity != m_pDoc->GetNewTool()
+            && entity != m_pDoc->GetPendingQuery();
+        const bool query = pickable && entity->GetKind() == CMaterialQuery::kQueryEntityKind
+            && entity->GetLevel() == CMaterialQuery::kFinishedLevel;
+        const bool tool = pickable
+            && (entity->GetKind() == CMeasure::kToolEntityKind
+                || (entity->GetKind() == CMaterialQuery::kQueryEntityKind
+                    && entity->GetLevel() == CMeasure::kToolLevel));
+        if (query && (!otherResultsView || entity->GetOwnerWindow() == this))
+            doomed.push_back(entity);
+        else if (tool && !otherResultsView)
+            doomed.push_back(entity);
+        else if (entity->GetOwnerWindow() == this)
+            entity->SetOwnerWindow(nullptr);
+    }
+    for (CEntity *entity : doomed) {
+        if (m_pDoc->GetSelectedTool() == entity)
+            m_pDoc->SetSelectedTool(nullptr);
+        entities.DeleteEntity(entity, false);
+    }
+    if (doomed.empty())
+        return;
+    m_pDoc->ResetQueryCounterIfNoQueries();
+    // The windows that stay repaint without the deleted entities.
+    m_pDoc->UpdateAllViews(this, 0);
 }
 
 bool CLumiscopeView::ImportToolsFile(const QString &path)
@@ -440,23 +621,6 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
     }
 }
 
-void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int index)
-{
-    if (!m_pDoc) {
-        SetContourQuantity(fallbackId);
-        return;
-    }
-    m_pDoc->ReadUserFunctionsFile();
-    // There is no User Data dialog to pick a function from, so -1 shows the fall-back quantity;
-    // so does an index the functions file no longer has.
-    if (index < 0 || index >= int(m_pDoc->GetUserFunctions().size())) {
-        SetContourQuantity(fallbackId);
-        return;
-    }
-    m_nUserDataIndex = index;
-    SetContourQuantity(userDataId);
-}
-
 // ---- hooks
 
 QString CLumiscopeView::GetDataTitle(int dataId) const
@@ -473,6 +637,80 @@ int CLumiscopeView::GoToStage(int stage)
     QToolTip::hideText();
     UpdateStageBoundaries();
     return RefreshDynamicText(true);
+}
+
+namespace {
+
+// The boundaries' per-stage update sees the results mesh through a model-mesh object, and each
+// boundary keeps its answers per stage for the object it was last given: every window of a
+// document hands them the same one, kept beside the document.
+class CStageBoundaryMesh : public QObject
+{
+public:
+    CStageBoundaryMesh(QObject *document, CResultsMesh &mesh)
+        : QObject(document)
+        , m_results(&mesh)
+        , m_model(mesh, &mesh.GetSupport())
+    {
+        setObjectName(ObjectName());
+    }
+    static QString ObjectName() { return QStringLiteral("StageBoundaryMesh"); }
+
+    static CStageBoundaryMesh *Of(QObject *document, CResultsMesh &mesh)
+    {
+        auto *holder = dynamic_cast<CStageBoundaryMesh *>(
+            document->findChild<QObject *>(ObjectName(), Qt::FindDirectChildrenOnly));
+        if (holder && holder->m_results != &mesh) {
+            delete holder;
+            holder = nullptr;
+        }
+        return holder ? holder : new CStageBoundaryMesh(document, mesh);
+    }
+
+    CResultsMesh *m_results;
+    CJXModelMesh m_model;
+    bool m_severalWindows = false;
+};
+
+} // namespace
+
+void CLumiscopeView::UpdateStageBoundaries()
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!m_pDoc || !mesh)
+        return;
+    IModelMesh *model = &CStageBoundaryMesh::Of(m_pDoc, *mesh)->m_model;
+    const int stage = m_nStage - 1;
+    const bool keepExcavated = m_DisplaySettings.m_vexelo_floating_boundaries;
+    const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    // Stage, joint and material boundaries, then the structural interfaces.
+    for (int list : {kInternalBoundaryList, kStructuralList})
+        for (CEntity *entity : entities.GetList(list))
+            if (auto *boundary = dynamic_cast<CBound_JointMat_Helper *>(entity))
+                boundary->UpdateForStage(stage, model, keepExcavated);
+    // The external boundary, then the excavations.
+    const std::vector<CEntity *> &external = entities.GetList(kExternalList);
+    if (!external.empty())
+        if (auto *boundary = dynamic_cast<CBound_Closed *>(external.front()))
+            boundary->UpdateSegmentsForStage(stage, model, keepExcavated);
+    for (CEntity *entity : entities.GetList(kExcavationList))
+        if (auto *boundary = dynamic_cast<CBound_Closed *>(entity))
+            boundary->UpdateSegmentsForStage(stage, model, keepExcavated);
+}
+
+bool CLumiscopeView::NeedsStageBoundaryUpdate()
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!m_pDoc || !mesh)
+        return false;
+    int windows = 0;
+    for (QBX_View *view : m_pDoc->GetViews())
+        if (dynamic_cast<CLumiscopeView *>(view))
+            ++windows;
+    CStageBoundaryMesh *holder = CStageBoundaryMesh::Of(m_pDoc, *mesh);
+    const bool answer = windows > 1 || holder->m_severalWindows;
+    holder->m_severalWindows = windows > 1;
+    return answer;
 }
 
 void CLumiscopeView::UpdateOptionRollups()
@@ -567,6 +805,13 @@ bool CLumiscopeView::onCommand(int id)
         ZoomExcavation();
         return true;
     case kZoomSlope:
+        ZoomSlope();
+        return true;
+    case resultsview::kUserData:
+        OnUserData();
+        return true;
+    case resultsview::kDefineUserData:
+        OnDefineUserData();
         return true;
     case kPreviousStage:
         if (m_nStage > m_nRefStage + 1)
@@ -600,6 +845,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
     case kZoomExcavation:
     case kPreviousStage:
     case kNextStage:
+    case resultsview::kUserData:
+    case resultsview::kDefineUserData:
         return true;
     case kZoomSlope:
         command.Enable(false);

@@ -6,12 +6,22 @@
 #include "document/lumiscope_doc.h"
 #include "framework/settings/number_format.h"
 #include "geometry/algorithms/extents_accumulator.h"
+#include "geometry/entities/pick_query.h"
 #include "model/critical_srf_label.h"
+#include "model/discharge_section.h"
+#include "model/model_record.h"
+#include "model/piezometric_line.h"
+#include "model/results_bolt.h"
+#include "model/ws_joint.h"
+#include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
+#include "tools/measure.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
 #include "views/ent_stress_block.h"
+#include "views/ent_value_labels.h"
 #include "views/results_view_host.h"
+#include "views/support_style_bridge.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -26,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,6 +102,8 @@ QByteArray EncodeJpeg(const QImage &source, int quality)
 
 void CLumiscopeView::paintEvent(QPaintEvent *)
 {
+    if (PassOnCloseRequest())
+        return;
     QPainter painter(this);
     if (!m_pTransform->IsValid()) {
         painter.fillRect(rect(), Qt::white);
@@ -111,9 +124,26 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
     m_pTransform->DrawRubberBand(painter);
 }
 
+bool CLumiscopeView::PassOnCloseRequest()
+{
+    if (!m_pDoc || !m_pDoc->IsCloseRequested())
+        return false;
+    // The model's windows are to close: nothing is drawn, and the document is closed once the
+    // current event has been handled. Asked once per window, so that a later paint cannot
+    // close whatever window is active by then.
+    if (!m_closePosted) {
+        m_closePosted = true;
+        m_pDoc->SetModifiedFlag(false);
+        PostCommand(QBX_Doc::kFileClose);
+    }
+    return true;
+}
+
 void CLumiscopeView::OnDraw(QPainter &painter)
 {
     if (!m_pTransform->IsValid())
+        return;
+    if (PassOnCloseRequest())
         return;
     m_pTransform->SetOutputMode(m_bGrayscale ? QBX_OutputMode::Greyscale : QBX_OutputMode::Colour);
     PrepareScene(&painter);
@@ -161,6 +191,9 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     if (CResultsMesh *mesh = GetResultsMesh())
         mesh->SetDisplayOptions(nullptr);
     m_pTransform->SetOutputMode(QBX_OutputMode::Colour);
+    // The shared entities now carry this window's values.
+    if (m_pDoc)
+        m_pDoc->SetLastDrawnView(this);
 }
 
 void CLumiscopeView::OnPrint(QPainter &painter, QPrinter &printer)
@@ -241,6 +274,8 @@ void CLumiscopeView::DrawResultsMesh(QPainter &painter, bool mainPart)
 void CLumiscopeView::PrepareScene(QPainter *painter)
 {
     SyncEntityDisplay(painter);
+    if (NeedsStageBoundaryUpdate())
+        UpdateStageBoundaries();
     PrepareMeshDrawing(painter);
 }
 
@@ -264,6 +299,8 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         m_pTransform->UpdateSymbolScaleFromExtents(extent->GetLeft(), extent->GetTop(),
                                                    extent->GetRight(), extent->GetBottom(), *this,
                                                    GetRulerMargins());
+    SyncBoltDisplay();
+    SyncJointDisplay();
     // Boundaries by kind: excavation, external, stage, material, structural, joint.
     static constexpr std::pair<int, bool CDisplaySettings::*> kBoundaryKinds[] = {
         {1002, &CDisplaySettings::m_bound_visible_excavation},
@@ -275,9 +312,14 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     };
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         CEntity *entity = entities.GetEntity(i);
-        // The stress block is drawn (and picked) only while the view shows it.
-        if (entity->GetKind() == CEnt_StressBlock::kKind)
+        // The stress block is drawn (and picked) only while the view shows it, with the joint
+        // sets of the ubiquitous-joint quantity and the seismic load from the stage that
+        // applies it.
+        if (entity->GetKind() == CEnt_StressBlock::kKind) {
             entity->SetSelectable(m_ViewItems.m_bShowStressBlock);
+            if (auto *block = dynamic_cast<CEnt_StressBlock *>(entity))
+                SyncStressBlock(*block);
+        }
         for (const auto &[kind, flag] : kBoundaryKinds) {
             if (entity->GetKind() != kind)
                 continue;
@@ -285,7 +327,51 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
                 entity->Show();
             else
                 entity->Hide();
+            if (auto *boundary = dynamic_cast<CPolyLine *>(entity))
+                boundary->SetShowVertexMarkers(m_DisplaySettings.m_vertices);
         }
+        if (auto *piezo = dynamic_cast<CPiezometricLineEntity *>(entity)) {
+            if (m_DisplaySettings.m_boundaries && m_DisplaySettings.m_bound_visible_piezos
+                && IsPiezoLineActive(*piezo))
+                piezo->Show();
+            else
+                piezo->Hide();
+        }
+        // Discharge sections: each one the user has not hidden, while they are shown at all.
+        if (entity->GetKind() == CDischargeSection::kKind) {
+            bool shown = m_DisplaySettings.m_discharge_sections;
+            if (shown && m_DisplaySettings.m_has_discharge_sections) {
+                const auto *section = dynamic_cast<const CDischargeSection *>(entity);
+                const std::vector<int> &hidden = m_DisplaySettings.m_int_list;
+                shown = !section
+                    || std::find(hidden.begin(), hidden.end(), section->GetLumiscopeerId())
+                        == hidden.end();
+            }
+            if (shown)
+                entity->Show();
+            else
+                entity->Hide();
+        }
+        if (entity->GetKind() == CEnt_ValueLabels::kKind) {
+            if (m_DisplaySettings.m_show_pressure_grid)
+                entity->Show();
+            else
+                entity->Hide();
+            if (auto *grid = dynamic_cast<CEnt_ValueLabels *>(entity))
+                grid->SetShowValues(m_DisplaySettings.m_groundwater_grid_values);
+        }
+    }
+    if (CGroundElevationText *ground = m_pDoc->GetGroundElevationText()) {
+        if (m_ViewItems.m_bShowGroundLevel)
+            ground->Show();
+        else
+            ground->Hide();
+    }
+    // Without sections to pick from, no section stays hidden one by one.
+    if (!(m_DisplaySettings.m_has_discharge_sections && m_DisplaySettings.m_discharge_sections)
+        && !m_DisplaySettings.m_int_list.empty()) {
+        m_DisplaySettings.m_int_list.clear();
+        UpdateOptionRollups();
     }
     if (CEnt_SRFText *factorText = m_pDoc->GetCriticalFactorText()) {
         if (m_DisplaySettings.m_fos_text_visible)
@@ -304,6 +390,149 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         legend->SetTitleLine2(line2);
         legend->SetTitleLine3(units);
     }
+    // Another window painted since this one: the shared entities take this window's values.
+    if (m_pDoc->GetLastDrawnView() != this) {
+        RefreshQueryEntities();
+        RefreshDynamicText(false);
+    }
+}
+
+namespace {
+
+// The value range of the support quantity shown in one stage and over every stage, and the
+// entities holding the stage's extremes: every diagram is drawn to one scale, and only the
+// extreme ones label their peak.
+struct SupportRanges
+{
+    double stageMinimum = DBL_MAX, stageMaximum = -DBL_MAX;
+    double allMinimum = DBL_MAX, allMaximum = -DBL_MAX;
+    const void *minimumHolder = nullptr;
+    const void *maximumHolder = nullptr;
+
+    template<typename Support>
+    void Add(const Support &support, int stage, int firstStage, int lastStage)
+    {
+        bool foundMinimum = false, foundMaximum = false;
+        support.AccumulateRange(stageMinimum, stageMaximum, foundMinimum, foundMaximum, stage,
+                                stage);
+        if (foundMinimum)
+            minimumHolder = &support;
+        if (foundMaximum)
+            maximumHolder = &support;
+        bool allMinimumFound = false, allMaximumFound = false;
+        support.AccumulateRange(allMinimum, allMaximum, allMinimumFound, allMaximumFound,
+                                firstStage, lastStage);
+    }
+    template<typename Support> void Apply(Support &support) const
+    {
+        support.SetValueRange(stageMinimum, stageMaximum, minimumHolder == &support,
+                              maximumHolder == &support, allMinimum, allMaximum);
+    }
+};
+
+} // namespace
+
+void CLumiscopeView::SyncBoltDisplay()
+{
+    if (!m_pDoc)
+        return;
+    const CDisplaySettings &d = m_DisplaySettings;
+    const CValueDiagramStyle &style = m_ShowValues.m_styles[CSupportValueSettings::kBolts];
+    const CSupportDiagramStyle diagram = MakeSupportDiagramStyle(style);
+    const int stage = m_nStage - 1;
+    std::vector<CResultsBolt *> shown;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        auto *bolt = dynamic_cast<CResultsBolt *>(entities.GetEntity(i));
+        if (!bolt)
+            continue;
+        bolt->SetSecondStage(m_nRefStage - 1);
+        if (d.m_bolts && (bolt->IsInstalled(stage) || !d.m_installed_items_only)) {
+            bolt->Show();
+            shown.push_back(bolt);
+        } else {
+            bolt->Hide();
+        }
+        bolt->SetDiagramStyle(diagram);
+        bolt->SetQuantity(m_ShowValues.m_bolt_quantity);
+        bolt->SetDisplayFlags(d.m_yielded_bolts && d.m_yield_in_tension,
+                              d.m_yielded_bolts && d.m_yield_in_shear, d.m_bolt_numbers,
+                              d.m_bolt_elements);
+    }
+    if (!style.m_shown)
+        return;
+    SupportRanges ranges;
+    for (const CResultsBolt *bolt : shown)
+        ranges.Add(*bolt, stage, 0, GetNumStages(false) - 1);
+    for (CResultsBolt *bolt : shown)
+        ranges.Apply(*bolt);
+}
+
+void CLumiscopeView::SyncJointDisplay()
+{
+    if (!m_pDoc)
+        return;
+    const CDisplaySettings &d = m_DisplaySettings;
+    const CValueDiagramStyle &style = m_ShowValues.m_styles[CSupportValueSettings::kJoints];
+    const CSupportDiagramStyle diagram = MakeSupportDiagramStyle(style);
+    // Joint results are kept per stage counted from 1.
+    std::vector<CWSJoint *> joints;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        auto *joint = dynamic_cast<CWSJoint *>(entities.GetEntity(i));
+        if (!joint)
+            continue;
+        joint->SetStage(m_nStage);
+        joint->SetSecondStage(m_nRefStage);
+        joint->SetDiagramStyle(diagram);
+        joint->SetQuantity(m_ShowValues.m_joint_quantity);
+        joint->SetDisplayFlags(d.m_yielded_joints && d.m_yield_in_tension,
+                               d.m_yielded_joints && d.m_yield_in_shear, d.m_joint_numbers);
+        if (joint->IsVisible())
+            joints.push_back(joint);
+    }
+    if (!style.m_shown)
+        return;
+    SupportRanges ranges;
+    for (const CWSJoint *joint : joints)
+        ranges.Add(*joint, m_nStage, 1, GetNumStages(false));
+    for (CWSJoint *joint : joints)
+        ranges.Apply(*joint);
+}
+
+bool CLumiscopeView::IsPiezoLineActive(const CPiezometricLineEntity &line) const
+{
+    const CModelRecord *record = GetModelRecord();
+    if (!record)
+        return false;
+    // Materials with a line per stage use the visible stage (an ordinary one); the others
+    // give their line in the first stage.
+    const int stage = std::clamp(m_nStage - 1, 0, GetNumStages(false) - 1);
+    for (const CMaterial &material : record->GetModelProperties().materials) {
+        const int used = material.GetStagePiezoLine(material.stagedPiezoLines ? stage : 0);
+        if (used == line.GetLineNumber())
+            return true;
+    }
+    return false;
+}
+
+void CLumiscopeView::SyncStressBlock(CEnt_StressBlock &block) const
+{
+    if (const CModelRecord *record = GetModelRecord()) {
+        const CModelSettings &settings = record->GetModelSettings();
+        block.SetSeismicShown(!settings.HasSeismicStage()
+                              || m_nStage >= settings.GetSeismicStage());
+    }
+    if (!m_ViewItems.m_bShowStressBlock)
+        return;
+    if (m_nDataType != dataid::kUbiquitousJointsFactor) {
+        block.SetJointSetLines(0, {0, 0, 0});
+        return;
+    }
+    const std::array<double, 3> angles
+        = {m_UbiqJoints.sets[0].inclination, m_UbiqJoints.sets[1].inclination,
+           m_UbiqJoints.sets[2].inclination};
+    block.SetJointSetLines(std::clamp(m_UbiqJoints.numSets, 0, 3), angles);
 }
 
 void CLumiscopeView::PrepareMeshDrawing(QPainter *painter)
@@ -438,9 +667,26 @@ bool CLumiscopeView::WritePreviewPicture()
 
 void CLumiscopeView::OnUpdate(QBX_View *sender, long hint)
 {
+    OnUpdate(sender, hint, nullptr);
+}
+
+void CLumiscopeView::OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject)
+{
     Q_UNUSED(sender);
     Q_UNUSED(hint);
-    Invalidate(true);
+    // The entity manager hands over the entity that changed; any other update redraws all.
+    const CEntity *entity = dynamic_cast<const CEntity *>(hintObject);
+    if (!entity || m_drawingScene) {
+        Invalidate(true);
+        return;
+    }
+    // The scene picture is drawn again, but only the entity's part of the window is repainted.
+    QBX_PixelRect r = QBX_PixelRect::Unset();
+    entity->GetScreenRect(r, *m_pTransform, this);
+    const QRect area = r.IsUnset() ? rect() : r.Normalized().ToQRect().intersected(rect());
+    m_scene.Invalidate();
+    if (!area.isEmpty())
+        update(area);
 }
 
 void CLumiscopeView::Invalidate(bool erase)
@@ -606,17 +852,193 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
             RestoreMouseModeAfterPan();
         Invalidate(true);
         return;
+    case 5008:
+        OnGripDragEvent(code, x, y);
+        return;
     case 5009:
-        if (code == kEscapeKey && m_pDoc)
-            m_pDoc->SetMouseMode(5010);
+        OnToolSelectedEvent(code, x, y);
         return;
     case 5010:
-        if (code == kEscapeKey && m_bAnimating)
-            ToggleAnimation(false);
+        OnIdleEvent(code, x, y);
         return;
     default:
         return;
     }
+}
+
+CEntity *CLumiscopeView::PickEntityAt(int x, int y)
+{
+    if (!m_pDoc)
+        return nullptr;
+    CPickQuery query;
+    query.point = QPoint(x, y);
+    query.viewport = m_pTransform;
+    query.code = CEntityManager::kQueryEdit;
+    query.window = this;
+    query.groupFilter = kNoGroup;
+    return m_pDoc->GetEntityManagerObject().PickAt(query) ? query.entity : nullptr;
+}
+
+void CLumiscopeView::SelectTool(CEntity *entity)
+{
+    entity->SetActive(true);
+    m_pDoc->SetSelectedTool(entity);
+    // A drawing tool picked in a window belongs to it from then on.
+    if (auto *tool = dynamic_cast<CMeasure *>(entity))
+        tool->SetOwner(this);
+}
+
+void CLumiscopeView::OnIdleEvent(int code, int x, int y)
+{
+    switch (code) {
+    case kEscapeKey:
+        if (m_bAnimating)
+            ToggleAnimation(false);
+        return;
+    case kLeftButtonDown: {
+        if (!m_pDoc)
+            return;
+        const bool wasActive = m_pDoc->GetEntityManagerObject().DeactivateAll();
+        CEntity *entity = PickEntityAt(x, y);
+        if (!entity || !entity->IsEditable()) {
+            if (wasActive)
+                Invalidate(true);
+            return;
+        }
+        SelectTool(entity);
+        Invalidate(true);
+        m_pDoc->SetMouseMode(5009);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CLumiscopeView::OnToolSelectedEvent(int code, int x, int y)
+{
+    if (!m_pDoc)
+        return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    switch (code) {
+    case kDelKey:
+        DeleteActiveTools();
+        m_pDoc->SetMouseMode(5010);
+        Invalidate(true);
+        return;
+    case kEscapeKey:
+        m_pDoc->SetMouseMode(5010);
+        return;
+    case kLeftButtonDown: {
+        CEntity *entity = PickEntityAt(x, y);
+        if (!entity) {
+            m_pDoc->SetMouseMode(5010);
+            return;
+        }
+        if (entity->IsActive()) {
+            StartGripDrag(*entity, x, y);
+            return;
+        }
+        if (entities.DeactivateAll())
+            Invalidate(true);
+        if (entity->IsEditable()) {
+            SelectTool(entity);
+            Invalidate(true);
+        }
+        return;
+    }
+    case kMouseMove:
+        entities.TrackHover(this, QPoint(x, y), false);
+        return;
+    default:
+        return;
+    }
+}
+
+void CLumiscopeView::StartGripDrag(CEntity &entity, int x, int y)
+{
+    // A tool whose vertices are locked, or a click beside its grips, starts nothing.
+    if (entity.GetVerticesLocked() || !entity.HitTest(*m_pTransform, QPoint(x, y)))
+        return;
+    m_pDoc->SetSelectedTool(&entity);
+    const QPointF world = m_pTransform->ScreenToWorldPoint(QPoint(x, y));
+    m_pDoc->SetSelectedToolDragOrigin(CGeoPoint(world.x(), world.y()));
+    m_pDoc->SaveSelectedToolGeometry();
+    m_pDoc->SetMouseMode(5008);
+    SetToolsModified(true, true);
+    m_pDoc->GetEntityManagerObject().NotifyEntityChanged(&entity);
+    Invalidate(true);
+}
+
+void CLumiscopeView::OnGripDragEvent(int code, int x, int y)
+{
+    if (!m_pDoc)
+        return;
+    CEntity *tool = m_pDoc->GetSelectedTool();
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    auto dragTo = [&] {
+        const QPointF world = m_pTransform->ScreenToWorldPoint(QPoint(x, y));
+        m_pDoc->DragSelectedTool(CGeoPoint(world.x(), world.y()));
+    };
+    auto endEdit = [&] {
+        m_pDoc->SetSelectedTool(nullptr);
+        entities.DeactivateAll();
+        m_pDoc->SetMouseMode(5010);
+        Invalidate(true);
+    };
+    switch (code) {
+    case kEscapeKey:
+        m_pDoc->RestoreSelectedToolGeometry();
+        endEdit();
+        return;
+    case kEnterKey:
+        // Typed coordinates do not reach the window: the grip stays where it is.
+        endEdit();
+        return;
+    case kLeftButtonDown:
+        dragTo();
+        endEdit();
+        return;
+    case kLeftButtonUp:
+        dragTo();
+        m_pDoc->SetMouseMode(5012);
+        Invalidate(true);
+        return;
+    case kMouseMove:
+        if (!tool)
+            return;
+        // The old and the new place of the tool are repainted.
+        entities.NotifyEntityChanged(tool);
+        dragTo();
+        entities.NotifyEntityChanged(tool);
+        return;
+    default:
+        return;
+    }
+}
+
+int CLumiscopeView::DeleteActiveTools()
+{
+    if (!m_pDoc)
+        return 0;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    std::vector<CEntity *> active;
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        CEntity *entity = entities.GetEntity(i);
+        if (entity->GetKind() == CMeasure::kToolEntityKind && entity->IsActive()
+            && entity != m_pDoc->GetNewTool())
+            active.push_back(entity);
+    }
+    for (CEntity *entity : active) {
+        if (m_pDoc->GetSelectedTool() == entity)
+            m_pDoc->SetSelectedTool(nullptr);
+        entities.DeleteEntity(entity, false);
+    }
+    if (!active.empty()) {
+        SetToolsModified(true, true);
+        m_pDoc->UpdateAllViews(this, 0);
+    }
+    return int(active.size());
 }
 
 // ---- data tips
@@ -728,6 +1150,24 @@ bool CLumiscopeView::ZoomLockedOpensScale()
         return false;
     ShowViewDialog(kScaleDialog);
     return true;
+}
+
+void CLumiscopeView::ZoomSlope()
+{
+    // The slope boundary of the sibling program's models; this program's models have none.
+    constexpr int kSlopeBoundaryKind = 4005;
+    if (!m_pDoc)
+        return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        const CEntity *entity = entities.GetEntity(i);
+        if (entity->GetKind() != kSlopeBoundaryKind || entity->GetLeft() == DBL_MAX
+            || entity->GetRight() == -DBL_MAX)
+            continue;
+        ZoomToWorldRect(entity->GetLeft(), entity->GetBottom(), entity->GetRight(),
+                        entity->GetTop(), true);
+        return;
+    }
 }
 
 void CLumiscopeView::ZoomExcavation()

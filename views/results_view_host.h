@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class CLumiscopeDoc;
 class QWidget;
 
 // What the Stage Settings dialog is given and gives back.
@@ -44,6 +45,18 @@ public:
 
     // Shows the Stage Settings dialog over the view; true (values updated) on OK.
     virtual bool RunStageSettingsDialog(QWidget *view, CStageSettingsValues &values) = 0;
+    // Shows the User Data dialog over the view on the document's list of user functions (the
+    // list changes only on OK); true on OK, with whether "&Display" closed it and the function
+    // selected then. Without a dialog to show, nothing is chosen.
+    virtual bool RunUserDataDialog(QWidget *view, CLumiscopeDoc &document, bool &display,
+                                   int &selected)
+    {
+        (void)view;
+        (void)document;
+        display = false;
+        selected = -1;
+        return false;
+    }
 
     // Queues the command for the main frame's routing (active view, its document, the
     // application). False when the host leaves it to the view, which then routes it itself.

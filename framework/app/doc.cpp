@@ -86,10 +86,15 @@ void QBX_Doc::RemoveView(QBX_View *view)
 
 void QBX_Doc::UpdateAllViews(QBX_View *sender, long hint)
 {
+    UpdateAllViews(sender, hint, nullptr);
+}
+
+void QBX_Doc::UpdateAllViews(QBX_View *sender, long hint, QBX_SectionEntity *hintObject)
+{
     const std::vector<QBX_View *> views = m_views;
     for (QBX_View *view : views)
         if (view != sender)
-            view->OnUpdate(sender, hint);
+            view->OnUpdate(sender, hint, hintObject);
 }
 
 bool QBX_Doc::OnNewDocument()
@@ -417,6 +422,12 @@ void QBX_Doc::GetUndoActionNames(QStringList &names, bool undo) const
 bool QBX_Doc::onCommand(int id)
 {
     switch (id) {
+    case kFileClose:
+        // Nothing here asks whether to save changes: a changed document is left open rather
+        // than closed with its changes lost.
+        if (!IsModified())
+            OnCloseDocument();
+        return true;
     case kUndo:
         OnUndo();
         return true;

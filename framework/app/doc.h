@@ -25,6 +25,7 @@
 
 class QBX_DataListing;
 class QBX_EntityManagerBase;
+class QBX_SectionEntity;
 
 // The report window a document lists its data into (the Info Viewer, above the framework).
 class QBX_ReportViewer
@@ -42,6 +43,7 @@ class QBX_Doc : public QObject, public QBX_InteractionHost
     Q_OBJECT
 public:
     enum : int {
+        kFileClose = 57602,
         kUndo = 57643,
         kRedo = 57644,
         kDeleteAllTools = 33029,
@@ -71,6 +73,9 @@ public:
     void RemoveView(QBX_View *view);
     const std::vector<QBX_View *> &GetViews() const { return m_views; }
     void UpdateAllViews(QBX_View *sender, long hint);
+    // The same with the object that changed (an entity), so that a view can repaint only the
+    // part of the window where it lies.
+    void UpdateAllViews(QBX_View *sender, long hint, QBX_SectionEntity *hintObject);
     // The interaction states' view update and prompt line.
     void UpdateAllViews() override { UpdateAllViews(nullptr, 0); }
     QBX_PromptLineLogic *GetPromptLine() override;

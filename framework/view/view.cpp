@@ -34,6 +34,12 @@ void QBX_View::OnUpdate(QBX_View *sender, long hint)
     update();
 }
 
+void QBX_View::OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject)
+{
+    Q_UNUSED(hintObject);
+    OnUpdate(sender, hint);
+}
+
 void QBX_View::OnDraw(QPainter &painter)
 {
     Q_UNUSED(painter);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QBX_Doc;
+class QBX_SectionEntity;
 class QPrinter;
 
 class QBX_View : public QWidget, public QBX_PrintableItem
@@ -26,6 +27,9 @@ public:
     virtual void OnInitialUpdate();
     // The document changed; the default repaints.
     virtual void OnUpdate(QBX_View *sender, long hint);
+    // The same with the object that changed (null for none); the default leaves the object
+    // aside and calls the form above.
+    virtual void OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject);
     virtual void OnDraw(QPainter &painter);
 
     // Printing: prepare (false cancels), begin, draw each page, end.

@@ -245,6 +245,7 @@ public:
     void SetCoordinateLabelStyle(const QBX_CoordinateLabelStyle &style) { m_labelStyle = style; }
     QString GetCoordinateLabelFont(int &pointSize) const;
     bool GetShowCoordinateLabels() const { return m_labelShow; }
+    void SetShowCoordinateLabels(bool show) { m_labelShow = show; }
     bool GetShowVertexCoordinates() const { return m_labelShowVertex; }
     void SetShowVertexCoordinates(bool show) { m_labelShowVertex = show; }
     // The settings key path is below the user's settings root. Load returns false, leaving the

@@ -19,7 +19,7 @@ CEntityManager::ToolEntityMaker &ToolEntityMakerSlot()
 
 void CEntityManager::UpdateDocumentViews(CEntity *hint)
 {
-    m_document->UpdateAllViews(nullptr, long(reinterpret_cast<std::intptr_t>(hint)));
+    m_document->UpdateAllViews(nullptr, long(reinterpret_cast<std::intptr_t>(hint)), hint);
 }
 
 void CEntityManager::SetToolEntityMaker(ToolEntityMaker maker)

@@ -8,6 +8,7 @@
 
 #include "temp_environment.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -154,18 +155,62 @@ TEST_F(LumiscopeDocTest, MissingStageFileIsNamed)
     EXPECT_TRUE(fileErrors[0].contains(".r03"));
 }
 
+// A cut-short stage file is named (once) rather than shown as an empty stage: the first stage
+// fails the open; a later one is named as soon as the background conversion finds it, after the
+// open, while the model stays open.
 TEST_F(LumiscopeDocTest, TruncatedStageFileIsReportedNotShownEmpty)
 {
-    const auto fx = FixtureBuilder()
-                        .rectangle(ElementKind::Tri6, 4, 2)
-                        .stages(2)
-                        .truncatedStage(2)
-                        .write(path("model"));
-    ASSERT_TRUE(fx.ok);
+    struct Case
+    {
+        int badStage;
+        bool opens;
+        const char *file;
+    };
+    for (const Case &input : {Case {2, true, ".r02"}, Case {1, false, ".r01"}}) {
+        SCOPED_TRACE(input.file);
+        messages.clear();
+        const auto fx = FixtureBuilder()
+                            .rectangle(ElementKind::Tri6, 4, 2)
+                            .stages(3)
+                            .truncatedStage(input.badStage)
+                            .write(path(QStringLiteral("model%1").arg(input.badStage)));
+        ASSERT_TRUE(fx.ok);
+        CLumiscopeDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(fx.modelFile), input.opens)
+            << messages.join("\n").toStdString();
+        if (input.opens) {
+            // Not said while the open ran: the conversion of the later stage is waited for
+            // here, and its message arrives through the event queue.
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+            EXPECT_FALSE(doc.EnsureStageCached(2, ResultFamily::Stress));
+            EXPECT_TRUE(doc.EnsureStageCached(3, ResultFamily::Stress));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+        EXPECT_TRUE(messages[0].contains(input.file)) << messages[0].toStdString();
+    }
+}
+
+// A message queued for a failed stage file of a model that is no longer open is never shown.
+TEST_F(LumiscopeDocTest, FailedStageOfAModelOpenedBeforeIsNotNamedLater)
+{
+    const auto bad = FixtureBuilder()
+                         .rectangle(ElementKind::Tri6, 4, 2)
+                         .stages(3)
+                         .truncatedStage(2)
+                         .write(path("bad"));
+    const auto good
+        = FixtureBuilder().rectangle(ElementKind::Tri6, 4, 2).stages(3).write(path("good"));
+    ASSERT_TRUE(bad.ok && good.ok);
     CLumiscopeDoc doc;
-    EXPECT_FALSE(doc.OnOpenDocument(fx.modelFile));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(".r02")) << messages[0].toStdString();
+    ASSERT_TRUE(doc.OnOpenDocument(bad.modelFile)) << messages.join("\n").toStdString();
+    // Found, and its message queued, before the same document opens another model.
+    EXPECT_FALSE(doc.EnsureStageCached(2, ResultFamily::Stress));
+    ASSERT_TRUE(doc.OnOpenDocument(good.modelFile)) << messages.join("\n").toStdString();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(LumiscopeDocTest, ArchivesWithAndWithoutResults)

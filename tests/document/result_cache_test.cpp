@@ -3,12 +3,16 @@
 
 #include "temp_environment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -63,7 +67,10 @@ TEST_F(ResultCacheTest, ConvertsEveryFileInOrderWithTheRequestFirst)
     ASSERT_EQ(fx.groundwaterFiles.size(), 3);
     QDir().mkpath(path("cache"));
 
-    CResultCache cache(filesFor(fx));
+    // One worker, so that the order is the cache's choice alone.
+    ResultCacheFiles files = filesFor(fx);
+    files.workers = 1;
+    CResultCache cache(files);
     std::mutex mutex;
     std::vector<std::string> order;
     cache.SetConvertedCallback([&](ResultFamily family, int position) {
@@ -104,11 +111,83 @@ TEST_F(ResultCacheTest, MissingStageFileIsDoneButNamedAsAFailure)
                                  .write(path("model"));
     ASSERT_TRUE(fx.ok);
     QDir().mkpath(path("cache"));
+    std::mutex mutex;
+    std::vector<std::pair<int, QString>> failures;
     CResultCache cache(filesFor(fx));
+    cache.SetFailureCallback([&](ResultFamily family, int position, const QString &message) {
+        std::lock_guard lock(mutex);
+        if (family == ResultFamily::Stress)
+            failures.emplace_back(position, message);
+    });
     cache.Start();
     ASSERT_TRUE(cache.EnsureStageCached(ResultFamily::Stress, 2));
     EXPECT_TRUE(cache.Failure(ResultFamily::Stress, 2).contains(".r02"));
+    // The failure was passed on before the wait for it ended.
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].first, 2);
+        EXPECT_EQ(failures[0].second, cache.Failure(ResultFamily::Stress, 2));
+    }
+    ASSERT_TRUE(cache.EnsureStageCached(ResultFamily::Stress, 1));
     EXPECT_TRUE(cache.Failure(ResultFamily::Stress, 1).isEmpty());
+}
+
+TEST_F(ResultCacheTest, SeveralWorkersConvertEachFileOnceAndServeEveryWait)
+{
+    using namespace fixtures;
+    const FixtureResult fx = FixtureBuilder()
+                                 .rectangle(ElementKind::Tri6, 12, 6)
+                                 .groundwater(Groundwater::WithStress)
+                                 .stages(5)
+                                 .write(path("model"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    QDir().mkpath(path("cache"));
+    std::mutex mutex;
+    std::map<std::string, int> conversions;
+    int extractions = 0;
+    ResultCacheFiles files = filesFor(fx);
+    files.workers = 4;
+    // Extraction runs on the workers too: every file goes through it once.
+    files.extractTextFile = [&](const QString &entry, QString &out, QString &) {
+        std::lock_guard lock(mutex);
+        ++extractions;
+        out = path("copies/") + QFileInfo(entry).fileName();
+        QDir().mkpath(path("copies"));
+        return QFile::copy(entry, out);
+    };
+    CResultCache cache(files);
+    EXPECT_EQ(cache.WorkerCount(), 4);
+    cache.SetConvertedCallback([&](ResultFamily family, int position) {
+        std::lock_guard lock(mutex);
+        ++conversions[name(family, position)];
+    });
+    cache.Start();
+    // Waits from two threads at once, the last stage first.
+    std::thread other([&] {
+        for (int position = 5; position >= 1; --position)
+            EXPECT_TRUE(cache.EnsureStageCached(ResultFamily::Strain, position));
+    });
+    for (int position = 5; position >= 1; --position)
+        EXPECT_TRUE(cache.EnsureStageCached(ResultFamily::Stress, position));
+    other.join();
+    for (int position = 1; position <= 5; ++position)
+        EXPECT_TRUE(cache.EnsureStageCached(ResultFamily::Groundwater, position));
+    cache.Stop();
+    EXPECT_FALSE(cache.IsRunning());
+    EXPECT_EQ(extractions, 15);
+    ASSERT_EQ(conversions.size(), 15u);
+    for (const auto &[file, count] : conversions)
+        EXPECT_EQ(count, 1) << file;
+    for (int family = 0; family < 3; ++family) {
+        for (int position = 1; position <= 5; ++position) {
+            EXPECT_TRUE(cache.Failure(ResultFamily(family), position).isEmpty());
+            EXPECT_TRUE(QFile::exists(cache.CachePath(ResultFamily(family), position)));
+        }
+    }
+    // The extracted copies were deleted once converted.
+    EXPECT_TRUE(QDir(path("copies")).entryList(QDir::Files).isEmpty());
+    cache.DeleteCacheFiles();
 }
 
 TEST_F(ResultCacheTest, RequestsThatCanNeverBeServedReturnInsteadOfHanging)
@@ -125,6 +204,36 @@ TEST_F(ResultCacheTest, RequestsThatCanNeverBeServedReturnInsteadOfHanging)
 
     CResultCache stopped(files);
     EXPECT_FALSE(stopped.EnsureStageCached(ResultFamily::Stress, 1)); // never started
+}
+
+// The first stage's files are done before any other file is begun, however many workers there
+// are (the failure of a file is passed on before it counts as done).
+TEST_F(ResultCacheTest, FirstStageFilesAreDoneBeforeAnyOtherBegins)
+{
+    ResultCacheFiles files;
+    for (int family = 0; family < 3; ++family) {
+        for (int position = 1; position <= 4; ++position)
+            files.textFiles[family]
+                << path(QStringLiteral("absent%1.%2").arg(family).arg(position));
+    }
+    files.baseName = path("base");
+    files.workers = 4;
+    std::mutex mutex;
+    std::vector<int> positions;
+    CResultCache cache(files);
+    cache.SetFailureCallback([&](ResultFamily, int position, const QString &) {
+        std::lock_guard lock(mutex);
+        positions.push_back(position);
+    });
+    cache.Start();
+    for (int family = 0; family < 3; ++family) {
+        for (int position = 1; position <= 4; ++position)
+            ASSERT_TRUE(cache.EnsureStageCached(ResultFamily(family), position));
+    }
+    cache.Stop();
+    ASSERT_EQ(positions.size(), 12u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(positions[size_t(i)], 1) << i;
 }
 
 TEST_F(ResultCacheTest, StopDuringConversionJoinsAndLeavesTheRestUnconverted)

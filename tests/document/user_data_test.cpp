@@ -80,13 +80,19 @@ TEST_F(UserDataTest, EquationLineFollowsItsTitleAcrossComments)
     EXPECT_EQ(functions[0].equation, " sxx");
 }
 
-TEST_F(UserDataTest, EveryEqualsSignStartsAFormula)
+TEST_F(UserDataTest, AssignmentInAFormulaStaysOneFunctionThroughSaveAndRead)
 {
     const CUserDataFunctionList functions = read("option_1_title = \"B\"\noption_1 = x = sxx\n");
-    ASSERT_EQ(functions.size(), 2u);
+    ASSERT_EQ(functions.size(), 1u);
     EXPECT_EQ(functions[0].equation, " x = sxx");
-    EXPECT_EQ(functions[1].equation, " sxx");
-    EXPECT_EQ(functions[1].title, "B");
+    EXPECT_EQ(functions[0].title, "B");
+    // Written and read again, it is still the one function.
+    const QString file = path("again.cfg");
+    ASSERT_TRUE(WriteUserFunctionsFile(file, functions));
+    CUserDataFunctionList again;
+    ReadUserFunctionsFile(file, again, {});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].equation, " x = sxx");
 }
 
 TEST_F(UserDataTest, PlainTextBetweenPairsEndsTheReading)

@@ -205,8 +205,9 @@ TEST_F(MainRoadTest, BadInputsGiveTheirMessageAndTheProgramStaysUp)
 }
 
 // A stage result file naming an element or a node the mesh does not have: the program must say
-// so (naming the file) when it opens the model or at the latest when it shows that stage, rather
-// than show the stage with the records left out.
+// so, naming the file, once, rather than show the stage with the records left out. A later stage
+// is named as soon as the background conversion finds it, with the model open; showing that
+// stage then shows no values, and says nothing more.
 TEST_F(MainRoadTest, ResultRecordsOutsideTheMeshAreReported)
 {
     StartApp();
@@ -241,17 +242,33 @@ TEST_F(MainRoadTest, ResultRecordsOutsideTheMeshAreReported)
         const QString file = input.make(path(QString::fromLatin1(input.name).replace(' ', '_')));
         messages.clear();
         fileErrors.clear();
-        if (CLumiscopeDoc *doc = OpenThroughFileOpen(file)) {
-            // Opened: showing stage 2 must report the file.
-            if (CResultsMesh *mesh = doc->GetResultsMesh())
-                ValueAt(*mesh, 2, dataid::kSigma1, 30, 20);
-            app->GetMdiArea()->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        CLumiscopeDoc *doc = OpenThroughFileOpen(file);
+        ASSERT_NE(doc, nullptr) << Said().toStdString();
+        EXPECT_FALSE(doc->EnsureStageCached(2, ResultFamily::Stress));
+        QCoreApplication::processEvents();
+        CResultsMesh *mesh = doc->GetResultsMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_NEAR(ValueAt(*mesh, 1, dataid::kSigma1, 30, 20), kP, 1e-6);
+        const double shown = ValueAt(*mesh, 2, dataid::kSigma1, 30, 20);
+        EXPECT_TRUE(shown == DBL_MAX || shown == 0) << shown;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FrameCount(), 1);
+        app->GetMdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(messages.size() + fileErrors.size(), 1) << Said().toStdString();
         EXPECT_TRUE(Said().contains(".r02")) << Said().toStdString();
         EXPECT_EQ(FrameCount(), 0);
     }
+    // In the first stage, the file is named by the open, which fails.
+    messages.clear();
+    fileErrors.clear();
+    const QString first
+        = SmallTunnel(KirschTunnel(600).outOfRangeNode(1), path("first_stage")).modelFile;
+    EXPECT_EQ(OpenThroughFileOpen(first), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size() + fileErrors.size(), 1) << Said().toStdString();
+    EXPECT_TRUE(Said().contains(".r01")) << Said().toStdString();
+    EXPECT_EQ(FrameCount(), 0);
 }
 
 } // namespace

@@ -68,6 +68,14 @@ public:
             values = dialogAnswer;
         return dialogAccepts;
     }
+    // Stands in for the user in the User Data dialog (no dialog when empty).
+    std::function<bool(CLumiscopeDoc &, bool &, int &)> userDataDialog;
+    bool RunUserDataDialog(QWidget *, CLumiscopeDoc &doc, bool &display, int &selected) override
+    {
+        display = false;
+        selected = -1;
+        return userDataDialog && userDataDialog(doc, display, selected);
+    }
     std::vector<int> posted;
     bool PostCommand(QWidget *, int id) override
     {
@@ -1038,4 +1046,108 @@ TEST(ResultsViewMenus, UnrelatedCommandsLeaveThePopup)
     for (QAction *action : sub->actions())
         left << action->text();
     EXPECT_EQ(left, QStringList({"100", "More", "300"}));
+}
+
+// A user function is tried with test values before it is shown; what cannot be evaluated is
+// named and the fall-back quantity is shown instead.
+TEST_F(ResultsViewTest, UserDataEquationIsCheckedBeforeItIsShown)
+{
+    auto single = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("one"));
+    auto staged
+        = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(3), path("three"));
+    struct Case
+    {
+        const char *equation;
+        bool multiStage;
+        int referenceStage;
+        QMessageBox::StandardButton answer;
+        QStringList messages;
+        int shownId;
+    };
+    const QString notValid = QStringLiteral("The variable or function \"%1\" is not valid");
+    const QString singleStage
+        = QStringLiteral("The variable \"dsxx\"\nis not valid for single stage models!");
+    const QString askReference
+        = QStringLiteral("The variable \"dsxx\" requires that you set the reference stage to 1 "
+                         "or greater\nWould you like to change the reference stage?");
+    const Case cases[] = {
+        {"sqrt(fabs(s3)) + sxx - syy", true, 0, QMessageBox::Ok, {}, dataid::kUserData},
+        // A numerical fault alone is named, and the function is shown all the same.
+        {"sxx / 0", true, 0, QMessageBox::Ok, {"unable to parse"}, dataid::kUserData},
+        {"(sxx + 1", true, 0, QMessageBox::Ok, {"Unbalanced Parentheses"}, dataid::kSigma1},
+        {"sin 2", true, 0, QMessageBox::Ok, {"Intrinsic Function Error"}, dataid::kSigma1},
+        {"sxx +", true, 0, QMessageBox::Ok, {"Expression Syntax Error"}, dataid::kSigma1},
+        {"  ", true, 0, QMessageBox::Ok, {"No Expression Present"}, dataid::kSigma1},
+        {"SXX", true, 0, QMessageBox::Ok, {notValid.arg("SXX")}, dataid::kSigma1},
+        // Pore pressures exist only for models that have them.
+        {"pp * 2", true, 0, QMessageBox::Ok, {notValid.arg("pp")}, dataid::kSigma1},
+        {"dsxx", false, 0, QMessageBox::Ok, {singleStage}, dataid::kSigma1},
+        {"dsxx", true, 1, QMessageBox::Ok, {}, dataid::kUserData},
+        // Without a reference stage the user is asked; No changes nothing.
+        {"dsxx", true, 0, QMessageBox::No, {askReference}, dataid::kSigma1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.equation);
+        OpenedModel &m = c.multiStage ? *staged : *single;
+        CLumiscopeView &view = *m.view;
+        view.SetContourQuantity(dataid::kSigma1);
+        if (c.referenceStage > 0)
+            view.ApplyStageSettings(c.referenceStage + 1, c.referenceStage,
+                                    resultsview::kRefAllDataTypes, 0.5);
+        else
+            view.ApplyStageSettings(1, 0, resultsview::kRefAllDataTypes, 0.5);
+        m.doc.GetUserFunctions() = {{CUserDataFunction::kNew, "Other", "s1"},
+                                    {CUserDataFunction::kNew, "Tried", c.equation}};
+        ASSERT_TRUE(m.doc.SaveUserFunctions());
+        QStringList messages;
+        QBX_MessageHandler previous
+            = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+                  messages.append(text);
+                  return c.answer;
+              });
+        view.CheckUserDataEquation(CLumiscopeView::GetUserDataId(),
+                                   CLumiscopeView::GetDefaultDataId(), 1);
+        QBX_SetMessageHandler(previous);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(view.GetCurrentDataId(), c.shownId);
+        EXPECT_EQ(m.doc.GetUserFunctions().size(), 2u) << "the check never changes the list";
+    }
+}
+
+// "User Data..." lets the user pick the function: Cancel changes nothing, "&Display" tries the
+// chosen one, "Done" keeps the quantity unless the function shown was deleted or renamed.
+TEST_F(ResultsViewTest, UserDataDialogChoiceDecidesWhatIsShown)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2), path("m"));
+    CLumiscopeView &view = *m->view;
+    m->doc.GetUserFunctions()
+        = {{CUserDataFunction::kNew, "A", "s1 - s3"}, {CUserDataFunction::kNew, "B", "sxx"}};
+    ASSERT_TRUE(m->doc.SaveUserFunctions());
+
+    view.SetContourQuantity(dataid::kSigma3);
+    view.OnUserData(); // no dialog: nothing chosen
+    EXPECT_EQ(view.GetCurrentDataId(), dataid::kSigma3);
+
+    m->host.userDataDialog = [](CLumiscopeDoc &, bool &display, int &selected) {
+        display = true;
+        selected = 1;
+        return true;
+    };
+    view.OnUserData();
+    EXPECT_EQ(view.GetCurrentDataId(), dataid::kUserData);
+
+    // "Done" after renaming the function shown: the fall-back quantity.
+    m->host.userDataDialog = [](CLumiscopeDoc &doc, bool &display, int &) {
+        doc.GetUserFunctions()[1].title = "Renamed";
+        display = false;
+        return true;
+    };
+    view.OnUserData();
+    EXPECT_EQ(view.GetCurrentDataId(), dataid::kSigma1);
+    // The renamed function was saved and is read back under its new name.
+    m->doc.ReadUserFunctionsFile();
+    QStringList titles;
+    for (const CUserDataFunction &f : m->doc.GetUserFunctions())
+        titles << f.title;
+    EXPECT_TRUE(titles.contains("Renamed")) << titles.join(",").toStdString();
 }

@@ -1,0 +1,66 @@
+// The named-value lookups of the model reader: the one-pass and copy-free forms give what the
+// token-by-token lookup gives, on the lines the model file has and on odd spacing.
+#include "document/model_line_source.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The reference: the value after the first token equal to name, tokens split at single blanks
+// and trimmed.
+bool Reference(QByteArrayView name, QByteArrayView line, QByteArray &value)
+{
+    const QList<QByteArray> tokens = line.toByteArray().split(' ');
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].trimmed() == name) {
+            value = tokens[i + 1].trimmed();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ModelLineSource, NamedValuesAreTheTokenAfterTheFirstMatchingName)
+{
+    const char *const lines[] = {
+        "4 x: -2.5 y: -2.5",
+        "5 x: 1e-3\ty: 7 ",
+        "6 x:  3 y: 4", // two blanks: the value is the empty token
+        "7 x: y: 5", // "y:" is x's value and a name of its own
+        "8 y: 1 x: 2",
+        "9 x: 1",
+        "x:",
+        "",
+        "10 x: 1 y: 2 x: 3 y: 4",
+        "11 X: 1 y: 2",
+        "1 type: lst_element material: rock1 nodes: [4,96557,5,96558,114,96559]",
+    };
+    for (const char *text : lines) {
+        SCOPED_TRACE(text);
+        const QByteArrayView line(text);
+        for (const char *name : {"x:", "y:", "type:", "nodes:", "material:"}) {
+            QByteArray expected;
+            const bool has = Reference(name, line, expected);
+            QByteArray value;
+            EXPECT_EQ(GetNamedValue(name, line, value), has) << name;
+            QByteArrayView view;
+            EXPECT_EQ(GetNamedView(name, line, view), has) << name;
+            if (has) {
+                EXPECT_EQ(value, expected) << name;
+                EXPECT_EQ(view.toByteArray(), expected) << name;
+            }
+        }
+        QByteArray x, y;
+        const bool both = Reference("x:", line, x) && Reference("y:", line, y);
+        QByteArrayView xView, yView;
+        ASSERT_EQ(GetNamedViews("x:", "y:", line, xView, yView), both);
+        if (both) {
+            EXPECT_EQ(xView.toByteArray(), x);
+            EXPECT_EQ(yView.toByteArray(), y);
+        }
+    }
+}
+
+} // namespace
