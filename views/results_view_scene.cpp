@@ -252,11 +252,13 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
 
     const bool allDirect = !fills.empty()
         && std::all_of(fills.begin(), fills.end(), [](const BandFill &f) { return f.direct; });
-    if (allDirect) {
+    const int stripes = allDirect
+        ? std::min(resultset::SliceCount(directPieces, GetPiecesPerStripe()),
+                   std::max(rows.height / 16, 1))
+        : 1;
+    if (stripes > 1) {
         // The rows of every piece first (each piece read once), then each thread fills its own
         // rows, every band in order, so each pixel ends as in one pass.
-        const int stripes = std::min(resultset::SliceCount(directPieces, GetPiecesPerStripe()),
-                                     std::max(rows.height / 16, 1));
         std::vector<std::size_t> firstSpan(fills.size() + 1, 0);
         for (std::size_t f = 0; f < fills.size(); ++f)
             firstSpan[f + 1] = firstSpan[f] + bands.GetBand(fills[f].band).size();
