@@ -91,6 +91,9 @@ public:
     bool HasNoDischargeSamples(int node, int key, bool group) const;
     void FinishCurrent();
     void FinishReference();
+    // The means of one family, taken as soon as its samples are in (Finish* then leaves them).
+    void FinishStresses(bool reference) { m_stress[reference ? 1 : 0].Finish(); }
+    void FinishStrains(bool reference) { m_strain[reference ? 1 : 0].Finish(); }
 
     // Pore pressures read 0 until set.
     void SetPorePressure(int node, double value);

@@ -115,13 +115,10 @@ bool CResultRecord::HasNoHeads(int slotSet) const
     return IsUnset(m_totalHead) || IsUnset(m_pressureHead);
 }
 
-void CResultRecord::StoreValue(int dataId, double value)
+double CResultRecord::*CResultRecord::StoredMember(int dataId)
 {
     switch (dataId) {
     case dataid::kStrengthFactor:
-        m_secondValue = DBL_MAX;
-        m_value = value;
-        break;
     case dataid::kSigma1:
     case dataid::kSigma3:
     case dataid::kSigmaZ:
@@ -138,28 +135,41 @@ void CResultRecord::StoreValue(int dataId, double value)
     case dataid::kDeviatoricStress:
     case dataid::kEffectiveMeanStress:
     case dataid::kEffectiveDeviatoricStress:
-        m_value = value;
-        break;
+        return &CResultRecord::m_value;
     case dataid::kHorizontalGradient:
     case dataid::kHorizontalGradientAbs:
-        m_horizontalGradient = value;
-        break;
+        return &CResultRecord::m_horizontalGradient;
     case dataid::kVerticalGradient:
     case dataid::kVerticalGradientAbs:
-        m_verticalGradient = value;
-        break;
+        return &CResultRecord::m_verticalGradient;
     case dataid::kTotalGradient:
-        m_totalGradient = value;
-        break;
+        return &CResultRecord::m_totalGradient;
     case dataid::kHorizontalPermeability:
-        m_horizontalPermeability = value;
-        break;
+        return &CResultRecord::m_horizontalPermeability;
     case dataid::kVerticalPermeability:
-        m_verticalPermeability = value;
-        break;
+        return &CResultRecord::m_verticalPermeability;
     default:
-        break;
+        return nullptr;
     }
+}
+
+void CResultRecord::StoreValue(int dataId, double value)
+{
+    if (dataId == dataid::kStrengthFactor)
+        m_secondValue = DBL_MAX;
+    if (double CResultRecord::*member = StoredMember(dataId))
+        this->*member = value;
+}
+
+bool CResultRecord::StoresInSameField(int dataId, int otherId)
+{
+    return StoredMember(dataId) == StoredMember(otherId);
+}
+
+void CResultRecord::ClearStoredValue(int dataId)
+{
+    if (double CResultRecord::*member = StoredMember(dataId))
+        this->*member = DBL_MAX;
 }
 
 void CResultRecord::SetPrincipalDirections(double total, double effective)

@@ -62,6 +62,10 @@ public:
     double GetSecondValue() const { return m_secondValue; }
     // Stores an evaluated value by data id; ids the record does not keep store nothing.
     void StoreValue(int dataId, double value);
+    // Whether two data ids store their values in the same field.
+    static bool StoresInSameField(int dataId, int otherId);
+    // Unsets the field that StoreValue fills for the data id.
+    void ClearStoredValue(int dataId);
     double GetHorizontalGradient() const { return m_horizontalGradient; }
     double GetVerticalGradient() const { return m_verticalGradient; }
     double GetTotalGradient() const { return m_totalGradient; }
@@ -93,6 +97,9 @@ public:
     void SetLinkedNode(int node) { m_linkedNode = node; }
 
 private:
+    // The field StoreValue fills for a data id; null for ids the record does not keep.
+    static double CResultRecord::*StoredMember(int dataId);
+
     double m_value = DBL_MAX;
     double m_secondValue = DBL_MAX;
     double m_horizontalDisplacement = DBL_MAX;

@@ -6,6 +6,7 @@
 #include "results/data_range.h"
 #include "results/node_value_context.h"
 #include "results/result_line.h"
+#include "results/result_set_parallel.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 #include "views/contour_settings.h"
@@ -16,10 +17,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <exception>
+#include <functional>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -200,6 +199,7 @@ void CResultSet::Invalidate()
     CContourBandSet::Invalidate();
     m_stage = -1;
     m_referenceStage = -1;
+    m_stageLoaded = false;
 }
 
 int CResultSet::GetEvaluationMode() const
@@ -282,8 +282,9 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_yield.capacity() * sizeof(m_yield[0]);
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
-    bytes += (m_scratchKeys.capacity() + m_scratchKeys2.capacity()) * sizeof(NodeValueKey)
-        + (m_scratchValues.capacity() + m_scratchValues2.capacity()) * sizeof(double);
+    for (const EvaluationScratch &scratch : m_scratch)
+        bytes += scratch.keys.capacity() * sizeof(NodeValueKey)
+            + scratch.values.capacity() * sizeof(double);
     for (const CLineRecordArray &band : m_band_polygons)
         bytes += band.capacity() * sizeof(CContourPolygon);
     return bytes;
@@ -333,6 +334,21 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
         && settingsMinimum != DBL_MAX && settingsMaximum != DBL_MAX)
         return true;
 
+    if (!mesh.HasElementTable())
+        mesh.BuildElementTable();
+    const int nodeCount = mesh.GetNumNodes();
+
+    // The stage's records and averaged samples depend on the stage, the reference stage and the
+    // evaluation mode only: another quantity, range or drawing setting of the loaded stage keeps
+    // them and redoes only the values, the range and the bands.
+    const bool sameStage = m_stageLoaded && stage == m_stage && referenceStage == m_referenceStage
+        && referenceMode == m_referenceMode && m_calculator.GetNodeCount() == nodeCount
+        && static_cast<int>(m_elementNodes.size()) == mesh.GetNumTableElements();
+    // The node values stay too for the same quantity, unless they come from a formula or from
+    // the joint settings, which may have changed since.
+    const bool sameValues = sameStage && dataId == m_data_id && dataId == m_valuesDataId
+        && userDataName == m_userDataName && dataId != dataid::kUserData
+        && dataId != dataid::kUserDataAlternate && dataId != dataid::kUbiquitousJointsFactor;
     // 2. Keys.
     m_deformationScale = scale;
     m_deformedContours = deform;
@@ -347,58 +363,11 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     m_userDataName = userDataName;
     m_referenceMode = referenceMode;
     m_lastElementHit = -1;
-    m_valuesDataId = -1;
-    m_directionsValid = false;
-    m_grid.Clear();
+    if (!sameValues)
+        m_valuesDataId = -1;
 
-    if (!mesh.HasElementTable())
-        mesh.BuildElementTable();
-    const int nodeCount = mesh.GetNumNodes();
-
-    // 5. Arrays; their storage is kept from load to load. The node and yield records are reset
-    // by the stage read (while the strains are parsed).
-    if (m_calculator.GetNodeCount() != nodeCount) {
-        m_calculator.Resize(nodeCount);
-        // Node positions do not change while the mesh lives: set them once.
-        for (int node = 0; node < nodeCount; ++node) {
-            double x = 0, y = 0;
-            mesh.JXMesh::GetNodeXY(node, x, y, 0);
-            m_calculator.SetPosition(node, x, y);
-        }
-    }
-    m_calculator.ResetCurrent();
-    m_listPorePressure.clear();
-    m_listReferencePorePressure.clear();
-    FillElementNodes(mesh);
-
-    // 6-8. The stage.
-    bool groundwaterRead = false;
-    ReadStageFiles(mesh, stage, 0, groundwaterRead);
-    {
-        const std::vector<std::uint8_t> &active = mesh.GetStageActiveNodes(stage - 1);
-        const int count = std::min<int>(active.size(), m_records.size());
-        for (int i = 0; i < count; ++i)
-            m_records[i].SetActive(active[i] != 0);
-    }
-    m_calculator.FinishCurrent();
-
-    // 9. The reference stage.
-    if (referenceStage > 0) {
-        m_calculator.ResetReference();
-        bool referenceGroundwater = false;
-        ReadStageFiles(mesh, referenceStage, 1, referenceGroundwater);
-        m_calculator.FinishReference();
-    }
-
-    // 10. Pore pressures and discharge velocities.
-    if (mesh.HasStageValueLists() || groundwaterRead) {
-        if (mesh.GetNumJointElements() > 0 && groundwaterRead) {
-            CompleteCoincidentNodes(mesh, 0);
-            if (referenceStage > 0)
-                CompleteCoincidentNodes(mesh, 1);
-        }
-        PassPorePressures(groundwaterRead);
-    }
+    if (!sameStage)
+        LoadStageRecords(mesh, stage, referenceStage);
 
     // 11. Range.
     EvaluateElementNodes(mesh, joints, userDataName);
@@ -419,6 +388,66 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     // 13. The stage outline is taken from the mesh when it is first asked for.
     m_outlineMesh = &mesh;
     return true;
+}
+
+void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage)
+{
+    m_stageLoaded = false;
+    m_storedDataId = -1;
+    m_directionsValid = false;
+    m_grid.Clear();
+    const int nodeCount = mesh.GetNumNodes();
+
+    // 5. Arrays; their storage is kept from load to load. The node and yield records are reset
+    // by the stage read (while the strains are parsed).
+    if (m_calculator.GetNodeCount() != nodeCount) {
+        m_calculator.Resize(nodeCount);
+        // Node positions do not change while the mesh lives: set them once.
+        for (int node = 0; node < nodeCount; ++node) {
+            double x = 0, y = 0;
+            mesh.JXMesh::GetNodeXY(node, x, y, 0);
+            m_calculator.SetPosition(node, x, y);
+        }
+    }
+    m_calculator.ResetCurrent();
+    m_listPorePressure.clear();
+    m_listReferencePorePressure.clear();
+    FillElementNodes(mesh);
+
+    // 6-8. The stage.
+    bool groundwaterRead = false;
+    // The mesh works out (once per stage) which nodes the stage uses while the files are read.
+    const std::vector<std::uint8_t> *active = nullptr;
+    ReadStageFiles(mesh, stage, 0, groundwaterRead,
+                   [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
+    {
+        const std::size_t count = std::min(active->size(), m_records.size());
+        resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
+                                [&](int, std::size_t begin, std::size_t end) {
+                                    for (std::size_t i = begin; i < end; ++i)
+                                        m_records[i].SetActive((*active)[i] != 0);
+                                });
+    }
+    m_calculator.FinishCurrent();
+
+    // 9. The reference stage.
+    if (referenceStage > 0) {
+        m_calculator.ResetReference();
+        bool referenceGroundwater = false;
+        ReadStageFiles(mesh, referenceStage, 1, referenceGroundwater, {});
+        m_calculator.FinishReference();
+    }
+
+    // 10. Pore pressures and discharge velocities.
+    if (mesh.HasStageValueLists() || groundwaterRead) {
+        if (mesh.GetNumJointElements() > 0 && groundwaterRead) {
+            CompleteCoincidentNodes(mesh, 0);
+            if (referenceStage > 0)
+                CompleteCoincidentNodes(mesh, 1);
+        }
+        PassPorePressures(groundwaterRead);
+    }
+    m_stageLoaded = true;
 }
 
 void CResultSet::FillElementNodes(CResultsMesh &mesh)
@@ -446,20 +475,29 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
     }
 }
 
-void CResultSet::ResetStageRecords(const CResultsMesh &mesh)
+void CResultSet::ResetNodeRecords(const CResultsMesh &mesh)
 {
     m_records.assign(mesh.GetNumNodes(), CResultRecord());
+}
+
+void CResultSet::ResetYieldRecords()
+{
     const int elementCount = static_cast<int>(m_elementNodes.size());
     m_yield.resize(elementCount);
     for (int e = 0; e < elementCount; ++e)
         m_yield[e] = {0, 0, e};
 }
 
-void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead)
+void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead,
+                                const std::function<void()> &beside)
 {
     if (!m_source) {
-        if (slot == 0)
-            ResetStageRecords(mesh);
+        if (slot == 0) {
+            ResetNodeRecords(mesh);
+            ResetYieldRecords();
+        }
+        if (beside)
+            beside();
         return;
     }
     const ResultRecordLayout layout = m_source->GetRecordLayout();
@@ -481,48 +519,49 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
             mesh.SetHasStrainResults(true);
         }
     }
-    // The strain samples go to their own averagers, so they are parsed beside the
-    // displacements and stresses; the parser joins before anything reads them.
-    std::thread strainParser;
-    std::exception_ptr strainFailure;
-    // Joins the parser on every way out, a throw on this thread included.
-    struct Joiner
-    {
-        std::thread &thread;
-        ~Joiner()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joiner {strainParser};
-    if (strains) {
-        try {
-            strainParser = std::thread([&] {
-                try {
-                    ReadStrains(strainFile, layout, slot);
-                } catch (...) {
-                    strainFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-            ReadStrains(strainFile, layout, slot);
-            strains = false;
-        }
-    }
-    if (slot == 0)
-        ResetStageRecords(mesh);
+    // The sections of the stress file are found here, in the order the readers would ask for
+    // them, and each reader then walks its own.
+    CByteCursor maxNodes, displacements, stressRecords;
+    bool hasMaxNodes = false, hasDisplacements = false, hasStresses = false;
     if (stresses) {
-        ReadDisplacements(file, slot);
-        ReadStresses(file, mesh, layout, stage, slot);
+        hasMaxNodes = file.FindSection(cachesection::kMaxNumNodes, maxNodes);
+        hasDisplacements = file.FindSection(cachesection::kDisplacements, displacements);
+        hasStresses = file.FindSection(cachesection::kStresses, stressRecords);
+    }
+
+    // The node records with the displacements, the stress samples with the yield records, the
+    // strain samples and the caller's work touch separate data, so they run side by side; the
+    // averages of each family are taken as soon as its samples are in.
+    std::vector<std::function<void()>> tasks;
+    tasks.push_back([&] {
+        if (slot == 0)
+            ResetYieldRecords();
+        if (hasStresses)
+            ReadStresses(stressRecords, mesh, layout, stage, slot);
+        m_calculator.FinishStresses(slot == 1);
+    });
+    tasks.push_back([&] {
+        if (slot == 0)
+            ResetNodeRecords(mesh);
+        if (stresses)
+            ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
+                              hasDisplacements ? &displacements : nullptr, slot);
+    });
+    if (strains) {
+        tasks.push_back([&] {
+            ReadStrains(strainFile, layout, slot);
+            m_calculator.FinishStrains(slot == 1);
+        });
+    }
+    if (beside)
+        tasks.push_back(beside);
+    resultset::ForEachSlice(tasks.size(), static_cast<int>(tasks.size()),
+                            [&](int task, std::size_t, std::size_t) { tasks[task](); });
+    if (stresses) {
         ApplyPorePressureLists(mesh, stage, slot);
         file.Close();
     }
-    if (strainParser.joinable())
-        strainParser.join();
     strainFile.Close();
-    // A failure of the parser (out of memory) reaches the caller as it would without it.
-    if (strainFailure)
-        std::rethrow_exception(strainFailure);
     if (m_source->HasResults(ResultFamily::Groundwater)) {
         const QString path
             = m_source->EnsureStageCached(ResultFamily::Groundwater, numbers.groundwater);
@@ -537,16 +576,18 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     }
 }
 
-void CResultSet::ReadDisplacements(CCacheFileView &file, int slot)
+void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section,
+                                   int slot)
 {
-    CByteCursor cursor;
-    if (file.FindSection(cachesection::kMaxNumNodes, cursor)) {
+    if (maxNodes) {
+        CByteCursor cursor = *maxNodes;
         std::int32_t n = 0;
         if (cursor.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
             GrowNodeArrays(n);
     }
-    if (!file.FindSection(cachesection::kDisplacements, cursor))
+    if (!section)
         return;
+    CByteCursor cursor = *section;
     const int count = static_cast<int>(m_records.size());
     for (;;) {
         std::int32_t node = -1;
@@ -566,12 +607,9 @@ void CResultSet::ReadDisplacements(CCacheFileView &file, int slot)
     }
 }
 
-void CResultSet::ReadStresses(CCacheFileView &file, CResultsMesh &mesh,
+void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
                               const ResultRecordLayout &layout, int stage, int slot)
 {
-    CByteCursor cursor;
-    if (!file.FindSection(cachesection::kStresses, cursor))
-        return;
     CYieldCounts &counts = mesh.GetYieldCounts();
     const bool counting = slot == 0 && counts.GetYieldedMeshElements(stage) == -1;
     if (counting)
@@ -809,8 +847,9 @@ double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, 
 
 namespace {
 
-// Quantities whose node values read only the node's averaged samples and result records (no
-// model, formula or joint settings), so that two threads may evaluate them side by side.
+// Quantities whose node values read only the node's averaged samples, its result records and
+// the model's material properties (no formula or joint settings), so that threads may evaluate
+// them side by side.
 bool IsPlainNodeQuantity(int dataId)
 {
     using namespace dataid;
@@ -830,6 +869,7 @@ bool IsPlainNodeQuantity(int dataId)
     case kTotalDisplacement:
     case kHorizontalDisplacement:
     case kVerticalDisplacement:
+    case kStrengthFactor:
         return true;
     default:
         return false;
@@ -850,18 +890,33 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     const std::size_t nodeCount = cacheable ? m_records.size() : 0;
     auto evaluate = [&](std::size_t begin, std::size_t end, std::vector<NodeValueKey> &lastKey,
                         std::vector<double> &lastValue) {
-        lastKey.assign(nodeCount, NodeValueKey());
-        lastValue.assign(nodeCount, DBL_MAX);
+        // The scratch covers the nodes of these elements only (a slice of a mesh numbered
+        // along its elements uses a part of the nodes).
+        std::size_t lowest = nodeCount, highest = 0;
+        for (std::size_t element = begin; element < end; ++element) {
+            const ElementNodes &entry = m_elementNodes[element];
+            for (int i = 0; i < entry.count; ++i) {
+                const int node = entry.nodes[i];
+                if (node >= 0 && static_cast<std::size_t>(node) < nodeCount) {
+                    lowest = std::min(lowest, static_cast<std::size_t>(node));
+                    highest = std::max(highest, static_cast<std::size_t>(node));
+                }
+            }
+        }
+        const std::size_t span = lowest <= highest ? highest - lowest + 1 : 0;
+        lastKey.assign(span, NodeValueKey());
+        lastValue.assign(span, DBL_MAX);
         for (std::size_t element = begin; element < end; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
             std::array<double, 8> &values = m_elementValues[element];
             for (int i = 0; i < entry.count; ++i) {
                 const int node = entry.nodes[i];
                 const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
-                if (known && lastKey[node].material == entry.material
-                    && lastKey[node].referenceMaterial == entry.referenceMaterial
-                    && lastKey[node].referenceNode == entry.referenceNodes[i]) {
-                    values[i] = lastValue[node];
+                const std::size_t slot = known ? static_cast<std::size_t>(node) - lowest : 0;
+                if (known && lastKey[slot].material == entry.material
+                    && lastKey[slot].referenceMaterial == entry.referenceMaterial
+                    && lastKey[slot].referenceNode == entry.referenceNodes[i]) {
+                    values[i] = lastValue[slot];
                     continue;
                 }
                 const double value
@@ -869,47 +924,26 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                                    entry.referenceMaterial, joints, userDataName);
                 values[i] = value;
                 if (known) {
-                    lastKey[node]
+                    lastKey[slot]
                         = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
-                    lastValue[node] = value;
+                    lastValue[slot] = value;
                 }
             }
         }
     };
-    // Large meshes of a plain quantity are evaluated in two halves side by side, each with its
-    // own scratch (kept by the set, so that its pages are not taken afresh on every load).
-    constexpr std::size_t kParallelFrom = 20000;
-    std::thread second;
-    std::exception_ptr secondFailure;
-    struct Joiner
-    {
-        std::thread &thread;
-        ~Joiner()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joiner {second};
-    std::size_t split = elementCount;
-    if (cacheable && elementCount >= kParallelFrom && IsPlainNodeQuantity(m_data_id)) {
-        split = elementCount / 2;
-        try {
-            second = std::thread([&] {
-                try {
-                    evaluate(split, elementCount, m_scratchKeys2, m_scratchValues2);
-                } catch (...) {
-                    secondFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-            split = elementCount;
-        }
-    }
-    evaluate(0, split, m_scratchKeys, m_scratchValues);
-    if (second.joinable())
-        second.join();
-    if (secondFailure)
-        std::rethrow_exception(secondFailure);
+    // Large meshes of a quantity that reads only node data are evaluated in slices side by
+    // side, each with its own scratch (kept by the set, so that its pages are not taken afresh
+    // on every load).
+    const int slices = cacheable && IsPlainNodeQuantity(m_data_id)
+        ? resultset::SliceCount(elementCount, GetElementsPerSlice())
+        : 1;
+    if (m_scratch.size() < static_cast<std::size_t>(slices))
+        m_scratch.resize(static_cast<std::size_t>(slices));
+    resultset::ForEachSlice(
+        elementCount, slices, [&](int slice, std::size_t begin, std::size_t end) {
+            evaluate(begin, end, m_scratch[static_cast<std::size_t>(slice)].keys,
+                     m_scratch[static_cast<std::size_t>(slice)].values);
+        });
     m_valuesDataId = m_data_id;
 }
 
@@ -979,253 +1013,6 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
     if (allStages)
         mesh.ComputeAllStagesRange(*this, dataId, joints, minimum, maximum);
     return true;
-}
-
-namespace {
-
-// The outline of a whole element as band pieces, by node count: one polygon for 3-, 4- and
-// 6-noded elements, two pentagons for an 8-noded one (a piece holds at most 6 corners). Each
-// covers the element's sub-triangles exactly, so an element that lies inside one band needs one
-// or two pieces instead of one per sub-triangle.
-struct ElementOutline
-{
-    int pieces = 0;
-    std::array<int, 2> counts {};
-    std::array<std::array<int, 6>, 2> nodes {};
-};
-
-constexpr ElementOutline kOutlines[4] = {
-    {1, {3, 0}, {{{0, 1, 2}, {}}}},
-    {1, {4, 0}, {{{0, 1, 2, 3}, {}}}},
-    {1, {6, 0}, {{{0, 3, 1, 4, 2, 5}, {}}}},
-    {2, {5, 5}, {{{0, 4, 1, 5, 7}, {7, 5, 2, 6, 3}}}},
-};
-
-const ElementOutline &OutlineOf(int nodeCount)
-{
-    static constexpr ElementOutline none {};
-    switch (nodeCount) {
-    case 3:
-        return kOutlines[0];
-    case 4:
-        return kOutlines[1];
-    case 6:
-        return kOutlines[2];
-    case 8:
-        return kOutlines[3];
-    default:
-        return none;
-    }
-}
-
-// A piece made of whole corners: the points in order with the closing repeat, their values, no
-// edge on a band limit.
-void AppendCornerPiece(CLineRecordArray &band, const std::array<QPointF, 8> &points,
-                       const std::array<double, 8> &values, const int *order, int count)
-{
-    CContourPolygon &piece = band.emplace_back();
-    for (int j = 0; j <= count; ++j) {
-        const int i = order[j % count];
-        piece.m_points[j][0] = points[i].x();
-        piece.m_points[j][1] = points[i].y();
-        piece.m_values[j] = values[i];
-    }
-    piece.m_count = static_cast<std::int8_t>(count + 1);
-}
-
-// The bands whose limits a value range meets, as an index range (empty when first > last). The
-// bands are ascending and adjacent.
-std::pair<int, int> BandsMet(const std::vector<double> &lower, const std::vector<double> &upper,
-                             double low, double high)
-{
-    const int first
-        = static_cast<int>(std::lower_bound(upper.begin(), upper.end(), low) - upper.begin());
-    const int last
-        = static_cast<int>(std::upper_bound(lower.begin(), lower.end(), high) - lower.begin()) - 1;
-    return {first, last};
-}
-
-} // namespace
-
-void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
-                                   const QString &userDataName, CResultLine *line)
-{
-    if (m_valuesDataId != m_data_id)
-        EvaluateElementNodes(mesh, joints, userDataName);
-    const int levels = line ? 1 : std::clamp(m_num_bands, 1, kMaxBuiltBands);
-    // A line keeps the bands as they are and fills only its own records.
-    if (line) {
-        line->m_segments.clear();
-    } else {
-        for (auto &band : m_band_polygons)
-            band.clear();
-    }
-    if (!line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX))
-        return;
-
-    // Band limits.
-    std::vector<double> lower(levels), upper(levels);
-    if (line) {
-        lower[0] = upper[0] = line->GetValue();
-    } else {
-        const double m = m_minimum, big = m_maximum;
-        double step = (big - m) / levels;
-        double start = m;
-        const bool strength
-            = (m_data_id == dataid::kStrengthFactor || m_data_id == dataid::kUbiquitousJointsFactor)
-            && m_referenceStage <= 0 && m == 0 && big == 6.0 && levels > 1;
-        if (strength) {
-            step = (big - m) / (levels - 1);
-            start = m - step;
-        }
-        for (int k = 0; k < levels; ++k) {
-            lower[k] = start + k * step;
-            upper[k] = start + (k + 1) * step;
-        }
-        if (strength) {
-            lower[0] = -3.4028234663852886e38;
-            upper[0] = 0;
-            upper[levels - 1] = 201.0;
-        }
-    }
-
-    // The band an element lies in strictly (every value at or above its lower limit and below
-    // its upper one, so that no edge lies on a limit); -1 when none.
-    auto enclosingBand = [&](const std::array<double, 8> &values, int count) {
-        if (line || count == 0)
-            return -1;
-        double low = DBL_MAX, high = -DBL_MAX;
-        for (int i = 0; i < count; ++i) {
-            if (IsUnset(values[i]))
-                return -1;
-            low = std::min(low, values[i]);
-            high = std::max(high, values[i]);
-        }
-        const auto [first, last] = BandsMet(lower, upper, low, high);
-        if (first != last || first < 0 || first >= levels)
-            return -1;
-        return lower[first] <= low && high < upper[first] ? first : -1;
-    };
-
-    // Size each level's list once: count the pieces it can get (pieces with fewer than three
-    // corners are dropped later, so this is an upper bound). A list far larger than needed is
-    // given back.
-    const int elementCount = static_cast<int>(m_elementNodes.size());
-    std::vector<std::int8_t> enclosing(line ? 0 : elementCount, -1);
-    if (!line) {
-        std::vector<std::size_t> expected(levels, 0);
-        for (int element = 0; element < elementCount; ++element) {
-            const int n = m_elementNodes[element].count;
-            const std::array<double, 8> &values = m_elementValues[element];
-            const int band = enclosingBand(values, n);
-            enclosing[element] = static_cast<std::int8_t>(band);
-            if (band >= 0) {
-                expected[band] += OutlineOf(n).pieces;
-                continue;
-            }
-            const std::array<int, 3> *rows = nullptr;
-            const int subTriangles = GetSubTriangles(n, rows);
-            for (int t = 0; t < subTriangles; ++t) {
-                const double v[3] = {values[rows[t][0]], values[rows[t][1]], values[rows[t][2]]};
-                if (IsUnset(v[0]) || IsUnset(v[1]) || IsUnset(v[2]))
-                    continue;
-                const auto [first, last] = BandsMet(lower, upper, std::min({v[0], v[1], v[2]}),
-                                                    std::max({v[0], v[1], v[2]}));
-                for (int k = std::max(first, 0); k <= last && k < levels; ++k)
-                    ++expected[k];
-            }
-        }
-        // Lists grow with some room, so that the next stage or quantity seldom needs new
-        // memory, and are given back only when far too large.
-        for (int k = 0; k < levels; ++k) {
-            CLineRecordArray &band = m_band_polygons[k];
-            if (band.capacity() > 4 * expected[k] + 4096)
-                CLineRecordArray().swap(band);
-            if (band.capacity() < expected[k])
-                band.reserve(expected[k] + expected[k] / 4);
-        }
-    }
-
-    const bool deform = m_deformedContours && mesh.GetDisplaySettings();
-    const double scale = m_deformationScale;
-    const bool shrink = m_shrunkContours;
-    const int nodeCount = static_cast<int>(m_records.size());
-    for (int element = 0; element < elementCount; ++element) {
-        const ElementNodes &entry = m_elementNodes[element];
-        const int n = entry.count;
-        const std::array<int, 3> *rows = nullptr;
-        const int subTriangles = GetSubTriangles(n, rows);
-        if (subTriangles == 0)
-            continue;
-        std::array<QPointF, 8> points;
-        const std::array<double, 8> &values = m_elementValues[element];
-        bool valid = true;
-        for (int i = 0; i < n; ++i) {
-            const int node = entry.nodes[i];
-            if (node < 0 || node >= nodeCount) {
-                valid = false;
-                break;
-            }
-            points[i] = NodePosition(node);
-            if (deform) {
-                const CResultRecord &record = m_records[node];
-                const double dx = record.GetHorizontalDisplacement();
-                const double dy = record.GetVerticalDisplacement();
-                if (!IsUnset(dx) && !IsUnset(dy))
-                    points[i] += QPointF(scale * dx, scale * dy);
-            }
-        }
-        if (!valid)
-            continue;
-        if (shrink) {
-            // The corner polygon and the midside polygon shrink towards their own centroids.
-            const int corners = (n == 4 || n == 8) ? 4 : 3;
-            auto shrinkRange = [&](int from, int to) {
-                if (to <= from)
-                    return;
-                QPointF centroid(0, 0);
-                for (int i = from; i < to; ++i)
-                    centroid += points[i];
-                centroid /= to - from;
-                for (int i = from; i < to; ++i)
-                    points[i] = centroid + 0.8 * (points[i] - centroid);
-            };
-            shrinkRange(0, corners);
-            shrinkRange(corners, n);
-        }
-        // Each node's record keeps the value (the last element's value wins).
-        for (int i = 0; i < n; ++i)
-            m_records[entry.nodes[i]].StoreValue(m_data_id, values[i]);
-
-        const int band = line ? -1 : enclosing[element];
-        if (band >= 0) {
-            const ElementOutline &outline = OutlineOf(n);
-            for (int p = 0; p < outline.pieces; ++p)
-                AppendCornerPiece(m_band_polygons[band], points, values, outline.nodes[p].data(),
-                                  outline.counts[p]);
-            continue;
-        }
-        for (int t = 0; t < subTriangles; ++t) {
-            const std::array<int, 3> &row = rows[t];
-            const double v[3] = {values[row[0]], values[row[1]], values[row[2]]};
-            if (IsUnset(v[0]) || IsUnset(v[1]) || IsUnset(v[2]))
-                continue;
-            const QPointF corners[3] = {points[row[0]], points[row[1]], points[row[2]]};
-            const double low = std::min({v[0], v[1], v[2]});
-            const double high = std::max({v[0], v[1], v[2]});
-            const auto [first, last] = BandsMet(lower, upper, low, high);
-            for (int k = std::max(first, 0); k <= last && k < levels; ++k) {
-                CLineRecordArray &target = line ? line->m_segments : m_band_polygons[k];
-                if (!line && lower[k] <= low && high < upper[k]) {
-                    AppendCornerPiece(target, points, values, row.data(), 3);
-                    continue;
-                }
-                CContourPolygon piece;
-                if (BuildContourPolygon(corners, v, lower[k], upper[k], piece))
-                    target.push_back(piece);
-            }
-        }
-    }
 }
 
 void CResultSet::BuildPointGrid(bool deformed, double scale)

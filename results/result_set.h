@@ -14,6 +14,7 @@
 #include <array>
 #include <cfloat>
 #include <climits>
+#include <functional>
 #include <vector>
 
 class CContourSettings;
@@ -121,6 +122,11 @@ public:
     const std::vector<QPointF> &GetYieldPoints() const { return m_yieldPoints; }
     void ClearYieldPoints() { m_yieldPoints.clear(); }
 
+    // The smallest number of elements that a pass over the elements hands to a thread of its
+    // own (tests make it small to build small meshes in slices).
+    static void SetElementsPerSlice(std::size_t elements);
+    static std::size_t GetElementsPerSlice();
+
     // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
     // node indices; 0 for other counts.
     static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows);
@@ -155,11 +161,17 @@ private:
         int groundwater = 0;
     };
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
-    // Slot 0 also resets the node and yield records for the stage.
-    void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead);
-    void ResetStageRecords(const CResultsMesh &mesh);
-    void ReadDisplacements(CCacheFileView &file, int slot);
-    void ReadStresses(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
+    // Reads the stage (and the reference stage) into the node records and calculators.
+    void LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage);
+    // Slot 0 also resets the node and yield records for the stage. beside (may be empty) runs
+    // while the files are read and must touch none of the set's data.
+    void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead,
+                        const std::function<void()> &beside);
+    void ResetNodeRecords(const CResultsMesh &mesh);
+    void ResetYieldRecords();
+    // From the stress file's "max_num_nodes" and "displacements" sections (null: missing).
+    void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot);
+    void ReadStresses(CByteCursor cursor, CResultsMesh &mesh, const ResultRecordLayout &layout,
                       int stage, int slot);
     void ReadStrains(CCacheFileView &file, const ResultRecordLayout &layout, int slot);
     bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
@@ -191,6 +203,8 @@ private:
     bool m_shrunkContours = false;
     double m_deformationScale = DBL_MAX;
     int m_filesOpened = 0;
+    // The records and calculators hold the stage, reference stage and mode of the keys.
+    bool m_stageLoaded = false;
 
     CResultCalculator m_calculator; // one calculator for every node of the set
     std::vector<CResultRecord> m_records;
@@ -222,12 +236,15 @@ private:
         int referenceMaterial = INT_MIN;
         int referenceNode = INT_MIN;
     };
-    std::vector<NodeValueKey> m_scratchKeys;
-    std::vector<double> m_scratchValues;
-    std::vector<NodeValueKey> m_scratchKeys2; // of the second half when evaluated side by side
-    std::vector<double> m_scratchValues2;
+    struct EvaluationScratch
+    {
+        std::vector<NodeValueKey> keys;
+        std::vector<double> values;
+    };
+    std::vector<EvaluationScratch> m_scratch; // one per slice evaluated side by side
     std::vector<std::array<double, 8>> m_elementValues;
     int m_valuesDataId = -1;
+    int m_storedDataId = -1; // the quantity whose values the node records hold
 
     // The node records' principal directions are worked out on the first drawing that needs
     // them after a load.

@@ -120,8 +120,12 @@ bool CResultsMesh::PrepareContourData(int referenceMode, const CUbiquitousJointS
                                       bool invalidateAfterLoad, int stageIndex)
 {
     const bool hasStressAnalysis = m_stressAnalysis || m_groundwaterMethod != 5;
-    const bool sigma3Due
-        = hasStressAnalysis && dataId == dataid::kSigma3 && GetStageMaxSigma3(stage) == DBL_MAX;
+    // Without a reference stage and with an automatic range, the main load computes and caches
+    // the stage's own Sigma 3 range itself.
+    const bool mainLoadCachesSigma3 = referenceStage <= 0 && settings
+        && settings->m_minimum == DBL_MAX && settings->m_maximum == DBL_MAX;
+    const bool sigma3Due = hasStressAnalysis && dataId == dataid::kSigma3
+        && GetStageMaxSigma3(stage) == DBL_MAX && !mainLoadCachesSigma3;
     // A finite-element groundwater model shows each stage's water table: its pressure heads are
     // loaded first (the main load makes the line itself when it shows Pressure Head).
     const bool waterTableDue = m_groundwaterMethod == 5 && !GetWaterTable(stageIndex)

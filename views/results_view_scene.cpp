@@ -1,5 +1,6 @@
 #include "views/results_view_scene.h"
 
+#include "results/result_set_parallel.h"
 #include "views/contour_band_set.h"
 
 #include <QPainter>
@@ -7,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 CResultsViewScene::Key CResultsViewScene::KeyOf(QSize size, qreal ratio,
                                                 const CViewTransform &transform)
@@ -70,9 +73,22 @@ QImage *DirectTarget(QPainter &painter)
     return image;
 }
 
-// Fills a convex polygon (pixel coordinates) with the colour: every pixel whose centre lies
-// inside. The edges are widened by a hair so that neighbouring pieces leave no gap between them.
-void FillConvex(QImage &image, const QPointF *points, int count, QRgb colour)
+// The pixels of a 32-bit image as rows, written without going through QImage (whose pixel
+// access is not for several threads at once).
+struct PixelRows
+{
+    uchar *bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+    QRgb *Row(int row) const { return reinterpret_cast<QRgb *>(bits + row * stride); }
+};
+
+// Fills a convex polygon (pixel coordinates) with the colour: every pixel of the rows
+// firstAllowed..lastAllowed whose centre lies inside. The edges are widened by a hair so that
+// neighbouring pieces leave no gap between them.
+void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb colour,
+                int firstAllowed, int lastAllowed)
 {
     constexpr double kHair = 1e-4;
     double top = points[0].y(), bottom = top;
@@ -80,9 +96,9 @@ void FillConvex(QImage &image, const QPointF *points, int count, QRgb colour)
         top = std::min(top, points[i].y());
         bottom = std::max(bottom, points[i].y());
     }
-    const int firstRow = std::max(0, int(std::ceil(top - 0.5 - kHair)));
-    const int lastRow = std::min(image.height() - 1, int(std::floor(bottom - 0.5 + kHair)));
-    const int width = image.width();
+    const int firstRow = std::max(firstAllowed, int(std::ceil(top - 0.5 - kHair)));
+    const int lastRow = std::min(lastAllowed, int(std::floor(bottom - 0.5 + kHair)));
+    const int width = image.width;
     for (int row = firstRow; row <= lastRow; ++row) {
         const double y = row + 0.5;
         double left = DBL_MAX, right = -DBL_MAX;
@@ -108,12 +124,26 @@ void FillConvex(QImage &image, const QPointF *points, int count, QRgb colour)
         const int last = std::min(width - 1, int(std::floor(right - 0.5 + kHair)));
         if (first > last)
             continue;
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        QRgb *line = image.Row(row);
         std::fill(line + first, line + last + 1, colour);
     }
 }
 
 } // namespace
+
+namespace {
+std::atomic<std::size_t> g_piecesPerStripe {20000};
+} // namespace
+
+void CResultsViewScene::SetPiecesPerStripe(std::size_t pieces)
+{
+    g_piecesPerStripe = std::max<std::size_t>(pieces, 1);
+}
+
+std::size_t CResultsViewScene::GetPiecesPerStripe()
+{
+    return g_piecesPerStripe;
+}
 
 bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &bands,
                                   const CViewTransform &transform)
@@ -137,7 +167,12 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
         return QPointF((viewport.x() + (x - origin.x()) * scale.x()) * ratio,
                        (viewport.y() + (y - origin.y()) * scale.y()) * ratio);
     };
-    auto visiblePiece = [&](const CContourPolygon &piece, int count) {
+    // The piece's extent when it overlaps the visible window.
+    struct Extent
+    {
+        double minY = 0, maxY = 0;
+    };
+    auto visiblePiece = [&](const CContourPolygon &piece, int count, Extent &extent) {
         double minX = piece.m_points[0][0], maxX = minX;
         double minY = piece.m_points[0][1], maxY = minY;
         for (int j = 1; j < count; ++j) {
@@ -146,6 +181,7 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
             minY = std::min(minY, piece.m_points[j][1]);
             maxY = std::max(maxY, piece.m_points[j][1]);
         }
+        extent = {minY, maxY};
         return !(maxX < left || minX > right || maxY < bottom || minY > top);
     };
 
@@ -153,9 +189,17 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     const QBrush previousBrush = painter.brush();
     painter.setPen(Qt::NoPen);
     const int last = std::min(bands.m_num_bands, CContourBandSet::kMaxBuiltBands);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    std::array<QPointF, CContourPolygon::kMaxPoints> points;
+
+    // The bands to fill in order with their brushes; solid opaque bands go straight into the
+    // image, hatched ones (and every band on other devices) through one path per band.
+    struct BandFill
+    {
+        int band = 0;
+        QBrush brush;
+        bool direct = false;
+    };
+    std::vector<BandFill> fills;
+    std::size_t directPieces = 0;
     for (int band = 0; band <= last; ++band) {
         const CLineRecordArray &pieces = bands.GetBand(band);
         if (pieces.empty())
@@ -163,25 +207,97 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
         const std::optional<QBrush> brush = ToQBrush(settings->GetBandBrush(band));
         if (!brush)
             continue;
-        // Solid bands go straight into the image; hatched ones (and other devices) through
-        // one path per band.
-        if (direct && brush->style() == Qt::SolidPattern && brush->color().alpha() == 255) {
-            const QRgb colour = brush->color().rgba();
-            for (const CContourPolygon &piece : pieces) {
-                // The count includes the closing repeat of the first point.
-                const int count = piece.SafeCount() - 1;
-                if (count < 3 || !visiblePiece(piece, count + 1))
-                    continue;
-                for (int j = 0; j < count; ++j)
-                    points[std::size_t(j)] = toPixel(piece.m_points[j][0], piece.m_points[j][1]);
-                FillConvex(*direct, points.data(), count, colour);
-            }
+        const bool solid
+            = direct && brush->style() == Qt::SolidPattern && brush->color().alpha() == 255;
+        fills.push_back({band, *brush, solid});
+        if (solid)
+            directPieces += pieces.size();
+    }
+
+    PixelRows rows;
+    if (direct) {
+        rows = {direct->bits(), direct->bytesPerLine(), direct->width(), direct->height()};
+    }
+    // The rows a piece may touch when it is drawn at all (first > last: none).
+    auto rowSpan = [&](const CContourPolygon &piece) -> std::array<int, 2> {
+        // The count includes the closing repeat of the first point.
+        const int count = piece.SafeCount() - 1;
+        Extent extent;
+        if (count < 3 || !visiblePiece(piece, count + 1, extent))
+            return {1, 0};
+        const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
+        const double first = std::ceil(std::min(y1, y2)) - 1;
+        const double last = std::floor(std::max(y1, y2)) + 1;
+        return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),
+                static_cast<int>(std::clamp(last, -1.0, double(rows.height)))};
+    };
+    // The direct pieces of a band within the rows firstRow..lastRow; spans (when given) holds
+    // each piece's rows.
+    auto fillDirect
+        = [&](const BandFill &fill, int firstRow, int lastRow, const std::array<int, 2> *spans) {
+              const QRgb colour = fill.brush.color().rgba();
+              std::array<QPointF, CContourPolygon::kMaxPoints> points;
+              const CLineRecordArray &pieces = bands.GetBand(fill.band);
+              for (std::size_t i = 0; i < pieces.size(); ++i) {
+                  const CContourPolygon &piece = pieces[i];
+                  const std::array<int, 2> span = spans ? spans[i] : rowSpan(piece);
+                  if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
+                      continue;
+                  const int count = piece.SafeCount() - 1;
+                  for (int j = 0; j < count; ++j)
+                      points[std::size_t(j)] = toPixel(piece.m_points[j][0], piece.m_points[j][1]);
+                  FillConvex(rows, points.data(), count, colour, firstRow, lastRow);
+              }
+          };
+
+    const bool allDirect = !fills.empty()
+        && std::all_of(fills.begin(), fills.end(), [](const BandFill &f) { return f.direct; });
+    const int stripes = allDirect
+        ? std::min(resultset::SliceCount(directPieces, GetPiecesPerStripe()),
+                   std::max(rows.height / 16, 1))
+        : 1;
+    if (stripes > 1) {
+        // The rows of every piece first (each piece read once), then each thread fills its own
+        // rows, every band in order, so each pixel ends as in one pass.
+        std::vector<std::size_t> firstSpan(fills.size() + 1, 0);
+        for (std::size_t f = 0; f < fills.size(); ++f)
+            firstSpan[f + 1] = firstSpan[f] + bands.GetBand(fills[f].band).size();
+        std::vector<std::array<int, 2>> spans(directPieces);
+        resultset::ForEachSlice(
+            directPieces, stripes, [&](int, std::size_t begin, std::size_t end) {
+                std::size_t f = static_cast<std::size_t>(
+                    std::upper_bound(firstSpan.begin(), firstSpan.end(), begin) - firstSpan.begin()
+                    - 1);
+                for (std::size_t i = begin; i < end; ++i) {
+                    while (i >= firstSpan[f + 1])
+                        ++f;
+                    spans[i] = rowSpan(bands.GetBand(fills[f].band)[i - firstSpan[f]]);
+                }
+            });
+        resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
+                                [&](int, std::size_t begin, std::size_t end) {
+                                    for (std::size_t f = 0; f < fills.size(); ++f)
+                                        fillDirect(fills[f], static_cast<int>(begin),
+                                                   static_cast<int>(end) - 1,
+                                                   spans.data() + firstSpan[f]);
+                                });
+        painter.setPen(previousPen);
+        painter.setBrush(previousBrush);
+        return true;
+    }
+
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const BandFill &fill : fills) {
+        if (fill.direct) {
+            fillDirect(fill, 0, rows.height - 1, nullptr);
             continue;
         }
         path.clear();
-        for (const CContourPolygon &piece : pieces) {
+        for (const CContourPolygon &piece : bands.GetBand(fill.band)) {
             const int count = piece.SafeCount() - 1;
-            if (count < 3 || !visiblePiece(piece, count + 1))
+            Extent extent;
+            if (count < 3 || !visiblePiece(piece, count + 1, extent))
                 continue;
             path.moveTo(toPixel(piece.m_points[0][0], piece.m_points[0][1]) / ratio);
             for (int j = 1; j < count; ++j)
@@ -189,7 +305,7 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
             path.closeSubpath();
         }
         if (!path.isEmpty())
-            painter.fillPath(path, *brush);
+            painter.fillPath(path, fill.brush);
     }
     painter.setPen(previousPen);
     painter.setBrush(previousBrush);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstddef>
 #include <functional>
 
 class CContourBandSet;
@@ -36,6 +37,10 @@ public:
     // than filled contours, so the caller draws those its own way.
     static bool FillBands(QPainter &painter, const CContourBandSet &bands,
                           const CViewTransform &transform);
+    // The fewest pieces for which solid bands are filled by several threads, each in its own
+    // rows of the image (tests make it small).
+    static void SetPiecesPerStripe(std::size_t pieces);
+    static std::size_t GetPiecesPerStripe();
 
 private:
     struct Key

@@ -210,7 +210,7 @@ TEST_F(ResultsMeshTest, ReferenceStageGivesDifferencesAndKeepsAbsoluteDisplaceme
                 1e-9);
 }
 
-TEST_F(ResultsMeshTest, RepeatedStageLoadReadsNoFileAndLevelChangeReloads)
+TEST_F(ResultsMeshTest, RepeatedStageLoadReadsNoFileAndLevelChangeRebuildsTheBands)
 {
     auto l = Load(fixtures::FixtureBuilder()
                       .rectangle(fixtures::ElementKind::Quad4, 4, 2, 20, 10)
@@ -224,9 +224,24 @@ TEST_F(ResultsMeshTest, RepeatedStageLoadReadsNoFileAndLevelChangeReloads)
     EXPECT_EQ(l->source.served, served);
     EXPECT_EQ(l->mesh->FindResultSet(&l->view)->GetFilesOpened(), served);
 
+    // Another number of levels builds the bands again from the stage already held.
     l->settings.m_num_contours = 9;
     ASSERT_TRUE(Prepare(*l, 1, 0, dataid::kSigma1));
-    EXPECT_GT(l->source.served, served);
+    const CResultSet &rebuilt = *l->mesh->FindResultSet(&l->view);
+    ASSERT_EQ(rebuilt.GetNumLevels(), 9);
+    const double step = (rebuilt.m_maximum - rebuilt.m_minimum) / 9;
+    int pieces = 0;
+    for (int band = 0; band < 9; ++band) {
+        for (const CContourPolygon &piece : rebuilt.GetBand(band)) {
+            ++pieces;
+            for (int j = 0; j < piece.SafeCount() - 1; ++j) {
+                ASSERT_GE(piece.m_values[j], rebuilt.m_minimum + band * step - 1e-9);
+                ASSERT_LE(piece.m_values[j], rebuilt.m_minimum + (band + 1) * step + 1e-9);
+            }
+        }
+    }
+    EXPECT_GT(pieces, 0);
+    EXPECT_EQ(l->source.served, served);
 
     // A second view gets its own set; drawing state stays with each view's set.
     int otherView = 0;
@@ -362,7 +377,9 @@ TEST_F(ResultsMeshTest, DeformedSearchFindsPointsOutsideTheUndeformedOutline)
 
 TEST_F(ResultsMeshTest, MeshesEvaluatedInTwoHalvesKeepTheLinearFieldExact)
 {
-    // 20,000 elements: the node values are worked out in two halves side by side.
+    // 20,000 elements: the node values and the bands are worked out in slices side by side.
+    const std::size_t savedSlice = CResultSet::GetElementsPerSlice();
+    CResultSet::SetElementsPerSlice(5000);
     const double width = 100, height = 100;
     auto l = Load(fixtures::FixtureBuilder()
                       .rectangle(fixtures::ElementKind::Tri3, 100, 100, width, height)
@@ -388,4 +405,5 @@ TEST_F(ResultsMeshTest, MeshesEvaluatedInTwoHalvesKeepTheLinearFieldExact)
         for (const CContourPolygon &piece : set.GetBand(band))
             area += PolygonArea(piece);
     EXPECT_NEAR(area, width * height, 1e-6 * width * height);
+    CResultSet::SetElementsPerSlice(savedSlice);
 }

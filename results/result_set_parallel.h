@@ -1,0 +1,74 @@
+// Runs the result set's per-element and per-node passes over consecutive slices of their range
+// side by side. Each slice is a fixed part of the range and the callers keep per-slice outputs
+// that they join in slice order, so results do not depend on how many threads ran.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace resultset {
+
+// How many slices a pass over count items uses: at most four, no more than the cores that the
+// machine's other work leaves idle (on a busy machine threads wait for a core, and the pass
+// would wait for the slowest), and none smaller than minimumPerSlice.
+inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
+{
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int idle = cores;
+    double load = 0;
+    if (getloadavg(&load, 1) == 1 && load >= 0 && load < cores)
+        idle = cores - static_cast<int>(load);
+    else if (load >= cores)
+        idle = 1;
+    const std::size_t bySize = minimumPerSlice > 0 ? count / minimumPerSlice : count;
+    return static_cast<int>(std::clamp<std::size_t>(
+        std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 4));
+}
+
+// The first item of slice `slice` of `slices` over count items.
+inline std::size_t SliceBegin(std::size_t count, int slices, int slice)
+{
+    return count * static_cast<std::size_t>(slice) / static_cast<std::size_t>(slices);
+}
+
+// Calls work(slice, begin, end) for every slice, slice 0 on this thread and the others on
+// threads of their own (on this thread too when a thread cannot be started), and returns when
+// all are done. The first failure of a slice is thrown again here.
+template<typename Work> void ForEachSlice(std::size_t count, int slices, Work &&work)
+{
+    slices = std::max(slices, 1);
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(slices));
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(slices));
+    std::vector<int> inline_slices;
+    auto run = [&](int slice) {
+        try {
+            work(slice, SliceBegin(count, slices, slice), SliceBegin(count, slices, slice + 1));
+        } catch (...) {
+            failures[static_cast<std::size_t>(slice)] = std::current_exception();
+        }
+    };
+    for (int slice = 1; slice < slices; ++slice) {
+        try {
+            threads.emplace_back(run, slice);
+        } catch (const std::system_error &) {
+            inline_slices.push_back(slice);
+        }
+    }
+    run(0);
+    for (int slice : inline_slices)
+        run(slice);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+} // namespace resultset

@@ -1,0 +1,157 @@
+// A result set that switches quantity or stage holds exactly what a set loaded afresh holds, and
+// band lists built in slices side by side equal those of one pass over the elements.
+#include "results_mesh_fixture.h"
+
+#include "document/data_ids.h"
+#include "model/model_record.h"
+#include "support/temp_environment.h"
+#include "views/contour_settings.h"
+#include "views/display_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace resultsmeshtest;
+
+namespace {
+
+// Restores the slice size that other tests use.
+struct SliceSizeGuard
+{
+    std::size_t saved = CResultSet::GetElementsPerSlice();
+    ~SliceSizeGuard() { CResultSet::SetElementsPerSlice(saved); }
+};
+
+void ExpectSameRecord(const CResultRecord &a, const CResultRecord &b, int node)
+{
+    const double av[] = {a.GetValue(),
+                         a.GetSecondValue(),
+                         a.GetHorizontalDisplacement(),
+                         a.GetVerticalDisplacement(),
+                         a.GetHorizontalGradient(),
+                         a.GetVerticalGradient(),
+                         a.GetTotalGradient(),
+                         a.GetPorePressure(),
+                         a.GetDischargeX(),
+                         a.GetDischargeY()};
+    const double bv[] = {b.GetValue(),
+                         b.GetSecondValue(),
+                         b.GetHorizontalDisplacement(),
+                         b.GetVerticalDisplacement(),
+                         b.GetHorizontalGradient(),
+                         b.GetVerticalGradient(),
+                         b.GetTotalGradient(),
+                         b.GetPorePressure(),
+                         b.GetDischargeX(),
+                         b.GetDischargeY()};
+    for (std::size_t i = 0; i < std::size(av); ++i)
+        ASSERT_EQ(av[i], bv[i]) << "node " << node << " field " << i;
+    ASSERT_EQ(a.IsActive(), b.IsActive()) << "node " << node;
+}
+
+void ExpectSameSets(CResultsMesh &mesh, CResultSet &a, CResultSet &b)
+{
+    ASSERT_EQ(a.GetNumLevels(), b.GetNumLevels());
+    EXPECT_EQ(a.m_minimum, b.m_minimum);
+    EXPECT_EQ(a.m_maximum, b.m_maximum);
+    for (int band = 0; band < contour::kMaxBands; ++band) {
+        const CLineRecordArray &pa = a.GetBand(band), &pb = b.GetBand(band);
+        ASSERT_EQ(pa.size(), pb.size()) << "band " << band;
+        if (!pa.empty())
+            ASSERT_EQ(std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(CContourPolygon)), 0)
+                << "band " << band;
+    }
+    ASSERT_EQ(a.GetNodeRecords().size(), b.GetNodeRecords().size());
+    for (std::size_t node = 0; node < a.GetNodeRecords().size(); ++node)
+        ExpectSameRecord(a.GetNodeRecords()[node], b.GetNodeRecords()[node],
+                         static_cast<int>(node));
+    for (const auto &[x, y] :
+         {std::pair {6.0, 0.5}, std::pair {-9.0, 12.0}, std::pair {30.0, -31.0}})
+        EXPECT_EQ(a.EvaluateAtPoint(mesh, x, y, nullptr, QString(), nullptr, nullptr, 0, nullptr,
+                                    nullptr, DBL_MAX, nullptr),
+                  b.EvaluateAtPoint(mesh, x, y, nullptr, QString(), nullptr, nullptr, 0, nullptr,
+                                    nullptr, DBL_MAX, nullptr))
+            << x << ", " << y;
+}
+
+} // namespace
+
+class ResultSetReuseTest : public TempEnvironment
+{
+};
+
+TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePass)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 800)
+        .kirschField(10, 0.5)
+        .strength(1, 30)
+        .stages(3);
+    const fixtures::FixtureResult fx = builder.write(path("switch") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CountingSource source;
+    ConvertStages(fx, source, path("switch") + "/cache");
+    CResultsMesh mesh(nullptr, &source);
+    FillMesh(mesh, fx.mesh);
+    mesh.SetResultStageCount(3);
+    mesh.SetTotalStageCount(3);
+    CDisplaySettings display;
+    mesh.SetDisplayOptions(&display);
+    CModelRecord model;
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (CMaterial &m : materials) {
+        m.failureCriterion = CMaterial::MohrCoulomb;
+        m.mohrCoulomb.peakCohesion = 1;
+        m.mohrCoulomb.peakFrictionAngle = 30;
+    }
+    mesh.SetModelRecord(&model);
+    CContourSettings settings;
+
+    struct Step
+    {
+        int stage;
+        int dataId;
+    };
+    // Sigma 1 to Sigma 3 keeps the records' value field, Total Displacement stores none, the
+    // strength factor uses the material properties.
+    const Step steps[] = {
+        {1, dataid::kSigma1},
+        {2, dataid::kSigma1},
+        {2, dataid::kSigma3},
+        {2, dataid::kTotalDisplacement},
+        {2, dataid::kStrengthFactor},
+        {2, dataid::kSigma1},
+        {3, dataid::kMeanStress},
+        {1, dataid::kSigma3},
+        {1, dataid::kTotalDisplacement},
+    };
+    int view = 0;
+    int freshViews[std::size(steps)] = {};
+    int previousStage = -1;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step &step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        CResultSet::SetElementsPerSlice(64);
+        settings.ResetRange();
+        const int served = source.served;
+        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, step.stage, 0,
+                                step.dataId, QString(), false, step.stage - 1);
+        if (step.stage == previousStage)
+            EXPECT_EQ(source.served, served) << "a quantity switch reads no file";
+        previousStage = step.stage;
+        if (step.dataId == dataid::kSigma3)
+            EXPECT_NE(mesh.GetStageMaxSigma3(step.stage), DBL_MAX);
+
+        CResultSet::SetElementsPerSlice(std::size_t(1) << 40);
+        settings.ResetRange();
+        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &freshViews[i],
+                                step.stage, 0, step.dataId, QString(), false, step.stage - 1);
+        CResultSet *switched = mesh.FindResultSet(&view);
+        CResultSet *fresh = mesh.FindResultSet(&freshViews[i]);
+        ASSERT_TRUE(switched && fresh);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+    }
+}
