@@ -69,7 +69,7 @@ int CContourBandSet::LastDrawnBand() const
 
 void CContourBandSet::Draw(QPainter &painter, const CViewTransform &transform) const
 {
-    if (!m_pSettings || m_pSettings->m_contour_mode == contour::kModeOff)
+    if (!m_pSettings || m_pSettings->m_contour_mode == contour::kModeOff || m_filledElsewhere)
         return;
     const CContourSettings &settings = *m_pSettings;
     const QBX_WorldRect visible = transform.GetVisibleWorldRect();

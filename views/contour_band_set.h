@@ -46,6 +46,8 @@ public:
                   const QBX_WorldRect &visible, const ContourBrush &brush) const;
 
     const CContourSettings *m_pSettings = nullptr;
+    // Set while a window has filled the bands into its own picture: Draw leaves them out.
+    bool m_filledElsewhere = false;
     int m_num_bands = 7;
     int m_data_id = -1;
     double m_minimum = DBL_MAX;

@@ -217,9 +217,8 @@ void CLumiscopeView::DrawScene(QPainter &painter)
     // mesh then draws everything else with its own band drawing switched off for the paint.
     const bool filled
         = set && set->IsActive() && CResultsViewScene::FillBands(painter, *set, *m_pTransform);
-    const CContourSettings *bandSettings = set ? set->m_pSettings : nullptr;
     if (filled)
-        set->m_pSettings = nullptr;
+        set->m_filledElsewhere = true;
     // With filled bands and no element outlines, fills, markers or numbers, the mesh's own level
     // has nothing left to draw but would still walk every element: only its label part is drawn,
     // over the entities, as its upper level would place it.
@@ -253,7 +252,7 @@ void CLumiscopeView::DrawScene(QPainter &painter)
         m_pTransform->SetCurrentLevel(previous);
     }
     if (filled)
-        set->m_pSettings = bandSettings;
+        set->m_filledElsewhere = false;
     m_pTransform->SetDC(nullptr);
 }
 
