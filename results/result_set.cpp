@@ -839,7 +839,10 @@ double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, 
     if ((dataId == dataid::kUserData || dataId == dataid::kUserDataAlternate)
         && mesh.GetUserDataEvaluator())
         context.userData = [&](const CResultRequest &r) {
-            return mesh.GetUserDataEvaluator()(userDataName, r, m_calculator, m_records[node]);
+            const CResultsMesh::UserDataStages stages {context.stage, context.referenceStage,
+                                                       &m_records[referenceNode]};
+            return mesh.GetUserDataEvaluator()(userDataName, r, m_calculator, m_records[node],
+                                               stages);
         };
     return EvaluateNodeValue(dataId, request, m_calculator, m_records[node],
                              m_records[referenceNode], context);

@@ -46,10 +46,18 @@ public:
     };
     // One list per stage slot, one value per mesh node (the model file's pore pressures).
     using StageValueLists = std::vector<std::vector<double>>;
+    // The stages (from 0) of the result set that evaluates a node, and the record of the node
+    // that stands for it in the reference stage.
+    struct UserDataStages
+    {
+        int stage = 0;
+        int referenceStage = 0;
+        const CResultRecord *referenceRecord = nullptr;
+    };
     // Evaluates the user-defined quantity of the name for a node request.
-    using UserDataEvaluator
-        = std::function<double(const QString &name, const CResultRequest &request,
-                               const CResultCalculator &calculator, const CResultRecord &record)>;
+    using UserDataEvaluator = std::function<double(
+        const QString &name, const CResultRequest &request, const CResultCalculator &calculator,
+        const CResultRecord &record, const UserDataStages &stages)>;
 
     CResultsMesh(CEntityManager *manager, IStageResultSource *source);
     ~CResultsMesh() override;

@@ -384,8 +384,9 @@ CUserDataFormula::MakeEvaluator(const CResultsMesh &mesh, const CUserDataFunctio
 {
     auto formula = std::make_shared<CUserDataFormula>(mesh, functions);
     return [formula](const QString &title, const CResultRequest &request,
-                     const CResultCalculator &calculator, const CResultRecord &record) {
-        return formula->Evaluate(title, request, calculator, record);
+                     const CResultCalculator &calculator, const CResultRecord &record,
+                     const CResultsMesh::UserDataStages &stages) {
+        return formula->Evaluate(title, request, calculator, record, stages);
     };
 }
 
@@ -400,17 +401,9 @@ const std::vector<const char *> &CUserDataFormula::GetVariableNames()
     return names;
 }
 
-const CResultSet *CUserDataFormula::FindResultSet(const CResultCalculator &calculator) const
-{
-    for (const auto &set : m_mesh.GetResultSets()) {
-        if (set && &set->GetCalculator() == &calculator)
-            return set.get();
-    }
-    return nullptr;
-}
-
 double CUserDataFormula::Evaluate(const QString &title, const CResultRequest &request,
-                                  const CResultCalculator &calculator, const CResultRecord &record)
+                                  const CResultCalculator &calculator, const CResultRecord &record,
+                                  const CResultsMesh::UserDataStages &stages)
 {
     const CUserDataFunction *function = nullptr;
     for (const CUserDataFunction &candidate : m_functions) {
@@ -426,18 +419,9 @@ double CUserDataFormula::Evaluate(const QString &title, const CResultRequest &re
     node.request = request;
     node.calculator = &calculator;
     node.record = &record;
-    const int referenceNode = request.GetReferenceNode();
-    // The stage and the reference node's record belong to the set that owns the calculator. A
-    // set the mesh does not list (a scratch set) leaves them unknown.
-    if (const CResultSet *set = FindResultSet(calculator)) {
-        node.stage = std::max(set->GetStage() - 1, 0);
-        node.referenceStage = std::max(set->GetReferenceStage() - 1, 0);
-        const std::vector<CResultRecord> &records = set->GetNodeRecords();
-        if (referenceNode >= 0 && referenceNode < int(records.size()))
-            node.referenceRecord = &records[std::size_t(referenceNode)];
-    } else if (referenceNode == request.node) {
-        node.referenceRecord = &record;
-    }
+    node.stage = stages.stage;
+    node.referenceStage = stages.referenceStage;
+    node.referenceRecord = stages.referenceRecord;
     return EvaluateFormula(function->equation, node);
 }
 

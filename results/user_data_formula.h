@@ -20,7 +20,6 @@
 #include <vector>
 
 class CResultRecord;
-class CResultSet;
 
 // One element node as a formula sees it.
 struct CUserDataFormulaNode
@@ -52,11 +51,11 @@ public:
     // permeability names are unset.
     void SetPermeabilityFunction(PermeabilityFunction function) { m_permeability = function; }
 
-    // The value of the user function with the title (exact match) at the node; unset when no
-    // function has the title. The stage and the reference record are those of the result set
-    // that owns the calculator.
+    // The value of the user function with the title (exact match) at the node, in the stages of
+    // the result set that evaluates it; unset when no function has the title.
     double Evaluate(const QString &title, const CResultRequest &request,
-                    const CResultCalculator &calculator, const CResultRecord &record);
+                    const CResultCalculator &calculator, const CResultRecord &record,
+                    const CResultsMesh::UserDataStages &stages);
     // The formula's value at the node: unset when a name it uses has no value there, 0 after a
     // numerical fault.
     double EvaluateFormula(const QString &formula, const CUserDataFormulaNode &node);
@@ -69,7 +68,6 @@ private:
     void PrepareFormula(const QString &formula);
     // The value of a variable at the node; DBL_MAX when it has none there.
     double VariableValue(int variable, const CUserDataFormulaNode &node) const;
-    const CResultSet *FindResultSet(const CResultCalculator &calculator) const;
 
     const CResultsMesh &m_mesh;
     const CUserDataFunctionList &m_functions;

@@ -298,3 +298,37 @@ TEST_F(UserDataFormulaTest, UnsetInputsAndOverlongFormulasGiveNoValue)
     functions[0].equation += QStringLiteral(" + 0");
     EXPECT_EQ(value(material), DBL_MAX);
 }
+
+// The range over all stages evaluates the formula in every stage with that stage's values (the
+// strength factor needs the stage's material): it covers each stage's own range.
+TEST_F(UserDataFormulaTest, AllStagesRangeEvaluatesEveryStage)
+{
+    Build(false);
+    ASSERT_FALSE(HasFatalFailure());
+    functions.clear();
+    AddFunction(QStringLiteral("tested"), QStringLiteral("sf"));
+    const QString title = QStringLiteral("tested");
+    double low[2] = {DBL_MAX, DBL_MAX}, high[2] = {DBL_MAX, DBL_MAX};
+    for (int stage = 1; stage <= 2; ++stage) {
+        settings.ResetRange();
+        settings.m_range_mode = contour::kRangeAutoStage;
+        mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, stage, 0,
+                                 dataid::kUserData, title, false, stage - 1);
+        double minimum = 0, maximum = 0;
+        ASSERT_TRUE(mesh->GetDataRange(stage, 0, dataid::kUserData, title, minimum, maximum,
+                                       &low[stage - 1], &high[stage - 1]));
+    }
+    // The stages differ, so a range of one stage only would not cover the other.
+    ASSERT_LT(high[0], DBL_MAX);
+    ASSERT_LT(high[1], DBL_MAX);
+    ASSERT_NE(low[0], low[1]);
+
+    // A fresh mesh has seen no stage: the range over all stages loads them itself.
+    Build(false);
+    ASSERT_FALSE(HasFatalFailure());
+    settings.ResetRange();
+    settings.m_range_mode = contour::kRangeAutoAllStages;
+    Load(0, title);
+    EXPECT_LE(settings.m_minimum, std::min(low[0], low[1]));
+    EXPECT_GE(settings.m_maximum, std::max(high[0], high[1]));
+}
