@@ -2,9 +2,9 @@
 // File Open does: model read, result cache conversion of every stage (on the cache thread) and
 // the support results of every stage; then the first contour of stage 1.
 
+#include "bench/square_bench_model.h"
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
-#include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
 #include "results/results_mesh.h"
@@ -14,9 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
@@ -34,33 +31,16 @@ QApplication &Application()
     return *application;
 }
 
-struct BenchModel
+// The model every run of this program opens.
+benchmodel::SquareModel &Model()
 {
-    QTemporaryDir folder;
-    fixtures::FixtureResult fx;
-};
-
-// Made on first use and destroyed at exit, which removes its folder.
-BenchModel &Model()
-{
-    static BenchModel model;
-    if (model.fx.folder.isEmpty()) {
-        model.fx = fixtures::FixtureBuilder()
-                       .rectangle(fixtures::ElementKind::Tri6, 317, 316, 1000, 1000)
-                       .linearField()
-                       .stages(5)
-                       .strains(false)
-                       .write(model.folder.path() + "/model");
-        if (!model.fx.ok)
-            std::fprintf(stderr, "fixture: %s\n", qPrintable(model.fx.error));
-    }
-    return model;
+    return benchmodel::Square(5);
 }
 
 void BM_OpenDocumentAndContourStageOne(benchmark::State &state)
 {
     Application();
-    BenchModel &model = Model();
+    benchmodel::SquareModel &model = Model();
     if (!model.fx.ok) {
         state.SkipWithError("the model could not be generated");
         return;

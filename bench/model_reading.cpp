@@ -2,10 +2,10 @@
 // through the model reader and the entity builder, as the document does on opening: the time per
 // read and the model text megabytes per second.
 
+#include "bench/square_bench_model.h"
 #include "document/jx_reader_mesh.h"
 #include "document/model_text_reader.h"
 #include "document/results_builder_mesh.h"
-#include "fixtures/fixture_builder.h"
 #include "framework/settings/unit_system.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/model_entity_builder.h"
@@ -15,38 +15,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
-struct BenchModel
+// The model every run of this program opens.
+benchmodel::SquareModel &Model()
 {
-    QTemporaryDir folder;
-    fixtures::FixtureResult fx;
-};
-
-// Made on first use and destroyed at exit, which removes its folder.
-BenchModel &Model()
-{
-    static BenchModel model;
-    if (model.fx.folder.isEmpty()) {
-        model.fx = fixtures::FixtureBuilder()
-                       .rectangle(fixtures::ElementKind::Tri6, 317, 316, 1000, 1000)
-                       .linearField()
-                       .stages(10)
-                       .strains(false)
-                       .write(model.folder.path() + "/model");
-        if (!model.fx.ok)
-            std::fprintf(stderr, "fixture: %s\n", qPrintable(model.fx.error));
-    }
-    return model;
+    return benchmodel::Square(10);
 }
 
 void BM_ReadModelIntoResultsMesh(benchmark::State &state)
 {
-    BenchModel &model = Model();
+    benchmodel::SquareModel &model = Model();
     const qint64 bytes = QFileInfo(model.fx.modelFile).size();
     if (!model.fx.ok || bytes <= 0) {
         state.SkipWithError("the model file could not be generated");

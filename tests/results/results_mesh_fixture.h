@@ -6,6 +6,10 @@
 #include "fixtures/fixture_builder.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
+#include "views/contour_settings.h"
+#include "views/display_settings.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QString>
@@ -89,6 +93,33 @@ inline void ConvertStages(const fixtures::FixtureResult &fx, CountingSource &sou
     convert(fx.stressFiles, ResultFamily::Stress, "r");
     convert(fx.strainFiles, ResultFamily::Strain, "u");
     convert(fx.groundwaterFiles, ResultFamily::Groundwater, "w");
+}
+
+// A fixture written into the folder and loaded into a results mesh with its stages converted;
+// `view` stands for a window (its address identifies the result set).
+struct Loaded
+{
+    fixtures::FixtureResult fx;
+    CountingSource source;
+    std::unique_ptr<CResultsMesh> mesh;
+    CContourSettings settings;
+    CDisplaySettings display;
+    int view = 0;
+};
+
+inline std::unique_ptr<Loaded> Load(const fixtures::FixtureBuilder &builder, const QString &folder,
+                                    int stages)
+{
+    auto loaded = std::make_unique<Loaded>();
+    loaded->fx = builder.write(folder + "/model");
+    EXPECT_TRUE(loaded->fx.ok) << loaded->fx.error.toStdString();
+    ConvertStages(loaded->fx, loaded->source, folder + "/cache");
+    loaded->mesh = std::make_unique<CResultsMesh>(nullptr, &loaded->source);
+    FillMesh(*loaded->mesh, loaded->fx.mesh);
+    loaded->mesh->SetResultStageCount(stages);
+    loaded->mesh->SetTotalStageCount(stages);
+    loaded->mesh->SetDisplayOptions(&loaded->display);
+    return loaded;
 }
 
 } // namespace resultsmeshtest

@@ -20,31 +20,6 @@ using namespace resultsmeshtest;
 
 namespace {
 
-struct Loaded
-{
-    fixtures::FixtureResult fx;
-    CountingSource source;
-    std::unique_ptr<CResultsMesh> mesh;
-    CContourSettings settings;
-    CDisplaySettings display;
-    int view = 0; // its address identifies the view
-};
-
-std::unique_ptr<Loaded> Load(const fixtures::FixtureBuilder &builder, const QString &folder,
-                             int stages)
-{
-    auto loaded = std::make_unique<Loaded>();
-    loaded->fx = builder.write(folder + "/model");
-    EXPECT_TRUE(loaded->fx.ok) << loaded->fx.error.toStdString();
-    ConvertStages(loaded->fx, loaded->source, folder + "/cache");
-    loaded->mesh = std::make_unique<CResultsMesh>(nullptr, &loaded->source);
-    FillMesh(*loaded->mesh, loaded->fx.mesh);
-    loaded->mesh->SetResultStageCount(stages);
-    loaded->mesh->SetTotalStageCount(stages);
-    loaded->mesh->SetDisplayOptions(&loaded->display);
-    return loaded;
-}
-
 bool Prepare(Loaded &l, int stage, int reference, int dataId,
              int referenceMode = kReferenceAllDataTypes)
 {
