@@ -65,3 +65,24 @@ void AddChangedMaterialAreas(const std::vector<int> &previousMaterials,
         add(materials[e], elementAreas[e]);
     }
 }
+
+void AddExcavatedAndFilledAreas(const std::vector<int> &previousMaterials,
+                                const std::vector<int> &materials,
+                                const std::vector<double> &elementAreas,
+                                std::vector<double> &excavated, std::vector<double> &filled)
+{
+    const size_t count
+        = std::min({previousMaterials.size(), materials.size(), elementAreas.size()});
+    auto add = [](std::vector<double> &totals, int material, double area) {
+        if (material < 1 || size_t(material) >= totals.size())
+            return;
+        double &total = totals[size_t(material)];
+        total = (total == DBL_MAX ? 0.0 : total) + area;
+    };
+    for (size_t e = 0; e < count; ++e) {
+        if (previousMaterials[e] == materials[e])
+            continue;
+        add(excavated, previousMaterials[e], elementAreas[e]);
+        add(filled, materials[e], elementAreas[e]);
+    }
+}

@@ -271,7 +271,8 @@ void CLumiscopeApp::CreateTemplates()
     m_templates[kChartTemplate] = std::make_unique<CDocTemplate>(
         kChartMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateChartView);
     m_templates[kInfoViewerTemplate] = std::make_unique<CDocTemplate>(
-        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateInfoViewerView);
+        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, &CreateInfoViewerFrame,
+        &CreateInfoViewerView);
     m_templates[kMeshTemplate] = std::make_unique<CDocTemplate>(
         kMeshMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateMeshView);
 }
@@ -302,7 +303,16 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
         if (!m_mainFrame)
             return;
         QMenu *menu = m_defaultMenu.get();
-        if (QBX_View *view = GetActiveView())
+        const CDocTemplate *maker = nullptr;
+        if (QMdiArea *area = GetMdiArea())
+            for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
+                if (docTemplate
+                    && docTemplate->OwnsFrame(
+                        qobject_cast<QBX_ChildFrame *>(area->currentSubWindow())))
+                    maker = docTemplate.get();
+        if (maker && maker->GetSharedMenu())
+            menu = maker->GetSharedMenu();
+        else if (QBX_View *view = GetActiveView())
             for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
                 if (docTemplate && docTemplate->OwnsDocument(view->GetDocument())
                     && docTemplate->GetSharedMenu()) {
