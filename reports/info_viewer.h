@@ -10,11 +10,11 @@
 #include "reports/report_document.h"
 #include "reports/report_text.h"
 
+#include <QMenu>
 #include <QPointer>
 
 #include <memory>
 
-class QMenu;
 class QPrinter;
 class QTextEdit;
 

@@ -1,5 +1,7 @@
 #include "reports/report_document.h"
 
+#include "framework/files/windows_1252.h"
+
 #include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -48,10 +50,14 @@ void AppendEscaped(QByteArray &rtf, const QString &text)
             if (u >= 0x20 && u < 0x7f) {
                 rtf += char(u);
             } else {
-                // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
+                // \uN takes a signed 16-bit number; the Windows-1252 byte that follows (or "?")
+                // is what a reader without Unicode shows instead.
                 rtf += "\\u";
                 rtf += QByteArray::number(int(std::int16_t(u)));
-                rtf += '?';
+                const QByteArray fallback = c.isSurrogate() ? QByteArray("?")
+                                                            : EncodeWindows1252(QStringView(&c, 1));
+                rtf += "\\'";
+                rtf += fallback.toHex();
             }
             break;
         }

@@ -15,7 +15,7 @@ PACKAGES=(
   # fonts metric-compatible with the fonts the program names
   fonts-liberation2 fonts-dejavu-core
   # outside readers that check exported files
-  libjpeg-turbo-progs
+  libjpeg-turbo-progs unrtf
 )
 
 missing=()
