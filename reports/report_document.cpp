@@ -54,8 +54,8 @@ void AppendEscaped(QByteArray &rtf, const QString &text)
                 // is what a reader without Unicode shows instead.
                 rtf += "\\u";
                 rtf += QByteArray::number(int(std::int16_t(u)));
-                const QByteArray fallback = c.isSurrogate() ? QByteArray("?")
-                                                            : EncodeWindows1252(QStringView(&c, 1));
+                const QByteArray fallback
+                    = c.isSurrogate() ? QByteArray("?") : EncodeWindows1252(QStringView(&c, 1));
                 rtf += "\\'";
                 rtf += fallback.toHex();
             }

@@ -90,7 +90,8 @@ void CReportText::WriteTextLines(const QString &text, int style, int indent, boo
     QString framed = text;
     if (!framed.startsWith(QLatin1Char('\n')))
         framed.prepend(QLatin1Char('\n'));
-    if (!framed.endsWith(QLatin1Char('\n')))
+    // A text of a single line feed is one empty line.
+    if (!framed.endsWith(QLatin1Char('\n')) || framed.size() == 1)
         framed.append(QLatin1Char('\n'));
     qsizetype start = 1;
     while (start < framed.size()) {
