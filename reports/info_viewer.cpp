@@ -276,22 +276,33 @@ void CInfoViewer::ScrollLines(int lines)
 {
     if (lines == 0)
         return;
+    // The tops of the text's lines, in document coordinates, up to the line wanted.
     QTextDocument *document = m_text->document();
-    QTextCursor cursor = m_text->cursorForPosition(QPoint(0, 0));
-    const int before = cursor.position();
-    cursor.movePosition(lines > 0 ? QTextCursor::Down : QTextCursor::Up, QTextCursor::MoveAnchor,
-                        std::abs(lines));
-    if (cursor.position() == before && lines < 0) {
-        m_text->verticalScrollBar()->setValue(0);
-        return;
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QScrollBar *bar = m_text->verticalScrollBar();
+    const int top = bar->value();
+    std::vector<int> tops;
+    int current = 0; // the line at the top of the window
+    bool passed = false; // a line below the top was seen
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *blockLayout = block.layout();
+        const double blockTop = layout->blockBoundingRect(block).top();
+        const int count = blockLayout ? blockLayout->lineCount() : 0;
+        for (int i = 0; i < std::max(count, 1); ++i) {
+            const double y = blockTop + (count > 0 ? blockLayout->lineAt(i).y() : 0.0);
+            tops.push_back(int(y));
+            if (y <= top + 1)
+                current = int(tops.size()) - 1;
+            else
+                passed = true;
+        }
+        if (passed && int(tops.size()) > current + lines)
+            break;
     }
-    const QTextBlock block = cursor.block();
-    const QTextLayout *layout = block.layout();
-    const QTextLine line
-        = layout ? layout->lineForTextPosition(cursor.positionInBlock()) : QTextLine();
-    const double top = document->documentLayout()->blockBoundingRect(block).top()
-        + (line.isValid() ? line.y() : 0.0);
-    m_text->verticalScrollBar()->setValue(int(top));
+    if (tops.empty())
+        return;
+    const int wanted = std::clamp(current + lines, 0, int(tops.size()) - 1);
+    bar->setValue(wanted == 0 ? 0 : tops[std::size_t(wanted)]);
 }
 
 void CInfoViewer::ShowContextMenu(const QPoint &globalPosition)

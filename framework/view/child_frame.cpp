@@ -21,7 +21,12 @@ QBX_ChildFrame::QBX_ChildFrame(QWidget *parent)
             });
 }
 
-QBX_ChildFrame::~QBX_ChildFrame() = default;
+QBX_ChildFrame::~QBX_ChildFrame()
+{
+    // The window's base still reports its deactivation while it is destroyed; this part is gone
+    // by then.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+}
 
 bool QBX_ChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
 {
