@@ -197,6 +197,9 @@ const std::map<int, const char *> kMenus = {
  44333
  44232
  44157
+ -
+ 59392
+ 59393
 >&Data
  44011
  44010
@@ -384,6 +387,9 @@ const std::map<int, const char *> kMenus = {
  44087
  57634
  44165
+ -
+ 59392
+ 59393
 >&Window
  57648
  57650

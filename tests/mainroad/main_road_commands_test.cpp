@@ -354,19 +354,16 @@ TEST_F(MainRoadCommandsTest, CloseExitToolbarsAndStatusBarFromTheMenus)
     QMainWindow *main = app->GetMainFrame();
     // View > Toolbar and View > Status Bar hide and show their bars.
     QStatusBar *status = main->statusBar();
-    if (MenuAction(59393)) {
-        ASSERT_TRUE(ChooseFromMenuWithMouse(59393));
-        EXPECT_FALSE(status->isVisible());
-        ASSERT_TRUE(ChooseFromMenuWithKeys(59393));
-        EXPECT_TRUE(status->isVisible());
-    }
-    if (MenuAction(59392)) {
-        ASSERT_TRUE(ChooseFromMenuWithMouse(59392));
-        for (QToolBar *bar : main->findChildren<QToolBar *>())
-            if (bar->objectName() != "10016")
-                EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
-        ASSERT_TRUE(ChooseFromMenuWithMouse(59392));
-    }
+    ASSERT_TRUE(ChooseFromMenuWithMouse(59393));
+    EXPECT_FALSE(status->isVisible());
+    ASSERT_TRUE(ChooseFromMenuWithKeys(59393));
+    EXPECT_TRUE(status->isVisible());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(59392));
+    for (QToolBar *bar : main->findChildren<QToolBar *>())
+        if (bar->objectName() != "10016") // the command bar stays
+            EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithKeys(59392));
+    EXPECT_TRUE(main->findChild<QToolBar *>("6006")->isVisible());
 
     // File > Close closes the model's window; the recent list opens it again.
     ASSERT_TRUE(ChooseFromMenuWithMouse(57602));

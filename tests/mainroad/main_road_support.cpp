@@ -138,7 +138,7 @@ CLumiscopeDoc *MainRoadTest::OpenThroughFileOpen(const QString &path)
     dialogAnswer = {path};
     const int shown = dialogShown;
     const int frames = FrameCount();
-    app->onCommand(QBX_App::kFileOpen);
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_O));
     dialogAnswer.clear();
     EXPECT_EQ(dialogShown, shown + 1);
     if (FrameCount() == frames)

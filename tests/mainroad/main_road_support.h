@@ -63,7 +63,7 @@ protected:
 
     // Starts the program with an empty command line (main frame, menus, no window).
     CLumiscopeApp &StartApp();
-    // File Open with the dialog answering the path; the document opened, or null.
+    // File Open (Ctrl+O) with the dialog answering the path; the document opened, or null.
     CLumiscopeDoc *OpenThroughFileOpen(const QString &path);
     int FrameCount() const;
     CMainFrame *MainFrame() const;
