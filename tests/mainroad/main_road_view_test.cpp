@@ -22,6 +22,7 @@
 #include "pixel_probe.h"
 #include "recording_paint_device.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -167,25 +168,9 @@ protected:
     }
 
     // Chooses a quantity from the Data menu.
-    void ChooseFromMenu(int command)
-    {
-        QAction *action = MenuAction(command);
-        ASSERT_NE(action, nullptr) << command;
-        action->trigger();
-        QApplication::processEvents();
-    }
+    void ChooseFromMenu(int command) { ASSERT_TRUE(ChooseFromMenuWithMouse(command)); }
 
-    // Chooses a quantity from the toolbar's combo by its name.
-    void ChooseFromCombo(const QString &name)
-    {
-        CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
-        ASSERT_NE(combo, nullptr);
-        const int index = combo->findText(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
-        QApplication::processEvents();
-    }
+    void ChooseFromCombo(const QString &name) { ASSERT_TRUE(ChooseQuantityFromCombo(name)); }
 
     // Chooses Stage Settings from the stage tabs' context menu, sets the visible stage in the
     // dialog and presses OK.
@@ -209,8 +194,9 @@ protected:
                 return;
             chosen = true;
             QTimer::singleShot(0, answerDialog);
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
+            const QPoint place = menu->actionGeometry(action).center();
+            QTest::mouseMove(menu, place);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, place);
         });
         // Never left waiting on a menu or dialog the answers above did not reach.
         QTimer::singleShot(5000, [] {
@@ -227,13 +213,7 @@ protected:
         EXPECT_TRUE(answered);
     }
 
-    void ChooseStageTab(int stage)
-    {
-        CStageTabWnd *tabs = frame->GetStageTabs();
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(stage - frame->GetFirstStage());
-        QApplication::processEvents();
-    }
+    void ChooseStageTab(int stage) { ASSERT_TRUE(ChooseStage(stage)); }
 
     // The screen point of a world point.
     QPoint Screen(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
@@ -344,8 +324,12 @@ protected:
         int numbers = 0;
         for (const QString &text : device.texts())
             numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+\\s*$").match(text).hasMatch();
-        EXPECT_GE(numbers, 5) << "legend labels missing: "
-                              << device.texts().join("|").toStdString();
+        // A uniform field's legend writes its one value once; another has a label per band edge.
+        if (minimumBands == 1)
+            EXPECT_EQ(numbers, 1) << device.texts().join("|").toStdString();
+        else
+            EXPECT_GE(numbers, 5) << "legend labels missing: "
+                                  << device.texts().join("|").toStdString();
         EXPECT_GE(nearCircle, 16) << "excavation boundary missing";
         EXPECT_GE(nearSquare, 1) << "external boundary missing";
     }
