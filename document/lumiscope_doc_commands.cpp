@@ -208,6 +208,13 @@ bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
         }
     }
     switch (command.id) {
+    case kInfoViewer:
+        command.Enable(true);
+        return true;
+    case kGroundwaterLogFile:
+        // Only a finite-element groundwater analysis writes the groundwater log.
+        command.Enable(m_modelRecord && m_feGroundwater);
+        return true;
     case kLogFile:
         // A model with finite-element seepage only has no analysis log.
         command.Enable(m_modelRecord && !(!m_stressResults && m_feGroundwater));

@@ -27,6 +27,7 @@ class CInfoViewer : public QBX_View,
 public:
     enum : int {
         kTextControlId = 1,
+        kInfoViewer = 44104,
         kContextMenu = 6020,
         kCopy = 57634,
         kSaveAsText = 44170,

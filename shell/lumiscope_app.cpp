@@ -345,7 +345,16 @@ QBX_View *CLumiscopeApp::GetActiveResultsView() const
 {
     QBX_View *view = GetActiveView();
     const CDocTemplate *results = GetDocTemplate(kResultsTemplate);
-    return view && results && results->OwnsDocument(view->GetDocument()) ? view : nullptr;
+    if (!view || !results || !results->OwnsDocument(view->GetDocument()))
+        return nullptr;
+    // The document's other windows (the Info Viewer, charts) show no results view.
+    QMdiArea *area = GetMdiArea();
+    const auto *frame = qobject_cast<QBX_ChildFrame *>(area ? area->currentSubWindow() : nullptr);
+    for (const std::unique_ptr<CDocTemplate> &other : m_templates)
+        if (other && other.get() != results && frame && frame->GetView() == view
+            && other->OwnsFrame(frame))
+            return nullptr;
+    return view;
 }
 
 void CLumiscopeApp::BuildMenus()
