@@ -4,6 +4,7 @@
 
 #include "document/lumiscope_doc.h"
 #include "reports/info_viewer.h"
+#include "reports/project_summary_fields.h"
 #include "shell/main_frame.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@ protected:
         const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path("tunnel"));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
         modelPath = fx.archiveFile;
+        title = fx.setup.title;
         StartApp();
         doc = OpenThroughFileOpen(fx.archiveFile);
         EXPECT_NE(doc, nullptr) << Said().toStdString();
@@ -46,6 +48,7 @@ protected:
 
     CLumiscopeDoc *doc = nullptr;
     QString modelPath;
+    QString title;
 };
 
 TEST_F(MainRoadInfoViewerTest, AnalysisMenuOpensTheReportWithItsOwnMenuBar)
@@ -143,6 +146,26 @@ TEST_F(MainRoadInfoViewerTest, LogFileFromTheAnalysisMenuAndCloseFromTheContextM
     EXPECT_EQ(FrameCount(), 1);
     EXPECT_NE(app->GetActiveResultsView(), nullptr);
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadInfoViewerTest, PrintFieldsNameTheShownStageAndTheModel)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseStage(3));
+    QApplication::processEvents();
+    CProjectSummaryFields fields;
+    EXPECT_EQ(fields.GetFieldValue("StageNumber", nullptr), "3");
+    EXPECT_EQ(fields.GetFieldValue("StageName", nullptr), "Stage 3");
+    EXPECT_EQ(fields.GetFieldValue("NumberOfStages", nullptr), QString::number(kStages));
+    EXPECT_EQ(fields.GetFieldValue("ProjectTitle", nullptr), title);
+    EXPECT_EQ(fields.GetFieldValue("ProjectSummaryAuthor", nullptr), "");
+    // From an Info Viewer: no stage, the same model.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44104));
+    QApplication::processEvents();
+    EXPECT_EQ(fields.GetFieldValue("StageNumber", nullptr), "");
+    EXPECT_EQ(fields.GetFieldValue("StageName", nullptr), "");
+    EXPECT_EQ(fields.GetFieldValue("NumberOfStages", nullptr), QString::number(kStages));
+    EXPECT_EQ(fields.GetFieldValue("ProjectTitle", nullptr), title);
 }
 
 } // namespace
