@@ -342,6 +342,11 @@ bool CInfoViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_text && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        // The text control would copy its own formats; the viewer copies RTF and plain text.
+        if (key->matches(QKeySequence::Copy)) {
+            OnEditCopy();
+            return true;
+        }
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool plainOrControl = modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier;
         int id = 0;

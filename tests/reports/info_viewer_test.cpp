@@ -315,6 +315,13 @@ TEST_F(InfoViewerTest, CopyPutsRtfAndPlainTextOnTheClipboard)
     EXPECT_EQ(data->text(), "Analysis");
     const QByteArray rtf = data->data("text/rtf");
     EXPECT_TRUE(rtf.contains("\\fs36\\b\\i Analysis")) << rtf.toStdString();
+    // Ctrl+C typed into the text copies the same.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), "Analysis");
+    EXPECT_EQ(data->data("text/rtf"), rtf);
 }
 
 TEST_F(InfoViewerTest, PrintingPutsTheTextOnPdfPages)
@@ -427,6 +434,42 @@ TEST_F(InfoViewerTest, LogFileWindowShowsTheLogAndAMissingLogIsSaidOnce)
     ASSERT_TRUE(shell.Viewer(2));
     EXPECT_TRUE(Lines(*shell.Viewer(2)).contains("Vexelo Analysis Information"));
     EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(InfoViewerTest, GroundwaterLogWindowOfAGroundwaterModel)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Tri3, 4, 2)
+                        .linearField()
+                        .stages(2)
+                        .groundwater(fixtures::Groundwater::WithStress)
+                        .write(path("water"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(Open(doc, fx)) << messages.join('\n').toStdString();
+    QBX_CommandUI groundwaterLog {44384};
+    EXPECT_TRUE(doc.updateCommand(groundwaterLog));
+    EXPECT_TRUE(groundwaterLog.enabled);
+    doc.OnGroundwaterLogFile();
+    CInfoViewer *log = shell.Viewer(0);
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->windowTitle(), "Log File");
+    EXPECT_EQ(Lines(*log).mid(1, 3),
+              QStringList(
+                  {"Log of Analysis", "Iteration History", "iteration number:1\tConvergence:0.1"}));
+    ASSERT_TRUE(QFile::remove(fx.groundwaterLogFile));
+    doc.OnGroundwaterLogFile();
+    EXPECT_EQ(messages,
+              QStringList({"Unable to read .low file\n"
+                           + QDir::toNativeSeparators(fx.groundwaterLogFile)}));
+
+    // A model without a finite-element groundwater analysis has no groundwater log.
+    const auto dry = WriteModel("dry", 1);
+    CLumiscopeDoc other;
+    ASSERT_TRUE(Open(other, dry));
+    QBX_CommandUI none {44384};
+    other.updateCommand(none);
+    EXPECT_FALSE(none.enabled);
 }
 
 TEST_F(InfoViewerTest, AModelArchiveWithoutALogNamesTheEntryItLookedFor)
