@@ -14,6 +14,8 @@ PACKAGES=(
   locales-all
   # fonts metric-compatible with the fonts the program names
   fonts-liberation2 fonts-dejavu-core
+  # the icon theme of the standard actions' pictures where the desktop has none
+  breeze-icon-theme
   # outside readers that check exported files
   libjpeg-turbo-progs
 )
