@@ -1,5 +1,12 @@
 // The main of every test program: a QApplication on the offscreen platform with the user's
-// settings, data and runtime folders moved to a private temporary folder for the whole run.
+// settings, data and runtime folders moved to a private temporary folder for the whole run, and
+// the program's questions (message boxes, the File Error question, the file dialog) answered by
+// handlers that fail the test that reaches one without installing its own: a real modal window
+// would wait for a person forever.
+#include "dialogs/file_error_dlg.h"
+#include "framework/app/message_box.h"
+#include "shell/file_dialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,5 +35,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+
+    QBX_SetMessageHandler([](const QString &text, QMessageBox::StandardButtons) {
+        ADD_FAILURE() << "a message box no test answers: " << text.toStdString();
+        return QMessageBox::Cancel;
+    });
+    SetFileErrorHandler([](const QString &message) {
+        ADD_FAILURE() << "a File Error question no test answers: " << message.toStdString();
+        return int(CFileErrorDlg::kCancel);
+    });
+    CKSFileDialog::SetRunner([](CKSFileDialog &, QStringList &) {
+        ADD_FAILURE() << "a file dialog no test answers";
+        return false;
+    });
     return RUN_ALL_TESTS();
 }

@@ -788,12 +788,17 @@ struct MessageRecorder
     QStringList texts;
     explicit MessageRecorder(QMessageBox::StandardButton answer)
     {
-        QBX_SetMessageHandler([this, answer](const QString &text, QMessageBox::StandardButtons) {
-            texts.append(text);
-            return answer;
-        });
+        previous = QBX_SetMessageHandler(
+            [this, answer](const QString &text, QMessageBox::StandardButtons) {
+                texts.append(text);
+                return answer;
+            });
     }
-    ~MessageRecorder() { QBX_SetMessageHandler({}); }
+    // Puts back the handler that answered before, so that no later test meets a real box.
+    ~MessageRecorder() { QBX_SetMessageHandler(previous); }
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+    QBX_MessageHandler previous;
 };
 
 const QString kIterationQuestionStart
