@@ -9,11 +9,38 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Deletes the windows a test leaves behind (a main frame outlives the application object that
+// made it), so that the next test in the same process meets none of them: an old window lying
+// over a new one takes its mouse events.
+class LeftoverWindowCloser : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            windows.append(window);
+        // Owners first: deleting one deletes the windows it owns.
+        for (const QPointer<QWidget> &window : windows)
+            if (window && !window->parentWidget())
+                delete window.data();
+        for (const QPointer<QWidget> &window : windows)
+            delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -48,5 +75,6 @@ int main(int argc, char **argv)
         ADD_FAILURE() << "a file dialog no test answers";
         return false;
     });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LeftoverWindowCloser);
     return RUN_ALL_TESTS();
 }

@@ -759,7 +759,8 @@ TEST_F(ResultsViewTest, DataTipAtTheSidewallReadsTheKirschStress)
     const double shown = tip.mid(10, tip.indexOf(' ', 10) - 10).toDouble(&ok);
     ASSERT_TRUE(ok) << tip.toStdString();
     EXPECT_NEAR(exact, p * (3 - k), 0.05 * p * (3 - k));
-    EXPECT_NEAR(shown, exact, 0.05 * exact);
+    // Linear interpolation over the sub-triangles of this coarse mesh is within 0.25 % here.
+    EXPECT_NEAR(shown, exact, 0.005 * exact);
 }
 
 TEST_F(ResultsViewTest, PrintedPageShowsTheViewsQuantity)
