@@ -76,7 +76,8 @@ inline void FillMesh(JXMesh &mesh, const fixtures::FixtureMesh &fm)
     }
 }
 
-// Converts every stage file of the fixture into a cache file.
+// Converts every stage file of the fixture into a cache file; a file that does not convert fails
+// the test.
 inline void ConvertStages(const fixtures::FixtureResult &fx, CountingSource &source,
                           const QString &folder)
 {
@@ -86,7 +87,11 @@ inline void ConvertStages(const fixtures::FixtureResult &fx, CountingSource &sou
         for (int i = 0; i < files.size(); ++i) {
             const QString cache = folder + QStringLiteral("/cache.%1%2").arg(letter).arg(i + 1);
             CResultCacheConverter converter(source.layout, files[i], cache);
-            if (converter.Convert(family).cacheWritten)
+            const CResultCacheConverter::Outcome outcome = converter.Convert(family);
+            // Every stage file the fixture wrote is good: a failed conversion is a fault.
+            EXPECT_TRUE(outcome.cacheWritten)
+                << files[i].toStdString() << ": " << outcome.error.toStdString();
+            if (outcome.cacheWritten)
                 source.paths[{static_cast<int>(family), i + 1}] = cache;
         }
     };

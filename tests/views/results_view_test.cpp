@@ -89,14 +89,12 @@ struct OpenedModel
 {
     fixtures::FixtureResult fx;
     CLumiscopeDoc doc;
-    CountingSource source;
-    std::unique_ptr<CResultsMesh> mesh;
     std::unique_ptr<CLumiscopeView> view;
     RecordingHost host;
 };
 
 std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &folder,
-                                  bool withMesh = true, QSize size = {400, 300},
+                                  QSize size = {400, 300},
                                   const std::function<void(CResultsMesh &)> &prepare = {})
 {
     auto m = std::make_unique<OpenedModel>();
@@ -111,21 +109,12 @@ std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &
           });
     EXPECT_TRUE(m->doc.OnOpenDocument(m->fx.modelFile)) << messages.join("\n").toStdString();
     QBX_SetMessageHandler(previous);
-    if (withMesh && !m->doc.GetResultsMesh()) {
-        ConvertStages(m->fx, m->source, folder + "/cache");
-        m->mesh = std::make_unique<CResultsMesh>(nullptr, &m->source);
-        FillMesh(*m->mesh, m->fx.mesh);
-        const int stages = m->doc.get_max_num_stages(false);
-        m->mesh->SetResultStageCount(stages);
-        m->mesh->SetTotalStageCount(stages);
-    }
-    // The test's changes go into the mesh the view will show.
-    if (CResultsMesh *shown = m->mesh ? m->mesh.get() : m->doc.GetResultsMesh(); prepare && shown)
+    // The view shows the mesh the open built from the model and its stage files.
+    EXPECT_NE(m->doc.GetResultsMesh(), nullptr) << "the open built no results mesh";
+    if (CResultsMesh *shown = m->doc.GetResultsMesh(); prepare && shown)
         prepare(*shown);
     m->view = std::make_unique<CLumiscopeView>(&m->doc);
     m->view->SetHost(&m->host);
-    if (m->mesh)
-        m->view->SetResultsMeshOverride(m->mesh.get());
     m->view->resize(size);
     m->view->OnInitialUpdate();
     return m;
@@ -423,7 +412,7 @@ TEST_F(ResultsViewTest, PaintedBandsFollowTheFieldAndTheLegendNamesTheQuantity)
     const double width = 40, height = 20;
     auto m = Open(
         FixtureBuilder().rectangle(ElementKind::Tri6, 8, 4, width, height).linearField().stages(1),
-        path("m"), true, {500, 300});
+        path("m"), {500, 300});
     CLumiscopeView &view = *m->view;
     const fixtures::FieldSetup field = m->fx.stageField(1);
     struct Case
@@ -531,7 +520,7 @@ TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
 TEST_F(ResultsViewTest, ZoomAllKeepsTheModelClearOfTheRulerStrips)
 {
     auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2, 40, 20).stages(1), path("m"),
-                  true, {400, 400});
+                  {400, 400});
     CLumiscopeView &view = *m->view;
     view.m_ViewItems.m_bShowAxes = true;
     const QMargins ruler = view.GetRulerMargins();
@@ -663,8 +652,6 @@ TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
     CLumiscopeView second(&m->doc);
     RecordingHost host;
     second.SetHost(&host);
-    if (m->mesh)
-        second.SetResultsMeshOverride(m->mesh.get());
     second.resize(400, 300);
     second.OnInitialUpdate();
     m->view->SetContourQuantity(dataid::kHorizontalDisplacement);
@@ -696,11 +683,9 @@ TEST_F(ResultsViewTest, ClosedViewLeavesNoSettingsBehindInTheMesh)
 {
     auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(2),
                   path("m"));
-    CResultsMesh *mesh = m->mesh ? m->mesh.get() : m->doc.GetResultsMesh();
+    CResultsMesh *mesh = m->doc.GetResultsMesh();
     ASSERT_NE(mesh, nullptr);
     auto second = std::make_unique<CLumiscopeView>(&m->doc);
-    if (m->mesh)
-        second->SetResultsMeshOverride(m->mesh.get());
     second->resize(200, 150);
     second->OnInitialUpdate();
     second->grab();
@@ -720,7 +705,7 @@ TEST_F(ResultsViewTest, ClosedViewLeavesNoSettingsBehindInTheMesh)
 
 TEST_F(ResultsViewTest, FloatingLegendDraggedOffTheWindowComesBackInside)
 {
-    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"), true,
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"),
                   {400, 500});
     CLumiscopeView &view = *m->view;
     Paint(view);
@@ -825,7 +810,6 @@ TEST_F(ResultsViewTest, IterationLimitInTheLogAsksOnceAndYesPostsLogFile)
     // A second window on the open model does not ask again.
     CLumiscopeView second(&m->doc);
     second.SetHost(&m->host);
-    second.SetResultsMeshOverride(m->mesh.get());
     second.resize(400, 300);
     second.OnInitialUpdate();
     EXPECT_EQ(messages.texts.size(), 1);
@@ -973,7 +957,7 @@ TEST_F(ResultsViewTest, GroundwaterConditionFlagsFollowTheKindsInTheMesh)
         auto m = Open(FixtureBuilder()
                           .rectangle(ElementKind::Tri3, 2, 2)
                           .groundwater(fixtures::Groundwater::Only),
-                      path(QString::number(n++)), true, {400, 300}, [&c](CResultsMesh &mesh) {
+                      path(QString::number(n++)), {400, 300}, [&c](CResultsMesh &mesh) {
                           for (CMeshNode &node : mesh.GetMutableNodes())
                               node.groundwater = CStageGWBCs();
                           const auto [a, b] = FirstEdge(mesh);
@@ -1009,7 +993,7 @@ TEST_F(ResultsViewTest, EdgeLoadsAreLineLoadsAndAbsentSupportClearsItsFlags)
     EXPECT_FALSE(p.m_has_liners);
 
     auto loaded = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 2, 2).stages(2), path("b"),
-                       true, {400, 300}, [](CResultsMesh &mesh) {
+                       {400, 300}, [](CResultsMesh &mesh) {
                            const auto [a, b] = FirstEdge(mesh);
                            // No load in stage 1, a load from stage 2 on.
                            CStagedValue<double> factor(0.0);
