@@ -14,8 +14,8 @@ PACKAGES=(
   locales-all
   # fonts metric-compatible with the fonts the program names
   fonts-liberation2 fonts-dejavu-core
-  # outside readers that check exported files
-  libjpeg-turbo-progs
+  # outside readers that check exported files and printed pages
+  libjpeg-turbo-progs poppler-utils
 )
 
 missing=()

@@ -259,7 +259,8 @@ TEST_F(MainRoadTest, ResultRecordsOutsideTheMeshAreReported)
         ASSERT_NE(mesh, nullptr);
         EXPECT_NEAR(ValueAt(*mesh, 1, dataid::kSigma1, 30, 20), kP, 1e-6);
         const double shown = ValueAt(*mesh, 2, dataid::kSigma1, 30, 20);
-        EXPECT_TRUE(shown == DBL_MAX || shown == 0) << shown;
+        // No value at all, not a zero that would read as a real stress.
+        EXPECT_EQ(shown, DBL_MAX);
         QCoreApplication::processEvents();
         EXPECT_EQ(FrameCount(), 1);
         app->GetMdiArea()->closeAllSubWindows();

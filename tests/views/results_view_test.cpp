@@ -27,6 +27,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <clocale>
@@ -570,7 +573,11 @@ TEST_F(ResultsViewTest, ViewOfADocumentWithoutResultsMeshPaintsEmpty)
     view.resize(200, 150);
     view.OnInitialUpdate();
     EXPECT_EQ(view.m_nDataType, dataid::kSigma1);
-    EXPECT_FALSE(Paint(view).isNull());
+    // Nothing but the background: no bands, no legend, no boundaries.
+    const QImage picture = Paint(view);
+    ASSERT_FALSE(picture.isNull());
+    const QColor background = testsupport::colorAt(picture, QPoint(0, 0));
+    EXPECT_EQ(testsupport::countPixels(picture, background, 0), picture.width() * picture.height());
     EXPECT_EQ(view.GetDataTipValueText(1, 1), "Sigma 1 = Undefined \n(x,y)= (1.000, 1.000)");
     view.onCommand(resultsview::kNextStage);
     view.onCommand(resultsview::kZoomAll);
@@ -757,9 +764,16 @@ TEST_F(ResultsViewTest, PrintedPageShowsTheViewsQuantity)
     const QString pdf = path("page.pdf");
     printer.setOutputFileName(pdf);
     ASSERT_TRUE(m->view->PrintTo(printer));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // An outside reader finds the legend's title and its numbers on the page.
+    const QString reader = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(reader.isEmpty()) << "pdftotext is missing: run scripts/install-deps.sh";
+    QProcess text;
+    text.start(reader, {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    ASSERT_EQ(text.exitCode(), 0) << text.readAllStandardError().toStdString();
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("Sigma 1")) << page.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\d+\\.\\d+").match(page).hasMatch()) << page.toStdString();
     // The window's own picture is drawn again afterwards.
     EXPECT_FALSE(Paint(*m->view).isNull());
 }
