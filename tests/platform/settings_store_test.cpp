@@ -1,3 +1,4 @@
+#include "comma_decimal_locale.h"
 #include "platform/settings_store.h"
 
 #include "temp_environment.h"
@@ -140,10 +141,7 @@ TEST_F(TempEnvironment, EveryKindKeepsItsTypeAndValueThroughTheFile)
     };
 
     // Numbers must not follow the user's locale (a comma-decimal one here).
-    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    const QLocale oldDefault;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::optional<CommaDecimalLocale> comma(std::in_place);
     {
         SettingsStore store;
         ASSERT_TRUE(store.createKey(kKey));
@@ -159,8 +157,7 @@ TEST_F(TempEnvironment, EveryKindKeepsItsTypeAndValueThroughTheFile)
             EXPECT_TRUE(sameValue(*read, values[i])) << read->encode().toStdString();
         }
     }
-    QLocale::setDefault(oldDefault);
-    std::setlocale(LC_ALL, oldLocale.c_str());
+    comma.reset();
 
     const auto nan = SettingsValue::decode(
         SettingsValue::fromDouble(std::numeric_limits<double>::quiet_NaN()).encode());

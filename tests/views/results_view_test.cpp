@@ -2,6 +2,7 @@
 // colour scales remembered per quantity, stage tabs and animation, status texts, the painted
 // bands against the field, the legend title, data tips, zoom margins and keys.
 #include "../results/results_mesh_fixture.h"
+#include "comma_decimal_locale.h"
 
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
@@ -510,10 +511,9 @@ TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
     EXPECT_EQ(tip, expected);
 
     // The same text under a comma-decimal locale.
-    const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    {
+        const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
         EXPECT_EQ(view.GetDataTipValueText(x, y), expected);
-        std::setlocale(LC_NUMERIC, oldLocale.c_str());
     }
 
     EXPECT_EQ(view.GetDataTipValueText(-50, -50),
