@@ -16,6 +16,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # outside readers that check exported files and printed pages
   libjpeg-turbo-progs poppler-utils
+  # the system's MIME database tool, which reads the installed model types
+  shared-mime-info
 )
 
 missing=()
