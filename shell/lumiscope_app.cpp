@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -694,8 +695,13 @@ void CLumiscopeApp::RestoreMainFramePosition(QWidget *frame)
     if (!mainFrame)
         return;
     mainFrame->showNormal();
-    if (!mainFrame->RestoreWindowState())
-        mainFrame->showMaximized();
+    if (mainFrame->RestoreWindowState())
+        return;
+    // Without a stored placement the window fills the screen: maximised where a window manager
+    // does it, and the screen's free area where none is running.
+    if (const QScreen *screen = mainFrame->screen())
+        mainFrame->setGeometry(screen->availableGeometry());
+    mainFrame->showMaximized();
 }
 
 void CLumiscopeApp::FocusCommandBox()

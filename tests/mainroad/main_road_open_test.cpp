@@ -211,8 +211,9 @@ TEST_F(MainRoadTest, ModelsWithoutStrainsOrLogOpenAndNameWhatIsMissing)
         ASSERT_NE(doc, nullptr) << Said().toStdString();
         EXPECT_EQ(doc->HasStrainFiles(), c.strains);
         EXPECT_TRUE(warnings.filter("No file name").isEmpty()) << warnings.join("\n").toStdString();
-        const QStringList expected
-            = c.said.isEmpty() ? QStringList() : QStringList {c.said.arg(folder)};
+        const QStringList expected = c.said.isEmpty()
+            ? QStringList()
+            : QStringList {QString(c.said).replace("%1", folder)};
         EXPECT_EQ(messages.join('|').toStdString(), expected.join('|').toStdString());
         doc->onCommand(QBX_Doc::kFileClose);
         QApplication::processEvents();

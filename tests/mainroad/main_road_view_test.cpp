@@ -171,24 +171,7 @@ protected:
     // Chooses a quantity from the Data menu.
     void ChooseFromMenu(int command) { ASSERT_TRUE(ChooseFromMenuWithMouse(command)); }
 
-    // Chooses a quantity from the toolbar's combo by its name: a click opens the list, the arrow
-    // keys walk to the name and Return takes it.
-    void ChooseFromCombo(const QString &name)
-    {
-        CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
-        ASSERT_NE(combo, nullptr);
-        ActivateMainWindow();
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView *list = combo->view();
-        ASSERT_TRUE(list->isVisible()) << "the combo's list did not open";
-        const int index = combo->findText(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        for (int step = 0; step < 200 && list->currentIndex().row() != index; ++step)
-            QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(list->currentIndex().row(), index);
-        QTest::keyClick(list, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    void ChooseFromCombo(const QString &name) { ASSERT_TRUE(ChooseQuantityFromCombo(name)); }
 
     // Chooses Stage Settings from the stage tabs' context menu, sets the visible stage in the
     // dialog and presses OK.
@@ -231,15 +214,7 @@ protected:
         EXPECT_TRUE(answered);
     }
 
-    void ChooseStageTab(int stage)
-    {
-        CStageTabWnd *tabs = frame->GetStageTabs();
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {},
-                          tabs->tabRect(stage - frame->GetFirstStage()).center());
-        QApplication::processEvents();
-        ASSERT_EQ(tabs->currentIndex(), stage - frame->GetFirstStage());
-    }
+    void ChooseStageTab(int stage) { ASSERT_TRUE(ChooseStage(stage)); }
 
     // Moves the mouse over the view to the point, as a user does, and returns the text of the
     // tool tip shown then (empty when none shows).
@@ -364,8 +339,12 @@ protected:
         int numbers = 0;
         for (const QString &text : device.texts())
             numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+\\s*$").match(text).hasMatch();
-        EXPECT_GE(numbers, 5) << "legend labels missing: "
-                              << device.texts().join("|").toStdString();
+        // A uniform field's legend writes its one value once; another has a label per band edge.
+        if (minimumBands == 1)
+            EXPECT_EQ(numbers, 1) << device.texts().join("|").toStdString();
+        else
+            EXPECT_GE(numbers, 5) << "legend labels missing: "
+                                  << device.texts().join("|").toStdString();
         EXPECT_GE(nearCircle, 16) << "excavation boundary missing";
         EXPECT_GE(nearSquare, 1) << "external boundary missing";
     }
