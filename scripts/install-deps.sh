@@ -16,8 +16,10 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # the icon theme of the standard actions' pictures where the desktop has none
   breeze-icon-theme
-  # outside readers that check exported files
-  libjpeg-turbo-progs
+  # outside readers that check exported files and printed pages
+  libjpeg-turbo-progs poppler-utils
+  # the system's MIME database tool, which reads the installed model types
+  shared-mime-info
 )
 
 missing=()
