@@ -14,6 +14,7 @@
 #include "framework/view/view.h"
 #include "platform/instance_channel.h"
 #include "platform/sibling_program.h"
+#include "resources/command_icons.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
 #include "shell/framework_main_frame.h"
@@ -107,6 +108,8 @@ CLumiscopeApp::CLumiscopeApp()
     // view layer's styles.
     InstallSupportLabelBox();
     InstallFlowArrowPainter();
+    // Pictures of standard actions from the desktop's theme, else from the installed fallback.
+    InstallIconThemeFallback();
 }
 
 CLumiscopeApp::~CLumiscopeApp()

@@ -68,6 +68,7 @@ protected:
     void SetUp() override
     {
         TempEnvironment::SetUp();
+        m_oldShell = CLumiscopeDoc::GetShell();
         CLumiscopeDoc::SetShell(&shell);
         m_oldHandler
             = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
@@ -77,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        CLumiscopeDoc::SetShell(nullptr);
+        CLumiscopeDoc::SetShell(m_oldShell);
         QBX_SetMessageHandler(m_oldHandler);
         TempEnvironment::TearDown();
     }
@@ -93,6 +94,7 @@ protected:
     QStringList messages;
 
 private:
+    CLumiscopeDoc::Shell *m_oldShell = nullptr;
     QBX_MessageHandler m_oldHandler;
 };
 

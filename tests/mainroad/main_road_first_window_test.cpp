@@ -6,20 +6,29 @@
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "framework/view/cad_view.h"
+#include "resources/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
+#include "shell/toolbar_resources.h"
 #include "views/ent_legend.h"
 
 #include "recording_paint_device.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 using namespace mainroad;
 
@@ -59,6 +68,61 @@ protected:
         return numbers;
     }
 };
+
+// Every toolbar button and every menu item of a command on a toolbar shows a picture of its own,
+// at the toolbar's size and twice it; no two commands share one.
+TEST_F(FirstWindowTest, ToolbarCommandsHavePicturesOfTheirOwn)
+{
+    ASSERT_NE(Open("tunnel"), nullptr) << Said().toStdString();
+    QMainWindow *main = app->GetMainFrame();
+    std::map<int, QAction *> pictured;
+    for (QToolBar *bar : main->findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            if (const int id = CommandIdOfAction(action))
+                pictured[id] = action;
+    std::set<int> onToolbars;
+    for (const int toolbar :
+         {6000, 6006, 6008, 6009, 6010, 6012, 6013, 6016, 6019, 6022, 6028, 6030, 6031, 6033})
+        if (const std::optional<std::vector<int>> buttons = GetToolBarResource(toolbar))
+            onToolbars.insert(buttons->begin(), buttons->end());
+    onToolbars.erase(0);
+    onToolbars.erase(44001); // the quantity combo takes the button's place
+    std::vector<QMenu *> menus;
+    for (QAction *top : main->menuBar()->actions())
+        if (top->menu())
+            menus.push_back(top->menu());
+    while (!menus.empty()) {
+        QMenu *menu = menus.back();
+        menus.pop_back();
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                menus.push_back(action->menu());
+            else if (onToolbars.count(CommandIdOfAction(action)))
+                pictured[CommandIdOfAction(action)] = action;
+        }
+    }
+    EXPECT_GE(pictured.size(), 30u);
+    std::map<QByteArray, int> seen;
+    for (const auto &[id, action] : pictured) {
+        SCOPED_TRACE(CommandMenuText(id).toStdString());
+        ASSERT_FALSE(action->icon().isNull()) << id;
+        for (const int size : {24, 48}) {
+            const QImage image = action->icon().pixmap(QSize(size, size)).toImage();
+            EXPECT_GE(image.width(), size) << id;
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(drawn, image.width() * image.height() / 20) << id << " is nearly empty";
+        }
+        const QImage small
+            = action->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QByteArray bytes(reinterpret_cast<const char *>(small.constBits()),
+                               small.sizeInBytes());
+        const auto [at, fresh] = seen.emplace(bytes, id);
+        EXPECT_TRUE(fresh) << id << " looks like " << at->second;
+    }
+}
 
 TEST_F(FirstWindowTest, ResultsWindowOpensMaximisedInTheMainWindow)
 {

@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -214,6 +215,20 @@ protected:
     }
 
     void ChooseStageTab(int stage) { ASSERT_TRUE(ChooseStage(stage)); }
+
+    // Moves the mouse over the view to the point, as a user does, and returns the text of the
+    // tool tip shown then (empty when none shows).
+    QString TipShownAt(QPoint point)
+    {
+        QTest::mouseMove(view, point);
+        QApplication::processEvents();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (label && widget->objectName() == "qtooltip_label" && widget->isVisible())
+                return label->text();
+        }
+        return {};
+    }
 
     // The screen point of a world point.
     QPoint Screen(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
@@ -412,11 +427,12 @@ TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
         SCOPED_TRACE(stage);
         ChooseStageTab(stage);
         Paint();
-        // Just inside the rock at the sidewall the tangential stress is p (3 - k), times the
-        // stage's scale; the tip reads "Sigma 1 = <value> MPa" and the point.
-        const double scale = fx.setup.stageScale(stage);
+        // The mouse comes from elsewhere in the rock and rests just inside the sidewall, where
+        // the tangential stress is p (3 - k), times the stage's scale; the tip reads
+        // "Sigma 1 = <value> MPa" and the point.
         const QPoint wall = Screen(kRadius, 0) + QPoint(2, 0);
-        const QString tip = view->GetDataTipText(wall);
+        EXPECT_FALSE(TipShownAt(wall + QPoint(0, 40)).isEmpty());
+        const QString tip = TipShownAt(wall);
         const QString number = QStringLiteral("(-?[0-9]+[.,][0-9]+)");
         const QRegularExpressionMatch match
             = QRegularExpression("^Sigma 1 = " + number + " MPa\\n\\(x,y\\)= \\(" + number + ", "
@@ -424,13 +440,18 @@ TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
                   .match(tip);
         ASSERT_TRUE(match.hasMatch()) << tip.toStdString();
         auto read = [&](int i) { return match.captured(i).replace(',', '.').toDouble(); };
-        const double value = read(1), x = read(2), y = read(3);
-        EXPECT_GT(x, kRadius);
-        EXPECT_LT(x, kRadius * 1.02);
-        EXPECT_NEAR(y, 0, 0.02 * kRadius);
-        const double exact = Sigma1(fx, stage, x, y);
-        EXPECT_NEAR(exact, scale * kP * (3 - kK), 0.05 * scale * kP * (3 - kK));
-        EXPECT_NEAR(value, exact, 0.03 * exact) << tip.toStdString();
+        const double value = read(1);
+        // The tip names the world point under the mouse, to its display precision.
+        const QPointF point = view->GetTransform().ScreenToWorldPoint(wall);
+        EXPECT_NEAR(read(2), point.x(), 1e-3);
+        EXPECT_NEAR(read(3), point.y(), 1e-3);
+        EXPECT_GT(point.x(), kRadius);
+        EXPECT_LT(point.x(), kRadius * 1.02);
+        const double exact = Sigma1(fx, stage, point.x(), point.y());
+        const double concentration = fx.setup.stageScale(stage) * kP * (3 - kK);
+        EXPECT_NEAR(exact, concentration, 0.02 * concentration);
+        // Interpolated between nodes that hold the closed form: within 0.11 % at this point.
+        EXPECT_NEAR(value, exact, 2e-3 * exact) << tip.toStdString();
     }
 }
 
