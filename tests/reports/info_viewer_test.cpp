@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -340,9 +341,21 @@ TEST_F(InfoViewerTest, PrintingPutsTheTextOnPdfPages)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    // A report of this length fills several pages, each with one-inch margins.
-    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 2);
     EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Inch), QMarginsF(1, 1, 1, 1));
+    // Read back by pdftotext: the pages hold the report's text, from its title to its end.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path("report.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000))
+        << "pdftotext (package poppler-utils) did not run";
+    ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList pages = printed.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    EXPECT_GE(pages.size(), 2);
+    for (const QString &line :
+         {QStringLiteral("Vexelo Analysis Information"), QStringLiteral("Material: Damaged rock"),
+          QStringLiteral("Number of yielded bolt elements on Stage 3: 4")})
+        EXPECT_TRUE(printed.contains(line)) << line.toStdString();
 }
 
 TEST_F(InfoViewerTest, ScrollCommandsMoveByLinesAndPages)
