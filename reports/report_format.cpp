@@ -24,7 +24,7 @@ QString ReportFormat(const char *format, std::initializer_list<ReportArg> args)
             ++p;
         if (!*p)
             break;
-        const QString spec = QString::fromLatin1(start, int(p - start + 1));
+        const QString conversionText = QString::fromLatin1(start, int(p - start + 1));
         const char conversion = *p;
         if (arg == args.end())
             continue;
@@ -34,13 +34,14 @@ QString ReportFormat(const char *format, std::initializer_list<ReportArg> args)
         case 'f':
         case 'e':
             if (value.kind == ReportArg::Double)
-                out += FormatDouble(spec, value.number);
+                out += FormatDouble(conversionText, value.number);
             break;
         case 'd':
             if (value.kind == ReportArg::Integer) {
                 char buffer[64];
                 std::snprintf(buffer, sizeof buffer,
-                              spec.toLatin1().replace('d', "lld").constData(), value.integer);
+                              conversionText.toLatin1().replace('d', "lld").constData(),
+                              value.integer);
                 out += QString::fromLatin1(buffer);
             }
             break;
