@@ -14,8 +14,11 @@ PACKAGES=(
   locales-all
   # fonts metric-compatible with the fonts the program names
   fonts-liberation2 fonts-dejavu-core
-  # outside readers that check exported files
-  libjpeg-turbo-progs
+  # outside readers that check exported files: djpeg (JPEG), emf2svg-conv (EMF), wmf2svg with
+  # the fonts it maps text to (WMF), ffprobe (AVI), Debian's python3 with ezdxf (DXF) and
+  # openpyxl (.xlsx)
+  libjpeg-turbo-progs emf2svg libwmf-bin fonts-urw-base35 ffmpeg python3 python3-ezdxf
+  python3-openpyxl
 )
 
 missing=()

@@ -325,13 +325,23 @@ bool AviWriter::AddFrame(const QImage &frame)
     if (data.isEmpty())
         return Fail(QStringLiteral("The frame could not be compressed"));
     const int64_t chunkBytes = 8 + data.size() + (data.size() % 2);
+    // Frames that do not fit are refused; the frames written so far stay and Finish completes
+    // the file with them.
     if (RiffSizeWith(chunkBytes) > m_options.riffLimit) {
-        if (m_lists.back().entries.empty())
-            return Fail(QStringLiteral("The frame is too large for an AVI file"));
-        if (int(m_lists.size()) >= m_options.maxRiffLists)
-            return Fail(QStringLiteral("The AVI file has reached its largest size"));
+        if (m_lists.back().entries.empty()) {
+            m_error = QStringLiteral("The frame is too large for an AVI file");
+            return false;
+        }
+        if (int(m_lists.size()) >= m_options.maxRiffLists) {
+            m_error = QStringLiteral("The AVI file has reached its largest size");
+            return false;
+        }
         if (!CloseRiff() || !StartRiff(false))
             return Fail(QStringLiteral("Cannot write ") + m_path);
+        if (RiffSizeWith(chunkBytes) > m_options.riffLimit) {
+            m_error = QStringLiteral("The frame is too large for an AVI file");
+            return false;
+        }
     }
     QByteArray chunk;
     AppendChunkHeader(chunk, ChunkId(m_options.codec), uint32_t(data.size()));

@@ -42,8 +42,9 @@ public:
 
     // Creates the file for frames of the size; false (with Error) when it cannot.
     bool Open(int width, int height, const AviOptions &options);
-    // Appends the picture, which must have the size given to Open; false when it cannot be
-    // written (the file then stays as it was before the frame).
+    // Appends the picture, which must have the size given to Open. False when it is refused
+    // (another size, or no room left within the format's limits: the writer stays open) or
+    // cannot be written (the file is dropped and the writer closed).
     bool AddFrame(const QImage &frame);
     // Writes the indexes and headers and gives the file its name; the writer is closed after.
     bool Finish();

@@ -81,13 +81,6 @@ void EmfWriter::AddBox(uint32_t type, const QRect &box)
     QByteArray body;
     AppendRect(body, box);
     AddRecord(type, body);
-    Grow(box);
-}
-
-void EmfWriter::Grow(const QRect &area)
-{
-    if (area.isValid())
-        m_bounds = m_bounds.isValid() ? m_bounds.united(area) : area;
 }
 
 void EmfWriter::CreatePen(uint32_t slot, uint32_t style, int width, emf::ColorRef colour)
@@ -159,7 +152,6 @@ void EmfWriter::PolyPolygon(const std::vector<std::vector<QPoint>> &polygons)
         for (const QPoint p : polygon)
             AppendPoint(body, p);
     AddRecord(emf::kPolyPolygon, body);
-    Grow(bounds);
 }
 
 void EmfWriter::PolyPolyline(const std::vector<std::vector<QPoint>> &polylines)
@@ -184,7 +176,6 @@ void EmfWriter::PolyPolyline(const std::vector<std::vector<QPoint>> &polylines)
         for (const QPoint p : line)
             AppendPoint(body, p);
     AddRecord(emf::kPolyPolyline, body);
-    Grow(bounds);
 }
 
 void EmfWriter::TextOut(QPoint reference, const QString &text, const std::vector<int> &advances)
@@ -215,7 +206,6 @@ void EmfWriter::TextOut(QPoint reference, const QString &text, const std::vector
     for (int i = 0; i < count; ++i)
         AppendLe32(body, uint32_t(i < int(advances.size()) ? advances[size_t(i)] : 0));
     AddRecord(emf::kExtTextOutW, body);
-    Grow(bounds);
 }
 
 void EmfWriter::StretchImage(const QRect &target, const QImage &source)
@@ -268,7 +258,6 @@ void EmfWriter::StretchImage(const QRect &target, const QImage &source)
     AppendLe32(body, 0);
     body.append(bits);
     AddRecord(emf::kStretchDiBits, body);
-    Grow(target);
 }
 
 void EmfWriter::IntersectClipRect(const QRect &rect)
@@ -297,10 +286,8 @@ QByteArray EmfWriter::Finish(QSize pixels, QSize himetric, double dpi,
     const uint32_t eofBytes = 20;
     AppendLe32(out, emf::kHeader);
     AppendLe32(out, headerBytes);
-    // Bounds: what was drawn, within the picture; the whole picture when nothing was.
-    const QRect picture(0, 0, width, height);
-    const QRect drawn = m_bounds.isValid() ? m_bounds.intersected(picture) : QRect();
-    AppendRect(out, drawn.isValid() ? drawn : picture);
+    // The bounds are the whole picture, so that a reader keeps its empty margins.
+    AppendRect(out, QRect(0, 0, width, height));
     AppendRect(out, QRect(QPoint(0, 0), QPoint(himetric.width(), himetric.height())));
     AppendLe32(out, emf::kSignature);
     AppendLe32(out, kEmfVersion);

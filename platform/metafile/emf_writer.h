@@ -132,11 +132,9 @@ private:
     void AddRecord(uint32_t type, const QByteArray &body);
     void AddValue(uint32_t type, uint32_t value);
     void AddBox(uint32_t type, const QRect &box);
-    void Grow(const QRect &area);
 
     QByteArray m_bytes;
     int m_records = 0;
-    QRect m_bounds;
 };
 
 } // namespace platform

@@ -1,14 +1,18 @@
 #include "platform/spreadsheet/workbook.h"
 
+#include "platform/spreadsheet/zip_rewrite.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -113,11 +117,35 @@ QString Quoted(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString ShortestNumberText(double value)
+// The shortest text that reads back as the same double.
+QByteArray ShortestNumberText(double value)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return QString::fromLatin1(buffer);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArray(buffer, result.ptr - buffer);
+}
+
+// libxlsxwriter writes numbers with 16 significant digits, which does not always give the
+// double back: the sheet's number cells get the shortest exact text instead.
+QByteArray WithExactNumbers(const QByteArray &sheet, const std::map<QString, double> &numbers)
+{
+    static const QRegularExpression cell(
+        QStringLiteral(R"re(<c r="([A-Z]+[0-9]+)"( s="[0-9]+")?><v>([^<]*)</v></c>)re"));
+    const QString text = QString::fromUtf8(sheet);
+    QString out;
+    out.reserve(text.size());
+    qsizetype last = 0;
+    for (auto it = cell.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const auto found = numbers.find(match.captured(1));
+        if (found == numbers.end())
+            continue;
+        out += QStringView(text).mid(last, match.capturedStart(3) - last);
+        out += QString::fromLatin1(ShortestNumberText(found->second));
+        last = match.capturedEnd(3);
+    }
+    out += QStringView(text).mid(last);
+    return out.toUtf8();
 }
 
 } // namespace
@@ -363,6 +391,22 @@ QString Workbook::Save(const QString &path) const
         removeTemporary();
         return QStringLiteral("Cannot write %1: %2")
             .arg(path, QString::fromUtf8(lxw_strerror(closed != LXW_NO_ERROR ? closed : failure)));
+    }
+    std::map<QString, double> numbers;
+    for (const auto &[position, cell] : m_cells)
+        if (cell.kind == CellKind::Number)
+            numbers[CellName(position.first, position.second)] = cell.number;
+    if (!numbers.empty()) {
+        const QString exactPath = temporaryPath + QStringLiteral(".exact");
+        const bool rewritten = RewriteZipEntry(
+            temporaryPath, exactPath, QStringLiteral("xl/worksheets/sheet1.xml"),
+            [&](const QByteArray &sheet) { return WithExactNumbers(sheet, numbers); });
+        removeTemporary();
+        if (!rewritten) {
+            QFile::remove(exactPath);
+            return QStringLiteral("Cannot write ") + path;
+        }
+        temporaryPath = exactPath;
     }
     if (std::rename(QFile::encodeName(temporaryPath).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData())
