@@ -167,6 +167,13 @@ bool Workbook::SetText(int row, int column, const QString &text)
     return true;
 }
 
+QString Workbook::GetText(int row, int column) const
+{
+    const auto found = m_cells.find({row, column});
+    return found != m_cells.end() && found->second.kind == CellKind::Text ? found->second.text
+                                                                        : QString();
+}
+
 bool Workbook::SetNumber(int row, int column, double value)
 {
     Cell *cell = Take(row, column);

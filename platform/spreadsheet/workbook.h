@@ -94,6 +94,8 @@ public:
     // final name and replaces an old one only when complete.
     QString Save(const QString &path) const;
 
+    // The text of a text cell; empty for any other cell.
+    QString GetText(int row, int column) const;
     int GetCellCount() const { return int(m_cells.size()); }
     int GetChartCount() const { return int(m_charts.size()); }
 
