@@ -20,10 +20,12 @@ namespace {
 std::array<uint32_t, 256> BuildIndexTable()
 {
     std::array<uint32_t, 256> table {};
-    auto rgb = [](int r, int g, int b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); };
-    const int fixed[10][3] = {{0, 0, 0},     {255, 0, 0},     {255, 255, 0}, {0, 255, 0},
-                              {0, 255, 255}, {0, 0, 255},     {255, 0, 255}, {255, 255, 255},
-                              {65, 65, 65},  {128, 128, 128}};
+    auto rgb = [](int r, int g, int b) {
+        return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
+    };
+    const int fixed[10][3]
+        = {{0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},  {0, 255, 255},
+           {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {65, 65, 65}, {128, 128, 128}};
     for (int i = 0; i < 10; ++i)
         table[size_t(i)] = rgb(fixed[i][0], fixed[i][1], fixed[i][2]);
     const int greys[6] = {51, 80, 105, 130, 190, 255};
@@ -37,12 +39,30 @@ std::array<uint32_t, 256> BuildIndexTable()
         const double f = h - std::floor(h);
         double r = 0, g = 0, b = 0;
         switch (sector) {
-        case 0: r = 1; g = f; break;
-        case 1: r = 1 - f; g = 1; break;
-        case 2: g = 1; b = f; break;
-        case 3: g = 1 - f; b = 1; break;
-        case 4: r = f; b = 1; break;
-        default: r = 1; b = 1 - f; break;
+        case 0:
+            r = 1;
+            g = f;
+            break;
+        case 1:
+            r = 1 - f;
+            g = 1;
+            break;
+        case 2:
+            g = 1;
+            b = f;
+            break;
+        case 3:
+            g = 1 - f;
+            b = 1;
+            break;
+        case 4:
+            r = f;
+            b = 1;
+            break;
+        default:
+            r = 1;
+            b = 1 - f;
+            break;
         }
         for (int level = 0; level < 5; ++level) {
             const double v = levels[level];
@@ -268,17 +288,17 @@ bool CDxfFile::WriteHeader(double xmin, double ymin, double xmax, double ymax)
 
 bool CDxfFile::WriteTables()
 {
-    static const char *const kPairs[][2] = {
-        {"  0", "SECTION"},  {"  2", "TABLES"},   {"  0", "TABLE"},      {"  2", "LTYPE"},
-        {" 70", "     1"},   {"  0", "LTYPE"},    {"  2", "CONTINUOUS"}, {" 70", "    64"},
-        {"  3", "Solid line"}, {" 72", "    65"}, {" 73", "     0"},     {" 40", "0.0"},
-        {"  0", "ENDTAB"},   {"  0", "TABLE"},    {"  2", "LAYER"},      {" 70", "     2"},
-        {"  0", "LAYER"},    {"  2", "0"},        {" 70", "     0"},     {" 62", "     7"},
-        {"  6", "CONTINUOUS"}, {"  0", "ENDTAB"}, {"  0", "TABLE"},      {"  2", "STYLE"},
-        {" 70", "     1"},   {"  0", "STYLE"},    {"  2", "STANDARD"},   {" 70", "     0"},
-        {" 40", "0.0"},      {" 41", "1.0"},      {" 50", "0.0"},        {" 71", "     0"},
-        {" 42", "0.2"},      {"  3", "txt"},      {"  4", ""},           {"  0", "ENDTAB"},
-        {"  0", "ENDSEC"}};
+    static const char *const kPairs[][2]
+        = {{"  0", "SECTION"},    {"  2", "TABLES"}, {"  0", "TABLE"},      {"  2", "LTYPE"},
+           {" 70", "     1"},     {"  0", "LTYPE"},  {"  2", "CONTINUOUS"}, {" 70", "    64"},
+           {"  3", "Solid line"}, {" 72", "    65"}, {" 73", "     0"},     {" 40", "0.0"},
+           {"  0", "ENDTAB"},     {"  0", "TABLE"},  {"  2", "LAYER"},      {" 70", "     2"},
+           {"  0", "LAYER"},      {"  2", "0"},      {" 70", "     0"},     {" 62", "     7"},
+           {"  6", "CONTINUOUS"}, {"  0", "ENDTAB"}, {"  0", "TABLE"},      {"  2", "STYLE"},
+           {" 70", "     1"},     {"  0", "STYLE"},  {"  2", "STANDARD"},   {" 70", "     0"},
+           {" 40", "0.0"},        {" 41", "1.0"},    {" 50", "0.0"},        {" 71", "     0"},
+           {" 42", "0.2"},        {"  3", "txt"},    {"  4", ""},           {"  0", "ENDTAB"},
+           {"  0", "ENDSEC"}};
     for (const auto &pair : kPairs)
         if (!Line(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1])))
             return false;
@@ -435,7 +455,9 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
             double pending = 0;
             bool closed = false;
             const bool lw = name == QLatin1String("LWPOLYLINE");
-            const int last = name == QLatin1String("ARC") ? 51 : name == QLatin1String("CIRCLE") ? 40 : -1;
+            const int last = name == QLatin1String("ARC") ? 51
+                : name == QLatin1String("CIRCLE")         ? 40
+                                                          : -1;
             int c = 0;
             QString v;
             while (pairs.Next(c, v)) {
@@ -489,8 +511,8 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
                     && end != kMissing)
                     ArcFromCentre({x, y}, radius, start, end, kChordsPerArc, points);
             } else if (x != kMissing && y != kMissing && radius != kMissing) {
-                const std::array<CGeoPoint, 3> through
-                    = {CGeoPoint(x + radius, y), CGeoPoint(x - radius, y), CGeoPoint(x + radius, y)};
+                const std::array<CGeoPoint, 3> through = {
+                    CGeoPoint(x + radius, y), CGeoPoint(x - radius, y), CGeoPoint(x + radius, y)};
                 ArcThroughThreePoints(through, 33, points);
             }
             addChords(points, layer);

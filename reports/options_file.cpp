@@ -149,11 +149,10 @@ int ModeOfCode(int code, int current)
     }
 }
 
-const int kSchemeCodes[] = {contour::kScheme16Colour,   contour::kSchemeDos,
-                            contour::kSchemeHotToCold,  contour::kSchemeColdToHot,
-                            contour::kSchemeHotSpots,   contour::kSchemePhotoE,
-                            contour::kSchemeBlackToWhite, contour::kSchemeBlackLines,
-                            contour::kSchemeKestrelix};
+const int kSchemeCodes[]
+    = {contour::kScheme16Colour,     contour::kSchemeDos,        contour::kSchemeHotToCold,
+       contour::kSchemeColdToHot,    contour::kSchemeHotSpots,   contour::kSchemePhotoE,
+       contour::kSchemeBlackToWhite, contour::kSchemeBlackLines, contour::kSchemeKestrelix};
 
 int SchemeCode(const CContourSettings &c)
 {
@@ -218,7 +217,8 @@ public:
                 return false; // the empty rest after the last line end
             const QString trimmed = line.trimmed();
             qsizetype end = 0;
-            if (end < trimmed.size() && (trimmed[0] == QLatin1Char('-') || trimmed[0] == QLatin1Char('+')))
+            if (end < trimmed.size()
+                && (trimmed[0] == QLatin1Char('-') || trimmed[0] == QLatin1Char('+')))
                 ++end;
             while (end < trimmed.size() && trimmed[end].isDigit())
                 ++end;
@@ -248,7 +248,8 @@ QString Write(const ViewOptions &options)
     QStringList lines = {QStringLiteral("*****************VEXELO OPTIONS FILE*****************"),
                          QStringLiteral("* All lines beginning with an * are treated as comments"),
                          QStringLiteral("* Unless stated otherwise the convention is 0=off, 1=on"),
-                         QStringLiteral("* File Version"), QString::number(kFileVersion),
+                         QStringLiteral("* File Version"),
+                         QString::number(kFileVersion),
                          QStringLiteral("***** DISPLAY OPTIONS *****")};
     auto flag = [&lines](const char *comment, bool on) {
         lines << QString::fromLatin1(comment) << QString::number(on ? 1 : 0);
@@ -273,9 +274,9 @@ QString Write(const ViewOptions &options)
           << QStringLiteral("* Interpolation Method (only used if color generation = 4)")
           << QStringLiteral("* 1=RGB") << QStringLiteral("* 2=HSL Acute")
           << QStringLiteral("* 3=HSL Obtuse")
-          << QString::number(c.m_interpolation == contour::kInterpolateHslAcute    ? 2
+          << QString::number(c.m_interpolation == contour::kInterpolateHslAcute        ? 2
                                  : c.m_interpolation == contour::kInterpolateHslObtuse ? 3
-                                                                                      : 1)
+                                                                                       : 1)
           << QStringLiteral("* Minimum Color, R,G,B values (each 0->255)")
           << QString::number(minimum & 0xFF) << QString::number((minimum >> 8) & 0xFF)
           << QString::number((minimum >> 16) & 0xFF)
@@ -334,9 +335,9 @@ ReadResult Read(const QString &text, const ViewOptions &options)
             c.m_num_contours = contourValues[2];
         c.m_colour_method = MethodOfCode(contourValues[3]);
         if (c.m_colour_method == contour::kMethodInterpolate)
-            c.m_interpolation = contourValues[4] == 2   ? contour::kInterpolateHslAcute
-                : contourValues[4] == 3                 ? contour::kInterpolateHslObtuse
-                                                        : contour::kInterpolateRgb;
+            c.m_interpolation = contourValues[4] == 2 ? contour::kInterpolateHslAcute
+                : contourValues[4] == 3               ? contour::kInterpolateHslObtuse
+                                                      : contour::kInterpolateRgb;
         auto colour = [&](int first) {
             auto byte = [](int v) { return QBX_Colour(std::clamp(v, 0, 255)); };
             return byte(contourValues[first]) | (byte(contourValues[first + 1]) << 8)
@@ -438,9 +439,9 @@ void LoadOptionsFile(CLumiscopeView &view, int n)
     }
     // Options files are a few hundred bytes; a larger one is not one of ours.
     const QByteArray bytes = file.read(1 << 20);
-    const ReadResult result = Read(QString::fromLatin1(bytes),
-                                   {&view.m_DisplaySettings, &view.m_ContourSettings,
-                                    &view.m_ViewItems});
+    const ReadResult result
+        = Read(QString::fromLatin1(bytes),
+               {&view.m_DisplaySettings, &view.m_ContourSettings, &view.m_ViewItems});
     if (result == ReadResult::WrongVersion) {
         QBX_MessageBox(kVersionMessage);
         return;

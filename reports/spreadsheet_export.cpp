@@ -186,8 +186,7 @@ QString CSpreadsheetExport::Finish(const QString &folder)
     return path;
 }
 
-template<typename F>
-void CSpreadsheetExport::ForEachCell(const CCellRange &range, F f)
+template<typename F> void CSpreadsheetExport::ForEachCell(const CCellRange &range, F f)
 {
     if (!range.IsValid())
         return;
@@ -201,7 +200,8 @@ namespace {
 // The row and column of a cell name such as "B7"; false for anything else.
 bool ParseCellName(const QString &name, int &row, int &column)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
     const QRegularExpressionMatch match = pattern.match(name.trimmed());
     if (!match.hasMatch())
         return false;
@@ -318,8 +318,7 @@ void CSpreadsheetExport::BeginValueBlock(const CCellRange &range)
         m_block.assign(size_t(range.GetRowCount()) * size_t(range.GetColumnCount()), 0.0);
 }
 
-void CSpreadsheetExport::BeginValueBlock(int firstRow, int firstColumn, int lastRow,
-                                         int lastColumn)
+void CSpreadsheetExport::BeginValueBlock(int firstRow, int firstColumn, int lastRow, int lastColumn)
 {
     CCellRange range;
     range.Init(firstRow, firstColumn, lastRow, lastColumn);
@@ -375,9 +374,9 @@ platform::ChartSpec CSpreadsheetExport::ChartFrame(const QString &title, const Q
 
 void CSpreadsheetExport::AddChartForCells(int firstRow, int firstColumn, int lastRow,
                                           int lastColumn, bool byRows, const QString &title,
-                                          const QString &xTitle, const QString &yTitle,
-                                          int gallery, int chartType, int legendPosition,
-                                          bool hasLegend, bool setChartType)
+                                          const QString &xTitle, const QString &yTitle, int gallery,
+                                          int chartType, int legendPosition, bool hasLegend,
+                                          bool setChartType)
 {
     CCellRange range;
     range.Init(firstRow, firstColumn, lastRow, lastColumn);
@@ -400,12 +399,12 @@ void CSpreadsheetExport::AddChart(const CCellRange &range, bool byRows, const QS
     // (or row) the categories, every other column (or row) one series.
     if (byRows) {
         for (int r = r0 + 1; r <= r1; ++r)
-            chart.series.push_back({m_book.GetText(r, c0), Block(r0, c0 + 1, r0, c1),
-                                    Block(r, c0 + 1, r, c1)});
+            chart.series.push_back(
+                {m_book.GetText(r, c0), Block(r0, c0 + 1, r0, c1), Block(r, c0 + 1, r, c1)});
     } else {
         for (int c = c0 + 1; c <= c1; ++c)
-            chart.series.push_back({m_book.GetText(r0, c), Block(r0 + 1, c0, r1, c0),
-                                    Block(r0 + 1, c, r1, c)});
+            chart.series.push_back(
+                {m_book.GetText(r0, c), Block(r0 + 1, c0, r1, c0), Block(r0 + 1, c, r1, c)});
     }
     // Further series from the column pairs that follow the first.
     const int columns = range.GetColumnCount();
@@ -417,11 +416,11 @@ void CSpreadsheetExport::AddChart(const CCellRange &range, bool byRows, const QS
     m_book.AddChart(chart);
 }
 
-void CSpreadsheetExport::PlotSeries(const std::vector<CCellRange> &ranges,
-                                    const QStringList &names, bool byRows, const QString &title,
-                                    const QString &xTitle, const QString &yTitle, int gallery,
-                                    int chartType, int legendPosition, bool hasLegend,
-                                    bool setChartType, const std::vector<int> &seriesTypes)
+void CSpreadsheetExport::PlotSeries(const std::vector<CCellRange> &ranges, const QStringList &names,
+                                    bool byRows, const QString &title, const QString &xTitle,
+                                    const QString &yTitle, int gallery, int chartType,
+                                    int legendPosition, bool hasLegend, bool setChartType,
+                                    const std::vector<int> &seriesTypes)
 {
     Q_UNUSED(seriesTypes); // one chart type for every series: the workbook writer has no mix
     if (ranges.empty() || ranges.size() != size_t(names.size()))
@@ -451,11 +450,10 @@ void CSpreadsheetExport::PlotSeries(const std::vector<CCellRange> &ranges,
                 chart.series.front().name = names[0];
             continue;
         }
-        chart.series.push_back({names[int(i)],
-                                Block(range.m_firstRow, range.m_firstColumn, range.m_lastRow,
-                                      range.m_firstColumn),
-                                Block(range.m_firstRow, range.m_lastColumn, range.m_lastRow,
-                                      range.m_lastColumn)});
+        chart.series.push_back(
+            {names[int(i)],
+             Block(range.m_firstRow, range.m_firstColumn, range.m_lastRow, range.m_firstColumn),
+             Block(range.m_firstRow, range.m_lastColumn, range.m_lastRow, range.m_lastColumn)});
     }
     if (ranges.size() >= 2)
         chart.legend = LegendOf(legendPosition, true);

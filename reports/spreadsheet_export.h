@@ -95,13 +95,13 @@ public:
                           const QString &title, const QString &xTitle, const QString &yTitle,
                           int gallery, int chartType, int legendPosition, bool hasLegend,
                           bool setChartType);
-    void AddChart(const CCellRange &range, bool byRows, const QString &title,
-                  const QString &xTitle, const QString &yTitle, int gallery, int chartType,
-                  int legendPosition, bool hasLegend, bool setChartType);
+    void AddChart(const CCellRange &range, bool byRows, const QString &title, const QString &xTitle,
+                  const QString &yTitle, int gallery, int chartType, int legendPosition,
+                  bool hasLegend, bool setChartType);
     void PlotSeries(const std::vector<CCellRange> &ranges, const QStringList &names, bool byRows,
-                    const QString &title, const QString &xTitle, const QString &yTitle,
-                    int gallery, int chartType, int legendPosition, bool hasLegend,
-                    bool setChartType, const std::vector<int> &seriesTypes = {});
+                    const QString &title, const QString &xTitle, const QString &yTitle, int gallery,
+                    int chartType, int legendPosition, bool hasLegend, bool setChartType,
+                    const std::vector<int> &seriesTypes = {});
     void SetXAxisScale(double minimum, double maximum);
     void SetYAxisScale(double minimum, double maximum);
 
@@ -109,8 +109,7 @@ public:
 
 private:
     // Applies the function to every cell of the range.
-    template<typename F>
-    void ForEachCell(const CCellRange &range, F f);
+    template<typename F> void ForEachCell(const CCellRange &range, F f);
     platform::ChartSpec ChartFrame(const QString &title, const QString &xTitle,
                                    const QString &yTitle, int gallery, int chartType,
                                    int legendPosition, bool hasLegend, bool setChartType) const;

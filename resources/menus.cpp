@@ -57,6 +57,7 @@ const std::map<int, const char *> kMenus = {
  >Print Area
   44261
  >Export
+  44130
   44162
   44418
  >Import
@@ -74,6 +75,10 @@ const std::map<int, const char *> kMenus = {
  57616
  -
  57665
+>&Edit
+ 44132
+ 44133
+ 44134
 >Query
  44025
  44026

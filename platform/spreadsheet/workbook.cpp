@@ -171,7 +171,7 @@ QString Workbook::GetText(int row, int column) const
 {
     const auto found = m_cells.find({row, column});
     return found != m_cells.end() && found->second.kind == CellKind::Text ? found->second.text
-                                                                        : QString();
+                                                                          : QString();
 }
 
 bool Workbook::SetNumber(int row, int column, double value)
