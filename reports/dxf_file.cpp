@@ -187,11 +187,22 @@ private:
     QString m_value;
 };
 
+constexpr int kCircleChords = 33;
+
 bool IsEntity(const QString &name)
 {
     return name == QLatin1String("LINE") || name == QLatin1String("POLYLINE")
         || name == QLatin1String("LWPOLYLINE") || name == QLatin1String("ARC")
         || name == QLatin1String("CIRCLE") || name == QLatin1String("POINT");
+}
+
+// The arc helpers give the n turned points followed by the end point itself: the last turned
+// point, which lies on the end point up to rounding, is dropped, leaving n chords that end
+// exactly at the end point.
+void KeepChords(CGeoPointArray &arc, int n)
+{
+    if (arc.size() == size_t(n) + 2)
+        arc.erase(arc.end() - 2);
 }
 
 bool IsMissing(const CGeoPoint &p)
@@ -379,6 +390,7 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
         }
         CGeoPointArray arc;
         ArcFromBulge(a, b, bulge, kChordsPerArc, arc);
+        KeepChords(arc, kChordsPerArc);
         addChords(arc, layer);
     };
 
@@ -420,13 +432,17 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
             if (nextVertex() != QLatin1String("VERTEX"))
                 continue; // no vertex: reading goes on after SEQEND (or ends)
             seenVertex = true;
-            const CGeoPoint first(pairs.SearchReal(10), pairs.SearchReal(20));
+            const double firstX = pairs.SearchReal(10);
+            const double firstY = pairs.SearchReal(20);
+            const CGeoPoint first(firstX, firstY);
             bulge = 0;
             QString next = nextVertex();
             if (next != QLatin1String("VERTEX"))
                 continue;
             QString vertexLayer = pairs.SearchLayer();
-            CGeoPoint previous(pairs.SearchReal(10), pairs.SearchReal(20));
+            const double secondX = pairs.SearchReal(10);
+            const double secondY = pairs.SearchReal(20);
+            CGeoPoint previous(secondX, secondY);
             addBulgeSegment(first, previous, bulge, layer);
             QString lastLayer = layer;
             for (;;) {
@@ -434,7 +450,9 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
                 next = nextVertex();
                 if (next == QLatin1String("VERTEX")) {
                     vertexLayer = pairs.SearchLayer();
-                    const CGeoPoint p(pairs.SearchReal(10), pairs.SearchReal(20));
+                    const double x = pairs.SearchReal(10);
+                    const double y = pairs.SearchReal(20);
+                    const CGeoPoint p(x, y);
                     addBulgeSegment(previous, p, bulge, vertexLayer);
                     lastLayer = vertexLayer;
                     previous = p;
@@ -477,6 +495,7 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
                             && !IsMissing(p)) {
                             CGeoPointArray arc;
                             ArcFromBulge(points.back(), p, pending, kChordsPerArc, arc);
+                            KeepChords(arc, kChordsPerArc);
                             for (size_t i = 1; i + 1 < arc.size(); ++i)
                                 points.push_back(arc[i]);
                         }
@@ -501,6 +520,7 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
                     if (pending != 0.0) {
                         CGeoPointArray arc;
                         ArcFromBulge(points.back(), points.front(), pending, kChordsPerArc, arc);
+                        KeepChords(arc, kChordsPerArc);
                         for (size_t i = 1; i + 1 < arc.size(); ++i)
                             points.push_back(arc[i]);
                     }
@@ -510,10 +530,12 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
                 if (x != kMissing && y != kMissing && radius != kMissing && start != kMissing
                     && end != kMissing)
                     ArcFromCentre({x, y}, radius, start, end, kChordsPerArc, points);
+                KeepChords(points, kChordsPerArc);
             } else if (x != kMissing && y != kMissing && radius != kMissing) {
                 const std::array<CGeoPoint, 3> through = {
                     CGeoPoint(x + radius, y), CGeoPoint(x - radius, y), CGeoPoint(x + radius, y)};
-                ArcThroughThreePoints(through, 33, points);
+                ArcThroughThreePoints(through, kCircleChords, points);
+                KeepChords(points, kCircleChords);
             }
             addChords(points, layer);
         }
