@@ -6,6 +6,7 @@
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity.h"
 #include "geometry/manager/entity_manager.h"
+#include "mesh/mesh_generator_cursor.h"
 #include "results/results_mesh.h"
 #include "shell/file_dialog.h"
 #include "shell/settings_keys.h"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int kSelectionSet = 25;
 constexpr int kNoMouseMode = 5010;
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -169,7 +163,7 @@ void ExportResultLine(CLumiscopeView &view, bool toClipboard)
     CEntityManager &manager = document->GetEntityManagerObject();
     bool prepared = false;
     {
-        WaitCursor wait;
+        CMeshWaitCursor wait;
         manager.ClearSelectionSet(kSelectionSet);
         manager.SetInSelectionSet(mesh, kSelectionSet, true);
         prepared = mesh->BuildPickedPolylineFromPicks();
@@ -188,7 +182,7 @@ void Paste(CLumiscopeView &view)
     CLumiscopeDoc *document = view.GetLumiscopeDoc();
     if (!document)
         return;
-    WaitCursor wait;
+    CMeshWaitCursor wait;
     CDxfImporter importer(document, &document->GetEntityManagerObject(), &view);
     importer.SetToClipboard(true);
     for (const QString &format : {kExchangeFormat, kCircularFormat}) {

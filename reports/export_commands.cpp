@@ -5,6 +5,7 @@
 #include "framework/app/message_box.h"
 #include "framework/draw/colour_helpers.h"
 #include "geometry/manager/entity_manager.h"
+#include "mesh/mesh_generator_cursor.h"
 #include "platform/metafile/emf_paint_device.h"
 #include "reports/avi_file_dlg.h"
 #include "reports/avi_recorder.h"
@@ -188,9 +189,8 @@ void AddRecordingFrame(CLumiscopeView &view)
     if (!recorder)
         return;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        CMeshWaitCursor wait;
         recorder->AddFrame(RenderFrame(view));
-        QApplication::restoreOverrideCursor();
     }
     QApplication::beep();
 }

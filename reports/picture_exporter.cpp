@@ -6,6 +6,7 @@
 #include "framework/settings/registry_key.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
+#include "mesh/mesh_generator_cursor.h"
 #include "platform/metafile/emf_paint_device.h"
 #include "platform/metafile/wmf_converter.h"
 #include "reports/dib.h"
@@ -28,22 +29,6 @@ const QString kFactorValue = QStringLiteral("ifactor");
 const QString kWidthValue = QStringLiteral("iwidth");
 const QString kHeightValue = QStringLiteral("iheight");
 const QString kFileTypeValue = QStringLiteral("filetype");
-
-// Shows the wait cursor for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::restoreOverrideCursor();
-    }
-};
 
 bool WriteWholeFile(const QString &path, const QByteArray &bytes)
 {
@@ -155,7 +140,7 @@ int CPictureExporter::ChooseFile()
 
 bool CPictureExporter::Export()
 {
-    WaitCursor wait;
+    CMeshWaitCursor wait;
     m_error.clear();
     switch (m_fileType) {
     case kJpeg:

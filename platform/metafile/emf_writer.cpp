@@ -44,21 +44,6 @@ void PadToFour(QByteArray &bytes)
         bytes.append('\0');
 }
 
-QRect BoundsOf(const std::vector<std::vector<QPoint>> &lists)
-{
-    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
-    for (const auto &list : lists)
-        for (const QPoint p : list) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
-    if (left > right)
-        return {};
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 } // namespace
 
 void EmfWriter::AddRecord(uint32_t type, const QByteArray &body)
@@ -132,50 +117,43 @@ void EmfWriter::CreateFont(uint32_t slot, const emf::Font &font)
 
 void EmfWriter::PolyPolygon(const std::vector<std::vector<QPoint>> &polygons)
 {
-    std::vector<std::vector<QPoint>> kept;
-    for (const auto &polygon : polygons)
-        if (polygon.size() >= 2)
-            kept.push_back(polygon);
-    if (kept.empty())
-        return;
-    const QRect bounds = BoundsOf(kept);
-    QByteArray body;
-    AppendRect(body, bounds);
-    uint32_t total = 0;
-    for (const auto &polygon : kept)
-        total += uint32_t(polygon.size());
-    AppendLe32(body, uint32_t(kept.size()));
-    AppendLe32(body, total);
-    for (const auto &polygon : kept)
-        AppendLe32(body, uint32_t(polygon.size()));
-    for (const auto &polygon : kept)
-        for (const QPoint p : polygon)
-            AppendPoint(body, p);
-    AddRecord(emf::kPolyPolygon, body);
+    AddPolyRecord(emf::kPolyPolygon, polygons);
 }
 
 void EmfWriter::PolyPolyline(const std::vector<std::vector<QPoint>> &polylines)
 {
-    std::vector<std::vector<QPoint>> kept;
-    for (const auto &line : polylines)
-        if (line.size() >= 2)
-            kept.push_back(line);
+    AddPolyRecord(emf::kPolyPolyline, polylines);
+}
+
+void EmfWriter::AddPolyRecord(uint32_t type, const std::vector<std::vector<QPoint>> &lists)
+{
+    std::vector<const std::vector<QPoint> *> kept;
+    for (const auto &list : lists)
+        if (list.size() >= 2)
+            kept.push_back(&list);
     if (kept.empty())
         return;
-    const QRect bounds = BoundsOf(kept);
-    QByteArray body;
-    AppendRect(body, bounds);
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     uint32_t total = 0;
-    for (const auto &line : kept)
-        total += uint32_t(line.size());
+    for (const auto *list : kept) {
+        total += uint32_t(list->size());
+        for (const QPoint p : *list) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+    }
+    QByteArray body;
+    AppendRect(body, QRect(QPoint(left, top), QPoint(right, bottom)));
     AppendLe32(body, uint32_t(kept.size()));
     AppendLe32(body, total);
-    for (const auto &line : kept)
-        AppendLe32(body, uint32_t(line.size()));
-    for (const auto &line : kept)
-        for (const QPoint p : line)
+    for (const auto *list : kept)
+        AppendLe32(body, uint32_t(list->size()));
+    for (const auto *list : kept)
+        for (const QPoint p : *list)
             AppendPoint(body, p);
-    AddRecord(emf::kPolyPolyline, body);
+    AddRecord(type, body);
 }
 
 void EmfWriter::TextOut(QPoint reference, const QString &text, const std::vector<int> &advances)

@@ -132,6 +132,8 @@ private:
     void AddRecord(uint32_t type, const QByteArray &body);
     void AddValue(uint32_t type, uint32_t value);
     void AddBox(uint32_t type, const QRect &box);
+    // Polygons or polylines of two points or more; nothing when there are none.
+    void AddPolyRecord(uint32_t type, const std::vector<std::vector<QPoint>> &lists);
 
     QByteArray m_bytes;
     int m_records = 0;
