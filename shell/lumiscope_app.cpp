@@ -15,6 +15,7 @@
 #include "platform/instance_channel.h"
 #include "platform/sibling_program.h"
 #include "reports/export_commands.h"
+#include "resources/command_icons.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
 #include "shell/framework_main_frame.h"
@@ -37,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -109,6 +111,8 @@ CLumiscopeApp::CLumiscopeApp()
     InstallFlowArrowPainter();
     // The export commands of the results views and the metafile picture of Edit Copy.
     exports::InstallExportServices();
+    // Pictures of standard actions from the desktop's theme, else from the installed fallback.
+    InstallIconThemeFallback();
 }
 
 CLumiscopeApp::~CLumiscopeApp()
@@ -697,8 +701,13 @@ void CLumiscopeApp::RestoreMainFramePosition(QWidget *frame)
     if (!mainFrame)
         return;
     mainFrame->showNormal();
-    if (!mainFrame->RestoreWindowState())
-        mainFrame->showMaximized();
+    if (mainFrame->RestoreWindowState())
+        return;
+    // Without a stored placement the window fills the screen: maximised where a window manager
+    // does it, and the screen's free area where none is running.
+    if (const QScreen *screen = mainFrame->screen())
+        mainFrame->setGeometry(screen->availableGeometry());
+    mainFrame->showMaximized();
 }
 
 void CLumiscopeApp::FocusCommandBox()
