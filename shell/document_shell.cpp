@@ -1,5 +1,8 @@
 #include "shell/document_shell.h"
 
+#include "charts/graph_data_dlg.h"
+#include "framework/app/list_data_array.h"
+#include "framework/app/module_dialogs.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 
@@ -10,9 +13,33 @@ QString CDocumentShell::BuildSettingsKey(int settingsId) const
     return m_app.BuildSettingsKey(settingsId);
 }
 
-bool CDocumentShell::OpenWindow(CLumiscopeDoc &, int)
+bool CDocumentShell::OpenWindow(CLumiscopeDoc &document, int windowKind)
 {
-    return false;
+    if (windowKind != CLumiscopeDoc::kChartWindow)
+        return false;
+    auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame());
+    return frame && frame->OpenNewWindowOnDocument(&document, document.GetChartType());
+}
+
+bool CDocumentShell::RunGraphDataDialog(CLumiscopeDoc &, CGraphDataRequest &request)
+{
+    CGraphDataDlg dialog(request, m_app.GetMainFrame());
+    return CGraphDataDlg::Run(dialog) == QDialog::Accepted;
+}
+
+bool CDocumentShell::RunSelectionList(const QString &title, const QString &prompt,
+                                      std::vector<std::pair<QString, bool>> &items)
+{
+    CQBX_ListDataArray list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list.Items().emplace_back(items[i].first, int(i), items[i].second);
+    if (CDoModal::selection_filter(list, title, prompt,
+                                   QStringLiteral("Select capacity envelope(s) to display:"))
+        != CDoModal::kOk)
+        return false;
+    for (std::size_t i = 0; i < items.size() && i < list.Items().size(); ++i)
+        items[i].second = list.Items()[i].checked;
+    return true;
 }
 
 bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &, int, int)

@@ -1,5 +1,7 @@
 #include "shell/results_window_factories.h"
 
+#include "charts/zivavev_view.h"
+#include "charts/zivavev_view_tarno.h"
 #include "dialogs/stage_settings_dlg.h"
 #include "dialogs/user_data_dlg.h"
 #include "document/lumiscope_doc.h"
@@ -120,18 +122,18 @@ QBX_View *CreateResultsView(QBX_Doc *document, QWidget *parent)
     return view;
 }
 
-// The chart, Info Viewer and 3-D windows show the results document in the framework's CAD view
-// until their own views exist.
-
 QBX_View *CreateChartView(QBX_Doc *document, QWidget *parent)
 {
-    return new QBX_ViewCAD(document, parent);
+    return new CZivavevView(document, parent);
 }
 
 QBX_View *CreateSlopeChartView(QBX_Doc *document, QWidget *parent)
 {
-    return new QBX_ViewCAD(document, parent);
+    return new CZivavevViewTarno(document, parent);
 }
+
+// The Info Viewer and 3-D windows show the results document in the framework's CAD view until
+// their own views exist.
 
 QBX_View *CreateInfoViewerView(QBX_Doc *document, QWidget *parent)
 {
