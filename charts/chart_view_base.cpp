@@ -257,8 +257,10 @@ void CChartViewBase::ShowContextMenu(const QPoint &globalPoint)
         }
     }
     m_menu_shown = true;
-    QAction *chosen = popup->exec(globalPoint);
-    const int id = chosen ? CommandIdOfAction(chosen) : 0;
+    int id = 0;
+    connect(popup, &QMenu::triggered, this,
+            [&id](QAction *action) { id = CommandIdOfAction(action); });
+    popup->exec(globalPoint);
     if (id != 0 && !onCommand(id) && GetDocument())
         GetDocument()->onCommand(id);
 }

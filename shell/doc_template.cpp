@@ -5,6 +5,7 @@
 #include "framework/view/view.h"
 
 #include <QMdiArea>
+#include <algorithm>
 
 CDocTemplate::CDocTemplate(int resourceId, const QString &templateText,
                            DocumentFactory makeDocument, FrameFactory makeFrame,
@@ -34,7 +35,7 @@ QBX_Doc *CDocTemplate::CreateDocument()
     return document;
 }
 
-QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area)
+QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area, bool show)
 {
     if (!document || !m_makeFrame || !m_makeView)
         return nullptr;
@@ -49,6 +50,8 @@ QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area)
         return nullptr;
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    std::erase_if(m_frames, [](const QPointer<QWidget> &made) { return made.isNull(); });
+    m_frames.emplace_back(frame);
     if (area) {
         area->addSubWindow(frame);
         // A new window takes most of the area, as windows of a multi-document frame do.
@@ -56,7 +59,8 @@ QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area)
         if (!size.isEmpty())
             frame->resize(size.width() * 3 / 4, size.height() * 3 / 4);
     }
-    frame->show();
+    if (show)
+        frame->show();
     return frame;
 }
 
@@ -77,4 +81,11 @@ bool CDocTemplate::OwnsDocument(const QBX_Doc *document) const
         if (owned.data() == document)
             return true;
     return false;
+}
+
+bool CDocTemplate::MadeFrame(const QWidget *frame) const
+{
+    return frame
+        && std::any_of(m_frames.begin(), m_frames.end(),
+                       [frame](const QPointer<QWidget> &made) { return made.data() == frame; });
 }

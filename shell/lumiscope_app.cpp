@@ -298,7 +298,7 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
     if (!frame->OnCreate())
         return nullptr;
     QMdiArea *area = frame->GetMdiArea();
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) {
+    connect(area, &QMdiArea::subWindowActivated, this, [this, area](QMdiSubWindow *) {
         if (!m_mainFrame)
             return;
         QMenu *menu = m_defaultMenu.get();
@@ -309,6 +309,11 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
                     menu = docTemplate->GetSharedMenu();
                     break;
                 }
+        // A chart window shows the menu of the template that made it.
+        for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
+            if (docTemplate && docTemplate->GetSharedMenu()
+                && docTemplate->MadeFrame(area->currentSubWindow()))
+                menu = docTemplate->GetSharedMenu();
         ShowMenuInBar(m_mainFrame->menuBar(), menu);
     });
     return frame.release();
