@@ -241,7 +241,9 @@ bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
         }
         return false;
     };
-    m_stressResults = m_strainResults = hasEntry("r01");
+    // Strains exist only when their own files do: an archive may hold stresses alone.
+    m_stressResults = hasEntry("r01");
+    m_strainResults = m_stressResults && hasEntry("u01");
     m_groundwaterResults = hasEntry("w01");
     m_groundwaterOnly = m_groundwaterResults && !m_stressResults;
     if (!m_stressResults && !m_groundwaterResults)

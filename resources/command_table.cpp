@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char *kIdProperty = "commandId";
+constexpr const char *kTextProperty = "commandText";
 
 // clang-format off
 const CommandInfo kCommands[] = {
@@ -17,8 +18,8 @@ const CommandInfo kCommands[] = {
     {33007, "Lock Zoom", "", "Lock Zoom", ""},
     {33033, "(None)", "", "(None)", ""},
     {44003, "Zoom &All", "F2", "Zoom All", "zoom-fit-best"},
-    {44004, "Zoom &Out", "F4", "Zoom Out", "zoom-out"},
-    {44005, "Zoom &In", "F5", "Zoom In", "zoom-in"},
+    {44004, "Zoom &Out", "F4; End", "Zoom Out", "zoom-out"},
+    {44005, "Zoom &In", "F5; Home", "Zoom In", "zoom-in"},
     {44006, "&Pan", "F10", "Pan", "transform-move"},
     {44007, "Zoom &Window", "", "Zoom Window", ""},
     {44008, "Zoom &Mouse", "", "Zoom Mouse", ""},
@@ -375,7 +376,7 @@ const CommandInfo kCommands[] = {
     {57609, "Print Pre&view", "", "Print Preview", "document-print-preview"},
     {57612, "Send by E-&Mail...", "", "Send by E-Mail", ""},
     {57616, "Recent File", "", "Recent File", ""},
-    {57634, "&Copy", "Ctrl+C", "Copy", "edit-copy"},
+    {57634, "&Copy", "Ctrl+C; Ctrl+Ins", "Copy", "edit-copy"},
     {57643, "&Undo", "Ctrl+Z", "Undo", "edit-undo"},
     {57644, "&Redo", "Ctrl+Y", "Redo", "edit-redo"},
     {57648, "&New Window", "", "New Window", ""},
@@ -412,30 +413,50 @@ const CommandInfo *FindCommand(int id)
     return found != table.end() && found->id == id ? &*found : nullptr;
 }
 
+QList<QKeySequence> CommandShortcuts(int id)
+{
+    const CommandInfo *info = FindCommand(id);
+    if (!info || !*info->shortcut)
+        return {};
+    return QKeySequence::listFromString(QString::fromUtf8(info->shortcut));
+}
+
+QString CommandKeyText(int id)
+{
+    QString shortest;
+    for (const QKeySequence &key : CommandShortcuts(id)) {
+        const QString text = key.toString(QKeySequence::PortableText);
+        if (shortest.isEmpty() || text.size() < shortest.size())
+            shortest = text;
+    }
+    return shortest;
+}
+
 QString CommandMenuText(int id)
 {
     const CommandInfo *info = FindCommand(id);
     if (!info)
         return {};
     QString text = QString::fromUtf8(info->text);
-    if (*info->shortcut)
-        text += QLatin1Char('\t') + QString::fromUtf8(info->shortcut);
+    const QString key = CommandKeyText(id);
+    if (!key.isEmpty())
+        text += QLatin1Char('\t') + key;
     return text;
 }
 
-QAction *CreateCommandAction(int id, QObject *parent)
+QAction *CreateCommandAction(int id, QObject *parent, bool withShortcut)
 {
     auto *action = new QAction(parent);
     action->setProperty(kIdProperty, id);
     action->setData(id);
     const CommandInfo *info = FindCommand(id);
     if (!info) {
-        action->setText(QStringLiteral("Command %1").arg(id));
+        SetCommandText(action, QStringLiteral("Command %1").arg(id));
         return action;
     }
-    action->setText(QString::fromUtf8(info->text));
-    if (*info->shortcut)
-        action->setShortcut(QKeySequence(QString::fromUtf8(info->shortcut)));
+    SetCommandText(action, QString::fromUtf8(info->text));
+    if (withShortcut)
+        action->setShortcuts(CommandShortcuts(id));
     action->setToolTip(QString::fromUtf8(info->toolTip));
     action->setStatusTip(QString::fromUtf8(info->toolTip));
     return action;
@@ -447,4 +468,20 @@ int CommandIdOfAction(const QAction *action)
         return 0;
     const QVariant id = action->property(kIdProperty);
     return id.isValid() ? id.toInt() : 0;
+}
+
+bool CommandFollowsHandlers(const QAction *action)
+{
+    return action && action->property(kTextProperty).isValid();
+}
+
+QString CommandDefaultText(const QAction *action)
+{
+    return action ? action->property(kTextProperty).toString() : QString();
+}
+
+void SetCommandText(QAction *action, const QString &text)
+{
+    action->setProperty(kTextProperty, text);
+    action->setText(text);
 }

@@ -74,7 +74,7 @@ const std::map<int, const char *> kMenus = {
  57616
  -
  57665
->Query
+>&Query
  44025
  44026
  44034
@@ -85,12 +85,12 @@ const std::map<int, const char *> kMenus = {
  44218
  44219
  44037
->Graph
+>&Graph
  44043
  44050
  44052
  44056
->Tools
+>&Tools
  >Add Tool
   44053
   44057
@@ -148,10 +148,10 @@ const std::map<int, const char *> kMenus = {
  44413
  44412
  44414
->Analysis
- >Iso-Lines
+>&Analysis
+ >Is&o-Lines
   44205
- >Show Values
+ >Show &Values
   44359
  44009
  44027
@@ -173,10 +173,10 @@ const std::map<int, const char *> kMenus = {
  44164
  44253
  57612
->Groundwater
+>Grou&ndwater
  44206
  44227
->View
+>&View
  44008
  44007
  44006
@@ -197,6 +197,9 @@ const std::map<int, const char *> kMenus = {
  44333
  44232
  44157
+ -
+ 59392
+ 59393
 >&Data
  44011
  44010
@@ -253,7 +256,7 @@ const std::map<int, const char *> kMenus = {
  44452
  44453
  44243
->&Display
+>Dis&play
  44343
  44344
  44345
@@ -377,13 +380,16 @@ const std::map<int, const char *> kMenus = {
  57616
  -
  57665
->View
+>&View
  44051 &Animate Stages
  44005
  44004
  44087
  57634
  44165
+ -
+ 59392
+ 59393
 >&Window
  57648
  57650
@@ -741,7 +747,7 @@ std::vector<int> GetMenuResourceIds()
     return ids;
 }
 
-std::unique_ptr<QMenu> BuildMenuResource(int id)
+std::unique_ptr<QMenu> BuildMenuResource(int id, const CommandActionProvider &provider)
 {
     const auto found = kMenus.find(id);
     if (found == kMenus.end())
@@ -770,10 +776,15 @@ std::unique_ptr<QMenu> BuildMenuResource(int id)
             const int command = item.left(blank < 0 ? item.size() : blank).toInt(&ok);
             if (!ok)
                 continue;
-            QAction *action = CreateCommandAction(command, parent);
-            if (blank > 0)
-                action->setText(item.mid(blank + 1));
-            parent->addAction(action);
+            QAction *action = nullptr;
+            if (blank > 0) {
+                action = CreateCommandAction(command, parent, !provider);
+                SetCommandText(action, item.mid(blank + 1));
+            } else {
+                action = provider ? provider(command) : CreateCommandAction(command, parent);
+            }
+            if (action)
+                parent->addAction(action);
         }
     }
     return menu;

@@ -16,6 +16,7 @@
 #include "platform/sibling_program.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
+#include "shell/framework_main_frame.h"
 #include "shell/mru_file_manager.h"
 #include "shell/results_view_link.h"
 #include "shell/results_window_factories.h"
@@ -360,9 +361,13 @@ void CLumiscopeApp::BuildMenus()
          true,
          {6019, 6022, 6031, 6013, 6009, 6000, 6008, 6006, 6010, 6012, 6016, 6028, 6030, 6033}},
     };
+    auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame);
+    // The menu bar's menus show the window's own actions, one per command, as its toolbars do.
+    const CommandActionProvider provider
+        = frame ? frame->GetCommandActions().Provider() : CommandActionProvider();
     const QString maintenanceTitle = settingskeys::kProgramName + QStringLiteral("Moonstrap");
     for (const Shared &entry : shared) {
-        std::unique_ptr<QMenu> menu = LoadMenuResource(entry.menuId);
+        std::unique_ptr<QMenu> menu = BuildMenuResource(entry.menuId, provider);
         if (!menu)
             continue;
         AddToolBarImages(menu.get(), entry.toolBarImages);
@@ -373,7 +378,7 @@ void CLumiscopeApp::BuildMenus()
         ConnectMenuCommands(menu.get());
         m_templates[size_t(entry.templateIndex)]->SetSharedMenu(std::move(menu));
     }
-    m_defaultMenu = LoadMenuResource(kMainFrameResource);
+    m_defaultMenu = BuildMenuResource(kMainFrameResource, provider);
     if (m_defaultMenu) {
         AddToolBarImages(m_defaultMenu.get(), {6000, 6009, 6028, 6030});
         AddPopupImages(m_defaultMenu.get());
@@ -385,59 +390,21 @@ void CLumiscopeApp::BuildMenus()
 
 void CLumiscopeApp::ConnectMenuCommands(QMenu *menu)
 {
-    if (!menu)
+    auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame);
+    if (!menu || !frame)
         return;
-    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
-        const int id = CommandIdOfAction(action);
-        if (id != 0)
-            RouteCommand(id);
-    });
+    // The lists are rebuilt before the items' states are asked for.
+    const auto rebuildLists = [this, frame](QMenu *popup) {
+        connect(popup, &QMenu::aboutToShow, this, [this, frame, popup] {
+            UpdateRecentMenus(popup);
+            frame->UpdateWindowList(popup);
+        });
+    };
+    rebuildLists(menu);
     const QList<QMenu *> popups = menu->findChildren<QMenu *>();
     for (QMenu *popup : popups)
-        connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenuItems(popup); });
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuItems(menu); });
-}
-
-bool CLumiscopeApp::RouteCommand(int id)
-{
-    if (QBX_View *view = GetActiveView()) {
-        if (view->onCommand(id))
-            return true;
-        if (QBX_Doc *document = view->GetDocument(); document && document->onCommand(id))
-            return true;
-    }
-    return onCommand(id);
-}
-
-void CLumiscopeApp::UpdateMenuItems(QMenu *menu)
-{
-    UpdateRecentMenus(menu);
-    for (QAction *action : menu->actions()) {
-        const int id = CommandIdOfAction(action);
-        if (id == 0 || action->menu())
-            continue;
-        if ((id >= kFirstRecentFile && id <= kLastRecentFile)
-            || (id >= kFirstRecentFolder && id <= kLastRecentFolder))
-            continue;
-        QBX_CommandUI command;
-        command.id = id;
-        bool handled = false;
-        if (QBX_View *view = GetActiveView()) {
-            handled = view->updateCommand(command);
-            if (!handled && view->GetDocument())
-                handled = view->GetDocument()->updateCommand(command);
-        }
-        if (!handled)
-            handled = updateCommand(command);
-        // Commands no one answers for are those of a window that is not active.
-        action->setEnabled(handled ? command.enabled : false);
-        if (command.checkable) {
-            action->setCheckable(true);
-            action->setChecked(command.checked);
-        }
-        if (command.textSet)
-            action->setText(command.text);
-    }
+        rebuildLists(popup);
+    frame->GetCommandActions().AttachMenu(menu);
 }
 
 void CLumiscopeApp::UpdateRecentMenus(QMenu *menu)
@@ -610,6 +577,12 @@ bool CLumiscopeApp::onCommand(int id)
         OnFileOpen();
         return true;
     }
+    if (id == kAppExit) {
+        // Closing the main window asks about changed drawing tools first, and may be refused.
+        if (m_mainFrame)
+            m_mainFrame->close();
+        return true;
+    }
     if (id >= kFirstRecentFile && id < kFirstRecentFile + kRecentFileCount) {
         OpenRecentFile(id - kFirstRecentFile);
         return true;
@@ -635,7 +608,13 @@ bool CLumiscopeApp::onCommand(int id)
 bool CLumiscopeApp::updateCommand(QBX_CommandUI &command)
 {
     const int id = command.id;
-    if (id == kFileOpen || id == kExampleFolder || id == kTutorialsFolder
+    if ((id >= kFirstRecentFile && id <= kLastRecentFile)
+        || (id >= kFirstRecentFolder && id <= kLastRecentFolder)) {
+        // The recent lists' items are enabled by the lists themselves.
+        command.Enable(true);
+        return true;
+    }
+    if (id == kFileOpen || id == kAppExit || id == kExampleFolder || id == kTutorialsFolder
         || id == kStressVerificationFolder || id == kGroundwaterVerificationFolder
         || id == kSlopeVerificationFolder) {
         command.Enable(true);

@@ -602,13 +602,16 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
     const QString suffix = QFileInfo(model).suffix();
     if (model.isEmpty() || suffix.isEmpty())
         return;
-    QString path = model.left(model.size() - suffix.size()) + extension;
+    const QString wanted = model.left(model.size() - suffix.size()) + extension;
+    QString path = wanted;
     // A model opened from an archive has its logs in the extracted copy.
     if (const CModelFileLocator *locator = m_pDoc->GetLocator())
-        path = locator->ResolvePath(path);
+        path = locator->ResolvePath(wanted);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QBX_MessageBox(QStringLiteral("Unable to read file:\n%1").arg(path));
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        // An archive without the log has no extracted copy: the message names the entry.
+        QBX_MessageBox(
+            QStringLiteral("Unable to read file:\n%1").arg(path.isEmpty() ? wanted : path));
         return;
     }
     while (!file.atEnd()) {

@@ -11,6 +11,7 @@
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,57 @@ const BadInput kBadInputs[] = {
      },
      false, "^Unable to open and enumerate contents of file:\r\n.*empty\\.fez$"},
 };
+
+// A model whose analysis wrote no strains, or no log, opens: strains are offered only when their
+// own files exist, and a missing log is named by the file looked for.
+TEST_F(MainRoadTest, ModelsWithoutStrainsOrLogOpenAndNameWhatIsMissing)
+{
+    struct Case
+    {
+        const char *name;
+        bool archive;
+        bool strains;
+        bool logs;
+        QString said; // the one message expected; empty for none
+    };
+    const Case cases[] = {
+        {"archive without strains", true, false, true, {}},
+        {"archive with strains", true, true, true, {}},
+        {"archive without log", true, true, false, "Unable to read file:\ntunnel.log"},
+        {"model file without log", false, true, false, "Unable to read file:\n%1/tunnel.log"},
+    };
+    StartApp();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString folder = path(c.name);
+        fixtures::FixtureBuilder builder = KirschTunnel(600).strains(c.strains).logs(c.logs);
+        if (c.archive)
+            builder.archive();
+        const auto fx = builder.write(folder);
+        ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+        QStringList warnings;
+        static QStringList *seen = nullptr;
+        seen = &warnings;
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &t) {
+                  if (seen)
+                      *seen << t;
+              });
+        CLumiscopeDoc *doc = OpenThroughFileOpen(c.archive ? fx.archiveFile : fx.modelFile);
+        QApplication::processEvents();
+        qInstallMessageHandler(previous);
+        seen = nullptr;
+        ASSERT_NE(doc, nullptr) << Said().toStdString();
+        EXPECT_EQ(doc->HasStrainFiles(), c.strains);
+        EXPECT_TRUE(warnings.filter("No file name").isEmpty()) << warnings.join("\n").toStdString();
+        const QStringList expected
+            = c.said.isEmpty() ? QStringList() : QStringList {c.said.arg(folder)};
+        EXPECT_EQ(messages.join('|').toStdString(), expected.join('|').toStdString());
+        doc->onCommand(QBX_Doc::kFileClose);
+        QApplication::processEvents();
+    }
+}
 
 TEST_F(MainRoadTest, BadInputsGiveTheirMessageAndTheProgramStaysUp)
 {

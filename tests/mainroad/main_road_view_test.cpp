@@ -22,6 +22,7 @@
 #include "pixel_probe.h"
 #include "recording_paint_device.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -167,23 +168,24 @@ protected:
     }
 
     // Chooses a quantity from the Data menu.
-    void ChooseFromMenu(int command)
-    {
-        QAction *action = MenuAction(command);
-        ASSERT_NE(action, nullptr) << command;
-        action->trigger();
-        QApplication::processEvents();
-    }
+    void ChooseFromMenu(int command) { ASSERT_TRUE(ChooseFromMenuWithMouse(command)); }
 
-    // Chooses a quantity from the toolbar's combo by its name.
+    // Chooses a quantity from the toolbar's combo by its name: a click opens the list, the arrow
+    // keys walk to the name and Return takes it.
     void ChooseFromCombo(const QString &name)
     {
         CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
         ASSERT_NE(combo, nullptr);
+        ActivateMainWindow();
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView *list = combo->view();
+        ASSERT_TRUE(list->isVisible()) << "the combo's list did not open";
         const int index = combo->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
+        for (int step = 0; step < 200 && list->currentIndex().row() != index; ++step)
+            QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(list->currentIndex().row(), index);
+        QTest::keyClick(list, Qt::Key_Return);
         QApplication::processEvents();
     }
 
@@ -209,8 +211,9 @@ protected:
                 return;
             chosen = true;
             QTimer::singleShot(0, answerDialog);
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
+            const QPoint place = menu->actionGeometry(action).center();
+            QTest::mouseMove(menu, place);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, place);
         });
         // Never left waiting on a menu or dialog the answers above did not reach.
         QTimer::singleShot(5000, [] {
@@ -231,8 +234,10 @@ protected:
     {
         CStageTabWnd *tabs = frame->GetStageTabs();
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(stage - frame->GetFirstStage());
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(stage - frame->GetFirstStage()).center());
         QApplication::processEvents();
+        ASSERT_EQ(tabs->currentIndex(), stage - frame->GetFirstStage());
     }
 
     // The screen point of a world point.
