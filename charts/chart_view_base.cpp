@@ -1,5 +1,6 @@
 #include "charts/chart_view_base.h"
 
+#include "charts/chart_properties_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/settings/registry_key.h"
@@ -28,6 +29,8 @@ enum Command : int {
     kGrayscaleMenu = 44143,
     kGrayscalePopup = 44151,
     kCloseChart = 44319,
+    kChartPropertiesPopup = 44124,
+    kChartPropertiesMenu = 44125,
     kCopy = 57634,
 };
 
@@ -280,6 +283,27 @@ void CChartViewBase::OnDraw(QPainter &painter)
     painter.restore();
 }
 
+void CChartViewBase::OnChartProperties()
+{
+    // The dialog shows and edits the real colours, also in grayscale.
+    const bool grayscale = m_grayscale;
+    if (grayscale) {
+        m_grayscale = false;
+        ApplyChartColours();
+    }
+    CChartPropertiesDlg dialog(*m_chart, m_has_legend, m_x_title_shown, m_y_title_shown,
+                               m_title_shown, this);
+    if (CChartPropertiesDlg::Run(dialog) == QDialog::Accepted) {
+        const chart::ChartModel &model = m_chart->Model();
+        m_exterior_colour = model.exterior;
+        m_interior_colour = model.interior;
+        m_background_colour = model.background;
+        SaveChartColours();
+    }
+    m_grayscale = grayscale;
+    ApplyChartColours();
+}
+
 bool CChartViewBase::onCommand(int id)
 {
     switch (id) {
@@ -318,6 +342,12 @@ bool CChartViewBase::onCommand(int id)
         ApplyChartColours();
         m_chart->SetRepaint(true);
         return true;
+    case kChartPropertiesPopup:
+        m_menu_shown = false;
+        [[fallthrough]];
+    case kChartPropertiesMenu:
+        OnChartProperties();
+        return true;
     case kCloseChart:
         for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
             if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
@@ -347,6 +377,8 @@ bool CChartViewBase::updateCommand(QBX_CommandUI &command)
     case kZoomIn:
     case kZoomOut:
     case kDone:
+    case kChartPropertiesPopup:
+    case kChartPropertiesMenu:
     case kCloseChart:
     case kCopy:
         command.Enable(true);

@@ -50,6 +50,8 @@ public:
     void StepZoom(bool in);
     void ShowContextMenu(const QPoint &globalPoint);
 
+    // The Chart Properties dialog; its colours are remembered on OK.
+    void OnChartProperties();
     void LoadChartColours();
     void SaveChartColours();
     virtual void ApplyChartColours() = 0;

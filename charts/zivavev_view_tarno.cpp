@@ -26,24 +26,11 @@ enum Command : int {
 
 constexpr chart::Colour kCriticalColour = 0x000080;
 
-CZivavevViewTarno::ExactValueRunner &Runner()
-{
-    static CZivavevViewTarno::ExactValueRunner runner;
-    return runner;
-}
-
 } // namespace
 
 CZivavevViewTarno::CZivavevViewTarno(QBX_Doc *document, QWidget *parent)
     : CChartViewBase(document, parent)
 {
-}
-
-CZivavevViewTarno::ExactValueRunner CZivavevViewTarno::SetExactValueRunner(ExactValueRunner runner)
-{
-    ExactValueRunner old = Runner();
-    Runner() = std::move(runner);
-    return old;
 }
 
 QString CZivavevViewTarno::ContextPopupName(int mouseMode) const
@@ -306,14 +293,14 @@ void CZivavevViewTarno::OnSampleExactValue()
     value.snapHorizontal = m_horizontal_sampler;
     value.snapVertical = m_vertical_sampler;
     value.locked = m_sampler_locked;
-    if (!Runner() || !Runner()(this, value))
+    if (!m_exact_value_dialog || !m_exact_value_dialog(value))
         return;
     m_sampler_x = value.x;
     m_sampler_y = value.y;
     m_sampler_shown = true;
     m_sampler_locked = value.locked;
     m_horizontal_sampler = value.snapHorizontal;
-    m_vertical_sampler = !value.snapHorizontal;
+    m_vertical_sampler = value.snapVertical;
     BuildSsrChart();
     FinishChart();
 }

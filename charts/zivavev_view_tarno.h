@@ -6,6 +6,7 @@
 #include "charts/chart_view_base.h"
 
 #include <cfloat>
+#include <functional>
 
 class CZivavevViewTarno : public CChartViewBase
 {
@@ -27,7 +28,8 @@ public:
     void ShowSsrSampler(double x, double y);
     void SetValueLabel(int index, double x, double y, double first, double second, int anchor);
     void ClearValueLabels();
-    // The dialog of Sample Exact Value; null answers cancel (tests replace it).
+    // The dialog of Sample Exact Value, given by the window that makes the view: false for
+    // Cancel. Without one the command changes nothing.
     struct ExactValue
     {
         double x = 1.0;
@@ -36,8 +38,8 @@ public:
         bool snapVertical = true;
         bool locked = false;
     };
-    using ExactValueRunner = std::function<bool(QWidget *, ExactValue &)>;
-    static ExactValueRunner SetExactValueRunner(ExactValueRunner runner);
+    using ExactValueDialog = std::function<bool(ExactValue &)>;
+    void SetExactValueDialog(ExactValueDialog dialog) { m_exact_value_dialog = std::move(dialog); }
     void OnSampleExactValue();
 
     bool IsSamplerShown() const { return m_sampler_shown; }
@@ -70,6 +72,7 @@ private:
     double m_sampler_y = DBL_MAX;
     int m_sampler_set = -1;
     int m_critical_set = -1;
+    ExactValueDialog m_exact_value_dialog;
     std::vector<chart::Colour> m_line_colours2;
     std::vector<chart::Colour> m_symbol_colours2;
 };

@@ -1,9 +1,12 @@
 // The chart windows end to end: generated models opened in the program, the charts opened from
 // the Graph menu and driven through the chart frame's menu and the chart's context menu.
+#include "charts/chart_properties_dlg.h"
 #include "charts/graph_data_dlg.h"
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
+#include "dialogs/sample_exact_value_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/view/child_frame.h"
 #include "framework/view/view_window.h"
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
@@ -13,7 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -356,4 +363,90 @@ TEST_F(ChartWindows, QueryFilePointsGraphedThroughTheGraphDataDialog)
     EXPECT_EQ(view->GetYTitleShown(), "Sigma One [MPa]");
     // No query was picked: the title lists neither items nor stages.
     EXPECT_EQ(view->windowTitle(), "Sigma 1 - Query stage ");
+}
+
+TEST_F(ChartWindows, ChartPropertiesEditsTheChartAndRemembersTheColours)
+{
+    ASSERT_NE(Open(SmallModel().loadSteps(2)), nullptr);
+    ASSERT_TRUE(Choose(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::ChartModel &model = view->GetChart()->Model();
+
+    // Cancel puts a typed title back.
+    CChartPropertiesDlg::Runner old = CChartPropertiesDlg::SetRunner([](CChartPropertiesDlg &d) {
+        auto *title = d.findChild<QLineEdit *>("16641");
+        title->setText("Step");
+        Q_EMIT title->textEdited("Step");
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Choose(44125));
+    EXPECT_EQ(model.xAxis.title, "Load Step");
+
+    // OK sets the typed limits and keeps the picked exterior colour for the next chart.
+    CChartPropertiesDlg::SetRunner([](CChartPropertiesDlg &d) {
+        d.findChild<QLineEdit *>("16642")->setText("0.5");
+        d.findChild<QLineEdit *>("16643")->setText("2.5");
+        d.SetPickerColour(16653, 0x00FF00);
+        d.accept();
+        return int(d.result());
+    });
+    ASSERT_TRUE(Choose(44125));
+    EXPECT_DOUBLE_EQ(model.xAxis.min, 0.5);
+    EXPECT_DOUBLE_EQ(model.xAxis.max, 2.5);
+    EXPECT_EQ(model.exterior, 0x00FF00u);
+
+    // A box without a number keeps the dialog open and sets nothing.
+    CChartPropertiesDlg::SetRunner([](CChartPropertiesDlg &d) {
+        d.findChild<QLineEdit *>("16647")->setText("low");
+        d.accept();
+        const int result = d.result();
+        d.reject();
+        return result;
+    });
+    ASSERT_TRUE(Choose(44125));
+    EXPECT_TRUE(messages.contains("Please, enter a numerical value"));
+    CChartPropertiesDlg::SetRunner(old);
+
+    // The next chart, opened from the results window again, has the remembered colours.
+    for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
+        if (auto *frame = qobject_cast<QBX_ChildFrame *>(window);
+            frame && !dynamic_cast<CZivavevView *>(frame->GetView()))
+            app->GetMdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    ASSERT_TRUE(Choose(44382));
+    auto *second = ActiveChart<CZivavevView>();
+    ASSERT_NE(second, view);
+    EXPECT_EQ(second->GetChart()->Model().exterior, 0x00FF00u);
+}
+
+TEST_F(ChartWindows, SampleExactValueTypesTheSamplersPosition)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Choose(44339));
+    auto *view = ActiveChart<CZivavevViewTarno>();
+    ASSERT_NE(view, nullptr);
+    const std::vector<SrfRecord> &records = doc->GetSRFList();
+    const double x = (records[0].maxTotalDisplacement + records[1].maxTotalDisplacement) / 2;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<CSampleExactValueDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answered = true;
+        // The vertical sampler snaps the vertical axis; the horizontal value is typed.
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("16710")->text(), "1");
+        EXPECT_FALSE(dialog->findChild<QLineEdit *>("16713")->isEnabled());
+        dialog->findChild<QLineEdit *>("16710")->setText(QString::number(x, 'g', 17));
+        dialog->findChild<QCheckBox *>("16709")->setChecked(true);
+        dialog->accept();
+    });
+    ASSERT_TRUE(Choose(44426));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(view->IsSamplerShown());
+    EXPECT_TRUE(view->IsSamplerLocked());
+    EXPECT_DOUBLE_EQ(view->GetSamplerX(), x);
+    EXPECT_NEAR(view->GetSamplerY(), 1.25, 1e-12);
 }
