@@ -8,6 +8,7 @@
 #include "document/lumiscope_doc.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view_window.h"
+#include "model/results_bolt.h"
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
 
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -449,4 +452,58 @@ TEST_F(ChartWindows, SampleExactValueTypesTheSamplersPosition)
     EXPECT_TRUE(view->IsSamplerLocked());
     EXPECT_DOUBLE_EQ(view->GetSamplerX(), x);
     EXPECT_NEAR(view->GetSamplerY(), 1.25, 1e-12);
+}
+
+TEST_F(ChartWindows, BoltAxialStressOfAGeneratedBoltThroughTheGraphDataDialog)
+{
+    BondedBolt bolt;
+    bolt.start = {1, 1};
+    bolt.end = {3, 3};
+    bolt.elements = 2;
+    bolt.stresses = {{10, 20}, {30, 40}};
+    FixtureBuilder builder;
+    builder.rectangle(ElementKind::Tri3, 4, 2, 20, 10).linearField().stages(2).bondedBolt(bolt);
+    CLumiscopeDoc *doc = Open(builder);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    CResultsBolt *entity = nullptr;
+    CEntityManager &manager = doc->GetEntityManagerObject();
+    for (int i = 0; i < manager.GetEntityCount(); ++i)
+        if (auto *found = dynamic_cast<CResultsBolt *>(manager.GetEntity(i)))
+            entity = found;
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->GetElementUpperBound(1), 2);
+    entity->AddToSelectionSet(24);
+    doc->SetMouseMode(5016);
+    const CGraphDataDlg::Runner old = CGraphDataDlg::SetRunner([](CGraphDataDlg &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Graph Bolt Data");
+        dialog.findChild<QComboBox *>("16172")->setCurrentIndex(1); // Axial Stress
+        dialog.GetStageList()->item(1)->setCheckState(Qt::Checked);
+        dialog.accept();
+        return int(dialog.result());
+    });
+    auto *results = dynamic_cast<QBX_ViewWindow *>(app->GetActiveResultsView());
+    EXPECT_TRUE(doc->GraphSelectedItems(1, 6011, -1, results, 0, false));
+    CGraphDataDlg::SetRunner(old);
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::ChartModel &model = view->GetChart()->Model();
+    const chart::DataGroup &data = model.groups[0];
+    EXPECT_EQ(data.sets[0].label, "Bolt 1 Stage 1");
+    EXPECT_EQ(data.sets[1].label, "Bolt 1 Stage 2");
+    for (int stage = 1; stage <= 2; ++stage) {
+        for (int k = 0; k <= 2; ++k) {
+            const CBoltElementResult r = entity->GetElementResult(stage - 1, k);
+            EXPECT_DOUBLE_EQ(data.GetX(stage - 1, k), r.distance);
+            EXPECT_DOUBLE_EQ(data.GetY(stage - 1, k), r.axialStress);
+        }
+    }
+    EXPECT_DOUBLE_EQ(data.GetY(1, 2), 40);
+    EXPECT_EQ(view->windowTitle(), "Axial Stress - Bolt 1 stages 1,2");
+    EXPECT_EQ(view->GetYTitleShown(), "Axial Stress [MPa]");
+    EXPECT_EQ(view->GetXTitleShown(), "Distance [m]");
+    // The capacity lines of the bolt's property follow the two stages' sets.
+    EXPECT_FALSE(chart::IsHole(data.GetY(3, 0)));
+    const QStringList texts = DrawnTexts(*view->GetChart());
+    EXPECT_TRUE(texts.contains("Bolt 1 Stage 2"));
+    EXPECT_TRUE(texts.contains("Axial Stress [MPa]"));
 }
