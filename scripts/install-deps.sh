@@ -14,8 +14,12 @@ PACKAGES=(
   locales-all
   # fonts metric-compatible with the fonts the program names
   fonts-liberation2 fonts-dejavu-core
-  # outside readers that check exported files
-  libjpeg-turbo-progs
+  # the icon theme of the standard actions' pictures where the desktop has none
+  breeze-icon-theme
+  # outside readers that check exported files and printed pages
+  libjpeg-turbo-progs poppler-utils
+  # the system's MIME database tool, which reads the installed model types
+  shared-mime-info
 )
 
 missing=()

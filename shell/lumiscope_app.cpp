@@ -14,6 +14,7 @@
 #include "framework/view/view.h"
 #include "platform/instance_channel.h"
 #include "platform/sibling_program.h"
+#include "resources/command_icons.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
 #include "shell/framework_main_frame.h"
@@ -36,6 +37,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -106,6 +108,8 @@ CLumiscopeApp::CLumiscopeApp()
     // view layer's styles.
     InstallSupportLabelBox();
     InstallFlowArrowPainter();
+    // Pictures of standard actions from the desktop's theme, else from the installed fallback.
+    InstallIconThemeFallback();
 }
 
 CLumiscopeApp::~CLumiscopeApp()
@@ -699,8 +703,13 @@ void CLumiscopeApp::RestoreMainFramePosition(QWidget *frame)
     if (!mainFrame)
         return;
     mainFrame->showNormal();
-    if (!mainFrame->RestoreWindowState())
-        mainFrame->showMaximized();
+    if (mainFrame->RestoreWindowState())
+        return;
+    // Without a stored placement the window fills the screen: maximised where a window manager
+    // does it, and the screen's free area where none is running.
+    if (const QScreen *screen = mainFrame->screen())
+        mainFrame->setGeometry(screen->availableGeometry());
+    mainFrame->showMaximized();
 }
 
 void CLumiscopeApp::FocusCommandBox()

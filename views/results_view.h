@@ -263,6 +263,7 @@ public:
     bool SaveToolsAndLines() override;
     void SetToolsUnchanged() override { m_bToolsModified = false; }
     bool ImportToolsFile(const QString &path) override;
+    void OnWindowActivated() override { ShowStageStatus(); }
     bool AreToolsModified() const { return m_bToolsModified; }
     // Sets the flag of every results view of the document; with notify, the views whose flag
     // changed have their frame titles redrawn.

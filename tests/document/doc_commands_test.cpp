@@ -66,6 +66,7 @@ protected:
     void SetUp() override
     {
         TempEnvironment::SetUp();
+        m_oldShell = CLumiscopeDoc::GetShell();
         CLumiscopeDoc::SetShell(&shell);
         m_oldHandler
             = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
@@ -75,7 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        CLumiscopeDoc::SetShell(nullptr);
+        CLumiscopeDoc::SetShell(m_oldShell);
         QBX_SetMessageHandler(m_oldHandler);
         TempEnvironment::TearDown();
     }
@@ -91,6 +92,7 @@ protected:
     QStringList messages;
 
 private:
+    CLumiscopeDoc::Shell *m_oldShell = nullptr;
     QBX_MessageHandler m_oldHandler;
 };
 

@@ -65,6 +65,7 @@ protected:
     {
         TempEnvironment::SetUp();
         SetTempFolderName("QuillmooreTempVexelLumiscope_6");
+        m_oldShell = CLumiscopeDoc::GetShell();
         CLumiscopeDoc::SetShell(&shell);
         m_oldFileError = SetFileErrorHandler([this](const QString &message) {
             messages << message;
@@ -88,7 +89,7 @@ protected:
     }
     void TearDown() override
     {
-        CLumiscopeDoc::SetShell(nullptr);
+        CLumiscopeDoc::SetShell(m_oldShell);
         SetFileErrorHandler(m_oldFileError);
         QBX_SetMessageHandler(m_oldMessage);
         SetTempFolderName({});
@@ -113,6 +114,7 @@ protected:
     int view = 0;
 
 private:
+    CLumiscopeDoc::Shell *m_oldShell = nullptr;
     FileErrorHandler m_oldFileError;
     QBX_MessageHandler m_oldMessage;
 };
