@@ -2,6 +2,7 @@
 
 #include "framework/app/message_box.h"
 #include "platform/chart/chart_widget.h"
+#include "tools/control_helpers.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -12,8 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <charconv>
-#include <cstdio>
+#include <cmath>
 
 namespace {
 
@@ -46,23 +46,6 @@ template<typename T> T *Named(T *widget, int id)
 {
     widget->setObjectName(QString::number(id));
     return widget;
-}
-
-QString G(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return QString::fromLatin1(text);
-}
-
-bool ParseNumber(const QString &text, double &value)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    if (bytes.isEmpty())
-        return false;
-    const char *end = bytes.constData() + bytes.size();
-    const auto [next, error] = std::from_chars(bytes.constData(), end, value);
-    return error == std::errc() && next == end && std::isfinite(value);
 }
 
 QColor ToColor(chart::Colour c)
@@ -213,10 +196,10 @@ void CChartPropertiesDlg::FillLimits()
 {
     double xMin, xMax, yMin, yMax;
     m_chart.Model().GetLimitsInUse(xMin, xMax, yMin, yMax);
-    m_xMin->setText(G(xMin));
-    m_xMax->setText(G(xMax));
-    m_yMin->setText(G(yMin));
-    m_yMax->setText(G(yMax));
+    m_xMin->setText(QString::asprintf("%g", xMin));
+    m_xMax->setText(QString::asprintf("%g", xMax));
+    m_yMin->setText(QString::asprintf("%g", yMin));
+    m_yMax->setText(QString::asprintf("%g", yMax));
 }
 
 void CChartPropertiesDlg::ApplyColours()
@@ -263,8 +246,11 @@ void CChartPropertiesDlg::RestoreDefaults()
 bool CChartPropertiesDlg::ApplyLimits()
 {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-    if (!ParseNumber(m_xMin->text(), xMin) || !ParseNumber(m_xMax->text(), xMax)
-        || !ParseNumber(m_yMin->text(), yMin) || !ParseNumber(m_yMax->text(), yMax)) {
+    const auto number = [](const QLineEdit *edit, double &value) {
+        return ParseDouble(edit->text(), value) && std::isfinite(value);
+    };
+    if (!number(m_xMin, xMin) || !number(m_xMax, xMax) || !number(m_yMin, yMin)
+        || !number(m_yMax, yMax)) {
         QBX_MessageBox(QStringLiteral("Please, enter a numerical value"));
         return false;
     }

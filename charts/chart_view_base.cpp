@@ -232,6 +232,21 @@ void CChartViewBase::StepZoom(bool in)
     m_chart->CallAction(chart::kActionEnd, kStepZoomPoint + QPoint(0, d));
 }
 
+QString CChartViewBase::ContextPopupName(int mouseMode) const
+{
+    switch (mouseMode) {
+    case mousemode::kNone:
+        return IdlePopupName();
+    case mousemode::kZoomMouse:
+    case mousemode::kPan:
+        return QStringLiteral("ZoomTools");
+    case mousemode::kZoomWindow:
+        return QStringLiteral("ZoomWindow");
+    default:
+        return {};
+    }
+}
+
 void CChartViewBase::ShowContextMenu(const QPoint &globalPoint)
 {
     if (QWidget *frame = parentWidget())

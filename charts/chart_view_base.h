@@ -66,9 +66,11 @@ public:
 protected:
     // The default mode's handling of an event; false when it does nothing.
     virtual bool OnDefaultModeMouse(int event, const QPoint &point, Qt::MouseButtons buttons);
-    // The menu resource and the name of its popup for the mouse mode (empty: none).
+    // The menu resource, the name of its popup for the mouse mode (empty: none) and the popup
+    // of the idle mode.
     virtual int ContextMenuResource() const = 0;
-    virtual QString ContextPopupName(int mouseMode) const = 0;
+    QString ContextPopupName(int mouseMode) const;
+    virtual QString IdlePopupName() const = 0;
     // Records the set colours of the first group as built.
     void CaptureSeriesColours(int count);
     // Sets the chart's header and axis titles and reads them back into the shown titles.

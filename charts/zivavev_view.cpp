@@ -31,19 +31,9 @@ chart::Colour CZivavevView::Gray(chart::Colour colour)
     return gray * 0x010101u;
 }
 
-QString CZivavevView::ContextPopupName(int mouseMode) const
+QString CZivavevView::IdlePopupName() const
 {
-    switch (mouseMode) {
-    case mousemode::kNone:
-        return QStringLiteral("Chart");
-    case mousemode::kZoomMouse:
-    case mousemode::kPan:
-        return QStringLiteral("ZoomTools");
-    case mousemode::kZoomWindow:
-        return QStringLiteral("ZoomWindow");
-    default:
-        return {};
-    }
+    return QStringLiteral("Chart");
 }
 
 void CZivavevView::OnInitialUpdate()

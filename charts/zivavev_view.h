@@ -26,7 +26,7 @@ public:
 
 protected:
     int ContextMenuResource() const override { return 6015; }
-    QString ContextPopupName(int mouseMode) const override;
+    QString IdlePopupName() const override;
 
 private:
     void ApplyBuild(const CChartBuild &build);

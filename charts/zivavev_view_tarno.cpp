@@ -33,20 +33,10 @@ CZivavevViewTarno::CZivavevViewTarno(QBX_Doc *document, QWidget *parent)
 {
 }
 
-QString CZivavevViewTarno::ContextPopupName(int mouseMode) const
+QString CZivavevViewTarno::IdlePopupName() const
 {
-    switch (mouseMode) {
-    case mousemode::kZoomMouse:
-    case mousemode::kPan:
-        return QStringLiteral("ZoomTools");
-    case mousemode::kZoomWindow:
-        return QStringLiteral("ZoomWindow");
-    case mousemode::kNone:
-        return m_chart_kind == dataid::kShearStrengthReductionChart ? QStringLiteral("Iteration")
-                                                                    : QString();
-    default:
-        return {};
-    }
+    return m_chart_kind == dataid::kShearStrengthReductionChart ? QStringLiteral("Iteration")
+                                                                : QString();
 }
 
 void CZivavevViewTarno::OnInitialUpdate()

@@ -57,7 +57,7 @@ public:
 
 protected:
     int ContextMenuResource() const override { return 6023; }
-    QString ContextPopupName(int mouseMode) const override;
+    QString IdlePopupName() const override;
     bool OnDefaultModeMouse(int event, const QPoint &point, Qt::MouseButtons buttons) override;
 
 private:

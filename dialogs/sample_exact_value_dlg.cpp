@@ -1,6 +1,7 @@
 #include "dialogs/sample_exact_value_dlg.h"
 
 #include "framework/app/message_box.h"
+#include "tools/control_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,28 +12,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 enum : int { kSpecifyValue = 0, kSnapToLine = 1 };
-
-QString G(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return QString::fromLatin1(text);
-}
-
-bool ParseNumber(const QString &text, double &value)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char *end = bytes.constData() + bytes.size();
-    const auto [next, error] = std::from_chars(bytes.constData(), end, value);
-    return !bytes.isEmpty() && error == std::errc() && next == end && std::isfinite(value);
-}
 
 QComboBox *ModeList(int id)
 {
@@ -45,7 +29,7 @@ QComboBox *ModeList(int id)
 
 QLineEdit *ValueEdit(int id, double value)
 {
-    auto *edit = new QLineEdit(G(value));
+    auto *edit = new QLineEdit(QString::asprintf("%g", value));
     edit->setObjectName(QString::number(id));
     return edit;
 }
@@ -119,7 +103,8 @@ void CSampleExactValueDlg::OnModeChange(bool horizontal)
 void CSampleExactValueDlg::accept()
 {
     double x = 0, y = 0;
-    if (!ParseNumber(m_horizontalValue->text(), x) || !ParseNumber(m_verticalValue->text(), y)) {
+    if (!ParseDouble(m_horizontalValue->text(), x) || !ParseDouble(m_verticalValue->text(), y)
+        || !std::isfinite(x) || !std::isfinite(y)) {
         QBX_MessageBox(QStringLiteral("Please, enter a numerical value"));
         return;
     }
