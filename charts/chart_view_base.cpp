@@ -117,6 +117,14 @@ void CChartViewBase::SaveChartColours()
     key.WriteColour(QStringLiteral("background_color"), m_background_colour);
 }
 
+void CChartViewBase::ApplyAreaColours()
+{
+    chart::ChartModel &model = m_chart->Model();
+    model.exterior = m_grayscale ? 0xFFFFFF : m_exterior_colour;
+    model.interior = m_grayscale ? 0xFFFFFF : m_interior_colour;
+    model.background = m_grayscale ? 0xFFFFFF : m_background_colour;
+}
+
 void CChartViewBase::CaptureSeriesColours(int count)
 {
     m_line_colours.clear();

@@ -71,6 +71,8 @@ protected:
     virtual int ContextMenuResource() const = 0;
     QString ContextPopupName(int mouseMode) const;
     virtual QString IdlePopupName() const = 0;
+    // The area colours of the mode: the remembered ones, or white in grayscale.
+    void ApplyAreaColours();
     // Records the set colours of the first group as built.
     void CaptureSeriesColours(int count);
     // Sets the chart's header and axis titles and reads them back into the shown titles.

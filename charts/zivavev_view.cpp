@@ -129,13 +129,7 @@ void CZivavevView::FinishChart()
 void CZivavevView::ApplyChartColours()
 {
     chart::ChartModel &model = m_chart->Model();
-    if (m_grayscale) {
-        model.exterior = model.interior = model.background = 0xFFFFFF;
-    } else {
-        model.exterior = m_exterior_colour;
-        model.interior = m_interior_colour;
-        model.background = m_background_colour;
-    }
+    ApplyAreaColours();
     chart::DataGroup &group = model.groups[0];
     for (std::size_t i = 0; i < m_line_colours.size() && i < group.sets.size(); ++i) {
         chart::SeriesStyle &style = group.sets[i].style;

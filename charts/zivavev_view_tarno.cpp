@@ -164,13 +164,7 @@ void CZivavevViewTarno::CaptureSecondGroupColours()
 void CZivavevViewTarno::ApplyChartColours()
 {
     chart::ChartModel &model = m_chart->Model();
-    if (m_grayscale) {
-        model.exterior = model.interior = model.background = 0xFFFFFF;
-    } else {
-        model.exterior = m_exterior_colour;
-        model.interior = m_interior_colour;
-        model.background = m_background_colour;
-    }
+    ApplyAreaColours();
     const auto apply = [this](chart::DataGroup &group, const std::vector<chart::Colour> &lines,
                               const std::vector<chart::Colour> &symbols) {
         for (std::size_t i = 0; i < lines.size() && i < group.sets.size(); ++i) {

@@ -507,3 +507,20 @@ TEST_F(ChartWindows, BoltAxialStressOfAGeneratedBoltThroughTheGraphDataDialog)
     EXPECT_TRUE(texts.contains("Bolt 1 Stage 2"));
     EXPECT_TRUE(texts.contains("Axial Stress [MPa]"));
 }
+
+TEST_F(ChartWindows, WithoutACriticalFactorNoCriticalLineIsDrawn)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.1}, 1.5));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_EQ(doc->GetCriticalSRFIndex(), -1);
+    ASSERT_TRUE(Choose(44339));
+    auto *view = ActiveChart<CZivavevViewTarno>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTitleShown(),
+              "Shear Strength Reduction - Critical SRF: unknown (all iterations converged)");
+    const chart::DataGroup &second = view->GetChart()->Model().groups[1];
+    ASSERT_EQ(second.SetCount(), 1);
+    EXPECT_TRUE(second.sets[0].label.isEmpty());
+    EXPECT_TRUE(chart::IsHole(second.GetY(0, 0)));
+    EXPECT_FALSE(DrawnTexts(*view->GetChart()).contains(" 0 "));
+}
