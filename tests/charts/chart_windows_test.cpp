@@ -524,3 +524,32 @@ TEST_F(ChartWindows, WithoutACriticalFactorNoCriticalLineIsDrawn)
     EXPECT_TRUE(chart::IsHole(second.GetY(0, 0)));
     EXPECT_FALSE(DrawnTexts(*view->GetChart()).contains(" 0 "));
 }
+
+TEST_F(ChartWindows, FontsFollowTheWindowHeightAndPrintingDrawsTheChart)
+{
+    ASSERT_NE(Open(SmallModel().loadSteps(2)), nullptr);
+    ASSERT_TRUE(Choose(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::ChartModel &model = view->GetChart()->Model();
+    view->resize(600, 300);
+    const bool startedSmall = view->HasSmallFonts();
+    view->resize(600, 150);
+    EXPECT_TRUE(view->HasSmallFonts());
+    EXPECT_EQ(model.fonts[chart::kFontAxis], "Arial,6");
+    EXPECT_EQ(model.fonts[chart::kFontHeader], "Arial,6,Bold");
+    view->resize(600, 195);
+    EXPECT_TRUE(view->HasSmallFonts());
+    view->resize(600, 300);
+    EXPECT_FALSE(view->HasSmallFonts());
+    EXPECT_EQ(model.fonts[chart::kFontAxis], "Arial,8");
+    EXPECT_FALSE(startedSmall);
+
+    // Printing into a 600 dpi page area lays the chart out as a screen window of that size.
+    RecordingPaintDevice printer(2400, 1800, 600);
+    QPainter painter(&printer);
+    view->OnDraw(painter);
+    painter.end();
+    EXPECT_TRUE(printer.texts().contains("Maximum Displacement vs. Load Step"));
+    EXPECT_TRUE(printer.texts().contains("Stage 2"));
+}
