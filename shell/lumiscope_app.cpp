@@ -346,7 +346,13 @@ QBX_View *CLumiscopeApp::GetActiveResultsView() const
 {
     QBX_View *view = GetActiveView();
     const CDocTemplate *results = GetDocTemplate(kResultsTemplate);
-    return view && results && results->OwnsDocument(view->GetDocument()) ? view : nullptr;
+    if (!view || !results || !results->OwnsDocument(view->GetDocument()))
+        return nullptr;
+    // The chart windows of a results document are no results windows.
+    QWidget *frame = view->parentWidget();
+    while (frame && !qobject_cast<QMdiSubWindow *>(frame))
+        frame = frame->parentWidget();
+    return !frame || results->MadeFrame(frame) ? view : nullptr;
 }
 
 void CLumiscopeApp::BuildMenus()

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -129,6 +130,12 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
             ASSERT_NE(OpenThroughFileOpen(fx.archiveFile), nullptr) << Said().toStdString();
         const bool handled = frame->RouteCommand(id);
         QApplication::processEvents();
+        // A command may open a window of its own (a chart): it is closed again, so that the
+        // next commands go to the model's window.
+        while (app->GetActiveView() && app->GetActiveView() != app->GetActiveResultsView()) {
+            app->GetMdiArea()->closeActiveSubWindow();
+            QApplication::processEvents();
+        }
         if (!handled && !kNotHandledYet.count(id))
             unhandled.push_back(id);
         if (handled && kNotHandledYet.count(id))
