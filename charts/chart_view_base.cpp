@@ -4,6 +4,8 @@
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/settings/registry_key.h"
+#include "reports/picture_exporter.h"
+#include "reports/spreadsheet_export.h"
 #include "resources/command_table.h"
 
 #include <QAction>
@@ -31,8 +33,18 @@ enum Command : int {
     kCloseChart = 44319,
     kChartPropertiesPopup = 44124,
     kChartPropertiesMenu = 44125,
+    kExportImageMenu = 44130,
+    kExportImagePopup = 44131,
+    kChangePlotData = 44145,
+    kPlotInExcel = 44183,
     kCopy = 57634,
 };
+
+// Excel's codes of the chart types the spreadsheet export is given.
+constexpr int kXYScatter = -4169;
+constexpr int kXYScatterLines = 74;
+// The spreadsheet style of a liner chart drawn without lines.
+constexpr int kStyleMarkersOnly = 6202;
 
 constexpr int kGraphColoursKey = 9320;
 constexpr int kSmallFontHeight = 195;
@@ -384,6 +396,16 @@ bool CChartViewBase::onCommand(int id)
     case kCopy:
         m_chart->CopyToClipboard();
         return true;
+    case kExportImageMenu:
+    case kExportImagePopup:
+        ExportWindowPicture(*this);
+        return true;
+    case kPlotInExcel:
+        OnPlotInExcel();
+        return true;
+    case kChangePlotData:
+        // The plotted data of the slope chart kinds only; this program has none to change.
+        return true;
     default:
         return QBX_View::onCommand(id);
     }
@@ -404,11 +426,59 @@ bool CChartViewBase::updateCommand(QBX_CommandUI &command)
     case kChartPropertiesMenu:
     case kCloseChart:
     case kCopy:
+    case kExportImageMenu:
+    case kExportImagePopup:
+    case kPlotInExcel:
         command.Enable(true);
+        return true;
+    case kChangePlotData:
+        command.SetCheck(false);
+        command.Enable(m_chart_kind < 9150 || m_chart_kind > 9152);
         return true;
     default:
         return QBX_View::updateCommand(command);
     }
+}
+
+void CChartViewBase::OnPlotInExcel()
+{
+    CSpreadsheetExport sheet;
+    sheet.SetShowErrors(true);
+    if (!sheet.Open())
+        return;
+    sheet.SetVisible(true);
+    const bool markersOnly = GetSpreadsheetStyle() == kStyleMarkersOnly;
+    std::vector<CCellRange> ranges;
+    QStringList names;
+    std::vector<int> types;
+    for (std::size_t k = 0; k < m_series.size(); ++k) {
+        const CChartSeries &series = m_series[k];
+        // A series whose values do not pair up ends the export with what was written so far.
+        if (series.m_x.size() != series.m_y.size())
+            return;
+        const int xColumn = 2 * int(k) + 1;
+        const int yColumn = xColumn + 1;
+        sheet.SetCellTextAt(series.m_name, 2, yColumn);
+        const int n = int(series.m_x.size());
+        for (int i = 0; i < n; ++i) {
+            sheet.SetCellNumberAt(series.m_x[std::size_t(i)], i + 3, xColumn);
+            sheet.SetCellNumberAt(series.m_y[std::size_t(i)], i + 3, yColumn);
+        }
+        if (n >= 2) {
+            CCellRange range;
+            range.Init(3, xColumn, n + 2, yColumn);
+            ranges.push_back(range);
+            names << series.m_name;
+            // One type for each charted series, so that the types stay with their series.
+            types.push_back(series.m_lines ? kXYScatterLines : kXYScatter);
+        }
+    }
+    if (!markersOnly)
+        types.clear();
+    sheet.PlotSeries(ranges, names, false, m_title_shown, m_x_title_shown, m_y_title_shown,
+                     kXYScatter, markersOnly ? kXYScatter : kXYScatterLines,
+                     CSpreadsheetExport::kLegendBottom, ranges.size() > 1, true, types);
+    sheet.SetUserControl(true);
 }
 
 void CChartViewBase::resizeEvent(QResizeEvent *event)

@@ -54,6 +54,10 @@ public:
     void OnChartProperties();
     void LoadChartColours();
     void SaveChartColours();
+    // Plot in Excel: each series' X and Y values in two columns of a new workbook, charted.
+    void OnPlotInExcel();
+    // 6202 for a liner chart drawn without lines, 6201 otherwise.
+    virtual int GetSpreadsheetStyle() const { return 6201; }
     virtual void ApplyChartColours() = 0;
 
     // Prints the chart into the painter's window as a screen window of the printed size would

@@ -20,7 +20,7 @@ public:
     void ApplyChartColours() override;
 
     QString GetTitleSuffix() const { return m_title_suffix; }
-    int GetSpreadsheetStyle() const { return m_spreadsheet_style; }
+    int GetSpreadsheetStyle() const override { return m_spreadsheet_style; }
     // The gray of a colour 0x00BBGGRR in all three channels.
     static chart::Colour Gray(chart::Colour colour);
 

@@ -9,8 +9,11 @@
 #include "framework/view/child_frame.h"
 #include "framework/view/view_window.h"
 #include "model/results_bolt.h"
+#include "platform/spreadsheet/workbook.h"
+#include "reports/image_save_dialog.h"
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
+#include "support/outside_reader.h"
 
 #include "main_road_support.h"
 #include "recording_paint_device.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -552,4 +556,80 @@ TEST_F(ChartWindows, FontsFollowTheWindowHeightAndPrintingDrawsTheChart)
     painter.end();
     EXPECT_TRUE(printer.texts().contains("Maximum Displacement vs. Load Step"));
     EXPECT_TRUE(printer.texts().contains("Stage 2"));
+}
+
+TEST_F(ChartWindows, PlotInExcelWritesEachStageInTwoColumnsAndChartsThem)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    CLumiscopeDoc *doc = Open(SmallModel().stages(3).loadSteps(3));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    ASSERT_NE(ActiveChart<CZivavevView>(), nullptr);
+    QStringList opened;
+    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
+        opened << file;
+        return true;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183));
+    platform::SetDesktopOpener(old);
+    ASSERT_EQ(opened.size(), 1) << Said().toStdString();
+
+    const testsupport::ToolRun run = testsupport::RunPython(R"py(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+for row in sheet.iter_rows(min_row=1, max_row=5, max_col=7):
+    print('|'.join('' if c.value is None else repr(c.value) for c in row))
+chart = sheet._charts[0]
+print(chart.tagname, len(chart.series), chart.legend.position if chart.legend else None)
+for s in chart.series:
+    print(s.tx.v, s.xVal.numRef.f, s.yVal.numRef.f)
+)py",
+                                                            {opened[0]});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList lines = run.output.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 9) << run.output.toStdString();
+    const std::vector<LoadStepRecord> &steps = doc->GetLoadSteps();
+    ASSERT_EQ(steps.size(), 9u);
+    EXPECT_EQ(lines[0], "||||||");
+    EXPECT_EQ(lines[1], "|'Stage 1'||'Stage 2'||'Stage 3'|");
+    // Load step j of a stage against its largest displacement, every digit kept.
+    for (int row = 0; row < 3; ++row) {
+        const QStringList got = lines[2 + row].split('|');
+        ASSERT_EQ(got.size(), 7) << lines[2 + row].toStdString();
+        for (int stage = 0; stage < 3; ++stage) {
+            EXPECT_EQ(got[2 * stage].toDouble(), row + 1);
+            EXPECT_EQ(got[2 * stage + 1].toDouble(), steps[stage * 3 + row].maxDisplacement)
+                << stage << ' ' << row;
+        }
+    }
+    EXPECT_EQ(lines[5].toStdString(), "scatterChart 3 b");
+    EXPECT_EQ(lines[6].toStdString(), "Stage 1 Sheet1!$A$3:$A$5 Sheet1!$B$3:$B$5");
+    EXPECT_EQ(lines[8].toStdString(), "Stage 3 Sheet1!$E$3:$E$5 Sheet1!$F$3:$F$5");
+}
+
+TEST_F(ChartWindows, ExportImageWritesTheChartAtTheChosenSize)
+{
+    ASSERT_NE(Open(SmallModel().loadSteps(2)), nullptr);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const QSize window = view->size();
+    const QString file = path("chart.bmp");
+    mainroad::AnswerModal([&] { ChooseFromMenuWithMouse(44130); },
+                          [&](QWidget *widget) {
+                              auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                              ASSERT_NE(dialog, nullptr);
+                              auto *factors = dialog->findChild<QComboBox *>("16067");
+                              ASSERT_NE(factors, nullptr);
+                              factors->setCurrentIndex(1);
+                              Q_EMIT factors->activated(1);
+                              dialog->selectFile(file);
+                              static_cast<QDialog *>(dialog)->accept();
+                          });
+    const QImage picture(file);
+    ASSERT_FALSE(picture.isNull()) << Said().toStdString();
+    EXPECT_EQ(picture.size(), window * 2);
+    // The chart is drawn over the whole picture: its exterior colour fills the corner.
+    EXPECT_EQ(picture.pixel(1, 1) & 0xFFFFFF, 0xA6CAF0u);
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
 }
