@@ -255,15 +255,34 @@ bool CPictureExporter::WriteWmf()
     return true;
 }
 
-void ExportViewPicture(CLumiscopeView &view)
+namespace {
+
+// Runs the Save dialog over the remembered settings and remembers the choice; false when nothing
+// is to be exported.
+bool ChooseExport(CPictureExporter &exporter)
 {
-    CPictureExporter exporter(&view);
     exporter.SetSettingsKey(
         settingskeys::SettingsKeyFor(settingskeys::kImageDlg, settingskeys::ProgramRootKey()));
     exporter.LoadSettings();
     if (exporter.ChooseFile() == CPictureExporter::kNone)
-        return;
+        return false;
     exporter.SaveSettings();
+    return true;
+}
+
+void ReportExportFailure(const CPictureExporter &exporter)
+{
+    QBX_MessageBox(QStringLiteral("Unable to export the picture %1\n%2")
+                       .arg(exporter.m_path, exporter.GetError()));
+}
+
+} // namespace
+
+void ExportViewPicture(CLumiscopeView &view)
+{
+    CPictureExporter exporter(&view);
+    if (!ChooseExport(exporter))
+        return;
 
     // The window's transform draws the picture: same world window, more pixels.
     CViewTransform &transform = view.GetTransform();
@@ -280,22 +299,16 @@ void ExportViewPicture(CLumiscopeView &view)
     transform.RestoreViewState();
     view.Invalidate(true);
     if (!written)
-        QBX_MessageBox(QStringLiteral("Unable to export the picture %1\n%2")
-                           .arg(exporter.m_path, exporter.GetError()));
+        ReportExportFailure(exporter);
 }
 
 void ExportWindowPicture(QBX_View &view)
 {
     CPictureExporter exporter(&view);
-    exporter.SetSettingsKey(
-        settingskeys::SettingsKeyFor(settingskeys::kImageDlg, settingskeys::ProgramRootKey()));
-    exporter.LoadSettings();
-    if (exporter.ChooseFile() == CPictureExporter::kNone)
+    if (!ChooseExport(exporter))
         return;
     const bool written = exporter.Export();
-    exporter.SaveSettings();
     view.update();
     if (!written)
-        QBX_MessageBox(QStringLiteral("Unable to export the picture %1\n%2")
-                           .arg(exporter.m_path, exporter.GetError()));
+        ReportExportFailure(exporter);
 }
