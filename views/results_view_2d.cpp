@@ -15,6 +15,7 @@
 #include "model/model_record.h"
 #include "model/model_view_data.h"
 #include "model/traction_group.h"
+#include "platform/file_access.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
@@ -606,8 +607,8 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
     // A model opened from an archive has its logs in the extracted copy.
     if (const CModelFileLocator *locator = m_pDoc->GetLocator())
         path = locator->ResolvePath(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenRegularFile(file, path)) {
         QBX_MessageBox(QStringLiteral("Unable to read file:\n%1").arg(path));
         return;
     }
