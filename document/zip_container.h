@@ -19,7 +19,7 @@ public:
     static constexpr uint64_t kMaxCompressionRatio = 1000;
     // All that one container extracts stays below this allowance plus kMaxTotalCompressionRatio
     // times the archive's size: far more than text results ever unpack to.
-    static constexpr uint64_t kUnpackedAllowance = uint64_t(64) << 20;
+    static constexpr uint64_t kUnpackedAllowance = uint64_t(16) << 20;
     static constexpr uint64_t kMaxTotalCompressionRatio = 100;
 
     // extractFolder: the private folder that receives the extracted files (it must exist).

@@ -481,7 +481,7 @@ void CLumiscopeView::ReadSideFiles()
     // Cleared first: whatever the files hold, they are not read again for another window.
     m_pDoc->SetSideFilesPending(false);
     const QString tools = GetToolsFilePath();
-    if (!tools.isEmpty() && QFileInfo::exists(tools))
+    if (!tools.isEmpty() && platform::StatFile(tools).exists)
         m_pDoc->ImportToolsFile(this, tools);
     CResultsMesh *mesh = GetResultsMesh();
     const QString lines = GetLinesFilePath();
@@ -605,8 +605,11 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
         return;
     QString path = model.left(model.size() - suffix.size()) + extension;
     // A model opened from an archive has its logs in the extracted copy.
-    if (const CModelFileLocator *locator = m_pDoc->GetLocator())
-        path = locator->ResolvePath(path);
+    // A log the archive lacks (or that cannot be extracted) is named by its entry.
+    if (const CModelFileLocator *locator = m_pDoc->GetLocator()) {
+        const QString extracted = locator->ResolvePath(path);
+        path = extracted.isEmpty() ? path : extracted;
+    }
     QFile file;
     if (!platform::OpenRegularFile(file, path)) {
         QBX_MessageBox(QStringLiteral("Unable to read file:\n%1").arg(path));
