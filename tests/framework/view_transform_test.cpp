@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -57,6 +58,21 @@ TEST(ViewTransformTest, ZeroSizesAreIgnored)
     t.SetWorldSize(0, 10);
     t.SetWorldSize(10, 0);
     EXPECT_EQ(t.GetWorldSize(), QPointF(100, 50));
+}
+
+// A window whose extent overflows a double (a model from -1e308 to 1e308) or that is no number
+// leaves the view as it was, so that no mapping becomes infinite or NaN.
+TEST(ViewTransformTest, WindowsThatOverflowAreIgnored)
+{
+    CViewTransform t;
+    FakeViewWindow window;
+    SetUpView(t, window);
+    t.SetWorldWindow(-1e308, 0, 1e308, 10);
+    t.SetWorldWindow(0, -DBL_MAX, 10, DBL_MAX);
+    t.SetWorldWindow(NAN, 0, 10, 10);
+    t.SetWorldSize(INFINITY, 10);
+    ExpectWindow(t, 0, 50, 100, 0);
+    EXPECT_EQ(t.WorldToScreen(50, 25), QPoint(100, 50));
 }
 
 struct MappingCase
