@@ -1,7 +1,8 @@
-// Hostile inputs through the program's own ways in: File Open, the command line, the settings
-// file and the side files beside a model. Each ends in a message that says what is wrong (naming
-// the file, and the line where one is to blame) or opens as it should; none crashes, hangs or
-// takes memory without bound, and the program stays up with the inputs left as they were.
+// Hostile inputs through the program's own ways in beyond the bad models of the open test:
+// archives, stage files, the side files beside a model, the settings file and the command line.
+// Each ends in a message that says what is wrong (naming the file, and the line where one is to
+// blame) or opens as it should; none crashes, hangs or takes memory without bound, and the program
+// stays up with the inputs left as they were.
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
@@ -38,38 +39,6 @@ using namespace mainroad;
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Rewrites the file, keeping its modification time, so that results stay newer than a model.
-void RewriteKeepingDate(const QString &path, const QByteArray &bytes)
-{
-    const QDateTime modified = QFileInfo(path).lastModified();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    file.close();
-    QFile dated(path);
-    ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(dated.setFileTime(modified, QFileDevice::FileModificationTime));
-}
-
-// The regular files below a folder with their bytes: pipes and devices are never opened.
-std::map<QString, QByteArray> RegularFiles(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (platform::StatFile(file).regular)
-            files[file] = ReadAll(file);
-    }
-    return files;
-}
-
 qint64 FolderBytes(const QString &folder)
 {
     qint64 total = 0;
@@ -77,140 +46,6 @@ qint64 FolderBytes(const QString &folder)
     while (it.hasNext())
         total += QFileInfo(it.next()).size();
     return total;
-}
-
-fixtures::FixtureResult SmallTunnel(const QString &folder,
-                                    fixtures::FixtureBuilder builder = KirschTunnel(600))
-{
-    const auto fx = builder.write(folder);
-    EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-    return fx;
-}
-
-// A model made from a good one by changing its text (dated as before).
-QString EditedModel(const QString &folder, const std::function<QByteArray(QByteArray)> &edit)
-{
-    const auto fx = SmallTunnel(folder);
-    RewriteKeepingDate(fx.modelFile, edit(ReadAll(fx.modelFile)));
-    return fx.modelFile;
-}
-
-struct BadModel
-{
-    const char *name;
-    // Writes the input below the folder and returns the path File Open is given.
-    std::function<QString(const QString &folder)> make;
-    // The one message box the open must show.
-    const char *said;
-};
-
-const BadModel kBadModels[] = {
-    {"model that is a link to /dev/zero",
-     [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/zero.fea";
-         EXPECT_TRUE(QFile::link("/dev/zero", model));
-         return model;
-     },
-     "^Unable to open input file: .*/zero\\.fea\nIt is not a regular file"},
-    {"pipe named like a model",
-     [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/m.fea";
-         EXPECT_EQ(::mkfifo(QFile::encodeName(model).constData(), 0600), 0);
-         return model;
-     },
-     "^Unable to open input file: .*/m\\.fea\nIt is not a regular file"},
-    {"model of one endless line",
-     [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/endless.fea";
-         QFile file(model);
-         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-         file.write("model description:");
-         // Sparse: the zeros cost no disk.
-         EXPECT_TRUE(file.resize(qint64(80) << 20));
-         return model;
-     },
-     "^Unable to open input file: .*/endless\\.fea\nLine 1 of .*/endless\\.fea is longer than 64 "
-     "MB; the file is not read\\.$"},
-    {"empty model",
-     [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/empty.fea";
-         QFile(model).open(QIODevice::WriteOnly);
-         return model;
-     },
-     "^Unable to open input file: .*/empty\\.fea\nThe file is empty\\.$"},
-    {"model whose lines end in CR alone",
-     [](const QString &folder) {
-         return EditedModel(folder, [](QByteArray text) { return text.replace("\r\n", "\r"); });
-     },
-     "^Unable to open input file: .*/tunnel\\.fea\nNo line gives the number of stages "
-     "\\(\"stages:\"\\)\\. Its lines end in a carriage return alone \\(CR\\); only LF or CR LF end "
-     "a line\\.$"},
-    {"0x1A inside the node list",
-     [](const QString &folder) {
-         return EditedModel(folder, [](QByteArray text) {
-             const qsizetype nodes = text.indexOf("\nnodes:");
-             return text.insert(text.indexOf('\n', nodes + 20) + 1, '\x1a');
-         });
-     },
-     "^Unable to open input file: .*/tunnel\\.fea\nNo element line of 3, 4, 6 or 8 nodes "
-     "follows an \"elements:\" line\\. A 0x1A byte ends the file at line \\d+\\.$"},
-    {"stage count out of range",
-     [](const QString &folder) {
-         return EditedModel(
-             folder, [](QByteArray text) { return text.replace("stages: 3", "stages: 306"); });
-     },
-     "^Unable to open input file: .*/tunnel\\.fea\nLine \\d+: the number of stages \"306\" is not "
-     "a whole number from 1 to 305\\.$"},
-    {"infinite node coordinate",
-     [](const QString &folder) {
-         return EditedModel(folder, [](QByteArray text) {
-             const qsizetype x = text.indexOf(" x: ", text.indexOf("\nnodes:")) + 4;
-             return text.replace(x, text.indexOf(' ', x) - x, "inf");
-         });
-     },
-     "^Line \\d+ of the model file: the node coordinates x: inf y: .* are not finite numbers$"},
-    {"node coordinate beyond a double",
-     [](const QString &folder) {
-         return EditedModel(folder, [](QByteArray text) {
-             const qsizetype y = text.indexOf(" y: ", text.indexOf("\nnodes:")) + 4;
-             return text.replace(y, text.indexOf('\r', y) - y, "-1e999");
-         });
-     },
-     "^Line \\d+ of the model file: the node coordinates x: .* y: -1e999 are not finite "
-     "numbers$"},
-};
-
-TEST_F(MainRoadTest, HostileModelsEndInTheirReasonAndTheProgramStaysUp)
-{
-    StartApp();
-    for (const BadModel &input : kBadModels) {
-        SCOPED_TRACE(input.name);
-        const QString folder = path(QString::fromLatin1(input.name).replace(' ', '_'));
-        const QString file = input.make(folder);
-        const auto before = RegularFiles(folder);
-        messages.clear();
-        fileErrors.clear();
-
-        EXPECT_EQ(OpenThroughFileOpen(file), nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(messages.size(), 1) << Said().toStdString();
-        EXPECT_TRUE(fileErrors.isEmpty()) << Said().toStdString();
-        EXPECT_TRUE(
-            QRegularExpression(QString::fromLatin1(input.said)).match(messages[0]).hasMatch())
-            << messages[0].toStdString();
-        EXPECT_EQ(FrameCount(), 0);
-        EXPECT_TRUE(QDir(GetTempFolder())
-                        .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
-                        .isEmpty());
-        EXPECT_EQ(RegularFiles(folder), before);
-    }
-    const auto fx = SmallTunnel(path("good"));
-    messages.clear();
-    EXPECT_NE(OpenThroughFileOpen(fx.modelFile), nullptr) << Said().toStdString();
 }
 
 // Coordinates a double holds but whose extents do not: the model opens and its window paints.
@@ -242,8 +77,8 @@ TEST_F(MainRoadTest, ArchivesOpenExtractingOnlyWhatIsReadAndBoundingTheRest)
 {
     const QString longFolder = QString(1500, QLatin1Char('d')) + QLatin1Char('/');
     const auto inFolder = SmallTunnel(
-        path("folder"), KirschTunnel(600).archive().archiveEntryPrefix("sub/" + longFolder));
-    const auto fx = SmallTunnel(path("plain"));
+        KirschTunnel(600).archive().archiveEntryPrefix("sub/" + longFolder), path("folder"));
+    const auto fx = SmallTunnel(KirschTunnel(600), path("plain"));
     const QString zeros = path("zeros.bin");
     {
         QFile file(zeros);
@@ -321,7 +156,8 @@ TEST_F(MainRoadTest, StageFilesWithoutRecordsOrBelowTheFirstNodeAreNamed)
     StartApp();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto fx = SmallTunnel(path(QString::fromLatin1(c.name).replace(' ', '_')));
+        const auto fx
+            = SmallTunnel(KirschTunnel(600), path(QString::fromLatin1(c.name).replace(' ', '_')));
         QFile stage(fx.stressFiles[1]);
         ASSERT_TRUE(stage.open(QIODevice::ReadOnly));
         const QByteArray text = c.edit(stage.readAll());
@@ -348,7 +184,7 @@ TEST_F(MainRoadTest, StageFilesWithoutRecordsOrBelowTheFirstNodeAreNamed)
 // pass (a pass per vertex would take hours).
 TEST_F(MainRoadTest, LargeSideFilesAreReadInProportionToWhatTheyDraw)
 {
-    const auto fx = SmallTunnel(path("sides"));
+    const auto fx = SmallTunnel(KirschTunnel(600), path("sides"));
     const QString base = fx.modelFile.left(fx.modelFile.size() - 3);
     {
         QFile lines(base + "klf");
@@ -456,7 +292,7 @@ TEST_F(MainRoadTest, WindowPlacementsNoScreenCanShowArePassedOver)
 // system as they came.
 TEST_F(MainRoadTest, ModelWhoseNameIsNotUtf8OpensFromTheCommandLine)
 {
-    const auto fx = SmallTunnel(path("bytes"));
+    const auto fx = SmallTunnel(KirschTunnel(600), path("bytes"));
     const QByteArray folder = QFile::encodeName(fx.folder);
     QList<QByteArray> renamed;
     for (const QString &file : fx.files) {

@@ -18,6 +18,8 @@
 #include <QMdiArea>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,32 +101,6 @@ struct BadInput
     const char *said;
 };
 
-fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder)
-{
-    const auto fx = builder.write(folder);
-    EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-    return fx;
-}
-
-// Rewrites the file, keeping its modification time.
-bool RewriteKeepingDate(const QString &path, const QByteArray &bytes)
-{
-    const QDateTime modified = QFileInfo(path).lastModified();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return false;
-    file.close();
-    QFile dated(path);
-    return dated.open(QIODevice::ReadWrite)
-        && dated.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const BadInput kBadInputs[] = {
     {"truncated model",
      [](const QString &folder) {
@@ -156,6 +132,89 @@ const BadInput kBadInputs[] = {
          return archive;
      },
      false, "^Unable to open and enumerate contents of file:\r\n.*empty\\.fez$"},
+    {"model that is a link to /dev/zero",
+     [](const QString &folder) {
+         QDir().mkpath(folder);
+         const QString model = folder + "/zero.fea";
+         EXPECT_TRUE(QFile::link("/dev/zero", model));
+         return model;
+     },
+     true, "^Unable to open input file: .*/zero\\.fea\nIt is not a regular file"},
+    {"pipe named like a model",
+     [](const QString &folder) {
+         QDir().mkpath(folder);
+         const QString model = folder + "/m.fea";
+         EXPECT_EQ(::mkfifo(QFile::encodeName(model).constData(), 0600), 0);
+         return model;
+     },
+     true, "^Unable to open input file: .*/m\\.fea\nIt is not a regular file"},
+    {"model of one endless line",
+     [](const QString &folder) {
+         QDir().mkpath(folder);
+         const QString model = folder + "/endless.fea";
+         QFile file(model);
+         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("model description:");
+         // Sparse: the zeros cost no disk.
+         EXPECT_TRUE(file.resize(qint64(80) << 20));
+         return model;
+     },
+     true,
+     "^Unable to open input file: .*/endless\\.fea\nLine 1 of .*/endless\\.fea is longer than 64 "
+     "MB; the file is not read\\.$"},
+    {"empty model",
+     [](const QString &folder) {
+         QDir().mkpath(folder);
+         const QString model = folder + "/empty.fea";
+         QFile(model).open(QIODevice::WriteOnly);
+         return model;
+     },
+     true, "^Unable to open input file: .*/empty\\.fea\nThe file is empty\\.$"},
+    {"model whose lines end in CR alone",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) { return text.replace("\r\n", "\r"); });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nNo line gives the number of stages "
+     "\\(\"stages:\"\\)\\. Its lines end in a carriage return alone \\(CR\\); only LF or CR LF end "
+     "a line\\.$"},
+    {"0x1A inside the node list",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             const qsizetype nodes = text.indexOf("\nnodes:");
+             return text.insert(text.indexOf('\n', nodes + 20) + 1, '\x1a');
+         });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nNo element line of 3, 4, 6 or 8 nodes "
+     "follows an \"elements:\" line\\. A 0x1A byte ends the file at line \\d+\\.$"},
+    {"stage count out of range",
+     [](const QString &folder) {
+         return EditedModel(
+             folder, [](QByteArray text) { return text.replace("stages: 3", "stages: 306"); });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nLine \\d+: the number of stages \"306\" is not "
+     "a whole number from 1 to 305\\.$"},
+    {"infinite node coordinate",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             const qsizetype x = text.indexOf(" x: ", text.indexOf("\nnodes:")) + 4;
+             return text.replace(x, text.indexOf(' ', x) - x, "inf");
+         });
+     },
+     true,
+     "^Line \\d+ of the model file: the node coordinates x: inf y: .* are not finite numbers$"},
+    {"node coordinate beyond a double",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             const qsizetype y = text.indexOf(" y: ", text.indexOf("\nnodes:")) + 4;
+             return text.replace(y, text.indexOf('\r', y) - y, "-1e999");
+         });
+     },
+     true,
+     "^Line \\d+ of the model file: the node coordinates x: .* y: -1e999 are not finite "
+     "numbers$"},
 };
 
 TEST_F(MainRoadTest, BadInputsGiveTheirMessageAndTheProgramStaysUp)
