@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -303,6 +304,27 @@ TEST(ViewTransformTest, PickingUsesSixAndTwelvePixelTolerances)
     EXPECT_FALSE(t.ArePointsNear({25, 30}, {31, 30}));
     EXPECT_NEAR(t.GetPickTolerance(), std::hypot(6, 6), 1e-12);
     EXPECT_EQ(t.PixelsToWorldLength(10), 5);
+}
+
+TEST(ViewTransformTest, PickingAtTheEdgeOfThePixelRangeKeepsItsBoxTheRightWayRound)
+{
+    // A point far outside the view maps to the last pixel of the int range.
+    CViewTransform t;
+    FakeViewWindow window;
+    SetUpView(t, window);
+    for (const QPoint p : {QPoint(INT_MAX, INT_MAX), QPoint(INT_MIN, INT_MIN)}) {
+        const QBX_PixelRect rect = t.GetPickRect(p);
+        EXPECT_LE(rect.left, p.x());
+        EXPECT_GE(rect.right, p.x());
+        EXPECT_LE(rect.top, p.y());
+        EXPECT_GE(rect.bottom, p.y());
+        QPointF a, b;
+        t.GetPickWindow(p, a, b);
+        EXPECT_DOUBLE_EQ(b.x() - a.x(), 6);
+        const QBX_WorldRect box = t.GetWorldPickBox(p.x(), p.y());
+        EXPECT_DOUBLE_EQ(box.right - box.left, 6);
+        EXPECT_DOUBLE_EQ(box.top - box.bottom, 6);
+    }
 }
 
 TEST(ViewTransformTest, BoxTestsIncludeTheBorders)
