@@ -265,7 +265,9 @@ public:
         m_buffer.putInt(-1);
         write();
         m_cacheOk = m_cacheOk && m_cache.BeginSection(cachesection::kMaxNumNodes);
-        m_buffer.putInt(maxNode + 1);
+        // The count of nodes up to the largest number; a number no count above it fits keeps
+        // the largest count.
+        m_buffer.putInt(std::int32_t(std::min<qint64>(qint64(maxNode) + 1, INT32_MAX)));
         write();
     }
 
