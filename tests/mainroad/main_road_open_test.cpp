@@ -99,6 +99,13 @@ TEST_F(MainRoadTest, ExampleTunnelOpensThroughFileOpenWithItsStagesAndFields)
     EXPECT_EQ(SnapshotFolder(path("example")), before);
 }
 
+// The path of a file named name in folder, which is made when missing.
+QString PathIn(const QString &folder, const char *name)
+{
+    QDir().mkpath(folder);
+    return folder + '/' + name;
+}
+
 // One kind of bad input: how it is made from a good model and what the program says.
 struct BadInput
 {
@@ -136,32 +143,28 @@ const BadInput kBadInputs[] = {
      false, "^Results were not found in:\r\n.*tunnel\\.fez\r\n\r\nYou must compute this file\\.$"},
     {"zero-byte archive",
      [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString archive = folder + "/empty.fez";
+         const QString archive = PathIn(folder, "empty.fez");
          QFile(archive).open(QIODevice::WriteOnly);
          return archive;
      },
      false, "^Unable to open and enumerate contents of file:\r\n.*empty\\.fez$"},
     {"model that is a link to /dev/zero",
      [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/zero.fea";
+         const QString model = PathIn(folder, "zero.fea");
          EXPECT_TRUE(QFile::link("/dev/zero", model));
          return model;
      },
      true, "^Unable to open input file: .*/zero\\.fea\nIt is not a regular file"},
     {"pipe named like a model",
      [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/m.fea";
+         const QString model = PathIn(folder, "m.fea");
          EXPECT_EQ(::mkfifo(QFile::encodeName(model).constData(), 0600), 0);
          return model;
      },
      true, "^Unable to open input file: .*/m\\.fea\nIt is not a regular file"},
     {"model of one endless line",
      [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/endless.fea";
+         const QString model = PathIn(folder, "endless.fea");
          QFile file(model);
          EXPECT_TRUE(file.open(QIODevice::WriteOnly));
          file.write("model description:");
@@ -174,8 +177,7 @@ const BadInput kBadInputs[] = {
      "MB; the file is not read\\.$"},
     {"empty model",
      [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString model = folder + "/empty.fea";
+         const QString model = PathIn(folder, "empty.fea");
          QFile(model).open(QIODevice::WriteOnly);
          return model;
      },
