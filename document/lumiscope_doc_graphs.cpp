@@ -11,6 +11,7 @@
 #include "model/capacity_envelope_list.h"
 #include "model/model_record.h"
 #include "model/support_bolts.h"
+#include "platform/file_access.h"
 #include "results/results_mesh.h"
 
 #include <QFile>
@@ -244,8 +245,8 @@ const IterationHistory &CLumiscopeDoc::ShowIterationHistory()
     if (!m_iterationHistory.empty())
         return m_iterationHistory;
     const QString path = GetLogFilePath(2);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenRegularFile(file, path)) {
         QBX_MessageBox(QStringLiteral("Unable to open .low file"));
         return m_iterationHistory;
     }

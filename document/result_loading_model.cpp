@@ -27,6 +27,7 @@
 #include "model/results_bolt.h"
 #include "model/traction_group.h"
 #include "model/ws_joint.h"
+#include "platform/file_access.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
@@ -158,8 +159,8 @@ bool CLumiscopeDoc::ReadResultsSteps()
             std::vector<QByteArray> lines;
             // An archive without the file resolves to an empty path: nothing to read.
             const QString path = m_locator->ResolvePath(base + extension);
-            QFile file(path);
-            if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+            QFile file;
+            if (platform::OpenRegularFile(file, path))
                 lines = ReadFileLines(file);
             return lines;
         };
