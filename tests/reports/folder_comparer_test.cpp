@@ -1,0 +1,394 @@
+// The folder comparison's file pass: how models are paired across the two trees, which of their
+// files count as different, the rows of the report read back with openpyxl, Escape between two
+// files, and the progress bar of a long run.
+#include "framework/app/app.h"
+#include "framework/app/message_box.h"
+#include "reports/model_folder_comparer.h"
+#include "support/outside_reader.h"
+#include "support/workbook_dump.h"
+#include "temp_environment.h"
+
+#include "platform/spreadsheet/workbook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+using testsupport::ReadWorkbook;
+using testsupport::WorkbookDump;
+
+namespace {
+
+const QStringList kWholeFiles = {"fea", "rng", "log"};
+const QStringList kFamilies = {"r", "u", "x", "y", "v", "f"};
+
+// The model comparison replaced by a recording that answers as the test says.
+class RecordingComparer : public CModelFolderComparer
+{
+public:
+    bool CompareModels(const QString &oldPath, const QString &newPath, CSpreadsheetExport &,
+                       CCellRange &) override
+    {
+        compared << QDir(GetOldFolder()).relativeFilePath(oldPath) + " | "
+                + QDir(GetNewFolder()).relativeFilePath(newPath);
+        if (duringCompare)
+            duringCompare();
+        return verdict;
+    }
+    QStringList compared;
+    bool verdict = false;
+    std::function<void()> duringCompare;
+};
+
+class FolderComparerTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        m_oldOpener = platform::SetDesktopOpener([this](const QString &path) {
+            opened << path;
+            return true;
+        });
+        m_oldMessage
+            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
+                  messages << text;
+                  return QMessageBox::Ok;
+              });
+        oldFolder = path("old tree");
+        newFolder = path("new tree");
+    }
+    void TearDown() override
+    {
+        platform::SetDesktopOpener(m_oldOpener);
+        QBX_SetMessageHandler(m_oldMessage);
+        TempEnvironment::TearDown();
+    }
+
+public:
+    static void Write(const QString &file, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    // The same bytes in both trees.
+    void WriteBoth(const QString &relative, const QByteArray &bytes)
+    {
+        Write(oldFolder + "/" + relative, bytes);
+        Write(newFolder + "/" + relative, bytes);
+    }
+    QString Run(CFolderComparer &comparer)
+    {
+        comparer.SetFolders(oldFolder, newFolder);
+        return comparer.Run("fea", kWholeFiles, kFamilies);
+    }
+    WorkbookDump RunAndRead(CFolderComparer &comparer)
+    {
+        const QString written = Run(comparer);
+        EXPECT_FALSE(written.isEmpty()) << messages.join("\n").toStdString();
+        EXPECT_EQ(opened, QStringList({written})) << "handed to the desktop once";
+        const WorkbookDump dump = ReadWorkbook(written);
+        EXPECT_TRUE(dump.ok) << dump.error.toStdString();
+        return dump;
+    }
+
+    QString oldFolder;
+    QString newFolder;
+    QStringList opened;
+    QStringList messages;
+
+private:
+    platform::DesktopOpener m_oldOpener;
+    QBX_MessageHandler m_oldMessage;
+};
+
+} // namespace
+
+TEST(FolderComparer, RelativePathKeepsEveryCharacterBelowTheFolder)
+{
+    struct Case
+    {
+        const char *folder;
+        const char *path;
+        const char *relative;
+    };
+    const Case cases[] = {
+        {"/", "/a/b.fea", "a/b.fea"},
+        {"/data/old", "/data/old/x/m.fea", "x/m.fea"},
+        {"/data/old/", "/data/old/m.fea", "m.fea"},
+        {"/data/old", "/data/older/m.fea", ""},
+        {"/data/old", "/data/old", ""},
+        {"", "/data/m.fea", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CFolderComparer::RelativePath(c.folder, c.path), c.relative)
+            << c.folder << " " << c.path;
+}
+
+TEST(FolderComparer, ResultFilesOfStressAndStrainSkipTheirFirstLine)
+{
+    const CModelFolderComparer comparer;
+    const std::pair<const char *, int> cases[] = {{"r01", 1}, {"R12", 1}, {"u03", 1}, {"rng", 1},
+                                                  {"fea", 0}, {"log", 0}, {"x01", 0}, {"", 0}};
+    for (const auto &[extension, lines] : cases)
+        EXPECT_EQ(comparer.LinesToSkip(extension), lines) << extension;
+    EXPECT_EQ(CFolderComparer().LinesToSkip("r01"), 0);
+}
+
+TEST_F(FolderComparerTest, CompanionFilesDecideTheStatusOfEachModel)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    struct Case
+    {
+        const char *name;
+        std::function<void(FolderComparerTest &, const QString &stem)> files;
+        const char *differences; // empty: the model's files are the same
+    };
+    const Case cases[] = {
+        {"same",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             t.WriteBoth(s + ".r01", "# CRC 1\nvalues\n");
+         },
+         ""},
+        {"log only",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             Write(t.oldFolder + "/" + s + ".log", "iterations 10\n");
+             Write(t.newFolder + "/" + s + ".log", "iterations 11\n");
+         },
+         " .log"},
+        {"first line",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             Write(t.oldFolder + "/" + s + ".r01", "# CRC 1\r\nvalues\r\n");
+             Write(t.newFolder + "/" + s + ".r01", "# CRC 2\nvalues\n");
+             Write(t.oldFolder + "/" + s + ".rng", "written today\nSigma1 1 2\n");
+             Write(t.newFolder + "/" + s + ".rng", "written yesterday\nSigma1 1 2\n");
+         },
+         ""},
+        {"gap",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             t.WriteBoth(s + ".r01", "# CRC\n1\n");
+             Write(t.oldFolder + "/" + s + ".r03", "# CRC\n1\n");
+             Write(t.newFolder + "/" + s + ".r03", "# CRC\n2\n");
+         },
+         ""},
+        {"numbered new only",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             t.WriteBoth(s + ".u01", "# CRC\n1\n");
+             Write(t.newFolder + "/" + s + ".u02", "# CRC\n1\n");
+             Write(t.newFolder + "/" + s + ".u03", "# CRC\n1\n");
+         },
+         " .u02"},
+        {"range missing",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             Write(t.oldFolder + "/" + s + ".rng", "a\nb\n");
+         },
+         " .rng"},
+        {"empty beside missing",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             Write(t.oldFolder + "/" + s + ".log", "");
+         },
+         " .log"},
+        {"pipe",
+         [](FolderComparerTest &t, const QString &s) {
+             t.WriteBoth(s + ".fea", "model\n");
+             Write(t.oldFolder + "/" + s + ".r01", "# CRC\n1\n");
+             ASSERT_EQ(
+                 ::mkfifo(QFile::encodeName(t.newFolder + "/" + s + ".r01").constData(), 0600), 0);
+         },
+         " .r01"},
+        {"several",
+         [](FolderComparerTest &t, const QString &s) {
+             Write(t.oldFolder + "/" + s + ".fea", "model\n");
+             Write(t.newFolder + "/" + s + ".fea", "model 2\n");
+             Write(t.oldFolder + "/" + s + ".r01", "# CRC\n1\n");
+             Write(t.newFolder + "/" + s + ".r01", "# CRC\n2\n");
+             Write(t.oldFolder + "/" + s + ".x01", "1\n");
+             Write(t.newFolder + "/" + s + ".x01", "2\n");
+         },
+         " .fea .r01 .x01"},
+    };
+    for (const bool verdict : {false, true}) {
+        RecordingComparer comparer;
+        comparer.verdict = verdict;
+        for (const Case &c : cases)
+            c.files(*this, QStringLiteral("%1 v%2").arg(c.name).arg(verdict));
+        opened.clear();
+        const WorkbookDump book = RunAndRead(comparer);
+        for (const Case &c : cases) {
+            const QString name = QStringLiteral("%1 v%2.fea").arg(c.name).arg(verdict);
+            const QString differences = QString::fromLatin1(c.differences);
+            const QString oldLink
+                = "=HYPERLINK(\"file://" + oldFolder + "/" + name + "\", \"Old: " + name + "\")";
+            const QString cell
+                = differences.isEmpty() ? book.find(name, "C") : book.find(oldLink, "C");
+            ASSERT_FALSE(cell.isEmpty()) << c.name;
+            const int row = cell.mid(1).toInt() - (differences.isEmpty() ? 0 : 1);
+            const QString b = QStringLiteral("B%1").arg(row);
+            const QString c1 = QStringLiteral("C%1").arg(row);
+            if (differences.isEmpty()) {
+                EXPECT_EQ(book.text(b), "Same CRC") << c.name;
+                EXPECT_EQ(book.cells.at(b).fill, "339966") << c.name;
+            } else {
+                EXPECT_EQ(book.text(b), verdict ? "Different Results " : "Different CRCs ")
+                    << c.name;
+                EXPECT_EQ(book.cells.at(b).fill, verdict ? "FF0000" : "FFCC00") << c.name;
+                EXPECT_EQ(book.text(c1), differences) << c.name;
+                EXPECT_TRUE(comparer.compared.contains(name + " | " + name)) << c.name;
+            }
+        }
+        EXPECT_EQ(comparer.compared.size(), 6) << comparer.compared.join("\n").toStdString();
+        QDir(oldFolder).removeRecursively();
+        QDir(newFolder).removeRecursively();
+    }
+}
+
+TEST_F(FolderComparerTest, ModelsOfBothTreesArePairedAndCountedInTheReport)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    WriteBoth("a.fea", "a\n");
+    WriteBoth("sub/deeper/b.fea", "b\n");
+    Write(oldFolder + "/sub/c.fea", "old c\n");
+    Write(newFolder + "/sub/c.fea", "new c\n");
+    Write(oldFolder + "/gone.fea", "only old\n");
+    Write(newFolder + "/sub/Ünïcode name.FEA", "only new\n");
+    WriteBoth("notes.txt", "not a model\n");
+    RecordingComparer comparer;
+    comparer.verdict = true;
+    const WorkbookDump book = RunAndRead(comparer);
+
+    EXPECT_EQ(book.text("B2"), "5 files found");
+    EXPECT_EQ(book.text("B3"), "HOLD esc to quit");
+    EXPECT_EQ(book.text("A4"), "Old Folder:  " + oldFolder);
+    EXPECT_EQ(book.text("A5"), "New Folder:  " + newFolder);
+    // Rows in the order of the old tree (names, depth first), then the new tree's own models.
+    struct Row
+    {
+        const char *counter;
+        const char *status;
+        const char *name;
+    };
+    const Row rows[] = {
+        {"1 of 5", "Same CRC", "a.fea"},
+        {"2 of 5", "Different Results ", "gone.fea"},
+        {"3 of 5", "Different Results ", "sub/c.fea"},
+        {"4 of 5", "Same CRC", "sub/deeper/b.fea"},
+        {"5 of 5", "Different Results ", "sub/Ünïcode name.FEA"},
+    };
+    int row = 7;
+    for (const Row &expected : rows) {
+        EXPECT_EQ(book.text(QStringLiteral("A%1").arg(row)), expected.counter);
+        EXPECT_EQ(book.text(QStringLiteral("B%1").arg(row)), expected.status);
+        const QString name = QString::fromUtf8(expected.name);
+        if (QString(expected.status) == "Same CRC") {
+            EXPECT_EQ(book.text(QStringLiteral("C%1").arg(row)), name);
+            row += 1;
+            continue;
+        }
+        EXPECT_EQ(book.text(QStringLiteral("C%1").arg(row)), " .fea") << expected.name;
+        const QString oldLink = book.text(QStringLiteral("C%1").arg(row + 1));
+        const QString newLink = book.text(QStringLiteral("C%1").arg(row + 2));
+        EXPECT_EQ(oldLink,
+                  "=HYPERLINK(\"file://" + oldFolder + "/" + name + "\", \"Old: " + name + "\")");
+        EXPECT_EQ(newLink,
+                  "=HYPERLINK(\"file://" + newFolder + "/" + name + "\", \"New: " + name + "\")");
+        row += 3;
+    }
+    EXPECT_EQ(book.lastRow(), row - 1);
+    EXPECT_EQ(comparer.compared,
+              QStringList({"gone.fea | gone.fea", "sub/c.fea | sub/c.fea",
+                           QString::fromUtf8("sub/Ünïcode name.FEA | sub/Ünïcode name.FEA")}));
+}
+
+TEST_F(FolderComparerTest, TreesWithoutModelsSayNoFilesFound)
+{
+    WriteBoth("readme.txt", "x");
+    RecordingComparer comparer;
+    EXPECT_TRUE(Run(comparer).isEmpty());
+    EXPECT_EQ(messages, QStringList({"No Files Found"}));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(FolderComparerTest, EscapeStopsBetweenTwoFilesAndTheWorkbookIsComplete)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    for (const char *name : {"a.fea", "b.fea", "c.fea", "d.fea"}) {
+        Write(oldFolder + "/" + name, "old\n");
+        Write(newFolder + "/" + name, "new\n");
+    }
+    QWidget window;
+    RecordingComparer comparer;
+    comparer.duringCompare = [&] {
+        // The user presses Escape while the second model is compared.
+        if (comparer.compared.size() == 2)
+            QCoreApplication::postEvent(
+                &window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    const WorkbookDump book = RunAndRead(comparer);
+    EXPECT_EQ(comparer.compared.size(), 2) << "no model is compared after Escape";
+    EXPECT_EQ(book.text("B2"), "4 files found");
+    EXPECT_EQ(book.text("A7"), "1 of 4");
+    EXPECT_EQ(book.text("A10"), "2 of 4");
+    EXPECT_EQ(book.text("C12"), "=HYPERLINK(\"file://" + newFolder + "/b.fea\", \"New: b.fea\")")
+        << "the second file's rows are complete";
+    EXPECT_EQ(book.text("B14"), "Comparsion Aborted");
+    EXPECT_EQ(book.lastRow(), 14);
+    // The workbook is the only file its folder holds: nothing half written lies beside it.
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QDir(QFileInfo(opened[0]).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QFileInfo(opened[0]).fileName()}));
+}
+
+TEST_F(FolderComparerTest, LongRunsShowTheirProgressInTheStatusBar)
+{
+    for (const char *name : {"a.fea", "b.fea", "c.fea"}) {
+        Write(oldFolder + "/" + name, "old\n");
+        Write(newFolder + "/" + name, "new\n");
+    }
+    QBX_App application;
+    QMainWindow window;
+    application.SetMainWindow(&window);
+    QStringList shown;
+    QObject::connect(window.statusBar(), &QStatusBar::messageChanged,
+                     [&shown](const QString &text) { shown << text; });
+    for (const int millisecondsPerCall : {0, 4000}) {
+        shown.clear();
+        std::uint32_t now = 0;
+        const CProgressReporter::Clock old
+            = CFolderComparer::SetProgressClock([&now, millisecondsPerCall] {
+                  const std::uint32_t t = now;
+                  now += std::uint32_t(millisecondsPerCall);
+                  return t;
+              });
+        RecordingComparer comparer;
+        Run(comparer);
+        CFolderComparer::SetProgressClock(old);
+        if (millisecondsPerCall == 0) {
+            EXPECT_FALSE(shown.join("|").contains("Comparing")) << "a short run shows no bar";
+        } else {
+            // The first file promises a run of 12 s: the bar shows from the second file on.
+            EXPECT_EQ(shown.filter("Comparing"),
+                      QStringList({"Comparing (2 of 3) ", "Comparing (3 of 3) "}))
+                << shown.join("|").toStdString();
+        }
+        EXPECT_EQ(window.statusBar()->currentMessage(), "For Help, press F1");
+    }
+}
