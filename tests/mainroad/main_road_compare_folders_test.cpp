@@ -105,7 +105,10 @@ protected:
     {
         auto *button = dialog.findChild<QAbstractButton *>(id);
         ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
+        // A check box is clicked on its box, which a wide layout may leave far from the middle.
+        const QPoint place = qobject_cast<QCheckBox *>(button) ? QPoint(6, button->height() / 2)
+                                                               : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, {}, place);
     }
 
     QString oldFolder;
