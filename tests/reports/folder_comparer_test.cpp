@@ -1,8 +1,10 @@
 // The folder comparison's file pass: how models are paired across the two trees, which of their
 // files count as different, the rows of the report read back with openpyxl, Escape between two
 // files, and the progress bar of a long run.
+#include "fixtures/fixture_builder.h"
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
 #include "reports/model_folder_comparer.h"
 #include "support/outside_reader.h"
 #include "support/workbook_dump.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -391,4 +394,126 @@ TEST_F(FolderComparerTest, LongRunsShowTheirProgressInTheStatusBar)
         }
         EXPECT_EQ(window.statusBar()->currentMessage(), "For Help, press F1");
     }
+}
+
+namespace {
+
+// A small tunnel whose stages scale the in-situ field by the factors.
+void WriteTunnel(const QString &folder, std::vector<double> scales)
+{
+    fixtures::FixtureBuilder builder;
+    builder.name("t")
+        .opening(fixtures::ElementKind::Tri6, 300, 5, 50)
+        .kirschField(10, 0.5)
+        .elastic(20000, 0.25)
+        .stages(int(scales.size()), scales)
+        .strength(4, 30);
+    const fixtures::FixtureResult fx = builder.write(folder);
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+}
+
+} // namespace
+
+TEST_F(FolderComparerTest, LastStageOnlyGraphsThePercentilesOfTheChosenType)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    // The models open into the program's temporary folder.
+    SetTempFolderName("QuillmooreTempVexelLumiscope_6");
+    struct Reset
+    {
+        ~Reset() { SetTempFolderName({}); }
+    } reset;
+    WriteTunnel(oldFolder + "/changed", {1, 1, 1});
+    WriteTunnel(newFolder + "/changed", {1, 1, 2});
+    // Only the log differs: the results are the same.
+    WriteTunnel(oldFolder + "/log", {1, 1, 1});
+    WriteTunnel(newFolder + "/log", {1, 1, 1});
+    QFile log(newFolder + "/log/t.log");
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write("run again\n");
+    log.close();
+
+    CModelFolderComparer comparer;
+    CCompareFoldersSettings &settings = comparer.GetSettings();
+    settings.m_stages_to_check = CCompareFoldersSettings::kLastStageOnly;
+    settings.m_graph_differences = 1;
+    settings.m_compare_solid_detailed = 1;
+    settings.m_compare_solid_range_file = 0;
+    settings.m_nodal_divisions = 4;
+    for (CNamedEntry &entry : settings.m_data_types.Items())
+        entry.checked = entry.value == 6011 || entry.value == 6012;
+    const WorkbookDump book = RunAndRead(comparer);
+
+    const QString changedRow = book.find(
+        "=HYPERLINK(\"file://" + oldFolder + "/changed/t.fea\", \"Old: changed/t.fea\")", "C");
+    ASSERT_FALSE(changedRow.isEmpty());
+    const int row = changedRow.mid(1).toInt() - 1;
+    EXPECT_EQ(book.text(QStringLiteral("B%1").arg(row)), "Different Results ");
+    EXPECT_TRUE(book.find("   Stage 1", "D", row).isEmpty());
+    EXPECT_TRUE(book.find("   Stage 2", "D", row).isEmpty());
+    const QString header = book.find("   Stage 3", "D", row);
+    ASSERT_FALSE(header.isEmpty());
+
+    // Sigma 1, then Sigma 3: each block of eight statistics has its percentile table below it,
+    // the smallest to the largest value, the new ones twice the old.
+    const char *names[] = {"Sigma 1", "Sigma 3"};
+    int block = header.mid(1).toInt() + 1;
+    for (const char *name : names) {
+        EXPECT_EQ(book.text(QStringLiteral("D%1").arg(block)), name);
+        const double oldMin = book.cells.at(QStringLiteral("E%1").arg(block + 5)).number();
+        const double oldMax = book.cells.at(QStringLiteral("E%1").arg(block + 7)).number();
+        const int table = block + 9;
+        for (int k = 0; k <= 4; ++k) {
+            const double oldValue = book.cells.at(QStringLiteral("E%1").arg(table + k)).number();
+            const double newValue = book.cells.at(QStringLiteral("F%1").arg(table + k)).number();
+            EXPECT_NEAR(newValue, 2 * oldValue, 1e-9 * std::abs(oldValue)) << name << k;
+            if (k == 0)
+                EXPECT_EQ(oldValue, oldMin) << name;
+            if (k == 4)
+                EXPECT_EQ(oldValue, oldMax) << name;
+        }
+        block = table + 5;
+    }
+    ASSERT_EQ(book.charts.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(book.charts[i].toObject().value("title").toString(), names[i]);
+
+    // Results that are the same leave only the headings.
+    const QString logRow
+        = book.find("=HYPERLINK(\"file://" + oldFolder + "/log/t.fea\", \"Old: log/t.fea\")", "C");
+    ASSERT_FALSE(logRow.isEmpty());
+    const int logFirst = logRow.mid(1).toInt() - 1;
+    EXPECT_EQ(book.text(QStringLiteral("B%1").arg(logFirst)), "Different CRCs ");
+    EXPECT_EQ(book.text(QStringLiteral("C%1").arg(logFirst)), " .log");
+    QStringList written;
+    for (const auto &[cell, value] : book.cells) {
+        const int r = cell.mid(1).toInt();
+        if (r >= logFirst && r <= logFirst + 3 && !cell.startsWith('A') && !cell.startsWith('B')
+            && !cell.startsWith('C'))
+            written << cell + "=" + value.value;
+    }
+    written.sort();
+    EXPECT_EQ(written,
+              QStringList({QStringLiteral("D%1=  Differences").arg(logFirst),
+                           QStringLiteral("D%1=   Stage 3").arg(logFirst + 2),
+                           QStringLiteral("H%1=  Warnings").arg(logFirst),
+                           QStringLiteral("H%1=   Stage 3").arg(logFirst + 2)}));
+}
+
+TEST(ModelFolderComparer, DifferencesBeyondTheToleranceAndNearZero)
+{
+    struct Case
+    {
+        double oldValue;
+        double newValue;
+        bool differs;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, false},   {1.0, 1.005, false},   {1.0, 1.02, true},
+        {-2.0, -2.03, true}, {0.0, 0.0, false},     {1e-39, 0.0, true},
+        {0.0, 1e-39, true},  {1e-39, 1e-39, false}, {0.0, 1.0, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DiffersBeyondTolerance(c.oldValue, c.newValue, 0.01), c.differs)
+            << c.oldValue << " " << c.newValue;
 }
