@@ -5,7 +5,9 @@
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "reports/folder_dialog.h"
 #include "reports/model_folder_comparer.h"
+#include "shell/file_dialog.h"
 #include "support/outside_reader.h"
 #include "support/workbook_dump.h"
 #include "temp_environment.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -516,4 +519,57 @@ TEST(ModelFolderComparer, DifferencesBeyondTheToleranceAndNearZero)
     for (const Case &c : cases)
         EXPECT_EQ(DiffersBeyondTolerance(c.oldValue, c.newValue, 0.01), c.differs)
             << c.oldValue << " " << c.newValue;
+}
+
+TEST_F(FolderComparerTest, FolderPickerAnswersOkOnlyForAFolderOfTheFileSystem)
+{
+    QDir().mkpath(oldFolder);
+    Write(path("plain.txt"), "x");
+    struct Case
+    {
+        const char *name;
+        QString initial; // the folder the picker is asked to open on
+        QString shownInitial; // the folder the dialog opens on
+        std::optional<QString> answer; // none: the user cancels
+        int result;
+        QString selected;
+    };
+    const QString missing = path("gone");
+    const Case cases[] = {
+        {"folder", oldFolder, oldFolder, oldFolder + "/", CFolderDialog::IDOK, oldFolder},
+        {"missing initial", missing, QString(), oldFolder, CFolderDialog::IDOK, oldFolder},
+        {"file", QString(), QString(), path("plain.txt"), CFolderDialog::IDCANCEL, QString()},
+        {"cancel", oldFolder, oldFolder, std::nullopt, CFolderDialog::kCancelled, "before"},
+    };
+    for (const Case &c : cases) {
+        QString shownInitial;
+        bool folderMode = false;
+        const CKSFileDialog::Runner old
+            = CKSFileDialog::SetRunner([&](CKSFileDialog &dialog, QStringList &chosen) {
+                  shownInitial = dialog.GetInitialFolder();
+                  folderMode = dialog.IsFolderMode();
+                  EXPECT_EQ(dialog.GetTitle(), "Pick\nthe folder");
+                  if (!c.answer)
+                      return false;
+                  chosen = {*c.answer};
+                  return true;
+              });
+        CFolderDialog dialog("Pick\nthe folder", c.initial);
+        if (!c.answer) {
+            // A cancelled question keeps what an earlier one chose.
+            const CKSFileDialog::Runner cancel
+                = CKSFileDialog::SetRunner([](CKSFileDialog &, QStringList &chosen) {
+                      chosen = {QDir::tempPath()};
+                      return true;
+                  });
+            ASSERT_EQ(dialog.DoModal(), CFolderDialog::IDOK);
+            CKSFileDialog::SetRunner(cancel);
+        }
+        const QString before = dialog.GetSelectedPath();
+        EXPECT_EQ(dialog.DoModal(), c.result) << c.name;
+        EXPECT_TRUE(folderMode) << c.name;
+        EXPECT_EQ(shownInitial, c.shownInitial) << c.name;
+        EXPECT_EQ(dialog.GetSelectedPath(), c.answer ? c.selected : before) << c.name;
+        CKSFileDialog::SetRunner(old);
+    }
 }
