@@ -51,6 +51,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A question that opening a model asks gets the user's answer.
+        if (QApplication::activeModalWidget())
+            return QObject::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
@@ -120,15 +123,20 @@ void CFolderComparer::SetFolders(const QString &oldFolder, const QString &newFol
     m_newFolder = newFolder;
 }
 
-bool CFolderComparer::PickFolders(QWidget *parent, const QString &keyPath)
+void CFolderComparer::ExchangeFolders(const QString &keyPath, bool storing)
 {
     CRegistryKey key;
-    if (key.Open(keyPath, false)) {
-        key.SetStoring(false);
-        key.ExchangeString(QStringLiteral("Folder One"), m_oldFolder);
-        key.ExchangeString(QStringLiteral("Folder Two"), m_newFolder);
-        key.ExchangeString(QStringLiteral("Folder Results"), m_resultsFolder);
-    }
+    if (!key.Open(keyPath, storing))
+        return;
+    key.SetStoring(storing);
+    key.ExchangeString(QStringLiteral("Folder One"), m_oldFolder);
+    key.ExchangeString(QStringLiteral("Folder Two"), m_newFolder);
+    key.ExchangeString(QStringLiteral("Folder Results"), m_resultsFolder);
+}
+
+bool CFolderComparer::PickFolders(QWidget *parent, const QString &keyPath)
+{
+    ExchangeFolders(keyPath, false);
     CFolderDialog oldDialog(QString::fromLatin1(kPickOldTitle), m_oldFolder, parent);
     if (oldDialog.DoModal() != CFolderDialog::IDOK)
         return false;
@@ -137,13 +145,7 @@ bool CFolderComparer::PickFolders(QWidget *parent, const QString &keyPath)
         return false;
     m_oldFolder = oldDialog.GetSelectedPath();
     m_newFolder = newDialog.GetSelectedPath();
-    CRegistryKey store;
-    if (store.Open(keyPath, true)) {
-        store.SetStoring(true);
-        store.ExchangeString(QStringLiteral("Folder One"), m_oldFolder);
-        store.ExchangeString(QStringLiteral("Folder Two"), m_newFolder);
-        store.ExchangeString(QStringLiteral("Folder Results"), m_resultsFolder);
-    }
+    ExchangeFolders(keyPath, true);
     return true;
 }
 

@@ -63,6 +63,8 @@ public:
     static CProgressReporter::Clock SetProgressClock(CProgressReporter::Clock clock);
 
 private:
+    // Reads or writes the three folders under the key.
+    void ExchangeFolders(const QString &keyPath, bool storing);
     // The differences of the model's files: " ." and the extension (or numbered name) of each
     // companion that differs or exists in one folder only.
     QString FileDifferences(const QString &oldModel, const QString &newModel) const;

@@ -15,6 +15,7 @@
 #include "platform/spreadsheet/workbook.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -342,13 +345,24 @@ TEST_F(FolderComparerTest, EscapeStopsBetweenTwoFilesAndTheWorkbookIsComplete)
     }
     QWidget window;
     RecordingComparer comparer;
+    bool questionAnswered = false;
     comparer.duringCompare = [&] {
+        // Opening the first model asks a question, which the user closes with Escape: that
+        // Escape is the question's, not the comparison's.
+        if (comparer.compared.size() == 1) {
+            QDialog question;
+            QTimer::singleShot(0, &question,
+                               [&question] { QTest::keyClick(&question, Qt::Key_Escape); });
+            QTimer::singleShot(5000, &question, &QDialog::accept); // never left waiting
+            questionAnswered = question.exec() == QDialog::Rejected;
+        }
         // The user presses Escape while the second model is compared.
         if (comparer.compared.size() == 2)
             QCoreApplication::postEvent(
                 &window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     };
     const WorkbookDump book = RunAndRead(comparer);
+    EXPECT_TRUE(questionAnswered);
     EXPECT_EQ(comparer.compared.size(), 2) << "no model is compared after Escape";
     EXPECT_EQ(book.text("B2"), "4 files found");
     EXPECT_EQ(book.text("A7"), "1 of 4");
