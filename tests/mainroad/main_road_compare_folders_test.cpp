@@ -269,3 +269,14 @@ TEST_F(MainRoadCompareFoldersTest, FoldersAreRememberedOnlyWhenBothWereChosen)
     CompareFromMenu([](CCompareFoldersDlg &dialog) { Click(dialog, "2"); });
     EXPECT_TRUE(titles.isEmpty());
 }
+
+TEST_F(MainRoadCompareFoldersTest, OnlyTheMaintenanceMenuOffersTheCommand)
+{
+    StartApp();
+    EXPECT_EQ(MenuAction(CMainFrame::kCompareFolders), nullptr);
+    app.reset();
+    StartWithMaintenanceMenu();
+    QAction *action = MenuAction(CMainFrame::kCompareFolders);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "Compare Folders...");
+}
