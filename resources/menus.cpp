@@ -708,6 +708,7 @@ const std::map<int, const char *> kMenus = {
 )"},
         {6035, R"(
 >LumiscopeMoonstrap
+ 44338
  44360
  44387
 )"},

@@ -74,9 +74,13 @@ int CKSFileDialog::DoModal()
 bool CKSFileDialog::RunQtDialog(QStringList &chosen)
 {
     QWidget *owner = QBX_App::GetMainWindow();
-    QFileDialog dialog(owner, m_title);
+    // A title of several lines is shown on one line in the title bar.
+    QFileDialog dialog(owner, QString(m_title).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     dialog.setAcceptMode(m_openDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    if (m_openDialog)
+    if (m_folderMode) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else if (m_openDialog)
         dialog.setFileMode((m_flags & kAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                          : QFileDialog::ExistingFile);
     else

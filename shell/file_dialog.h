@@ -58,6 +58,10 @@ public:
     void SetApplication(const CLumiscopeApp *app) { m_app = app; }
     void SetParentWindow(QWidget *window) { m_parentWindow = window; }
     void SetInitialFolder(const QString &folder) { m_initialFolder = folder; }
+    void SetTitle(const QString &title) { m_title = title; }
+    // Asks for an existing folder instead of files; the chosen path is the folder.
+    void SetFolderMode(bool folders) { m_folderMode = folders; }
+    bool IsFolderMode() const { return m_folderMode; }
 
     bool IsOpenDialog() const { return m_openDialog; }
     // The name the dialog proposes.
@@ -80,6 +84,7 @@ private:
     bool RunQtDialog(QStringList &chosen);
 
     bool m_openDialog;
+    bool m_folderMode = false;
     unsigned m_flags;
     QString m_fileName;
     QString m_filter;

@@ -432,6 +432,10 @@ bool CMainFrame::onCommand(int id)
         OnWindowNew();
         return true;
     }
+    if (id == kCompareFolders) {
+        OnCompareFolders();
+        return true;
+    }
     return QBX_MainFrame::onCommand(id);
 }
 
@@ -439,6 +443,10 @@ bool CMainFrame::updateCommand(QBX_CommandUI &command)
 {
     if (command.id == kNewWindow) {
         command.Enable(GetActiveLumiscopeDoc() != nullptr);
+        return true;
+    }
+    if (command.id == kCompareFolders) {
+        command.Enable(true);
         return true;
     }
     return QBX_MainFrame::updateCommand(command);

@@ -104,7 +104,11 @@ public:
     void FocusCommandBox();
     void SetPromptText(const QString &text);
 
-    // New Window, besides the framework frame's commands.
+    // Compare Folders (maintenance menu): the options, the two folders, then the comparison.
+    static constexpr int kCompareFolders = 44338;
+    void OnCompareFolders();
+
+    // New Window and Compare Folders, besides the framework frame's commands.
     bool onCommand(int id) override;
     bool updateCommand(QBX_CommandUI &command) override;
 
