@@ -353,11 +353,11 @@ QString Workbook::Save(const QString &path) const
         worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
     }
 
-    for (const ChartSpec &spec : m_charts) {
-        lxw_chart *chart = workbook_add_chart(book, ChartType(spec.kind));
+    for (const ChartSpec &wanted : m_charts) {
+        lxw_chart *chart = workbook_add_chart(book, ChartType(wanted.kind));
         if (!chart)
             continue;
-        for (const ChartSeries &series : spec.series) {
+        for (const ChartSeries &series : wanted.series) {
             const QByteArray values = RangeFormula(series.values).toUtf8();
             const QByteArray categories
                 = series.categories ? RangeFormula(*series.categories).toUtf8() : QByteArray();
@@ -366,28 +366,28 @@ QString Workbook::Save(const QString &path) const
             if (added && !series.name.isEmpty())
                 chart_series_set_name(added, SeriesName(series.name).constData());
         }
-        if (!spec.title.isEmpty())
-            chart_title_set_name(chart, SeriesName(spec.title).constData());
-        if (chart->x_axis && !spec.xTitle.isEmpty())
-            chart_axis_set_name(chart->x_axis, SeriesName(spec.xTitle).constData());
-        if (chart->y_axis && !spec.yTitle.isEmpty())
-            chart_axis_set_name(chart->y_axis, SeriesName(spec.yTitle).constData());
-        if (spec.xScale && chart->x_axis) {
-            chart_axis_set_min(chart->x_axis, spec.xScale->first);
-            chart_axis_set_max(chart->x_axis, spec.xScale->second);
+        if (!wanted.title.isEmpty())
+            chart_title_set_name(chart, SeriesName(wanted.title).constData());
+        if (chart->x_axis && !wanted.xTitle.isEmpty())
+            chart_axis_set_name(chart->x_axis, SeriesName(wanted.xTitle).constData());
+        if (chart->y_axis && !wanted.yTitle.isEmpty())
+            chart_axis_set_name(chart->y_axis, SeriesName(wanted.yTitle).constData());
+        if (wanted.xScale && chart->x_axis) {
+            chart_axis_set_min(chart->x_axis, wanted.xScale->first);
+            chart_axis_set_max(chart->x_axis, wanted.xScale->second);
         }
-        if (spec.yScale && chart->y_axis) {
-            chart_axis_set_min(chart->y_axis, spec.yScale->first);
-            chart_axis_set_max(chart->y_axis, spec.yScale->second);
+        if (wanted.yScale && chart->y_axis) {
+            chart_axis_set_min(chart->y_axis, wanted.yScale->first);
+            chart_axis_set_max(chart->y_axis, wanted.yScale->second);
         }
-        if (spec.gapWidth >= 0)
-            chart_set_series_gap(chart, uint16_t(std::min(spec.gapWidth, 500)));
-        chart_legend_set_position(chart, LegendType(spec.legend));
+        if (wanted.gapWidth >= 0)
+            chart_set_series_gap(chart, uint16_t(std::min(wanted.gapWidth, 500)));
+        chart_legend_set_position(chart, LegendType(wanted.legend));
         lxw_chart_options options {};
-        options.x_offset = std::max(0, spec.left);
-        options.y_offset = std::max(0, spec.top);
-        options.x_scale = std::max(1, spec.width) / kDefaultChartWidth;
-        options.y_scale = std::max(1, spec.height) / kDefaultChartHeight;
+        options.x_offset = std::max(0, wanted.left);
+        options.y_offset = std::max(0, wanted.top);
+        options.x_scale = std::max(1, wanted.width) / kDefaultChartWidth;
+        options.y_scale = std::max(1, wanted.height) / kDefaultChartHeight;
         const lxw_error result = worksheet_insert_chart_opt(sheet, 0, 0, chart, &options);
         if (result != LXW_NO_ERROR && failure == LXW_NO_ERROR)
             failure = result;
