@@ -115,6 +115,11 @@ bool IsPointEntryMode(int mode)
         || mode == 5085;
 }
 
+bool IsPointInputMode(int mode)
+{
+    return mode == kMoveControlPoint || (IsPointEntryMode(mode) && mode != kSelectControlPoint);
+}
+
 bool IsLaterDrawingStep(int mode)
 {
     return contains(kLaterDrawingSteps, mode);

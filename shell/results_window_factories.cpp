@@ -1,5 +1,6 @@
 #include "shell/results_window_factories.h"
 
+#include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
 #include "dialogs/user_data_dlg.h"
 #include "document/lumiscope_doc.h"
@@ -7,7 +8,9 @@
 #include "framework/settings/registry_key.h"
 #include "framework/view/cad_view.h"
 #include "shell/child_frame.h"
+#include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
+#include "shell/settings_keys.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -44,6 +47,31 @@ public:
     {
         if (CMainFrame *frame = MainFrame())
             frame->FocusCommandBox();
+    }
+    void SetPromptText(const QString &text) override
+    {
+        if (CMainFrame *frame = MainFrame())
+            frame->SetPromptText(text);
+    }
+    bool ParseCoordinates(double &x, double &y) override
+    {
+        CMainFrame *frame = MainFrame();
+        return frame && frame->ParseCoordinates(x, y);
+    }
+    bool ParseNumber(double &value) override
+    {
+        CMainFrame *frame = MainFrame();
+        return frame && frame->ParseNumber(value);
+    }
+    bool IsCommandBoxEmpty() const override
+    {
+        CMainFrame *frame = MainFrame();
+        return !frame || frame->IsCommandBoxEmpty();
+    }
+    bool IsInPrintPreview() const override
+    {
+        CMainFrame *frame = MainFrame();
+        return frame && frame->IsInPrintPreview();
     }
     bool CreatePreviewPictures() const override
     {
@@ -92,6 +120,18 @@ public:
             return false;
         display = dialog.GetDisplay();
         selected = dialog.GetSelectedIndex();
+        return true;
+    }
+
+    bool RunAddIsoLineDialog(QWidget *view, CIsoLineDialogValues &values) override
+    {
+        const CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+        const int colourKey
+            = values.yieldLine ? settingskeys::kYieldLineColor : settingskeys::kIsoLineColor;
+        CAddIsoLineDlg dialog(values, app ? app->BuildSettingsKey(colourKey) : QString(), view);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        values = dialog.GetValues();
         return true;
     }
 

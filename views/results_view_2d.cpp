@@ -95,10 +95,12 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     setObjectName(QStringLiteral("ResultsView"));
     // Coordinate labels are on until the first update reads the user's own choice.
     m_pTransform->SetShowCoordinateLabels(true);
+    connect(&m_zoomTimer, &QTimer::timeout, this, [this] { OnTimer(kZoomTimer); });
 }
 
 CLumiscopeView::~CLumiscopeView()
 {
+    StopAnimatedZoom();
     DeleteWindowEntities();
     // The mesh keeps a result set per view, found by the view's address: a later view at the
     // same address must load it afresh, and nothing may keep pointing at this view's settings.
@@ -122,6 +124,9 @@ void CLumiscopeView::OnInitialUpdate()
     m_initialUpdateDone = true;
     QBX_ViewCAD::OnInitialUpdate();
     m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
+    // The snap marker follows the mouse over the window's picture of the model.
+    if (m_pDoc)
+        m_pDoc->GetEntityManagerObject().SetSnapMarkerDrawnApart(true);
     RebuildStageTabs(1);
     m_pTransform->SetSymbolSizeFactor(1.0 / QBX_ViewCAD::kZoomStep);
     // The coordinate labels keep the style the user last chose (a missing key keeps the
@@ -832,7 +837,7 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
-        return CCommonLumiscopeView::onCommand(id);
+        return OnModeCommand(id) || CCommonLumiscopeView::onCommand(id);
     }
 }
 
@@ -855,6 +860,6 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
-        return CCommonLumiscopeView::updateCommand(command);
+        return UpdateModeCommand(command) || CCommonLumiscopeView::updateCommand(command);
     }
 }
