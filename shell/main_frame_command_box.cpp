@@ -191,15 +191,18 @@ bool CMainFrame::ExecuteTextCommand(QBX_View *view, const QString &text)
             app->ToggleMaintenanceMenu();
         return true;
     }
-    const QString file = EditorCommandFile(text, document->GetResolvedModelPath());
+    const QString file = EditorCommandFile(text, document->GetModelFileName());
     if (file.isEmpty())
         return false;
-    // The file opens in the desktop's editor for it; a file that is not there is said.
-    if (!QFileInfo(file).isFile()) {
+    // From an archive, the file's extracted copy. The file opens in the desktop's editor for it;
+    // a file that is not there is said.
+    const CModelFileLocator *locator = document->GetLocator();
+    const QString path = locator ? locator->ResolvePath(file) : file;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         QBX_MessageBox(QStringLiteral("Cannot find the file\n%1").arg(file));
         return true;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return true;
 }
 

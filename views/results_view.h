@@ -354,8 +354,12 @@ public:
     void SendAsterixKey() { DispatchEvent(resultsview::kAsterixKey, 0, 0, 0); }
     void SendUndoKey() { DispatchEvent(resultsview::kUndoKey, 0, 0, 0); }
     void SendCloseKey() { DispatchEvent(resultsview::kCloseKey, 0, 0, 0); }
-    // CResultsViewLink: Enter, Escape and the key letters of the command box.
+    // CResultsViewLink: Enter, Escape and the key letters of the command box; the Delete key
+    // while a tool is selected and Shift while a rectangle or ellipse is drawn, wherever the
+    // focus is in the main window.
     void OnCommandBoxKey(int code) override;
+    void OnDeleteKey() override { SendDeleteKey(); }
+    void OnShiftKey(bool down) override;
     // Clears the context-menu state and gives the command box the focus.
     void EndContextMenu();
     // A drawing tool changed shape: a text box refreshes its dynamic text.

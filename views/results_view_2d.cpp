@@ -847,9 +847,6 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
     case kZoomAll:
     case resultsview::kZoomIn:
     case resultsview::kZoomOut:
-    case resultsview::kZoomWindow:
-    case resultsview::kZoomMouse:
-    case resultsview::kPan:
     case kZoomExcavation:
     case kPreviousStage:
     case kNextStage:

@@ -108,8 +108,11 @@ void CLumiscopeView::mouseDoubleClickEvent(QMouseEvent *event)
         const QPoint p = event->position().toPoint();
         DispatchEvent(kLeftButtonDoubleDown, p.x(), p.y(), 0);
     } else if (const int side = SideButtonOf(event->button())) {
+        // Not passed on: the widget's default would take the double click for a second press.
         const QPoint p = event->position().toPoint();
         OnSideButtonUp(side, p.x(), p.y());
+        event->accept();
+        return;
     }
     QBX_ViewCAD::mouseDoubleClickEvent(event);
 }
@@ -182,6 +185,12 @@ void CLumiscopeView::EndContextMenu()
 void CLumiscopeView::OnCommandBoxKey(int code)
 {
     DispatchEvent(code, 0, 0, 0);
+}
+
+void CLumiscopeView::OnShiftKey(bool down)
+{
+    if (m_pDoc)
+        m_pDoc->SetNewToolOption(down);
 }
 
 void CLumiscopeView::RepaintSnapMarker()

@@ -93,6 +93,11 @@ TEST(MouseModes, PointEntryModes)
         EXPECT_TRUE(IsPointEntryMode(mode)) << mode;
     for (int mode : {5008, 5010, 5015, 5020, 5039, 5062, 5072, 5078, 5081, 5084, 5086})
         EXPECT_FALSE(IsPointEntryMode(mode)) << mode;
+    // The results view takes points in the grip drag but not while a tool is only selected.
+    EXPECT_TRUE(IsPointInputMode(5008));
+    EXPECT_FALSE(IsPointInputMode(5009));
+    for (int mode : pointEntry)
+        EXPECT_EQ(IsPointInputMode(mode), mode != 5009) << mode;
 }
 
 TEST(MouseModes, LeaveActionsByOldMode)
