@@ -26,6 +26,7 @@ enum class Needs {
     DrawingTool,
     FiniteElementGroundwater,
     StressResults,
+    YieldResults,
 };
 
 struct ModeCommand
@@ -70,10 +71,13 @@ constexpr ModeCommand kModeCommands[] = {
     {44308, 5036, kNoVariant, true, Needs::Nothing},                  // Water Level
     {44360, 5080, kNoVariant, true, Needs::StressResults},            // Add Single Displacement Flow Line
     {44387, 5082, kNoVariant, true, Needs::StressResults},            // Add Displacement Flow Line
+    {44209, 5072, kNoVariant, false, Needs::YieldResults},            // Add Yield Line
 };
 // clang-format on
 
 constexpr int kGraphJointData = 44050;
+constexpr int kAddYieldLine = 44209;
+constexpr int kYieldZoneMode = 5072;
 constexpr int kRotate = 44309;
 constexpr int kRotateMode = 5037;
 constexpr int kJointKind = 1007;
@@ -142,6 +146,12 @@ bool CLumiscopeView::OnModeCommand(int id)
         SendAsterixKey();
         SendEnterKey();
     }
+    // The yield zone is drawn over the yielded elements: they are shown from then on.
+    if (id == kAddYieldLine && m_pDoc->GetMouseMode() == kYieldZoneMode
+        && !m_DisplaySettings.m_yielded_points) {
+        m_DisplaySettings.m_yielded_points = true;
+        Invalidate(true);
+    }
     return true;
 }
 
@@ -187,12 +197,15 @@ bool CLumiscopeView::UpdateModeCommand(QBX_CommandUI &command)
         case Needs::StressResults:
             enabled = m_pDoc->HasStressResults();
             break;
+        case Needs::YieldResults:
+            enabled = m_pDoc->HasYieldResults() && m_pDoc->HasStressResults();
+            break;
         }
     }
     command.Enable(enabled);
-    // The groundwater and displacement flow lines are checked only while they can be chosen.
-    const bool checkNeedsEnabled
-        = mode->needs == Needs::FiniteElementGroundwater || mode->needs == Needs::StressResults;
+    // The flow lines and the yield line are checked only while they can be chosen.
+    const bool checkNeedsEnabled = mode->needs == Needs::FiniteElementGroundwater
+        || mode->needs == Needs::StressResults || mode->needs == Needs::YieldResults;
     bool checked
         = m_pDoc && m_pDoc->IsMouseModeActive(mode->mode) && (enabled || !checkNeedsEnabled);
     if (checked && mode->variant != kNoVariant)
