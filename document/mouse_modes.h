@@ -75,6 +75,10 @@ bool IsPointEntryMode(int mode);
 bool IsPointInputMode(int mode);
 // True for the later steps of a multi-step drawing mode (5014, 5026, ...).
 bool IsLaterDrawingStep(int mode);
+// The mode taken up again when a pan started from the mode ends: the first step of a drawing
+// mode (what its later steps held was dropped on leaving), the mode itself for the one-step
+// modes, and none for the zooms, the pan and the editing of a selected tool.
+int ModeResumedAfterPan(int mode);
 // The string-table id of the prompt shown when the mode starts (12006, a blank, by default).
 int MouseModePromptId(int mode);
 // The point marker's pen colour in the mode, 0x00BBGGRR.

@@ -271,7 +271,11 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
 
 void CLumiscopeView::RestoreMouseModeAfterPan()
 {
-    if (m_pDoc)
+    if (!m_pDoc)
+        return;
+    if (m_pDoc->HasSavedMouseMode())
+        m_pDoc->RestoreSavedMouseMode();
+    else
         m_pDoc->SetMouseMode(5010);
 }
 

@@ -4,9 +4,11 @@
 // refused in the prompt, never lost.
 #include "main_road_support.h"
 
+#include "dialogs/add_iso_line_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/command_ui.h"
 #include "resources/string_table.h"
+#include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "tools/measure.h"
 #include "views/mode_cursors.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -44,9 +47,10 @@ public Q_SLOTS:
 class MainRoadModesTest : public MainRoadTest
 {
 protected:
-    bool OpenTunnel()
+    // hyperbolic: the tunnel's rock is a Duncan-Chang material, whose elements can yield.
+    bool OpenTunnel(bool hyperbolic = false)
     {
-        fx = KirschTunnel(1200).archive().write(path("tunnel"));
+        fx = KirschTunnel(1200).hyperbolic(hyperbolic).archive().write(path("tunnel"));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
         StartApp();
         doc = OpenThroughFileOpen(fx.archiveFile);
@@ -241,6 +245,54 @@ TEST_F(MainRoadModesTest, TypedInputReachesTheZoomWindowOrIsRefusedInThePrompt)
     ASSERT_TRUE(ChooseFromMenuWithMouse(44007));
     QTest::keyClick(Box(), Qt::Key_Escape);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+TEST_F(MainRoadModesTest, AddYieldLineTakesTwoClickedCornersAndAddsTheLine)
+{
+    ASSERT_TRUE(OpenTunnel(true));
+    ASSERT_TRUE(ItemState(44209).enabled);
+    ASSERT_FALSE(view->m_DisplaySettings.m_yielded_points);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44209));
+    ASSERT_EQ(doc->GetMouseMode(), 5072);
+    EXPECT_TRUE(ItemState(44209).checked);
+    EXPECT_EQ(Prompt(), LoadResourceString(12069));
+    // The yielded elements are shown while the zone is drawn over them.
+    EXPECT_TRUE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_EQ(CursorOverTheModel().hotSpot(), modecursor::HotSpotOf(modecursor::kCrossHair));
+
+    const QPoint corner1 = view->GetTransform().WorldToScreen(-10, 10);
+    const QPoint corner2 = view->GetTransform().WorldToScreen(10, -10);
+    QTest::mouseClick(view, Qt::LeftButton, {}, corner1);
+    EXPECT_EQ(Prompt(), LoadResourceString(12070));
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (auto *dialog = qobject_cast<CAddIsoLineDlg *>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->accept();
+        }
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, corner2);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    ASSERT_NE(doc->GetResultsMesh(), nullptr);
+    EXPECT_TRUE(doc->GetResultsMesh()->HasResultLines(9403));
+}
+
+TEST_F(MainRoadModesTest, PanChosenWhileMeasuringGoesBackToTheMeasure)
+{
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44057)); // Measure
+    ASSERT_TRUE(ClickToolButton(44006)); // Pan
+    ASSERT_EQ(doc->GetMouseMode(), 44);
+    const QPoint from = view->rect().center();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(20, 0));
+    EXPECT_EQ(doc->GetMouseMode(), 44);
+    ActivateMainWindow();
+    QTest::keyClick(Box(), Qt::Key_Escape);
+    EXPECT_EQ(doc->GetMouseMode(), 5025);
+    EXPECT_TRUE(ItemState(44057).checked);
+    EXPECT_EQ(Prompt(), LoadResourceString(12021));
 }
 
 TEST_F(MainRoadModesTest, DeleteKeyDeletesThePickedToolWhereverTheFocusIs)

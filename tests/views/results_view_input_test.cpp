@@ -373,6 +373,46 @@ TEST_F(ResultsViewInputTest, ZoomWindowTakesTypedCornersAndRefusesWhatItCannotRe
     EXPECT_LT(x1 - x0, 60);
 }
 
+TEST_F(ResultsViewInputTest, PanEndsInTheModeItInterrupted)
+{
+    struct Case
+    {
+        const char *name;
+        int before; // 0: the second step of a measure
+        int after;
+    };
+    const Case cases[] = {
+        {"no mode", 5010, 5010},
+        {"measure's first point", 5025, 5025},
+        {"measure's second point", 0, 5025},
+        {"query boundary", 5049, 5049},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before)
+            doc.SetMouseMode(c.before);
+        else
+            MeasureFromR();
+        doc.SetMouseMode(44);
+        ASSERT_EQ(doc.GetMouseMode(), 44);
+        // A drag, then Escape ends the pan.
+        const QPoint from = Pixel(A);
+        view->DispatchEvent(401, from.x(), from.y(), 0);
+        view->DispatchEvent(405, from.x() + 10, from.y(), 0);
+        view->DispatchEvent(402, from.x() + 10, from.y(), 0);
+        EXPECT_EQ(doc.GetMouseMode(), 44);
+        view->SendEscapeKey();
+        EXPECT_EQ(doc.GetMouseMode(), c.after);
+        EXPECT_FALSE(doc.HasSavedMouseMode());
+        doc.SetMouseMode(5010);
+    }
+    // Another mode chosen during the pan forgets the interrupted one.
+    doc.SetMouseMode(5025);
+    doc.SetMouseMode(44);
+    doc.SetMouseMode(43);
+    EXPECT_FALSE(doc.HasSavedMouseMode());
+}
+
 TEST_F(ResultsViewInputTest, GripGoesToTypedCoordinatesAndStaysWithoutAPair)
 {
     const QPoint start = Pixel(A);
