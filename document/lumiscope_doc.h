@@ -3,9 +3,9 @@
 // user's interaction with its views. It never saves.
 #pragma once
 
-#include "document/frame_recorder.h"
 #include "document/analysis_logs.h"
 #include "document/data_ids.h"
+#include "document/frame_recorder.h"
 #include "document/graph_request.h"
 #include "document/model_file_locator.h"
 #include "document/mouse_modes.h"
@@ -151,6 +151,9 @@ public:
     int GetMouseMode() const { return m_mouseMode; }
     int SetMouseMode(int mode);
     bool IsMouseModeActive(int mode) const { return IsSameMouseMode(mode, m_mouseMode); }
+    // The mode a pan interrupted, taken up again when the pan ends.
+    bool HasSavedMouseMode() const { return m_savedMouseMode != mousemode::kNone; }
+    void RestoreSavedMouseMode();
     int GetPlacementCount() const { return m_placementCount; }
     void IncrementPlacementCount() { ++m_placementCount; }
 
@@ -382,6 +385,7 @@ private:
 
     int m_toolVariant = kDimensionLength;
     int m_mouseMode = mousemode::kNone;
+    int m_savedMouseMode = mousemode::kNone;
     int m_placementCount = 0;
     int m_numStages = -1;
     int m_srfStages = 0;

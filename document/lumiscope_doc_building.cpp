@@ -33,8 +33,20 @@ bool isPictureScalingStep(int mode)
 
 int CLumiscopeDoc::SetMouseMode(int mode)
 {
+    const int before = m_mouseMode;
     m_mouseMode = ResolveMouseModeRequest(m_mouseMode, mode, *this);
+    if (m_mouseMode != mousemode::kPan)
+        m_savedMouseMode = mousemode::kNone;
+    else if (before != mousemode::kPan)
+        m_savedMouseMode = ModeResumedAfterPan(before);
     return m_mouseMode;
+}
+
+void CLumiscopeDoc::RestoreSavedMouseMode()
+{
+    const int saved = m_savedMouseMode;
+    m_savedMouseMode = mousemode::kNone;
+    SetMouseMode(saved);
 }
 
 void CLumiscopeDoc::LeaveMouseMode(int oldMode, int newMode)

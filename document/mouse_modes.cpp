@@ -115,9 +115,28 @@ bool IsPointEntryMode(int mode)
         || mode == 5085;
 }
 
+bool IsPointInputMode(int mode)
+{
+    return mode == kMoveControlPoint || (IsPointEntryMode(mode) && mode != kSelectControlPoint);
+}
+
 bool IsLaterDrawingStep(int mode)
 {
     return contains(kLaterDrawingSteps, mode);
+}
+
+int ModeResumedAfterPan(int mode)
+{
+    if (IsLaterDrawingStep(mode)) {
+        for (const auto &[first, later] : kPairs)
+            if (later == mode)
+                return first;
+        return kNone;
+    }
+    const bool resumable = findRow(mode) && mode != kZoomMouse && mode != kZoomWindow
+        && mode != kPan && mode != kMoveControlPoint && mode != kSelectControlPoint
+        && mode != kRotate && !inRange(mode, 5062, kScalePictureLast);
+    return resumable ? mode : kNone;
 }
 
 int MouseModePromptId(int mode)

@@ -70,8 +70,15 @@ int GetPreviousMouseMode(int mode);
 bool IsSameMouseMode(int a, int b);
 bool MatchesModePair(int a, int b, int x, int y);
 bool IsPointEntryMode(int mode);
+// The modes in which the results view snaps the mouse to a world point and the snap marker shows
+// it: the point-entry modes, but the grip drag 5008 instead of the tool selection 5009.
+bool IsPointInputMode(int mode);
 // True for the later steps of a multi-step drawing mode (5014, 5026, ...).
 bool IsLaterDrawingStep(int mode);
+// The mode taken up again when a pan started from the mode ends: the first step of a drawing
+// mode (what its later steps held was dropped on leaving), the mode itself for the one-step
+// modes, and none for the zooms, the pan and the editing of a selected tool.
+int ModeResumedAfterPan(int mode);
 // The string-table id of the prompt shown when the mode starts (12006, a blank, by default).
 int MouseModePromptId(int mode);
 // The point marker's pen colour in the mode, 0x00BBGGRR.

@@ -726,6 +726,12 @@ void CLumiscopeApp::RestoreMainFramePosition(QWidget *frame)
     mainFrame->showMaximized();
 }
 
+QBX_PromptLineLogic *CLumiscopeApp::GetPromptLine()
+{
+    auto *frame = qobject_cast<CMainFrame *>(m_mainFrame);
+    return frame ? &frame->GetPromptLine() : nullptr;
+}
+
 void CLumiscopeApp::FocusCommandBox()
 {
     if (auto *frame = qobject_cast<CMainFrame *>(m_mainFrame))

@@ -115,6 +115,9 @@ public:
     // The main window and its MDI area; null before start-up.
     QMainWindow *GetMainFrame() const { return m_mainFrame.data(); }
     QMdiArea *GetMdiArea() const;
+    // The main frame's command bar, through which the interaction states prompt and read typed
+    // input; null before start-up.
+    QBX_PromptLineLogic *GetPromptLine() override;
     // The view of the active child window; null when there is none.
     QBX_View *GetActiveView() const;
     // The active view when it shows a results document, else null.

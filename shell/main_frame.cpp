@@ -20,8 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -87,6 +85,7 @@ QBX_View *ViewOfFrame(QMdiSubWindow *window)
 
 CMainFrame::CMainFrame(QWidget *parent)
     : QBX_MainFrame(parent)
+    , m_promptLine(this)
 {
     setObjectName(QString::number(CLumiscopeApp::kMainFrameResource));
 }
@@ -201,31 +200,6 @@ bool CMainFrame::CreateStatusBar()
     return true;
 }
 
-void CMainFrame::CreateCommandBar()
-{
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QString::number(kCommandBar));
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    auto *spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
-    m_promptLabel = new QLabel(bar);
-    m_promptLabel->setObjectName(QString::number(kPromptLabel));
-    m_promptLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_promptLabel->setContentsMargins(0, 0, 20, 0);
-    bar->addWidget(m_promptLabel);
-    m_commandBox = new QLineEdit(bar);
-    m_commandBox->setObjectName(QString::number(kCommandBox));
-    m_commandBox->setMaximumWidth(200);
-    bar->addWidget(m_commandBox);
-    auto *margin = new QWidget(bar);
-    margin->setFixedWidth(18);
-    bar->addWidget(margin);
-    addToolBar(Qt::BottomToolBarArea, bar);
-    SetPromptText(QStringLiteral(" "));
-}
-
 bool CMainFrame::AddToolBarCombo()
 {
     QBX_ToolBar *bar = GetToolBarManager().FindToolBar(kQuantityToolBar);
@@ -239,19 +213,6 @@ bool CMainFrame::AddToolBarCombo()
     connect(m_quantityCombo, &CDataTypeComboBox::focusGained, this, &CMainFrame::FillDataTypeCombo);
     connect(m_quantityCombo, &QComboBox::activated, this, &CMainFrame::OnSelChangeDataTypeCombo);
     return true;
-}
-
-void CMainFrame::SetPromptText(const QString &text)
-{
-    m_promptText = text;
-    if (m_promptLabel)
-        m_promptLabel->setText(text);
-}
-
-void CMainFrame::FocusCommandBox()
-{
-    if (m_commandBox)
-        m_commandBox->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::SetCursorCoordinates(double x, double y)

@@ -4,7 +4,11 @@
 // changed on disk when it gets the focus.
 #pragma once
 
+#include "framework/view/prompt_line_logic.h"
+#include "shell/command_box.h"
+#include "shell/command_box_input.h"
 #include "shell/framework_main_frame.h"
+#include "shell/prompt_label.h"
 
 #include <QPointer>
 
@@ -16,12 +20,10 @@ class QBX_ChildFrame;
 class CDataTypeComboBox;
 class CLumiscopeDoc;
 class CMainStatusBar;
-class QLabel;
-class QLineEdit;
 class QMdiSubWindow;
 class QTimer;
 
-class CMainFrame : public QBX_MainFrame
+class CMainFrame : public QBX_MainFrame, private QBX_PromptLineControls
 {
     Q_OBJECT
 public:
@@ -99,10 +101,28 @@ public:
 
     CDataTypeComboBox *GetQuantityCombo() const { return m_quantityCombo; }
     CMainStatusBar *GetMainStatusBar() const { return m_statusBar; }
-    QLineEdit *GetCommandBox() const { return m_commandBox; }
-    QLabel *GetPromptLabel() const { return m_promptLabel; }
-    void FocusCommandBox();
+    // --- the command bar: the prompt label and the command box
+    CCommandBox *GetCommandBox() const { return m_commandBox; }
+    CPromptLabel *GetPromptLabel() const { return m_promptLabel; }
+    // The command bar as the interaction states' prompt line.
+    QBX_PromptLineLogic &GetPromptLine() { return m_promptLine; }
+    QString GetPromptText() const { return m_promptText; }
     void SetPromptText(const QString &text);
+    void SetPromptTextById(int id);
+    // Gives the command box the focus while command input is on.
+    void FocusCommandBox();
+    void SetCommandInput(bool on) { m_bCommandInput = on; }
+    bool IsCommandBoxEmpty() const;
+    // Typed coordinates or a typed number; the box is emptied only when they were read.
+    bool ParseCoordinates(double &x, double &y);
+    bool ParseNumber(double &value);
+    // Enter, Escape and a change in the command box.
+    void OnCommandBoxEnter();
+    void OnCommandBoxEscape();
+    void OnCommandBoxChange();
+    // The key letters and the text commands; true when the text was taken (the box is emptied).
+    bool ExecuteCommandBox();
+    bool ExecuteTextCommand(QBX_View *view, const QString &text);
 
     // Compare Folders (maintenance menu): the options, the two folders, then the comparison.
     static constexpr int kCompareFolders = 44338;
@@ -131,9 +151,26 @@ private:
 
     CMainStatusBar *m_statusBar = nullptr;
     CDataTypeComboBox *m_quantityCombo = nullptr;
-    QLineEdit *m_commandBox = nullptr;
-    QLabel *m_promptLabel = nullptr;
+    // QBX_PromptLineControls: the command box and the prompt label by their ids.
+    bool HasControl(int id) const override;
+    QString GetControlText(int id) const override;
+    void SetControlText(int id, const QString &text) override;
+    bool ControlHasFocus(int id) const override;
+    void FocusControl(int id) override;
+    void ShowMode(int buttonId, int mode) override;
+    // Says in the prompt label why typed text stayed in the box; the prompt comes back when the
+    // text is edited.
+    void ShowRefusal(const QString &text);
+
+    CCommandBox *m_commandBox = nullptr;
+    CPromptLabel *m_promptLabel = nullptr;
     QString m_promptText;
+    QBX_PromptLineLogic m_promptLine;
+    bool m_bCommandInput = true;
+    // What the last Enter asked of the typed text, and the prompt a refusal replaced.
+    commandbox::Refusal m_refusal = commandbox::Refusal::NotUsed;
+    bool m_refusalShown = false;
+    QString m_promptBeforeRefusal;
     QTimer *m_idleUpdate = nullptr;
     QPointer<QMdiSubWindow> m_activeChild;
     double m_x = DBL_MAX;

@@ -52,4 +52,7 @@ public:
     // Modifier state for the mouse modes that depend on Shift, and the Delete key.
     virtual void OnShiftKey(bool down) { (void)down; }
     virtual void OnDeleteKey() { }
+    // A key the command box stands for: Enter and Escape pressed in it, and the key letters
+    // typed in it ("*", "u", "c"), by their interaction event codes (302, 301, 303, 304, 310).
+    virtual void OnCommandBoxKey(int code) { (void)code; }
 };

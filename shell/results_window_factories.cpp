@@ -2,6 +2,7 @@
 
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
+#include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/sample_exact_value_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
 #include "dialogs/user_data_dlg.h"
@@ -11,7 +12,9 @@
 #include "framework/view/cad_view.h"
 #include "reports/info_viewer.h"
 #include "shell/child_frame.h"
+#include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
+#include "shell/settings_keys.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -48,6 +51,31 @@ public:
     {
         if (CMainFrame *frame = MainFrame())
             frame->FocusCommandBox();
+    }
+    void SetPromptText(const QString &text) override
+    {
+        if (CMainFrame *frame = MainFrame())
+            frame->SetPromptText(text);
+    }
+    bool ParseCoordinates(double &x, double &y) override
+    {
+        CMainFrame *frame = MainFrame();
+        return frame && frame->ParseCoordinates(x, y);
+    }
+    bool ParseNumber(double &value) override
+    {
+        CMainFrame *frame = MainFrame();
+        return frame && frame->ParseNumber(value);
+    }
+    bool IsCommandBoxEmpty() const override
+    {
+        CMainFrame *frame = MainFrame();
+        return !frame || frame->IsCommandBoxEmpty();
+    }
+    bool IsInPrintPreview() const override
+    {
+        CMainFrame *frame = MainFrame();
+        return frame && frame->IsInPrintPreview();
     }
     bool CreatePreviewPictures() const override
     {
@@ -96,6 +124,18 @@ public:
             return false;
         display = dialog.GetDisplay();
         selected = dialog.GetSelectedIndex();
+        return true;
+    }
+
+    bool RunAddIsoLineDialog(QWidget *view, CIsoLineDialogValues &values) override
+    {
+        const CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+        const int colourKey
+            = values.yieldLine ? settingskeys::kYieldLineColor : settingskeys::kIsoLineColor;
+        CAddIsoLineDlg dialog(values, app ? app->BuildSettingsKey(colourKey) : QString(), view);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        values = dialog.GetValues();
         return true;
     }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/view/cad_view.h"
+#include "geometry/algorithms/geo_point.h"
 #include "results/ubiquitous_joint_settings.h"
 #include "shell/results_view_link.h"
 #include "views/colour_map.h"
@@ -21,7 +22,9 @@
 #include <QTimer>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CEntity;
@@ -343,6 +346,9 @@ public:
     QString YieldCountsText() const;
 
     // --- input
+    // Hands the event to the handler of the document's mouse mode. The modes of the window
+    // itself (zoom, pan, idle, tool selection and grip drag, yield zone) are handled here; the
+    // handlers of the tool, query and result-line modes join the table as they are built.
     void DispatchEvent(int code, int x, int y, int flags);
     // Deletes the drawing tools picked for editing; returns how many.
     int DeleteActiveTools();
@@ -352,8 +358,55 @@ public:
     void SendAsterixKey() { DispatchEvent(resultsview::kAsterixKey, 0, 0, 0); }
     void SendUndoKey() { DispatchEvent(resultsview::kUndoKey, 0, 0, 0); }
     void SendCloseKey() { DispatchEvent(resultsview::kCloseKey, 0, 0, 0); }
+    // CResultsViewLink: Enter, Escape and the key letters of the command box; the Delete key
+    // while a tool is selected and Shift while a rectangle or ellipse is drawn, wherever the
+    // focus is in the main window.
+    void OnCommandBoxKey(int code) override;
+    void OnDeleteKey() override { SendDeleteKey(); }
+    void OnShiftKey(bool down) override;
+    // Clears the context-menu state and gives the command box the focus.
+    void EndContextMenu();
+    // A drawing tool changed shape: a text box refreshes its dynamic text.
+    void OnToolChanged(CEntity *tool);
+
+    // --- the snapped point: the world point of a client pixel, snapped by the document's snap
+    // mode; while a mouse message is handled, the point computed for it (unset otherwise, and
+    // for a snap mode that is none of the four).
+    CGeoPoint GetSnappedPoint(int x, int y);
     bool HasCursorPoint() const { return m_ptCursor.x() != DBL_MAX && m_ptCursor.y() != DBL_MAX; }
     QPointF GetCursorPoint() const { return m_ptCursor; }
+    void ResetCursorPoint();
+    void SetCursorPoint(const CGeoPoint &point);
+
+    // --- mouse modes
+    // Stores the tool variant (unless -1), switches the document's mouse mode and repaints.
+    void StartToolMode(int mode, int variant);
+    // The document's mouse mode takes points: the view snaps the mouse and shows the marker.
+    bool IsPointInputMode() const;
+    // The commands that start mouse modes, and their menu states; false for other commands.
+    bool OnModeCommand(int id);
+    bool UpdateModeCommand(QBX_CommandUI &command);
+    // Rotate: the tool the context menu was opened on follows the mouse round (mode 5037).
+    void OnRotate();
+
+    // --- animated zoom of the mouse's side buttons (1 back: out, 2 forward: in)
+    bool OnSideButtonDown(int button, int x, int y);
+    bool OnSideButtonUp(int button, int x, int y);
+    void StartAnimatedZoom(int x, int y, bool zoomIn);
+    void AnimateZoomStep();
+    void StopAnimatedZoom();
+    // The window's timers: 40 steps the animated zoom and repaints at once, any other steps
+    // the stage animation.
+    void OnTimer(int id);
+    bool IsZoomAnimating() const { return m_nZoomTimer != 0; }
+    int GetZoomTimerInterval() const
+    {
+        return m_zoomTimer.isActive() ? m_zoomTimer.interval() : -1;
+    }
+    // The calendar time in whole seconds the animated zoom measures its time limit with; tests
+    // give their own.
+    using CalendarClock = std::function<qint64()>;
+    void SetCalendarClock(CalendarClock clock) { m_calendarClock = std::move(clock); }
 
     // --- data tips
     QString GetDataTipText(QPoint pos) override;
@@ -374,6 +427,11 @@ public:
     void Invalidate(bool erase) override;
 
     // Members.
+    int m_nZoomStep = 0;
+    int m_nZoomTimer = 0;
+    QBX_WorldRect m_ZoomFrom;
+    QBX_WorldRect m_ZoomTo;
+    std::optional<qint64> m_ZoomStart;
     bool m_bFirstDraw = true;
     bool m_bInitialised = false;
     bool m_bToolsModified = false;
@@ -399,6 +457,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void InvalidateScene() override { m_scene.Invalidate(); }
+    bool OnSetCursor(QPoint pos) override;
+    void OnMouseHover(QPoint pos) override;
 
 private:
     // Reads the model's drawing tools and lines once per document, for its first window.
@@ -413,6 +473,18 @@ private:
     // query for editing) and a picked tool (Delete deletes it, a click picks another).
     void OnIdleEvent(int code, int x, int y);
     void OnToolSelectedEvent(int code, int x, int y);
+    // Zoom window (43) and the yield zone of Add Yield Line (5072): two corners, clicked or
+    // typed.
+    void OnZoomWindowEvent(int code, int x, int y);
+    void OnYieldZoneEvent(int code, int x, int y);
+    // The coordinates typed in the command box as a client pixel; false without a readable pair.
+    bool TypedPointToPixel(int &x, int &y);
+    CGeoPoint SnapToEntities(int x, int y);
+    CGeoPoint SnapToVertex(int x, int y);
+    // Paints the square of the snap marker again (the marker is drawn over the scene picture).
+    void RepaintSnapMarker();
+    bool SetEditedToolCursor(QPoint pos);
+    qint64 CalendarSeconds() const;
     // A grip of the picked tool follows the mouse until the button is released (or a click).
     void StartGripDrag(CEntity &entity, int x, int y);
     void OnGripDragEvent(int code, int x, int y);
@@ -439,4 +511,6 @@ private:
     bool m_drawingScene = false;
     QPointF m_ptCursor {DBL_MAX, DBL_MAX};
     CResultsViewScene m_scene;
+    QTimer m_zoomTimer;
+    CalendarClock m_calendarClock;
 };

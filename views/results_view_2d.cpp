@@ -97,10 +97,12 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     setObjectName(QStringLiteral("ResultsView"));
     // Coordinate labels are on until the first update reads the user's own choice.
     m_pTransform->SetShowCoordinateLabels(true);
+    connect(&m_zoomTimer, &QTimer::timeout, this, [this] { OnTimer(kZoomTimer); });
 }
 
 CLumiscopeView::~CLumiscopeView()
 {
+    StopAnimatedZoom();
     // Closing the window that records completes the recording's file.
     if (m_pDoc && m_pDoc->GetRecordingView() == this)
         m_pDoc->EndRecording();
@@ -127,6 +129,9 @@ void CLumiscopeView::OnInitialUpdate()
     m_initialUpdateDone = true;
     QBX_ViewCAD::OnInitialUpdate();
     m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
+    // The snap marker follows the mouse over the window's picture of the model.
+    if (m_pDoc)
+        m_pDoc->GetEntityManagerObject().SetSnapMarkerDrawnApart(true);
     RebuildStageTabs(1);
     m_pTransform->SetSymbolSizeFactor(1.0 / QBX_ViewCAD::kZoomStep);
     // The coordinate labels keep the style the user last chose (a missing key keeps the
@@ -840,7 +845,7 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
-        if (RunAddedCommand(*this, id))
+        if (OnModeCommand(id) || RunAddedCommand(*this, id))
             return true;
         return CCommonLumiscopeView::onCommand(id);
     }
@@ -852,9 +857,6 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
     case kZoomAll:
     case resultsview::kZoomIn:
     case resultsview::kZoomOut:
-    case resultsview::kZoomWindow:
-    case resultsview::kZoomMouse:
-    case resultsview::kPan:
     case kZoomExcavation:
     case kPreviousStage:
     case kNextStage:
@@ -865,7 +867,7 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
-        if (UpdateAddedCommand(*this, command))
+        if (UpdateModeCommand(command) || UpdateAddedCommand(*this, command))
             return true;
         return CCommonLumiscopeView::updateCommand(command);
     }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class CLumiscopeDoc;
 class QWidget;
 
@@ -23,6 +25,17 @@ struct CStageSettingsValues
     double animationSeconds = 0.5; // 0 .. 200
 };
 
+// What the Add Iso-Line dialog is given and gives back; its yield-line form asks for no value.
+struct CIsoLineDialogValues
+{
+    bool yieldLine = false;
+    QString quantityTitle; // the view's current quantity
+    double value = 0;
+    bool allDataTypes = true; // false: only for the current quantity
+    bool allStages = true; // false: only for the visible stage
+    std::uint32_t colour = 0x2002AA5;
+};
+
 class CResultsViewHost
 {
 public:
@@ -34,6 +47,23 @@ public:
     // Refills the toolbar's quantity combo from the active results view.
     virtual void FillDataTypeCombo() = 0;
     virtual void FocusCommandBox() = 0;
+    // The command bar: the prompt label, and the coordinates or the number typed in the command
+    // box (the box is emptied only when they were read); without a command bar nothing is typed.
+    virtual void SetPromptText(const QString &text) { (void)text; }
+    virtual bool ParseCoordinates(double &x, double &y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
+    virtual bool ParseNumber(double &value)
+    {
+        (void)value;
+        return false;
+    }
+    virtual bool IsCommandBoxEmpty() const { return true; }
+    // The main window shows a print preview.
+    virtual bool IsInPrintPreview() const { return false; }
     // The preference that asks for a preview picture beside each model.
     virtual bool CreatePreviewPictures() const = 0;
 
@@ -55,6 +85,15 @@ public:
         (void)document;
         display = false;
         selected = -1;
+        return false;
+    }
+
+    // Shows the Add Iso-Line dialog (or its Add Yield Line form) over the view; true (values
+    // updated) when the user chose Add.
+    virtual bool RunAddIsoLineDialog(QWidget *view, CIsoLineDialogValues &values)
+    {
+        (void)view;
+        (void)values;
         return false;
     }
 

@@ -382,6 +382,8 @@ void QBX_ViewCAD::leaveEvent(QEvent *event)
 
 void QBX_ViewCAD::OnHover()
 {
+    m_hoverTimer.stop();
+    OnMouseHover(m_lastMouse);
     QBX_Event event(this, &m_transform, MouseHoverPoint, 0, m_lastMouse.x(), m_lastMouse.y());
     SendEvent(event);
 }
@@ -430,10 +432,20 @@ QString QBX_ViewCAD::GetDataTipText(QPoint pos)
     return manager->DataTipAt(pos.x(), pos.y(), m_transform, QBX_EntityManagerBase::kAnyLevel);
 }
 
+void QBX_ViewCAD::RefreshCursor()
+{
+    UpdateCursor(m_lastMouse);
+}
+
 void QBX_ViewCAD::UpdateCursor(QPoint pos)
 {
+    if (!OnSetCursor(pos))
+        SetFrameworkCursor();
+}
+
+void QBX_ViewCAD::SetFrameworkCursor()
+{
     QBX_Event event(this, &m_transform, SetCursor, this, 1, 0);
-    Q_UNUSED(pos);
     if (SendEvent(event) && SetStateCursor(event.GetCursorId()))
         return;
     m_trackingLeave = false;

@@ -95,6 +95,13 @@ public:
     // The data tip now shown; empty when none.
     QString GetDataTipShown() const { return m_dataTip; }
 
+    // The pointer rested over the view (the hover timer ran out since the last mouse move):
+    // OnMouseHover, then the hover event to the state machine.
+    void OnHover();
+    bool IsHoverPending() const { return m_hoverTimer.isActive(); }
+    // Chooses the cursor again for the mouse's last position.
+    void RefreshCursor();
+
     bool onCommand(int id) override;
     bool updateCommand(QBX_CommandUI &command) override;
 
@@ -118,6 +125,17 @@ protected:
     // Runs a command chosen from a context menu: this view, then its document, then the
     // application.
     virtual void RouteCommand(int id);
+    // A derived view's own cursor at the point; false leaves the choice to the framework.
+    virtual bool OnSetCursor(QPoint pos)
+    {
+        (void)pos;
+        return false;
+    }
+    // The framework's cursor: the current interaction state's, or the window's default.
+    void SetFrameworkCursor();
+    // The pointer rests at the point; called before the state machine hears of it.
+    virtual void OnMouseHover(QPoint pos) { (void)pos; }
+    QPoint GetLastMousePosition() const { return m_lastMouse; }
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -137,7 +155,6 @@ private:
     void ShowMousePosition(const QBX_Event &event);
     void UpdateDataTip(int keyFlags, QPoint pos);
     void UpdateCursor(QPoint pos);
-    void OnHover();
     int CurrentState() const;
     void EnterState(int stateId);
     void StartTool(int stateId);

@@ -270,6 +270,10 @@ public:
     void SetGridLevel(int level) { m_gridLevel = level; }
     int GetGridLevel() const { return m_gridLevel; }
     void SetMarkerLevel(int level) override { m_markerLevel = level; }
+    // Set: the snap marker is left out of the drawing pass, because the window draws it over
+    // its own picture of the entities (so that it can follow the mouse without a full redraw).
+    void SetSnapMarkerDrawnApart(bool apart) { m_markerDrawnApart = apart; }
+    bool IsSnapMarkerDrawnApart() const { return m_markerDrawnApart; }
     int GetMarkerLevel() const { return m_markerLevel; }
     bool EnableSnapTracking(bool on) { return m_trackingSet.SetEnabled(on); }
     bool IsSnapTrackingOn() const { return m_trackingSet.IsEnabled(); }
@@ -427,6 +431,7 @@ private:
     // Whether the array is known to be in level and kind order.
     bool m_sorted = true;
     bool m_twoStateSnap = false;
+    bool m_markerDrawnApart = false;
     // With auto-sort on, added entities wait at the end from m_pendingFrom on until the array is
     // next used; they are then sorted among themselves and merged in, which places them as a
     // stable insertion one at a time would.

@@ -248,13 +248,13 @@ void CEntityManager::DrawPending(QPainter &dc, CViewTransform &viewport,
     }
     if (pending.tracking && (atEnd || GetTrackingLevel() < level)) {
         m_trackingSet.Draw(dc, viewport);
-        if (m_twoStateSnap && m_markerLevel == -1) {
+        if (m_twoStateSnap && m_markerLevel == -1 && !m_markerDrawnApart) {
             DrawSnapMarker(dc, viewport);
             pending.marker = false;
         }
         pending.tracking = false;
     }
-    if (m_markerLevel != -1 && m_twoStateSnap && pending.marker
+    if (m_markerLevel != -1 && m_twoStateSnap && !m_markerDrawnApart && pending.marker
         && (atEnd || m_markerLevel < level)) {
         DrawSnapMarker(dc, viewport);
         pending.marker = false;

@@ -93,6 +93,23 @@ TEST(MouseModes, PointEntryModes)
         EXPECT_TRUE(IsPointEntryMode(mode)) << mode;
     for (int mode : {5008, 5010, 5015, 5020, 5039, 5062, 5072, 5078, 5081, 5084, 5086})
         EXPECT_FALSE(IsPointEntryMode(mode)) << mode;
+    // The results view takes points in the grip drag but not while a tool is only selected.
+    EXPECT_TRUE(IsPointInputMode(5008));
+    EXPECT_FALSE(IsPointInputMode(5009));
+    for (int mode : pointEntry)
+        EXPECT_EQ(IsPointInputMode(mode), mode != 5009) << mode;
+}
+
+TEST(MouseModes, PanResumesTheFirstStepOfTheModeItInterrupted)
+{
+    const std::pair<int, int> cases[] = {
+        {5025, 5025}, {5026, 5025}, {5032, 5030}, {5035, 5033}, {5077, 5076},
+        {5014, 5013}, {5083, 5082}, {5015, 5015}, {5072, 5072}, {5086, 5086},
+        {5010, 5010}, {5008, 5010}, {5009, 5010}, {5037, 5010}, {5062, 5010},
+        {5064, 5010}, {42, 5010},   {43, 5010},   {44, 5010},   {5039, 5010},
+    };
+    for (const auto &[mode, resumed] : cases)
+        EXPECT_EQ(ModeResumedAfterPan(mode), resumed) << mode;
 }
 
 TEST(MouseModes, LeaveActionsByOldMode)

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
         importedTools.append(path);
         return true;
     }
+    void OnCommandBoxKey(int code) override
+    {
+        commandBoxKeys.push_back(code);
+        if (onCommandBoxKey)
+            onCommandBoxKey(code);
+    }
 
     std::vector<CDataListEntry> list;
     int current = -1;
@@ -56,4 +63,7 @@ public:
     std::vector<bool> shiftKeys;
     int deleteKeys = 0;
     QStringList importedTools;
+    std::vector<int> commandBoxKeys;
+    // What the view's current state does with a key of the command box.
+    std::function<void(int code)> onCommandBoxKey;
 };

@@ -351,6 +351,9 @@ bool MainRoadTest::ClickToolButton(int id)
     EXPECT_NE(button, nullptr) << "no toolbar button " << id;
     if (!button)
         return false;
+    // The buttons' states as the window's idle update leaves them before a user can click: the
+    // update may have run last while a menu popup, not the main window, was active.
+    frame->UpdateToolBarButtons();
     EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "button " << id << " is off";
     if (!button->isVisible() || !button->isEnabled())
         return false;

@@ -520,8 +520,9 @@ TEST_F(ResultsWindowsTest, PickedToolsGripFollowsTheMouseAndEscapePutsItBack)
     view->DispatchEvent(401, start.x(), start.y(), 0); // takes its start grip
     EXPECT_EQ(doc->GetMouseMode(), 5008);
     view->DispatchEvent(405, moved.x(), moved.y(), 0);
-    EXPECT_NEAR(tool->GetVertex(0).x, movedWorld.x(), 1e-9);
-    EXPECT_NEAR(tool->GetVertex(0).y, movedWorld.y(), 1e-9);
+    // The grip goes to the snapped point: the mouse's point shown to the display's precision.
+    EXPECT_NEAR(tool->GetVertex(0).x, movedWorld.x(), 5e-4);
+    EXPECT_NEAR(tool->GetVertex(0).y, movedWorld.y(), 5e-4);
     view->DispatchEvent(402, moved.x(), moved.y(), 0);
     // Released: the tool stays picked.
     EXPECT_EQ(doc->GetMouseMode(), 5009);
@@ -530,7 +531,7 @@ TEST_F(ResultsWindowsTest, PickedToolsGripFollowsTheMouseAndEscapePutsItBack)
     view->DispatchEvent(401, moved.x(), moved.y(), 0);
     view->DispatchEvent(405, start.x(), start.y(), 0);
     view->SendEscapeKey();
-    EXPECT_NEAR(tool->GetVertex(0).x, movedWorld.x(), 1e-9);
+    EXPECT_NEAR(tool->GetVertex(0).x, movedWorld.x(), 5e-4);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
     EXPECT_FALSE(tool->IsActive());
 }
