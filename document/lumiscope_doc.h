@@ -372,7 +372,9 @@ public:
         virtual QString BuildSettingsKey(int settingsId) const = 0;
         // Opens a window of the kind on the document and runs its initial update.
         virtual bool OpenWindow(CLumiscopeDoc &document, int windowKind) = 0;
-        // Runs the Select Support Layer dialog on the document; true when it ended with OK.
+        // Runs the Select Support Layer dialog on the document; true when it ended with OK. The
+        // item right-clicked: liner is a composite liner's index (a structural interface's when
+        // element is 1), -1 for none.
         virtual bool RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element)
             = 0;
         // No results document is open any more: the option panels close and the cursor
@@ -549,4 +551,33 @@ private:
     std::vector<CQueryRecord> m_queryRecords;
     int m_queryGroup = 0;
     CUserDataFunctionList m_userFunctions;
+
+    // ---- what the display commands ask of the document
+public:
+    // Answers worked out on their first call and kept: later changes of the model do not change
+    // them. Yielding materials (type 3, or type 0 and plastic) used by the mesh in some stage;
+    // layered liners, or a plastic liner property in use; joints with a property that can slip;
+    // bolts; a plastic material with a Cam-Clay criterion.
+    bool HasYieldResults() const;
+    bool HasLinerYield() const;
+    bool HasJointYield() const;
+    bool HasBoltYield() const;
+    bool HasCriterionMaterial() const;
+    // Some bolt's type gives bolt and rock displacements (and shear forces).
+    bool HasBoltDisplacements() const;
+    // Lets the user choose the capacity envelopes the liners are checked against; the prompt
+    // heads the list. Nothing without liners or envelopes.
+    void SelectCapacityEnvelopes(const QString &prompt);
+    // Every results window of every open model but the saving one reloads its legend format
+    // (they receive the update hint below with the saving window as sender).
+    static void ReloadLegendFormats(QBX_View *savingView);
+    static constexpr long kReloadLegendFormatHint = 44194;
+    // The composite liner (structural false) or structural interface (true) whose liners lie on
+    // the boundary, as the Select Support Layer dialog names it; -1 when none.
+    int GetSupportLayerOwner(const CEntity *boundary, bool &structural) const;
+
+private:
+    enum CachedAnswer : int { kYieldingMaterials, kLinerYield, kJointYield, kBolts, kCriterion };
+    template<typename Compute> bool Cached(CachedAnswer which, Compute compute) const;
+    mutable std::array<int, 5> m_cachedAnswers {-1, -1, -1, -1, -1};
 };

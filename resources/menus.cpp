@@ -152,6 +152,7 @@ const std::map<int, const char *> kMenus = {
  >Is&o-Lines
   44205
  >Show &Values
+  44083
   44359
  44009
  44027
@@ -197,6 +198,8 @@ const std::map<int, const char *> kMenus = {
  44333
  44232
  44157
+ 44194
+ 44285
  -
  59392
  59393
@@ -256,6 +259,8 @@ const std::map<int, const char *> kMenus = {
  44452
  44453
  44243
+ 44379
+ 44447
 >Dis&play
  44343
  44344
@@ -263,6 +268,10 @@ const std::map<int, const char *> kMenus = {
  44346
  44353
  44342
+ 44100
+ 44101
+ 44341
+ 44099
  44098
  44347
  44221
@@ -430,6 +439,12 @@ const std::map<int, const char *> kMenus = {
  44041
  44167
  44042
+ >Legend Loc&ation
+  44322
+  44323
+  44325
+  44324
+  44326
 >Bolts
  44067
  44048
@@ -521,7 +536,14 @@ const std::map<int, const char *> kMenus = {
  44041
  44167
  44042
+ >Legend Loc&ation
+  44322
+  44323
+  44325
+  44324
+  44326
 >Ruler
+ 44168
 >stressblock
 >singleslices
  44062

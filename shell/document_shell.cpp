@@ -1,5 +1,8 @@
 #include "shell/document_shell.h"
 
+#include "dialogs/select_support_layer_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 
@@ -15,9 +18,15 @@ bool CDocumentShell::OpenWindow(CLumiscopeDoc &, int)
     return false;
 }
 
-bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &, int, int)
+bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element)
 {
-    return false;
+    CResultsMesh *mesh = document.GetResultsMesh();
+    CModelRecord *model = document.GetModelRecord();
+    if (!mesh || !model)
+        return false;
+    CSelectSupportLayerDlg dialog(*mesh, &document, m_app.GetMainFrame());
+    dialog.SetModel(*model, liner, element != 0);
+    return CDoModal::Run(dialog) == CDoModal::kOk;
 }
 
 void CDocumentShell::LastResultsDocumentClosed()

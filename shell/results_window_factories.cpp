@@ -1,9 +1,15 @@
 #include "shell/results_window_factories.h"
 
+#include "dialogs/legend_options_dlg.h"
+#include "dialogs/ruler_options_dlg.h"
+#include "dialogs/scale_dlgs.h"
+#include "dialogs/show_values_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
+#include "dialogs/ubiquitous_joints_dlg.h"
 #include "dialogs/user_data_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
+#include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/cad_view.h"
 #include "shell/child_frame.h"
@@ -93,6 +99,37 @@ public:
         display = dialog.GetDisplay();
         selected = dialog.GetSelectedIndex();
         return true;
+    }
+
+    bool RunLegendOptionsDialog(QWidget *view, CLegendOptionsContext &context) override
+    {
+        CLegendOptionsDlg dialog(view);
+        dialog.SetContext(context);
+        return CDoModal::Run(dialog) == CDoModal::kOk;
+    }
+    bool RunRulerOptionsDialog(QWidget *view, CRulerOptionsContext &context) override
+    {
+        CRulerOptionsDlg dialog(view);
+        dialog.SetContext(context);
+        return CDoModal::Run(dialog) == CDoModal::kOk;
+    }
+    bool RunShowValuesDialog(QWidget *view, CShowValuesContext &context) override
+    {
+        CShowValuesDlg dialog(view);
+        dialog.SetContext(context);
+        return CDoModal::Run(dialog) == CDoModal::kOk;
+    }
+    bool RunUbiquitousJointsDialog(QWidget *view, CUbiquitousJointsContext &context) override
+    {
+        CUbiquitousJointsDlg dialog(view);
+        dialog.SetContext(context);
+        return CDoModal::Run(dialog) == CDoModal::kOk;
+    }
+    bool RunScaleDialog(QWidget *view, CScaleContext &context) override
+    {
+        CScaleDlg dialog(view);
+        dialog.SetContext(context);
+        return CDoModal::Run(dialog) == CDoModal::kOk;
     }
 
 private:

@@ -832,7 +832,8 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
-        return CCommonLumiscopeView::onCommand(id);
+        return OnDisplayCommand(id) || OnSupportCommand(id) || OnViewOptionCommand(id)
+            || CCommonLumiscopeView::onCommand(id);
     }
 }
 
@@ -855,6 +856,7 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
-        return CCommonLumiscopeView::updateCommand(command);
+        return UpdateDisplayCommand(command) || UpdateSupportCommand(command)
+            || UpdateViewOptionCommand(command) || CCommonLumiscopeView::updateCommand(command);
     }
 }

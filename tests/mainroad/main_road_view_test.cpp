@@ -343,12 +343,15 @@ protected:
             }
         }
         EXPECT_GE(filled.size(), minimumBands) << "contour bands are not drawn";
-        // The legend's title may go out word by word.
+        // The legend's title may go out word by word; displacements are labelled in
+        // exponential notation.
         EXPECT_TRUE(device.texts().join(' ').contains(quantity))
             << "legend title missing: " << device.texts().join("|").toStdString();
         int numbers = 0;
         for (const QString &text : device.texts())
-            numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+\\s*$").match(text).hasMatch();
+            numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+(e[-+]\\d+)?\\s*$")
+                           .match(text)
+                           .hasMatch();
         EXPECT_GE(numbers, 5) << "legend labels missing: "
                               << device.texts().join("|").toStdString();
         EXPECT_GE(nearCircle, 16) << "excavation boundary missing";
