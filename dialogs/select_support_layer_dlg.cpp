@@ -1,7 +1,7 @@
 #include "dialogs/select_support_layer_dlg.h"
 
 #include "document/lumiscope_doc.h"
-#include "results/results_mesh.h"
+#include "mesh/mesh_support.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,10 +21,10 @@ template<typename W> W *Named(W *widget, int id)
 
 } // namespace
 
-CSelectSupportLayerDlg::CSelectSupportLayerDlg(CResultsMesh &mesh, CLumiscopeDoc *document,
+CSelectSupportLayerDlg::CSelectSupportLayerDlg(const CMeshSupport &support, CLumiscopeDoc *document,
                                                QWidget *parent)
     : CTipsDialog(kTemplateId, parent)
-    , m_mesh(mesh)
+    , m_support(support)
     , m_document(document)
 {
     setWindowTitle(QStringLiteral("Select Support Layer"));
@@ -73,7 +73,7 @@ void CSelectSupportLayerDlg::SetModel(CModelRecord &model, int index, bool struc
 
 void CSelectSupportLayerDlg::Fill()
 {
-    m_rows = m_model ? CSupportLayerTable::Build(*m_model, m_mesh.GetSupport())
+    m_rows = m_model ? CSupportLayerTable::Build(*m_model, m_support)
                      : std::vector<CSupportLayerRow> {};
     m_grid->setRowCount(int(m_rows.size()));
     for (int r = 0; r < int(m_rows.size()); ++r) {

@@ -9,7 +9,7 @@
 
 class CLumiscopeDoc;
 class CModelRecord;
-class CResultsMesh;
+class CMeshSupport;
 class QLabel;
 class QTableWidget;
 
@@ -25,7 +25,10 @@ public:
     };
     enum Column : int { kNameColumn = 0, kLinerColumn = 1, kJointColumn = 2 };
 
-    CSelectSupportLayerDlg(CResultsMesh &mesh, CLumiscopeDoc *document, QWidget *parent = nullptr);
+    // The support records of the document's results mesh; the document repaints its windows on
+    // Apply (none in tests).
+    CSelectSupportLayerDlg(const CMeshSupport &support, CLumiscopeDoc *document,
+                           QWidget *parent = nullptr);
 
     // The model whose choices are edited and the item that was right-clicked (index -1: none).
     void SetModel(CModelRecord &model, int index = -1, bool structural = false);
@@ -38,7 +41,7 @@ private:
     void Fill();
     void Write();
 
-    CResultsMesh &m_mesh;
+    const CMeshSupport &m_support;
     CLumiscopeDoc *m_document;
     CModelRecord *m_model = nullptr;
     std::vector<CSupportLayerRow> m_rows;

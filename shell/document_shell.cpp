@@ -3,6 +3,7 @@
 #include "dialogs/select_support_layer_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
+#include "results/results_mesh.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 
@@ -24,7 +25,7 @@ bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &document, int li
     CModelRecord *model = document.GetModelRecord();
     if (!mesh || !model)
         return false;
-    CSelectSupportLayerDlg dialog(*mesh, &document, m_app.GetMainFrame());
+    CSelectSupportLayerDlg dialog(mesh->GetSupport(), &document, m_app.GetMainFrame());
     dialog.SetModel(*model, liner, element != 0);
     return CDoModal::Run(dialog) == CDoModal::kOk;
 }
