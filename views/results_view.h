@@ -420,6 +420,8 @@ public:
     void ReloadLegendFormatFrom(const QBX_View *view);
     // Adds a query along the outline of every opening excavated at the visible stage.
     void QueryExcavations();
+    // With no mouse mode, a right click on the legend or the ruler strips opens their popup.
+    std::unique_ptr<QMenu> GetExtraContextMenu(QPoint pos) override;
 
     // Members.
     bool m_bFirstDraw = true;
