@@ -21,7 +21,7 @@ struct CommandInfo
     const char *text; // menu text with its '&' mnemonic, without the shortcut
     const char *shortcut; // "Ctrl+O", "F5; Home" (several keys apart by "; ") or empty
     const char *toolTip;
-    const char *icon; // freedesktop icon theme name or empty
+    const char *icon; // icon theme name, one of our own pictures (":/icons/..."), or empty
 };
 
 // Every command, in id order.

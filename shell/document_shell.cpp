@@ -3,7 +3,10 @@
 #include "dialogs/select_support_layer_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/view/child_frame.h"
+#include "framework/view/view.h"
 #include "results/results_mesh.h"
+#include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 
@@ -14,9 +17,17 @@ QString CDocumentShell::BuildSettingsKey(int settingsId) const
     return m_app.BuildSettingsKey(settingsId);
 }
 
-bool CDocumentShell::OpenWindow(CLumiscopeDoc &, int)
+bool CDocumentShell::OpenWindow(CLumiscopeDoc &document, int windowKind)
 {
-    return false;
+    if (windowKind != CLumiscopeDoc::kInfoViewerWindow)
+        return false;
+    CDocTemplate *viewers = m_app.GetDocTemplate(CLumiscopeApp::kInfoViewerTemplate);
+    QBX_ChildFrame *frame = viewers ? viewers->CreateFrame(&document, m_app.GetMdiArea()) : nullptr;
+    if (!frame)
+        return false;
+    if (QBX_View *view = frame->GetView())
+        view->OnInitialUpdate();
+    return true;
 }
 
 bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element)

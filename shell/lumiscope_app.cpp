@@ -14,6 +14,8 @@
 #include "framework/view/view.h"
 #include "platform/instance_channel.h"
 #include "platform/sibling_program.h"
+#include "reports/export_commands.h"
+#include "resources/command_icons.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
 #include "shell/framework_main_frame.h"
@@ -36,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -106,6 +109,10 @@ CLumiscopeApp::CLumiscopeApp()
     // view layer's styles.
     InstallSupportLabelBox();
     InstallFlowArrowPainter();
+    // The export commands of the results views and the metafile picture of Edit Copy.
+    exports::InstallExportServices();
+    // Pictures of standard actions from the desktop's theme, else from the installed fallback.
+    InstallIconThemeFallback();
 }
 
 CLumiscopeApp::~CLumiscopeApp()
@@ -272,7 +279,8 @@ void CLumiscopeApp::CreateTemplates()
     m_templates[kChartTemplate] = std::make_unique<CDocTemplate>(
         kChartMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateChartView);
     m_templates[kInfoViewerTemplate] = std::make_unique<CDocTemplate>(
-        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateInfoViewerView);
+        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, &CreateInfoViewerFrame,
+        &CreateInfoViewerView);
     m_templates[kMeshTemplate] = std::make_unique<CDocTemplate>(
         kMeshMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateMeshView);
 }
@@ -303,7 +311,16 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
         if (!m_mainFrame)
             return;
         QMenu *menu = m_defaultMenu.get();
-        if (QBX_View *view = GetActiveView())
+        const CDocTemplate *maker = nullptr;
+        if (QMdiArea *area = GetMdiArea())
+            for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
+                if (docTemplate
+                    && docTemplate->OwnsFrame(
+                        qobject_cast<QBX_ChildFrame *>(area->currentSubWindow())))
+                    maker = docTemplate.get();
+        if (maker && maker->GetSharedMenu())
+            menu = maker->GetSharedMenu();
+        else if (QBX_View *view = GetActiveView())
             for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
                 if (docTemplate && docTemplate->OwnsDocument(view->GetDocument())
                     && docTemplate->GetSharedMenu()) {
@@ -334,7 +351,16 @@ QBX_View *CLumiscopeApp::GetActiveResultsView() const
 {
     QBX_View *view = GetActiveView();
     const CDocTemplate *results = GetDocTemplate(kResultsTemplate);
-    return view && results && results->OwnsDocument(view->GetDocument()) ? view : nullptr;
+    if (!view || !results || !results->OwnsDocument(view->GetDocument()))
+        return nullptr;
+    // The document's other windows (the Info Viewer, charts) show no results view.
+    QMdiArea *area = GetMdiArea();
+    const auto *frame = qobject_cast<QBX_ChildFrame *>(area ? area->currentSubWindow() : nullptr);
+    for (const std::unique_ptr<CDocTemplate> &other : m_templates)
+        if (other && other.get() != results && frame && frame->GetView() == view
+            && other->OwnsFrame(frame))
+            return nullptr;
+    return view;
 }
 
 void CLumiscopeApp::BuildMenus()
@@ -694,8 +720,13 @@ void CLumiscopeApp::RestoreMainFramePosition(QWidget *frame)
     if (!mainFrame)
         return;
     mainFrame->showNormal();
-    if (!mainFrame->RestoreWindowState())
-        mainFrame->showMaximized();
+    if (mainFrame->RestoreWindowState())
+        return;
+    // Without a stored placement the window fills the screen: maximised where a window manager
+    // does it, and the screen's free area where none is running.
+    if (const QScreen *screen = mainFrame->screen())
+        mainFrame->setGeometry(screen->availableGeometry());
+    mainFrame->showMaximized();
 }
 
 void CLumiscopeApp::FocusCommandBox()

@@ -111,6 +111,11 @@ bool CMainFrame::OnCreate()
             return;
         OnChildActivate(true, window, m_activeChild);
         m_activeChild = window;
+        // The quantity combo and the status bar show the window that is active now.
+        FillDataTypeCombo();
+        if (auto *results = dynamic_cast<CResultsViewLink *>(ViewOfFrame(window)))
+            results->OnWindowActivated();
+        UpdateStatusPanes();
     });
     WatchDisplayChanges();
 

@@ -5,6 +5,7 @@
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
+#include "reports/info_viewer.h"
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/toolbar_manager.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -33,17 +36,16 @@ const std::set<int> kNotHandledYet = {
     44009, 44017, 44018, 44025, 44026, 44027, 44031, 44032, 44033, 44034, 44035, 44036,
     44037, 44041, 44042, 44043, 44048, 44050, 44052, 44053, 44054, 44056, 44057, 44058,
     44059, 44062, 44063, 44064, 44065, 44066, 44067, 44068, 44070, 44071, 44072, 44073,
-    44074, 44075, 44077, 44078, 44079, 44084, 44085, 44086, 44115, 44116, 44124, 44125,
-    44126, 44127, 44130, 44131, 44146, 44147, 44148, 44151, 44153, 44154, 44155, 44157,
-    44159, 44162, 44163, 44165, 44167, 44170, 44171, 44173, 44179, 44183, 44184, 44191,
-    44192, 44205, 44206, 44207, 44208, 44209, 44218, 44219, 44226, 44227, 44229, 44261,
-    44262, 44263, 44264, 44265, 44266, 44272, 44273, 44274, 44275, 44279, 44280, 44282,
-    44286, 44289, 44290, 44291, 44302, 44304, 44306, 44307, 44308, 44309, 44315, 44316,
-    44317, 44318, 44319, 44327, 44328, 44333, 44334, 44335, 44337, 44339, 44359, 44360,
-    44362, 44364, 44365, 44366, 44367, 44382, 44383, 44385, 44387, 44393, 44395, 44396,
-    44397, 44398, 44402, 44403, 44404, 44405, 44406, 44407, 44408, 44409, 44410, 44411,
-    44412, 44413, 44414, 44418, 44419, 44420, 44421, 44424, 44425, 44426, 44427, 44428,
-    44429, 44430, 44444, 44446, 44448, 57605, 57634, 57664, 57667,
+    44074, 44075, 44077, 44078, 44079, 44084, 44085, 44086, 44115, 44116, 44125, 44126,
+    44127, 44146, 44147, 44148, 44151, 44153, 44154, 44155, 44157, 44159, 44162, 44163,
+    44165, 44167, 44173, 44183, 44184, 44191, 44192, 44205, 44206, 44207, 44208, 44209,
+    44218, 44219, 44226, 44227, 44229, 44261, 44262, 44263, 44264, 44265, 44266, 44272,
+    44273, 44274, 44275, 44279, 44280, 44282, 44286, 44289, 44290, 44291, 44302, 44304,
+    44306, 44307, 44308, 44309, 44315, 44316, 44318, 44319, 44327, 44328, 44333, 44334,
+    44335, 44337, 44339, 44359, 44360, 44362, 44382, 44383, 44385, 44387, 44393, 44395,
+    44396, 44397, 44398, 44402, 44403, 44404, 44405, 44406, 44407, 44408, 44409, 44410,
+    44411, 44412, 44413, 44414, 44418, 44419, 44420, 44424, 44425, 44426, 44427, 44428,
+    44429, 44430, 44444, 44446, 44448, 57605, 57664, 57667,
 };
 // clang-format on
 
@@ -112,16 +114,52 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
                 ids.insert(id);
     ASSERT_GT(ids.size(), 200u);
 
+    // The model's results window becomes the active one again; when a command closed it (a
+    // reload), the model opens again.
+    auto showResults = [&] {
+        if (app->GetActiveResultsView())
+            return true;
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList()) {
+            app->GetMdiArea()->setActiveSubWindow(window);
+            if (app->GetActiveResultsView())
+                return true;
+        }
+        return OpenThroughFileOpen(fx.archiveFile) != nullptr;
+    };
     Catcher catcher;
+    std::set<int> handledIds;
+    for (const int id : ids) {
+        if (kEndTheWindow.count(id))
+            continue;
+        // A command may open another window (the Info Viewer) or close the model's window.
+        ASSERT_TRUE(showResults()) << Said().toStdString();
+        if (frame->RouteCommand(id))
+            handledIds.insert(id);
+        QApplication::processEvents();
+    }
+    // The commands of the Info Viewer's menus reach its view while it is the active window.
+    std::set<int> viewerIds;
+    for (const int menuId : {int(CInfoViewerFrame::kIcon), int(CInfoViewer::kContextMenu)})
+        if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
+            CollectCommands(menu.get(), viewerIds);
+    for (const int id : viewerIds) {
+        if (kEndTheWindow.count(id))
+            continue;
+        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())) {
+            ASSERT_TRUE(showResults()) << Said().toStdString();
+            ASSERT_TRUE(frame->RouteCommand(CInfoViewer::kInfoViewer));
+        }
+        QApplication::processEvents();
+        ASSERT_NE(qobject_cast<CInfoViewer *>(app->GetActiveView()), nullptr);
+        if (frame->RouteCommand(id))
+            handledIds.insert(id);
+        QApplication::processEvents();
+    }
     std::vector<int> unhandled, handledButListed;
     for (const int id : ids) {
         if (kEndTheWindow.count(id))
             continue;
-        // A command may close the model's window (Close Infoviewer, a reload): it opens again.
-        if (!app->GetActiveResultsView())
-            ASSERT_NE(OpenThroughFileOpen(fx.archiveFile), nullptr) << Said().toStdString();
-        const bool handled = frame->RouteCommand(id);
-        QApplication::processEvents();
+        const bool handled = handledIds.count(id) > 0;
         if (!handled && !kNotHandledYet.count(id))
             unhandled.push_back(id);
         if (handled && kNotHandledYet.count(id))

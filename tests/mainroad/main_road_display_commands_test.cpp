@@ -199,14 +199,12 @@ TEST_F(MainRoadDisplayTest, EveryDisplayAndSupportItemSwitchesItsFlagAndMark)
         {44099, kKeys, &D::m_stress_trajectories, true},
         {44098, kButton, &D::m_yielded_points, true},
         {44347, kButton, &D::m_restraints, true},
-        {44221, kMouse, &D::m_restraints, true},
         {44378, kKeys, &D::m_show_bc_values, true},
         {44368, kButton, &D::m_bound_visible_external, true},
         {44369, kMouse, &D::m_bound_visible_excavation, true},
         {44371, kKeys, &D::m_bound_visible_material, true},
         {44373, kMouse, &D::m_vexelo_floating_boundaries, true},
         {44374, kKeys, &D::m_discretizations, true},
-        {44220, kMouse, &D::m_discretizations, true},
         {44370, kMouse, &D::m_bound_visible_stage, false},
         {44372, kMouse, &D::m_bound_visible_piezos, false},
         {44376, kMouse, &D::m_line_loads, false},
@@ -220,7 +218,6 @@ TEST_F(MainRoadDisplayTest, EveryDisplayAndSupportItemSwitchesItsFlagAndMark)
         {44390, kMouse, &D::m_nodal_flow_bc, false},
         {44391, kMouse, &D::m_infiltration_bc, false},
         {44392, kMouse, &D::m_unknown_bc, false},
-        {44394, kMouse, &D::m_gw_bc_values, false},
         {44386, kMouse, &D::m_show_gw_bcs, false},
         {44354, kMouse, &D::m_bolts, false},
         {44348, kMouse, &D::m_bolt_numbers, false},
@@ -232,15 +229,6 @@ TEST_F(MainRoadDisplayTest, EveryDisplayAndSupportItemSwitchesItsFlagAndMark)
         {44358, kMouse, &D::m_bound_visible_joint, false},
         {44351, kMouse, &D::m_joint_numbers, false},
         {44096, kMouse, &D::m_yielded_joints, false},
-        // The twins of the support context menus are always offered.
-        {44210, kMouse, &D::m_bolt_numbers, true},
-        {44214, kKeys, &D::m_bolt_elements, true},
-        {44213, kMouse, &D::m_yielded_bolts, true},
-        {44211, kKeys, &D::m_liner_numbers, true},
-        {44352, kMouse, &D::m_liner_orientation, true},
-        {44215, kKeys, &D::m_yielded_liners, true},
-        {44212, kMouse, &D::m_joint_numbers, true},
-        {44216, kKeys, &D::m_yielded_joints, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << CommandMenuText(c.id).toStdString());

@@ -3,9 +3,12 @@
 #include "document/lumiscope_doc.h"
 #include "framework/view/view.h"
 #include "resources/command_table.h"
+#include "shell/child_frame.h"
 #include "shell/main_frame.h"
+#include "shell/quantity_combo.h"
 #include "shell/toolbar_manager.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -187,6 +190,19 @@ QList<QAction *> MenuBarPath(QMenuBar *bar, int id)
     return {};
 }
 
+// The path to an item a popup makes as it opens (the window list, recent files): the popups are
+// filled as if opened, to learn which title to click.
+QList<QAction *> MenuBarPathOpening(QMenuBar *bar, int id)
+{
+    QList<QAction *> path = MenuBarPath(bar, id);
+    if (!path.isEmpty())
+        return path;
+    for (QAction *top : bar->actions())
+        if (QMenu *menu = top->menu())
+            Q_EMIT menu->aboutToShow();
+    return MenuBarPath(bar, id);
+}
+
 // The popup the menu bar or a menu shows now; null when none.
 QMenu *OpenPopup()
 {
@@ -218,7 +234,7 @@ bool MainRoadTest::ChooseFromMenuWithMouse(int id)
 {
     ActivateMainWindow();
     QMenuBar *bar = app->GetMainFrame()->menuBar();
-    const QList<QAction *> path = MenuBarPath(bar, id);
+    const QList<QAction *> path = MenuBarPathOpening(bar, id);
     EXPECT_FALSE(path.isEmpty()) << "the menu bar has no item " << id;
     if (path.isEmpty())
         return false;
@@ -249,7 +265,7 @@ bool MainRoadTest::ChooseFromMenuWithKeys(int id)
 {
     ActivateMainWindow();
     QMainWindow *main = app->GetMainFrame();
-    const QList<QAction *> path = MenuBarPath(main->menuBar(), id);
+    const QList<QAction *> path = MenuBarPathOpening(main->menuBar(), id);
     EXPECT_FALSE(path.isEmpty()) << "the menu bar has no item " << id;
     if (path.isEmpty())
         return false;
@@ -303,6 +319,43 @@ bool MainRoadTest::ClickToolButton(int id)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
     QApplication::processEvents();
     return true;
+}
+
+bool MainRoadTest::ChooseQuantityFromCombo(const QString &name)
+{
+    CDataTypeComboBox *combo = MainFrame() ? MainFrame()->GetQuantityCombo() : nullptr;
+    EXPECT_NE(combo, nullptr);
+    if (!combo)
+        return false;
+    ActivateMainWindow();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    EXPECT_TRUE(list->isVisible()) << "the combo's list did not open";
+    const int index = combo->findText(name);
+    EXPECT_GE(index, 0) << name.toStdString() << " is not in the combo";
+    if (!list->isVisible() || index < 0)
+        return false;
+    for (int step = 0; step < 200 && list->currentIndex().row() != index; ++step)
+        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), index);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    return combo->currentIndex() == index;
+}
+
+bool MainRoadTest::ChooseStage(int stage)
+{
+    auto *frame
+        = app ? qobject_cast<CChildFrame *>(app->GetMdiArea()->currentSubWindow()) : nullptr;
+    CStageTabWnd *tabs = frame ? frame->GetStageTabs() : nullptr;
+    EXPECT_NE(tabs, nullptr) << "no stage tabs in the active window";
+    if (!tabs)
+        return false;
+    const int index = stage - frame->GetFirstStage();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), index);
+    return tabs->currentIndex() == index;
 }
 
 void MainRoadTest::TypeKeys(const QKeySequence &keys)

@@ -79,6 +79,11 @@ protected:
     bool ChooseFromMenuWithKeys(int id);
     // Clicks the command's toolbar button.
     bool ClickToolButton(int id);
+    // Picks the quantity in the toolbar's combo: a click opens its list, the arrow keys walk to
+    // the name and Return takes it.
+    bool ChooseQuantityFromCombo(const QString &name);
+    // Clicks the active results window's stage tab of the stage (counted from 1).
+    bool ChooseStage(int stage);
     // Types the keys into the focus widget of the main window (the main window when none).
     void TypeKeys(const QKeySequence &keys);
     // Makes the main window the active window, as a user's click on it does.
