@@ -13,8 +13,11 @@
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
+#include "fixtures/support_fixture.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
+#include "geometry/entities/poly_line.h"
+#include "geometry/manager/entity_manager.h"
 #include "resources/command_table.h"
 #include "shell/command_actions.h"
 #include "shell/main_frame.h"
@@ -254,6 +257,95 @@ TEST_F(MainRoadDisplayTest, EveryDisplayAndSupportItemSwitchesItsFlagAndMark)
     EXPECT_TRUE(d.m_elements);
     // The yield counts went to the status line when the yielded elements were switched on.
     EXPECT_FALSE(Said().contains("Error"));
+}
+
+// With bolts, a liner and joints in the model the support items are offered; each is chosen from
+// the menu bar, and the twins of the bolt and liner context menus from the popups of a bolt and
+// of the lined opening.
+TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
+{
+    fixtures::SupportSetup support;
+    support.bolts = 3;
+    support.liner = true;
+    support.joints = true;
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).support(support).archive(), "supported");
+    ASSERT_NE(view, nullptr);
+    CDisplaySettings &d = view->m_DisplaySettings;
+    using D = CDisplaySettings;
+    struct Case
+    {
+        int id;
+        bool keys;
+        bool D::*flag;
+        bool enabled;
+    };
+    // The generated joints are joint elements of the mesh without a joint boundary: the joint
+    // items stay greyed.
+    const Case cases[] = {
+        {44354, false, &D::m_bolts, true},          {44348, true, &D::m_bolt_numbers, true},
+        {44349, false, &D::m_bolt_elements, true},  {44095, true, &D::m_yielded_bolts, true},
+        {44355, false, &D::m_liners, true},         {44350, true, &D::m_liner_numbers, true},
+        {44097, false, &D::m_yielded_liners, true}, {44358, true, &D::m_bound_visible_joint, false},
+        {44351, false, &D::m_joint_numbers, false}, {44096, true, &D::m_yielded_joints, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << CommandMenuText(c.id).toStdString());
+        const bool before = d.*c.flag;
+        const ItemState was = StateOf(c.id);
+        EXPECT_EQ(was.enabled, c.enabled);
+        EXPECT_EQ(was.checked, c.enabled && before);
+        if (!was.enabled)
+            continue;
+        ASSERT_TRUE(c.keys ? ChooseFromMenuWithKeys(c.id) : ChooseFromMenuWithMouse(c.id));
+        EXPECT_EQ(d.*c.flag, !before);
+        EXPECT_EQ(StateOf(c.id).checked, !before);
+    }
+
+    ASSERT_TRUE(ChooseStage(kStages)); // the bolts and the liner are installed
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+    QApplication::processEvents();
+    CEntityManager &entities = view->GetLumiscopeDoc()->GetEntityManagerObject();
+    ASSERT_GT(entities.GetListCount(9), 0);
+    // Near the outer end of a bolt, clear of the lined opening; on the opening halfway between the
+    // two bolts furthest apart.
+    std::vector<double> angles;
+    QPoint onBolt;
+    for (CEntity *entity : entities.GetList(9)) {
+        const auto *bolt = dynamic_cast<const CPolyLine *>(entity);
+        ASSERT_NE(bolt, nullptr);
+        ASSERT_GE(bolt->GetNumVertices(), 2);
+        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
+        angles.push_back(std::atan2(a.y, a.x));
+        onBolt
+            = view->GetTransform().WorldToScreen(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
+    }
+    std::sort(angles.begin(), angles.end());
+    angles.push_back(angles.front() + 2 * M_PI);
+    double gap = 0, middle = 0;
+    for (size_t i = 0; i + 1 < angles.size(); ++i)
+        if (angles[i + 1] - angles[i] > gap) {
+            gap = angles[i + 1] - angles[i];
+            middle = (angles[i] + angles[i + 1]) / 2;
+        }
+    const QPoint onLiner = view->GetTransform().WorldToScreen(kRadius * std::cos(middle),
+                                                              kRadius * std::sin(middle));
+    const struct
+    {
+        int id;
+        bool D::*flag;
+        QPoint point;
+    } twins[] = {
+        {44210, &D::m_bolt_numbers, onBolt},    {44214, &D::m_bolt_elements, onBolt},
+        {44213, &D::m_yielded_bolts, onBolt},   {44211, &D::m_liner_numbers, onLiner},
+        {44215, &D::m_yielded_liners, onLiner},
+    };
+    for (const auto &twin : twins) {
+        SCOPED_TRACE(twin.id);
+        const bool before = d.*twin.flag;
+        ASSERT_TRUE(ChooseFromContextMenu(view, twin.point, twin.id));
+        EXPECT_EQ(d.*twin.flag, !before);
+        EXPECT_EQ(StateOf(twin.id).checked, !before);
+    }
 }
 
 TEST_F(MainRoadDisplayTest, SizesByKeysAndScalingByRadioItems)
