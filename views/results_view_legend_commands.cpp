@@ -32,6 +32,10 @@ const QString kInvertSlots = QStringLiteral("invert_legend_slots");
 
 enum : int {
     kLegendOptions = 44194,
+    // "Legend Options..." of the legend's popup and "Number Format..." of the query series and
+    // contour label popups open the same dialog.
+    kLegendOptionsInPopup = 44167,
+    kNumberFormatInPopup = 44315,
     kLegendTopLeft = 44322,
     kLegendTopRight = 44323,
     kLegendBottomRight = 44324,
@@ -153,6 +157,10 @@ bool CLumiscopeView::OnViewOptionCommand(int id)
         }
     }
     switch (id) {
+    case kLegendOptionsInPopup:
+    case kNumberFormatInPopup:
+        m_bInContextMenu = false;
+        return OnViewOptionCommand(kLegendOptions);
     case kLegendOptions: {
         const CContourSettings kept = m_ContourSettings;
         const bool keptShowLegend = m_ViewItems.m_bShowLegend;
@@ -243,6 +251,8 @@ bool CLumiscopeView::UpdateViewOptionCommand(QBX_CommandUI &command)
             return true;
     switch (command.id) {
     case kLegendOptions:
+    case kLegendOptionsInPopup:
+    case kNumberFormatInPopup:
     case kHideRuler:
     case kRulerOptions:
     case kScaleCommand:

@@ -412,6 +412,17 @@ TEST_F(MainRoadDisplayTest, ContextMenusOfTheBoundaryAndTheLegend)
     const QPoint inLegend((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(ChooseFromContextMenu(view, inLegend, 44322)); // Top Left
     EXPECT_EQ(view->m_ContourSettings.GetLegendPlacement(), 9161);
+    // The popup's "Legend Options..." opens the Legend Options dialog of the quantity.
+    AnswerDialog([&](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Legend Options");
+        Type(dialog, CLegendOptionsDlg::kPlaces, "5");
+        Click(dialog, 1);
+    });
+    const QBX_PixelRect moved = legend->GetRectPixels(*view);
+    ASSERT_TRUE(ChooseFromContextMenu(
+        view, QPoint((moved.left + moved.right) / 2, (moved.top + moved.bottom) / 2), 44167));
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(view->m_ContourSettings.m_num_places, 5);
     // The ruler's strip along the bottom of the window.
     ASSERT_TRUE(view->m_ViewItems.m_bShowAxes);
     ASSERT_TRUE(ChooseFromContextMenu(view, QPoint(view->width() / 2, view->height() - 2), 44168));
