@@ -215,6 +215,7 @@ const CommandInfo kCommands[] = {
     {44251, "Hoop Bending Mo&ment", "", "Hoop Bending Moment", ""},
     {44253, "Select Su&pport Layer...", "", "Select Support Layer", ""},
     {44254, "Select Su&pport Layer...", "", "Select Support Layer", ""},
+    {44256, "&Hide Boundary", "", "Hide Boundary", ""},
     {44260, "Sho&w Values Options...", "", "Show Values Options", ""},
     {44261, "&Set Print Area", "", "Set Print Area", ""},
     {44262, "&Clear Print Area", "", "Clear Print Area", ""},

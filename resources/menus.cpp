@@ -434,6 +434,9 @@ const std::map<int, const char *> kMenus = {
  44455
  44456
  44249
+ 44260
+ -
+ 44256 &Hide All Bolts
 >EditTools
  44064
  44154
@@ -483,6 +486,9 @@ const std::map<int, const char *> kMenus = {
  44459
  44460
  44239
+ 44260
+ -
+ 44256
 >ZoomWindow
  44068
 >ZoomTools
@@ -499,6 +505,10 @@ const std::map<int, const char *> kMenus = {
  44457
  44458
  44243
+ 44260
+ -
+ 44254
+ 44256
 >TarnoGrids
 >TarnoGraphing
  44086
@@ -531,7 +541,10 @@ const std::map<int, const char *> kMenus = {
 >VX_External
  44221
  44220
+ -
+ 44256
 >VX_Material
+ 44256
 >WS_Mesh
  44226
  44334
@@ -550,6 +563,7 @@ const std::map<int, const char *> kMenus = {
  44265
  44266
 >VX_Piezo
+ 44256
 >WaterSymbol
  44064
  44154
@@ -579,6 +593,9 @@ const std::map<int, const char *> kMenus = {
 >StructuralInterfaces
  44115
  44457
+ -
+ 44254
+ 44256
 >SSRzone
  44462
 )"},

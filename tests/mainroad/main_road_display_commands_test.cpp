@@ -346,6 +346,18 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
         EXPECT_EQ(d.*twin.flag, !before);
         EXPECT_EQ(StateOf(twin.id).checked, !before);
     }
+    // The bolt's popup opens the Show Values dialog and hides every bolt item; the lined
+    // opening's popup hides the excavation boundary.
+    AnswerDialog([](QDialog &dialog) { EXPECT_EQ(dialog.windowTitle(), "Show Values"); });
+    ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44260));
+    EXPECT_EQ(dialogsShown, 1);
+    d.m_bolt_numbers = d.m_bolt_elements = d.m_yielded_bolts = true;
+    ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44256));
+    EXPECT_FALSE(d.m_bolts || d.m_bolt_numbers || d.m_bolt_elements || d.m_yielded_bolts);
+    ASSERT_TRUE(d.m_bound_visible_excavation);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLiner, 44256));
+    EXPECT_FALSE(d.m_bound_visible_excavation);
+    EXPECT_TRUE(d.m_bound_visible_external);
 }
 
 TEST_F(MainRoadDisplayTest, SizesByKeysAndScalingByRadioItems)
@@ -405,6 +417,9 @@ TEST_F(MainRoadDisplayTest, ContextMenusOfTheBoundaryAndTheLegend)
     const bool restraints = view->m_DisplaySettings.m_restraints;
     ASSERT_TRUE(ChooseFromContextMenu(view, onBoundary, 44221));
     EXPECT_NE(view->m_DisplaySettings.m_restraints, restraints);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onBoundary, 44256)); // Hide Boundary
+    EXPECT_FALSE(view->m_DisplaySettings.m_bound_visible_external);
+    EXPECT_TRUE(view->m_DisplaySettings.m_bound_visible_excavation);
 
     CEnt_Legend *legend = view->GetLumiscopeDoc()->GetLegend();
     ASSERT_NE(legend, nullptr);
