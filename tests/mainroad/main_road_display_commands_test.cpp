@@ -360,6 +360,41 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
     EXPECT_TRUE(d.m_bound_visible_external);
 }
 
+// A model with finite-element groundwater and stress results offers the groundwater items of the
+// Display menu; the generated model has no discharge sections, ponded water or boundary
+// conditions of its own, so their items stay greyed.
+TEST_F(MainRoadDisplayTest, GroundwaterItemsOfAModelWithGroundwater)
+{
+    CLumiscopeView *view = OpenModel(
+        KirschTunnel(1200).groundwater(fixtures::Groundwater::WithStress).archive(), "wet");
+    ASSERT_NE(view, nullptr);
+    CDisplaySettings &d = view->m_DisplaySettings;
+    using D = CDisplaySettings;
+    const struct
+    {
+        int id;
+        bool keys;
+        bool D::*flag;
+        bool enabled;
+    } cases[] = {
+        {44204, false, &D::m_water_table, true},         {44202, true, &D::m_deform_fluxes, true},
+        {44386, false, &D::m_show_gw_bcs, true},         {44200, false, &D::m_discharge_sections, false}, {44416, false, &D::m_ponded_water, false},
+        {44388, false, &D::m_total_head_bc, false},      {44392, false, &D::m_unknown_bc, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << CommandMenuText(c.id).toStdString());
+        const bool before = d.*c.flag;
+        const ItemState was = StateOf(c.id);
+        EXPECT_EQ(was.enabled, c.enabled);
+        EXPECT_EQ(was.checked, c.enabled && before);
+        if (!c.enabled)
+            continue;
+        ASSERT_TRUE(c.keys ? ChooseFromMenuWithKeys(c.id) : ChooseFromMenuWithMouse(c.id));
+        EXPECT_EQ(d.*c.flag, !before);
+        EXPECT_EQ(StateOf(c.id).checked, !before);
+    }
+}
+
 TEST_F(MainRoadDisplayTest, SizesByKeysAndScalingByRadioItems)
 {
     CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
