@@ -9,6 +9,7 @@
 
 #include "dialogs/legend_options_dlg.h"
 #include "dialogs/ruler_options_dlg.h"
+#include "dialogs/show_values_dlg.h"
 #include "dialogs/ubiquitous_joints_dlg.h"
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
@@ -377,9 +378,10 @@ TEST_F(MainRoadDisplayTest, GroundwaterItemsOfAModelWithGroundwater)
         bool D::*flag;
         bool enabled;
     } cases[] = {
-        {44204, false, &D::m_water_table, true},         {44202, true, &D::m_deform_fluxes, true},
-        {44386, false, &D::m_show_gw_bcs, true},         {44200, false, &D::m_discharge_sections, false}, {44416, false, &D::m_ponded_water, false},
-        {44388, false, &D::m_total_head_bc, false},      {44392, false, &D::m_unknown_bc, false},
+        {44204, false, &D::m_water_table, true},   {44202, true, &D::m_deform_fluxes, true},
+        {44386, false, &D::m_show_gw_bcs, true},   {44200, false, &D::m_discharge_sections, false},
+        {44416, false, &D::m_ponded_water, false}, {44388, false, &D::m_total_head_bc, false},
+        {44392, false, &D::m_unknown_bc, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << CommandMenuText(c.id).toStdString());
@@ -393,6 +395,49 @@ TEST_F(MainRoadDisplayTest, GroundwaterItemsOfAModelWithGroundwater)
         EXPECT_EQ(d.*c.flag, !before);
         EXPECT_EQ(StateOf(c.id).checked, !before);
     }
+}
+
+// "Show Values..." of the menu bar edits the window's value settings in its dialog: Cancel puts
+// back what the window showed, OK keeps the kinds and quantities chosen.
+TEST_F(MainRoadDisplayTest, ShowValuesDialogWritesBackOnlyOnOk)
+{
+    fixtures::SupportSetup support;
+    support.bolts = 2;
+    support.liner = true;
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).support(support).archive(), "valued");
+    ASSERT_NE(view, nullptr);
+    const CSupportValueSettings &v = view->m_ShowValues;
+    const bool boltsShown = v.m_styles[CSupportValueSettings::kBolts].m_shown;
+    const bool linersShown = v.m_styles[CSupportValueSettings::kLiners].m_shown;
+    const int linerQuantity = v.m_liner_quantity;
+    ASSERT_TRUE(StateOf(44083).enabled);
+
+    AnswerDialog([&](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Show Values");
+        Click(dialog, CShowValuesDlg::kBolts);
+        Click(dialog, CShowValuesDlg::kLiners);
+        Click(dialog, 2); // Cancel
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44083));
+    ASSERT_EQ(dialogsShown, 1);
+    EXPECT_EQ(v.m_styles[CSupportValueSettings::kBolts].m_shown, boltsShown);
+    EXPECT_EQ(v.m_styles[CSupportValueSettings::kLiners].m_shown, linersShown);
+
+    int chosenQuantity = 0;
+    AnswerDialog([&](QDialog &dialog) {
+        Click(dialog, CShowValuesDlg::kLiners);
+        auto *quantities = Control<QComboBox>(dialog, CShowValuesDlg::kLinerQuantity);
+        ASSERT_NE(quantities, nullptr);
+        ASSERT_GT(quantities->count(), 1);
+        Choose(dialog, CShowValuesDlg::kLinerQuantity, quantities->currentIndex() == 1 ? 0 : 1);
+        chosenQuantity = quantities->currentIndex();
+        Click(dialog, 1); // OK
+    });
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44083));
+    ASSERT_EQ(dialogsShown, 2);
+    EXPECT_EQ(v.m_styles[CSupportValueSettings::kLiners].m_shown, !linersShown);
+    EXPECT_EQ(v.m_styles[CSupportValueSettings::kBolts].m_shown, boltsShown);
+    EXPECT_NE(v.m_liner_quantity, linerQuantity) << chosenQuantity;
 }
 
 TEST_F(MainRoadDisplayTest, SizesByKeysAndScalingByRadioItems)
