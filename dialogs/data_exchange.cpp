@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace dataexchange {
 
@@ -72,49 +73,45 @@ bool ParseInt(const QString &text, int &value)
     return true;
 }
 
-bool ReadDouble(QLineEdit *edit, double minimum, double maximum, double &value)
+namespace {
+
+// Reads the edit's text through the parser; a text it refuses, or a value outside the range,
+// shows the message and gives the edit the focus with its text selected.
+template<typename T, typename Parse>
+bool ReadChecked(QLineEdit *edit, Parse parse, T minimum, T maximum, const QString &message,
+                 T &value)
 {
-    double parsed = 0;
+    T parsed {};
     if (!edit)
         return false;
-    if (!ParseDouble(edit->text(), parsed) || parsed < minimum || parsed > maximum) {
-        QBX_MessageBox(RangeMessage(minimum, maximum));
+    if (!parse(edit->text(), parsed) || parsed < minimum || parsed > maximum) {
+        QBX_MessageBox(message);
         edit->setFocus();
         edit->selectAll();
         return false;
     }
     value = parsed;
     return true;
+}
+
+} // namespace
+
+bool ReadDouble(QLineEdit *edit, double minimum, double maximum, double &value)
+{
+    return ReadChecked(edit, ParseDouble, minimum, maximum, RangeMessage(minimum, maximum), value);
 }
 
 bool ReadNumber(QLineEdit *edit, double &value)
 {
-    double parsed = 0;
-    if (!edit)
-        return false;
-    if (!ParseDouble(edit->text(), parsed)) {
-        QBX_MessageBox(NumberMessage());
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
-    value = parsed;
-    return true;
+    // Every finite number is taken.
+    return ReadChecked(edit, ParseDouble, std::numeric_limits<double>::lowest(),
+                       std::numeric_limits<double>::max(), NumberMessage(), value);
 }
 
 bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value)
 {
-    int parsed = 0;
-    if (!edit)
-        return false;
-    if (!ParseInt(edit->text(), parsed) || parsed < minimum || parsed > maximum) {
-        QBX_MessageBox(IntegerRangeMessage(minimum, maximum));
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
-    value = parsed;
-    return true;
+    return ReadChecked(edit, ParseInt, minimum, maximum, IntegerRangeMessage(minimum, maximum),
+                       value);
 }
 
 QString FormatDouble(double value)

@@ -54,34 +54,6 @@ QIcon HatchSample(int hatch)
     return QIcon(pixmap);
 }
 
-int &QuantityOf(CSupportValueSettings &values, Kind kind)
-{
-    switch (kind) {
-    case Kind::kBolts:
-        return values.m_bolt_quantity;
-    case Kind::kJoints:
-        return values.m_joint_quantity;
-    case Kind::kLiners:
-        return values.m_liner_quantity;
-    default:
-        return values.m_spring_quantity;
-    }
-}
-
-bool Present(const CSupportValueSettings &values, Kind kind)
-{
-    switch (kind) {
-    case Kind::kBolts:
-        return values.m_has_bolts;
-    case Kind::kJoints:
-        return values.m_has_joints;
-    case Kind::kLiners:
-        return values.m_has_liners;
-    default:
-        return values.m_has_springs;
-    }
-}
-
 } // namespace
 
 CShowValuesDlg::CShowValuesDlg(QWidget *parent)
@@ -122,7 +94,7 @@ CShowValuesDlg::CShowValuesDlg(QWidget *parent)
         });
         connect(combo, &QComboBox::activated, this, [this, kind, combo] {
             if (combo->currentIndex() >= 0)
-                QuantityOf(m_values, kind) = combo->currentData().toInt();
+                m_values.Quantity(kind) = combo->currentData().toInt();
             Changed();
         });
     }
@@ -296,7 +268,7 @@ void CShowValuesDlg::FillQuantityLists()
         QComboBox *combo = m_quantities[kind];
         for (const Item &item : items)
             combo->addItem(QString::fromLatin1(item.text), item.id);
-        combo->setCurrentIndex(combo->findData(QuantityOf(m_values, kind)));
+        combo->setCurrentIndex(combo->findData(m_values.Quantity(kind)));
     };
     for (QComboBox *combo : m_quantities)
         combo->clear();
@@ -355,7 +327,7 @@ void CShowValuesDlg::Refresh()
 {
     for (int kind = 0; kind < 4; ++kind) {
         const bool shown = m_values.m_styles[size_t(kind)].m_shown;
-        m_kinds[size_t(kind)]->setEnabled(Present(m_values, Kind(kind)));
+        m_kinds[size_t(kind)]->setEnabled(m_values.Has(Kind(kind)));
         m_kinds[size_t(kind)]->setChecked(shown);
         m_quantities[size_t(kind)]->setEnabled(shown);
     }

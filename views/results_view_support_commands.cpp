@@ -85,20 +85,6 @@ constexpr int kSlopeAnchorList = 31;
 const QString kEnvelopePrompt
     = QStringLiteral("All liners outside selected envelopes will be hilighted");
 
-int &QuantityOf(CSupportValueSettings &values, Kind kind)
-{
-    switch (kind) {
-    case Kind::kBolts:
-        return values.m_bolt_quantity;
-    case Kind::kJoints:
-        return values.m_joint_quantity;
-    case Kind::kLiners:
-        return values.m_liner_quantity;
-    default:
-        return values.m_spring_quantity;
-    }
-}
-
 } // namespace
 
 bool CLumiscopeView::AreAllShowValuesOff() const
@@ -117,7 +103,7 @@ bool CLumiscopeView::OnSupportCommand(int id)
         m_bInContextMenu = false;
         m_ShowValues.m_styles[entry.kind].m_shown = entry.quantity != 0;
         if (entry.quantity != 0)
-            QuantityOf(m_ShowValues, entry.kind) = entry.quantity;
+            m_ShowValues.Quantity(entry.kind) = entry.quantity;
         Invalidate(true);
         return true;
     }
@@ -241,8 +227,7 @@ bool CLumiscopeView::UpdateSupportCommand(QBX_CommandUI &command)
         }
         }
         if (entry.quantity != 0)
-            command.SetCheck(style.m_shown
-                             && QuantityOf(m_ShowValues, entry.kind) == entry.quantity);
+            command.SetCheck(style.m_shown && m_ShowValues.Quantity(entry.kind) == entry.quantity);
         return true;
     }
     switch (command.id) {
