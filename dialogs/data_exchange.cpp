@@ -38,7 +38,10 @@ QString NumberMessage()
     return QStringLiteral("Please enter a number.");
 }
 
-bool ParseDouble(const QString &text, double &value)
+namespace {
+
+// The whole trimmed text as a number of the type (a leading plus sign allowed).
+template<typename T> bool ParseWhole(const QString &text, T &value)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     if (bytes.isEmpty())
@@ -47,10 +50,21 @@ bool ParseDouble(const QString &text, double &value)
     // from_chars takes no leading plus sign.
     if (*begin == '+')
         ++begin;
-    double parsed = 0;
+    T parsed {};
     const char *end = bytes.constData() + bytes.size();
     const auto result = std::from_chars(begin, end, parsed);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed))
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool ParseDouble(const QString &text, double &value)
+{
+    double parsed = 0;
+    if (!ParseWhole(text, parsed) || !std::isfinite(parsed))
         return false;
     value = parsed;
     return true;
@@ -58,19 +72,7 @@ bool ParseDouble(const QString &text, double &value)
 
 bool ParseInt(const QString &text, int &value)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    if (bytes.isEmpty())
-        return false;
-    const char *begin = bytes.constData();
-    if (*begin == '+')
-        ++begin;
-    int parsed = 0;
-    const char *end = bytes.constData() + bytes.size();
-    const auto result = std::from_chars(begin, end, parsed);
-    if (result.ec != std::errc() || result.ptr != end)
-        return false;
-    value = parsed;
-    return true;
+    return ParseWhole(text, value);
 }
 
 namespace {

@@ -102,35 +102,33 @@ public:
         return true;
     }
 
-    bool RunLegendOptionsDialog(QWidget *view, CLegendOptionsContext &context) override
+    // The option dialogs that edit a context of the view: true when the user chose OK.
+    template<typename Dialog, typename Context>
+    static bool RunOnContext(QWidget *view, Context &context)
     {
-        CLegendOptionsDlg dialog(view);
+        Dialog dialog(view);
         dialog.SetContext(context);
         return CDoModal::Run(dialog) == CDoModal::kOk;
+    }
+    bool RunLegendOptionsDialog(QWidget *view, CLegendOptionsContext &context) override
+    {
+        return RunOnContext<CLegendOptionsDlg>(view, context);
     }
     bool RunRulerOptionsDialog(QWidget *view, CRulerOptionsContext &context) override
     {
-        CRulerOptionsDlg dialog(view);
-        dialog.SetContext(context);
-        return CDoModal::Run(dialog) == CDoModal::kOk;
+        return RunOnContext<CRulerOptionsDlg>(view, context);
     }
     bool RunShowValuesDialog(QWidget *view, CShowValuesContext &context) override
     {
-        CShowValuesDlg dialog(view);
-        dialog.SetContext(context);
-        return CDoModal::Run(dialog) == CDoModal::kOk;
+        return RunOnContext<CShowValuesDlg>(view, context);
     }
     bool RunUbiquitousJointsDialog(QWidget *view, CUbiquitousJointsContext &context) override
     {
-        CUbiquitousJointsDlg dialog(view);
-        dialog.SetContext(context);
-        return CDoModal::Run(dialog) == CDoModal::kOk;
+        return RunOnContext<CUbiquitousJointsDlg>(view, context);
     }
     bool RunScaleDialog(QWidget *view, CScaleContext &context) override
     {
-        CScaleDlg dialog(view);
-        dialog.SetContext(context);
-        return CDoModal::Run(dialog) == CDoModal::kOk;
+        return RunOnContext<CScaleDlg>(view, context);
     }
 
 private:
