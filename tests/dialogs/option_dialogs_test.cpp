@@ -11,6 +11,7 @@
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
+#include "support/dialog_controls.h"
 #include "support/temp_environment.h"
 #include "views/contour_settings.h"
 #include "views/view_item_settings.h"
@@ -49,9 +50,7 @@ protected:
 
     template<typename T> static T *Control(QWidget &dialog, int id)
     {
-        T *control = dialog.findChild<T *>(QString::number(id));
-        EXPECT_NE(control, nullptr) << "no control " << id;
-        return control;
+        return dialogcontrols::Control<T>(dialog, id);
     }
     static void Click(QWidget &dialog, int id)
     {
@@ -61,20 +60,11 @@ protected:
     // Types the text into the field as a user does: select all, then the keys.
     static void Type(QWidget &dialog, int id, const QString &text)
     {
-        auto *edit = Control<QLineEdit>(dialog, id);
-        if (!edit)
-            return;
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        dialogcontrols::Type(dialog, id, text);
     }
     static void Choose(QWidget &dialog, int id, int index)
     {
-        auto *combo = Control<QComboBox>(dialog, id);
-        if (!combo)
-            return;
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
+        dialogcontrols::Choose(dialog, id, index);
     }
 
     QStringList messages;

@@ -6,6 +6,7 @@
 // factor with ubiquitous joints follows the joint sets entered (against values worked out by
 // hand at two nodes).
 #include "main_road_support.h"
+#include "support/dialog_controls.h"
 
 #include "dialogs/legend_options_dlg.h"
 #include "dialogs/ruler_options_dlg.h"
@@ -100,11 +101,9 @@ protected:
             return dialog.result() == QDialog::Accepted ? CDoModal::kOk : CDoModal::kCancel;
         });
     }
-    template<typename T> static T *Control(QDialog &dialog, int id)
+    template<typename T> static T *Control(QWidget &dialog, int id)
     {
-        T *control = dialog.findChild<T *>(QString::number(id));
-        EXPECT_NE(control, nullptr) << "no control " << id;
-        return control;
+        return dialogcontrols::Control<T>(dialog, id);
     }
     // Clicks the button where a user does: check boxes and radio buttons on their box.
     static void Click(QDialog &dialog, int id)
@@ -116,22 +115,13 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {},
                           box ? QPoint(6, button->height() / 2) : button->rect().center());
     }
-    static void Type(QDialog &dialog, int id, const QString &text)
+    static void Type(QWidget &dialog, int id, const QString &text)
     {
-        auto *edit = Control<QLineEdit>(dialog, id);
-        if (!edit)
-            return;
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        dialogcontrols::Type(dialog, id, text);
     }
-    static void Choose(QDialog &dialog, int id, int index)
+    static void Choose(QWidget &dialog, int id, int index)
     {
-        auto *combo = Control<QComboBox>(dialog, id);
-        if (!combo)
-            return;
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
+        dialogcontrols::Choose(dialog, id, index);
     }
     // Right-clicks the view at the client point and chooses the command from the popup (and the
     // popups below it) that opens; false when no popup led to it.
