@@ -1,13 +1,10 @@
 // What the display, support and legend commands of the results windows ask of the document: the
-// Cam-Clay material answer, bolt displacements, the capacity-envelope choice, the support item
-// on a boundary and the legend format shared by every results window.
+// Cam-Clay material answer, bolt displacements, the support item on a boundary and the legend
+// format shared by every results window.
 #include "document/lumiscope_doc.h"
 
-#include "framework/app/list_data_array.h"
-#include "framework/app/module_dialogs.h"
 #include "framework/view/view.h"
 #include "mesh/mesh_support.h"
-#include "model/capacity_envelope_list.h"
 #include "model/model_record.h"
 #include "model/support_bolts.h"
 #include "results/results_mesh.h"
@@ -51,19 +48,6 @@ bool CLumiscopeDoc::HasBoltDisplacements() const
             return true;
     }
     return false;
-}
-
-void CLumiscopeDoc::SelectCapacityEnvelopes(const QString &prompt)
-{
-    if (!m_resultsMesh || m_resultsMesh->GetSupport().GetNumBeams() == 0 || !m_capacityEnvelopes)
-        return;
-    CQBX_ListDataArray list;
-    if (!m_capacityEnvelopes->FillSelectionList(list))
-        return;
-    if (CDoModal::selection_filter(list, QStringLiteral("Capacity Envelopes"), prompt,
-                                   QStringLiteral("Select capacity envelope(s) to display:"))
-        == CDoModal::kOk)
-        m_capacityEnvelopes->ApplySelection(list, false);
 }
 
 void CLumiscopeDoc::ReloadLegendFormats(QBX_View *savingView)
