@@ -411,7 +411,9 @@ public:
         virtual QString BuildSettingsKey(int settingsId) const = 0;
         // Opens a window of the kind on the document and runs its initial update.
         virtual bool OpenWindow(CLumiscopeDoc &document, int windowKind) = 0;
-        // Runs the Select Support Layer dialog on the document; true when it ended with OK.
+        // Runs the Select Support Layer dialog on the document; true when it ended with OK. The
+        // item right-clicked: liner is a composite liner's index (a structural interface's when
+        // element is 1), -1 for none.
         virtual bool RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element)
             = 0;
         // No results document is open any more: the option panels close and the cursor
@@ -667,4 +669,22 @@ private:
     IterationHistory m_iterationHistory;
     int m_queryGroup = 0;
     CUserDataFunctionList m_userFunctions;
+
+    // ---- what the display commands ask of the document
+public:
+    // A plastic material with a Cam-Clay criterion is used by the mesh; worked out on the first
+    // call and kept.
+    bool HasCriterionMaterial() const;
+    // Some bolt's type gives bolt and rock displacements (and shear forces).
+    bool HasBoltDisplacements() const;
+    // Every results window of every open model but the saving one reloads its legend format
+    // (they receive the update hint below with the saving window as sender).
+    static void ReloadLegendFormats(QBX_View *savingView);
+    static constexpr long kReloadLegendFormatHint = 44194;
+    // The composite liner (structural false) or structural interface (true) whose liners lie on
+    // the boundary, as the Select Support Layer dialog names it; -1 when none.
+    int GetSupportLayerOwner(const CEntity *boundary, bool &structural) const;
+
+private:
+    mutable int m_criterionMaterial = -1; // -1 until worked out
 };

@@ -405,8 +405,14 @@ void CLumiscopeDoc::SelectSupportLayer(int liner, int element)
 {
     if (!m_resultsMesh || !m_modelRecord)
         return;
-    if (g_shell)
-        g_shell->RunSelectSupportLayerDialog(*this, liner, element);
+    // The dialog changes the choices in place (Apply): anything but OK puts them back.
+    CModelProperties &properties = m_modelRecord->GetModelProperties();
+    const std::vector<CCompositeLiner> composites = properties.compositeProperties;
+    const std::vector<CCompositeLiner> structurals = properties.structuralProperties;
+    if (!g_shell || !g_shell->RunSelectSupportLayerDialog(*this, liner, element)) {
+        properties.compositeProperties = composites;
+        properties.structuralProperties = structurals;
+    }
     UpdateAllViews();
 }
 

@@ -15,6 +15,7 @@ enum MaterialValue : int {
     kYoungsModulus = 4,
     kShearModulus = 5,
     kPoissonsRatio = 6,
+    kMaterialType = 14, // 1 plastic, any other value elastic
     kStrengthGroup = 15, // 0: Mohr-Coulomb values 16 to 21, 1: Hoek-Brown values 22 to 27
     kTensileStrength = 16,
     kDilationAngle = 17,
@@ -72,6 +73,7 @@ void CModelTextReader::FillPropertyValues(CModelFileValues &v) const
         record.colour = data.colour;
         record.initialLoading = int(value[kInitialLoading]);
         record.elasticType = int(value[kElasticType]);
+        record.materialType = int(value[kMaterialType]);
         record.elastic.unitWeight = value[kUnitWeight];
         record.elastic.youngsModulus = value[kYoungsModulus];
         record.elastic.g12 = value[kShearModulus];

@@ -140,6 +140,7 @@ const std::map<int, const char *> kMenus = {
  >Is&o-Lines
   44205
  >Show &Values
+  44083
   44359
  44009
  44027
@@ -184,6 +185,8 @@ const std::map<int, const char *> kMenus = {
  44333
  44232
  44157
+ 44194
+ 44285
  -
  59392
  59393
@@ -228,6 +231,9 @@ const std::map<int, const char *> kMenus = {
   44452
   44453
   44243
+  -
+  44379
+  44447
  >&Joints
   44358
   44351
@@ -245,6 +251,10 @@ const std::map<int, const char *> kMenus = {
  44346
  44353
  44342
+ 44100
+ 44101
+ 44341
+ 44099
  44098
  44347
  44378
@@ -407,6 +417,12 @@ const std::map<int, const char *> kMenus = {
  44041
  44167
  44042
+ >Legend Loc&ation
+  44322
+  44323
+  44325
+  44324
+  44326
 >Bolts
  44067
  44048
@@ -418,6 +434,9 @@ const std::map<int, const char *> kMenus = {
  44455
  44456
  44249
+ 44260
+ -
+ 44256 &Hide All Bolts
 >EditTools
  44064
  44154
@@ -467,6 +486,9 @@ const std::map<int, const char *> kMenus = {
  44459
  44460
  44239
+ 44260
+ -
+ 44256
 >ZoomWindow
  44068
 >ZoomTools
@@ -483,6 +505,10 @@ const std::map<int, const char *> kMenus = {
  44457
  44458
  44243
+ 44260
+ -
+ 44254
+ 44256
 >TarnoGrids
 >TarnoGraphing
  44086
@@ -498,7 +524,14 @@ const std::map<int, const char *> kMenus = {
  44041
  44167
  44042
+ >Legend Loc&ation
+  44322
+  44323
+  44325
+  44324
+  44326
 >Ruler
+ 44168
 >stressblock
 >singleslices
  44062
@@ -508,7 +541,10 @@ const std::map<int, const char *> kMenus = {
 >VX_External
  44221
  44220
+ -
+ 44256
 >VX_Material
+ 44256
 >WS_Mesh
  44226
  44334
@@ -527,6 +563,7 @@ const std::map<int, const char *> kMenus = {
  44265
  44266
 >VX_Piezo
+ 44256
 >WaterSymbol
  44064
  44154
@@ -556,6 +593,9 @@ const std::map<int, const char *> kMenus = {
 >StructuralInterfaces
  44115
  44457
+ -
+ 44254
+ 44256
 >SSRzone
  44462
 )"},

@@ -1,6 +1,7 @@
 #include "shell/command_actions.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
@@ -103,6 +104,13 @@ void CCommandActions::Update(QAction *action)
     action->setEnabled(answered && command.enabled);
     if (command.checkable) {
         action->setCheckable(true);
+        // A group of its own makes the menu draw a radio mark; the handler still decides which
+        // choice is marked, so the group lets every item be unmarked.
+        if (command.radio && !action->actionGroup()) {
+            auto *group = new QActionGroup(action);
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+            group->addAction(action);
+        }
         action->setChecked(command.checked);
     }
     const QString text = command.textSet ? command.text : CommandDefaultText(action);

@@ -1,10 +1,13 @@
 #include "shell/document_shell.h"
 
 #include "charts/graph_data_dlg.h"
+#include "dialogs/select_support_layer_dlg.h"
+#include "document/lumiscope_doc.h"
 #include "framework/app/list_data_array.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
+#include "results/results_mesh.h"
 #include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
@@ -54,9 +57,15 @@ bool CDocumentShell::RunSelectionList(const QString &title, const QString &promp
     return true;
 }
 
-bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &, int, int)
+bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element)
 {
-    return false;
+    CResultsMesh *mesh = document.GetResultsMesh();
+    CModelRecord *model = document.GetModelRecord();
+    if (!mesh || !model)
+        return false;
+    CSelectSupportLayerDlg dialog(mesh->GetSupport(), &document, m_app.GetMainFrame());
+    dialog.SetModel(*model, liner, element != 0);
+    return CDoModal::Run(dialog) == CDoModal::kOk;
 }
 
 void CDocumentShell::LastResultsDocumentClosed()

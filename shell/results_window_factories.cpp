@@ -3,11 +3,17 @@
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/legend_options_dlg.h"
+#include "dialogs/ruler_options_dlg.h"
 #include "dialogs/sample_exact_value_dlg.h"
+#include "dialogs/scale_dlgs.h"
+#include "dialogs/show_values_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
+#include "dialogs/ubiquitous_joints_dlg.h"
 #include "dialogs/user_data_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
+#include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/cad_view.h"
 #include "reports/info_viewer.h"
@@ -137,6 +143,35 @@ public:
             return false;
         values = dialog.GetValues();
         return true;
+    }
+
+    // The option dialogs that edit a context of the view: true when the user chose OK.
+    template<typename Dialog, typename Context>
+    static bool RunOnContext(QWidget *view, Context &context)
+    {
+        Dialog dialog(view);
+        dialog.SetContext(context);
+        return CDoModal::Run(dialog) == CDoModal::kOk;
+    }
+    bool RunLegendOptionsDialog(QWidget *view, CLegendOptionsContext &context) override
+    {
+        return RunOnContext<CLegendOptionsDlg>(view, context);
+    }
+    bool RunRulerOptionsDialog(QWidget *view, CRulerOptionsContext &context) override
+    {
+        return RunOnContext<CRulerOptionsDlg>(view, context);
+    }
+    bool RunShowValuesDialog(QWidget *view, CShowValuesContext &context) override
+    {
+        return RunOnContext<CShowValuesDlg>(view, context);
+    }
+    bool RunUbiquitousJointsDialog(QWidget *view, CUbiquitousJointsContext &context) override
+    {
+        return RunOnContext<CUbiquitousJointsDlg>(view, context);
+    }
+    bool RunScaleDialog(QWidget *view, CScaleContext &context) override
+    {
+        return RunOnContext<CScaleDlg>(view, context);
     }
 
 private:

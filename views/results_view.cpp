@@ -514,7 +514,7 @@ bool CCommonLumiscopeView::onCommand(int id)
         }
         return true;
     default:
-        return QBX_ViewCAD::onCommand(id);
+        return OnOptionCommand(id) || QBX_ViewCAD::onCommand(id);
     }
 }
 
@@ -552,7 +552,7 @@ bool CCommonLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.SetCheck(m_DisplaySettings.m_vexelo_mesh_quality);
         return true;
     default:
-        return QBX_ViewCAD::updateCommand(command);
+        return UpdateOptionCommand(command) || QBX_ViewCAD::updateCommand(command);
     }
 }
 

@@ -110,6 +110,10 @@ int EventCodeOfKey(int qtKey);
 // The period of a timer asked for with periodMs milliseconds.
 int TimerPeriod(int periodMs);
 
+// The joint sets a new window starts with: one Mohr-Coulomb set (friction angle 30, JRC 10,
+// JCS 100, no cohesion, horizontal), the minimum over joints and rock.
+CUbiquitousJointSettings DefaultUbiquitousJoints();
+
 } // namespace resultsview
 
 class CCommonLumiscopeView : public QBX_ViewCAD
@@ -194,12 +198,28 @@ public:
     bool onCommand(int id) override;
     bool updateCommand(QBX_CommandUI &command) override;
 
+    // --- show values and ubiquitous joints (results_view_options.cpp)
+    // The ubiquitous joint sets in words, for the stress block's tip; empty unless the strength
+    // factor with ubiquitous joints is shown.
+    QString GetUbiqJointsDescription() const;
+    // "Define Ubiquitous Joints...": the joint sets of this window's strength factor.
+    void OnDefineUbiquitousJoints();
+    // "Show Values...": which support results are written beside the support, and how.
+    void OnShowValues();
+    const CSupportValueSettings &GetShowValues() const { return m_ShowValues; }
+    // The model has a stress analysis (it is not a finite-element groundwater model only).
+    bool HasStressModel() const;
+    // The model has bolts, joints, liners, nodal springs or active joint elements.
+    bool HasSupport() const;
+    bool OnOptionCommand(int id);
+    bool UpdateOptionCommand(QBX_CommandUI &command);
+
     // Members, with the names the rest of the view uses.
     int m_nRefStageAppliesTo = resultsview::kRefAllDataTypes;
     bool m_bAnimateSRFTabsOnly = true;
     bool m_bGrayscale = false;
     std::vector<CColourMap> m_aColourMaps;
-    CUbiquitousJointSettings m_UbiqJoints;
+    CUbiquitousJointSettings m_UbiqJoints = resultsview::DefaultUbiquitousJoints();
     CContourSettings m_ContourSettings;
     CDisplaySettings m_DisplaySettings;
     CSupportValueSettings m_ShowValues;
@@ -425,6 +445,40 @@ public:
     bool onCommand(int id) override;
     bool updateCommand(QBX_CommandUI &command) override;
     void Invalidate(bool erase) override;
+
+    // --- display and support switches (results_view_display_commands.cpp,
+    // results_view_support_commands.cpp)
+    bool OnDisplayCommand(int id);
+    bool UpdateDisplayCommand(QBX_CommandUI &command);
+    bool OnSupportCommand(int id);
+    bool UpdateSupportCommand(QBX_CommandUI &command);
+    // After a display switch: the option panels follow, the shared back buffer is stale and the
+    // window repaints; a yield switch turned on also rewrites the yield counts.
+    void RefreshDisplay();
+    void RefreshYieldDisplay(bool on);
+    // Back to the program's display, contour and drawn-item settings; the contour range shown
+    // is kept.
+    void RestoreDefaultOptions();
+    // The display settings become the user's defaults: the yield part or everything else.
+    void SaveDisplaySettingsAsDefault(bool yieldPart);
+    // No support value diagram is shown.
+    bool AreAllShowValuesOff() const;
+
+    // --- legend format, legend, ruler and other view options (results_view_legend_commands.cpp)
+    bool OnViewOptionCommand(int id);
+    bool UpdateViewOptionCommand(QBX_CommandUI &command);
+    // The legend's number format of the current quantity, remembered per quantity for every
+    // window; a quantity without one takes its default.
+    void LoadLegendFormat() override;
+    void SaveLegendFormat();
+    QString GetLegendFormatKey() const;
+    void ApplyDefaultLegendFormat();
+    // Another window saved a legend format: this one reloads its own and repaints.
+    void ReloadLegendFormatFrom(const QBX_View *view);
+    // Adds a query along the outline of every opening excavated at the visible stage.
+    void QueryExcavations();
+    // With no mouse mode, a right click on the legend or the ruler strips opens their popup.
+    std::unique_ptr<QMenu> GetExtraContextMenu(QPoint pos) override;
 
     // Members.
     int m_nZoomStep = 0;

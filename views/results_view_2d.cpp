@@ -230,9 +230,13 @@ void CLumiscopeView::SetPresenceFlags()
     CDisplaySettings &d = m_DisplaySettings;
     d.m_has_stages = GetNumStages(true) > 1;
     d.m_has_displacements = !IsGroundwaterOnly();
-    d.m_has_yielded_elements = m_pDoc && m_pDoc->HasStressResults();
     if (!m_pDoc)
         return;
+    // What can yield, as the document works it out once for every window.
+    d.m_has_yielded_elements = m_pDoc->HasYieldResults();
+    d.m_has_yielded_bolts = m_pDoc->HasBoltYield();
+    d.m_has_yielded_liners = m_pDoc->HasLinerYield();
+    d.m_has_yielded_joints = m_pDoc->HasJointYield();
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     d.m_has_bolts = entities.ContainsKind(1010);
     d.m_has_joints = entities.ContainsKind(1007);
@@ -246,7 +250,6 @@ void CLumiscopeView::SetPresenceFlags()
     d.m_has_pressure_grid = entities.ContainsKind(1013);
     d.m_has_srf_results = entities.ContainsKind(6049);
     d.m_has_midside_nodes = GetResultsMesh() && m_pDoc->IsQuadratic();
-    d.m_has_yielded_bolts = m_pDoc->HasBolts();
     // Distributed loads are the model's traction groups; their arrows scale against the
     // document's reference load.
     d.m_has_distributed_loads = HasTractionGroups(entities);
@@ -261,15 +264,6 @@ void CLumiscopeView::SetPresenceFlags()
     d.m_has_line_loads = mesh->HasNonZeroLoads();
     d.m_has_liner_moments = support.HasBeamMomentBCs() || support.HasBeamHingeBCs();
     d.m_has_liners = activeJoints || support.GetNumBeams() > 0;
-    // Yielded liners and joints in any stage, counted once per stage when the results were read.
-    const CYieldCounts &counts = mesh->GetYieldCounts();
-    bool linerYield = false, jointYield = false;
-    for (int stage = 0; stage < GetNumStages(true); ++stage) {
-        linerYield = linerYield || counts.GetYieldedLiners(stage) > 0;
-        jointYield = jointYield || counts.GetYieldedJoints(stage) > 0;
-    }
-    d.m_has_yielded_liners = linerYield;
-    d.m_has_yielded_joints = d.m_has_joints && jointYield;
     d.m_has_composite_liners = activeJoints || mesh->HasCompositeLiners();
     d.m_has_interface_joints = activeJoints || mesh->HasBeamInterfaces();
     if (IsFEGroundwater()) {
@@ -845,7 +839,10 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
-        if (OnModeCommand(id) || RunAddedCommand(*this, id))
+        if (OnModeCommand(id) || OnDisplayCommand(id) || OnSupportCommand(id)
+            || OnViewOptionCommand(id))
+            return true;
+        if (RunAddedCommand(*this, id))
             return true;
         return CCommonLumiscopeView::onCommand(id);
     }
@@ -867,7 +864,10 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
-        if (UpdateModeCommand(command) || UpdateAddedCommand(*this, command))
+        if (UpdateModeCommand(command) || UpdateDisplayCommand(command)
+            || UpdateSupportCommand(command) || UpdateViewOptionCommand(command))
+            return true;
+        if (UpdateAddedCommand(*this, command))
             return true;
         return CCommonLumiscopeView::updateCommand(command);
     }

@@ -478,6 +478,7 @@ void CLumiscopeView::SyncStressBlock(CEnt_StressBlock &block) const
     }
     if (!m_ViewItems.m_bShowStressBlock)
         return;
+    block.SetJointDescription(GetUbiqJointsDescription());
     if (m_nDataType != dataid::kUbiquitousJointsFactor) {
         block.SetJointSetLines(0, {0, 0, 0});
         return;
@@ -625,8 +626,10 @@ void CLumiscopeView::OnUpdate(QBX_View *sender, long hint)
 
 void CLumiscopeView::OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject)
 {
-    Q_UNUSED(sender);
-    Q_UNUSED(hint);
+    if (hint == CLumiscopeDoc::kReloadLegendFormatHint && !hintObject) {
+        ReloadLegendFormatFrom(sender);
+        return;
+    }
     // The entity manager hands over the entity that changed; any other update redraws all.
     const CEntity *entity = dynamic_cast<const CEntity *>(hintObject);
     if (!entity || m_drawingScene) {

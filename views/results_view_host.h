@@ -4,12 +4,19 @@
 // (tests, a view outside the program's frames) the view asks the application's status bar only.
 #pragma once
 
+#include "results/ubiquitous_joint_settings.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
+#include <functional>
+
+class CContourSettings;
 class CLumiscopeDoc;
+class CSupportValueSettings;
+class CViewItemSettings;
 class QWidget;
 
 // What the Stage Settings dialog is given and gives back.
@@ -34,6 +41,58 @@ struct CIsoLineDialogValues
     bool allDataTypes = true; // false: only for the current quantity
     bool allStages = true; // false: only for the visible stage
     std::uint32_t colour = 0x2002AA5;
+};
+
+// The option dialogs that work live: each edits the view's own record, and every change is
+// applied to it at once through the repaint callback; the command that opened the dialog puts
+// its copy back on Cancel.
+struct CLegendOptionsContext
+{
+    CContourSettings *settings = nullptr;
+    bool showLegend = true; // in: the view's flag; out (OK): the dialog's choice
+    QString quantityTitle;
+    // Takes the show-legend choice and repaints.
+    std::function<void(bool showLegend)> apply;
+};
+
+struct CRulerOptionsContext
+{
+    // In: the view's ruler; out (OK): the dialog's choice.
+    bool showRuler = true;
+    bool customSpacing = false;
+    double distance = 5.0;
+    // The record Apply and "Defaults..." change at once.
+    CViewItemSettings *ruler = nullptr;
+    QString lengthUnit;
+    QString registryKey; // where "Defaults..." stores the ruler settings
+    std::function<void()> repaint;
+};
+
+struct CShowValuesContext
+{
+    CSupportValueSettings *settings = nullptr;
+    bool specialBolts = false; // some bolt gives displacement results
+    bool axisymmetric = false;
+    bool linerInterfaces = false;
+    QString registryKey; // where OK stores the diagram style
+    std::function<void()> repaint;
+    // "Select Support Layer..." for all layers.
+    std::function<void()> selectSupportLayer;
+};
+
+struct CUbiquitousJointsContext
+{
+    CUbiquitousJointSettings settings;
+    QString pressureUnit;
+    bool display = false; // out: closed with "Display"
+};
+
+struct CScaleContext
+{
+    bool metric = true;
+    double currentScale = 0; // 1 : n now
+    double newScale = 0;
+    bool scaleModel = false;
 };
 
 class CResultsViewHost
@@ -94,6 +153,38 @@ public:
     {
         (void)view;
         (void)values;
+        return false;
+    }
+    // The option dialogs; each is true when it closed with OK. Without a dialog to show nothing
+    // changes.
+    virtual bool RunLegendOptionsDialog(QWidget *view, CLegendOptionsContext &context)
+    {
+        (void)view;
+        (void)context;
+        return false;
+    }
+    virtual bool RunRulerOptionsDialog(QWidget *view, CRulerOptionsContext &context)
+    {
+        (void)view;
+        (void)context;
+        return false;
+    }
+    virtual bool RunShowValuesDialog(QWidget *view, CShowValuesContext &context)
+    {
+        (void)view;
+        (void)context;
+        return false;
+    }
+    virtual bool RunUbiquitousJointsDialog(QWidget *view, CUbiquitousJointsContext &context)
+    {
+        (void)view;
+        (void)context;
+        return false;
+    }
+    virtual bool RunScaleDialog(QWidget *view, CScaleContext &context)
+    {
+        (void)view;
+        (void)context;
         return false;
     }
 

@@ -100,3 +100,31 @@ void CSupportValueSettings::LoadFromRegistry(const QString &key)
     m_styles[kJoints] = m_styles[kLiners];
     m_styles[kBolts] = m_styles[kLiners];
 }
+
+int &CSupportValueSettings::Quantity(StyleIndex kind)
+{
+    switch (kind) {
+    case kBolts:
+        return m_bolt_quantity;
+    case kJoints:
+        return m_joint_quantity;
+    case kLiners:
+        return m_liner_quantity;
+    default:
+        return m_spring_quantity;
+    }
+}
+
+bool CSupportValueSettings::Has(StyleIndex kind) const
+{
+    switch (kind) {
+    case kBolts:
+        return m_has_bolts;
+    case kJoints:
+        return m_has_joints;
+    case kLiners:
+        return m_has_liners;
+    default:
+        return m_has_springs;
+    }
+}

@@ -44,6 +44,13 @@ public:
     void SetBoltQuantity(int id) { m_bolt_quantity = id; }
     void SetJointQuantity(int id) { m_joint_quantity = id; }
     void SetLinerQuantity(int id) { m_liner_quantity = id; }
+    // The quantity shown for the kind, and whether the model has that kind.
+    int &Quantity(StyleIndex kind);
+    int Quantity(StyleIndex kind) const
+    {
+        return const_cast<CSupportValueSettings *>(this)->Quantity(kind);
+    }
+    bool Has(StyleIndex kind) const;
 
     // The liner style is written; reading it is followed by copying it over the other styles.
     bool SaveToRegistry(const QString &key) const;

@@ -13,12 +13,18 @@ struct QBX_CommandUI
     bool checkable = false; // set when a handler checks or unchecks the item
     bool textSet = false;
     QString text;
+    bool radio = false; // the mark is a radio mark: the item is one of several choices
 
     void Enable(bool on = true) { enabled = on; }
     void SetCheck(bool on = true)
     {
         checkable = true;
         checked = on;
+    }
+    void SetRadio(bool on)
+    {
+        SetCheck(on);
+        radio = true;
     }
     void SetText(const QString &newText)
     {

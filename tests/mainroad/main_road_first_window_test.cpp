@@ -46,7 +46,9 @@ protected:
         return OpenThroughFileOpen(fx.archiveFile);
     }
 
-    // The numbers the legend of the active results view writes beside its colour bar.
+    // The numbers the legend of the active results view writes beside its colour bar, fixed or
+    // exponential as the quantity's legend format says (stresses fixed, displacements and strains
+    // exponential).
     QStringList LegendNumbers(CLumiscopeDoc *doc)
     {
         auto *view = qobject_cast<QBX_ViewCAD *>(app->GetActiveResultsView());
@@ -61,7 +63,8 @@ protected:
             view->GetTransform().SetDC(&painter);
             doc->GetLegend()->Draw(painter, view->GetTransform());
         }
-        static const QRegularExpression number(QStringLiteral("^\\s*-?\\d+\\.\\d+\\s*$"));
+        static const QRegularExpression number(
+            QStringLiteral("^\\s*-?\\d+\\.\\d+([eE][-+]?\\d+)?\\s*$"));
         for (const QString &text : device.texts())
             if (number.match(text).hasMatch())
                 numbers << text.trimmed();
@@ -160,7 +163,7 @@ TEST_F(FirstWindowTest, LegendLabelsTellEveryBandApart)
         ASSERT_TRUE(ChooseStage(c.stage));
         const QStringList numbers = LegendNumbers(doc);
         if (c.uniform) {
-            EXPECT_EQ(numbers, QStringList {QStringLiteral("10.000")});
+            EXPECT_EQ(numbers, QStringList {QStringLiteral("10.00")});
             continue;
         }
         EXPECT_GE(numbers.size(), 5) << numbers.join(" | ").toStdString();

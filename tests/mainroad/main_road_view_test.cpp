@@ -333,12 +333,15 @@ protected:
             }
         }
         EXPECT_GE(filled.size(), minimumBands) << "contour bands are not drawn";
-        // The legend's title may go out word by word.
+        // The legend's title may go out word by word; displacements are labelled in
+        // exponential notation.
         EXPECT_TRUE(device.texts().join(' ').contains(quantity))
             << "legend title missing: " << device.texts().join("|").toStdString();
         int numbers = 0;
         for (const QString &text : device.texts())
-            numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+\\s*$").match(text).hasMatch();
+            numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+(e[-+]\\d+)?\\s*$")
+                           .match(text)
+                           .hasMatch();
         // A uniform field's legend writes its one value once; another has a label per band edge.
         if (minimumBands == 1)
             EXPECT_EQ(numbers, 1) << device.texts().join("|").toStdString();

@@ -104,13 +104,21 @@ TEST(CommandTableTest, ContextPopupsHoldTheCommandsOfTheirModes)
     EXPECT_EQ(commandsOf(8), std::vector<int>({44084, 44086, 44085, 44035, 44074}));
     EXPECT_EQ(commandsOf(33), std::vector<int>({44321})); // DischargeSection
     EXPECT_EQ(commandsOf(0), std::vector<int>({44074, 44286, 44327, 44328})); // Drawing
-    // Every item of the menu is a command the table knows.
+    // Every item of the menu and of the popups inside its popups is a command the table knows.
+    std::vector<QMenu *> popups;
     for (QAction *popup : menu->actions())
-        for (QAction *action : popup->menu()->actions())
-            if (!action->isSeparator()) {
+        popups.push_back(popup->menu());
+    while (!popups.empty()) {
+        QMenu *popup = popups.back();
+        popups.pop_back();
+        for (QAction *action : popup->actions()) {
+            if (action->menu())
+                popups.push_back(action->menu());
+            else if (!action->isSeparator())
                 EXPECT_NE(FindCommand(CommandIdOfAction(action)), nullptr)
                     << CommandIdOfAction(action);
-            }
+        }
+    }
 }
 
 // A window's menu shows each command once, and no two items of one popup read the same (the

@@ -504,8 +504,9 @@ TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
     const double x = 13.3, y = 7.7;
     const double exact = fixtures::displacementAt(field, x, y).ux;
     const QString tip = view.GetDataTipValueText(x, y);
+    // Displacements take the legend's exponential notation with two decimals.
     const QString expected = QStringLiteral("Horizontal Displacement = ")
-        + QString::asprintf("%.3f", exact) + QLatin1Char(' ')
+        + QString::asprintf("%.2e", exact) + QLatin1Char(' ')
         + m->doc.GetDataUnitLabel(dataid::kHorizontalDisplacement)
         + QStringLiteral("\n(x,y)= (13.300, 7.700)");
     EXPECT_EQ(tip, expected);
