@@ -23,6 +23,7 @@ bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &, int, int)
 void CDocumentShell::LastResultsDocumentClosed()
 {
     if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame())) {
+        frame->DestroyOptionPanels();
         frame->SetCursorCoordinates(DBL_MAX, DBL_MAX);
     }
 }

@@ -10,6 +10,7 @@
 #include "shell/child_frame.h"
 #include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
+#include "shell/option_panels.h"
 #include "shell/quantity_combo.h"
 #include "shell/results_view_link.h"
 #include "shell/settings_keys.h"
@@ -86,6 +87,7 @@ QBX_View *ViewOfFrame(QMdiSubWindow *window)
 
 CMainFrame::CMainFrame(QWidget *parent)
     : QBX_MainFrame(parent)
+    , m_panels(new COptionPanels(this))
 {
     setObjectName(QString::number(CLumiscopeApp::kMainFrameResource));
 }
@@ -333,6 +335,11 @@ void CMainFrame::OnChildActivate(bool activate, QMdiSubWindow *activated,
             document->SetMouseMode(mousemode::kNone);
 }
 
+void CMainFrame::DestroyOptionPanels()
+{
+    m_panels->DestroyOptionPanels();
+}
+
 void CMainFrame::FillDataTypeCombo()
 {
     if (m_quantityCombo)
@@ -532,6 +539,7 @@ bool CMainFrame::OnClose()
 {
     if (QuerySaveDrawingTools())
         return false;
+    DestroyOptionPanels();
     SaveWindowState();
     setProperty(kWindowProperty, QVariant());
     if (!QBX_MainFrame::OnClose()) {
@@ -558,6 +566,7 @@ void CMainFrame::ReloadChangedDocuments()
         const CFileSnapshots::State state = document->CheckFilesUnchanged();
         if (state == CFileSnapshots::State::Unchanged)
             continue;
+        DestroyOptionPanels();
         const QString path = document->GetPathName();
         std::vector<QPointer<QMdiSubWindow>> frames;
         for (QBX_View *view : document->GetViews())

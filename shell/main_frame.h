@@ -16,6 +16,7 @@ class QBX_ChildFrame;
 class CDataTypeComboBox;
 class CLumiscopeDoc;
 class CMainStatusBar;
+class COptionPanels;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
@@ -97,6 +98,10 @@ public:
     // model whose file is gone stays closed).
     void ReloadChangedDocuments();
 
+    // The option panels over the frame, at most one of each kind.
+    COptionPanels &GetOptionPanels() const { return *m_panels; }
+    void DestroyOptionPanels();
+
     CDataTypeComboBox *GetQuantityCombo() const { return m_quantityCombo; }
     CMainStatusBar *GetMainStatusBar() const { return m_statusBar; }
     QLineEdit *GetCommandBox() const { return m_commandBox; }
@@ -125,6 +130,7 @@ private:
     // Another results window on the active window's model.
     void OnWindowNew();
 
+    COptionPanels *m_panels;
     CMainStatusBar *m_statusBar = nullptr;
     CDataTypeComboBox *m_quantityCombo = nullptr;
     QLineEdit *m_commandBox = nullptr;

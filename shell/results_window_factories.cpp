@@ -8,6 +8,7 @@
 #include "framework/view/cad_view.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
+#include "shell/option_panels.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -93,6 +94,25 @@ public:
         display = dialog.GetDisplay();
         selected = dialog.GetSelectedIndex();
         return true;
+    }
+
+    bool ShowOptionPanel(QWidget *view, int dialogId) override
+    {
+        CMainFrame *frame = MainFrame();
+        auto *results = qobject_cast<CLumiscopeView *>(view);
+        return frame && results && frame->GetOptionPanels().Show(dialogId, *results);
+    }
+    void UpdateOptionPanels(QWidget *view) override
+    {
+        CMainFrame *frame = MainFrame();
+        if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
+            frame->GetOptionPanels().Refresh(*results);
+    }
+    void ViewZoomChanged(QWidget *view) override
+    {
+        CMainFrame *frame = MainFrame();
+        if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
+            frame->GetOptionPanels().ViewZoomChanged(*results);
     }
 
 private:

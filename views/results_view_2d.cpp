@@ -720,11 +720,6 @@ bool CLumiscopeView::NeedsStageBoundaryUpdate()
     return answer;
 }
 
-void CLumiscopeView::UpdateOptionRollups()
-{
-    // The option panels are not part of this window set; nothing is open to refresh.
-}
-
 void CLumiscopeView::GetContourDataRange(bool allStages, double &minimum, double &maximum)
 {
     minimum = maximum = DBL_MAX;
@@ -836,7 +831,7 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
-        if (RunAddedCommand(*this, id))
+        if (OnPanelCommand(id) || RunAddedCommand(*this, id))
             return true;
         return CCommonLumiscopeView::onCommand(id);
     }
@@ -861,7 +856,7 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
-        if (UpdateAddedCommand(*this, command))
+        if (UpdatePanelCommand(command) || UpdateAddedCommand(*this, command))
             return true;
         return CCommonLumiscopeView::updateCommand(command);
     }

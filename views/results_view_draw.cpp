@@ -71,6 +71,7 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
     }
     painter.drawImage(QPoint(0, 0), m_scene.GetImage());
     m_pTransform->DrawRubberBand(painter);
+    NotifyZoomChanged();
 }
 
 bool CLumiscopeView::PassOnCloseRequest()

@@ -1,0 +1,55 @@
+// Numbers typed into dialog fields, read the way the dialogs validate them: text that is not a
+// number, or a number outside the field's range, is refused with the standard message, the
+// field gets the focus and nothing is stored. Numbers are read and written independently of the
+// user's locale.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace dataexchange {
+
+// The messages of a refused field.
+QString RangeMessage(double minimum, double maximum);
+QString IntegerRangeMessage(int minimum, int maximum);
+QString NumberMessage();
+
+// The number in the text; false for anything else (empty text, trailing characters).
+bool ParseDouble(const QString &text, double &value);
+bool ParseInt(const QString &text, int &value);
+
+// Reads the field into value when it holds a number within [minimum, maximum]; otherwise says
+// so, focuses the field and leaves value alone.
+bool ReadDouble(QLineEdit *edit, double minimum, double maximum, double &value);
+// The same for a field that takes any number.
+bool ReadNumber(QLineEdit *edit, double &value);
+bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value);
+
+// The shortest text that reads back as the value.
+QString FormatDouble(double value);
+
+} // namespace dataexchange
+
+// The two arrow buttons beside a number field: each click steps the field's whole number by one
+// within the range (a field without a number starts from the nearest bound).
+class CUpDownButtons : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CUpDownButtons(QWidget *parent = nullptr);
+    void SetBuddy(QLineEdit *edit, int minimum, int maximum);
+    QToolButton *UpButton() const { return m_up; }
+    QToolButton *DownButton() const { return m_down; }
+
+private:
+    void Step(int delta);
+
+    QLineEdit *m_buddy = nullptr;
+    QToolButton *m_up = nullptr;
+    QToolButton *m_down = nullptr;
+    int m_minimum = 0;
+    int m_maximum = 0;
+};

@@ -1,0 +1,329 @@
+// The option panels on the real main window with the example tunnel open: each opened through
+// its command, driven through its own controls, checked by the settings of the results window it
+// follows and by the picture that window paints.
+#include "main_road_support.h"
+
+#include "dialogs/vexelo_display_options_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "shell/main_frame.h"
+#include "shell/option_panels.h"
+#include "views/results_view.h"
+
+#include "pixel_probe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+using testsupport::countPixels;
+
+namespace {
+
+// The mesh lines' colour.
+const QColor kMeshColour(160, 160, 164);
+
+class MainRoadPanelsTest : public MainRoadTest
+{
+protected:
+    bool OpenModel(const QString &name = "tunnel")
+    {
+        const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path(name));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        modelFile = fx.archiveFile;
+        if (!app)
+            StartApp();
+        CLumiscopeDoc *opened = OpenThroughFileOpen(fx.archiveFile);
+        EXPECT_NE(opened, nullptr) << Said().toStdString();
+        view = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+        QApplication::processEvents();
+        return opened && view;
+    }
+
+    COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
+
+    // Runs the posted events and the deletions they asked for.
+    static void Flush()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    template<class W = QWidget> static W *Control(QWidget *panel, int id)
+    {
+        W *control = panel ? panel->findChild<W *>(QString::number(id)) : nullptr;
+        EXPECT_NE(control, nullptr) << "no control " << id;
+        return control;
+    }
+    static void Click(QWidget *panel, int id)
+    {
+        if (QAbstractButton *button = Control<QAbstractButton>(panel, id)) {
+            ASSERT_TRUE(button->isVisible()) << id << " is not shown";
+            ASSERT_TRUE(button->isEnabled()) << id << " is disabled";
+            // Check boxes and radio buttons take clicks on their box and text only.
+            const bool boxed
+                = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
+            QTest::mouseClick(button, Qt::LeftButton, {},
+                              boxed ? QPoint(6, button->height() / 2) : QPoint());
+        }
+        QApplication::processEvents();
+    }
+    static void Type(QWidget *panel, int id, const QString &text)
+    {
+        if (auto *edit = Control<QLineEdit>(panel, id)) {
+            ASSERT_TRUE(edit->isEnabled()) << id << " is disabled";
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+    }
+    static void ChooseTab(QTabBar *tabs, const QString &text)
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == text)
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        QApplication::processEvents();
+    }
+    // What the results window paints now.
+    QImage Picture(CLumiscopeView *which = nullptr)
+    {
+        QApplication::processEvents();
+        return (which ? which : view)->grab().toImage();
+    }
+    int MeshPixels(CLumiscopeView *which = nullptr)
+    {
+        return countPixels(Picture(which), kMeshColour, 6);
+    }
+
+    QString modelFile;
+    CLumiscopeView *view = nullptr;
+};
+
+TEST_F(MainRoadPanelsTest, DisplayOptionsEditTheWindowAndItsPicture)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(panel->parentWidget(), MainFrame());
+    EXPECT_EQ(panel->GetView(), view);
+    ASSERT_EQ(panel->GetTabs()->count(), 3);
+    EXPECT_EQ(panel->GetTabs()->tabText(0), "General");
+    EXPECT_EQ(panel->GetTabs()->tabText(2), "Groundwater");
+
+    // The tunnel has no bolts: their switches are off and greyed.
+    EXPECT_FALSE(Control<QCheckBox>(panel, 16191)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(panel, 16171)->isEnabled());
+
+    // Elements: the mesh is drawn at once.
+    const int before = MeshPixels();
+    Click(panel, 16075);
+    EXPECT_TRUE(view->m_DisplaySettings.m_elements);
+    EXPECT_GT(MeshPixels(), before + 500);
+    // ... and its colour comes from the colour button, which "Elements" enables.
+    EXPECT_TRUE(Control(panel, CVexeloDisplayOptionsDlg::kMeshColour)->isEnabled());
+
+    // Switching "Elements" off takes "Shrink Elements" with it.
+    Click(panel, 16078);
+    EXPECT_TRUE(view->m_DisplaySettings.m_shrink_elements);
+    Click(panel, 16075);
+    EXPECT_FALSE(view->m_DisplaySettings.m_elements);
+    EXPECT_FALSE(view->m_DisplaySettings.m_shrink_elements);
+    EXPECT_LT(MeshPixels(), before + 100);
+
+    // A boundary switch reaches the picture too.
+    const QImage withBoundary = Picture();
+    Click(panel, 16489);
+    EXPECT_FALSE(view->m_DisplaySettings.m_bound_visible_external);
+    EXPECT_NE(Picture(), withBoundary);
+}
+
+TEST_F(MainRoadPanelsTest, DisplayOptionsRefuseBadNumbersAndApplyGoodOnes)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    ChooseTab(panel->GetTabs(), "Stress");
+    EXPECT_EQ(panel->GetTabs()->currentIndex(), 1);
+
+    // The scale factor field is open only with a deformation shown and scaled by factor.
+    EXPECT_FALSE(Control(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor)->isEnabled());
+    Click(panel, 16084); // Deform Boundaries
+    Click(panel, CVexeloDisplayOptionsDlg::kScaleFactorRadio);
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_scaling, 0);
+    EXPECT_TRUE(Control(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor)->isEnabled());
+    EXPECT_FALSE(Control(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize)->isEnabled());
+
+    struct Case
+    {
+        const char *typed;
+        const char *message;
+    };
+    for (const Case c : {Case {"abc", "Please enter a number between 0 and 1000000000."},
+                         Case {"-2", "Please enter a number between 0 and 1000000000."},
+                         Case {"2e9", "Please enter a number between 0 and 1000000000."}}) {
+        messages.clear();
+        Type(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor, c.typed);
+        Click(panel, CVexeloDisplayOptionsDlg::kApply);
+        EXPECT_EQ(messages, QStringList {c.message}) << c.typed;
+        EXPECT_EQ(view->m_DisplaySettings.m_deformation_scale_factor, 1.0) << c.typed;
+        // The page cannot be left with the number refused.
+        messages.clear();
+        ChooseTab(panel->GetTabs(), "General");
+        EXPECT_EQ(panel->GetTabs()->currentIndex(), 1) << c.typed;
+        EXPECT_EQ(messages.size(), 1);
+    }
+    // A click meanwhile stays in the panel's copy and reaches the window with the next apply.
+    Click(panel, 16083); // Deform Mesh
+    EXPECT_FALSE(view->m_DisplaySettings.m_deform_mesh);
+
+    messages.clear();
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor, "250");
+    const QImage small = Picture();
+    Click(panel, CVexeloDisplayOptionsDlg::kApply);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_scale_factor, 250.0);
+    EXPECT_TRUE(view->m_DisplaySettings.m_deform_mesh);
+    EXPECT_NE(Picture(), small);
+
+    // The load scale factor takes 0 to 100.
+    messages.clear();
+    Type(panel, CVexeloDisplayOptionsDlg::kLoadScaleFactor, "101");
+    Click(panel, CVexeloDisplayOptionsDlg::kApply);
+    EXPECT_EQ(messages, QStringList {"Please enter a number between 0 and 100."});
+}
+
+TEST_F(MainRoadPanelsTest, DoneAppliesAndTheCloseButtonDoesNot)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    QPointer<CVexeloDisplayOptionsDlg> panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    ChooseTab(panel->GetTabs(), "Stress");
+    Click(panel, 16084);
+    Click(panel, CVexeloDisplayOptionsDlg::kRelativeAllStagesRadio);
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize, "40");
+    // Closed through its caption: the typed size is dropped.
+    panel->ComputeButtonRects();
+    QTest::mouseClick(
+        panel, Qt::LeftButton, {},
+        panel->mapFromGlobal(panel->GetButtonRect(CRollupCaption::kCloseButton).center()));
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(Panels().GetVexeloDisplayOptions(), nullptr);
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_factor_mm, 18);
+
+    // Opened again (it shows the tab last chosen); "Done" applies the size and ends the panel.
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44017));
+    panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(panel->GetTabs()->currentIndex(), 1);
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize, "40");
+    Click(panel, CVexeloDisplayOptionsDlg::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_factor_mm, 40);
+
+    // "Done" with a refused number keeps the panel open.
+    ASSERT_TRUE(ClickToolButton(44017));
+    panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    messages.clear();
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize, "x");
+    Click(panel, CVexeloDisplayOptionsDlg::kDone);
+    Flush();
+    EXPECT_FALSE(panel.isNull());
+    EXPECT_EQ(messages, QStringList {"Please enter an integer between 0 and 1000000000."});
+}
+
+TEST_F(MainRoadPanelsTest, TheDisplayPanelFollowsTheActiveWindow)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeView *first = view;
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648)); // Window > New Window
+    auto *second = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+
+    // Opened from the second window, the panel edits the second window's settings.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetView(), second);
+    ChooseTab(panel->GetTabs(), "General");
+    Click(panel, 16076); // Element Numbers
+    EXPECT_TRUE(second->m_DisplaySettings.m_element_numbers);
+    EXPECT_FALSE(first->m_DisplaySettings.m_element_numbers);
+    EXPECT_TRUE(Control<QCheckBox>(panel, 16076)->isChecked());
+
+    // The first window becomes the active one: the same panel shows and edits its settings.
+    QMdiArea *area = app->GetMdiArea();
+    for (QMdiSubWindow *window : area->subWindowList())
+        if (window->isAncestorOf(first))
+            area->setActiveSubWindow(window);
+    first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Panels().GetVexeloDisplayOptions(), panel);
+    EXPECT_EQ(panel->GetView(), first);
+    EXPECT_FALSE(Control<QCheckBox>(panel, 16076)->isChecked());
+    Click(panel, 16074); // Node Numbers
+    EXPECT_TRUE(first->m_DisplaySettings.m_node_numbers);
+    EXPECT_FALSE(second->m_DisplaySettings.m_node_numbers);
+
+    // The windows close one after the other, as a user closes them.
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        window->close();
+        Flush();
+    }
+}
+
+TEST_F(MainRoadPanelsTest, ClosingTheLastResultsWindowEndsThePanels)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    QPointer<CVexeloDisplayOptionsDlg> panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    app->GetMdiArea()->closeAllSubWindows();
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(Panels().GetVexeloDisplayOptions(), nullptr);
+}
+
+TEST_F(MainRoadPanelsTest, APanelComesBackWhereItWasAfterARestart)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    const QPoint place = panel->pos() + QPoint(-37, 23);
+    panel->move(place);
+    QApplication::processEvents();
+
+    // The program ends with the panel open and starts again.
+    app->GetMdiArea()->closeAllSubWindows();
+    app->GetMainFrame()->close();
+    app->ExitInstance();
+    app.reset();
+    ASSERT_TRUE(OpenModel("tunnel2"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    // The stored centre lies at most a pixel from the window's own.
+    EXPECT_NEAR(panel->x(), place.x(), 1);
+    EXPECT_NEAR(panel->y(), place.y(), 1);
+}
+
+} // namespace
