@@ -1,10 +1,19 @@
 #include "shell/option_panels.h"
 
+#include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "shell/rollup_dialog.h"
 #include "shell/settings_keys.h"
 #include "views/results_view.h"
+
+namespace {
+
+// Every panel kind, in the order they are refreshed and ended.
+constexpr int kPanels[]
+    = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel};
+
+} // namespace
 
 COptionPanels::COptionPanels(QWidget *frame)
     : QObject(frame)
@@ -39,6 +48,9 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
     case resultsview::kVexeloDisplayOptionsPanel:
         ShowPanel(m_vexeloDisplay);
         break;
+    case resultsview::kVexeloContourOptionsPanel:
+        ShowPanel(m_vexeloContour);
+        break;
     default:
         return false;
     }
@@ -56,6 +68,13 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_vexeloDisplay->LoadFromSettings();
         }
         break;
+    case resultsview::kVexeloContourOptionsPanel:
+        if (m_vexeloContour) {
+            m_vexeloContour->SetDocument(view.GetLumiscopeDoc());
+            m_vexeloContour->Attach(&view.m_ContourSettings, &view);
+            m_vexeloContour->LoadFromSettings();
+        }
+        break;
     default:
         break;
     }
@@ -63,7 +82,7 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
 
 void COptionPanels::Refresh(CLumiscopeView &view)
 {
-    for (int id : {resultsview::kVexeloDisplayOptionsPanel})
+    for (int id : kPanels)
         if (GetPanel(id))
             Attach(id, view);
 }
@@ -78,11 +97,18 @@ CVexeloDisplayOptionsDlg *COptionPanels::GetVexeloDisplayOptions() const
     return m_vexeloDisplay;
 }
 
+CVexeloContourOptionsDlg *COptionPanels::GetVexeloContourOptions() const
+{
+    return m_vexeloContour;
+}
+
 CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
 {
     switch (dialogId) {
     case resultsview::kVexeloDisplayOptionsPanel:
         return m_vexeloDisplay;
+    case resultsview::kVexeloContourOptionsPanel:
+        return m_vexeloContour;
     default:
         return nullptr;
     }
@@ -90,7 +116,7 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
 
 void COptionPanels::DestroyOptionPanels()
 {
-    for (int id : {resultsview::kVexeloDisplayOptionsPanel})
+    for (int id : kPanels)
         if (CModeless_Rollup_Dialog *panel = GetPanel(id))
             panel->DestroyWindow();
 }

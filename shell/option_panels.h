@@ -38,6 +38,7 @@ public:
     // The open panel of the dialog id; null when there is none.
     CModeless_Rollup_Dialog *GetPanel(int dialogId) const;
     CVexeloDisplayOptionsDlg *GetVexeloDisplayOptions() const;
+    CVexeloContourOptionsDlg *GetVexeloContourOptions() const;
 
 private:
     template<class Panel> Panel *ShowPanel(QPointer<Panel> &slot);
@@ -45,4 +46,5 @@ private:
 
     QWidget *m_frame;
     QPointer<CVexeloDisplayOptionsDlg> m_vexeloDisplay;
+    QPointer<CVexeloContourOptionsDlg> m_vexeloContour;
 };

@@ -72,9 +72,6 @@ enum Command : int {
     kContourOptions = 44184,
     kQuickZoom = 44229,
     kShowYieldOptions = 44283,
-    kContextContourOptions = 44062,
-    kContextDisplayOptions = 44063,
-    kContextLegendFormat = 44041,
 };
 
 // The option panels of the main frame, by their dialog ids.

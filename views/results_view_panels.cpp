@@ -138,10 +138,8 @@ bool CLumiscopeView::OnPanelCommand(int id)
     case resultsview::kDisplayOptions:
         OnDisplayOptions();
         return true;
-    // The context menu's entries run the menu commands.
-    case resultsview::kContextDisplayOptions:
-        m_bInContextMenu = false;
-        OnDisplayOptions();
+    case resultsview::kContourOptions:
+        OnContourOptions();
         return true;
     default:
         return false;
@@ -152,7 +150,7 @@ bool CLumiscopeView::UpdatePanelCommand(QBX_CommandUI &command)
 {
     switch (command.id) {
     case resultsview::kDisplayOptions:
-    case resultsview::kContextDisplayOptions:
+    case resultsview::kContourOptions:
         command.Enable(m_pDoc != nullptr);
         return true;
     default:

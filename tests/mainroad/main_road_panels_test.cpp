@@ -3,10 +3,13 @@
 // follows and by the picture that window paints.
 #include "main_road_support.h"
 
+#include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
+#include "views/auto_format.h"
+#include "views/data_folders.h"
 #include "views/results_view.h"
 
 #include "pixel_probe.h"
@@ -14,6 +17,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -84,6 +90,7 @@ protected:
             ASSERT_TRUE(edit->isEnabled()) << id << " is disabled";
             edit->setFocus();
             edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
             QTest::keyClicks(edit, text);
         }
     }
@@ -93,6 +100,27 @@ protected:
             if (tabs->tabText(i) == text)
                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
         QApplication::processEvents();
+    }
+    // Chooses the item of the drop-down list with the arrow keys, as a user steps to it (each
+    // item passed on the way is chosen too).
+    static void ChooseItem(QComboBox *combo, const QString &text)
+    {
+        ASSERT_NE(combo, nullptr);
+        const int target = combo->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        combo->setFocus();
+        while (combo->currentIndex() != target) {
+            const int before = combo->currentIndex();
+            QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(combo->currentIndex(), before);
+        }
+        ASSERT_EQ(combo->currentText(), text);
+        QApplication::processEvents();
+    }
+    static QString Text(QWidget *panel, int id)
+    {
+        auto *edit = Control<QLineEdit>(panel, id);
+        return edit ? edit->text() : QString();
     }
     // What the results window paints now.
     QImage Picture(CLumiscopeView *which = nullptr)
@@ -324,6 +352,203 @@ TEST_F(MainRoadPanelsTest, APanelComesBackWhereItWasAfterARestart)
     // The stored centre lies at most a pixel from the window's own.
     EXPECT_NEAR(panel->x(), place.x(), 1);
     EXPECT_NEAR(panel->y(), place.y(), 1);
+}
+
+TEST_F(MainRoadPanelsTest, ContourOptionsSetModeRangeAndNumber)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44184));
+    QPointer<CVexeloContourOptionsDlg> panel = Panels().GetVexeloContourOptions();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(panel->GetView(), view);
+    const CContourSettings &shown = view->m_ContourSettings;
+    EXPECT_EQ(Control<QComboBox>(panel, CVexeloContourOptionsDlg::kSchemeCombo)->currentText(),
+              shown.GetSchemeName());
+    EXPECT_TRUE(Control<QLabel>(panel, CVexeloContourOptionsDlg::kStageRangeText)
+                    ->text()
+                    .contains(" --> "));
+    EXPECT_TRUE(Control<QRadioButton>(panel, CVexeloContourOptionsDlg::kAutoStage)->isChecked());
+    EXPECT_TRUE(Control<QLineEdit>(panel, CVexeloContourOptionsDlg::kMinimum)->isReadOnly());
+    EXPECT_FALSE(Control(panel, CVexeloContourOptionsDlg::kIntervalCheck)->isEnabled());
+
+    // A mode button applies at once.
+    const QImage filled = Picture();
+    Click(panel, CVexeloContourOptionsDlg::kLines);
+    EXPECT_EQ(shown.m_contour_mode, contour::kModeLines);
+    EXPECT_NE(Picture(), filled);
+    Click(panel, CVexeloContourOptionsDlg::kFilled);
+    EXPECT_EQ(shown.m_contour_mode, contour::kModeFilled);
+
+    // A custom range opens the minimum, the maximum and the interval switch.
+    Click(panel, CVexeloContourOptionsDlg::kCustomRange);
+    EXPECT_EQ(shown.m_range_mode, contour::kRangeCustom);
+    EXPECT_FALSE(Control<QLineEdit>(panel, CVexeloContourOptionsDlg::kMinimum)->isReadOnly());
+    EXPECT_TRUE(Control(panel, CVexeloContourOptionsDlg::kIntervalCheck)->isEnabled());
+
+    // Refused numbers leave the window's settings alone.
+    const int bands = shown.m_num_contours;
+    const double minimum = shown.m_minimum, maximum = shown.m_maximum;
+    struct Case
+    {
+        int id;
+        const char *typed;
+        const char *good;
+        const char *message;
+    };
+    for (const Case c :
+         {Case {CVexeloContourOptionsDlg::kNumber, "1", "6",
+                "Please enter an integer between 2 and 60."},
+          Case {CVexeloContourOptionsDlg::kNumber, "61", "6",
+                "Please enter an integer between 2 and 60."},
+          Case {CVexeloContourOptionsDlg::kNumber, "", "6",
+                "Please enter an integer between 2 and 60."},
+          Case {CVexeloContourOptionsDlg::kMinimum, "abc", "0", "Please enter a number."},
+          Case {CVexeloContourOptionsDlg::kMaximum, "1e999", "12", "Please enter a number."}}) {
+        messages.clear();
+        Type(panel, c.id, c.typed);
+        Click(panel, CVexeloContourOptionsDlg::kApply);
+        EXPECT_EQ(messages, QStringList {c.message}) << c.typed;
+        EXPECT_EQ(shown.m_num_contours, bands) << c.typed;
+        EXPECT_EQ(shown.m_minimum, minimum) << c.typed;
+        EXPECT_EQ(shown.m_maximum, maximum) << c.typed;
+        Type(panel, c.id, c.good);
+    }
+
+    // Good numbers reach the window and its picture.
+    messages.clear();
+    const QImage automatic = Picture();
+    Click(panel, CVexeloContourOptionsDlg::kApply);
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    EXPECT_EQ(shown.m_num_contours, 6);
+    EXPECT_EQ(shown.m_minimum, 0.0);
+    EXPECT_EQ(shown.m_maximum, 12.0);
+    EXPECT_EQ(shown.m_interval, 2.0);
+    EXPECT_NE(Picture(), automatic);
+
+    // By interval the maximum follows from the minimum, the interval and the number.
+    Click(panel, CVexeloContourOptionsDlg::kIntervalCheck);
+    EXPECT_TRUE(Control(panel, CVexeloContourOptionsDlg::kInterval)->isEnabled());
+    EXPECT_FALSE(Control(panel, CVexeloContourOptionsDlg::kMaximum)->isEnabled());
+    Type(panel, CVexeloContourOptionsDlg::kInterval, "3");
+    Type(panel, CVexeloContourOptionsDlg::kNumber, "5");
+    Click(panel, CVexeloContourOptionsDlg::kApply);
+    EXPECT_EQ(shown.m_maximum, 15.0);
+    EXPECT_EQ(shown.m_interval, 3.0);
+    EXPECT_EQ(Text(panel, CVexeloContourOptionsDlg::kMaximum), "15");
+
+    // Back to the automatic range of the stage: its numbers come from the window.
+    Click(panel, CVexeloContourOptionsDlg::kAutoStage);
+    EXPECT_EQ(shown.m_range_mode, contour::kRangeAutoStage);
+    EXPECT_FALSE(Control(panel, CVexeloContourOptionsDlg::kIntervalCheck)->isEnabled());
+    double low = 0, high = 0;
+    view->GetDataRange(low, high, true);
+    EXPECT_EQ(shown.m_minimum, low);
+    EXPECT_EQ(shown.m_maximum, high);
+
+    // "Done" with a refused number stays; with good ones it applies and ends the panel.
+    messages.clear();
+    Type(panel, CVexeloContourOptionsDlg::kNumber, "x");
+    Click(panel, CVexeloContourOptionsDlg::kDone);
+    Flush();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(messages.size(), 1);
+    Type(panel, CVexeloContourOptionsDlg::kNumber, "9");
+    Click(panel, CVexeloContourOptionsDlg::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(shown.m_num_contours, 9);
+}
+
+TEST_F(MainRoadPanelsTest, ContourSchemesComeFromTheListAndTheAutoFormatFiles)
+{
+    // Two auto-format files in the user's data folder: one good, one damaged.
+    ASSERT_TRUE(QDir().mkpath(GetUserDataFolder()));
+    CAutoFormat greyish;
+    greyish.LoadBuiltInScheme(contour::kSchemeBlackToWhite);
+    greyish.SetName("Greyish");
+    greyish.SetNumContours(7);
+    ASSERT_TRUE(greyish.WriteFile(GetUserDataFolder() + "/Greyish.qaf"));
+    QFile broken(GetUserDataFolder() + "/Broken.qaf");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an auto-format\n");
+    broken.close();
+
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ClickToolButton(44184));
+    CVexeloContourOptionsDlg *panel = Panels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    auto *schemes = Control<QComboBox>(panel, CVexeloContourOptionsDlg::kSchemeCombo);
+    ASSERT_EQ(schemes->count(), 11);
+    EXPECT_EQ(schemes->itemText(0), "16 color display");
+    EXPECT_EQ(schemes->itemText(8), "Kestrelix 3D");
+    EXPECT_EQ(schemes->itemText(9), "Broken");
+    EXPECT_EQ(schemes->itemText(10), "Greyish");
+
+    const CContourSettings &shown = view->m_ContourSettings;
+    const QImage before = Picture();
+    ChooseItem(schemes, "Black to white");
+    EXPECT_EQ(shown.GetSchemeName(), "Black to white");
+    EXPECT_TRUE(shown.IsSchemeBuiltIn());
+    EXPECT_NE(Picture(), before);
+
+    // A scheme brings its own mode; "Materials" is no scheme's.
+    Click(panel, CVexeloContourOptionsDlg::kMaterials);
+    EXPECT_EQ(shown.m_contour_mode, contour::kModeMaterials);
+    ChooseItem(schemes, "Cold to Hot");
+    EXPECT_FALSE(Control<QRadioButton>(panel, CVexeloContourOptionsDlg::kMaterials)->isChecked());
+    CAutoFormat coldToHot;
+    coldToHot.LoadBuiltInScheme(contour::kSchemeColdToHot);
+    EXPECT_EQ(shown.m_contour_mode, coldToHot.GetMode());
+
+    // A file's scheme: its name, not built in, and its number of contours.
+    ChooseItem(schemes, "Greyish");
+    EXPECT_EQ(shown.GetSchemeName(), "Greyish");
+    EXPECT_FALSE(shown.IsSchemeBuiltIn());
+    EXPECT_EQ(shown.m_num_contours, 7);
+    EXPECT_EQ(Text(panel, CVexeloContourOptionsDlg::kNumber), "7");
+
+    // The damaged file is reported and changes nothing.
+    messages.clear();
+    ChooseItem(schemes, "Broken");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(shown.GetSchemeName(), "Greyish");
+    EXPECT_EQ(shown.m_num_contours, 7);
+}
+
+TEST_F(MainRoadPanelsTest, TheContourPanelFollowsTheActiveWindow)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeView *first = view;
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648)); // Window > New Window
+    auto *second = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44184));
+    CVexeloContourOptionsDlg *panel = Panels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetView(), second);
+    Click(panel, CVexeloContourOptionsDlg::kOff);
+    EXPECT_EQ(second->m_ContourSettings.m_contour_mode, contour::kModeOff);
+    EXPECT_EQ(first->m_ContourSettings.m_contour_mode, contour::kModeFilled);
+
+    // The user goes back to the main window and the first results window.
+    ActivateMainWindow();
+    QMdiArea *area = app->GetMdiArea();
+    for (QMdiSubWindow *window : area->subWindowList())
+        if (window->isAncestorOf(first))
+            area->setActiveSubWindow(window);
+    first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->GetView(), first);
+    EXPECT_TRUE(Control<QRadioButton>(panel, CVexeloContourOptionsDlg::kFilled)->isChecked());
+    Click(panel, CVexeloContourOptionsDlg::kLines);
+    EXPECT_EQ(first->m_ContourSettings.m_contour_mode, contour::kModeLines);
+    EXPECT_EQ(second->m_ContourSettings.m_contour_mode, contour::kModeOff);
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        window->close();
+        Flush();
+    }
 }
 
 } // namespace
