@@ -246,6 +246,7 @@ const std::map<int, const char *> kMenus = {
  44353
  44342
  44098
+ 44283
  44347
  44378
  44376

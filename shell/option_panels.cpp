@@ -2,6 +2,7 @@
 
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
+#include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "shell/rollup_dialog.h"
 #include "shell/settings_keys.h"
@@ -51,6 +52,9 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
     case resultsview::kVexeloContourOptionsPanel:
         ShowPanel(m_vexeloContour);
         break;
+    case resultsview::kYieldOptionsPanel:
+        ShowPanel(m_yield);
+        break;
     default:
         return false;
     }
@@ -73,6 +77,12 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_vexeloContour->SetDocument(view.GetLumiscopeDoc());
             m_vexeloContour->Attach(&view.m_ContourSettings, &view);
             m_vexeloContour->LoadFromSettings();
+        }
+        break;
+    case resultsview::kYieldOptionsPanel:
+        if (m_yield) {
+            m_yield->Attach(&view.m_DisplaySettings, &view);
+            m_yield->LoadFromSettings();
         }
         break;
     default:
@@ -102,6 +112,11 @@ CVexeloContourOptionsDlg *COptionPanels::GetVexeloContourOptions() const
     return m_vexeloContour;
 }
 
+CYieldOptionsDlg *COptionPanels::GetYieldOptions() const
+{
+    return m_yield;
+}
+
 CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
 {
     switch (dialogId) {
@@ -109,6 +124,8 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
         return m_vexeloDisplay;
     case resultsview::kVexeloContourOptionsPanel:
         return m_vexeloContour;
+    case resultsview::kYieldOptionsPanel:
+        return m_yield;
     default:
         return nullptr;
     }

@@ -39,6 +39,7 @@ public:
     CModeless_Rollup_Dialog *GetPanel(int dialogId) const;
     CVexeloDisplayOptionsDlg *GetVexeloDisplayOptions() const;
     CVexeloContourOptionsDlg *GetVexeloContourOptions() const;
+    CYieldOptionsDlg *GetYieldOptions() const;
 
 private:
     template<class Panel> Panel *ShowPanel(QPointer<Panel> &slot);
@@ -47,4 +48,5 @@ private:
     QWidget *m_frame;
     QPointer<CVexeloDisplayOptionsDlg> m_vexeloDisplay;
     QPointer<CVexeloContourOptionsDlg> m_vexeloContour;
+    QPointer<CYieldOptionsDlg> m_yield;
 };

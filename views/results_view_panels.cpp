@@ -141,6 +141,10 @@ bool CLumiscopeView::OnPanelCommand(int id)
     case resultsview::kContourOptions:
         OnContourOptions();
         return true;
+    case resultsview::kShowYieldOptions:
+        if (HasYieldResults())
+            OnShowYieldOptions();
+        return true;
     default:
         return false;
     }
@@ -152,6 +156,9 @@ bool CLumiscopeView::UpdatePanelCommand(QBX_CommandUI &command)
     case resultsview::kDisplayOptions:
     case resultsview::kContourOptions:
         command.Enable(m_pDoc != nullptr);
+        return true;
+    case resultsview::kShowYieldOptions:
+        command.Enable(m_pDoc && HasYieldResults());
         return true;
     default:
         return false;

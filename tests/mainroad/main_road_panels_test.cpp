@@ -5,9 +5,12 @@
 
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
+#include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
+#include "shell/status_bar.h"
 #include "views/auto_format.h"
 #include "views/data_folders.h"
 #include "views/results_view.h"
@@ -549,6 +552,60 @@ TEST_F(MainRoadPanelsTest, TheContourPanelFollowsTheActiveWindow)
         window->close();
         Flush();
     }
+}
+
+TEST_F(MainRoadPanelsTest, ShowYieldMarksTheYieldedPartsAndCountsThem)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44283));
+    QPointer<CYieldOptionsDlg> panel = Panels().GetYieldOptions();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->GetView(), view);
+    EXPECT_EQ(panel->windowTitle(), "Show Yield");
+
+    // The tunnel has no support: its boxes are greyed; the failure modes are always open.
+    for (int id : {CYieldOptionsDlg::kBolts, CYieldOptionsDlg::kLiners, CYieldOptionsDlg::kJoints})
+        EXPECT_FALSE(Control(panel, id)->isEnabled()) << id;
+    for (int id : {CYieldOptionsDlg::kMeshElements, CYieldOptionsDlg::kShear,
+                   CYieldOptionsDlg::kTension, CYieldOptionsDlg::kCritical})
+        EXPECT_TRUE(Control(panel, id)->isEnabled()) << id;
+
+    // Each click reaches the window, and the status bar counts the yielded elements.
+    CMainStatusBar *status = MainFrame()->GetMainStatusBar();
+    Click(panel, CYieldOptionsDlg::kMeshElements);
+    EXPECT_TRUE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_TRUE(status->GetPaneText(CMainStatusBar::kMessagePane).contains("finite elements"))
+        << status->GetPaneText(CMainStatusBar::kMessagePane).toStdString();
+    Click(panel, CYieldOptionsDlg::kTension);
+    EXPECT_FALSE(view->m_DisplaySettings.m_yield_in_tension);
+    EXPECT_FALSE(Control<QCheckBox>(panel, CYieldOptionsDlg::kTension)->isChecked());
+    Click(panel, CYieldOptionsDlg::kMeshElements);
+    EXPECT_FALSE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_EQ(status->GetPaneText(CMainStatusBar::kMessagePane), "For Help, press F1");
+
+    // Restoring the defaults through "Defaults..." puts the filters back and stores them.
+    Click(panel, CYieldOptionsDlg::kMeshElements);
+    bool asked = false;
+    const CDoModal::ExecHook old = CDoModal::SetExecHook([&asked](QDialog &dialog) {
+        auto *restore = dialog.findChild<QRadioButton *>("16607");
+        if (!restore)
+            return int(CDoModal::kCancel);
+        asked = dialog.windowTitle() == "Set Defaults for Display Options";
+        QTest::mouseClick(restore, Qt::LeftButton, {}, QPoint(6, restore->height() / 2));
+        dialog.accept();
+        return int(CDoModal::kOk);
+    });
+    Click(panel, CYieldOptionsDlg::kDefaults);
+    CDoModal::SetExecHook(old);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_TRUE(view->m_DisplaySettings.m_yield_in_tension);
+    EXPECT_TRUE(Control<QCheckBox>(panel, CYieldOptionsDlg::kTension)->isChecked());
+
+    Click(panel, CYieldOptionsDlg::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
 }
 
 } // namespace
