@@ -16,6 +16,7 @@ const std::map<int, const char *> kMenus = {
         {6000, R"(
 >&File
  57601
+ 44316
  >&Recent Folders
   44292
   44465
@@ -54,6 +55,7 @@ const std::map<int, const char *> kMenus = {
  57605
  57609
  57607
+ 44316
  >Print Area
   44261
   44262
@@ -305,6 +307,7 @@ const std::map<int, const char *> kMenus = {
  57605
  57609
  57607
+ 44316
  -
  57616
  -
@@ -354,6 +357,7 @@ const std::map<int, const char *> kMenus = {
  57605
  57609
  57607
+ 44316
  -
  57616
  -

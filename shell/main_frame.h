@@ -35,6 +35,11 @@ public:
         kOsnapPane = 44281,
         kCoordinatesPane = 44269,
     };
+    // Commands of the frame itself.
+    enum : int {
+        kPreferences = 44316,
+        kTechnicalSupport = 44153,
+    };
     enum : int {
         kCommandBar = 10016,
         kCommandBox = 16124,
@@ -98,6 +103,16 @@ public:
     // model whose file is gone stays closed).
     void ReloadChangedDocuments();
 
+    // The two preference flags of the shared preferences key.
+    bool UseCachedBuffer() const { return m_useCachedBuffer; }
+    bool CreatePreviewJpegs() const { return m_createPreviewJpegs; }
+    bool IsXpMenuStyle() const { return m_xpMenuStyle; }
+    void LoadPreferences();
+    void SavePreferences();
+    // Preferences... and Technical Support...
+    void OnPreferences();
+    void OnTechnicalSupport();
+
     // The option panels over the frame, at most one of each kind.
     COptionPanels &GetOptionPanels() const { return *m_panels; }
     void DestroyOptionPanels();
@@ -131,6 +146,10 @@ private:
     void OnWindowNew();
 
     COptionPanels *m_panels;
+    bool m_useCachedBuffer = false;
+    bool m_createPreviewJpegs = false;
+    // Kept for the menus' XP style, which this platform's menus do not have.
+    bool m_xpMenuStyle = false;
     CMainStatusBar *m_statusBar = nullptr;
     CDataTypeComboBox *m_quantityCombo = nullptr;
     QLineEdit *m_commandBox = nullptr;

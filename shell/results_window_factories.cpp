@@ -49,13 +49,9 @@ public:
     }
     bool CreatePreviewPictures() const override
     {
-        QBX_App *app = QBX_App::GetApp();
-        if (!app || !MainFrame())
-            return false;
-        CRegistryKey key;
-        if (!key.Open(app->GetRegistryKeyPath(QBX_App::kKeyPreferences), false))
-            return false;
-        return key.ReadBool(QStringLiteral("create_preview_jpegs"), 0) > 0;
+        // The main frame's preference, kept under the shared preferences key.
+        CMainFrame *frame = MainFrame();
+        return frame && frame->CreatePreviewJpegs();
     }
     bool SetStageTabs(QWidget *view, int first, int last, int current) override
     {

@@ -3,13 +3,17 @@
 // follows and by the picture that window paints.
 #include "main_road_support.h"
 
+#include "dialogs/preferences_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/settings/registry_key.h"
+#include "reports/info_viewer_report.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
+#include "shell/settings_keys.h"
 #include "shell/status_bar.h"
 #include "views/auto_format.h"
 #include "views/data_folders.h"
@@ -19,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +31,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -606,6 +612,104 @@ TEST_F(MainRoadPanelsTest, ShowYieldMarksTheYieldedPartsAndCountsThem)
     Click(panel, CYieldOptionsDlg::kDone);
     Flush();
     EXPECT_TRUE(panel.isNull());
+}
+
+// Runs the dialog the next command shows through the answer; false when none showed.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(std::function<int(QDialog &)> answer)
+        : m_old(CDoModal::SetExecHook([this, answer](QDialog &dialog) {
+            ++shown;
+            // Shown as the user sees it, without a modal loop of its own.
+            dialog.show();
+            QApplication::processEvents();
+            const int result = answer(dialog);
+            dialog.hide();
+            return result;
+        }))
+    {
+    }
+    ~DialogAnswer() { CDoModal::SetExecHook(m_old); }
+    int shown = 0;
+
+private:
+    CDoModal::ExecHook m_old;
+};
+
+TEST_F(MainRoadPanelsTest, PreferencesReachTheirUsers)
+{
+    ASSERT_TRUE(OpenModel());
+    const QString preview = modelFile + ".jpg";
+    EXPECT_FALSE(QFile::exists(preview));
+    ASSERT_TRUE(MainFrame()->GetMDITabs().IsShown());
+
+    // Cancel changes nothing.
+    {
+        DialogAnswer cancel([](QDialog &dialog) {
+            Click(&dialog, CPreferencesDlg::kPreviewJpegs);
+            Click(&dialog, 2);
+            return int(CDoModal::kCancel);
+        });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44316));
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_FALSE(MainFrame()->CreatePreviewJpegs());
+
+    // Preview pictures on, window tabs off, no boundary coordinates in the Info Viewer.
+    {
+        DialogAnswer ok([](QDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Preferences");
+            EXPECT_TRUE(Control<QCheckBox>(&dialog, CPreferencesDlg::kTabs)->isChecked());
+            Click(&dialog, CPreferencesDlg::kPreviewJpegs);
+            Click(&dialog, CPreferencesDlg::kTabs);
+            ChooseItem(Control<QComboBox>(&dialog, CPreferencesDlg::kCoordinates), "None");
+            Click(&dialog, 1);
+            return dialog.result() == QDialog::Accepted ? int(CDoModal::kOk)
+                                                        : int(CDoModal::kCancel);
+        });
+        ASSERT_TRUE(ChooseFromMenuWithKeys(44316));
+        EXPECT_EQ(ok.shown, 1);
+    }
+    EXPECT_TRUE(MainFrame()->CreatePreviewJpegs());
+    EXPECT_FALSE(MainFrame()->GetMDITabs().IsShown());
+    EXPECT_EQ(GetCoordinateListMode(), 2);
+    CRegistryKey shared;
+    ASSERT_TRUE(shared.Open(app->BuildSettingsKey(settingskeys::kSharedPreferences), false));
+    EXPECT_EQ(shared.ReadInt("create_preview_jpegs", -1), 1);
+    EXPECT_EQ(shared.ReadInt("use_cached_buffer", -1), 0);
+
+    // The next results window draws the model's preview picture.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648));
+    QApplication::processEvents();
+    app->GetActiveResultsView()->repaint();
+    EXPECT_TRUE(QFile::exists(preview));
+
+    // The flags come back with the next start.
+    app->GetMdiArea()->closeAllSubWindows();
+    app->GetMainFrame()->close();
+    app->ExitInstance();
+    app.reset();
+    ASSERT_TRUE(OpenModel("tunnel2"));
+    EXPECT_TRUE(MainFrame()->CreatePreviewJpegs());
+    EXPECT_FALSE(MainFrame()->GetMDITabs().IsShown());
+}
+
+TEST_F(MainRoadPanelsTest, TechnicalSupportShowsAndCopiesTheSystemInformation)
+{
+    StartApp();
+    QString info;
+    DialogAnswer answer([&info](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Technical Support");
+        if (auto *text = Control<QPlainTextEdit>(&dialog, 16264))
+            info = text->toPlainText();
+        Click(&dialog, 16245);
+        return int(CDoModal::kOk);
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44153));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_TRUE(info.startsWith("Lumiscope\n")) << info.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), info);
 }
 
 } // namespace
