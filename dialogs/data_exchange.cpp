@@ -3,10 +3,7 @@
 #include "framework/app/message_box.h"
 
 #include <QLineEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -17,6 +14,15 @@ namespace {
 QString Bound(double value)
 {
     return QString::asprintf("%.15g", value);
+}
+
+// Says why the field's text is refused and gives the field the focus.
+bool Refuse(QLineEdit *edit, const QString &message)
+{
+    QBX_MessageBox(message);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
 }
 
 } // namespace
@@ -77,12 +83,8 @@ bool ReadDouble(QLineEdit *edit, double minimum, double maximum, double &value)
     double parsed = 0;
     if (!edit)
         return false;
-    if (!ParseDouble(edit->text(), parsed) || parsed < minimum || parsed > maximum) {
-        QBX_MessageBox(RangeMessage(minimum, maximum));
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
+    if (!ParseDouble(edit->text(), parsed) || parsed < minimum || parsed > maximum)
+        return Refuse(edit, RangeMessage(minimum, maximum));
     value = parsed;
     return true;
 }
@@ -92,12 +94,8 @@ bool ReadNumber(QLineEdit *edit, double &value)
     double parsed = 0;
     if (!edit)
         return false;
-    if (!ParseDouble(edit->text(), parsed)) {
-        QBX_MessageBox(NumberMessage());
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
+    if (!ParseDouble(edit->text(), parsed))
+        return Refuse(edit, NumberMessage());
     value = parsed;
     return true;
 }
@@ -107,62 +105,10 @@ bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value)
     int parsed = 0;
     if (!edit)
         return false;
-    if (!ParseInt(edit->text(), parsed) || parsed < minimum || parsed > maximum) {
-        QBX_MessageBox(IntegerRangeMessage(minimum, maximum));
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
+    if (!ParseInt(edit->text(), parsed) || parsed < minimum || parsed > maximum)
+        return Refuse(edit, IntegerRangeMessage(minimum, maximum));
     value = parsed;
     return true;
 }
 
-QString FormatDouble(double value)
-{
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, int(result.ptr - text));
-}
-
 } // namespace dataexchange
-
-CUpDownButtons::CUpDownButtons(QWidget *parent)
-    : QWidget(parent)
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_up = new QToolButton(this);
-    m_up->setArrowType(Qt::UpArrow);
-    m_up->setObjectName(QStringLiteral("up"));
-    m_down = new QToolButton(this);
-    m_down->setArrowType(Qt::DownArrow);
-    m_down->setObjectName(QStringLiteral("down"));
-    for (QToolButton *button : {m_up, m_down}) {
-        button->setAutoRepeat(true);
-        button->setFixedHeight(11);
-        layout->addWidget(button);
-    }
-    connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
-}
-
-void CUpDownButtons::SetBuddy(QLineEdit *edit, int minimum, int maximum)
-{
-    m_buddy = edit;
-    m_minimum = std::min(minimum, maximum);
-    m_maximum = std::max(minimum, maximum);
-}
-
-void CUpDownButtons::Step(int delta)
-{
-    if (!m_buddy)
-        return;
-    int value = 0;
-    long long next = 0;
-    if (dataexchange::ParseInt(m_buddy->text(), value))
-        next = static_cast<long long>(value) + delta;
-    else
-        next = delta > 0 ? m_minimum : m_maximum;
-    m_buddy->setText(QString::number(std::clamp<long long>(next, m_minimum, m_maximum)));
-}

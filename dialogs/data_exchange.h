@@ -5,10 +5,8 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
 class QLineEdit;
-class QToolButton;
 
 namespace dataexchange {
 
@@ -28,28 +26,4 @@ bool ReadDouble(QLineEdit *edit, double minimum, double maximum, double &value);
 bool ReadNumber(QLineEdit *edit, double &value);
 bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value);
 
-// The shortest text that reads back as the value.
-QString FormatDouble(double value);
-
 } // namespace dataexchange
-
-// The two arrow buttons beside a number field: each click steps the field's whole number by one
-// within the range (a field without a number starts from the nearest bound).
-class CUpDownButtons : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit CUpDownButtons(QWidget *parent = nullptr);
-    void SetBuddy(QLineEdit *edit, int minimum, int maximum);
-    QToolButton *UpButton() const { return m_up; }
-    QToolButton *DownButton() const { return m_down; }
-
-private:
-    void Step(int delta);
-
-    QLineEdit *m_buddy = nullptr;
-    QToolButton *m_up = nullptr;
-    QToolButton *m_down = nullptr;
-    int m_minimum = 0;
-    int m_maximum = 0;
-};

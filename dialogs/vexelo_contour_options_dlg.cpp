@@ -181,11 +181,6 @@ bool CVexeloContourOptionsDlg::OnInitDialog()
     return true;
 }
 
-CLumiscopeView *CVexeloContourOptionsDlg::GetView() const
-{
-    return m_view.data();
-}
-
 void CVexeloContourOptionsDlg::FillSchemeCombo()
 {
     m_schemes->clear();
@@ -215,20 +210,10 @@ const CAutoFormat *CVexeloContourOptionsDlg::GetSelectedAutoFormat()
     return &m_fileScheme;
 }
 
-void CVexeloContourOptionsDlg::Attach(CContourSettings *settings, CLumiscopeView *view)
-{
-    m_working = settings;
-    m_view = view;
-}
-
 void CVexeloContourOptionsDlg::LoadFromSettings()
 {
-    if (!m_working)
+    if (!TakeAttachedSettings())
         return;
-    if (m_working != &m_copy)
-        m_copy = *m_working;
-    m_target = m_working;
-    m_working = &m_copy;
     m_copy.ComputeInterval();
     RefreshControls();
 }

@@ -5,6 +5,7 @@
 // of the window's contour settings and copies it back on every apply.
 #pragma once
 
+#include "dialogs/attached_settings.h"
 #include "shell/rollup_dialog.h"
 #include "views/auto_format.h"
 #include "views/contour_settings.h"
@@ -22,7 +23,8 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class CVexeloContourOptionsDlg : public CModeless_Rollup_Dialog
+class CVexeloContourOptionsDlg : public CModeless_Rollup_Dialog,
+                                 public CAttachedSettings<CContourSettings>
 {
     Q_OBJECT
 public:
@@ -62,7 +64,6 @@ public:
     ~CVexeloContourOptionsDlg() override;
 
     void SetDocument(CLumiscopeDoc *document) { m_document = document; }
-    void Attach(CContourSettings *settings, CLumiscopeView *view);
     void LoadFromSettings();
     void RefreshControls();
     // Takes the numbers, range, mode and scheme from the controls and copies the working copy
@@ -76,9 +77,6 @@ public:
     // The scheme of the list's selection; null when there is none or its file cannot be read.
     const CAutoFormat *GetSelectedAutoFormat();
 
-    CLumiscopeView *GetView() const;
-    const CContourSettings &GetWorkingSettings() const { return m_copy; }
-
 private:
     void BuildControls();
     void UpdateRangeTexts();
@@ -91,10 +89,6 @@ private:
     bool DataFromControls();
 
     CLumiscopeDoc *m_document = nullptr;
-    CContourSettings *m_working = nullptr;
-    CContourSettings *m_target = nullptr;
-    CContourSettings m_copy;
-    QPointer<CLumiscopeView> m_view;
 
     int m_number = 24;
     double m_minimum = 0;

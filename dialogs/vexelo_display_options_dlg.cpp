@@ -465,31 +465,16 @@ bool CVexeloDisplayOptionsDlg::OnInitDialog()
     return true;
 }
 
-CLumiscopeView *CVexeloDisplayOptionsDlg::GetView() const
-{
-    return m_view.data();
-}
-
 void CVexeloDisplayOptionsDlg::SetDocument(CLumiscopeDoc *document)
 {
     m_document = document;
     DataToControls();
 }
 
-void CVexeloDisplayOptionsDlg::Attach(CDisplaySettings *settings, CLumiscopeView *view)
-{
-    m_working = settings;
-    m_view = view;
-}
-
 void CVexeloDisplayOptionsDlg::LoadFromSettings()
 {
-    if (!m_working)
+    if (!TakeAttachedSettings())
         return;
-    if (m_working != &m_copy)
-        m_copy = *m_working;
-    m_target = m_working;
-    m_working = &m_copy;
     m_deformationScaleFactor = m_copy.m_deformation_scale_factor;
     m_deformationMaxSize = m_copy.m_deformation_factor_mm;
     m_loadScaleFactor = m_copy.m_traction_scale_factor;

@@ -5,6 +5,7 @@
 // the window, which repaints. The four numbers reach the window with the next apply.
 #pragma once
 
+#include "dialogs/attached_settings.h"
 #include "dialogs/tab_pages.h"
 #include "shell/rollup_dialog.h"
 #include "views/display_settings.h"
@@ -23,7 +24,8 @@ class QLineEdit;
 class QRadioButton;
 class QTabBar;
 
-class CVexeloDisplayOptionsDlg : public CModeless_Rollup_Dialog
+class CVexeloDisplayOptionsDlg : public CModeless_Rollup_Dialog,
+                                 public CAttachedSettings<CDisplaySettings>
 {
     Q_OBJECT
 public:
@@ -56,7 +58,6 @@ public:
     explicit CVexeloDisplayOptionsDlg(QWidget *parent);
 
     void SetDocument(CLumiscopeDoc *document);
-    void Attach(CDisplaySettings *settings, CLumiscopeView *view);
     void LoadFromSettings();
     // Ticks and enables every control from the working copy; with apply, applies afterwards.
     void UpdateControlStates(bool apply);
@@ -67,8 +68,6 @@ public:
     void OnOK() override;
     bool OnInitDialog() override;
 
-    const CDisplaySettings &GetWorkingSettings() const { return m_copy; }
-    CLumiscopeView *GetView() const;
     QTabBar *GetTabs() const { return m_tabs; }
     // The tab shown when the panel opens again during this run of the program.
     static int GetLastTab() { return s_displayOptionsTab; }
@@ -94,10 +93,6 @@ private:
     void OnTabChanged(int index);
 
     CLumiscopeDoc *m_document = nullptr;
-    CDisplaySettings *m_working = nullptr;
-    CDisplaySettings *m_target = nullptr;
-    CDisplaySettings m_copy;
-    QPointer<CLumiscopeView> m_view;
 
     double m_deformationScaleFactor = 1.0;
     int m_deformationMaxSize = 18;

@@ -89,26 +89,10 @@ bool CYieldOptionsDlg::OnInitDialog()
     return true;
 }
 
-CLumiscopeView *CYieldOptionsDlg::GetView() const
-{
-    return m_view.data();
-}
-
-void CYieldOptionsDlg::Attach(CDisplaySettings *settings, CLumiscopeView *view)
-{
-    m_working = settings;
-    m_view = view;
-}
-
 void CYieldOptionsDlg::LoadFromSettings()
 {
-    if (!m_working)
-        return;
-    if (m_working != &m_copy)
-        m_copy = *m_working;
-    m_target = m_working;
-    m_working = &m_copy;
-    Refresh(false);
+    if (TakeAttachedSettings())
+        Refresh(false);
 }
 
 void CYieldOptionsDlg::Refresh(bool apply)

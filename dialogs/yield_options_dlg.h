@@ -3,6 +3,7 @@
 // settings and applies it at every click; the window's status bar shows the counts.
 #pragma once
 
+#include "dialogs/attached_settings.h"
 #include "shell/rollup_dialog.h"
 #include "views/display_settings.h"
 
@@ -13,7 +14,7 @@
 class CLumiscopeView;
 class QCheckBox;
 
-class CYieldOptionsDlg : public CModeless_Rollup_Dialog
+class CYieldOptionsDlg : public CModeless_Rollup_Dialog, public CAttachedSettings<CDisplaySettings>
 {
     Q_OBJECT
 public:
@@ -33,7 +34,6 @@ public:
 
     explicit CYieldOptionsDlg(QWidget *parent);
 
-    void Attach(CDisplaySettings *settings, CLumiscopeView *view);
     void LoadFromSettings();
     // Ticks and enables the boxes from the working copy; with apply, applies afterwards.
     void Refresh(bool apply);
@@ -42,17 +42,10 @@ public:
     void OnOK() override;
     bool OnInitDialog() override;
 
-    CLumiscopeView *GetView() const;
-    const CDisplaySettings &GetWorkingSettings() const { return m_copy; }
-
     struct Box;
 
 private:
     void OnClicked(const Box &box);
 
-    CDisplaySettings *m_working = nullptr;
-    CDisplaySettings *m_target = nullptr;
-    CDisplaySettings m_copy;
-    QPointer<CLumiscopeView> m_view;
     std::vector<std::pair<const Box *, QCheckBox *>> m_boxes;
 };
