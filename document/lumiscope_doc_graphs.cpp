@@ -3,6 +3,8 @@
 // data, and the commands that open the strength-reduction, load-step and convergence charts.
 #include "document/lumiscope_doc.h"
 
+#include "document/analysis_logs.h"
+
 #include "framework/app/list_data_array.h"
 #include "framework/app/message_box.h"
 #include "mesh/mesh_support.h"
@@ -21,18 +23,6 @@ constexpr int kBoltList = 9;
 bool IsSpecialBoltType(int type)
 {
     return type == 2 || type == 3 || type == 4;
-}
-
-std::vector<QByteArray> ReadFileLines(QFile &file)
-{
-    std::vector<QByteArray> lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 } // namespace
