@@ -24,10 +24,6 @@ namespace optionsfile {
 namespace {
 
 constexpr int kFileVersion = 1;
-constexpr int kJointKind = 1007;
-constexpr int kBoltKind = 1010;
-constexpr int kAnyLevel = 20;
-constexpr int kAnyGroup = 21;
 
 // One display switch of the file: its comment line and what reading it also sets.
 struct Switch
@@ -394,34 +390,9 @@ bool HasGroundLevel(const CLumiscopeView &view)
     return document && document->GetGroundElevationText();
 }
 
-void ClearUnavailableFlags(CLumiscopeView &view, CDisplaySettings &settings)
-{
-    CLumiscopeDoc *document = view.GetLumiscopeDoc();
-    CResultsMesh *mesh = view.GetResultsMesh();
-    if (!document || !mesh)
-        return;
-    const CDisplaySettings &presence = view.m_DisplaySettings;
-    if (!presence.m_has_line_loads)
-        settings.m_line_loads = false;
-    if (!presence.m_has_distributed_loads)
-        settings.m_distributed_loads = false;
-    const CEntityManager &entities = document->GetEntityManagerObject();
-    const bool activeJoints = mesh->GetSupport().HasActiveJointElements();
-    const bool joints = activeJoints || entities.ContainsMatching(kAnyLevel, kJointKind, kAnyGroup);
-    const bool liners = activeJoints || mesh->GetSupport().GetNumBeams() > 0;
-    if (!joints)
-        settings.m_joint_numbers = settings.m_yielded_joints = false;
-    if (!liners)
-        settings.m_liners = settings.m_liner_orientation = settings.m_liner_numbers
-            = settings.m_yielded_liners = false;
-    if (!entities.ContainsMatching(kAnyLevel, kBoltKind, kAnyGroup))
-        settings.m_bolts = settings.m_bolt_elements = settings.m_yielded_bolts
-            = settings.m_bolt_numbers = false;
-}
-
 void ApplyLoadedOptions(CLumiscopeView &view)
 {
-    ClearUnavailableFlags(view, view.m_DisplaySettings);
+    view.ClearUnavailableFlags(view.m_DisplaySettings);
     if (!HasGroundLevel(view))
         view.m_ViewItems.m_bShowGroundLevel = false;
     view.m_ContourSettings.ComputeContourColours(view.IsColourTableReversed());

@@ -51,7 +51,6 @@ void SaveOptions(CLumiscopeView &view);
 void SaveAsStartup(CLumiscopeView &view);
 // Clears what the model cannot show, refreshes the colours and repaints.
 void ApplyLoadedOptions(CLumiscopeView &view);
-void ClearUnavailableFlags(CLumiscopeView &view, CDisplaySettings &settings);
 bool HasGroundLevel(const CLumiscopeView &view);
 
 } // namespace optionsfile

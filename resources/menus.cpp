@@ -16,6 +16,7 @@ const std::map<int, const char *> kMenus = {
         {6000, R"(
 >&File
  57601
+ 44316
  >&Recent Folders
   44292
   44465
@@ -54,6 +55,7 @@ const std::map<int, const char *> kMenus = {
  57605
  57609
  57607
+ 44316
  >Print Area
   44261
   44262
@@ -256,6 +258,7 @@ const std::map<int, const char *> kMenus = {
  44341
  44099
  44098
+ 44283
  44347
  44378
  44376
@@ -314,6 +317,7 @@ const std::map<int, const char *> kMenus = {
  57605
  57609
  57607
+ 44316
  -
  57616
  -
@@ -363,6 +367,7 @@ const std::map<int, const char *> kMenus = {
  57605
  57609
  57607
+ 44316
  -
  57616
  -

@@ -71,6 +71,7 @@ bool CDocumentShell::RunSelectSupportLayerDialog(CLumiscopeDoc &document, int li
 void CDocumentShell::LastResultsDocumentClosed()
 {
     if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame())) {
+        frame->DestroyOptionPanels();
         frame->SetCursorCoordinates(DBL_MAX, DBL_MAX);
     }
 }

@@ -23,7 +23,7 @@ public:
                           std::vector<std::pair<QString, bool>> &items) override;
     // There is no Select Support Layer dialog: the request answers false (cancelled).
     bool RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element) override;
-    // No option panels exist yet: only the cursor read-out is blanked.
+    // Ends the option panels and blanks the cursor read-out.
     void LastResultsDocumentClosed() override;
     void FocusCommandBox() override;
 

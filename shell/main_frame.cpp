@@ -1,16 +1,20 @@
 #include "shell/main_frame.h"
 
+#include "dialogs/preferences_dlg.h"
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "framework/app/message_box.h"
 #include "framework/app/window_placement.h"
+#include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/view.h"
+#include "reports/report_text.h"
 #include "shell/child_frame.h"
 #include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
+#include "shell/option_panels.h"
 #include "shell/quantity_combo.h"
 #include "shell/results_view_link.h"
 #include "shell/settings_keys.h"
@@ -85,6 +89,7 @@ QBX_View *ViewOfFrame(QMdiSubWindow *window)
 
 CMainFrame::CMainFrame(QWidget *parent)
     : QBX_MainFrame(parent)
+    , m_panels(new COptionPanels(this))
     , m_promptLine(this)
 {
     setObjectName(QString::number(CLumiscopeApp::kMainFrameResource));
@@ -127,6 +132,7 @@ bool CMainFrame::OnCreate()
     OnIdle();
 
     CreateMDITabs();
+    LoadPreferences();
     setProperty(kWindowProperty, 1);
     return true;
 }
@@ -299,6 +305,11 @@ void CMainFrame::OnChildActivate(bool activate, QMdiSubWindow *activated,
             document->SetMouseMode(mousemode::kNone);
 }
 
+void CMainFrame::DestroyOptionPanels()
+{
+    m_panels->DestroyOptionPanels();
+}
+
 void CMainFrame::FillDataTypeCombo()
 {
     if (m_quantityCombo)
@@ -389,13 +400,21 @@ void CMainFrame::OnIdle()
 
 bool CMainFrame::onCommand(int id)
 {
-    if (id == kNewWindow) {
+    switch (id) {
+    case kNewWindow:
         OnWindowNew();
         return true;
-    }
-    if (id == kCompareFolders) {
+    case kPreferences:
+        OnPreferences();
+        return true;
+    case kTechnicalSupport:
+        OnTechnicalSupport();
+        return true;
+    case kCompareFolders:
         OnCompareFolders();
         return true;
+    default:
+        break;
     }
     return QBX_MainFrame::onCommand(id);
 }
@@ -406,11 +425,63 @@ bool CMainFrame::updateCommand(QBX_CommandUI &command)
         command.Enable(GetActiveLumiscopeDoc() != nullptr);
         return true;
     }
-    if (command.id == kCompareFolders) {
+    if (command.id == kCompareFolders || command.id == kPreferences
+        || command.id == kTechnicalSupport) {
         command.Enable(true);
         return true;
     }
     return QBX_MainFrame::updateCommand(command);
+}
+
+void CMainFrame::LoadPreferences()
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    CRegistryKey key;
+    if (!app || !key.Open(app->BuildSettingsKey(settingskeys::kSharedPreferences), false))
+        return;
+    m_xpMenuStyle = key.ReadBool(QStringLiteral("XPMenuStyle"), m_xpMenuStyle ? 1 : 0) != 0;
+    m_useCachedBuffer = key.ReadBool(QStringLiteral("use_cached_buffer"), 0) > 0;
+    m_createPreviewJpegs = key.ReadBool(QStringLiteral("create_preview_jpegs"), 0) > 0;
+}
+
+void CMainFrame::SavePreferences()
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    CRegistryKey key;
+    if (!app || !key.Open(app->BuildSettingsKey(settingskeys::kSharedPreferences), true))
+        return;
+    key.WriteBool(QStringLiteral("XPMenuStyle"), m_xpMenuStyle ? 1 : 0);
+    key.WriteBool(QStringLiteral("use_cached_buffer"), m_useCachedBuffer ? 1 : 0);
+    key.WriteBool(QStringLiteral("create_preview_jpegs"), m_createPreviewJpegs ? 1 : 0);
+}
+
+void CMainFrame::OnPreferences()
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    if (!app)
+        return;
+    const QString preferencesKey = app->GetRegistryKeyPath(QBX_App::kKeyPreferences);
+    CPreferencesDlg dialog(&GetMDITabs(), m_statusBar, this);
+    dialog.m_xpMenus = m_xpMenuStyle;
+    dialog.m_cachedBuffer = m_useCachedBuffer;
+    dialog.m_previewJpegs = m_createPreviewJpegs;
+    InfoViewerCoordinatesSetting(preferencesKey, false, dialog.m_coordinates);
+    dialog.DataToControls();
+    if (CDoModal::Run(dialog) != CDoModal::kOk)
+        return;
+    m_xpMenuStyle = dialog.m_xpMenus;
+    m_useCachedBuffer = dialog.m_cachedBuffer;
+    m_createPreviewJpegs = dialog.m_previewJpegs;
+    SavePreferences();
+    InfoViewerCoordinatesSetting(preferencesKey, true, dialog.m_coordinates);
+    if (CLumiscopeDoc *document = GetActiveLumiscopeDoc())
+        document->UpdateAllViews(nullptr, 0);
+}
+
+void CMainFrame::OnTechnicalSupport()
+{
+    CDoModal::tech_support_dialog(QStringLiteral("Lumiscope"),
+                                  QCoreApplication::applicationVersion(), QString());
 }
 
 void CMainFrame::OnWindowNew()
@@ -509,6 +580,7 @@ bool CMainFrame::OnClose()
 {
     if (QuerySaveDrawingTools())
         return false;
+    DestroyOptionPanels();
     SaveWindowState();
     setProperty(kWindowProperty, QVariant());
     if (!QBX_MainFrame::OnClose()) {
@@ -535,6 +607,7 @@ void CMainFrame::ReloadChangedDocuments()
         const CFileSnapshots::State state = document->CheckFilesUnchanged();
         if (state == CFileSnapshots::State::Unchanged)
             continue;
+        DestroyOptionPanels();
         const QString path = document->GetPathName();
         std::vector<QPointer<QMdiSubWindow>> frames;
         for (QBX_View *view : document->GetViews())

@@ -20,6 +20,7 @@ class QBX_ChildFrame;
 class CDataTypeComboBox;
 class CLumiscopeDoc;
 class CMainStatusBar;
+class COptionPanels;
 class QMdiSubWindow;
 class QTimer;
 
@@ -35,6 +36,11 @@ public:
         kOrthoPane = 44271,
         kOsnapPane = 44281,
         kCoordinatesPane = 44269,
+    };
+    // Commands of the frame itself.
+    enum : int {
+        kPreferences = 44316,
+        kTechnicalSupport = 44153,
     };
     enum : int {
         kCommandBar = 10016,
@@ -99,6 +105,20 @@ public:
     // model whose file is gone stays closed).
     void ReloadChangedDocuments();
 
+    // The two preference flags of the shared preferences key.
+    bool UseCachedBuffer() const { return m_useCachedBuffer; }
+    bool CreatePreviewJpegs() const { return m_createPreviewJpegs; }
+    bool IsXpMenuStyle() const { return m_xpMenuStyle; }
+    void LoadPreferences();
+    void SavePreferences();
+    // Preferences... and Technical Support...
+    void OnPreferences();
+    void OnTechnicalSupport();
+
+    // The option panels over the frame, at most one of each kind.
+    COptionPanels &GetOptionPanels() const { return *m_panels; }
+    void DestroyOptionPanels();
+
     CDataTypeComboBox *GetQuantityCombo() const { return m_quantityCombo; }
     CMainStatusBar *GetMainStatusBar() const { return m_statusBar; }
     // --- the command bar: the prompt label and the command box
@@ -149,6 +169,11 @@ private:
     // Another results window on the active window's model.
     void OnWindowNew();
 
+    COptionPanels *m_panels;
+    bool m_useCachedBuffer = false;
+    bool m_createPreviewJpegs = false;
+    // Kept for the menus' XP style, which this platform's menus do not have.
+    bool m_xpMenuStyle = false;
     CMainStatusBar *m_statusBar = nullptr;
     CDataTypeComboBox *m_quantityCombo = nullptr;
     // QBX_PromptLineControls: the command box and the prompt label by their ids.

@@ -21,6 +21,7 @@
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 #include "shell/settings_keys.h"
+#include "shell/option_panels.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -85,13 +86,9 @@ public:
     }
     bool CreatePreviewPictures() const override
     {
-        QBX_App *app = QBX_App::GetApp();
-        if (!app || !MainFrame())
-            return false;
-        CRegistryKey key;
-        if (!key.Open(app->GetRegistryKeyPath(QBX_App::kKeyPreferences), false))
-            return false;
-        return key.ReadBool(QStringLiteral("create_preview_jpegs"), 0) > 0;
+        // The main frame's preference, kept under the shared preferences key.
+        CMainFrame *frame = MainFrame();
+        return frame && frame->CreatePreviewJpegs();
     }
     bool SetStageTabs(QWidget *view, int first, int last, int current) override
     {
@@ -172,6 +169,25 @@ public:
     bool RunScaleDialog(QWidget *view, CScaleContext &context) override
     {
         return RunOnContext<CScaleDlg>(view, context);
+    }
+
+    bool ShowOptionPanel(QWidget *view, int dialogId) override
+    {
+        CMainFrame *frame = MainFrame();
+        auto *results = qobject_cast<CLumiscopeView *>(view);
+        return frame && results && frame->GetOptionPanels().Show(dialogId, *results);
+    }
+    void UpdateOptionPanels(QWidget *view) override
+    {
+        CMainFrame *frame = MainFrame();
+        if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
+            frame->GetOptionPanels().Refresh(*results);
+    }
+    void ViewZoomChanged(QWidget *view) override
+    {
+        CMainFrame *frame = MainFrame();
+        if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
+            frame->GetOptionPanels().ViewZoomChanged(*results);
     }
 
 private:

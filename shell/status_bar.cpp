@@ -150,6 +150,16 @@ void CMainStatusBar::WriteTipsSetting(bool on)
         key.WriteBool(QString::fromLatin1(kTipsValue), on ? 1 : 0);
 }
 
+void CMainStatusBar::SetTipsShown(bool on)
+{
+    m_bTips = on;
+    WriteTipsSetting(on);
+    setToolTip(on ? QString::fromLatin1(kBarTip) : QString());
+    for (const int id : {m_nGridId, m_nSnapId, m_nOrthoId, m_nOsnapId, m_nDataTipsId})
+        if (CStatusPane *pane = GetPane(id))
+            pane->setToolTip(on ? QString::fromLatin1(kPaneTip) : QString());
+}
+
 CLumiscopeDoc *CMainStatusBar::GetActiveDocument()
 {
     QBX_View *view = GetActiveMDIView();

@@ -69,6 +69,8 @@ public:
     bool ReadTipsSetting() const;
     void WriteTipsSetting(bool on);
     bool AreTipsShown() const { return m_bTips; }
+    // Switches the tips of the bar and its panes and stores the choice.
+    void SetTipsShown(bool on);
 
     // The document of the active view when it is a results document.
     static CLumiscopeDoc *GetActiveDocument();

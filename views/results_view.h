@@ -70,6 +70,21 @@ enum Command : int {
     kScale = 44284,
     kZoomSlope = 44312,
     kAnimateSrfTabs = 44340,
+    kDisplayOptions = 44017,
+    kContourOptionsPage = 44018,
+    kContourOptions = 44184,
+    kQuickZoom = 44229,
+    kShowYieldOptions = 44283,
+};
+
+// The option panels of the main frame, by their dialog ids.
+enum OptionPanel : int {
+    kVexeloContourOptionsPanel = 10005,
+    kVexeloDisplayOptionsPanel = 10011,
+    kContourOptionsPagePanel = 10012,
+    kWaterDisplayOptionsPanel = 10041,
+    kQuickZoomPanel = 10046,
+    kYieldOptionsPanel = 10049,
 };
 
 // What the reference stage applies to.
@@ -364,6 +379,27 @@ public:
     // --- yield counts and refresh
     void ShowYieldCounts();
     QString YieldCountsText() const;
+    void UpdateYieldStatusText() { ShowYieldCounts(); }
+
+    // --- option panels
+    void OnDisplayOptions();
+    void OnContourOptions();
+    void OnContourOptionsPage();
+    void ShowQuickZoomPanel();
+    void OnShowYieldOptions();
+    // Yield results of elements, liners, joints or bolts exist.
+    bool HasYieldResults() const;
+    // The current quantity's range: with visibleStage that of the visible stage (always true);
+    // else the cached range over the stages read so far, false when none is cached.
+    bool GetDataRange(double &minimum, double &maximum, bool visibleStage);
+    void RecomputeQueries();
+    // Stores the display settings as the ones every new results window starts from (the yield
+    // switches alone, or all the others).
+    bool SaveDisplayDefaults(bool yieldOnly);
+    // Switches off in the record what this window's model cannot show.
+    CDisplaySettings &ClearUnavailableFlags(CDisplaySettings &settings) const;
+    // Tells the host when the visible world window changed since the last time.
+    void NotifyZoomChanged();
 
     // --- input
     // Hands the event to the handler of the document's mouse mode. The modes of the window
@@ -523,6 +559,9 @@ private:
     void SetInitialQuantity();
     // True while the document asks its windows to close (the request is passed on once).
     bool PassOnCloseRequest();
+    bool ShowOptionPanel(int dialogId);
+    bool OnPanelCommand(int id);
+    bool UpdatePanelCommand(QBX_CommandUI &command);
     // The mouse modes of the window itself: nothing going on (a click picks a drawing tool or a
     // query for editing) and a picked tool (Delete deletes it, a click picks another).
     void OnIdleEvent(int code, int x, int y);
@@ -567,4 +606,6 @@ private:
     CResultsViewScene m_scene;
     QTimer m_zoomTimer;
     CalendarClock m_calendarClock;
+    // The world window the host was last told of.
+    QBX_WorldRect m_reportedWindow {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
 };

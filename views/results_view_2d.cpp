@@ -723,11 +723,6 @@ bool CLumiscopeView::NeedsStageBoundaryUpdate()
     return answer;
 }
 
-void CLumiscopeView::UpdateOptionRollups()
-{
-    // The option panels are not part of this window set; nothing is open to refresh.
-}
-
 void CLumiscopeView::GetContourDataRange(bool allStages, double &minimum, double &maximum)
 {
     minimum = maximum = DBL_MAX;
@@ -840,7 +835,7 @@ bool CLumiscopeView::onCommand(int id)
         return true;
     default:
         if (OnModeCommand(id) || OnDisplayCommand(id) || OnSupportCommand(id)
-            || OnViewOptionCommand(id))
+            || OnViewOptionCommand(id) || OnPanelCommand(id))
             return true;
         if (RunAddedCommand(*this, id))
             return true;
@@ -865,7 +860,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         return true;
     default:
         if (UpdateModeCommand(command) || UpdateDisplayCommand(command)
-            || UpdateSupportCommand(command) || UpdateViewOptionCommand(command))
+            || UpdateSupportCommand(command) || UpdateViewOptionCommand(command)
+            || UpdatePanelCommand(command))
             return true;
         if (UpdateAddedCommand(*this, command))
             return true;

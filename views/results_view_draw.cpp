@@ -76,6 +76,7 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
         if (entities.IsSnapMarkerDrawnApart() && entities.GetTwoStateSnap())
             entities.DrawSnapMarker(painter, *m_pTransform);
     }
+    NotifyZoomChanged();
 }
 
 bool CLumiscopeView::PassOnCloseRequest()

@@ -196,4 +196,18 @@ public:
         (void)id;
         return false;
     }
+
+    // The option panels of the main frame, named by their dialog ids: shows the panel (made on
+    // first use, rolled down and focused afterwards) and attaches it to the view's settings;
+    // false when there is no panel to show.
+    virtual bool ShowOptionPanel(QWidget *view, int dialogId)
+    {
+        (void)view;
+        (void)dialogId;
+        return false;
+    }
+    // Re-attaches every open panel to the view and reloads it from the view's settings.
+    virtual void UpdateOptionPanels(QWidget *view) { (void)view; }
+    // The view's visible world window changed: an open Quick Zoom panel follows it.
+    virtual void ViewZoomChanged(QWidget *view) { (void)view; }
 };

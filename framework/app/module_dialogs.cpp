@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -303,8 +304,19 @@ int CDoModal::tech_support_dialog(const QString &programName, const QString &tex
     dialog.setObjectName("10028");
     dialog.setWindowTitle(QStringLiteral("Technical Support"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *info = new QPlainTextEdit(&dialog);
-    info->setObjectName("info");
+    for (const char *line : {"Please include the following with your question:",
+                             "1) The files you are experiencing problems with",
+                             "2) Instructions on how to reproduce the problem",
+                             "3) The following text ( click on the following link )"})
+        layout->addWidget(new QLabel(QString::fromLatin1(line), &dialog));
+    auto *contact = new QLabel(QStringLiteral("Quillmoore technical support"), &dialog);
+    contact->setObjectName("16307");
+    layout->addWidget(contact);
+
+    auto *group = new QGroupBox(QStringLiteral("System Information"), &dialog);
+    auto *groupLayout = new QVBoxLayout(group);
+    auto *info = new QPlainTextEdit(group);
+    info->setObjectName("16264");
     info->setReadOnly(true);
     QStringList lines {programName,
                        text,
@@ -314,12 +326,15 @@ int CDoModal::tech_support_dialog(const QString &programName, const QString &tex
                        QSysInfo::currentCpuArchitecture()};
     lines.removeAll(QString());
     info->setPlainText(lines.join('\n'));
-    layout->addWidget(info);
-    auto *copy = new QPushButton(QStringLiteral("Copy"), &dialog);
-    copy->setObjectName("copy");
-    QObject::connect(copy, &QPushButton::clicked, &dialog,
-                     [info] { QGuiApplication::clipboard()->setText(info->toPlainText()); });
-    layout->addWidget(copy);
+    groupLayout->addWidget(info);
+    auto *copy = new QPushButton(QStringLiteral("Copy"), group);
+    copy->setObjectName("16245");
+    QObject::connect(copy, &QPushButton::clicked, &dialog, [info] {
+        info->selectAll();
+        QGuiApplication::clipboard()->setText(info->toPlainText());
+    });
+    groupLayout->addWidget(copy);
+    layout->addWidget(group);
     addButtons(dialog, layout, QDialogButtonBox::Ok);
     return Run(dialog);
 }

@@ -1,0 +1,388 @@
+#include "dialogs/vexelo_contour_options_dlg.h"
+
+#include "dialogs/data_exchange.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/message_box.h"
+#include "views/contour_auto_format.h"
+#include "views/data_folders.h"
+#include "views/results_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <cfloat>
+
+namespace {
+
+template<class W> W *Named(W *widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+QString RangeText(double minimum, double maximum)
+{
+    if (minimum == DBL_MAX || maximum == DBL_MAX)
+        return QString();
+    return QString::asprintf("%g --> %g", minimum, maximum);
+}
+
+QString FormatNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+// The auto-format files of the data folders, the user's first, without their extension; a name
+// in both folders is listed once (the user's file is the one read).
+QStringList AutoFormatNames(int limit)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString &folder : {GetUserDataFolder(), GetInstalledDataFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        const QStringList files
+            = QDir(folder).entryList({QStringLiteral("*.") + autoformat::kFileExtension},
+                                     QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+        for (QString name : files) {
+            if (names.size() >= limit)
+                return names;
+            if (name.endsWith(QStringLiteral(".qaf"), Qt::CaseInsensitive))
+                name.chop(4);
+            if (name.isEmpty() || seen.contains(name))
+                continue;
+            seen.insert(name);
+            names << name;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+CVexeloContourOptionsDlg::CVexeloContourOptionsDlg(QWidget *parent)
+    : CModeless_Rollup_Dialog(kTemplateId, parent, true)
+{
+    SetCaptionName(QString::fromLatin1(kRollupName));
+    setWindowTitle(QStringLiteral("Contour Options"));
+    for (int id : CAutoFormat::BuiltInSchemeIds()) {
+        auto scheme = std::make_unique<CAutoFormat>();
+        scheme->LoadBuiltInScheme(id);
+        m_builtIn.push_back(std::move(scheme));
+    }
+    BuildControls();
+}
+
+CVexeloContourOptionsDlg::~CVexeloContourOptionsDlg() = default;
+
+void CVexeloContourOptionsDlg::BuildControls()
+{
+    auto *layout = new QVBoxLayout(GetClientArea());
+
+    // The range.
+    auto *range = Named(new QGroupBox(QStringLiteral("Contour Range")), kRangeGroup);
+    auto *rangeLayout = new QGridLayout(range);
+    m_autoStage = Named(new QRadioButton(QStringLiteral("Auto-Range (this stage)")), kAutoStage);
+    m_stageRangeText = Named(new QLabel, kStageRangeText);
+    m_autoAllStages
+        = Named(new QRadioButton(QStringLiteral("Auto-Range (all stages)")), kAutoAllStages);
+    m_allStagesRangeText = Named(new QLabel, kAllStagesRangeText);
+    m_customRange = Named(new QRadioButton(QStringLiteral("Custom Range:")), kCustomRange);
+    rangeLayout->addWidget(m_autoStage, 0, 0, 1, 3);
+    rangeLayout->addWidget(m_stageRangeText, 1, 1, 1, 2);
+    rangeLayout->addWidget(m_autoAllStages, 2, 0, 1, 3);
+    rangeLayout->addWidget(m_allStagesRangeText, 3, 1, 1, 2);
+    rangeLayout->addWidget(m_customRange, 4, 0, 1, 3);
+    m_minimumEdit = Named(new QLineEdit, kMinimum);
+    m_maximumEdit = Named(new QLineEdit, kMaximum);
+    m_intervalEdit = Named(new QLineEdit, kInterval);
+    m_numberEdit = Named(new QLineEdit, kNumber);
+    m_intervalCheck = Named(new QCheckBox, kIntervalCheck);
+    rangeLayout->addWidget(Named(new QLabel(QStringLiteral("Min:")), kMinimumLabel), 5, 1);
+    rangeLayout->addWidget(m_minimumEdit, 5, 2);
+    rangeLayout->addWidget(Named(new QLabel(QStringLiteral("Max:")), kMaximumLabel), 6, 1);
+    rangeLayout->addWidget(m_maximumEdit, 6, 2);
+    rangeLayout->addWidget(m_intervalCheck, 7, 0, Qt::AlignRight);
+    rangeLayout->addWidget(Named(new QLabel(QStringLiteral("Interval:")), kIntervalLabel), 7, 1);
+    rangeLayout->addWidget(m_intervalEdit, 7, 2);
+    rangeLayout->addWidget(new QLabel(QStringLiteral("Number:")), 8, 1);
+    rangeLayout->addWidget(m_numberEdit, 8, 2);
+    layout->addWidget(range);
+
+    // The colour scheme.
+    auto *format = Named(new QGroupBox(QStringLiteral("Auto-Format")), kAutoFormatGroup);
+    auto *formatLayout = new QVBoxLayout(format);
+    m_schemes = Named(new QComboBox, kSchemeCombo);
+    formatLayout->addWidget(m_schemes);
+    layout->addWidget(format);
+
+    // The mode.
+    auto *mode = new QGroupBox(QStringLiteral("Mode"));
+    auto *modeLayout = new QVBoxLayout(mode);
+    const struct
+    {
+        int id;
+        const char *text;
+        int mode;
+    } modes[] = {{kFilled, "Filled", contour::kModeFilled},
+                 {kLines, "Lines", contour::kModeLines},
+                 {kOff, "Off", contour::kModeOff},
+                 {kFilledWithLines, "Filled (with lines)", contour::kModeFilledWithLines},
+                 {kMaterials, "Materials", contour::kModeMaterials}};
+    for (const auto &m : modes) {
+        auto *button = Named(new QRadioButton(QString::fromLatin1(m.text)), m.id);
+        modeLayout->addWidget(button);
+        m_modes.emplace_back(button, m.mode);
+        connect(button, &QRadioButton::clicked, this, &CVexeloContourOptionsDlg::OnApply);
+    }
+    layout->addWidget(mode);
+
+    auto *buttons = new QHBoxLayout;
+    auto *apply = Named(new QPushButton(QStringLiteral("Apply")), kApply);
+    auto *done = Named(new QPushButton(QStringLiteral("Done")), kDone);
+    done->setDefault(true);
+    apply->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(done);
+    layout->addLayout(buttons);
+
+    connect(apply, &QPushButton::clicked, this, &CVexeloContourOptionsDlg::OnApply);
+    connect(done, &QPushButton::clicked, this, &CVexeloContourOptionsDlg::OnOK);
+    for (QRadioButton *button : {m_autoStage, m_autoAllStages, m_customRange})
+        connect(button, &QRadioButton::clicked, this, &CVexeloContourOptionsDlg::OnRangeClicked);
+    connect(m_intervalCheck, &QCheckBox::clicked, this, &CVexeloContourOptionsDlg::OnIntervalCheck);
+    connect(m_schemes, &QComboBox::activated, this, &CVexeloContourOptionsDlg::OnSchemeChange);
+
+    // Opening: interval mode off, "Hot to Cold" and "Filled".
+    EnableContourIntervalMode(false);
+    m_intervalCheck->setChecked(false);
+    FillSchemeCombo();
+    m_schemes->setCurrentIndex(kDefaultSchemeIndex);
+    m_modes.front().first->setChecked(true);
+    UpdateCustomRangeControls();
+    DataToControls();
+}
+
+bool CVexeloContourOptionsDlg::OnInitDialog()
+{
+    CModeless_Rollup_Dialog::OnInitDialog();
+    LoadState();
+    return true;
+}
+
+void CVexeloContourOptionsDlg::FillSchemeCombo()
+{
+    m_schemes->clear();
+    for (const auto &scheme : m_builtIn)
+        m_schemes->addItem(scheme->GetName());
+    m_schemes->addItems(AutoFormatNames(kMaxAutoFormatFiles));
+}
+
+const CAutoFormat *CVexeloContourOptionsDlg::GetSelectedAutoFormat()
+{
+    const int index = m_schemes->currentIndex();
+    if (index < 0)
+        return nullptr;
+    if (index < int(m_builtIn.size()))
+        return m_builtIn[index].get();
+    const QString path = FindDataFile(m_schemes->itemText(index) + QStringLiteral(".qaf"));
+    if (path.isEmpty())
+        return nullptr;
+    CAutoFormat scheme;
+    QString message;
+    if (!scheme.ReadFile(path, &message)) {
+        if (!message.isEmpty())
+            QBX_MessageBox(message);
+        return nullptr;
+    }
+    m_fileScheme = scheme;
+    return &m_fileScheme;
+}
+
+void CVexeloContourOptionsDlg::LoadFromSettings()
+{
+    if (!TakeAttachedSettings())
+        return;
+    m_copy.ComputeInterval();
+    RefreshControls();
+}
+
+void CVexeloContourOptionsDlg::RefreshControls()
+{
+    const int found = m_schemes->findText(m_copy.m_scheme_name, Qt::MatchExactly);
+    m_schemes->setCurrentIndex(found >= 0 ? found : kDefaultSchemeIndex);
+    for (const auto &[button, mode] : m_modes)
+        button->setChecked(mode == m_copy.m_contour_mode);
+    m_intervalCheck->setChecked(m_copy.m_range_by_interval);
+    m_autoStage->setChecked(m_copy.m_range_mode == contour::kRangeAutoStage);
+    m_autoAllStages->setChecked(m_copy.m_range_mode == contour::kRangeAutoAllStages);
+    m_customRange->setChecked(m_copy.m_range_mode == contour::kRangeCustom);
+    m_number = m_copy.m_num_contours;
+    m_minimum = m_copy.m_minimum;
+    m_maximum = m_copy.m_maximum;
+    m_interval = m_copy.m_interval;
+    UpdateRangeTexts();
+    // A range the window has not worked out yet shows as the visible stage's.
+    if (m_minimum == DBL_MAX || m_maximum == DBL_MAX) {
+        m_minimum = m_stageRange[0];
+        m_maximum = m_stageRange[1];
+    }
+    UpdateCustomRangeControls();
+    DataToControls();
+}
+
+void CVexeloContourOptionsDlg::UpdateRangeTexts()
+{
+    if (!m_view)
+        return;
+    m_view->GetDataRange(m_stageRange[0], m_stageRange[1], true);
+    m_stageRangeText->setText(RangeText(m_stageRange[0], m_stageRange[1]));
+    const bool stages = m_document && m_document->get_max_num_stages(true) > 1;
+    double minimum = DBL_MAX, maximum = DBL_MAX;
+    if (!stages) {
+        m_allStagesRangeText->clear();
+        m_autoAllStages->setEnabled(false);
+    } else if (m_view->GetDataRange(minimum, maximum, false)) {
+        m_allStagesRange[0] = minimum;
+        m_allStagesRange[1] = maximum;
+        m_allStagesRangeText->setText(RangeText(minimum, maximum));
+        m_autoAllStages->setEnabled(true);
+    } else {
+        m_allStagesRangeText->setText(QStringLiteral("Run with Compute 6.0"));
+        m_autoAllStages->setEnabled(false);
+    }
+}
+
+void CVexeloContourOptionsDlg::UpdateCustomRangeControls()
+{
+    const bool custom = m_customRange->isChecked();
+    m_intervalCheck->setEnabled(custom);
+    m_intervalCheck->setChecked(false);
+    m_minimumEdit->setReadOnly(!custom);
+    m_maximumEdit->setReadOnly(!custom);
+    OnIntervalCheck();
+}
+
+void CVexeloContourOptionsDlg::OnIntervalCheck()
+{
+    m_copy.m_range_by_interval = m_intervalCheck->isChecked();
+    EnableContourIntervalMode(m_copy.m_range_by_interval);
+}
+
+void CVexeloContourOptionsDlg::EnableContourIntervalMode(bool on)
+{
+    for (int id : {kIntervalLabel, kInterval})
+        findChild<QWidget *>(QString::number(id))->setEnabled(on);
+    for (int id : {kMaximumLabel, kMaximum})
+        findChild<QWidget *>(QString::number(id))->setEnabled(!on);
+}
+
+void CVexeloContourOptionsDlg::OnRangeClicked()
+{
+    UpdateCustomRangeControls();
+    OnApply();
+}
+
+void CVexeloContourOptionsDlg::OnSchemeChange()
+{
+    const CAutoFormat *scheme = GetSelectedAutoFormat();
+    if (!scheme)
+        return;
+    for (const auto &[button, mode] : m_modes)
+        if (mode != contour::kModeMaterials)
+            button->setChecked(mode == scheme->GetMode());
+        else
+            button->setChecked(false);
+    m_numberEdit->setText(QString::number(scheme->GetNumContours()));
+    ApplyContourAutoFormat(m_copy, *scheme);
+    OnApply();
+}
+
+void CVexeloContourOptionsDlg::DataToControls()
+{
+    m_numberEdit->setText(QString::number(m_number));
+    m_minimumEdit->setText(m_minimum == DBL_MAX ? QString() : FormatNumber(m_minimum));
+    m_maximumEdit->setText(m_maximum == DBL_MAX ? QString() : FormatNumber(m_maximum));
+    m_intervalEdit->setText(FormatNumber(m_interval));
+}
+
+bool CVexeloContourOptionsDlg::DataFromControls()
+{
+    int number = 0;
+    double minimum = 0, maximum = 0, interval = 0;
+    if (!dataexchange::ReadInt(m_numberEdit, 2, 60, number)
+        || !dataexchange::ReadNumber(m_minimumEdit, minimum)
+        || !dataexchange::ReadNumber(m_maximumEdit, maximum)
+        || !dataexchange::ReadNumber(m_intervalEdit, interval))
+        return false;
+    m_number = number;
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_interval = interval;
+    return true;
+}
+
+bool CVexeloContourOptionsDlg::OnApply()
+{
+    if (!DataFromControls())
+        return false;
+    if (m_autoStage->isChecked())
+        m_copy.m_range_mode = contour::kRangeAutoStage;
+    else if (m_autoAllStages->isChecked())
+        m_copy.m_range_mode = contour::kRangeAutoAllStages;
+    else if (m_customRange->isChecked())
+        m_copy.m_range_mode = contour::kRangeCustom;
+    for (const int id : {kFilledWithLines, kFilled, kLines, kOff, kMaterials})
+        for (const auto &[button, mode] : m_modes)
+            if (button->objectName() == QString::number(id) && button->isChecked())
+                m_copy.m_contour_mode = mode;
+    const bool byInterval = m_intervalCheck->isChecked();
+    if (m_number > 1 && m_number < 62)
+        m_copy.m_num_contours = m_number;
+    m_copy.ComputeContourColours(false);
+    if (m_autoStage->isChecked()) {
+        m_minimum = m_stageRange[0];
+        m_maximum = m_stageRange[1];
+    } else if (m_autoAllStages->isChecked()) {
+        m_minimum = m_allStagesRange[0];
+        m_maximum = m_allStagesRange[1];
+    }
+    if (byInterval) {
+        m_copy.SetDataRange(m_minimum, m_minimum + 10.0);
+        m_copy.SetInterval(m_interval);
+        m_copy.ComputeMaxFromInterval();
+        m_maximum = m_copy.m_maximum;
+    } else {
+        m_copy.SetDataRange(m_minimum, m_maximum);
+        m_copy.ComputeInterval();
+        m_interval = m_copy.m_interval;
+    }
+    const int scheme = m_schemes->currentIndex();
+    m_copy.SetSchemeName(m_schemes->currentText(), scheme >= 0 && scheme < int(m_builtIn.size()));
+    DataToControls();
+    if (!m_target || !m_view)
+        return true;
+    *m_target = m_copy;
+    m_view->Invalidate(true);
+    m_view->RecomputeQueries();
+    return true;
+}
+
+void CVexeloContourOptionsDlg::OnOK()
+{
+    if (!DataFromControls())
+        return;
+    if (OnApply())
+        DestroyWindow();
+}

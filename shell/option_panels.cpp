@@ -1,0 +1,139 @@
+#include "shell/option_panels.h"
+
+#include "dialogs/vexelo_contour_options_dlg.h"
+#include "dialogs/vexelo_display_options_dlg.h"
+#include "dialogs/yield_options_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "shell/rollup_dialog.h"
+#include "shell/settings_keys.h"
+#include "views/results_view.h"
+
+namespace {
+
+// Every panel kind, in the order they are refreshed and ended.
+constexpr int kPanels[]
+    = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel};
+
+} // namespace
+
+COptionPanels::COptionPanels(QWidget *frame)
+    : QObject(frame)
+    , m_frame(frame)
+{
+}
+
+COptionPanels::~COptionPanels() = default;
+
+template<class Panel> Panel *COptionPanels::ShowPanel(QPointer<Panel> &slot)
+{
+    if (slot && !slot->IsWindowDestroyed()) {
+        slot->SetRolled(false);
+        slot->activateWindow();
+        slot->setFocus(Qt::OtherFocusReason);
+        return slot;
+    }
+    SetRollupRegistryRoot(CLumiscopeDoc::BuildSettingsKey(settingskeys::kRollUp));
+    auto *panel = new Panel(m_frame);
+    slot = panel;
+    connect(panel, &CModeless_Rollup_Dialog::windowDestroyed, this, [&slot, panel] {
+        if (slot == panel)
+            slot = nullptr;
+    });
+    panel->show();
+    return panel;
+}
+
+bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
+{
+    switch (dialogId) {
+    case resultsview::kVexeloDisplayOptionsPanel:
+        ShowPanel(m_vexeloDisplay);
+        break;
+    case resultsview::kVexeloContourOptionsPanel:
+        ShowPanel(m_vexeloContour);
+        break;
+    case resultsview::kYieldOptionsPanel:
+        ShowPanel(m_yield);
+        break;
+    default:
+        return false;
+    }
+    Attach(dialogId, view);
+    return true;
+}
+
+void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
+{
+    switch (dialogId) {
+    case resultsview::kVexeloDisplayOptionsPanel:
+        if (m_vexeloDisplay) {
+            m_vexeloDisplay->SetDocument(view.GetLumiscopeDoc());
+            m_vexeloDisplay->Attach(&view.m_DisplaySettings, &view);
+            m_vexeloDisplay->LoadFromSettings();
+        }
+        break;
+    case resultsview::kVexeloContourOptionsPanel:
+        if (m_vexeloContour) {
+            m_vexeloContour->SetDocument(view.GetLumiscopeDoc());
+            m_vexeloContour->Attach(&view.m_ContourSettings, &view);
+            m_vexeloContour->LoadFromSettings();
+        }
+        break;
+    case resultsview::kYieldOptionsPanel:
+        if (m_yield) {
+            m_yield->Attach(&view.m_DisplaySettings, &view);
+            m_yield->LoadFromSettings();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void COptionPanels::Refresh(CLumiscopeView &view)
+{
+    for (int id : kPanels)
+        if (GetPanel(id))
+            Attach(id, view);
+}
+
+void COptionPanels::ViewZoomChanged(CLumiscopeView &view)
+{
+    (void)view;
+}
+
+CVexeloDisplayOptionsDlg *COptionPanels::GetVexeloDisplayOptions() const
+{
+    return m_vexeloDisplay;
+}
+
+CVexeloContourOptionsDlg *COptionPanels::GetVexeloContourOptions() const
+{
+    return m_vexeloContour;
+}
+
+CYieldOptionsDlg *COptionPanels::GetYieldOptions() const
+{
+    return m_yield;
+}
+
+CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
+{
+    switch (dialogId) {
+    case resultsview::kVexeloDisplayOptionsPanel:
+        return m_vexeloDisplay;
+    case resultsview::kVexeloContourOptionsPanel:
+        return m_vexeloContour;
+    case resultsview::kYieldOptionsPanel:
+        return m_yield;
+    default:
+        return nullptr;
+    }
+}
+
+void COptionPanels::DestroyOptionPanels()
+{
+    for (int id : kPanels)
+        if (CModeless_Rollup_Dialog *panel = GetPanel(id))
+            panel->DestroyWindow();
+}

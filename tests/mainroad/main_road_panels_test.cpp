@@ -1,0 +1,715 @@
+// The option panels on the real main window with the example tunnel open: each opened through
+// its command, driven through its own controls, checked by the settings of the results window it
+// follows and by the picture that window paints.
+#include "main_road_support.h"
+
+#include "dialogs/preferences_dlg.h"
+#include "dialogs/vexelo_contour_options_dlg.h"
+#include "dialogs/vexelo_display_options_dlg.h"
+#include "dialogs/yield_options_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
+#include "framework/settings/registry_key.h"
+#include "reports/info_viewer_report.h"
+#include "shell/main_frame.h"
+#include "shell/option_panels.h"
+#include "shell/settings_keys.h"
+#include "shell/status_bar.h"
+#include "views/auto_format.h"
+#include "views/data_folders.h"
+#include "views/results_view.h"
+
+#include "pixel_probe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+using testsupport::countPixels;
+
+namespace {
+
+// The mesh lines' colour.
+const QColor kMeshColour(160, 160, 164);
+
+class MainRoadPanelsTest : public MainRoadTest
+{
+protected:
+    bool OpenModel(const QString &name = "tunnel")
+    {
+        const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path(name));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        modelFile = fx.archiveFile;
+        if (!app)
+            StartApp();
+        CLumiscopeDoc *opened = OpenThroughFileOpen(fx.archiveFile);
+        EXPECT_NE(opened, nullptr) << Said().toStdString();
+        view = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+        QApplication::processEvents();
+        return opened && view;
+    }
+
+    COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
+
+    // Runs the posted events and the deletions they asked for.
+    static void Flush()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    template<class W = QWidget> static W *Control(QWidget *panel, int id)
+    {
+        W *control = panel ? panel->findChild<W *>(QString::number(id)) : nullptr;
+        EXPECT_NE(control, nullptr) << "no control " << id;
+        return control;
+    }
+    static void Click(QWidget *panel, int id)
+    {
+        if (QAbstractButton *button = Control<QAbstractButton>(panel, id)) {
+            ASSERT_TRUE(button->isVisible()) << id << " is not shown";
+            ASSERT_TRUE(button->isEnabled()) << id << " is disabled";
+            // Check boxes and radio buttons take clicks on their box and text only.
+            const bool boxed
+                = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
+            QTest::mouseClick(button, Qt::LeftButton, {},
+                              boxed ? QPoint(6, button->height() / 2) : QPoint());
+        }
+        QApplication::processEvents();
+    }
+    static void Type(QWidget *panel, int id, const QString &text)
+    {
+        if (auto *edit = Control<QLineEdit>(panel, id)) {
+            ASSERT_TRUE(edit->isEnabled()) << id << " is disabled";
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, text);
+        }
+    }
+    static void ChooseTab(QTabBar *tabs, const QString &text)
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == text)
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        QApplication::processEvents();
+    }
+    // Chooses the item of the drop-down list with the arrow keys, as a user steps to it (each
+    // item passed on the way is chosen too).
+    static void ChooseItem(QComboBox *combo, const QString &text)
+    {
+        ASSERT_NE(combo, nullptr);
+        const int target = combo->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        combo->setFocus();
+        while (combo->currentIndex() != target) {
+            const int before = combo->currentIndex();
+            QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(combo->currentIndex(), before);
+        }
+        ASSERT_EQ(combo->currentText(), text);
+        QApplication::processEvents();
+    }
+    static QString Text(QWidget *panel, int id)
+    {
+        auto *edit = Control<QLineEdit>(panel, id);
+        return edit ? edit->text() : QString();
+    }
+    // What the results window paints now.
+    QImage Picture(CLumiscopeView *which = nullptr)
+    {
+        QApplication::processEvents();
+        return (which ? which : view)->grab().toImage();
+    }
+    int MeshPixels(CLumiscopeView *which = nullptr)
+    {
+        return countPixels(Picture(which), kMeshColour, 6);
+    }
+
+    QString modelFile;
+    CLumiscopeView *view = nullptr;
+};
+
+TEST_F(MainRoadPanelsTest, DisplayOptionsEditTheWindowAndItsPicture)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(panel->parentWidget(), MainFrame());
+    EXPECT_EQ(panel->GetView(), view);
+    ASSERT_EQ(panel->GetTabs()->count(), 3);
+    EXPECT_EQ(panel->GetTabs()->tabText(0), "General");
+    EXPECT_EQ(panel->GetTabs()->tabText(2), "Groundwater");
+
+    // The tunnel has no bolts: their switches are off and greyed.
+    EXPECT_FALSE(Control<QCheckBox>(panel, 16191)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(panel, 16171)->isEnabled());
+
+    // Elements: the mesh is drawn at once.
+    const int before = MeshPixels();
+    Click(panel, 16075);
+    EXPECT_TRUE(view->m_DisplaySettings.m_elements);
+    EXPECT_GT(MeshPixels(), before + 500);
+    // ... and its colour comes from the colour button, which "Elements" enables.
+    EXPECT_TRUE(Control(panel, CVexeloDisplayOptionsDlg::kMeshColour)->isEnabled());
+
+    // Switching "Elements" off takes "Shrink Elements" with it.
+    Click(panel, 16078);
+    EXPECT_TRUE(view->m_DisplaySettings.m_shrink_elements);
+    Click(panel, 16075);
+    EXPECT_FALSE(view->m_DisplaySettings.m_elements);
+    EXPECT_FALSE(view->m_DisplaySettings.m_shrink_elements);
+    EXPECT_LT(MeshPixels(), before + 100);
+
+    // A boundary switch reaches the picture too.
+    const QImage withBoundary = Picture();
+    Click(panel, 16489);
+    EXPECT_FALSE(view->m_DisplaySettings.m_bound_visible_external);
+    EXPECT_NE(Picture(), withBoundary);
+}
+
+TEST_F(MainRoadPanelsTest, DisplayOptionsRefuseBadNumbersAndApplyGoodOnes)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    ChooseTab(panel->GetTabs(), "Stress");
+    EXPECT_EQ(panel->GetTabs()->currentIndex(), 1);
+
+    // The scale factor field is open only with a deformation shown and scaled by factor.
+    EXPECT_FALSE(Control(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor)->isEnabled());
+    Click(panel, 16084); // Deform Boundaries
+    Click(panel, CVexeloDisplayOptionsDlg::kScaleFactorRadio);
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_scaling, 0);
+    EXPECT_TRUE(Control(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor)->isEnabled());
+    EXPECT_FALSE(Control(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize)->isEnabled());
+
+    struct Case
+    {
+        const char *typed;
+        const char *message;
+    };
+    for (const Case c : {Case {"abc", "Please enter a number between 0 and 1000000000."},
+                         Case {"-2", "Please enter a number between 0 and 1000000000."},
+                         Case {"2e9", "Please enter a number between 0 and 1000000000."}}) {
+        messages.clear();
+        Type(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor, c.typed);
+        Click(panel, CVexeloDisplayOptionsDlg::kApply);
+        EXPECT_EQ(messages, QStringList {c.message}) << c.typed;
+        EXPECT_EQ(view->m_DisplaySettings.m_deformation_scale_factor, 1.0) << c.typed;
+        // The page cannot be left with the number refused.
+        messages.clear();
+        ChooseTab(panel->GetTabs(), "General");
+        EXPECT_EQ(panel->GetTabs()->currentIndex(), 1) << c.typed;
+        EXPECT_EQ(messages.size(), 1);
+    }
+    // A click meanwhile stays in the panel's copy and reaches the window with the next apply.
+    Click(panel, 16083); // Deform Mesh
+    EXPECT_FALSE(view->m_DisplaySettings.m_deform_mesh);
+
+    messages.clear();
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor, "250");
+    const QImage small = Picture();
+    Click(panel, CVexeloDisplayOptionsDlg::kApply);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_scale_factor, 250.0);
+    EXPECT_TRUE(view->m_DisplaySettings.m_deform_mesh);
+    EXPECT_NE(Picture(), small);
+
+    // The load scale factor takes 0 to 100.
+    messages.clear();
+    Type(panel, CVexeloDisplayOptionsDlg::kLoadScaleFactor, "101");
+    Click(panel, CVexeloDisplayOptionsDlg::kApply);
+    EXPECT_EQ(messages, QStringList {"Please enter a number between 0 and 100."});
+}
+
+TEST_F(MainRoadPanelsTest, DoneAppliesAndTheCloseButtonDoesNot)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    QPointer<CVexeloDisplayOptionsDlg> panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    ChooseTab(panel->GetTabs(), "Stress");
+    Click(panel, 16084);
+    Click(panel, CVexeloDisplayOptionsDlg::kRelativeAllStagesRadio);
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize, "40");
+    // Closed through its caption: the typed size is dropped.
+    panel->ComputeButtonRects();
+    QTest::mouseClick(
+        panel, Qt::LeftButton, {},
+        panel->mapFromGlobal(panel->GetButtonRect(CRollupCaption::kCloseButton).center()));
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(Panels().GetVexeloDisplayOptions(), nullptr);
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_factor_mm, 18);
+
+    // Opened again (it shows the tab last chosen); "Done" applies the size and ends the panel.
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44017));
+    panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(panel->GetTabs()->currentIndex(), 1);
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize, "40");
+    Click(panel, CVexeloDisplayOptionsDlg::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(view->m_DisplaySettings.m_deformation_factor_mm, 40);
+
+    // "Done" with a refused number keeps the panel open.
+    ASSERT_TRUE(ClickToolButton(44017));
+    panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    messages.clear();
+    Type(panel, CVexeloDisplayOptionsDlg::kDeformationMaxSize, "x");
+    Click(panel, CVexeloDisplayOptionsDlg::kDone);
+    Flush();
+    EXPECT_FALSE(panel.isNull());
+    EXPECT_EQ(messages, QStringList {"Please enter an integer between 0 and 1000000000."});
+}
+
+TEST_F(MainRoadPanelsTest, TheDisplayPanelFollowsTheActiveWindow)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeView *first = view;
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648)); // Window > New Window
+    auto *second = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+
+    // Opened from the second window, the panel edits the second window's settings.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetView(), second);
+    ChooseTab(panel->GetTabs(), "General");
+    Click(panel, 16076); // Element Numbers
+    EXPECT_TRUE(second->m_DisplaySettings.m_element_numbers);
+    EXPECT_FALSE(first->m_DisplaySettings.m_element_numbers);
+    EXPECT_TRUE(Control<QCheckBox>(panel, 16076)->isChecked());
+
+    // The first window becomes the active one: the same panel shows and edits its settings.
+    QMdiArea *area = app->GetMdiArea();
+    for (QMdiSubWindow *window : area->subWindowList())
+        if (window->isAncestorOf(first))
+            area->setActiveSubWindow(window);
+    first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Panels().GetVexeloDisplayOptions(), panel);
+    EXPECT_EQ(panel->GetView(), first);
+    EXPECT_FALSE(Control<QCheckBox>(panel, 16076)->isChecked());
+    Click(panel, 16074); // Node Numbers
+    EXPECT_TRUE(first->m_DisplaySettings.m_node_numbers);
+    EXPECT_FALSE(second->m_DisplaySettings.m_node_numbers);
+
+    // The windows close one after the other, as a user closes them.
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        window->close();
+        Flush();
+    }
+}
+
+TEST_F(MainRoadPanelsTest, ClosingTheLastResultsWindowEndsThePanels)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    QPointer<CVexeloDisplayOptionsDlg> panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    app->GetMdiArea()->closeAllSubWindows();
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(Panels().GetVexeloDisplayOptions(), nullptr);
+}
+
+TEST_F(MainRoadPanelsTest, APanelComesBackWhereItWasAfterARestart)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    const QPoint place = panel->pos() + QPoint(-37, 23);
+    panel->move(place);
+    QApplication::processEvents();
+
+    // The program ends with the panel open and starts again.
+    app->GetMdiArea()->closeAllSubWindows();
+    app->GetMainFrame()->close();
+    app->ExitInstance();
+    app.reset();
+    ASSERT_TRUE(OpenModel("tunnel2"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    // The stored centre lies at most a pixel from the window's own.
+    EXPECT_NEAR(panel->x(), place.x(), 1);
+    EXPECT_NEAR(panel->y(), place.y(), 1);
+}
+
+TEST_F(MainRoadPanelsTest, ContourOptionsSetModeRangeAndNumber)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44184));
+    QPointer<CVexeloContourOptionsDlg> panel = Panels().GetVexeloContourOptions();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(panel->GetView(), view);
+    const CContourSettings &shown = view->m_ContourSettings;
+    EXPECT_EQ(Control<QComboBox>(panel, CVexeloContourOptionsDlg::kSchemeCombo)->currentText(),
+              shown.GetSchemeName());
+    EXPECT_TRUE(Control<QLabel>(panel, CVexeloContourOptionsDlg::kStageRangeText)
+                    ->text()
+                    .contains(" --> "));
+    EXPECT_TRUE(Control<QRadioButton>(panel, CVexeloContourOptionsDlg::kAutoStage)->isChecked());
+    EXPECT_TRUE(Control<QLineEdit>(panel, CVexeloContourOptionsDlg::kMinimum)->isReadOnly());
+    EXPECT_FALSE(Control(panel, CVexeloContourOptionsDlg::kIntervalCheck)->isEnabled());
+
+    // A mode button applies at once.
+    const QImage filled = Picture();
+    Click(panel, CVexeloContourOptionsDlg::kLines);
+    EXPECT_EQ(shown.m_contour_mode, contour::kModeLines);
+    EXPECT_NE(Picture(), filled);
+    Click(panel, CVexeloContourOptionsDlg::kFilled);
+    EXPECT_EQ(shown.m_contour_mode, contour::kModeFilled);
+
+    // A custom range opens the minimum, the maximum and the interval switch.
+    Click(panel, CVexeloContourOptionsDlg::kCustomRange);
+    EXPECT_EQ(shown.m_range_mode, contour::kRangeCustom);
+    EXPECT_FALSE(Control<QLineEdit>(panel, CVexeloContourOptionsDlg::kMinimum)->isReadOnly());
+    EXPECT_TRUE(Control(panel, CVexeloContourOptionsDlg::kIntervalCheck)->isEnabled());
+
+    // Refused numbers leave the window's settings alone.
+    const int bands = shown.m_num_contours;
+    const double minimum = shown.m_minimum, maximum = shown.m_maximum;
+    struct Case
+    {
+        int id;
+        const char *typed;
+        const char *good;
+        const char *message;
+    };
+    for (const Case c :
+         {Case {CVexeloContourOptionsDlg::kNumber, "1", "6",
+                "Please enter an integer between 2 and 60."},
+          Case {CVexeloContourOptionsDlg::kNumber, "61", "6",
+                "Please enter an integer between 2 and 60."},
+          Case {CVexeloContourOptionsDlg::kNumber, "", "6",
+                "Please enter an integer between 2 and 60."},
+          Case {CVexeloContourOptionsDlg::kMinimum, "abc", "0", "Please enter a number."},
+          Case {CVexeloContourOptionsDlg::kMaximum, "1e999", "12", "Please enter a number."}}) {
+        messages.clear();
+        Type(panel, c.id, c.typed);
+        Click(panel, CVexeloContourOptionsDlg::kApply);
+        EXPECT_EQ(messages, QStringList {c.message}) << c.typed;
+        EXPECT_EQ(shown.m_num_contours, bands) << c.typed;
+        EXPECT_EQ(shown.m_minimum, minimum) << c.typed;
+        EXPECT_EQ(shown.m_maximum, maximum) << c.typed;
+        Type(panel, c.id, c.good);
+    }
+
+    // Good numbers reach the window and its picture.
+    messages.clear();
+    const QImage automatic = Picture();
+    Click(panel, CVexeloContourOptionsDlg::kApply);
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    EXPECT_EQ(shown.m_num_contours, 6);
+    EXPECT_EQ(shown.m_minimum, 0.0);
+    EXPECT_EQ(shown.m_maximum, 12.0);
+    EXPECT_EQ(shown.m_interval, 2.0);
+    EXPECT_NE(Picture(), automatic);
+
+    // By interval the maximum follows from the minimum, the interval and the number.
+    Click(panel, CVexeloContourOptionsDlg::kIntervalCheck);
+    EXPECT_TRUE(Control(panel, CVexeloContourOptionsDlg::kInterval)->isEnabled());
+    EXPECT_FALSE(Control(panel, CVexeloContourOptionsDlg::kMaximum)->isEnabled());
+    Type(panel, CVexeloContourOptionsDlg::kInterval, "3");
+    Type(panel, CVexeloContourOptionsDlg::kNumber, "5");
+    Click(panel, CVexeloContourOptionsDlg::kApply);
+    EXPECT_EQ(shown.m_maximum, 15.0);
+    EXPECT_EQ(shown.m_interval, 3.0);
+    EXPECT_EQ(Text(panel, CVexeloContourOptionsDlg::kMaximum), "15");
+
+    // Back to the automatic range of the stage: its numbers come from the window.
+    Click(panel, CVexeloContourOptionsDlg::kAutoStage);
+    EXPECT_EQ(shown.m_range_mode, contour::kRangeAutoStage);
+    EXPECT_FALSE(Control(panel, CVexeloContourOptionsDlg::kIntervalCheck)->isEnabled());
+    double low = 0, high = 0;
+    view->GetDataRange(low, high, true);
+    EXPECT_EQ(shown.m_minimum, low);
+    EXPECT_EQ(shown.m_maximum, high);
+
+    // "Done" with a refused number stays; with good ones it applies and ends the panel.
+    messages.clear();
+    Type(panel, CVexeloContourOptionsDlg::kNumber, "x");
+    Click(panel, CVexeloContourOptionsDlg::kDone);
+    Flush();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(messages.size(), 1);
+    Type(panel, CVexeloContourOptionsDlg::kNumber, "9");
+    Click(panel, CVexeloContourOptionsDlg::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(shown.m_num_contours, 9);
+}
+
+TEST_F(MainRoadPanelsTest, ContourSchemesComeFromTheListAndTheAutoFormatFiles)
+{
+    // Two auto-format files in the user's data folder: one good, one damaged.
+    ASSERT_TRUE(QDir().mkpath(GetUserDataFolder()));
+    CAutoFormat greyish;
+    greyish.LoadBuiltInScheme(contour::kSchemeBlackToWhite);
+    greyish.SetName("Greyish");
+    greyish.SetNumContours(7);
+    ASSERT_TRUE(greyish.WriteFile(GetUserDataFolder() + "/Greyish.qaf"));
+    QFile broken(GetUserDataFolder() + "/Broken.qaf");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an auto-format\n");
+    broken.close();
+
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ClickToolButton(44184));
+    CVexeloContourOptionsDlg *panel = Panels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    auto *schemes = Control<QComboBox>(panel, CVexeloContourOptionsDlg::kSchemeCombo);
+    ASSERT_EQ(schemes->count(), 11);
+    EXPECT_EQ(schemes->itemText(0), "16 color display");
+    EXPECT_EQ(schemes->itemText(8), "Kestrelix 3D");
+    EXPECT_EQ(schemes->itemText(9), "Broken");
+    EXPECT_EQ(schemes->itemText(10), "Greyish");
+
+    const CContourSettings &shown = view->m_ContourSettings;
+    const QImage before = Picture();
+    ChooseItem(schemes, "Black to white");
+    EXPECT_EQ(shown.GetSchemeName(), "Black to white");
+    EXPECT_TRUE(shown.IsSchemeBuiltIn());
+    EXPECT_NE(Picture(), before);
+
+    // A scheme brings its own mode; "Materials" is no scheme's.
+    Click(panel, CVexeloContourOptionsDlg::kMaterials);
+    EXPECT_EQ(shown.m_contour_mode, contour::kModeMaterials);
+    ChooseItem(schemes, "Cold to Hot");
+    EXPECT_FALSE(Control<QRadioButton>(panel, CVexeloContourOptionsDlg::kMaterials)->isChecked());
+    CAutoFormat coldToHot;
+    coldToHot.LoadBuiltInScheme(contour::kSchemeColdToHot);
+    EXPECT_EQ(shown.m_contour_mode, coldToHot.GetMode());
+
+    // A file's scheme: its name, not built in, and its number of contours.
+    ChooseItem(schemes, "Greyish");
+    EXPECT_EQ(shown.GetSchemeName(), "Greyish");
+    EXPECT_FALSE(shown.IsSchemeBuiltIn());
+    EXPECT_EQ(shown.m_num_contours, 7);
+    EXPECT_EQ(Text(panel, CVexeloContourOptionsDlg::kNumber), "7");
+
+    // The damaged file is reported and changes nothing.
+    messages.clear();
+    ChooseItem(schemes, "Broken");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(shown.GetSchemeName(), "Greyish");
+    EXPECT_EQ(shown.m_num_contours, 7);
+}
+
+TEST_F(MainRoadPanelsTest, TheContourPanelFollowsTheActiveWindow)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeView *first = view;
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648)); // Window > New Window
+    auto *second = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44184));
+    CVexeloContourOptionsDlg *panel = Panels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetView(), second);
+    Click(panel, CVexeloContourOptionsDlg::kOff);
+    EXPECT_EQ(second->m_ContourSettings.m_contour_mode, contour::kModeOff);
+    EXPECT_EQ(first->m_ContourSettings.m_contour_mode, contour::kModeFilled);
+
+    // The user goes back to the main window and the first results window.
+    ActivateMainWindow();
+    QMdiArea *area = app->GetMdiArea();
+    for (QMdiSubWindow *window : area->subWindowList())
+        if (window->isAncestorOf(first))
+            area->setActiveSubWindow(window);
+    first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->GetView(), first);
+    EXPECT_TRUE(Control<QRadioButton>(panel, CVexeloContourOptionsDlg::kFilled)->isChecked());
+    Click(panel, CVexeloContourOptionsDlg::kLines);
+    EXPECT_EQ(first->m_ContourSettings.m_contour_mode, contour::kModeLines);
+    EXPECT_EQ(second->m_ContourSettings.m_contour_mode, contour::kModeOff);
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        window->close();
+        Flush();
+    }
+}
+
+TEST_F(MainRoadPanelsTest, ShowYieldMarksTheYieldedPartsAndCountsThem)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44283));
+    QPointer<CYieldOptionsDlg> panel = Panels().GetYieldOptions();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->GetView(), view);
+    EXPECT_EQ(panel->windowTitle(), "Show Yield");
+
+    // The tunnel has no support: its boxes are greyed; the failure modes are always open.
+    for (int id : {CYieldOptionsDlg::kBolts, CYieldOptionsDlg::kLiners, CYieldOptionsDlg::kJoints})
+        EXPECT_FALSE(Control(panel, id)->isEnabled()) << id;
+    for (int id : {CYieldOptionsDlg::kMeshElements, CYieldOptionsDlg::kShear,
+                   CYieldOptionsDlg::kTension, CYieldOptionsDlg::kCritical})
+        EXPECT_TRUE(Control(panel, id)->isEnabled()) << id;
+
+    // Each click reaches the window, and the status bar counts the yielded elements.
+    CMainStatusBar *status = MainFrame()->GetMainStatusBar();
+    Click(panel, CYieldOptionsDlg::kMeshElements);
+    EXPECT_TRUE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_TRUE(status->GetPaneText(CMainStatusBar::kMessagePane).contains("finite elements"))
+        << status->GetPaneText(CMainStatusBar::kMessagePane).toStdString();
+    Click(panel, CYieldOptionsDlg::kTension);
+    EXPECT_FALSE(view->m_DisplaySettings.m_yield_in_tension);
+    EXPECT_FALSE(Control<QCheckBox>(panel, CYieldOptionsDlg::kTension)->isChecked());
+    Click(panel, CYieldOptionsDlg::kMeshElements);
+    EXPECT_FALSE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_EQ(status->GetPaneText(CMainStatusBar::kMessagePane), "For Help, press F1");
+
+    // Restoring the defaults through "Defaults..." puts the filters back and stores them.
+    Click(panel, CYieldOptionsDlg::kMeshElements);
+    bool asked = false;
+    const CDoModal::ExecHook old = CDoModal::SetExecHook([&asked](QDialog &dialog) {
+        auto *restore = dialog.findChild<QRadioButton *>("16607");
+        if (!restore)
+            return int(CDoModal::kCancel);
+        asked = dialog.windowTitle() == "Set Defaults for Display Options";
+        QTest::mouseClick(restore, Qt::LeftButton, {}, QPoint(6, restore->height() / 2));
+        dialog.accept();
+        return int(CDoModal::kOk);
+    });
+    Click(panel, CYieldOptionsDlg::kDefaults);
+    CDoModal::SetExecHook(old);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_TRUE(view->m_DisplaySettings.m_yield_in_tension);
+    EXPECT_TRUE(Control<QCheckBox>(panel, CYieldOptionsDlg::kTension)->isChecked());
+
+    Click(panel, CYieldOptionsDlg::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+}
+
+// Runs the dialog the next command shows through the answer; false when none showed.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(std::function<int(QDialog &)> answer)
+        : m_old(CDoModal::SetExecHook([this, answer](QDialog &dialog) {
+            ++shown;
+            // Shown as the user sees it, without a modal loop of its own.
+            dialog.show();
+            QApplication::processEvents();
+            const int result = answer(dialog);
+            dialog.hide();
+            return result;
+        }))
+    {
+    }
+    ~DialogAnswer() { CDoModal::SetExecHook(m_old); }
+    int shown = 0;
+
+private:
+    CDoModal::ExecHook m_old;
+};
+
+TEST_F(MainRoadPanelsTest, PreferencesReachTheirUsers)
+{
+    ASSERT_TRUE(OpenModel());
+    const QString preview = modelFile + ".jpg";
+    EXPECT_FALSE(QFile::exists(preview));
+    ASSERT_TRUE(MainFrame()->GetMDITabs().IsShown());
+
+    // Cancel changes nothing.
+    {
+        DialogAnswer cancel([](QDialog &dialog) {
+            Click(&dialog, CPreferencesDlg::kPreviewJpegs);
+            Click(&dialog, 2);
+            return int(CDoModal::kCancel);
+        });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44316));
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_FALSE(MainFrame()->CreatePreviewJpegs());
+
+    // Preview pictures on, window tabs off, no boundary coordinates in the Info Viewer.
+    {
+        DialogAnswer ok([](QDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Preferences");
+            EXPECT_TRUE(Control<QCheckBox>(&dialog, CPreferencesDlg::kTabs)->isChecked());
+            Click(&dialog, CPreferencesDlg::kPreviewJpegs);
+            Click(&dialog, CPreferencesDlg::kTabs);
+            ChooseItem(Control<QComboBox>(&dialog, CPreferencesDlg::kCoordinates), "None");
+            Click(&dialog, 1);
+            return dialog.result() == QDialog::Accepted ? int(CDoModal::kOk)
+                                                        : int(CDoModal::kCancel);
+        });
+        ASSERT_TRUE(ChooseFromMenuWithKeys(44316));
+        EXPECT_EQ(ok.shown, 1);
+    }
+    EXPECT_TRUE(MainFrame()->CreatePreviewJpegs());
+    EXPECT_FALSE(MainFrame()->GetMDITabs().IsShown());
+    EXPECT_EQ(GetCoordinateListMode(), 2);
+    CRegistryKey shared;
+    ASSERT_TRUE(shared.Open(app->BuildSettingsKey(settingskeys::kSharedPreferences), false));
+    EXPECT_EQ(shared.ReadInt("create_preview_jpegs", -1), 1);
+    EXPECT_EQ(shared.ReadInt("use_cached_buffer", -1), 0);
+
+    // The next results window draws the model's preview picture.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648));
+    QApplication::processEvents();
+    app->GetActiveResultsView()->repaint();
+    EXPECT_TRUE(QFile::exists(preview));
+
+    // The flags come back with the next start.
+    app->GetMdiArea()->closeAllSubWindows();
+    app->GetMainFrame()->close();
+    app->ExitInstance();
+    app.reset();
+    ASSERT_TRUE(OpenModel("tunnel2"));
+    EXPECT_TRUE(MainFrame()->CreatePreviewJpegs());
+    EXPECT_FALSE(MainFrame()->GetMDITabs().IsShown());
+}
+
+TEST_F(MainRoadPanelsTest, TechnicalSupportShowsAndCopiesTheSystemInformation)
+{
+    StartApp();
+    QString info;
+    DialogAnswer answer([&info](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Technical Support");
+        if (auto *text = Control<QPlainTextEdit>(&dialog, 16264))
+            info = text->toPlainText();
+        Click(&dialog, 16245);
+        return int(CDoModal::kOk);
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44153));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_TRUE(info.startsWith("Lumiscope\n")) << info.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), info);
+}
+
+} // namespace
