@@ -102,6 +102,10 @@ public:
     QLineEdit *GetCommandBox() const { return m_commandBox; }
     QLabel *GetPromptLabel() const { return m_promptLabel; }
     void FocusCommandBox();
+    // The help folder below the program's data folder and this program's dialog pages.
+    QString GetHelpFolder() const override;
+    QString GetHelpStartPage() const override { return QStringLiteral("Vexelo.htm"); }
+    QString GetHelpTopic(int dialogId) override;
     void SetPromptText(const QString &text);
 
     // New Window, besides the framework frame's commands.

@@ -94,6 +94,7 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     : CCommonLumiscopeView(document, parent)
 {
     setObjectName(QStringLiteral("ResultsView"));
+    m_nId = kResultsViewElement;
     // Coordinate labels are on until the first update reads the user's own choice.
     m_pTransform->SetShowCoordinateLabels(true);
 }
@@ -839,7 +840,7 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
-        if (RunAddedCommand(*this, id))
+        if (OnPrintAreaCommand(id) || RunAddedCommand(*this, id))
             return true;
         return CCommonLumiscopeView::onCommand(id);
     }
@@ -864,7 +865,7 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
-        if (UpdateAddedCommand(*this, command))
+        if (UpdatePrintAreaCommand(command) || UpdateAddedCommand(*this, command))
             return true;
         return CCommonLumiscopeView::updateCommand(command);
     }

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -321,4 +322,24 @@ int CDoModal::tech_support_dialog(const QString &programName, const QString &tex
     layout->addWidget(copy);
     addButtons(dialog, layout, QDialogButtonBox::Ok);
     return Run(dialog);
+}
+
+int CDoModal::defaults_dialog(const QString &caption, bool &restore)
+{
+    QDialog dialog(QBX_App::GetMainWindow());
+    dialog.setObjectName(QStringLiteral("defaults"));
+    dialog.setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *save = new QRadioButton(QStringLiteral("&Save current settings as defaults"), &dialog);
+    save->setObjectName(QStringLiteral("save"));
+    auto *reset = new QRadioButton(QStringLiteral("&Restore application defaults"), &dialog);
+    reset->setObjectName(QStringLiteral("restore"));
+    (restore ? reset : save)->setChecked(true);
+    layout->addWidget(save);
+    layout->addWidget(reset);
+    addButtons(dialog, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    const int result = Run(dialog);
+    if (result == kOk)
+        restore = reset->isChecked();
+    return result;
 }

@@ -38,6 +38,9 @@ public:
     static int tech_support_dialog(const QString &programName, const QString &text,
                                    const QString &extraText);
 
+    // "Save current settings as defaults" or "Restore application defaults" (restore set).
+    static int defaults_dialog(const QString &caption, bool &restore);
+
     // Runs a dialog through the hook or modally; OK gives kOk, anything else kCancel.
     static int Run(QDialog &dialog);
 };
