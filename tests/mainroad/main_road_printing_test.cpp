@@ -129,7 +129,10 @@ TEST_F(MainRoadPrintingTest, ResultsWindowPrintsItsPageLayoutFromFilePrint)
     EXPECT_TRUE(text.contains("Stage 2 (2 of 3)")) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(doc->GetPathName()))) << text.toStdString();
     EXPECT_TRUE(text.contains("Sigma 1")) << text.toStdString();
-    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    QStringList lines;
+    for (const QString &line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line;
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines.first().contains("Printed Tunnel")); // the header is the first line
     EXPECT_TRUE(lines.last().contains(QDir::toNativeSeparators(doc->GetPathName())));
@@ -145,8 +148,10 @@ TEST_F(MainRoadPrintingTest, ResultsWindowPrintsItsPageLayoutFromFilePrint)
         if (dark(middle, y) && dark(middle + 20, y) && dark(middle - 20, y))
             frameRow = y;
     EXPECT_NEAR(frameRow, 12, 2); // 0.25 inch at 50 dpi
-    const QRgb centre = page.pixel(middle, page.height() / 2);
-    EXPECT_NE(centre, qRgb(255, 255, 255));
+    // Beside the opening the rock is coloured by its band; the header band is white.
+    const QColor rock = page.pixelColor(middle + page.width() / 8, page.height() / 2);
+    EXPECT_GT(rock.saturation(), 100) << rock.name().toStdString();
+    EXPECT_EQ(page.pixelColor(middle, 6), QColor(Qt::white));
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
