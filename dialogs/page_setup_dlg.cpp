@@ -27,7 +27,7 @@ namespace {
 
 CPageSetupDlg::PrinterSetupRunner g_printerSetup;
 
-template <class T> T *Named(T *widget, int id)
+template<class T> T *Named(T *widget, int id)
 {
     widget->setObjectName(QString::number(id));
     return widget;
@@ -86,8 +86,8 @@ CPageSetupDlg::CPageSetupDlg(QBX_PrintLayouts &layouts, QWidget *parent)
 
     auto *margins = new QGroupBox(QStringLiteral("Margins"), this);
     auto *marginLayout = new QGridLayout(margins);
-    const std::pair<int, const char *> marginControls[] = {
-        {kLeft, "&Left:"}, {kTop, "&Top:"}, {kRight, "&Right:"}, {kBottom, "&Bottom:"}};
+    const std::pair<int, const char *> marginControls[]
+        = {{kLeft, "&Left:"}, {kTop, "&Top:"}, {kRight, "&Right:"}, {kBottom, "&Bottom:"}};
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel(QString::fromLatin1(marginControls[i].second), margins);
         m_margins[i] = Named(new QLineEdit(margins), marginControls[i].first);
@@ -115,7 +115,8 @@ CPageSetupDlg::CPageSetupDlg(QBX_PrintLayouts &layouts, QWidget *parent)
     bandLayout->addWidget(m_borders, 2, 0);
     grid->addWidget(bands, 2, 2, 1, 2);
 
-    auto *printer = Named(new QPushButton(QStringLiteral("Pri&nter Setup..."), this), kPrinterSetup);
+    auto *printer
+        = Named(new QPushButton(QStringLiteral("Pri&nter Setup..."), this), kPrinterSetup);
     auto *defaults = Named(new QPushButton(QStringLiteral("D&efaults..."), this), kDefaults);
     auto *ok = Named(new QPushButton(QStringLiteral("OK"), this), 1);
     ok->setDefault(true);
@@ -157,13 +158,15 @@ bool CPageSetupDlg::OnInitDialog()
     CTipsDialog::OnInitDialog();
     SetControlTip(kInches, QStringLiteral("Measure paper size, margins, etc in inches"));
     SetControlTip(kMillimetres, QStringLiteral("Measure paper size, margins, etc in millimeters"));
-    SetControlTip(kReset, QStringLiteral("Reset all margins to 0\nNOTE: Actual margins will be "
-                                         "greater than 0 because\nmost printers have some "
-                                         "non-printable area around the\nedges of the paper"));
+    SetControlTip(kReset,
+                  QStringLiteral("Reset all margins to 0\nNOTE: Actual margins will be "
+                                 "greater than 0 because\nmost printers have some "
+                                 "non-printable area around the\nedges of the paper"));
     SetControlTip(kPrintBorders,
                   QStringLiteral("Prints borders around margins and around each pane"));
-    SetControlTip(kDefaults, QStringLiteral("Save current settings as defaults or restore "
-                                            "application defaults"));
+    SetControlTip(kDefaults,
+                  QStringLiteral("Save current settings as defaults or restore "
+                                 "application defaults"));
     bool portrait = false;
     m_layouts.GetDefaultPrinterMetrics(m_page, portrait);
     ++m_suppress;
@@ -203,7 +206,8 @@ void CPageSetupDlg::ShowFields()
     m_header->setChecked(m_values.showHeader);
     m_footer->setChecked(m_values.showFooter);
     m_borders->setChecked(m_values.bodyFrame);
-    m_width->setText(MarginText(PaperLength(m_page.m_nPaperWidth, m_page.m_nDpiX), m_values.inches));
+    m_width->setText(
+        MarginText(PaperLength(m_page.m_nPaperWidth, m_page.m_nDpiX), m_values.inches));
     m_height->setText(
         MarginText(PaperLength(m_page.m_nPaperHeight, m_page.m_nDpiY), m_values.inches));
     m_icon->setPixmap(QIcon::fromTheme(m_values.portrait ? QStringLiteral("document-properties")
@@ -328,9 +332,9 @@ void CPageSetupDlg::OnDefaults()
 {
     ReadFields();
     Apply(false);
-    static const char *const kCaptions[] = {"Set defaults for Model View layout",
-                                            "Set defaults for Info Viewer layout",
-                                            "Set defaults for Chart layout"};
+    static const char *const kCaptions[]
+        = {"Set defaults for Model View layout", "Set defaults for Info Viewer layout",
+           "Set defaults for Chart layout"};
     const int index = std::clamp(m_values.layoutIndex, 0, 2);
     bool restore = false;
     if (CDoModal::defaults_dialog(QString::fromLatin1(kCaptions[index]), restore) != CDoModal::kOk)
@@ -428,8 +432,9 @@ bool CHeaderFooterDlg::OnInitDialog()
             item->setToolTip(description);
         }
     }
-    const QString insertTip = QStringLiteral("Insert selected dynamic text\n\nHover your mouse over "
-                                             "dynamic text\nitems to get their description");
+    const QString insertTip
+        = QStringLiteral("Insert selected dynamic text\n\nHover your mouse over "
+                         "dynamic text\nitems to get their description");
     for (int id : {kInsertLeft, kInsertCenter, kInsertRight})
         SetControlTip(id, insertTip);
     m_font->setText(FontText());
@@ -473,8 +478,8 @@ void CHeaderFooterDlg::Insert(int editId)
 
 void CHeaderFooterDlg::OnChangeFont()
 {
-    QFont font(m_text.m_strFontName, m_text.m_nFontSize, m_text.m_bBold ? QFont::Bold : QFont::Normal,
-               m_text.m_bItalic);
+    QFont font(m_text.m_strFontName, m_text.m_nFontSize,
+               m_text.m_bBold ? QFont::Bold : QFont::Normal, m_text.m_bItalic);
     bool ok = false;
     font = QFontDialog::getFont(&ok, font, this);
     if (!ok)
@@ -493,8 +498,8 @@ void CHeaderFooterDlg::OnColour()
     const QColor chosen = QColorDialog::getColor(start, this);
     if (!chosen.isValid())
         return;
-    m_text.m_crColor = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8
-        | uint32_t(chosen.blue()) << 16;
+    m_text.m_crColor
+        = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
     m_colour->setStyleSheet(QStringLiteral("background-color: %1").arg(chosen.name()));
 }
 

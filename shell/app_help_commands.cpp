@@ -65,8 +65,8 @@ bool CLumiscopeApp::OnHelpCommand(int id)
             frame->FocusCommandBox();
         return true;
     case kTechnicalSupport:
-        CDoModal::tech_support_dialog(QStringLiteral("Lumiscope"),
-                                      GetVersionedProgramName(true), VersionText(true, false));
+        CDoModal::tech_support_dialog(QStringLiteral("Lumiscope"), GetVersionedProgramName(true),
+                                      VersionText(true, false));
         return true;
     case kPageSetup:
         OnFilePageSetup();

@@ -36,7 +36,8 @@ void QBX_MainFrame::WinHelp(unsigned context, int command)
     const QString start = folder + GetHelpStartPage();
     const QString path = page.isEmpty() ? start : folder + page;
     if (!QFileInfo(path).isFile()) {
-        QBX_MessageBox(QStringLiteral("Could not open help topic in default HTML browser:\n\n") + path
+        QBX_MessageBox(QStringLiteral("Could not open help topic in default HTML browser:\n\n")
+                       + path
                        + QStringLiteral("\n\nPlease contact Quillmoore Technical Support with this "
                                         "information"));
         if (path != start)

@@ -84,9 +84,9 @@ void QBX_PrintLayouts::SetDefaults(QBX_PageLayout &layout, int kind)
 void QBX_PrintLayouts::BuildLayoutTree(QBX_PageLayout &layout, int kind) const
 {
     const std::size_t k = std::size_t(kind);
-    static const int kElementOfKind[] = {QBX_PageElement::kResultsViewElement,
-                                         QBX_PageElement::kReportElement,
-                                         QBX_PageElement::kChartElement};
+    static const int kElementOfKind[]
+        = {QBX_PageElement::kResultsViewElement, QBX_PageElement::kReportElement,
+           QBX_PageElement::kChartElement};
     QBX_LayoutItem body;
     body.SetLeaf(kElementOfKind[k], QBX_LayoutItem::kShare, -1.0);
     body.SetBorder(m_abBodyBorder[k]);

@@ -30,11 +30,11 @@ int ToDevice(double length, bool millimetres, int dpi)
 
 // ---- QBX_PageElement
 
-void QBX_PageElement::Paginate(QPainter &, const QRect &, QBX_PrintInfo &, QBX_PrintJob &) {}
+void QBX_PageElement::Paginate(QPainter &, const QRect &, QBX_PrintInfo &, QBX_PrintJob &) { }
 
-void QBX_PageElement::DrawPage(QPainter &, const QRect &, QBX_PrintInfo &, QBX_PrintJob &) {}
+void QBX_PageElement::DrawPage(QPainter &, const QRect &, QBX_PrintInfo &, QBX_PrintJob &) { }
 
-void QBX_PageElement::EndPrinting() {}
+void QBX_PageElement::EndPrinting() { }
 
 void QBX_PageElement::DrawFrame(QPainter &painter, const QRect &band) const
 {
@@ -167,8 +167,9 @@ void QBX_LayoutItem::LayoutChildren(QPainter &painter, int mode, const QRect &ba
         lengths[i] = std::max(length, 0);
         rest -= lengths[i];
     }
-    const auto shares = std::count_if(m_aChildren.begin(), m_aChildren.end(),
-                                      [](const QBX_LayoutItem &c) { return c.m_nSizeKind == kShare; });
+    const auto shares
+        = std::count_if(m_aChildren.begin(), m_aChildren.end(),
+                        [](const QBX_LayoutItem &c) { return c.m_nSizeKind == kShare; });
     if (rest > 0 && shares > 0) {
         const int each = rest / int(shares);
         int extra = rest % int(shares);
@@ -319,9 +320,8 @@ void QBX_PageText::ExchangeRegistry(CRegistryKey &key)
 void QBX_PageText::DrawPage(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
                             QBX_PrintJob &)
 {
-    auto expand = [&](const QString &text) {
-        return m_pFields ? m_pFields->Expand(text, &info) : text;
-    };
+    auto expand
+        = [&](const QString &text) { return m_pFields ? m_pFields->Expand(text, &info) : text; };
     const QString left = expand(m_strLeft);
     const QString center = expand(m_strCenter);
     const QString right = expand(m_strRight);

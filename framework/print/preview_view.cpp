@@ -34,8 +34,8 @@ QBX_PreviewView::QBX_PreviewView(QBX_PrintJob &job, std::function<void(QPrinter 
         m_job.SendCommand(kFilePrint);
         close();
     });
-    AddButton(kPageSetup, QStringLiteral("Page Set&up..."),
-              QStringLiteral("document-page-setup"), [this] { m_job.SendCommand(kPageSetup); });
+    AddButton(kPageSetup, QStringLiteral("Page Set&up..."), QStringLiteral("document-page-setup"),
+              [this] { m_job.SendCommand(kPageSetup); });
     AddButton(kZoomIn, QStringLiteral("Zoom &In"), QStringLiteral("zoom-in"),
               [this] { m_preview->zoomIn(); });
     AddButton(kZoomOut, QStringLiteral("Zoom &Out"), QStringLiteral("zoom-out"),
@@ -90,8 +90,8 @@ void QBX_PreviewView::ShowContextMenu(const QPoint &globalPosition)
 
 // ---- the print job's part that opens the window
 
-bool QBX_PrintJob::OpenPreview(QWidget *view, QBX_PageElement *element,
-                               std::function<void()> begin, std::function<void()> end)
+bool QBX_PrintJob::OpenPreview(QWidget *view, QBX_PageElement *element, std::function<void()> begin,
+                               std::function<void()> end)
 {
     SetElements(element);
     const bool paginates = AnyElementPaginates();

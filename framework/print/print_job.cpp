@@ -214,8 +214,8 @@ bool QBX_PrintJob::GetDefaultPrinterMetrics(QBX_PrinterMetrics &metrics, bool &p
 
 bool QBX_PrintJob::SetPrinterOrientation(bool landscape)
 {
-    const QPageLayout::Orientation wanted = landscape ? QPageLayout::Landscape
-                                                      : QPageLayout::Portrait;
+    const QPageLayout::Orientation wanted
+        = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (!m_printer || m_printer->pageLayout().orientation() == wanted)
         return false;
     return m_printer->setPageOrientation(wanted);
@@ -254,8 +254,7 @@ QRect QBX_PrintJob::ComputePageRect(double left, double top, double right, doubl
 // ---- the print run
 
 bool QBX_PrintJob::PrintPages(QPrinter &printer, QBX_PageElement *element, bool preview,
-                              const std::function<void()> &begin,
-                              const std::function<void()> &end)
+                              const std::function<void()> &begin, const std::function<void()> &end)
 {
     QBX_PrintInfo info;
     info.preview = preview;
@@ -265,8 +264,7 @@ bool QBX_PrintJob::PrintPages(QPrinter &printer, QBX_PageElement *element, bool 
     }
     // The layout's own margins place the page: the paper keeps only what the printer cannot
     // reach.
-    printer.setPageMargins(printer.pageLayout().minimumMargins(),
-                           printer.pageLayout().units());
+    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
     QPainter painter;
     if (!painter.begin(&printer)) {
         EndPrinting(element);
@@ -293,4 +291,3 @@ bool QBX_PrintJob::PrintPages(QPrinter &printer, QBX_PageElement *element, bool 
         end();
     return painter.end() && printed > 0;
 }
-

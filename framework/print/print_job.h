@@ -49,7 +49,7 @@ public:
     const QString &GetRegistryKey() const { return m_strKey; }
 
     virtual void ResetLayouts();
-    virtual void SaveLayouts() {}
+    virtual void SaveLayouts() { }
     // Registers the element; false cancels.
     virtual bool PreparePrinting(QBX_PageElement *element, QBX_PrintInfo &info);
     virtual void BeginPrinting(QPainter &painter, QBX_PrintInfo &info, QBX_PageElement *element);
@@ -60,8 +60,8 @@ public:
     virtual void SetElements(QBX_PageElement *element);
     virtual void SelectLayoutFor(QBX_PageElement *element);
     virtual void AddDefaultLayout();
-    virtual void BeforePage(QPainter &, QBX_PrintInfo &, const QBX_PrinterMetrics &) {}
-    virtual void AfterPage(QPainter &, QBX_PrintInfo &, const QBX_PrinterMetrics &) {}
+    virtual void BeforePage(QPainter &, QBX_PrintInfo &, const QBX_PrinterMetrics &) { }
+    virtual void AfterPage(QPainter &, QBX_PrintInfo &, const QBX_PrinterMetrics &) { }
 
     void AddLayout(const QBX_PageLayout &layout) { m_aLayouts.push_back(layout); }
     int GetLayoutCount() const { return int(m_aLayouts.size()); }
@@ -84,8 +84,8 @@ public:
     bool SetPrinterOrientation(bool landscape);
     static void MeasureDC(const QPrinter &printer, QBX_PrinterMetrics &metrics);
     // The rectangle the layout fills, in device units relative to the printable area.
-    static QRect ComputePageRect(double left, double top, double right, double bottom,
-                                 bool inches, const QBX_PrinterMetrics &metrics);
+    static QRect ComputePageRect(double left, double top, double right, double bottom, bool inches,
+                                 const QBX_PrinterMetrics &metrics);
 
     // The application's printer: what File Print, print preview and Page Setup work on.
     QPrinter &GetPrinter() const { return *m_printer; }
@@ -95,8 +95,7 @@ public:
     // Prints the element's pages on the printer: prepare, count, every page, end. The hooks run
     // around the pages (a view saves and restores its window there). False when nothing printed.
     bool PrintPages(QPrinter &printer, QBX_PageElement *element, bool preview,
-                    const std::function<void()> &begin = {},
-                    const std::function<void()> &end = {});
+                    const std::function<void()> &begin = {}, const std::function<void()> &end = {});
     // Opens print preview of the element over the view's window (begin and end run around
     // every preview pass, as around a print); false when it cannot start.
     virtual bool OpenPreview(QWidget *view, QBX_PageElement *element,

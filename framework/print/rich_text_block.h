@@ -31,8 +31,7 @@ public:
 
     // Counts the pages for the band in one pass over the text's lines, so the count always
     // ends, and sets the print dialog's last page.
-    void CountPages(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
-                    QBX_PrintJob &job);
+    void CountPages(QPainter &painter, const QRect &band, QBX_PrintInfo &info, QBX_PrintJob &job);
 
 private:
     void LayOut(QPaintDevice *device, const QSizeF &band);

@@ -45,9 +45,9 @@ void QBX_View::OnDraw(QPainter &painter)
     Q_UNUSED(painter);
 }
 
-void QBX_View::OnBeginPrinting() {}
+void QBX_View::OnBeginPrinting() { }
 
-void QBX_View::OnEndPrinting() {}
+void QBX_View::OnEndPrinting() { }
 
 QBX_PrintJob *QBX_View::GetPrintJob()
 {
@@ -139,5 +139,6 @@ void QBX_View::OnFilePrintPreview()
     QBX_PageElement *element = GetPrintElement();
     if (!job || !element)
         return;
-    job->OpenPreview(this, element, [this] { OnBeginPrinting(); }, [this] { OnEndPrinting(); });
+    job->OpenPreview(
+        this, element, [this] { OnBeginPrinting(); }, [this] { OnEndPrinting(); });
 }

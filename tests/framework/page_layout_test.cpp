@@ -126,11 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutSplit,
     ::testing::Values(
         // 100 dpi: a fixed inch is 100 units.
-        SplitCase {"shares split the rest, the first one more", {{0, 1.0}, {2, -1}, {2, -1}},
-                   201, {100, 51, 50}},
+        SplitCase {"shares split the rest, the first one more",
+                   {{0, 1.0}, {2, -1}, {2, -1}},
+                   201,
+                   {100, 51, 50}},
         SplitCase {"fixed longer than the band", {{0, 3.0}, {0, 1.0}, {2, -1}}, 250, {250, 0, 0}},
         SplitCase {"percent of the full length, never more than is left",
-                   {{0, 1.5}, {1, 50}, {1, 50}}, 200, {150, 50, 0}},
+                   {{0, 1.5}, {1, 50}, {1, 50}},
+                   200,
+                   {150, 50, 0}},
         SplitCase {"percent before shares", {{1, 25}, {2, -1}}, 200, {50, 150}}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
@@ -230,16 +234,14 @@ TEST_P(FieldExpansion, CodesAreReplaced)
     EXPECT_EQ(fields.Expand(GetParam().text, &info), QString(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FieldExpansion,
-                         ::testing::Values(ExpandCase {"Page $CurrentPage of $NumberOfPages",
-                                                       "Page 2 of 5"},
-                                           ExpandCase {"$$", "$"}, ExpandCase {"cost $", "cost $"},
-                                           ExpandCase {"$Unknown", "$Unknown"},
-                                           ExpandCase {"$$CurrentPage", "$CurrentPage"},
-                                           ExpandCase {"$CurrentPageX", "2X"},
-                                           ExpandCase {"", ""},
-                                           ExpandCase {"$PathAndFilename|$FilenameOnly",
-                                                       "No File|No File"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldExpansion,
+    ::testing::Values(ExpandCase {"Page $CurrentPage of $NumberOfPages", "Page 2 of 5"},
+                      ExpandCase {"$$", "$"}, ExpandCase {"cost $", "cost $"},
+                      ExpandCase {"$Unknown", "$Unknown"},
+                      ExpandCase {"$$CurrentPage", "$CurrentPage"},
+                      ExpandCase {"$CurrentPageX", "2X"}, ExpandCase {"", ""},
+                      ExpandCase {"$PathAndFilename|$FilenameOnly", "No File|No File"}));
 
 TEST(HeaderFooterFields, DateAndTimeFollowThePatterns)
 {

@@ -13,9 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QRegularExpression>
 #include <QDesktopServices>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
@@ -39,8 +39,8 @@ namespace {
 QString ReadBack(const QString &program, const QStringList &arguments)
 {
     const QString reader = QStandardPaths::findExecutable(program);
-    EXPECT_FALSE(reader.isEmpty()) << program.toStdString()
-                                   << " is missing: run scripts/install-deps.sh";
+    EXPECT_FALSE(reader.isEmpty())
+        << program.toStdString() << " is missing: run scripts/install-deps.sh";
     QProcess process;
     process.start(reader, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -51,8 +51,8 @@ QString ReadBack(const QString &program, const QStringList &arguments)
 // The first page rendered at the resolution (dots per inch).
 QImage RenderFirstPage(const QString &pdf, int dpi, const QString &work)
 {
-    ReadBack("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1",
-                          "-singlefile", pdf, work});
+    ReadBack("pdftoppm",
+             {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, work});
     return QImage(work + ".png");
 }
 
@@ -283,8 +283,7 @@ TEST_F(MainRoadPrintingTest, HelpMenuShowsAboutAndOpensPages)
     ASSERT_GE(shown.size(), 3);
     EXPECT_EQ(shown[0], "About Lumiscope");
     EXPECT_TRUE(shown.contains(QStringLiteral("Version: 6.000"))) << shown.join('|').toStdString();
-    EXPECT_TRUE(shown.filter(QRegularExpression("^Build date: \\w{3} [ \\d]\\d \\d{4} "))
-                    .size()
+    EXPECT_TRUE(shown.filter(QRegularExpression("^Build date: \\w{3} [ \\d]\\d \\d{4} ")).size()
                 == 1)
         << shown.join('|').toStdString();
 
@@ -311,8 +310,9 @@ TEST_F(MainRoadPrintingTest, DialogHelpPagesComeFromTheTable)
     messages.clear();
     EXPECT_EQ(frame->GetHelpTopic(12345), "");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Help Topic Missing for ID: 12345\nPlease contact Quillmoore "
-                           "Technical Support with this information");
+    EXPECT_EQ(messages[0],
+              "Help Topic Missing for ID: 12345\nPlease contact Quillmoore "
+              "Technical Support with this information");
 }
 
 } // namespace
