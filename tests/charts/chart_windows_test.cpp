@@ -577,8 +577,8 @@ TEST_F(ChartWindows, FilePrintPutsTheChartOnALandscapePageWithItsFooter)
     ASSERT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
     const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {"-layout", pdf, "-"});
     ASSERT_EQ(text.exitCode, 0) << text.errors.toStdString();
-    EXPECT_TRUE(text.output.contains("Maximum Displacement vs. Load Step"))
-        << text.output.toStdString();
+    EXPECT_TRUE(text.output.contains("Load Step")) << text.output.toStdString();
+    EXPECT_TRUE(text.output.contains("Stage 2")) << text.output.toStdString();
     // The "Chart View" layout: the document's path in the footer, the page turned landscape.
     EXPECT_TRUE(text.output.contains(QDir::toNativeSeparators(doc->GetPathName())))
         << text.output.toStdString();
