@@ -68,6 +68,7 @@ CChartViewBase::CChartViewBase(QBX_Doc *document, QWidget *parent)
     : QBX_View(document, parent)
     , m_chart(new chart::ChartWidget(this))
 {
+    m_nId = kChartElement;
     // The view takes the mouse and turns it into the chart's actions.
     m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::StrongFocus);
@@ -314,6 +315,24 @@ void CChartViewBase::OnDraw(QPainter &painter)
     const int h = std::max(1, screenDpi * target.height() / deviceDpi);
     painter.save();
     painter.setWindow(0, 0, w, h);
+    m_chart->DrawTo(painter, QRectF(0, 0, w, h));
+    painter.restore();
+}
+
+void CChartViewBase::DrawPage(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
+                              QBX_PrintJob &job)
+{
+    Q_UNUSED(info);
+    Q_UNUSED(job);
+    // The band laid out as a screen window of its printed size, then scaled into the band.
+    const QPaintDevice *device = painter.device();
+    const int screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const int deviceDpi = device && device->logicalDpiX() > 0 ? device->logicalDpiX() : screenDpi;
+    const int w = std::max(1, screenDpi * band.width() / deviceDpi);
+    const int h = std::max(1, screenDpi * band.height() / deviceDpi);
+    painter.save();
+    painter.translate(band.topLeft());
+    painter.scale(double(band.width()) / w, double(band.height()) / h);
     m_chart->DrawTo(painter, QRectF(0, 0, w, h));
     painter.restore();
 }

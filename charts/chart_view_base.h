@@ -63,6 +63,9 @@ public:
     // Prints the chart into the painter's window as a screen window of the printed size would
     // show it.
     void OnDraw(QPainter &painter) override;
+    // The chart printed into its band of the "Chart View" page layout.
+    void DrawPage(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
+                  QBX_PrintJob &job) override;
 
     bool onCommand(int id) override;
     bool updateCommand(QBX_CommandUI &command) override;

@@ -18,10 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,6 +48,8 @@ ReportPosition PositionIn(const QTextDocument &document, int position)
 CInfoViewer::CInfoViewer(QBX_Doc *document, QWidget *parent)
     : QBX_View(document, parent)
 {
+    m_printBlock.m_nId = kReportElement;
+    m_printBlock.m_bPaginates = true;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_text = new QTextEdit(this);
@@ -230,44 +229,23 @@ bool CInfoViewer::SaveAsText(const QString &path)
 
 // ---- printing
 
+QBX_PageElement *CInfoViewer::GetPrintElement()
+{
+    QTextDocument pages;
+    RenderReportTextDocument(m_report, pages);
+    m_printBlock.SetText(pages);
+    return &m_printBlock;
+}
+
 bool CInfoViewer::PrintDocument(QPrinter &printer)
 {
     printer.setDocName(QStringLiteral("Lumiscope"));
-    printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
-    QTextDocument pages;
-    RenderReportTextDocument(m_report, pages);
-    pages.print(&printer);
-    if (printer.printerState() == QPrinter::Error) {
+    const bool printed = PrintTo(printer);
+    if (!printed || printer.printerState() == QPrinter::Error) {
         QBX_MessageBox(QString::fromLatin1(kGeneralPrintError), QMessageBox::Ok);
         return false;
     }
     return true;
-}
-
-void CInfoViewer::OnFilePrint()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintDocument(printer);
-}
-
-void CInfoViewer::OnFilePrintDirect()
-{
-    // The default printer without a dialog; nothing without one.
-    if (QPrinterInfo::defaultPrinter().isNull())
-        return;
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    PrintDocument(printer);
-}
-
-void CInfoViewer::OnFilePrintPreview()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *target) { PrintDocument(*target); });
-    preview.exec();
 }
 
 // ---- scrolling and the context menu
@@ -379,15 +357,6 @@ bool CInfoViewer::onCommand(int id)
         return true;
     case kSaveAsText:
         OnSaveAsText();
-        return true;
-    case kPrint:
-        OnFilePrint();
-        return true;
-    case kPrintDirect:
-        OnFilePrintDirect();
-        return true;
-    case kPrintPreview:
-        OnFilePrintPreview();
         return true;
     case kClose:
         for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {

@@ -4,6 +4,8 @@
 // description.
 #pragma once
 
+#include "framework/print/rich_text_block.h"
+
 #include "document/lumiscope_doc.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
@@ -88,13 +90,12 @@ public:
     // The document's path with its last three characters replaced by the extension.
     QString ProposedFileName(const QString &extension) const;
 
-    // Printing: the whole text on the printer's pages, one-inch margins. The print job of the
-    // printing commands calls this for the text item; false when nothing was printed (a message
+    // Printing: the report is the page's text element (it counts its own pages); the print
+    // job lays it out under the "Info Viewer" layout. False when nothing was printed (a message
     // says why).
+    QBX_PageElement *GetPrintElement() override;
     bool PrintDocument(QPrinter &printer);
-    void OnFilePrint();
-    void OnFilePrintDirect();
-    void OnFilePrintPreview();
+    const QBX_RichTextBlock &GetPrintBlock() const { return m_printBlock; }
 
     // Scrolls the text by whole lines (negative: up).
     void ScrollLines(int lines);
@@ -110,6 +111,7 @@ private:
 
     QTextEdit *m_text = nullptr;
     CReportDocument m_report;
+    QBX_RichTextBlock m_printBlock;
     bool m_filled = false;
     std::unique_ptr<QMenu> m_contextMenu;
     QPointer<QMenu> m_contextPopup;

@@ -32,6 +32,10 @@ CProjectSummaryFields::CProjectSummaryFields()
     };
     for (const auto &[code, description] : fields)
         AddField(QString::fromLatin1(code), QString::fromLatin1(description));
+    SetDocumentSource([this]() -> const QBX_Doc * {
+        QBX_View *view = m_source ? m_source() : nullptr;
+        return view ? view->GetDocument() : nullptr;
+    });
 }
 
 QString CProjectSummaryFields::GetFieldValue(const QString &code, const QBX_PrintInfo *info) const

@@ -57,6 +57,17 @@ public:
     bool RouteCommand(int id);
     // Asks the same handlers, in the same order, for the command's state; true when one answered.
     bool UpdateCommand(QBX_CommandUI &command);
+    // Opens the help page of a help context (0x20000 + a dialog id, asked with kHelpContext or
+    // kHelpFinder) or the start page, in the default browser; failures end in a message.
+    enum : int { kHelpContext = 1, kHelpFinder = 11 };
+    static constexpr unsigned kHelpContextBase = 0x20000;
+    void WinHelp(unsigned context, int command);
+    // The page of a dialog's help, below the help folder; the framework knows none and says so.
+    virtual QString GetHelpTopic(int dialogId);
+    // The folder of the help pages (ending in '/') and the start page's name.
+    virtual QString GetHelpFolder() const;
+    virtual QString GetHelpStartPage() const { return QStringLiteral("index.htm"); }
+
     // The frame's own commands: the windows (cascade, tile, arrange, the window list), the
     // toolbars and the status bar.
     virtual bool onCommand(int id);

@@ -1,5 +1,7 @@
 #include "shell/lumiscope_app.h"
 
+#include "shell/print_layouts.h"
+
 #include "shell/child_frame.h"
 #include "shell/document_shell.h"
 #include "shell/main_frame.h"
@@ -162,9 +164,17 @@ bool CLumiscopeApp::InitInstance()
     m_mru->AddList(kFirstRecentFolder, QStringLiteral("Recent Directories"),
                    QStringLiteral("Directory%d"), kRecentFolderCount, false, 30);
 
+    m_printLayouts = std::make_unique<QBX_PrintLayouts>();
+    m_printLayouts->SetRegistryBase(GetProgramRootKey() + QLatin1Char('\\'));
+    m_printLayouts->ResetLayouts();
+
     m_mainFrame = CreateMainFrame();
     if (!m_mainFrame)
         return false;
+    m_printLayouts->SetCommandSink([this](int id) {
+        if (auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame.data()))
+            frame->RouteCommand(id);
+    });
     SetMainWindow(m_mainFrame);
     BuildMenus();
     RestoreMainFramePosition(m_mainFrame);
@@ -605,6 +615,8 @@ bool CLumiscopeApp::onCommand(int id)
         OpenRecentFile(id - kFirstRecentFile);
         return true;
     }
+    if (OnHelpCommand(id))
+        return true;
     static const std::pair<int, const char *> kExampleFolders[] = {
         {kExampleFolder, "Examples"},
         {kTutorialsFolder, "Examples/Tutorials"},
@@ -629,6 +641,12 @@ bool CLumiscopeApp::updateCommand(QBX_CommandUI &command)
     if ((id >= kFirstRecentFile && id <= kLastRecentFile)
         || (id >= kFirstRecentFolder && id <= kLastRecentFolder)) {
         // The recent lists' items are enabled by the lists themselves.
+        command.Enable(true);
+        return true;
+    }
+    if (id == kTutorials || id == kOrderingInformation || id == kFreeUpdates || id == kHomePage
+        || id == kTechnicalSupport || id == kAbout || id == kPageSetup || id == kHelpTopics
+        || id == kHelp || id == kContextHelp) {
         command.Enable(true);
         return true;
     }

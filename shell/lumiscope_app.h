@@ -19,6 +19,7 @@
 class CDocumentShell;
 class CMruFileList;
 class CMruFileManager;
+class QBX_PrintLayouts;
 class QBX_InstanceMarker;
 class QBX_View;
 class QMainWindow;
@@ -66,6 +67,16 @@ public:
         kGroundwaterVerificationFolder = 44330,
         kSlopeVerificationFolder = 44329,
         kTutorialsFolder = 44465,
+        kTutorials = 44448,
+        kOrderingInformation = 44444,
+        kFreeUpdates = 44126,
+        kHomePage = 44393,
+        kTechnicalSupport = 44153,
+        kAbout = 57664,
+        kPageSetup = 57605,
+        kHelpTopics = 57667,
+        kHelp = 57670,
+        kContextHelp = 57669,
     };
     static constexpr int kRecentFolderCount = 6;
     static constexpr int kRecentFileCount = 8;
@@ -94,6 +105,15 @@ public:
 
     bool onCommand(int id) override;
     bool updateCommand(QBX_CommandUI &command) override;
+
+    // The print job of every printable window.
+    QBX_PrintJob *GetPrintJob() override;
+    QBX_PrintLayouts &GetPrintLayouts() { return *m_printLayouts; }
+    // Help, web pages, About, Technical Support and Page Setup; false for other ids.
+    bool OnHelpCommand(int id);
+    void OnFilePageSetup();
+    // The web addresses of the maker's pages.
+    static QString WebPageAddress(int commandId);
 
     // File Open: the multi-select dialog; every chosen file is opened in turn.
     void OnFileOpen();
@@ -183,6 +203,7 @@ private:
     std::unique_ptr<CMruFileManager> m_mru;
     std::unique_ptr<CDocumentShell> m_documentShell;
     std::unique_ptr<CMruFileList> m_recentFiles;
+    std::unique_ptr<QBX_PrintLayouts> m_printLayouts;
     std::unique_ptr<QMenu> m_defaultMenu;
     QPointer<QMainWindow> m_mainFrame;
     QStringList m_arguments;

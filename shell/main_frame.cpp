@@ -407,9 +407,6 @@ bool CMainFrame::onCommand(int id)
     case kPreferences:
         OnPreferences();
         return true;
-    case kTechnicalSupport:
-        OnTechnicalSupport();
-        return true;
     case kCompareFolders:
         OnCompareFolders();
         return true;
@@ -425,8 +422,7 @@ bool CMainFrame::updateCommand(QBX_CommandUI &command)
         command.Enable(GetActiveLumiscopeDoc() != nullptr);
         return true;
     }
-    if (command.id == kCompareFolders || command.id == kPreferences
-        || command.id == kTechnicalSupport) {
+    if (command.id == kCompareFolders || command.id == kPreferences) {
         command.Enable(true);
         return true;
     }
@@ -476,12 +472,6 @@ void CMainFrame::OnPreferences()
     InfoViewerCoordinatesSetting(preferencesKey, true, dialog.m_coordinates);
     if (CLumiscopeDoc *document = GetActiveLumiscopeDoc())
         document->UpdateAllViews(nullptr, 0);
-}
-
-void CMainFrame::OnTechnicalSupport()
-{
-    CDoModal::tech_support_dialog(QStringLiteral("Lumiscope"),
-                                  QCoreApplication::applicationVersion(), QString());
 }
 
 void CMainFrame::OnWindowNew()

@@ -40,7 +40,6 @@ public:
     // Commands of the frame itself.
     enum : int {
         kPreferences = 44316,
-        kTechnicalSupport = 44153,
     };
     enum : int {
         kCommandBar = 10016,
@@ -111,9 +110,8 @@ public:
     bool IsXpMenuStyle() const { return m_xpMenuStyle; }
     void LoadPreferences();
     void SavePreferences();
-    // Preferences... and Technical Support...
+    // Preferences... (Technical Support... is the application's help command).
     void OnPreferences();
-    void OnTechnicalSupport();
 
     // The option panels over the frame, at most one of each kind.
     COptionPanels &GetOptionPanels() const { return *m_panels; }
@@ -127,6 +125,10 @@ public:
     // The command bar as the interaction states' prompt line.
     QBX_PromptLineLogic &GetPromptLine() { return m_promptLine; }
     QString GetPromptText() const { return m_promptText; }
+    // The help folder below the program's data folder and this program's dialog pages.
+    QString GetHelpFolder() const override;
+    QString GetHelpStartPage() const override { return QStringLiteral("Vexelo.htm"); }
+    QString GetHelpTopic(int dialogId) override;
     void SetPromptText(const QString &text);
     void SetPromptTextById(int id);
     // Gives the command box the focus while command input is on.

@@ -269,6 +269,7 @@ protected:
     QTimer m_animationTimer;
 };
 
+class CMeasure;
 class CLumiscopeView : public CCommonLumiscopeView, public CResultsViewLink
 {
     Q_OBJECT
@@ -278,8 +279,16 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(QPainter &painter) override;
-    // A printed page shows what the window shows: this view's stage, quantity and legend.
-    void OnPrint(QPainter &painter, QPrinter &printer) override;
+    // A printed page shows what the window shows (this view's stage, quantity and legend),
+    // fitted into the band with the world centre kept, framed by the print-area frame.
+    void DrawPage(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
+                  QBX_PrintJob &job) override;
+    // The print area: the first drawing tool of the print-area kind; null when there is none.
+    CMeasure *FindPrintAreaTool() const;
+    void ClearPrintArea();
+    // Set, clear, show or hide the print area and the print-area context menu's commands.
+    bool OnPrintAreaCommand(int id);
+    bool UpdatePrintAreaCommand(QBX_CommandUI &command);
     void OnUpdate(QBX_View *sender, long hint) override;
     // An entity given with the update repaints only the part of the window where it lies.
     void OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject) override;
@@ -526,6 +535,7 @@ public:
     bool m_bInitialised = false;
     bool m_bToolsModified = false;
     QPointF m_ptLegendWorld {0, 0};
+    CPrintAreaFrame m_PrintArea;
     bool m_bWheelZoomed = false;
     bool m_bInContextMenu = false;
     bool m_bShowInputData = true;

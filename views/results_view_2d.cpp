@@ -95,6 +95,7 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     : CCommonLumiscopeView(document, parent)
 {
     setObjectName(QStringLiteral("ResultsView"));
+    m_nId = kResultsViewElement;
     // Coordinate labels are on until the first update reads the user's own choice.
     m_pTransform->SetShowCoordinateLabels(true);
     connect(&m_zoomTimer, &QTimer::timeout, this, [this] { OnTimer(kZoomTimer); });
@@ -835,7 +836,7 @@ bool CLumiscopeView::onCommand(int id)
         return true;
     default:
         if (OnModeCommand(id) || OnDisplayCommand(id) || OnSupportCommand(id)
-            || OnViewOptionCommand(id) || OnPanelCommand(id))
+            || OnViewOptionCommand(id) || OnPanelCommand(id) || OnPrintAreaCommand(id))
             return true;
         if (RunAddedCommand(*this, id))
             return true;
@@ -861,7 +862,7 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
     default:
         if (UpdateModeCommand(command) || UpdateDisplayCommand(command)
             || UpdateSupportCommand(command) || UpdateViewOptionCommand(command)
-            || UpdatePanelCommand(command))
+            || UpdatePanelCommand(command) || UpdatePrintAreaCommand(command))
             return true;
         if (UpdateAddedCommand(*this, command))
             return true;

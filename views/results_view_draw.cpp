@@ -104,6 +104,7 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     PrepareScene(&painter);
     ClampLegendTracker();
     const bool strengthFactorMode = IsStrengthFactorMode();
+    const QRect page = m_pTransform->GetPageRect();
     CEnt_Legend *legend = m_pDoc ? m_pDoc->GetLegend() : nullptr;
     CEnt_Axis *axis = m_pDoc ? m_pDoc->GetAxis() : nullptr;
     if (legend) {
@@ -128,17 +129,28 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     if (legend) {
         legend->ApplyContourSettings(m_ContourSettings);
         const QMargins ruler = GetRulerMargins();
-        legend->SetClientArea(0, 0, width(), height(), ruler.left(), ruler.bottom());
-        m_ptLegendWorld = m_pTransform->ScreenToWorldPoint(m_LegendTracker.topLeft());
+        if (page.isValid()) {
+            // A printed page places a floating legend where it stood on screen.
+            legend->SetClientArea(page.left(), page.top(), page.right(), page.bottom(),
+                                  ruler.left(), ruler.bottom());
+            legend->SetWorldAnchor(m_ptLegendWorld.x(), m_ptLegendWorld.y());
+        } else {
+            legend->SetClientArea(0, 0, width(), height(), ruler.left(), ruler.bottom());
+            m_ptLegendWorld = m_pTransform->ScreenToWorldPoint(m_LegendTracker.topLeft());
+        }
         legend->ResetLastWidth();
     }
     m_pTransform->ApplyLockedScale(&painter);
     DrawScene(painter);
+    m_PrintArea.Draw(painter, page);
     if (m_bGrayscale) {
         m_ContourSettings = kept;
         m_ContourSettings.ComputeContourColours(strengthFactorMode);
     }
+    m_pTransform->SetPageRect(QRect());
     if (legend) {
+        if (page.isValid())
+            legend->SetClientArea(0, 0, 0, 0, 0, 0);
         legend->SetStrengthFactorMode(false);
         if (legend->GetLastWidth() != -1)
             m_LegendTracker.setRight(m_LegendTracker.left() + legend->GetLastWidth());
@@ -151,15 +163,21 @@ void CLumiscopeView::OnDraw(QPainter &painter)
         m_pDoc->SetLastDrawnView(this);
 }
 
-void CLumiscopeView::OnPrint(QPainter &painter, QPrinter &printer)
+void CLumiscopeView::DrawPage(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
+                              QBX_PrintJob &job)
 {
-    Q_UNUSED(printer);
+    Q_UNUSED(info);
+    Q_UNUSED(job);
     if (!m_pTransform->IsValid())
         return;
+    m_pTransform->SetPageRect(band);
+    m_pTransform->SetViewportOrigin(band.left(), band.top());
+    m_pTransform->ResizeViewport(band.width(), band.height());
     // The printer's painter is no picture of ours: the bands go through the painter.
     m_drawingScene = true;
     OnDraw(painter);
     m_drawingScene = false;
+    m_pTransform->SetPageRect(QRect());
     m_scene.Invalidate();
 }
 

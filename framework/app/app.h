@@ -17,6 +17,7 @@
 
 class CBackBuffer;
 class QBX_Doc;
+class QBX_PrintJob;
 class QBX_PromptLineLogic;
 #include <QMenu>
 class QWidget;
@@ -97,6 +98,8 @@ public:
 
     // The main frame's prompt line; null when there is none.
     virtual QBX_PromptLineLogic *GetPromptLine() { return nullptr; }
+    // The one print job through which every window prints; none in the framework alone.
+    virtual QBX_PrintJob *GetPrintJob() { return nullptr; }
     // Writes the text into the first pane of the main window's status bar, when there is one.
     virtual void SetStatusPaneText(const QString &text);
 

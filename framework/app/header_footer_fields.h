@@ -3,14 +3,23 @@
 // program's table adds its own after them and gives their values.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-// What a field value may need of the print run: the page being printed and the page count.
+#include <functional>
+
+class QBX_Doc;
+class QLocale;
+
+// The state of one print run: the page being printed, the print dialog's last page (the page
+// count), whether it is a preview and whether printing goes on.
 struct QBX_PrintInfo
 {
     int currentPage = 1;
     int maxPage = 1;
+    bool preview = false;
+    bool continuePrinting = true;
 };
 
 class QBX_HeaderFooterFields
@@ -37,8 +46,30 @@ public:
     int GetFieldCount() const { return int(m_codes.size()); }
     int GetBuiltInCount() const { return m_builtIn; }
 
+    // The text with every "$Code" replaced by its value; "$$" gives one "$", an unknown code and
+    // a "$" at the end stay as they are.
+    QString Expand(const QString &text, const QBX_PrintInfo *info) const;
+    // The value of one of the seven built-in fields.
+    QString GetBuiltInValue(const QString &code, const QBX_PrintInfo *info) const;
+
+    // Where the path fields find the active document; none gives "No File".
+    using DocumentSource = std::function<const QBX_Doc *()>;
+    void SetDocumentSource(DocumentSource source) { m_documentSource = std::move(source); }
+    // The clock the date and time fields read (tests fix it).
+    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
 private:
+    QString DocumentName() const;
+
+    DocumentSource m_documentSource;
+    std::function<QDateTime()> m_clock;
     QStringList m_codes;
     QStringList m_descriptions;
     int m_builtIn = kBuiltInCount;
 };
+
+// A date or time in a Windows-style locale pattern: d, dd, ddd, dddd, M..MMMM, y, yy, yyyy for
+// dates; H, HH, h, hh, m, mm, s, ss, t, tt for times. Longer runs give nothing; any other
+// character is copied.
+QString FormatDateByPattern(const QString &pattern, const QDate &date, const QLocale &locale);
+QString FormatTimeByPattern(const QString &pattern, const QTime &time, const QLocale &locale);

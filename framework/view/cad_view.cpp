@@ -651,31 +651,31 @@ int QBX_ViewCAD::ShowViewDialog(int kind)
     }
 }
 
-void QBX_ViewCAD::OnBeginPrinting(QPainter &painter, QPrinter &printer)
+void QBX_ViewCAD::OnBeginPrinting()
 {
-    Q_UNUSED(painter);
     m_transform.SaveWindowState(*this);
-    m_transform.ResizeViewport(printer.width(), printer.height());
 }
 
-void QBX_ViewCAD::OnPrint(QPainter &painter, QPrinter &printer)
+void QBX_ViewCAD::DrawPage(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
+                           QBX_PrintJob &job)
 {
-    Q_UNUSED(printer);
+    Q_UNUSED(info);
+    Q_UNUSED(job);
     if (!m_transform.IsValid())
         return;
     QBX_EntityManagerBase *manager = GetEntityManager();
     if (!manager)
         return;
+    m_transform.SetViewportOrigin(band.left(), band.top());
+    m_transform.ResizeViewport(band.width(), band.height());
     m_transform.ApplyLockedScale(&painter);
     m_transform.SetDC(&painter, true);
     manager->Draw(painter, m_transform);
     m_transform.SetDC(nullptr);
 }
 
-void QBX_ViewCAD::OnEndPrinting(QPainter &painter, QPrinter &printer)
+void QBX_ViewCAD::OnEndPrinting()
 {
-    Q_UNUSED(painter);
-    Q_UNUSED(printer);
     m_transform.RestoreViewState();
 }
 

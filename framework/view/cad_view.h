@@ -66,9 +66,12 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(QPainter &painter) override;
-    void OnBeginPrinting(QPainter &painter, QPrinter &printer) override;
-    void OnPrint(QPainter &painter, QPrinter &printer) override;
-    void OnEndPrinting(QPainter &painter, QPrinter &printer) override;
+    // Printing keeps the window's world and viewport and puts them back afterwards.
+    void OnBeginPrinting() override;
+    void OnEndPrinting() override;
+    // The entities drawn into the band, the world centre kept in the band's centre.
+    void DrawPage(QPainter &painter, const QRect &band, QBX_PrintInfo &info,
+                  QBX_PrintJob &job) override;
     int ShowViewDialog(int kind) override;
 
     // Hands the event to the state machine; after a finished action the action name is asked

@@ -1,11 +1,11 @@
 #include "view.h"
 
+#include "framework/app/app.h"
 #include "framework/app/doc.h"
+#include "framework/print/print_job.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 QBX_View::QBX_View(QBX_Doc *document, QWidget *parent)
@@ -45,41 +45,37 @@ void QBX_View::OnDraw(QPainter &painter)
     Q_UNUSED(painter);
 }
 
-bool QBX_View::OnPreparePrinting(QPrinter &printer)
-{
-    Q_UNUSED(printer);
-    return true;
-}
+void QBX_View::OnBeginPrinting() { }
 
-void QBX_View::OnBeginPrinting(QPainter &painter, QPrinter &printer)
-{
-    Q_UNUSED(painter);
-    Q_UNUSED(printer);
-}
+void QBX_View::OnEndPrinting() { }
 
-void QBX_View::OnPrint(QPainter &painter, QPrinter &printer)
+QBX_PrintJob *QBX_View::GetPrintJob()
 {
-    Q_UNUSED(printer);
-    OnDraw(painter);
-}
-
-void QBX_View::OnEndPrinting(QPainter &painter, QPrinter &printer)
-{
-    Q_UNUSED(painter);
-    Q_UNUSED(printer);
+    QBX_App *app = QBX_App::GetApp();
+    return app ? app->GetPrintJob() : nullptr;
 }
 
 bool QBX_View::PrintTo(QPrinter &printer)
 {
-    if (!OnPreparePrinting(printer))
+    QBX_PageElement *element = GetPrintElement();
+    if (!element)
         return false;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    OnBeginPrinting(painter, printer);
-    OnPrint(painter, printer);
-    OnEndPrinting(painter, printer);
-    return painter.end();
+    auto begin = [this] { OnBeginPrinting(); };
+    auto end = [this] { OnEndPrinting(); };
+    if (QBX_PrintJob *job = GetPrintJob()) {
+        job->SelectLayoutFor(element);
+        return job->PrintPages(printer, element, false, begin, end);
+    }
+    // No application: one band, the whole printable page.
+    QBX_PrintJob job;
+    QBX_PageLayout page(QBX_LayoutItem::kDown, QStringLiteral("Default"));
+    QBX_LayoutItem band;
+    band.SetLeaf(element->m_nId, QBX_LayoutItem::kShare, -1.0);
+    page.AddChild(band);
+    job.RemoveAllLayouts();
+    job.AddLayout(page);
+    job.SelectLayout(0, false);
+    return job.PrintPages(printer, element, false, begin, end);
 }
 
 int QBX_View::ShowViewDialog(int kind)
@@ -107,8 +103,15 @@ bool QBX_View::onCommand(int id)
 
 bool QBX_View::updateCommand(QBX_CommandUI &command)
 {
-    Q_UNUSED(command);
-    return false;
+    switch (command.id) {
+    case kPrint:
+    case kPrintDirect:
+    case kPrintPreview:
+        command.Enable(GetPrintJob() != nullptr);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void QBX_View::paintEvent(QPaintEvent *event)
@@ -120,24 +123,22 @@ void QBX_View::paintEvent(QPaintEvent *event)
 
 void QBX_View::OnFilePrint(bool direct)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!direct) {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    PrintTo(printer);
+    QBX_PrintJob *job = GetPrintJob();
+    QBX_PageElement *element = GetPrintElement();
+    if (!job || !element)
+        return;
+    job->FilePrint(element);
+    if (!direct && !job->RunPrintDialog())
+        return;
+    PrintTo(job->GetPrinter());
 }
 
 void QBX_View::OnFilePrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
-        QPainter painter(target);
-        OnBeginPrinting(painter, *target);
-        OnPrint(painter, *target);
-        OnEndPrinting(painter, *target);
-    });
-    preview.exec();
+    QBX_PrintJob *job = GetPrintJob();
+    QBX_PageElement *element = GetPrintElement();
+    if (!job || !element)
+        return;
+    job->OpenPreview(
+        this, element, [this] { OnBeginPrinting(); }, [this] { OnEndPrinting(); });
 }

@@ -3,16 +3,17 @@
 #pragma once
 
 #include "framework/app/command_ui.h"
-#include "framework/view/printable_item.h"
+#include "framework/print/page_layout.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class QBX_Doc;
 class QBX_SectionEntity;
+class QBX_PrintJob;
 class QPrinter;
 
-class QBX_View : public QWidget, public QBX_PrintableItem
+class QBX_View : public QWidget, public QBX_PageElement
 {
     Q_OBJECT
 public:
@@ -32,13 +33,19 @@ public:
     virtual void OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject);
     virtual void OnDraw(QPainter &painter);
 
-    // Printing: prepare (false cancels), begin, draw each page, end.
-    virtual bool OnPreparePrinting(QPrinter &printer);
-    virtual void OnBeginPrinting(QPainter &painter, QPrinter &printer);
-    virtual void OnPrint(QPainter &painter, QPrinter &printer);
-    virtual void OnEndPrinting(QPainter &painter, QPrinter &printer);
-    // Prints the view on the printer (for example a PDF file); false when nothing was printed.
+    // Printing goes through the application's print job, which lays the page out and lets this
+    // view's page element draw its band. The element (the view itself unless a view prints
+    // something else) is asked for once per print or preview.
+    virtual QBX_PageElement *GetPrintElement() { return this; }
+    // Around the pages of a print or a preview pass (a drawing view keeps its window there).
+    virtual void OnBeginPrinting();
+    virtual void OnEndPrinting();
+    // Prints the view on the printer (for example a PDF file) with the print job's layout for
+    // this kind of view; without an application, the view fills the page. False when nothing
+    // was printed.
     bool PrintTo(QPrinter &printer);
+    // The application's print job; null without an application.
+    static QBX_PrintJob *GetPrintJob();
 
     virtual int ShowViewDialog(int kind);
 

@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -210,6 +211,9 @@ public:
     int GetScreenLogPixels() const { return m_screenLogPixelsX; }
 
     // --- printing
+    // The band of the printed page being drawn; empty while not printing a page.
+    void SetPageRect(const QRect &rect) { m_pageRect = rect; }
+    QRect GetPageRect() const { return m_pageRect; }
     void SaveViewState();
     void RestoreViewState();
     void SaveWindowState(const QBX_ViewWindow &window);
@@ -351,6 +355,7 @@ private:
     int m_currentLevel = kAnyLevel;
     int m_dataTipMode = QBX_DataTipMode::Maximum;
     QPoint m_hoverPoint;
+    QRect m_pageRect;
     int m_screenLogPixelsX = 96;
     QPoint m_savedClientSize;
     bool m_crossVertexMarkers = true;

@@ -13,6 +13,7 @@
 #include "reports/image_save_dialog.h"
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
+#include "shell/print_layouts.h"
 #include "support/outside_reader.h"
 
 #include "main_road_support.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 
@@ -556,6 +559,33 @@ TEST_F(ChartWindows, FontsFollowTheWindowHeightAndPrintingDrawsTheChart)
     painter.end();
     EXPECT_TRUE(printer.texts().contains("Maximum Displacement vs. Load Step"));
     EXPECT_TRUE(printer.texts().contains("Stage 2"));
+}
+
+TEST_F(ChartWindows, FilePrintPutsTheChartOnALandscapePageWithItsFooter)
+{
+    REQUIRE_TOOL("pdftotext", "poppler-utils");
+    CLumiscopeDoc *doc = Open(SmallModel().stages(3).loadSteps(3));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    ASSERT_NE(ActiveChart<CZivavevView>(), nullptr);
+    const QString pdf = path("chart.pdf");
+    app->GetPrintLayouts().SetPrintDialogRunner([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
+    const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.errors.toStdString();
+    EXPECT_TRUE(text.output.contains("Load Step")) << text.output.toStdString();
+    EXPECT_TRUE(text.output.contains("Stage 2")) << text.output.toStdString();
+    // The "Chart View" layout: the document's path in the footer, the page turned landscape.
+    EXPECT_TRUE(text.output.contains(QDir::toNativeSeparators(doc->GetPathName())))
+        << text.output.toStdString();
+    EXPECT_EQ(app->GetPrintLayouts().GetCurrentLayoutIndex(), QBX_PrintLayouts::kChartView);
+    EXPECT_EQ(app->GetPrintLayouts().GetPrinter().pageLayout().orientation(),
+              QPageLayout::Landscape);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
 TEST_F(ChartWindows, PlotInExcelWritesEachStageInTwoColumnsAndChartsThem)

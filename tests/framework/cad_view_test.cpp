@@ -236,6 +236,8 @@ TEST_F(CadViewTest, PrintsTheEntitiesToPdfAndRestoresTheView)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path("view.pdf"));
+    // A framework view prints nothing until it is a page element of a kind the layout holds.
+    view->m_nId = QBX_PageElement::kResultsViewElement;
     ASSERT_TRUE(view->PrintTo(printer));
     EXPECT_EQ(doc.manager.drawCount, drawsBefore + 1);
     EXPECT_GT(QFileInfo(path("view.pdf")).size(), 500);

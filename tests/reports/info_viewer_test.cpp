@@ -341,7 +341,8 @@ TEST_F(InfoViewerTest, PrintingPutsTheTextOnPdfPages)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Inch), QMarginsF(1, 1, 1, 1));
+    // The page layout places the text: the paper keeps only what the printer cannot reach.
+    EXPECT_EQ(printer.pageLayout().margins(), printer.pageLayout().minimumMargins());
     // Read back by pdftotext: the pages hold the report's text, from its title to its end.
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"),

@@ -1,0 +1,15 @@
+// The print dialog of the print job: the only part of the job that opens a window.
+#include "framework/print/print_job.h"
+
+#include "framework/app/app.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+bool QBX_PrintJob::RunPrintDialog()
+{
+    if (m_dialogRunner)
+        return m_dialogRunner(*m_printer);
+    QPrintDialog dialog(m_printer.get(), QBX_App::GetMainWindow());
+    return dialog.exec() == QDialog::Accepted;
+}

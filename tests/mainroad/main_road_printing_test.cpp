@@ -1,0 +1,320 @@
+// Printing, print preview, Page Setup and the Help menu reached as a user reaches them: the File
+// and Help menus and Ctrl+P on the real main window. Printed pages go to PDF files that outside
+// readers (pdftotext, pdfinfo, pdftoppm of poppler-utils) read back.
+#include "main_road_support.h"
+
+#include "dialogs/page_setup_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
+#include "framework/print/preview_view.h"
+#include "reports/info_viewer.h"
+#include "shell/main_frame.h"
+#include "shell/print_layouts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+
+namespace {
+
+// Runs an outside reader on the file; its standard output.
+QString ReadBack(const QString &program, const QStringList &arguments)
+{
+    const QString reader = QStandardPaths::findExecutable(program);
+    EXPECT_FALSE(reader.isEmpty())
+        << program.toStdString() << " is missing: run scripts/install-deps.sh";
+    QProcess process;
+    process.start(reader, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first page rendered at the resolution (dots per inch).
+QImage RenderFirstPage(const QString &pdf, int dpi, const QString &work)
+{
+    ReadBack("pdftoppm",
+             {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, work});
+    return QImage(work + ".png");
+}
+
+// Records the pages and addresses the commands open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void Open(const QUrl &url) { opened << url; }
+};
+
+class MainRoadPrintingTest : public MainRoadTest
+{
+protected:
+    void TearDown() override
+    {
+        CDoModal::SetExecHook({});
+        MainRoadTest::TearDown();
+    }
+    bool OpenModel()
+    {
+        const fixtures::FixtureResult fx
+            = KirschTunnel(1200).title("Printed Tunnel").archive().write(path("tunnel"));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        doc = OpenThroughFileOpen(fx.archiveFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        QApplication::processEvents();
+        return doc != nullptr;
+    }
+    QBX_PrintLayouts &Job() { return app->GetPrintLayouts(); }
+    // The print dialog answers "print" into the PDF file.
+    void PrintInto(const QString &pdf)
+    {
+        Job().SetPrintDialogRunner([pdf](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+    }
+
+    CLumiscopeDoc *doc = nullptr;
+};
+
+TEST_F(MainRoadPrintingTest, ResultsWindowPrintsItsPageLayoutFromFilePrint)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseStage(2));
+    const QString pdf = path("model.pdf");
+    PrintInto(pdf);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
+    // One landscape page with the header, the footer and the legend.
+    const QString info = ReadBack("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    const QRegularExpressionMatch size
+        = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()); // landscape
+    const QString text = ReadBack("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("Printed Tunnel")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Stage 2 (2 of 3)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(doc->GetPathName()))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Sigma 1")) << text.toStdString();
+    QStringList lines;
+    for (const QString &line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.first().contains("Printed Tunnel")); // the header is the first line
+    EXPECT_TRUE(lines.last().contains(QDir::toNativeSeparators(doc->GetPathName())));
+
+    // Rendered back at 50 dpi: the body band's frame runs a quarter inch (the header's height)
+    // below the top, the model's contours fill the middle, the header band holds no drawing.
+    const QImage page = RenderFirstPage(pdf, 50, path("model"));
+    ASSERT_FALSE(page.isNull());
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 100; };
+    const int middle = page.width() / 2;
+    int frameRow = -1;
+    for (int y = 0; y < page.height() / 4 && frameRow < 0; ++y)
+        if (dark(middle, y) && dark(middle + 20, y) && dark(middle - 20, y))
+            frameRow = y;
+    EXPECT_NEAR(frameRow, 12, 2); // 0.25 inch at 50 dpi
+    // Beside the opening the rock is coloured by its band; the header band is white.
+    const QColor rock = page.pixelColor(middle + page.width() / 8, page.height() / 2);
+    EXPECT_GT(rock.saturation(), 100) << rock.name().toStdString();
+    EXPECT_EQ(page.pixelColor(middle, 6), QColor(Qt::white));
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadPrintingTest, InfoViewerPrintsNumberedPagesWithCtrlP)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44104)); // Analysis > Info Viewer
+    QApplication::processEvents();
+    auto *viewer = qobject_cast<CInfoViewer *>(app->GetActiveView());
+    ASSERT_NE(viewer, nullptr);
+    const QString pdf = path("report.pdf");
+    PrintInto(pdf);
+    TypeKeys(QKeySequence(QStringLiteral("Ctrl+P")));
+    QApplication::processEvents();
+    const QString text = ReadBack("pdftotext", {"-layout", pdf, "-"});
+    const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2) << text.toStdString();
+    const int count = int(pages.size());
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(count)))
+            << "page " << i + 1;
+    EXPECT_TRUE(text.contains("Vexelo Analysis Information"));
+    // Portrait, the Info Viewer's layout.
+    const QString info = ReadBack("pdfinfo", {pdf});
+    const QRegularExpressionMatch size
+        = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_LT(size.captured(1).toDouble(), size.captured(2).toDouble());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadPrintingTest, PrintPreviewShowsThePagesAndClosesFromItsBar)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57609)); // File > Print Preview
+    QApplication::processEvents();
+    QBX_PreviewView *preview = Job().GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(Job().IsPreviewShown());
+    EXPECT_EQ(preview->GetPageCount(), 1);
+    // A results window's preview has no page buttons.
+    EXPECT_EQ(preview->findChild<QWidget *>("58114"), nullptr);
+    auto *close = preview->findChild<QWidget *>("58112");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Job().IsPreviewShown());
+
+    // The Info Viewer's preview counts its pages and has the page buttons.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44104));
+    QApplication::processEvents();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57609));
+    QApplication::processEvents();
+    preview = Job().GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(preview->GetPageCount(), 2);
+    EXPECT_NE(preview->findChild<QWidget *>("58114"), nullptr);
+    preview->close();
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadPrintingTest, PageSetupChangesTheLayoutAndItsDefaultsPersist)
+{
+    ASSERT_TRUE(OpenModel());
+    int runs = 0;
+    CDoModal::SetExecHook([&](QDialog &dialog) {
+        ++runs;
+        if (dialog.objectName() == "defaults")
+            return CDoModal::kOk; // "Save current settings as defaults"
+        EXPECT_EQ(dialog.objectName(), "10066");
+        EXPECT_EQ(dialog.windowTitle(), "Page Setup");
+        auto *layouts = dialog.findChild<QComboBox *>("16050");
+        EXPECT_EQ(layouts->currentText(), "Model View");
+        QTest::mouseClick(dialog.findChild<QRadioButton *>("16044"), Qt::LeftButton); // mm
+        auto *left = dialog.findChild<QLineEdit *>("16142");
+        EXPECT_EQ(left->text(), "0.0");
+        left->setText("25.4");
+        auto *top = dialog.findChild<QLineEdit *>("16139");
+        top->setText("100000"); // larger than the paper: not taken
+        QTest::mouseClick(dialog.findChild<QRadioButton *>("16254"), Qt::LeftButton); // portrait
+        QTest::mouseClick(dialog.findChild<QPushButton *>("16603"), Qt::LeftButton); // Defaults
+        QTest::mouseClick(dialog.findChild<QPushButton *>("1"), Qt::LeftButton);
+        return CDoModal::kOk;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57605)); // File > Page Setup...
+    EXPECT_EQ(runs, 2);
+    CPageSetupValues values;
+    Job().GetPageSetup(values);
+    EXPECT_FALSE(values.inches);
+    EXPECT_TRUE(values.portrait);
+    EXPECT_DOUBLE_EQ(values.left, 25.4);
+    EXPECT_DOUBLE_EQ(values.top, 0);
+    // The stored defaults are what a new start reads.
+    QBX_PrintLayouts again;
+    again.SetRegistryBase(app->GetProgramRootKey() + "\\");
+    again.ResetLayouts();
+    again.GetPageSetup(values);
+    EXPECT_FALSE(values.inches);
+    EXPECT_TRUE(values.portrait);
+    EXPECT_DOUBLE_EQ(values.left, 25.4);
+
+    // A one-inch left margin moves the printed frame an inch from the paper's edge.
+    const QString pdf = path("margin.pdf");
+    PrintInto(pdf);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57607));
+    const QImage page = RenderFirstPage(pdf, 50, path("margin"));
+    ASSERT_FALSE(page.isNull());
+    const int row = page.height() / 2;
+    int frameColumn = -1;
+    for (int x = 0; x < page.width() / 2 && frameColumn < 0; ++x)
+        if (qGray(page.pixel(x, row)) < 100)
+            frameColumn = x;
+    EXPECT_NEAR(frameColumn, 50, 2);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadPrintingTest, HelpMenuShowsAboutAndOpensPages)
+{
+    ASSERT_TRUE(OpenModel());
+    QStringList shown;
+    CDoModal::SetExecHook([&](QDialog &dialog) {
+        shown << dialog.windowTitle();
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            shown << label->text();
+        return CDoModal::kOk;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57664)); // Help > About Lumiscope...
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[0], "About Lumiscope");
+    EXPECT_TRUE(shown.contains(QStringLiteral("Version: 6.000"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.filter(QRegularExpression("^Build date: \\w{3} [ \\d]\\d \\d{4} ")).size()
+                == 1)
+        << shown.join('|').toStdString();
+
+    UrlCatcher catcher;
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44393)); // Quillmoore on the Web > Home Page
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44448)); // Tutorials
+    ASSERT_EQ(catcher.opened.size(), 2);
+    EXPECT_EQ(catcher.opened[0].scheme(), "https");
+    EXPECT_TRUE(catcher.opened[1].toLocalFile().endsWith("WebHelp/Tutorials/Vexelo_Tutorials.htm"));
+    // Without the help folder, Help Topics says which page is missing.
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57667));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Could not open help topic in default HTML browser:\n\n"));
+    EXPECT_TRUE(messages[0].contains("WebHelp/Vexelo.htm"));
+}
+
+TEST_F(MainRoadPrintingTest, DialogHelpPagesComeFromTheTable)
+{
+    ASSERT_TRUE(OpenModel());
+    auto *frame = qobject_cast<CMainFrame *>(app->GetMainFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetHelpTopic(10040), "vexelo_lumiscope\\Legend_Options.htm");
+    messages.clear();
+    EXPECT_EQ(frame->GetHelpTopic(12345), "");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              "Help Topic Missing for ID: 12345\nPlease contact Quillmoore "
+              "Technical Support with this information");
+}
+
+} // namespace
+
+#include "main_road_printing_test.moc"
