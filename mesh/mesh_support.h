@@ -293,6 +293,12 @@ public:
     int GetNumInfiniteElements() const { return static_cast<int>(m_infiniteElements.size()); }
     int GetInfiniteElementNodes(int index, std::span<int, 6> nodes) const;
     bool HasInfiniteElements() const { return m_hasInfiniteElements != 0; }
+    // The tables and the exterior boundary flag (1 once an infinite element was added, 0 for a
+    // pinned exterior) as a mesh file stores them; the mesh file reader fills them directly.
+    std::vector<CInfiniteNode> &GetInfiniteNodeTable() { return m_infiniteNodes; }
+    std::vector<CInfiniteElement> &GetInfiniteElementTable() { return m_infiniteElements; }
+    int GetExteriorBoundaryCondition() const { return m_hasInfiniteElements; }
+    void SetExteriorBoundaryCondition(int flag) { m_hasInfiniteElements = flag; }
     void RemoveInfiniteElementsAtNode(int node, int newType);
     void ConvertInfiniteElementsTo6();
     void ConvertInfiniteElementsTo4();

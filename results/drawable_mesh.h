@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class CTokenFile;
 class CViewTransform;
 
 // Index of the value in an ascending array; -1 when absent or the array is empty.
@@ -79,6 +80,25 @@ public:
     // The live list elements' per-stage materials taken from the element of the other mesh that
     // holds each element's centroid; the used-material set is refilled from the other mesh.
     void CopyStageMaterialsFrom(JXMesh &other);
+
+    // ---- mesh files: named-section token files holding the nodes, elements, mapped meshing
+    // regions and restraints. Little-endian records; the frame nodes are never written.
+    // Writes a new file (the old one stays until the new one is complete); false when it cannot
+    // be written.
+    virtual bool WriteMeshFile(const QString &path);
+    // Reads a file into this mesh, which must be empty; false when the file does not open, a
+    // section is missing or short, or a record names a node or stage outside the file's own.
+    // What was read before a failure stays in the mesh.
+    virtual bool ReadMeshFile(const QString &path);
+    virtual void WriteNodesSection(CTokenFile &file);
+    // The first stageCount (1 to 305) materials of every element.
+    virtual void WriteElementsSection(CTokenFile &file, int stageCount);
+    virtual void WriteMappedRegionsSection(CTokenFile &file);
+    virtual void WriteRestraintsSection(CTokenFile &file);
+    virtual bool ReadNodesSection(CTokenFile &file);
+    virtual bool ReadElementsSection(CTokenFile &file);
+    virtual bool ReadMappedRegionsSection(CTokenFile &file);
+    virtual bool ReadRestraintsSection(CTokenFile &file);
 
     // ---- drawing steps (virtual so that subclasses replace single steps)
     virtual void DrawMainPart(QPainter &dc, CViewTransform &viewport);

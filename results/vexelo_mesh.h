@@ -113,6 +113,23 @@ public:
     // (4, 8) yield display.
     bool IsYieldShown(int yieldFlags) const;
 
+    // ---- mesh files: the base sections without the mapped regions, then the infinite nodes,
+    // the infinite elements with the exterior boundary flag, and the pore pressure arrays.
+    bool WriteMeshFile(const QString &path) override;
+    bool ReadMeshFile(const QString &path) override;
+    virtual void WriteInfiniteNodesSection(CTokenFile &file);
+    virtual bool ReadInfiniteNodesSection(CTokenFile &file);
+    virtual void WriteInfiniteElementsSection(CTokenFile &file);
+    virtual bool ReadInfiniteElementsSection(CTokenFile &file);
+    virtual void WritePorePressureSection(CTokenFile &file);
+    virtual bool ReadPorePressureSection(CTokenFile &file);
+    // One array of node values per stage slot; only a mesh file fills them.
+    std::vector<double> &GetPorePressureArray(int slot) { return m_porePressures[slot]; }
+    const std::vector<double> &GetPorePressureArray(int slot) const
+    {
+        return m_porePressures[slot];
+    }
+
     CModelRecord *GetModelRecord() const { return m_modelRecord; }
     void SetModelRecordPointer(CModelRecord *record) { m_modelRecord = record; }
     CEntityManager *GetEntityManager() const { return m_entityManager; }
@@ -123,6 +140,7 @@ protected:
     template<typename F> void ForEachLoadedEdge(F &&f) const;
 
     CModelRecord *m_modelRecord = nullptr;
+    std::array<std::vector<double>, kMaxStages> m_porePressures;
     bool m_hideUnmarkedSupport = false;
     bool m_linerSideMarkers = false;
     CEntityManager *m_entityManager = nullptr;
