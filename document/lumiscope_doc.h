@@ -3,6 +3,7 @@
 // user's interaction with its views. It never saves.
 #pragma once
 
+#include "document/frame_recorder.h"
 #include "document/analysis_logs.h"
 #include "document/data_ids.h"
 #include "document/model_file_locator.h"
@@ -262,10 +263,21 @@ public:
     QObject *GetLastDrawnView() const { return m_lastDrawnView.data(); }
     void SetLastDrawnView(QObject *view) { m_lastDrawnView = view; }
 
+    // The recording of a window's pictures (one a document) and the window that records; both
+    // null while nothing is recorded. Ending the recording deletes the recorder, which completes
+    // its file; closing the recording window or the document ends it too.
+    CFrameRecorder *GetRecorder() const { return m_recorder.get(); }
+    QObject *GetRecordingView() const { return m_recordingView; }
+    void StartRecording(QObject *view, std::unique_ptr<CFrameRecorder> recorder);
+    // Returns the recorder, so that the caller can report on it before it completes the file.
+    std::unique_ptr<CFrameRecorder> EndRecording();
+
 private:
     bool m_closeRequested = false;
     bool m_sideFilesPending = true;
     QPointer<QObject> m_lastDrawnView;
+    std::unique_ptr<CFrameRecorder> m_recorder;
+    QObject *m_recordingView = nullptr;
     // ---- end of what the results windows ask
 
     // ---- loading (capacity envelopes)

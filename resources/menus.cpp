@@ -59,6 +59,7 @@ const std::map<int, const char *> kMenus = {
   44262
   44263
  >Export
+  44130
   44162
   44418
  >Import
@@ -68,6 +69,10 @@ const std::map<int, const char *> kMenus = {
  57616
  -
  57665
+>&Edit
+ 44132
+ 44133
+ 44134
 >&Query
  44025
  44026

@@ -14,6 +14,7 @@
 #include "framework/view/view.h"
 #include "platform/instance_channel.h"
 #include "platform/sibling_program.h"
+#include "reports/export_commands.h"
 #include "resources/command_icons.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
@@ -108,6 +109,8 @@ CLumiscopeApp::CLumiscopeApp()
     // view layer's styles.
     InstallSupportLabelBox();
     InstallFlowArrowPainter();
+    // The export commands of the results views and the metafile picture of Edit Copy.
+    exports::InstallExportServices();
     // Pictures of standard actions from the desktop's theme, else from the installed fallback.
     InstallIconThemeFallback();
 }

@@ -1,6 +1,7 @@
 // CLumiscopeView: construction, first update, the quantity list of the toolbar combo, the stage
 // hooks, yield counts and the commands of the 2-D window.
 #include "views/results_view.h"
+#include "views/results_view_commands.h"
 
 #include "document/analysis_logs.h"
 #include "document/data_ids.h"
@@ -99,6 +100,9 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
 
 CLumiscopeView::~CLumiscopeView()
 {
+    // Closing the window that records completes the recording's file.
+    if (m_pDoc && m_pDoc->GetRecordingView() == this)
+        m_pDoc->EndRecording();
     DeleteWindowEntities();
     // The mesh keeps a result set per view, found by the view's address: a later view at the
     // same address must load it afresh, and nothing may keep pointing at this view's settings.
@@ -832,6 +836,8 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
+        if (RunAddedCommand(*this, id))
+            return true;
         return CCommonLumiscopeView::onCommand(id);
     }
 }
@@ -855,6 +861,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
+        if (UpdateAddedCommand(*this, command))
+            return true;
         return CCommonLumiscopeView::updateCommand(command);
     }
 }
