@@ -114,6 +114,28 @@ public:
     virtual void DrawElementLabel(QPainter &dc, int number, const std::array<QPoint, 4> &points,
                                   bool fourCorners, int kind);
     virtual void DrawStageBoxes(QPainter &dc, CViewTransform &viewport) { }
+    // ---- support element labels and markers
+    // Both end nodes of every composite liner element, below the nodes, in the colour.
+    virtual void DrawLinerNodeNumbers(QPainter &dc, CViewTransform &viewport, QColor colour);
+    // Joint element i as base + 1 + i at its middle ("%d (temp)" for a joint with a removal
+    // stage), while its removal stage lies above the current stage.
+    virtual void DrawJointElementNumbers(QPainter &dc, CViewTransform &viewport, int base);
+    // Liner elements installed in the current stage, numbered after the joints; composite
+    // layers and interface sides by their own numbers with " (liner)", " (+ve)" or " (-ve)".
+    virtual void DrawLinerElementLabels(QPainter &dc, CViewTransform &viewport, int base);
+    // A circle and a cross 4 mm beside the middle of every installed liner element.
+    virtual void DrawLinerMarkers(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawInfiniteNodeNumbers(QPainter &dc, CViewTransform &viewport);
+    // Infinite element i numbered after the finite elements, at the mean of four of its nodes.
+    virtual void DrawInfiniteElementNumbers(QPainter &dc, CViewTransform &viewport);
+    // A red line of width 7 between the ends of every joint element still in place.
+    virtual void DrawJointElements(QPainter &dc, CViewTransform &viewport);
+    // Hatches and frames the elements that fail the quality test and marks the worst of each
+    // criterion.
+    virtual void DrawPoorQualityElements(QPainter &dc, CViewTransform &viewport);
+    // Whether the poor-quality elements are drawn with the main part.
+    void SetQualityDisplay(bool on) { m_qualityDisplay = on; }
+    bool GetQualityDisplay() const { return m_qualityDisplay; }
     virtual void DrawElementExtra(QPainter &dc, CViewTransform &viewport, int element) { }
     virtual bool DrawCachedElements(QPainter &dc, CViewTransform &viewport) { return false; }
 
@@ -128,4 +150,5 @@ protected:
     std::vector<int> m_materialHatches;
     int m_brushOutputMode = -1;
     Switches m_switches;
+    bool m_qualityDisplay = false;
 };
