@@ -91,7 +91,7 @@ const CommandInfo kCommands[] = {
     {44096, "Show &Yielded Joints", "", "Show Yielded Joints", ":/icons/commands/yielded-joints.svg"},
     {44097, "Show &Yielded Liners", "", "Show Yielded Liners", ":/icons/commands/yielded-liners.svg"},
     {44098, "Show Yielded Elements", "", "Show Yielded Elements", ":/icons/commands/yielded-elements.svg"},
-    {44104, "&Info Viewer", "", "Info Viewer", ""},
+    {44104, "&Info Viewer", "Ctrl+I", "Info Viewer", ""},
     {44105, "Bitmap, &original size, color", "", "Bitmap, original size, color", ""},
     {44106, "Bitmap, size x &2, monochrome", "", "Bitmap, size x 2, monochrome", ""},
     {44107, "Bitmap, size x &4,  monochrome", "", "Bitmap, size x 4,  monochrome", ""},

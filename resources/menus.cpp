@@ -600,8 +600,8 @@ const std::map<int, const char *> kMenus = {
 >Copy
  57634
  -
- 44171
- 44170
+ 44171 &Save as .rtf file...
+ 44170 Save as .txt file...
  -
  44317
 >StageTabs

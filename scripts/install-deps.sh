@@ -20,7 +20,7 @@ PACKAGES=(
   # emf2svg-conv (EMF), wmf2svg with the fonts it maps text to (WMF), ffprobe (AVI), Debian's
   # python3 with ezdxf (DXF) and openpyxl (.xlsx)
   libjpeg-turbo-progs poppler-utils emf2svg libwmf-bin fonts-urw-base35 ffmpeg python3
-  python3-ezdxf python3-openpyxl
+  python3-ezdxf python3-openpyxl unrtf
   # the system's MIME database tool, which reads the installed model types
   shared-mime-info
 )

@@ -279,7 +279,8 @@ void CLumiscopeApp::CreateTemplates()
     m_templates[kChartTemplate] = std::make_unique<CDocTemplate>(
         kChartMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateChartView);
     m_templates[kInfoViewerTemplate] = std::make_unique<CDocTemplate>(
-        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateInfoViewerView);
+        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, &CreateInfoViewerFrame,
+        &CreateInfoViewerView);
     m_templates[kMeshTemplate] = std::make_unique<CDocTemplate>(
         kMeshMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateMeshView);
 }
@@ -310,7 +311,16 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
         if (!m_mainFrame)
             return;
         QMenu *menu = m_defaultMenu.get();
-        if (QBX_View *view = GetActiveView())
+        const CDocTemplate *maker = nullptr;
+        if (QMdiArea *area = GetMdiArea())
+            for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
+                if (docTemplate
+                    && docTemplate->OwnsFrame(
+                        qobject_cast<QBX_ChildFrame *>(area->currentSubWindow())))
+                    maker = docTemplate.get();
+        if (maker && maker->GetSharedMenu())
+            menu = maker->GetSharedMenu();
+        else if (QBX_View *view = GetActiveView())
             for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
                 if (docTemplate && docTemplate->OwnsDocument(view->GetDocument())
                     && docTemplate->GetSharedMenu()) {
@@ -341,7 +351,16 @@ QBX_View *CLumiscopeApp::GetActiveResultsView() const
 {
     QBX_View *view = GetActiveView();
     const CDocTemplate *results = GetDocTemplate(kResultsTemplate);
-    return view && results && results->OwnsDocument(view->GetDocument()) ? view : nullptr;
+    if (!view || !results || !results->OwnsDocument(view->GetDocument()))
+        return nullptr;
+    // The document's other windows (the Info Viewer, charts) show no results view.
+    QMdiArea *area = GetMdiArea();
+    const auto *frame = qobject_cast<QBX_ChildFrame *>(area ? area->currentSubWindow() : nullptr);
+    for (const std::unique_ptr<CDocTemplate> &other : m_templates)
+        if (other && other.get() != results && frame && frame->GetView() == view
+            && other->OwnsFrame(frame))
+            return nullptr;
+    return view;
 }
 
 void CLumiscopeApp::BuildMenus()

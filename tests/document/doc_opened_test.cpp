@@ -15,6 +15,7 @@
 
 #include "temp_environment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -187,7 +188,10 @@ TEST_F(DocOpenedTest, LogFileOfTheModelIsShownLineByLine)
     EXPECT_EQ(doc.GetLogFilePath(2), fx.modelFile.chopped(3) + "low");
 
     doc.OnLogFile();
-    EXPECT_EQ(messages, QStringList({"Unable to read .log file"}));
+    // Said once, naming the file looked for.
+    EXPECT_EQ(messages,
+              QStringList({"Unable to read .log file\n"
+                           + QDir::toNativeSeparators(fx.modelFile.chopped(3) + "log")}));
     EXPECT_EQ(shell.lines, QStringList({"log 1"}));
 
     messages.clear();

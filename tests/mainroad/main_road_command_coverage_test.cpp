@@ -5,6 +5,7 @@
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
+#include "reports/info_viewer.h"
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/toolbar_manager.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -35,13 +38,13 @@ const std::set<int> kNotHandledYet = {
     44059, 44062, 44063, 44064, 44065, 44066, 44067, 44068, 44070, 44071, 44072, 44073,
     44074, 44075, 44077, 44078, 44079, 44083, 44084, 44085, 44086, 44090, 44095, 44096,
     44097, 44098, 44115, 44116, 44125, 44126, 44127, 44146, 44147, 44148, 44151, 44153,
-    44154, 44155, 44157, 44159, 44162, 44163, 44165, 44167, 44170, 44171, 44173, 44183,
+    44154, 44155, 44157, 44159, 44162, 44163, 44165, 44167, 44173, 44183,
     44184, 44191, 44192, 44200, 44202, 44204, 44205, 44206, 44207, 44208, 44209, 44210,
     44211, 44212, 44213, 44214, 44215, 44216, 44218, 44219, 44220, 44221, 44226, 44227,
     44229, 44232, 44235, 44236, 44237, 44238, 44239, 44240, 44241, 44242, 44243, 44244,
     44245, 44246, 44247, 44248, 44249, 44250, 44251, 44261, 44262, 44263, 44264, 44265,
     44266, 44272, 44273, 44274, 44275, 44279, 44280, 44282, 44286, 44289, 44290, 44291,
-    44302, 44304, 44306, 44307, 44308, 44309, 44315, 44316, 44317, 44318, 44319, 44321,
+    44302, 44304, 44306, 44307, 44308, 44309, 44315, 44316, 44318, 44319, 44321,
     44327, 44328, 44333, 44334, 44335, 44336, 44337, 44339, 44342, 44343, 44344, 44345,
     44346, 44347, 44348, 44349, 44350, 44351, 44352, 44353, 44354, 44355, 44356, 44357,
     44358, 44359, 44360, 44362, 44368, 44369, 44370, 44371, 44372, 44373, 44374, 44376,
@@ -50,7 +53,7 @@ const std::set<int> kNotHandledYet = {
     44405, 44406, 44407, 44408, 44409, 44410, 44411, 44412, 44413, 44414, 44416, 44418,
     44419, 44420, 44422, 44424, 44425, 44426, 44427, 44428, 44429, 44430, 44444, 44446,
     44448, 44450, 44451, 44452, 44453, 44455, 44456, 44457, 44458, 44459, 44460, 44462,
-    57605, 57634, 57664, 57667,
+    57605, 57664, 57667,
 };
 // clang-format on
 
@@ -119,16 +122,52 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
                 ids.insert(id);
     ASSERT_GT(ids.size(), 200u);
 
+    // The model's results window becomes the active one again; when a command closed it (a
+    // reload), the model opens again.
+    auto showResults = [&] {
+        if (app->GetActiveResultsView())
+            return true;
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList()) {
+            app->GetMdiArea()->setActiveSubWindow(window);
+            if (app->GetActiveResultsView())
+                return true;
+        }
+        return OpenThroughFileOpen(fx.archiveFile) != nullptr;
+    };
     Catcher catcher;
+    std::set<int> handledIds;
+    for (const int id : ids) {
+        if (kEndTheWindow.count(id))
+            continue;
+        // A command may open another window (the Info Viewer) or close the model's window.
+        ASSERT_TRUE(showResults()) << Said().toStdString();
+        if (frame->RouteCommand(id))
+            handledIds.insert(id);
+        QApplication::processEvents();
+    }
+    // The commands of the Info Viewer's menus reach its view while it is the active window.
+    std::set<int> viewerIds;
+    for (const int menuId : {int(CInfoViewerFrame::kIcon), int(CInfoViewer::kContextMenu)})
+        if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
+            CollectCommands(menu.get(), viewerIds);
+    for (const int id : viewerIds) {
+        if (kEndTheWindow.count(id))
+            continue;
+        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())) {
+            ASSERT_TRUE(showResults()) << Said().toStdString();
+            ASSERT_TRUE(frame->RouteCommand(CInfoViewer::kInfoViewer));
+        }
+        QApplication::processEvents();
+        ASSERT_NE(qobject_cast<CInfoViewer *>(app->GetActiveView()), nullptr);
+        if (frame->RouteCommand(id))
+            handledIds.insert(id);
+        QApplication::processEvents();
+    }
     std::vector<int> unhandled, handledButListed;
     for (const int id : ids) {
         if (kEndTheWindow.count(id))
             continue;
-        // A command may close the model's window (Close Infoviewer, a reload): it opens again.
-        if (!app->GetActiveResultsView())
-            ASSERT_NE(OpenThroughFileOpen(fx.archiveFile), nullptr) << Said().toStdString();
-        const bool handled = frame->RouteCommand(id);
-        QApplication::processEvents();
+        const bool handled = handledIds.count(id) > 0;
         if (!handled && !kNotHandledYet.count(id))
             unhandled.push_back(id);
         if (handled && kNotHandledYet.count(id))
