@@ -136,6 +136,9 @@ public:
     // Hatches and frames the elements that fail the quality test and marks the worst of each
     // criterion.
     virtual void DrawPoorQualityElements(QPainter &dc, CViewTransform &viewport);
+    // Whether the main part draws symbols of its own besides the element pass (the poor-quality
+    // elements here), so that it is drawn even when the element pass has nothing to show.
+    virtual bool HasMainPartSymbols() const { return m_qualityDisplay; }
     // Whether the poor-quality elements are drawn with the main part.
     void SetQualityDisplay(bool on) { m_qualityDisplay = on; }
     bool GetQualityDisplay() const { return m_qualityDisplay; }

@@ -82,6 +82,8 @@ public:
     // moment and hinge conditions (or, with the groundwater display, the groundwater
     // conditions), support element numbers, node numbers and marked nodes on the label level.
     void DrawMainPart(QPainter &dc, CViewTransform &viewport) override;
+    // The restraints, besides the drawable mesh's own symbols.
+    bool HasMainPartSymbols() const override;
     void DrawLabelPart(QPainter &dc, CViewTransform &viewport) override;
     // The liner elements in their property colours, then again with the yield colour for the
     // stage when a liner yield display is on.

@@ -60,6 +60,11 @@ const CDisplaySettings *CVexeloMesh::GetViewDisplay(const CViewTransform &viewpo
 
 // ---- levels
 
+bool CVexeloMesh::HasMainPartSymbols() const
+{
+    return CDrawableMesh::HasMainPartSymbols() || (!m_switches.subclass10 && m_switches.subclass3);
+}
+
 void CVexeloMesh::DrawMainPart(QPainter &dc, CViewTransform &viewport)
 {
     CDrawableMesh::DrawMainPart(dc, viewport);

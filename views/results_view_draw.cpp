@@ -168,14 +168,16 @@ void CLumiscopeView::DrawScene(QPainter &painter)
         = set && set->IsActive() && CResultsViewScene::FillBands(painter, *set, *m_pTransform);
     if (filled)
         set->m_filledElsewhere = true;
-    // With filled bands and no element outlines, fills, markers or numbers, the mesh's own level
-    // has nothing left to draw but would still walk every element: only its label part is drawn,
-    // over the entities, as its upper level would place it.
+    // With filled bands and no element outlines, fills, markers, numbers or main-level symbols
+    // (restraints, poor elements), the mesh's own level has nothing left to draw but would still
+    // walk every element: only its label part is drawn, over the entities, as its upper level would
+    // place it.
     bool labelsOnly = false;
     if (filled && mesh) {
         const CDrawableMesh::Switches &switches = mesh->GetSwitches();
         labelsOnly = !switches.elementOutlines && !switches.materialFill
-            && switches.midsideMarkers == 0 && !switches.elementNumbers;
+            && switches.midsideMarkers == 0 && !switches.elementNumbers
+            && !mesh->HasMainPartSymbols();
     }
     CEntityManager *entities = m_pDoc ? &m_pDoc->GetEntityManagerObject() : nullptr;
     if (mesh && (!entities || !entities->Contains(mesh)))
