@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 EXAMPLE ?= $(BUILD)/examples/tunnel.fez
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench sanitize clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,11 @@ bench: build
 		[ -x "$$b" ] || continue; \
 		echo "== $$b"; "$$b" || exit 1; \
 	done
+
+# Clang with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize: the program,
+# the tests and the fuzz target, every test and a short fuzz run (not part of `make test`).
+sanitize: deps
+	@JOBS=3 bash scripts/sanitize.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 // The lumiscope executable: starts the application object, which builds the main window and
 // opens the files named on the command line (or hands them to the copy already running).
+#include "platform/file_access.h"
 #include "shell/lumiscope_app.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("lumiscope"));
 
     CLumiscopeApp lumiscope;
+    // File names are taken as the bytes they are: a name that is not valid UTF-8 still opens.
+    lumiscope.SetCommandLine(platform::DecodeArguments(argc, argv));
     if (!lumiscope.InitInstance())
         return lumiscope.HandedToRunningInstance() ? 0 : 1;
     const int code = app.exec();

@@ -1,5 +1,7 @@
 #include "crc32.h"
 
+#include "platform/file_access.h"
+
 #include <QFile>
 
 #include <vector>
@@ -102,16 +104,16 @@ uint32_t Crc32OfStream(QIODevice *device, int skipLines, bool *complete)
 
 uint32_t Crc32OfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::OpenRegularFile(file, path))
         return 0;
     return Crc32OfStream(&file);
 }
 
 uint32_t Crc32OfFileAfterLines(const QString &path, int lineCount)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::OpenRegularFile(file, path))
         return 0;
     bool complete = false;
     const uint32_t crc = Crc32OfStream(&file, lineCount, &complete);

@@ -7,6 +7,7 @@
 #include "framework/settings/registry_key.h"
 #include "framework/view/prompt_line_logic.h"
 #include "geometry/entities/point_2d.h"
+#include "platform/file_access.h"
 #include "platform/sibling_program.h"
 #include "resources/string_table.h"
 #include "results/results_mesh.h"
@@ -88,6 +89,19 @@ QString dataTipName(int mode)
     default:
         return QStringLiteral("Off");
     }
+}
+
+// The listed archive entry a reader's name stands for, as the file locator finds it: the entry of
+// that name (folder included), else the entry named by its file-name part; empty when none.
+QString ArchiveEntryFor(const QStringList &entries, const QString &name)
+{
+    for (const QString &wanted : {name, FileNamePart(name)}) {
+        for (const QString &listed : entries) {
+            if (listed.compare(wanted, Qt::CaseInsensitive) == 0)
+                return listed;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -208,19 +222,6 @@ void CLumiscopeDoc::OpenInModeler(const QString &path)
         QBX_MessageBox(launch.error);
 }
 
-bool CLumiscopeDoc::IsStageResultEntry(const QString &name)
-{
-    // Stress, strain and groundwater files of the stages and strength-reduction stages: a letter
-    // r, u, f, v or w followed by the stage number.
-    const QString extension = QFileInfo(name).suffix().toLower();
-    if (extension.size() < 3 || !QStringLiteral("rufvw").contains(extension.front()))
-        return false;
-    for (qsizetype i = 1; i < extension.size(); ++i)
-        if (!extension[i].isDigit())
-            return false;
-    return true;
-}
-
 bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
 {
     auto container = std::make_unique<CZipContainer>(m_documentFolder);
@@ -231,20 +232,19 @@ bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
         message = QStringLiteral("Unable to open and enumerate contents of file:\r\n") + path;
         return true;
     }
+    // Only what the program reads is extracted: the model now, the files named after it when a
+    // reader asks for them while the archive is open (the stage results when the result cache
+    // converts them), and the logs before it closes. Other entries are never written out.
     for (const QString &name : names) {
-        QString extracted;
-        // The stage result files, by far the largest entries, are extracted by the result cache
-        // just before each is converted; everything else the open and the commands read is
-        // extracted now.
-        if (IsStageResultEntry(name))
-            continue;
-        if (!zip->ExtractEntry(name, extracted, true)) {
-            QBX_MessageBox(zip->LastError());
-            return false;
-        }
-        if (m_modelFileName.isEmpty()
-            && QFileInfo(name).suffix().compare("fea", Qt::CaseInsensitive) == 0)
+        if (QFileInfo(name).suffix().compare("fea", Qt::CaseInsensitive) == 0) {
             m_modelFileName = name;
+            break;
+        }
+    }
+    QString extracted;
+    if (!m_modelFileName.isEmpty() && !zip->ExtractEntry(m_modelFileName, extracted, true)) {
+        QBX_MessageBox(zip->LastError());
+        return false;
     }
     // Results count only when they belong to the model entry: "a.fea" with "b.r01" has none.
     const QString base = QFileInfo(m_modelFileName).completeBaseName();
@@ -279,11 +279,8 @@ bool CLumiscopeDoc::checkArchiveStageEntries()
     const char letter = m_stressResults ? kStressFamily : kGroundwaterFamily;
     for (int stage = 1; stage <= m_numStages; ++stage) {
         const QString name = StageFilePath(m_modelFileName, letter, stage);
-        const QString entry = name.mid(std::max(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1);
-        const bool present = std::any_of(names.begin(), names.end(), [&](const QString &listed) {
-            return listed.compare(entry, Qt::CaseInsensitive) == 0;
-        });
-        if (!present) {
+        if (ArchiveEntryFor(names, name).isEmpty()) {
+            const QString entry = FileNamePart(name);
             QBX_MessageBox(
                 QStringLiteral("Unable to extract the results file %1 from the archive: %2")
                     .arg(entry, QStringLiteral("The archive has no entry %1.").arg(entry)));
@@ -344,9 +341,12 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
 
     const QString modelPath = GetResolvedModelPath();
     int nodesPerElement = 0;
-    if (!ReadNumStages(modelPath, m_numStages)
-        || !ReadNumElements(modelPath, nodesPerElement, m_quadratic)) {
-        QBX_MessageBox(QStringLiteral("Unable to open input file: ") + m_modelFileName);
+    QString why;
+    if (!ReadNumStages(modelPath, m_numStages, &why)
+        || !ReadNumElements(modelPath, nodesPerElement, m_quadratic, &why)) {
+        QBX_MessageBox(QStringLiteral("Unable to open input file: ")
+                       + platform::DisplayFileName(m_modelFileName)
+                       + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
         return false;
     }
     if (!archive) {
@@ -365,12 +365,22 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
         return false;
     takeFileSnapshots();
     LoadPersistedSettings();
+    extractArchiveLogs();
     if (m_locator->Container())
         m_locator->Container()->Close();
     SetPathName(path);
     m_loading = false;
     postHeldStageFailures();
     return true;
+}
+
+void CLumiscopeDoc::extractArchiveLogs()
+{
+    if (!m_locator->Container() || m_modelFileName.size() < 3)
+        return;
+    const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
+    for (const char *extension : {"log", "low", "slog"})
+        m_locator->ResolvePath(base + QLatin1String(extension));
 }
 
 void CLumiscopeDoc::startResultsCache()
@@ -386,8 +396,9 @@ void CLumiscopeDoc::startResultsCache()
             m_srfStages = kMaxDocumentStages - m_numStages;
     }
     if (!m_strainResults && m_stressResults)
-        m_strainResults = QFileInfo::exists(
-            m_locator->ResolvePath(StageFilePath(m_modelFileName, kStrainFamily, 1)));
+        m_strainResults = platform::StatFile(m_locator->ResolvePath(
+                                                 StageFilePath(m_modelFileName, kStrainFamily, 1)))
+                              .exists;
 
     ResultCacheFiles files;
     files.layout = {m_quadratic, m_axisymmetric};
@@ -401,11 +412,14 @@ void CLumiscopeDoc::startResultsCache()
     // now, so that it keeps reading the archive that was opened) extracts each stage file into
     // the document's folder when its turn comes.
     const bool archive = m_locator->HasContainer();
+    QStringList entries;
+    if (archive)
+        m_locator->Container()->ReadEntryList(entries);
     auto stageFile = [&](const QString &name) {
         if (!archive)
             return m_locator->ResolvePath(name);
-        const qsizetype slash = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/'));
-        return name.mid(slash + 1);
+        const QString entry = ArchiveEntryFor(entries, name);
+        return entry.isEmpty() ? FileNamePart(name) : entry;
     };
     files.workers = CResultCache::DefaultWorkerCount();
     if (archive) {

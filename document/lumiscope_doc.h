@@ -330,9 +330,8 @@ private:
 
 private:
     bool openArchive(const QString &path, QString &message);
-    // Whether an archive entry is a stage's stress, strain or groundwater file (extracted only
-    // when the result cache converts it).
-    static bool IsStageResultEntry(const QString &name);
+    // Extracts the logs, which the commands read once the archive is closed.
+    void extractArchiveLogs();
     bool locateResultFiles();
     // False (said) when the archive lacks a stage file of the main family.
     bool checkArchiveStageEntries();

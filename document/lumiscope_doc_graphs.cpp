@@ -3,12 +3,15 @@
 // data, and the commands that open the strength-reduction, load-step and convergence charts.
 #include "document/lumiscope_doc.h"
 
+#include "document/analysis_logs.h"
+
 #include "framework/app/list_data_array.h"
 #include "framework/app/message_box.h"
 #include "mesh/mesh_support.h"
 #include "model/capacity_envelope_list.h"
 #include "model/model_record.h"
 #include "model/support_bolts.h"
+#include "platform/file_access.h"
 #include "results/results_mesh.h"
 
 #include <QFile>
@@ -21,18 +24,6 @@ constexpr int kBoltList = 9;
 bool IsSpecialBoltType(int type)
 {
     return type == 2 || type == 3 || type == 4;
-}
-
-std::vector<QByteArray> ReadFileLines(QFile &file)
-{
-    std::vector<QByteArray> lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 } // namespace
@@ -254,8 +245,8 @@ const IterationHistory &CLumiscopeDoc::ShowIterationHistory()
     if (!m_iterationHistory.empty())
         return m_iterationHistory;
     const QString path = GetLogFilePath(2);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenRegularFile(file, path)) {
         QBX_MessageBox(QStringLiteral("Unable to open .low file"));
         return m_iterationHistory;
     }

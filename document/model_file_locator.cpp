@@ -1,11 +1,18 @@
 #include "model_file_locator.h"
 
+#include "framework/app/temp_folder.h"
+
 QString CModelFileLocator::ResolvePath(const QString &fileName, bool) const
 {
     if (!m_container)
         return fileName;
-    const qsizetype slash = std::max(fileName.lastIndexOf('\\'), fileName.lastIndexOf('/'));
+    // The readers name files after the model's entry, folder included ("sub/m.r01"); a name
+    // that is no entry is looked up by its file-name part alone.
     QString path;
-    m_container->ExtractEntry(fileName.mid(slash + 1), path, true);
+    if (m_container->ExtractEntry(fileName, path, true))
+        return path;
+    const QString entry = FileNamePart(fileName);
+    if (entry != fileName)
+        m_container->ExtractEntry(entry, path, true);
     return path;
 }

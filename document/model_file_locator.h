@@ -14,8 +14,8 @@ public:
     void Attach(std::unique_ptr<CZipContainer> container) { m_container = std::move(container); }
     CZipContainer *Container() const { return m_container.get(); }
 
-    // With an archive, the extracted copy of the entry named by the path's file-name part (empty
-    // when the archive has no such entry); without one, the name itself.
+    // With an archive, the extracted copy of the entry of that name, else of the entry named by
+    // the path's file-name part (empty when the archive has neither); without one, the name.
     QString ResolvePath(const QString &fileName, bool flag = false) const;
     bool HasContainer() const { return m_container != nullptr; }
     // Deletes the container and with it every extracted file.

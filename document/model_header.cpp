@@ -7,18 +7,54 @@
 
 namespace {
 
-// Calls visit for each line until it returns false; false when the file cannot be read.
-bool forEachLine(const QString &path, const std::function<bool(QByteArrayView)> &visit)
+// How a pass over the lines went, for the reason a caller gives when it found nothing.
+struct LineScan
 {
+    bool read = false; // opened and read without an error
+    QString error; // why not
+    qint64 lines = 0; // lines handed out
+    bool endOfFileByte = false;
+    QString earlyEnd; // why the file ended before its last byte, if it did
+};
+
+// Calls visit for each line until it returns false.
+LineScan forEachLine(const QString &path, const std::function<bool(QByteArrayView)> &visit)
+{
+    LineScan scan;
     CTextFile file;
-    if (!file.OpenRead(path))
-        return false;
+    if (!file.OpenRead(path)) {
+        scan.error = file.GetErrorString();
+        return scan;
+    }
     QByteArrayView line;
     while (file.ReadLine(line)) {
         if (!visit(line))
             break;
     }
-    return !file.HasReadError();
+    scan.read = !file.HasReadError();
+    if (!scan.read)
+        scan.error = file.GetErrorString();
+    scan.lines = file.GetLineNumber();
+    scan.endOfFileByte = file.EndedAtEndOfFileByte();
+    scan.earlyEnd = file.DescribeEarlyEnd();
+    return scan;
+}
+
+void setReason(QString *why, const QString &reason)
+{
+    if (why)
+        *why = reason;
+}
+
+// The reason for a pass that found no line it looked for.
+QString missingLineReason(const LineScan &scan, const QString &what)
+{
+    if (!scan.read)
+        return scan.error;
+    if (scan.lines == 0)
+        return scan.endOfFileByte ? QStringLiteral("The file holds no text before its 0x1A byte.")
+                                  : QStringLiteral("The file is empty.");
+    return scan.earlyEnd.isEmpty() ? what : what + QLatin1Char(' ') + scan.earlyEnd;
 }
 
 bool startsWithNoCase(QByteArrayView line, QByteArrayView keyword)
@@ -33,7 +69,7 @@ bool forEachDescriptionLine(const QString &path, const std::function<bool(QByteA
 {
     bool first = true;
     bool valid = false;
-    const bool read = forEachLine(path, [&](QByteArrayView line) {
+    const LineScan scan = forEachLine(path, [&](QByteArrayView line) {
         if (first) {
             first = false;
             valid = line.trimmed().compare("model description:", Qt::CaseInsensitive) == 0;
@@ -43,7 +79,7 @@ bool forEachDescriptionLine(const QString &path, const std::function<bool(QByteA
             return false;
         return visit(line);
     });
-    return read && valid;
+    return scan.read && valid;
 }
 
 } // namespace
@@ -79,17 +115,22 @@ int ElementLineNodeCount(QByteArrayView line)
     return int(line.sliced(open, close - open).count(',')) + 1;
 }
 
-bool ReadNumStages(const QString &modelPath, int &stages)
+bool ReadNumStages(const QString &modelPath, int &stages, QString *why)
 {
     constexpr QByteArrayView keyword("stages:");
     bool found = false;
     bool valid = false;
-    const bool read = forEachLine(modelPath, [&](QByteArrayView raw) {
+    qint64 lineNumber = 0;
+    QByteArrayView value;
+    QByteArray shown;
+    const LineScan scan = forEachLine(modelPath, [&](QByteArrayView raw) {
+        ++lineNumber;
         const QByteArrayView line = raw.trimmed();
         if (!startsWithNoCase(line, keyword) || line.size() <= keyword.size())
             return true;
         found = true;
-        const QByteArrayView value = line.sliced(keyword.size()).trimmed();
+        value = line.sliced(keyword.size()).trimmed();
+        shown = value.first(std::min<qsizetype>(value.size(), 40)).toByteArray();
         long count = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
         valid = error == std::errc() && end != value.data() && count >= 1 && count <= kMaxStages;
@@ -97,14 +138,26 @@ bool ReadNumStages(const QString &modelPath, int &stages)
             stages = int(count);
         return false;
     });
-    return read && found && valid;
+    if (scan.read && found && !valid)
+        setReason(why,
+                  QStringLiteral("Line %1: the number of stages \"%2\" is not a whole number from "
+                                 "1 to %3.")
+                      .arg(lineNumber)
+                      .arg(QString::fromLatin1(shown))
+                      .arg(kMaxStages));
+    else if (!found || !scan.read)
+        setReason(why,
+                  missingLineReason(scan,
+                                    QStringLiteral("No line gives the number of stages "
+                                                   "(\"stages:\").")));
+    return scan.read && found && valid;
 }
 
-bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadratic)
+bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadratic, QString *why)
 {
     bool afterKeyword = false;
     bool found = false;
-    forEachLine(modelPath, [&](QByteArrayView line) {
+    const LineScan scan = forEachLine(modelPath, [&](QByteArrayView line) {
         if (afterKeyword) {
             afterKeyword = false;
             const int nodes = ElementLineNodeCount(line);
@@ -119,6 +172,11 @@ bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadr
             afterKeyword = true;
         return true;
     });
+    if (!found)
+        setReason(why,
+                  missingLineReason(scan,
+                                    QStringLiteral("No element line of 3, 4, 6 or 8 nodes "
+                                                   "follows an \"elements:\" line.")));
     return found;
 }
 
@@ -184,7 +242,7 @@ bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
     enum class Where { Before, Nodes, BetweenLists, Elements, Done } where = Where::Before;
     int nodeLines = 0;
     int elementLines = 0;
-    const bool read = forEachLine(modelPath, [&](QByteArrayView line) {
+    const LineScan scan = forEachLine(modelPath, [&](QByteArrayView line) {
         switch (where) {
         case Where::Before:
             if (startsWithNoCase(line, "nodes:"))
@@ -213,7 +271,8 @@ bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
         }
         return false;
     });
-    if (!read || where == Where::Before || where == Where::Nodes || where == Where::BetweenLists)
+    if (!scan.read || where == Where::Before || where == Where::Nodes
+        || where == Where::BetweenLists)
         return false;
     nodes = nodeLines;
     elements = elementLines;

@@ -36,12 +36,15 @@ inline bool IsQuadraticNodeCount(int nodes)
 }
 
 // The count after "stages:" (the first such line, trimmed, compared without case). False when
-// the file cannot be read, no such line exists, or the count is not a number in 1..305.
-bool ReadNumStages(const QString &modelPath, int &stages);
+// the file cannot be read, no such line exists, or the count is not a number in 1..305; why then
+// says which, naming the line where one is to blame.
+bool ReadNumStages(const QString &modelPath, int &stages, QString *why = nullptr);
 
 // The nodes of an element from the first element line that follows an "elements:" line and lists
-// 3, 4, 6 or 8 nodes in brackets; quadratic for 6 and 8. False at the end of the file.
-bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadratic);
+// 3, 4, 6 or 8 nodes in brackets; quadratic for 6 and 8. False at the end of the file, with the
+// reason in why.
+bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadratic,
+                     QString *why = nullptr);
 
 // True when the "option:" line of the description block names an axisymmetric analysis.
 bool ReadAnalysisOptions(const QString &modelPath, bool &axisymmetric);

@@ -1,8 +1,7 @@
 #include "document/model_line_source.h"
 
 #include "framework/files/text_file.h"
-
-#include <QFileInfo>
+#include "platform/file_access.h"
 
 #include <charconv>
 #include <climits>
@@ -17,15 +16,28 @@ CModelLineSource::~CModelLineSource() = default;
 
 bool CModelLineSource::Open(const QString &path)
 {
-    if (!m_file->OpenRead(path))
+    m_openError.clear();
+    if (!m_file->OpenRead(path)) {
+        m_openError = m_file->GetErrorString();
         return false;
-    m_length = QFileInfo(path).size();
+    }
+    m_length = platform::StatFile(path).size;
     return true;
 }
 
 bool CModelLineSource::IsOpen() const
 {
     return m_file->IsOpen();
+}
+
+QString CModelLineSource::GetReadError() const
+{
+    return m_file->HasReadError() ? m_file->GetErrorString() : QString();
+}
+
+QString CModelLineSource::DescribeEarlyEnd() const
+{
+    return m_file->DescribeEarlyEnd();
 }
 
 bool CModelLineSource::ReadLine(QByteArray &line)
@@ -38,8 +50,10 @@ bool CModelLineSource::ReadLine(QByteArray &line)
         return true;
     }
     QByteArrayView view;
-    if (!m_file->IsOpen() || !m_file->ReadLine(view))
+    if (!m_file->IsOpen() || !m_file->ReadLine(view)) {
+        m_reachedEnd = true;
         return false;
+    }
     while (view.endsWith('\r'))
         view.chop(1);
     // Reuses the line's buffer when it holds it alone: no allocation per line.

@@ -23,6 +23,14 @@ public:
 
     bool Open(const QString &path);
     bool IsOpen() const;
+    // Why the file could not be opened, or why reading stopped before its end (a line too long,
+    // a failed read); empty when neither happened.
+    QString GetOpenError() const { return m_openError; }
+    QString GetReadError() const;
+    // The last read found the end of the file.
+    bool ReachedEnd() const { return m_reachedEnd; }
+    // Why the file ended early (a 0x1A byte, lines that end in CR alone); empty when it did not.
+    QString DescribeEarlyEnd() const;
 
     // The next line without its line end (a stray carriage return is removed); false at the end
     // of the file.
@@ -52,6 +60,8 @@ public:
 
 private:
     std::unique_ptr<CTextFile> m_file;
+    QString m_openError;
+    bool m_reachedEnd = false;
     QByteArray m_pending;
     bool m_hasPending = false;
     qint64 m_lineNumber = 0;

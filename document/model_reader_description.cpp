@@ -4,7 +4,21 @@
 #include "framework/files/windows_1252.h"
 #include "framework/settings/unit_system.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace {
+
+// A number too large (or too small) for a double, which a %lg scan would read as infinite.
+bool IsOutOfRangeNumber(QByteArrayView text)
+{
+    text = TrimView(text);
+    if (text.startsWith('+'))
+        text = text.sliced(1);
+    double value = 0;
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec
+        == std::errc::result_out_of_range;
+}
 
 const char *const kDescriptionKeys[] = {"title",
                                         "analysis",
@@ -234,9 +248,19 @@ bool CModelTextReader::ReadTextMesh()
             return Fail(QStringLiteral("the file ends inside the node list"));
         double x = 0.0, y = 0.0;
         QByteArrayView xText, yText;
-        if (!GetNamedViews("x:", "y:", line, xText, yText) || !ScanDouble(xText, x)
-            || !ScanDouble(yText, y))
+        if (!GetNamedViews("x:", "y:", line, xText, yText))
             break;
+        // A node whose coordinates are numbers but not finite ones ("inf", "nan", 1e999) is
+        // refused: no mesh, extent or picture can be made with it.
+        const bool read = ScanDouble(xText, x) && ScanDouble(yText, y);
+        if (!read || !std::isfinite(x) || !std::isfinite(y)) {
+            if (!read && !IsOutOfRangeNumber(xText) && !IsOutOfRangeNumber(yText))
+                break;
+            return Fail(
+                QStringLiteral("the node coordinates x: %1 y: %2 are not finite numbers")
+                    .arg(QString::fromLatin1(xText.first(std::min<qsizetype>(40, xText.size()))),
+                         QString::fromLatin1(yText.first(std::min<qsizetype>(40, yText.size())))));
+        }
         if (++nodeLines % 201 == 0)
             ReportProgress();
         if (m_analysisType != AnalysisSolid) {

@@ -1,6 +1,7 @@
 #include "document/model_text_reader.h"
 
 #include "framework/settings/unit_system.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
 
@@ -175,9 +176,21 @@ void CModelTextReader::Report(IModelReaderMessageSink::Severity severity,
 
 bool CModelTextReader::Fail(const QString &message) const
 {
-    Report(
-        IModelReaderMessageSink::Severity::Error,
-        QStringLiteral("Line %1 of the model file: %2").arg(m_source.GetLineNumber()).arg(message));
+    // A line that could not be read explains every refusal after it.
+    const QString readError = m_source.GetReadError();
+    if (!readError.isEmpty()) {
+        Report(IModelReaderMessageSink::Severity::Error, readError);
+        return false;
+    }
+    QString text = QStringLiteral("Line %1 of the model file: %2")
+                       .arg(m_source.GetLineNumber())
+                       .arg(message);
+    if (m_source.ReachedEnd()) {
+        const QString earlyEnd = m_source.DescribeEarlyEnd();
+        if (!earlyEnd.isEmpty())
+            text += QStringLiteral(". ") + earlyEnd;
+    }
+    Report(IModelReaderMessageSink::Severity::Error, text);
     return false;
 }
 
@@ -210,8 +223,11 @@ bool CModelTextReader::ReadModel(IModelReaderMesh *mesh, IModelReadProgress *pro
         return false;
     }
     if (!m_source.IsOpen()) {
-        Report(IModelReaderMessageSink::Severity::Error,
-               QStringLiteral("Unable to open input file: %1").arg(m_modelPath));
+        QString text = QStringLiteral("Unable to open input file: %1")
+                           .arg(platform::DisplayFileName(m_modelPath));
+        if (!m_source.GetOpenError().isEmpty())
+            text += QLatin1Char('\n') + m_source.GetOpenError();
+        Report(IModelReaderMessageSink::Severity::Error, text);
         return false;
     }
     if (m_consumed)

@@ -1,6 +1,7 @@
 #include "range_file.h"
 
 #include "framework/files/value_line.h"
+#include "platform/file_access.h"
 
 #include <QFile>
 
@@ -92,8 +93,8 @@ std::vector<FixedRangeRecord> ParseRangeFile(const std::vector<QByteArrayView> &
 
 std::vector<FixedRangeRecord> ReadRangeFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::OpenRegularFile(file, path))
         return {};
     const QByteArray text = file.readAll();
     std::vector<QByteArrayView> lines;

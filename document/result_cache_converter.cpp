@@ -221,6 +221,8 @@ public:
 
     bool failed() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
+    // Node and element records written so far.
+    qint64 records() const { return m_records; }
     bool cacheOk() const { return m_cacheOk; }
 
     // Lines of "%d %lg %lg" from the first data line up to an empty or comment line; then the
@@ -242,8 +244,9 @@ public:
             Scanner scan(line);
             int node = -1;
             double first = 0, second = 0;
-            // A line without a node number is left out: written as -1 it would end the list.
-            if (!scan.readInt(node) || node < 0)
+            // A line without a node number is left out; a number below the model's first node
+            // (-1 would end the list when read back) fails the file below.
+            if (!scan.readInt(node))
                 continue;
             if (!m_mesh.HasNode(node)) {
                 missingNode(node);
@@ -252,6 +255,7 @@ public:
             if (!(scan.readDouble(first) && scan.readDouble(second)))
                 first = second = 0;
             maxNode = std::max(maxNode, node);
+            ++m_records;
             m_buffer.putInt(node);
             m_buffer.putDouble(first);
             m_buffer.putDouble(second);
@@ -261,7 +265,9 @@ public:
         m_buffer.putInt(-1);
         write();
         m_cacheOk = m_cacheOk && m_cache.BeginSection(cachesection::kMaxNumNodes);
-        m_buffer.putInt(maxNode + 1);
+        // The count of nodes up to the largest number; a number no count above it fits keeps
+        // the largest count.
+        m_buffer.putInt(std::int32_t(std::min<qint64>(qint64(maxNode) + 1, INT32_MAX)));
         write();
     }
 
@@ -298,6 +304,7 @@ public:
                               .arg(element);
                 return;
             }
+            ++m_records;
             m_buffer.putInt(element);
             m_buffer.putInt(yield);
             m_buffer.putInt(kind);
@@ -314,12 +321,14 @@ public:
                 Scanner point(line);
                 int index = -1;
                 double v[5] = {0, 0, 0, 0, 0};
-                bool ok = point.readInt(index);
+                const bool named = point.readInt(index);
+                bool ok = named;
                 for (int i = 0; ok && i < values; ++i)
                     ok = point.readDouble(v[i]);
                 if (!ok)
                     std::fill(std::begin(v), std::end(v), 0.0);
-                if (nodePoints && !m_mesh.HasNode(index)) {
+                // A line without an index keeps -1; a node the line names must be the model's.
+                if (nodePoints && named && !m_mesh.HasNode(index)) {
                     missingNode(index);
                     return;
                 }
@@ -394,6 +403,7 @@ private:
     QString m_textPath;
     RecordBuffer m_buffer;
     QString m_error;
+    qint64 m_records = 0;
     bool m_cacheOk = true;
 };
 
@@ -454,7 +464,9 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
 
     CTextFile text;
     if (!text.OpenRead(m_textPath)) {
-        outcome.error = QStringLiteral("Unable to open the results file \"%1\".").arg(m_textPath);
+        outcome.error = QStringLiteral("Unable to open the results file \"%1\". %2")
+                            .arg(m_textPath, text.GetErrorString())
+                            .trimmed();
     } else {
         LineSource lines(text);
         Conversion conversion(m_layout, m_mesh, lines, cache, m_textPath);
@@ -483,10 +495,18 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
         }
         cacheOk = cacheOk && conversion.cacheOk();
         if (text.HasReadError())
-            outcome.error = QStringLiteral("The results file \"%1\" could not be read to its end.")
-                                .arg(m_textPath);
+            outcome.error
+                = QStringLiteral("The results file \"%1\" could not be read to its end. %2")
+                      .arg(m_textPath, text.GetErrorString())
+                      .trimmed();
         else if (conversion.failed())
             outcome.error = conversion.error();
+        else if (conversion.records() == 0)
+            outcome.error = QStringLiteral("The results file \"%1\" holds no results. %2")
+                                .arg(m_textPath,
+                                     text.GetLineNumber() == 0 ? QStringLiteral("It is empty.")
+                                                               : text.DescribeEarlyEnd())
+                                .trimmed();
         else
             outcome.textRead = true;
     }

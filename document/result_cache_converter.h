@@ -53,15 +53,18 @@ constexpr const char *kDischargeSections = "discharge_sections";
 } // namespace cachesection
 
 // The mesh of the model file that a stage file's numbers must stay inside: nodes are numbered
-// from kFirstModelNode (the numbers below it are the mesh's own), elements from 1. A negative
-// count leaves that kind of number unchecked.
+// from kFirstModelNode (the numbers below it are the mesh's own and never a model's), elements
+// from 1. A negative count leaves the upper bound of that kind of number unchecked.
 struct ResultMeshCounts
 {
     static constexpr int kFirstModelNode = 4;
     int nodes = -1;
     int elements = -1;
 
-    bool HasNode(int node) const { return nodes < 0 || node < kFirstModelNode + nodes; }
+    bool HasNode(int node) const
+    {
+        return node >= kFirstModelNode && (nodes < 0 || node < kFirstModelNode + nodes);
+    }
     bool HasElement(int element) const
     {
         return elements < 0 || (element >= 1 && element <= elements);
@@ -83,8 +86,9 @@ public:
 
     // Writes the cache file of the family. A text file that cannot be read still gives a cache
     // file holding the family's first section, empty, so readers find no records; the outcome
-    // says what failed. A file that names a node or an element the mesh does not have fails
-    // the same way as one cut short.
+    // says what failed. A file that names a node or an element the mesh does not have, or that
+    // holds no records at all (empty, or with lines that end in CR alone), fails the same way as
+    // one cut short.
     Outcome Convert(ResultFamily family);
 
 private:

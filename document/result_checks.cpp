@@ -2,13 +2,12 @@
 
 #include "document/crc32.h"
 #include "document/model_file_locator.h"
+#include "platform/file_access.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <charconv>
-#include <sys/stat.h>
 
 QString StageFileExtension(char family, int stage)
 {
@@ -25,8 +24,8 @@ namespace {
 // The value of a "# CRC <n>" first line; false when the line is not one.
 bool readCrcLine(const QString &path, uint32_t &value)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::OpenRegularFile(file, path))
         return false;
     QByteArray line = file.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -82,28 +81,28 @@ bool CheckResultDates(const QString &modelPath, QString &message, const QString 
 {
     if (!modelPath.endsWith(QStringLiteral(".fea"), Qt::CaseInsensitive))
         return true;
-    const QFileInfo model(modelPath);
-    if (!model.exists()) {
+    const platform::FileStatus model = platform::StatFile(modelPath);
+    if (!model.exists) {
         message = QStringLiteral("Unable to open input file: ") + modelPath;
         return true;
     }
     const QString resultPath = modelPath.left(modelPath.size() - 3) + stageExtension;
-    const QFileInfo result(resultPath);
-    if (!result.exists()) {
+    const platform::FileStatus result = platform::StatFile(resultPath);
+    if (!result.exists) {
         message = QStringLiteral("Unable to open results file:\r\n") + resultPath
             + QStringLiteral("\r\nYou must run Compute before you can use Lumiscope to "
                              "view the results.\r\n");
         return true;
     }
-    if (!(result.lastModified() < model.lastModified())) {
+    if (!(result.modified < model.modified)) {
         message.clear();
         return false;
     }
     message = QStringLiteral("ERROR: Results file is older than the input file.\r\n")
         + QStringLiteral("\r\nInput file: ") + modelPath
-        + QStringLiteral("\r\nwas modified on:\r\n") + FormatFileTime(model.lastModified())
+        + QStringLiteral("\r\nwas modified on:\r\n") + FormatFileTime(model.modified)
         + QStringLiteral("\r\n\r\n") + QStringLiteral("Results file: ") + resultPath
-        + QStringLiteral("\r\nwas modified on:\r\n") + FormatFileTime(result.lastModified())
+        + QStringLiteral("\r\nwas modified on:\r\n") + FormatFileTime(result.modified)
         + QStringLiteral("\r\n\r\n") + QStringLiteral("YOU MUST COMPUTE THIS FILE AGAIN\r\n");
     return true;
 }
@@ -135,15 +134,13 @@ FileSnapshot FileSnapshot::Of(const QString &path)
 {
     FileSnapshot snapshot;
     snapshot.path = path;
-    struct stat info
-    {
-    };
-    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+    const platform::FileStatus status = platform::StatFile(path);
+    if (!status.exists)
         return snapshot;
     snapshot.exists = true;
-    snapshot.modified = QFileInfo(path).lastModified();
-    snapshot.size = qint64(info.st_size);
-    snapshot.inode = quint64(info.st_ino);
+    snapshot.modified = status.modified;
+    snapshot.size = status.size;
+    snapshot.inode = status.inode;
     return snapshot;
 }
 

@@ -3,6 +3,7 @@
 // stress caches.
 #include "lumiscope_doc.h"
 
+#include "document/analysis_logs.h"
 #include "document/jx_reader_mesh.h"
 #include "document/model_text_reader.h"
 #include "document/reader_liner_source.h"
@@ -26,6 +27,7 @@
 #include "model/results_bolt.h"
 #include "model/traction_group.h"
 #include "model/ws_joint.h"
+#include "platform/file_access.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
@@ -157,15 +159,9 @@ bool CLumiscopeDoc::ReadResultsSteps()
             std::vector<QByteArray> lines;
             // An archive without the file resolves to an empty path: nothing to read.
             const QString path = m_locator->ResolvePath(base + extension);
-            QFile file(path);
-            if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-                while (!file.atEnd()) {
-                    QByteArray line = file.readLine();
-                    while (line.endsWith('\n') || line.endsWith('\r'))
-                        line.chop(1);
-                    lines.push_back(line);
-                }
-            }
+            QFile file;
+            if (platform::OpenRegularFile(file, path))
+                lines = ReadFileLines(file);
             return lines;
         };
         if (m_strengthReduction) {

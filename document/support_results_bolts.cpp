@@ -1,6 +1,7 @@
 #include "support_results_bolts.h"
 
 #include "framework/files/value_line.h"
+#include "platform/file_access.h"
 
 #include <QFile>
 #include <QLineF>
@@ -234,8 +235,8 @@ BoltResultTable ReadBoltResultFiles(std::vector<BoltResultInput> &bolts, int num
             = stage < numStages ? stageFiles.value(stage) : srfFiles.value(stage - numStages);
         if (name.isEmpty())
             continue;
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!platform::OpenRegularFile(file, name))
             continue;
         const QByteArray text = file.readAll();
         BoltResultCursor cursor(text);

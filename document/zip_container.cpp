@@ -1,6 +1,7 @@
 #include "zip_container.h"
 
 #include "framework/app/temp_folder.h"
+#include "platform/file_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,19 @@ unzFile handle(void *archive)
 }
 
 // Entry names are UTF-8 when the archive says so, otherwise taken byte for byte.
-QString decodeEntryName(const char *name, uLong flags)
+QString decodeEntryName(QByteArrayView name, uLong flags)
 {
     constexpr uLong kUtf8NameFlag = 0x800;
     return (flags & kUtf8NameFlag) ? QString::fromUtf8(name) : QString::fromLatin1(name);
+}
+
+// The archive is read through a stream of our own opening: a regular file only, opened without
+// blocking, whatever bytes its name holds.
+voidpf openRegularArchive(voidpf, const void *name, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    return platform::OpenRegularStream(*static_cast<const QString *>(name));
 }
 
 // The extension of an entry name, reduced to characters that are safe in a file name.
@@ -57,16 +67,30 @@ CZipContainer::~CZipContainer()
 bool CZipContainer::Open(const QString &path, int mode)
 {
     Close();
-    if (mode == 0)
+    if (mode == 0) {
         deleteExtractedFiles();
+        m_unpackedBytes = m_packedBytes = 0;
+    }
     m_lastError.clear();
-    const QByteArray encoded = QFile::encodeName(path);
-    m_archive = unzOpen64(encoded.constData());
+    QString why;
+    std::FILE *probe = platform::OpenRegularStream(path, &why);
+    if (!probe) {
+        m_lastError = QStringLiteral("The file %1 cannot be opened: %2")
+                          .arg(platform::DisplayFileName(path), why);
+        return false;
+    }
+    std::fclose(probe);
+    zlib_filefunc64_def functions {};
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = openRegularArchive;
+    m_archive = unzOpen2_64(&path, &functions);
     if (!m_archive) {
-        m_lastError = QStringLiteral("The file %1 is not a readable zip archive.").arg(path);
+        m_lastError = QStringLiteral("The file %1 is not a readable zip archive.")
+                          .arg(platform::DisplayFileName(path));
         return false;
     }
     m_archivePath = path;
+    m_archiveSize = uint64_t(std::max<qint64>(platform::StatFile(path).size, 0));
     return true;
 }
 
@@ -79,17 +103,20 @@ bool CZipContainer::listEntries()
     unz_global_info64 info {};
     bool ok = unzGetGlobalInfo64(handle(m_archive), &info) == UNZ_OK;
     QStringList names;
+    // A stored name is at most 65535 bytes long: the buffer holds any of them whole.
+    std::vector<char> name(size_t(1) << 16);
     for (int status = ok ? unzGoToFirstFile(handle(m_archive)) : UNZ_ERRNO; ok && status == UNZ_OK;
          status = unzGoToNextFile(handle(m_archive))) {
         unz_file_info64 fileInfo {};
-        char name[1024];
-        if (unzGetCurrentFileInfo64(handle(m_archive), &fileInfo, name, sizeof name, nullptr, 0,
-                                    nullptr, 0)
-            != UNZ_OK) {
+        if (unzGetCurrentFileInfo64(handle(m_archive), &fileInfo, name.data(), uLong(name.size()),
+                                    nullptr, 0, nullptr, 0)
+                != UNZ_OK
+            || fileInfo.size_filename >= name.size()) {
             ok = false;
             break;
         }
-        names << decodeEntryName(name, fileInfo.flag);
+        names << decodeEntryName(QByteArrayView(name.data(), qsizetype(fileInfo.size_filename)),
+                                 fileInfo.flag);
         if (uint64_t(names.size()) > info.number_entry) {
             ok = false;
             break;
@@ -179,6 +206,16 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
                           .arg(size);
         return false;
     }
+    // What one archive unpacks to in all is bounded too: many small entries that each pass the
+    // check above cannot fill the private folder.
+    if (m_unpackedBytes + size > kUnpackedAllowance
+            + kMaxTotalCompressionRatio * std::max(m_archiveSize, m_packedBytes + packed)) {
+        m_lastError = QStringLiteral("The archive %1 unpacks to far more than it holds; the entry "
+                                     "%2 (%3 bytes) was not extracted.")
+                          .arg(platform::DisplayFileName(m_archivePath), entryName)
+                          .arg(size);
+        return false;
+    }
     const QStorageInfo storage(m_extractFolder);
     if (storage.isValid() && storage.bytesAvailable() >= 0
         && size + (uint64_t(16) << 20) > uint64_t(storage.bytesAvailable())) {
@@ -240,6 +277,8 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
                           .arg(entryName);
         return false;
     }
+    m_unpackedBytes += size;
+    m_packedBytes += packed;
     return true;
 }
 

@@ -17,6 +17,10 @@ public:
     // Entries larger than this, or compressed more than kMaxCompressionRatio times, are refused.
     static constexpr uint64_t kMaxEntrySize = uint64_t(8) << 30;
     static constexpr uint64_t kMaxCompressionRatio = 1000;
+    // All that one container extracts stays below this allowance plus kMaxTotalCompressionRatio
+    // times the archive's size: far more than text results ever unpack to.
+    static constexpr uint64_t kUnpackedAllowance = uint64_t(16) << 20;
+    static constexpr uint64_t kMaxTotalCompressionRatio = 100;
 
     // extractFolder: the private folder that receives the extracted files (it must exist).
     explicit CZipContainer(QString extractFolder);
@@ -46,6 +50,9 @@ private:
     QString m_extractFolder;
     void *m_archive = nullptr;
     QString m_archivePath;
+    uint64_t m_archiveSize = 0;
+    uint64_t m_unpackedBytes = 0; // written by the extractions so far
+    uint64_t m_packedBytes = 0; // their compressed sizes
     bool m_listed = false;
     QStringList m_entryNames;
     std::vector<std::pair<QString, QString>> m_extracted;

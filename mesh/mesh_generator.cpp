@@ -43,7 +43,9 @@ struct CellKeyHash
 {
     std::size_t operator()(const std::pair<std::int64_t, std::int64_t> &k) const
     {
-        return std::hash<std::int64_t>()(k.first * 1000003 ^ k.second);
+        // Unsigned: the cell indices may be large, and the hash may wrap.
+        return std::hash<std::uint64_t>()(std::uint64_t(k.first) * 1000003u
+                                          ^ std::uint64_t(k.second));
     }
 };
 

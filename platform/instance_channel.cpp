@@ -1,5 +1,6 @@
 #include "instance_channel.h"
 
+#include "file_access.h"
 #include "private_folder.h"
 
 #include <QDir>
@@ -106,13 +107,14 @@ void InstanceServer::readFrom(QLocalSocket *socket)
             return;
         socket->read(4);
         const QByteArray text = socket->read(length);
-        Q_EMIT commandReceived(QString::fromUtf8(text));
+        // The command carries a file name: its bytes are kept as they came (see file_access.h).
+        Q_EMIT commandReceived(DecodeFileName(text));
     }
 }
 
 bool SendToRunningInstance(const QString &windowProperty, const QString &command, int timeoutMs)
 {
-    const QByteArray text = command.toUtf8();
+    const QByteArray text = EncodeFileName(command);
     if (text.size() > kMaxInstanceCommandBytes)
         return false;
     QLocalSocket socket;

@@ -275,29 +275,35 @@ bool CResultsMesh::ReadLinesFile(CTextFile &file, QString *message)
                 return fail(LinesFileEndMessage());
             CContourPolygon record {};
             record.m_count = std::int8_t(points);
+            bool shown = false;
             for (int k = 0; k + 1 < points; ++k) {
                 if (!reader.NextDataLine(line))
                     return fail(LinesFileEndMessage());
-                int shown = 0;
+                int edgeShown = 0;
                 double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
                 NumberScanner numbers(line);
-                numbers.Read(shown);
+                numbers.Read(edgeShown);
                 numbers.Read(x0);
                 numbers.Read(y0);
                 numbers.Read(x1);
                 numbers.Read(y1);
-                if (shown != 1) {
+                if (edgeShown != 1) {
                     record.m_edge_flags[k] = 0;
                     continue;
                 }
+                shown = true;
                 record.m_edge_flags[k] = 1;
                 record.m_points[k][0] = x0;
                 record.m_points[k][1] = y0;
                 record.m_points[k + 1][0] = x1;
                 record.m_points[k + 1][1] = y1;
             }
-            result->m_segments.push_back(record);
+            // A record without a shown edge draws nothing: it is not kept, so that the memory
+            // a file takes follows what it draws, not how many lines it has.
+            if (shown)
+                result->m_segments.push_back(record);
         }
+        result->m_segments.shrink_to_fit();
         m_resultLines.push_back(std::move(result));
     }
     return true;

@@ -10,6 +10,8 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libjpeg-dev libxlsxwriter-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # `make sanitize`: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer for reports
+  clang libclang-rt-14-dev llvm
   # a comma-decimal locale for the tests of number reading and writing
   locales-all
   # fonts metric-compatible with the fonts the program names

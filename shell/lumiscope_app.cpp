@@ -447,7 +447,10 @@ std::unique_ptr<QMenu> CLumiscopeApp::LoadMenuResource(int id)
 
 bool CLumiscopeApp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_mainFrame.data())
+    // The type first: while the main frame is being destroyed it still gets events, and its
+    // pointer must not be taken as a main window then.
+    const bool dragged = event->type() == QEvent::DragEnter || event->type() == QEvent::Drop;
+    if (!dragged || watched != m_mainFrame.data())
         return QBX_App::eventFilter(watched, event);
     if (event->type() == QEvent::DragEnter) {
         auto *drag = static_cast<QDragEnterEvent *>(event);

@@ -5,6 +5,7 @@
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "framework/app/message_box.h"
+#include "framework/app/window_placement.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/view.h"
 #include "shell/child_frame.h"
@@ -489,10 +490,11 @@ bool CMainFrame::RestoreWindowState()
     const int y2 = key.ReadInt("y2", -1);
     if (flags == -1 || showCmd == -1 || x1 == -1 || y1 == -1 || x2 == -1 || y2 == -1)
         return false;
-    if (x2 <= x1 || y2 <= y1)
+    // The stored numbers are the user's file: a placement no screen can show (a size beyond the
+    // screens, a window away from every screen) fails like a missing one.
+    const std::optional<QSize> size = StoredPlacementSize(x1, y1, x2, y2);
+    if (!size)
         return false;
-    const int width = x2 - x1;
-    const int height = y2 - y1;
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         if (x1 >= area.width() - kIconWidth)
@@ -500,7 +502,9 @@ bool CMainFrame::RestoreWindowState()
         if (y1 >= area.height() - kIconHeight)
             y1 = area.height() - kIconHeight;
     }
-    setGeometry(x1, y1, width, height);
+    if (!PlacementMeetsAScreen(x1, y1, size->width(), size->height()))
+        return false;
+    setGeometry(x1, y1, size->width(), size->height());
     if (showCmd == 3)
         setWindowState(windowState() | Qt::WindowMaximized);
     return true;

@@ -159,9 +159,10 @@ public:
     void SetCircleFlag(bool on) { m_isCircle = on; }
 
     // The tool's block of the drawing-tools file in the file's version, and reading it back:
-    // false (the tool unchanged) when the file ends before the block does.
+    // false (the tool unchanged) when the file ends before the block does, or when a point is
+    // not a pair of finite numbers (then why names the line).
     void WriteToToolsFile(CTextFile &file, int version);
-    bool ReadFromToolsFile(CTextFile &file, int version);
+    bool ReadFromToolsFile(CTextFile &file, int version, QString *why = nullptr);
 
     // Distance and direction (degrees, 0 to 360) from start to end point.
     double GetLength() const;

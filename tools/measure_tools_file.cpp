@@ -5,6 +5,7 @@
 #include "tools/measure.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -64,6 +65,8 @@ public:
     {
     }
     bool ok() const { return m_ok; }
+    // Why the block was refused when its text was there but unusable; empty otherwise.
+    QString error() const { return m_error; }
     bool next(QString &line)
     {
         while (m_ok) {
@@ -103,7 +106,9 @@ public:
             ++at;
         const auto result = std::from_chars(at, bytes.constData() + bytes.size(), value,
                                             std::chars_format::general);
-        if (result.ec != std::errc())
+        if (result.ec == std::errc::result_out_of_range)
+            value = HUGE_VAL;
+        else if (result.ec != std::errc())
             return false;
         at = result.ptr;
         return true;
@@ -133,6 +138,14 @@ public:
         } else {
             x = 0;
             y = 0;
+        }
+        // A point at infinity (or beyond what a double holds) has no place in a drawing.
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            x = y = 0;
+            m_ok = false;
+            m_error = QStringLiteral("Line %1: the point \"%2\" is not a pair of finite numbers.")
+                          .arg(m_file.GetLineNumber())
+                          .arg(line.left(80));
         }
     }
     void colour(std::uint32_t &value)
@@ -168,6 +181,7 @@ public:
 private:
     CTextFile &m_file;
     bool m_ok = true;
+    QString m_error;
 };
 
 } // namespace
@@ -269,7 +283,7 @@ void CMeasure::WriteToToolsFile(CTextFile &file, int version)
     out.line("*");
 }
 
-bool CMeasure::ReadFromToolsFile(CTextFile &file, int version)
+bool CMeasure::ReadFromToolsFile(CTextFile &file, int version, QString *why)
 {
     // The values an older file hands on for the groups it does not have.
     CMeasureStyle s;
@@ -370,8 +384,11 @@ bool CMeasure::ReadFromToolsFile(CTextFile &file, int version)
         if (in.raw(line))
             textLines << line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     }
-    if (!in.ok())
+    if (!in.ok()) {
+        if (why)
+            *why = in.error();
         return false;
+    }
     text = textLines.join(QStringLiteral("\r\n"));
     if (lines == 1 && text == QLatin1String("NO TEXT"))
         text.clear();

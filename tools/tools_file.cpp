@@ -4,6 +4,7 @@
 #include "framework/files/text_file.h"
 #include "framework/view/view_window.h"
 #include "geometry/manager/entity_manager.h"
+#include "platform/file_access.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
 
@@ -154,8 +155,12 @@ bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window)
             return false;
         }
         std::unique_ptr<CMeasure> tool = CMeasure::Create(CMeasure::KindOfFileWord(line));
-        if (!tool || !tool->ReadFromToolsFile(file, version)) {
-            QBX_MessageBox(kVersionMessage);
+        QString why;
+        if (!tool || !tool->ReadFromToolsFile(file, version, &why)) {
+            QBX_MessageBox(why.isEmpty()
+                               ? kVersionMessage
+                               : QStringLiteral("Error reading tools file %1\n%2")
+                                     .arg(platform::DisplayFileName(file.GetFileName()), why));
             return false;
         }
         // A picture whose picture cannot be loaded is dropped.

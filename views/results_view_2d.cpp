@@ -16,6 +16,7 @@
 #include "model/model_record.h"
 #include "model/model_view_data.h"
 #include "model/traction_group.h"
+#include "platform/file_access.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
@@ -484,7 +485,7 @@ void CLumiscopeView::ReadSideFiles()
     // Cleared first: whatever the files hold, they are not read again for another window.
     m_pDoc->SetSideFilesPending(false);
     const QString tools = GetToolsFilePath();
-    if (!tools.isEmpty() && QFileInfo::exists(tools))
+    if (!tools.isEmpty() && platform::StatFile(tools).exists)
         m_pDoc->ImportToolsFile(this, tools);
     CResultsMesh *mesh = GetResultsMesh();
     const QString lines = GetLinesFilePath();
@@ -611,8 +612,8 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
     // A model opened from an archive has its logs in the extracted copy.
     if (const CModelFileLocator *locator = m_pDoc->GetLocator())
         path = locator->ResolvePath(wanted);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenRegularFile(file, path)) {
         // An archive without the log has no extracted copy: the message names the entry.
         QBX_MessageBox(
             QStringLiteral("Unable to read file:\n%1").arg(path.isEmpty() ? wanted : path));

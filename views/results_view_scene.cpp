@@ -91,13 +91,21 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
                 int firstAllowed, int lastAllowed)
 {
     constexpr double kHair = 1e-4;
+    // Pixel coordinates far outside the picture are kept in doubles and clamped before they
+    // become indices; a piece with a coordinate that is no number is not drawn.
+    for (int i = 0; i < count; ++i) {
+        if (std::isnan(points[i].x()) || std::isnan(points[i].y()))
+            return;
+    }
     double top = points[0].y(), bottom = top;
     for (int i = 1; i < count; ++i) {
         top = std::min(top, points[i].y());
         bottom = std::max(bottom, points[i].y());
     }
-    const int firstRow = std::max(firstAllowed, int(std::ceil(top - 0.5 - kHair)));
-    const int lastRow = std::min(lastAllowed, int(std::floor(bottom - 0.5 + kHair)));
+    const int firstRow = int(
+        std::clamp(std::ceil(top - 0.5 - kHair), double(firstAllowed), double(lastAllowed) + 1));
+    const int lastRow = int(std::clamp(std::floor(bottom - 0.5 + kHair), double(firstAllowed) - 1,
+                                       double(lastAllowed)));
     const int width = image.width;
     for (int row = firstRow; row <= lastRow; ++row) {
         const double y = row + 0.5;
@@ -120,8 +128,8 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
         }
         if (left > right)
             continue;
-        const int first = std::max(0, int(std::ceil(left - 0.5 - kHair)));
-        const int last = std::min(width - 1, int(std::floor(right - 0.5 + kHair)));
+        const int first = int(std::clamp(std::ceil(left - 0.5 - kHair), 0.0, double(width)));
+        const int last = int(std::clamp(std::floor(right - 0.5 + kHair), -1.0, double(width - 1)));
         if (first > last)
             continue;
         QRgb *line = image.Row(row);
@@ -226,6 +234,8 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
         if (count < 3 || !visiblePiece(piece, count + 1, extent))
             return {1, 0};
         const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
+        if (std::isnan(y1) || std::isnan(y2))
+            return {1, 0};
         const double first = std::ceil(std::min(y1, y2)) - 1;
         const double last = std::floor(std::max(y1, y2)) + 1;
         return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),

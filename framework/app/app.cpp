@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "framework/app/message_box.h"
+#include "framework/app/window_placement.h"
 #include "framework/settings/program_folder.h"
 #include "framework/settings/registry_key.h"
 
@@ -221,8 +222,11 @@ void QBX_App::RestoreMainFramePosition(QWidget *frame)
     if (key.Open(GetRegistryKeyPath(kKeyMainFramePosition), false)) {
         const int x1 = key.ReadInt("x1", INT_MIN), y1 = key.ReadInt("y1", INT_MIN);
         const int x2 = key.ReadInt("x2", INT_MIN), y2 = key.ReadInt("y2", INT_MIN);
-        if (x1 != INT_MIN && y1 != INT_MIN && x2 > x1 && y2 > y1) {
-            frame->setGeometry(x1, y1, x2 - x1, y2 - y1);
+        // A placement no screen can show is passed over like a missing one.
+        const std::optional<QSize> size = StoredPlacementSize(x1, y1, x2, y2);
+        if (x1 != INT_MIN && y1 != INT_MIN && size
+            && PlacementMeetsAScreen(x1, y1, size->width(), size->height())) {
+            frame->setGeometry(x1, y1, size->width(), size->height());
             restored = true;
         }
     }

@@ -1,7 +1,9 @@
 #include "framework/files/text_file.h"
 
 #include "framework/files/windows_1252.h"
+#include "platform/file_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,10 +24,11 @@ CTextFile::~CTextFile()
 bool CTextFile::OpenRead(const QString &path)
 {
     Close();
-    m_in.setFileName(path);
+    m_path = path;
     errno = 0;
-    if (!m_in.open(QIODevice::ReadOnly)) {
-        RecordFailure(m_in.errorString(), errno != 0 ? errno : -1);
+    QString why;
+    if (!platform::OpenRegularFile(m_in, path, &why)) {
+        RecordFailure(why, errno != 0 ? errno : -1);
         return false;
     }
     m_mode = Mode::Read;
@@ -33,12 +36,22 @@ bool CTextFile::OpenRead(const QString &path)
     m_begin = m_end = 0;
     m_atEnd = false;
     m_readError = false;
+    m_lineNumber = 0;
+    m_endOfFileByte = false;
+    m_bareCarriageReturns = false;
     return true;
 }
 
 bool CTextFile::OpenWrite(const QString &path)
 {
     Close();
+    // Such a name would be written under another name: the file is refused instead.
+    if (platform::HasEscapedBytes(path)) {
+        RecordFailure(QStringLiteral("The name of %1 is not valid UTF-8, so it is not written.")
+                          .arg(platform::DisplayFileName(path)),
+                      -1);
+        return false;
+    }
     m_out = std::make_unique<QSaveFile>(path);
     errno = 0;
     if (!m_out->open(QIODevice::WriteOnly)) {
@@ -84,13 +97,17 @@ bool CTextFile::FillBuffer()
         m_begin = 0;
     }
     if (m_end == m_buffer.size())
-        m_buffer.resize(m_buffer.size() * 2);
+        m_buffer.resize(std::min(m_buffer.size() * 2, kMaxLineLength + kChunkSize));
     errno = 0;
     const qint64 got = m_in.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (got < 0) {
         m_readError = true;
         m_atEnd = true;
-        RecordFailure(m_in.errorString(), errno != 0 ? errno : -1);
+        RecordFailure(QStringLiteral("Unable to read %1 after line %2: %3")
+                          .arg(platform::DisplayFileName(m_path))
+                          .arg(m_lineNumber)
+                          .arg(m_in.errorString()),
+                      errno != 0 ? errno : -1);
         return false;
     }
     if (got == 0) {
@@ -101,37 +118,72 @@ bool CTextFile::FillBuffer()
     if (const void *stop = std::memchr(m_buffer.constData() + m_end, kEndOfFile, usable)) {
         usable = static_cast<const char *>(stop) - (m_buffer.constData() + m_end);
         m_atEnd = true;
+        m_endOfFileByte = true;
     }
     m_end += usable;
     return true;
 }
 
+bool CTextFile::FailLongLine()
+{
+    m_readError = true;
+    m_atEnd = true;
+    m_begin = m_end;
+    RecordFailure(QStringLiteral("Line %1 of %2 is longer than %3 MB; the file is not read.")
+                      .arg(m_lineNumber + 1)
+                      .arg(platform::DisplayFileName(m_path))
+                      .arg(kMaxLineLength >> 20),
+                  -1);
+    return false;
+}
+
 bool CTextFile::ReadLine(QByteArrayView &line)
 {
-    if (m_mode != Mode::Read)
+    if (m_mode != Mode::Read || m_readError)
         return false;
     qsizetype scanned = 0; // bytes after m_begin already known to hold no line feed
     for (;;) {
         const char *start = m_buffer.constData() + m_begin;
         const qsizetype available = m_end - m_begin;
+        qsizetype length = -1;
         if (const void *feed = std::memchr(start + scanned, '\n', available - scanned)) {
-            qsizetype length = static_cast<const char *>(feed) - start;
+            length = static_cast<const char *>(feed) - start;
             m_begin += length + 1;
             if (length > 0 && start[length - 1] == '\r')
                 --length;
-            line = QByteArrayView(start, length);
-            return true;
-        }
-        scanned = available;
-        if (!FillBuffer()) {
+        } else if (available > kMaxLineLength) {
+            return FailLongLine();
+        } else {
+            scanned = available;
+            if (FillBuffer())
+                continue;
             if (m_readError || available == 0)
                 return false;
             // The last line of a file that does not end with a line end.
-            line = QByteArrayView(m_buffer.constData() + m_begin, available);
+            start = m_buffer.constData() + m_begin;
+            length = available;
             m_begin = m_end;
-            return true;
         }
+        line = QByteArrayView(start, length);
+        ++m_lineNumber;
+        if (!m_bareCarriageReturns) {
+            QByteArrayView text = line;
+            while (text.endsWith('\r'))
+                text.chop(1);
+            m_bareCarriageReturns = text.contains('\r');
+        }
+        return true;
     }
+}
+
+QString CTextFile::DescribeEarlyEnd() const
+{
+    if (m_bareCarriageReturns)
+        return QStringLiteral("Its lines end in a carriage return alone (CR); only LF or CR LF "
+                              "end a line.");
+    if (EndedAtEndOfFileByte())
+        return QStringLiteral("A 0x1A byte ends the file at line %1.").arg(m_lineNumber);
+    return {};
 }
 
 bool CTextFile::ReadLine(QString &line)

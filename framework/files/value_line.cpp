@@ -1,6 +1,7 @@
 #include "framework/files/value_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace sectiontext {
@@ -161,6 +162,9 @@ bool QBX_ValueLine::ParsePoint(QByteArrayView name, double &x, double &y) const
         return false;
     double xy[2] = {0.0, 0.0};
     if (!ParseCommaList(m_line.sliced(start), xy, 2, sectiontext::ParseDoublePrefix))
+        return false;
+    // A point at infinity has no place in a drawing: the value is refused like a malformed one.
+    if (!std::isfinite(xy[0]) || !std::isfinite(xy[1]))
         return false;
     x = xy[0];
     y = xy[1];

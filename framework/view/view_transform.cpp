@@ -77,6 +77,9 @@ void CViewTransform::UpdateValid()
 
 void CViewTransform::SetWorldOrigin(double x, double y)
 {
+    // Extents that overflow (a model spanning the range of doubles) leave the window as it was.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     m_worldOffsetX = -x;
     m_worldOffsetY = -y;
     m_originSet = true;
@@ -85,7 +88,7 @@ void CViewTransform::SetWorldOrigin(double x, double y)
 
 void CViewTransform::SetWorldSize(double w, double h)
 {
-    if (w == 0 || h == 0)
+    if (w == 0 || h == 0 || !std::isfinite(w) || !std::isfinite(h))
         return;
     m_worldWidth = w;
     m_worldHeight = -h;
@@ -152,8 +155,11 @@ QBX_WorldRect CViewTransform::GetWorldWindow() const
 
 void CViewTransform::SetWorldWindow(double x1, double y1, double x2, double y2)
 {
+    const double width = std::abs(x2 - x1), height = std::abs(y2 - y1);
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return;
     SetWorldOrigin(std::min(x1, x2), std::max(y1, y2));
-    SetWorldSize(std::abs(x2 - x1), std::abs(y2 - y1));
+    SetWorldSize(width, height);
 }
 
 void CViewTransform::ResizeViewport(int cx, int cy)

@@ -151,20 +151,25 @@ QPointF CViewTransform::PhysicalUnitToWorld(const QPainter *painter) const
 
 QBX_PixelRect CViewTransform::GetPickRect(QPoint p) const
 {
-    return {p.x() - kPickHalfSize, p.y() - kPickHalfSize, p.x() + kPickHalfSize,
-            p.y() + kPickHalfSize};
+    // A point at the edge of the int range keeps its box inside the range.
+    auto shifted
+        = [](int v, int by) { return int(std::clamp<qint64>(qint64(v) + by, INT_MIN, INT_MAX)); };
+    return {shifted(p.x(), -kPickHalfSize), shifted(p.y(), -kPickHalfSize),
+            shifted(p.x(), kPickHalfSize), shifted(p.y(), kPickHalfSize)};
 }
 
 void CViewTransform::GetPickWindow(QPoint p, QPointF &topLeft, QPointF &bottomRight) const
 {
-    topLeft = ScreenToWorld(p.x() - kPickHalfSize, p.y() - kPickHalfSize);
-    bottomRight = ScreenToWorld(p.x() + kPickHalfSize, p.y() + kPickHalfSize);
+    topLeft = ScreenToWorldExact(double(p.x()) - kPickHalfSize, double(p.y()) - kPickHalfSize);
+    bottomRight = ScreenToWorldExact(double(p.x()) + kPickHalfSize, double(p.y()) + kPickHalfSize);
 }
 
 QBX_WorldRect CViewTransform::GetWorldPickBox(int px, int py) const
 {
-    return PixelRectToWorld(px - kPickHalfSize, py - kPickHalfSize, px + kPickHalfSize,
-                            py + kPickHalfSize);
+    QPointF a, b;
+    GetPickWindow(QPoint(px, py), a, b);
+    return {std::min(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.x(), b.x()),
+            std::min(a.y(), b.y())};
 }
 
 QBX_WorldRect CViewTransform::GetVisibleWorldRect() const

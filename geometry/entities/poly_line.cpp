@@ -95,12 +95,27 @@ bool CPolyLine::SetVertexAt(int i, const CPolyVertex &vertex)
     Q_ASSERT(i >= 0);
     if (i < 0)
         return false;
-    if (i >= GetNumVertices())
+    const int count = GetNumVertices();
+    // Only a vertex that is overwritten where it touches the extents can shrink them; otherwise
+    // they only grow, so that a polyline filled vertex by vertex is built in linear time.
+    const bool mayShrink = i < count && !IsInsideExtents(m_vertices[std::size_t(i)]);
+    if (i >= count)
         m_vertices.resize(std::size_t(i) + 1);
     m_vertices[std::size_t(i)] = vertex;
     SetVertexData(i);
-    RecalcExtents();
+    if (mayShrink || count <= 2) {
+        RecalcExtents();
+        return true;
+    }
+    for (int gap = count; gap < i; ++gap)
+        ExtendExtents(m_vertices[std::size_t(gap)]);
+    ExtendExtents(vertex);
     return true;
+}
+
+bool CPolyLine::IsInsideExtents(const CPolyVertex &vertex) const
+{
+    return vertex.x > m_left && vertex.x < m_right && vertex.y > m_bottom && vertex.y < m_top;
 }
 
 bool CPolyLine::SetVertexXY(int i, double x, double y)

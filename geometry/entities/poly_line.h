@@ -194,6 +194,8 @@ public:
     virtual bool IsSelfCrossing() const;
     virtual void ReverseVertices();
     virtual void ExtendExtents(const CPolyVertex &vertex);
+    // Strictly inside the extents: removing the vertex leaves them as they are.
+    bool IsInsideExtents(const CPolyVertex &vertex) const;
     virtual bool PickVertexInRect(bool closed, double top, double left, double bottom, double right,
                                   int segmentFilter, int *output);
     virtual void DrawParts(bool closed, QPainter &dc, CViewTransform &viewport);
@@ -230,8 +232,7 @@ protected:
 
 private:
     // Sets one field of vertex i; an index outside the vertices is refused (asserted in debug).
-    template<typename T>
-    void setVertexField(int i, T CPolyVertex::*field, T value)
+    template<typename T> void setVertexField(int i, T CPolyVertex::*field, T value)
     {
         if (CPolyVertex *v = GetVertexPtr(i))
             v->*field = value;

@@ -285,7 +285,9 @@ TEST_F(LumiscopeDocTest, BrokenArchivesAndStageCountsGiveMessages)
         CLumiscopeDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(model));
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages[0], "Unable to open input file: " + model);
+        EXPECT_EQ(messages[0],
+                  "Unable to open input file: " + model + "\nLine 3: the number of stages \""
+                      + stages + "\" is not a whole number from 1 to 305.");
     }
 }
 

@@ -140,7 +140,7 @@ TEST_F(TempEnvironment, NodeLinesWhoseNumberNoIntHoldsAreLeftOutAndTheListGoesOn
 {
     const std::vector<Nodal> records
         = ConvertNodalLines(path("ints"),
-                            {"0000000000007 1 2", "2147483647 3 4", "2147483648 5 6", "-0 7 8",
+                            {"0000000000007 1 2", "2147483647 3 4", "2147483648 5 6", "+04 7 8",
                              "99999999999999999999 9 10"});
     // Lines whose node number no int holds are left out; the list goes on after them.
     ASSERT_EQ(records.size(), 3u);
@@ -148,6 +148,6 @@ TEST_F(TempEnvironment, NodeLinesWhoseNumberNoIntHoldsAreLeftOutAndTheListGoesOn
     EXPECT_EQ(records[0].x, 1);
     EXPECT_EQ(records[1].node, 2147483647);
     EXPECT_EQ(records[1].y, 4);
-    EXPECT_EQ(records[2].node, 0);
+    EXPECT_EQ(records[2].node, 4);
     EXPECT_EQ(records[2].x, 7);
 }

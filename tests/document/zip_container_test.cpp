@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <zip.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -203,4 +206,72 @@ TEST_F(ZipContainerTest, ExtractByExtensionTakesTheFirstMatch)
     QString path;
     ASSERT_TRUE(zip.ExtractByExtension("fea", path));
     EXPECT_EQ(readAll(path), "model");
+}
+
+TEST_F(ZipContainerTest, EntryNamesOfAnyLengthAreListedWhole)
+{
+    const QByteArray lengths[] = {QByteArray(1023, 'a'), QByteArray(1024, 'b'),
+                                  QByteArray(40000, 'c'), QByteArray(65535, 'd')};
+    std::vector<Entry> entries;
+    for (const QByteArray &name : lengths)
+        entries.push_back({name, "x"});
+    writeArchive(archive, entries);
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    QStringList names;
+    ASSERT_TRUE(zip.ReadEntryList(names));
+    ASSERT_EQ(names.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(names[i], QString::fromLatin1(lengths[i]));
+}
+
+TEST_F(ZipContainerTest, NamesInAFolderResolveWholeBeforeByTheirFileNamePart)
+{
+    writeArchive(archive,
+                 {{"sub/tunnel.fea", "model"},
+                  {"sub/tunnel.r01", "in the folder"},
+                  {"tunnel.log", "at the top"}});
+    CModelFileLocator locator;
+    locator.Attach(std::make_unique<CZipContainer>(extractFolder));
+    ASSERT_TRUE(locator.Container()->Open(archive));
+    EXPECT_EQ(readAll(locator.ResolvePath("sub/tunnel.r01")), "in the folder");
+    EXPECT_EQ(readAll(locator.ResolvePath("sub/tunnel.log")), "at the top");
+    EXPECT_EQ(locator.ResolvePath("C:\\models\\tunnel.r01"), "");
+}
+
+// Many entries that each pass the check of a single entry still cannot unpack to more than the
+// allowance and a hundred times the archive's size.
+TEST_F(ZipContainerTest, WhatOneArchiveUnpacksToIsBounded)
+{
+    constexpr int kEntries = 40;
+    const QByteArray zeros(2 << 20, '\0');
+    std::vector<Entry> entries;
+    for (int i = 0; i < kEntries; ++i)
+        entries.push_back({"m.x" + QByteArray::number(i + 10), zeros});
+    writeArchive(archive, entries);
+    const quint64 archiveSize = quint64(QFileInfo(archive).size());
+    CModelFileLocator locator;
+    locator.Attach(std::make_unique<CZipContainer>(extractFolder));
+    ASSERT_TRUE(locator.Container()->Open(archive));
+    int extracted = 0;
+    for (int i = 0; i < kEntries; ++i)
+        extracted += locator.ResolvePath(QStringLiteral("m.x%1").arg(i + 10)).isEmpty() ? 0 : 1;
+    const quint64 bound = CZipContainer::kUnpackedAllowance
+        + CZipContainer::kMaxTotalCompressionRatio * archiveSize;
+    EXPECT_LE(quint64(extracted) * zeros.size(), bound);
+    EXPECT_GT(quint64(extracted + 1) * zeros.size(), bound);
+    EXPECT_TRUE(locator.Container()->LastError().contains("unpacks to far more than it holds"));
+    qint64 written = 0;
+    for (const QFileInfo &file : QDir(extractFolder).entryInfoList(QDir::Files))
+        written += file.size();
+    EXPECT_EQ(written, qint64(extracted) * zeros.size());
+}
+
+TEST_F(ZipContainerTest, PipeInPlaceOfAnArchiveIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(archive).constData(), 0600), 0);
+    CZipContainer zip(extractFolder);
+    EXPECT_FALSE(zip.Open(archive));
+    EXPECT_TRUE(zip.LastError().contains("It is not a regular file"))
+        << zip.LastError().toStdString();
 }

@@ -31,8 +31,8 @@ public:
     {
         SetEntityManager(&manager);
         manager.Add(QPolygonF({{0, 0}, {10, 0}, {10, 5}}), 1, 6100, 0);
-        manager.Add(QPolygonF({{2, 2}, {8, 4}}), 1);
-        manager.Add(QPolygonF({{0, 10}, {4, 10}}), 0);
+        manager.Add(QPolygonF(QList<QPointF> {{2, 2}, {8, 4}}), 1);
+        manager.Add(QPolygonF(QList<QPointF> {{0, 10}, {4, 10}}), 0);
     }
     bool AcceptsUndo() const override { return m_acceptsUndo; }
     bool SaveToFile(const QString &path) override

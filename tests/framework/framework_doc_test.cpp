@@ -155,8 +155,8 @@ TEST_F(FrameworkDocTest, DocumentThatDeclinesUndoRecordsNothingAndKeepsItsTools)
 {
     TestDoc doc(false);
     doc.OnNewDocument();
-    doc.manager.Add(QPolygonF({{0, 0}, {1, 1}}), 0);
-    doc.manager.Add(QPolygonF({{0, 0}, {2, 2}}), 0);
+    doc.manager.Add(QPolygonF(QList<QPointF> {{0, 0}, {1, 1}}), 0);
+    doc.manager.Add(QPolygonF(QList<QPointF> {{0, 0}, {2, 2}}), 0);
 
     doc.RecordUndo("Add Arrow", true);
     EXPECT_TRUE(doc.saves.isEmpty());
@@ -235,8 +235,8 @@ TEST_F(FrameworkDocTest, ToolCommandsFollowEntityListZero)
     doc.updateCommand(deleteAll);
     EXPECT_FALSE(deleteAll.enabled);
 
-    doc.manager.Add(QPolygonF({{0, 0}, {1, 1}}), 0);
-    doc.manager.Add(QPolygonF({{0, 0}, {3, 1}}), 1);
+    doc.manager.Add(QPolygonF(QList<QPointF> {{0, 0}, {1, 1}}), 0);
+    doc.manager.Add(QPolygonF(QList<QPointF> {{0, 0}, {3, 1}}), 1);
     doc.updateCommand(deleteAll);
     EXPECT_TRUE(deleteAll.enabled);
 

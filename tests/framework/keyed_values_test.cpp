@@ -127,6 +127,27 @@ TEST_F(KeyedValuesTest, PointsNeedACommaDirectlyAfterTheFirstNumber)
     EXPECT_EQ(y, 4.0);
 }
 
+TEST_F(KeyedValuesTest, PointsThatAreNotFiniteAreRefusedNamingTheLine)
+{
+    QBX_FileSection section = Read("  a: inf, 2\r\n"
+                                   "  b: 1, nan\r\n"
+                                   "  c: 1e999, 0\r\n");
+    for (const char *name : {"a", "b", "c"}) {
+        double x = 5, y = 6;
+        try {
+            section.ReadWritePoint(name, x, y, true);
+            ADD_FAILURE() << name << " was taken as (" << x << ", " << y << ")";
+        } catch (const QBX_FileSectionException &refused) {
+            EXPECT_TRUE(refused.GetMessage().contains(QLatin1String(name))) << name;
+            const QStringList &context = refused.GetContextLines();
+            ASSERT_GE(refused.GetMarkedLine(), 0);
+            ASSERT_LT(refused.GetMarkedLine(), context.size());
+            EXPECT_TRUE(context[refused.GetMarkedLine()].contains(QLatin1String(name) + ": "))
+                << context.join('\n').toStdString();
+        }
+    }
+}
+
 TEST_F(KeyedValuesTest, ValuesAreWrittenInTheirFixedForms)
 {
     QBX_FileSection section(false, "T");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -57,6 +59,21 @@ TEST(ViewTransformTest, ZeroSizesAreIgnored)
     t.SetWorldSize(0, 10);
     t.SetWorldSize(10, 0);
     EXPECT_EQ(t.GetWorldSize(), QPointF(100, 50));
+}
+
+// A window whose extent overflows a double (a model from -1e308 to 1e308) or that is no number
+// leaves the view as it was, so that no mapping becomes infinite or NaN.
+TEST(ViewTransformTest, WindowsThatOverflowAreIgnored)
+{
+    CViewTransform t;
+    FakeViewWindow window;
+    SetUpView(t, window);
+    t.SetWorldWindow(-1e308, 0, 1e308, 10);
+    t.SetWorldWindow(0, -DBL_MAX, 10, DBL_MAX);
+    t.SetWorldWindow(NAN, 0, 10, 10);
+    t.SetWorldSize(INFINITY, 10);
+    ExpectWindow(t, 0, 50, 100, 0);
+    EXPECT_EQ(t.WorldToScreen(50, 25), QPoint(100, 50));
 }
 
 struct MappingCase
@@ -287,6 +304,27 @@ TEST(ViewTransformTest, PickingUsesSixAndTwelvePixelTolerances)
     EXPECT_FALSE(t.ArePointsNear({25, 30}, {31, 30}));
     EXPECT_NEAR(t.GetPickTolerance(), std::hypot(6, 6), 1e-12);
     EXPECT_EQ(t.PixelsToWorldLength(10), 5);
+}
+
+TEST(ViewTransformTest, PickingAtTheEdgeOfThePixelRangeKeepsItsBoxTheRightWayRound)
+{
+    // A point far outside the view maps to the last pixel of the int range.
+    CViewTransform t;
+    FakeViewWindow window;
+    SetUpView(t, window);
+    for (const QPoint p : {QPoint(INT_MAX, INT_MAX), QPoint(INT_MIN, INT_MIN)}) {
+        const QBX_PixelRect rect = t.GetPickRect(p);
+        EXPECT_LE(rect.left, p.x());
+        EXPECT_GE(rect.right, p.x());
+        EXPECT_LE(rect.top, p.y());
+        EXPECT_GE(rect.bottom, p.y());
+        QPointF a, b;
+        t.GetPickWindow(p, a, b);
+        EXPECT_DOUBLE_EQ(b.x() - a.x(), 6);
+        const QBX_WorldRect box = t.GetWorldPickBox(p.x(), p.y());
+        EXPECT_DOUBLE_EQ(box.right - box.left, 6);
+        EXPECT_DOUBLE_EQ(box.top - box.bottom, 6);
+    }
 }
 
 TEST(ViewTransformTest, BoxTestsIncludeTheBorders)

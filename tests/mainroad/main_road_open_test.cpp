@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +99,13 @@ TEST_F(MainRoadTest, ExampleTunnelOpensThroughFileOpenWithItsStagesAndFields)
     EXPECT_EQ(SnapshotFolder(path("example")), before);
 }
 
+// The path of a file named name in folder, which is made when missing.
+QString PathIn(const QString &folder, const char *name)
+{
+    QDir().mkpath(folder);
+    return folder + '/' + name;
+}
+
 // One kind of bad input: how it is made from a good model and what the program says.
 struct BadInput
 {
@@ -108,32 +117,6 @@ struct BadInput
     // A regular expression the message must match.
     const char *said;
 };
-
-fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder)
-{
-    const auto fx = builder.write(folder);
-    EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-    return fx;
-}
-
-// Rewrites the file, keeping its modification time.
-bool RewriteKeepingDate(const QString &path, const QByteArray &bytes)
-{
-    const QDateTime modified = QFileInfo(path).lastModified();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return false;
-    file.close();
-    QFile dated(path);
-    return dated.open(QIODevice::ReadWrite)
-        && dated.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const BadInput kBadInputs[] = {
     {"truncated model",
@@ -160,12 +143,90 @@ const BadInput kBadInputs[] = {
      false, "^Results were not found in:\r\n.*tunnel\\.fez\r\n\r\nYou must compute this file\\.$"},
     {"zero-byte archive",
      [](const QString &folder) {
-         QDir().mkpath(folder);
-         const QString archive = folder + "/empty.fez";
+         const QString archive = PathIn(folder, "empty.fez");
          QFile(archive).open(QIODevice::WriteOnly);
          return archive;
      },
      false, "^Unable to open and enumerate contents of file:\r\n.*empty\\.fez$"},
+    {"model that is a link to /dev/zero",
+     [](const QString &folder) {
+         const QString model = PathIn(folder, "zero.fea");
+         EXPECT_TRUE(QFile::link("/dev/zero", model));
+         return model;
+     },
+     true, "^Unable to open input file: .*/zero\\.fea\nIt is not a regular file"},
+    {"pipe named like a model",
+     [](const QString &folder) {
+         const QString model = PathIn(folder, "m.fea");
+         EXPECT_EQ(::mkfifo(QFile::encodeName(model).constData(), 0600), 0);
+         return model;
+     },
+     true, "^Unable to open input file: .*/m\\.fea\nIt is not a regular file"},
+    {"model of one endless line",
+     [](const QString &folder) {
+         const QString model = PathIn(folder, "endless.fea");
+         QFile file(model);
+         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("model description:");
+         // Sparse: the zeros cost no disk.
+         EXPECT_TRUE(file.resize(qint64(80) << 20));
+         return model;
+     },
+     true,
+     "^Unable to open input file: .*/endless\\.fea\nLine 1 of .*/endless\\.fea is longer than 64 "
+     "MB; the file is not read\\.$"},
+    {"empty model",
+     [](const QString &folder) {
+         const QString model = PathIn(folder, "empty.fea");
+         QFile(model).open(QIODevice::WriteOnly);
+         return model;
+     },
+     true, "^Unable to open input file: .*/empty\\.fea\nThe file is empty\\.$"},
+    {"model whose lines end in CR alone",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) { return text.replace("\r\n", "\r"); });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nNo line gives the number of stages "
+     "\\(\"stages:\"\\)\\. Its lines end in a carriage return alone \\(CR\\); only LF or CR LF end "
+     "a line\\.$"},
+    {"0x1A inside the node list",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             const qsizetype nodes = text.indexOf("\nnodes:");
+             return text.insert(text.indexOf('\n', nodes + 20) + 1, '\x1a');
+         });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nNo element line of 3, 4, 6 or 8 nodes "
+     "follows an \"elements:\" line\\. A 0x1A byte ends the file at line \\d+\\.$"},
+    {"stage count out of range",
+     [](const QString &folder) {
+         return EditedModel(
+             folder, [](QByteArray text) { return text.replace("stages: 3", "stages: 306"); });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nLine \\d+: the number of stages \"306\" is not "
+     "a whole number from 1 to 305\\.$"},
+    {"infinite node coordinate",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             const qsizetype x = text.indexOf(" x: ", text.indexOf("\nnodes:")) + 4;
+             return text.replace(x, text.indexOf(' ', x) - x, "inf");
+         });
+     },
+     true,
+     "^Line \\d+ of the model file: the node coordinates x: inf y: .* are not finite numbers$"},
+    {"node coordinate beyond a double",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             const qsizetype y = text.indexOf(" y: ", text.indexOf("\nnodes:")) + 4;
+             return text.replace(y, text.indexOf('\r', y) - y, "-1e999");
+         });
+     },
+     true,
+     "^Line \\d+ of the model file: the node coordinates x: .* y: -1e999 are not finite "
+     "numbers$"},
 };
 
 // A model whose analysis wrote no strains, or no log, opens: strains are offered only when their

@@ -2,6 +2,7 @@
 
 #include "document/lumiscope_doc.h"
 #include "framework/view/view.h"
+#include "platform/file_access.h"
 #include "resources/command_table.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <gtest/gtest.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,9 @@ std::map<QString, FileState> SnapshotFolder(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // A pipe or a device among the inputs is never opened: reading it could wait forever.
+        if (!platform::StatFile(path).regular)
+            continue;
         FileState state;
         const QFileInfo info(path);
         state.size = info.size();
@@ -62,6 +68,38 @@ std::map<QString, FileState> SnapshotFolder(const QString &folder)
         files[path] = state;
     }
     return files;
+}
+
+fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder)
+{
+    const auto fx = builder.write(folder);
+    EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+    return fx;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool RewriteKeepingDate(const QString &path, const QByteArray &bytes)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    QFile dated(path);
+    return dated.open(QIODevice::ReadWrite)
+        && dated.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QString EditedModel(const QString &folder, const std::function<QByteArray(QByteArray)> &edit)
+{
+    const auto fx = SmallTunnel(KirschTunnel(600), folder);
+    EXPECT_TRUE(RewriteKeepingDate(fx.modelFile, edit(ReadAll(fx.modelFile))));
+    return fx.modelFile;
 }
 
 QAction *FindCommandAction(QMenu *menu, int id)

@@ -47,8 +47,16 @@ struct FileState
     QByteArray digest;
     friend bool operator==(const FileState &, const FileState &) = default;
 };
-// Every file below the folder (recursively), by path.
+// Every regular file below the folder (recursively), by path.
 std::map<QString, FileState> SnapshotFolder(const QString &folder);
+
+// Writes the fixture into the folder (a failure fails the test).
+fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder);
+QByteArray ReadAll(const QString &path);
+// Rewrites the file, keeping its modification time (results stay newer than a model).
+bool RewriteKeepingDate(const QString &path, const QByteArray &bytes);
+// The small tunnel's model file, its text changed by edit (dated as before).
+QString EditedModel(const QString &folder, const std::function<QByteArray(QByteArray)> &edit);
 
 // Every action of the menu and its sub-menus whose command id is id; null when none.
 QAction *FindCommandAction(QMenu *menu, int id);

@@ -169,6 +169,38 @@ TEST_F(ToolsFileTest, RefusedFilesKeepTheToolsReadBefore)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// Points that are no finite numbers would reach the view's arithmetic: the file is refused at
+// the first, naming it and its line; the tools before it stay.
+TEST_F(ToolsFileTest, PointsThatAreNotFiniteAreRefusedNamingTheLine)
+{
+    CEntityManager source;
+    auto polyline = std::make_unique<CMeasure_PolyLine>();
+    polyline->SetStartPoint(0, 0);
+    polyline->SetEndPoint(1, 1);
+    polyline->AppendPoint(2, 3);
+    source.AddEntity(std::make_unique<CMeasure_Line>(), false);
+    source.AddEntity(std::move(polyline), false);
+    ASSERT_TRUE(file.WriteFile(&source, path("good.vxt")));
+    const QByteArray good = contents("good.vxt");
+    for (const char *point : {"inf 3", "2 nan", "1e999 3", "-inf -inf"}) {
+        SCOPED_TRACE(point);
+        QByteArray text = good;
+        text.replace("\r\n2 3\r\n", QByteArray("\r\n") + point + "\r\n");
+        const QString bad = writeText("bad.vxt", text);
+        const int line = int(text.left(text.indexOf(point)).count('\n')) + 1;
+        messages.clear();
+        CEntityManager manager;
+        EXPECT_FALSE(file.ReadFile(nullptr, &manager, bad));
+        EXPECT_EQ(messages,
+                  QStringList({QStringLiteral("Error reading tools file %1\nLine %2: the point "
+                                              "\"%3\" is not a pair of finite numbers.")
+                                   .arg(bad)
+                                   .arg(line)
+                                   .arg(QLatin1String(point))}));
+        EXPECT_EQ(manager.GetEntityCount(), 1);
+    }
+}
+
 TEST_F(ToolsFileTest, FirstVersionFilesTakeTheStartValuesOfLaterGroups)
 {
     const QByteArray block = "1\n1\nLine\n"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -372,8 +373,9 @@ TEST(DisplaySettings, CopyTakesEveryFieldAndTheHiddenSections)
 // The model, support and load entities find the view's options through data slot 0.
 TEST(DisplaySettings, EntitiesReadTheViewsOptionsFromSlotZero)
 {
+    // The slots do not own what they hold: the settings outlive the view.
+    auto settings = std::make_unique<CDisplaySettings>();
     CViewTransform viewport;
-    auto *settings = new CDisplaySettings;
     settings->m_stage = 4;
     settings->m_ref_stage = 2;
     settings->m_boundary_line_width = 5;
@@ -381,7 +383,7 @@ TEST(DisplaySettings, EntitiesReadTheViewsOptionsFromSlotZero)
     settings->m_distributed_loads = false;
     settings->m_ponded_water = false;
     settings->m_show_gw_bcs = true;
-    viewport.SetDataSlot(settings, 0, true);
+    viewport.SetDataSlot(settings.get(), 0, true);
 
     const CModelDisplayOptions *model = FindDisplayOptions(&viewport);
     ASSERT_NE(model, nullptr);
