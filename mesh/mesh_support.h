@@ -190,6 +190,12 @@ public:
     // ---- liner records: interfaces
     int GetNumBeamInterfaces() const { return static_cast<int>(m_interfaces.size()); }
     int GetBeamInterfaceId(int index) const;
+    // The yield flags of the interface record in the stage; 0 outside the records or stages.
+    int GetInterfaceYieldFlags(int index, int stage) const
+    {
+        return index >= 0 && index < GetNumBeamInterfaces() ? m_interfaces[index].yieldCode[stage]
+                                                            : 0;
+    }
     int GetBeamInterfaceNodes(int index, std::span<int, 6> nodes) const;
     int GetInterfaceNodeCountById(int interfaceId) const;
     int FindBeamInterfaceById(int id) const;
@@ -269,6 +275,12 @@ public:
                         int removalStage, int id);
     int GetNumNodalSprings() const { return static_cast<int>(m_springs.size()); }
     bool GetNodalSpring(int index, int &node, double &fx, double &fy, double &kx, double &ky) const;
+    // The spring at the node; -1 when it has none.
+    int FindNodalSpringOfNode(int node) const
+    {
+        const auto found = m_springByNode.find(node);
+        return found == m_springByNode.end() ? -1 : found->second;
+    }
     int GetSpringInstallStage(int index) const;
     int GetSpringRemovalStage(int index) const;
     bool SetSpringRemovalStage(int id, int stage);
@@ -293,6 +305,12 @@ public:
     int GetNumInfiniteElements() const { return static_cast<int>(m_infiniteElements.size()); }
     int GetInfiniteElementNodes(int index, std::span<int, 6> nodes) const;
     bool HasInfiniteElements() const { return m_hasInfiniteElements != 0; }
+    // The tables and the exterior boundary flag (1 once an infinite element was added, 0 for a
+    // pinned exterior) as a mesh file stores them; the mesh file reader fills them directly.
+    std::vector<CInfiniteNode> &GetInfiniteNodeTable() { return m_infiniteNodes; }
+    std::vector<CInfiniteElement> &GetInfiniteElementTable() { return m_infiniteElements; }
+    int GetExteriorBoundaryCondition() const { return m_hasInfiniteElements; }
+    void SetExteriorBoundaryCondition(int flag) { m_hasInfiniteElements = flag; }
     void RemoveInfiniteElementsAtNode(int node, int newType);
     void ConvertInfiniteElementsTo6();
     void ConvertInfiniteElementsTo4();

@@ -136,6 +136,8 @@ void CDrawableMesh::DrawMainPart(QPainter &dc, CViewTransform &viewport)
     }
     DrawElements(dc, viewport, halfWidth, halfHeight, MapColour(viewport, QColor(0, 0, 255)),
                  MapColour(viewport, QColor(128, 0, 0)), false);
+    if (m_qualityDisplay)
+        DrawPoorQualityElements(dc, viewport);
     DrawStageBoxes(dc, viewport);
     dc.restore();
 }
@@ -268,6 +270,8 @@ bool CDrawableMesh::DrawElements(QPainter &dc, CViewTransform &viewport, int mar
         }
         DrawElementExtra(dc, viewport, element);
     }
+    if (labelPass && m_switches.shrinkElements && m_switches.nodeNumbers)
+        DrawLinerNodeNumbers(dc, viewport, nodeNumberColour);
     return true;
 }
 

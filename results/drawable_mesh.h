@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class CTokenFile;
 class CViewTransform;
 
 // Index of the value in an ascending array; -1 when absent or the array is empty.
@@ -83,6 +84,25 @@ public:
     // holds each element's centroid; the used-material set is refilled from the other mesh.
     void CopyStageMaterialsFrom(JXMesh &other);
 
+    // ---- mesh files: named-section token files holding the nodes, elements, mapped meshing
+    // regions and restraints. Little-endian records; the frame nodes are never written.
+    // Writes a new file (the old one stays until the new one is complete); false when it cannot
+    // be written.
+    virtual bool WriteMeshFile(const QString &path);
+    // Reads a file into this mesh, which must be empty; false when the file does not open, a
+    // section is missing or short, or a record names a node or stage outside the file's own.
+    // What was read before a failure stays in the mesh.
+    virtual bool ReadMeshFile(const QString &path);
+    virtual void WriteNodesSection(CTokenFile &file);
+    // The first stageCount (1 to 305) materials of every element.
+    virtual void WriteElementsSection(CTokenFile &file, int stageCount);
+    virtual void WriteMappedRegionsSection(CTokenFile &file);
+    virtual void WriteRestraintsSection(CTokenFile &file);
+    virtual bool ReadNodesSection(CTokenFile &file);
+    virtual bool ReadElementsSection(CTokenFile &file);
+    virtual bool ReadMappedRegionsSection(CTokenFile &file);
+    virtual bool ReadRestraintsSection(CTokenFile &file);
+
     // ---- drawing steps (virtual so that subclasses replace single steps)
     virtual void DrawMainPart(QPainter &dc, CViewTransform &viewport);
     virtual void DrawLabelPart(QPainter &dc, CViewTransform &viewport);
@@ -97,6 +117,31 @@ public:
     virtual void DrawElementLabel(QPainter &dc, int number, const std::array<QPoint, 4> &points,
                                   bool fourCorners, int kind);
     virtual void DrawStageBoxes(QPainter &dc, CViewTransform &viewport) { }
+    // ---- support element labels and markers
+    // Both end nodes of every composite liner element, below the nodes, in the colour.
+    virtual void DrawLinerNodeNumbers(QPainter &dc, CViewTransform &viewport, QColor colour);
+    // Joint element i as base + 1 + i at its middle ("%d (temp)" for a joint with a removal
+    // stage), while its removal stage lies above the current stage.
+    virtual void DrawJointElementNumbers(QPainter &dc, CViewTransform &viewport, int base);
+    // Liner elements installed in the current stage, numbered after the joints; composite
+    // layers and interface sides by their own numbers with " (liner)", " (+ve)" or " (-ve)".
+    virtual void DrawLinerElementLabels(QPainter &dc, CViewTransform &viewport, int base);
+    // A circle and a cross 4 mm beside the middle of every installed liner element.
+    virtual void DrawLinerMarkers(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawInfiniteNodeNumbers(QPainter &dc, CViewTransform &viewport);
+    // Infinite element i numbered after the finite elements, at the mean of four of its nodes.
+    virtual void DrawInfiniteElementNumbers(QPainter &dc, CViewTransform &viewport);
+    // A red line of width 7 between the ends of every joint element still in place.
+    virtual void DrawJointElements(QPainter &dc, CViewTransform &viewport);
+    // Hatches and frames the elements that fail the quality test and marks the worst of each
+    // criterion.
+    virtual void DrawPoorQualityElements(QPainter &dc, CViewTransform &viewport);
+    // Whether the main part draws symbols of its own besides the element pass (the poor-quality
+    // elements here), so that it is drawn even when the element pass has nothing to show.
+    virtual bool HasMainPartSymbols() const { return m_qualityDisplay; }
+    // Whether the poor-quality elements are drawn with the main part.
+    void SetQualityDisplay(bool on) { m_qualityDisplay = on; }
+    bool GetQualityDisplay() const { return m_qualityDisplay; }
     virtual void DrawElementExtra(QPainter &dc, CViewTransform &viewport, int element) { }
     virtual bool DrawCachedElements(QPainter &dc, CViewTransform &viewport) { return false; }
 
@@ -111,4 +156,5 @@ protected:
     std::vector<int> m_materialHatches;
     int m_brushOutputMode = -1;
     Switches m_switches;
+    bool m_qualityDisplay = false;
 };

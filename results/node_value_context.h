@@ -2,6 +2,7 @@
 // and result records, and what that evaluation needs beyond the node data.
 #pragma once
 
+#include "model/permeability.h"
 #include "results/result_calculator.h"
 
 #include <functional>
@@ -16,7 +17,7 @@ struct CNodeValueContext
     int referenceStage = 0;
     bool axisymmetric = false;
     const CUbiquitousJointSettings *joints = nullptr;
-    PermeabilityFunction permeability = nullptr;
+    PermeabilityFunction permeability = PermeabilityInDirection;
     // The chosen user data formula evaluated for a request; user data is unset without one.
     std::function<double(const CResultRequest &)> userData;
 };

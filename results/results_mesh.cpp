@@ -11,6 +11,8 @@
 #include "views/contour_polygon.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
+#include "views/label_box.h"
+#include "views/value_diagram_style.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -454,8 +456,18 @@ void CResultsMesh::DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResul
     m_drawingOwner = viewport.GetWindow();
     CDrawableMesh::Draw(dc, viewport);
     m_drawingOwner = nullptr;
+    if (m_diagramStyle && m_diagramStyle->DrawsDiagram()) {
+        if (m_diagramStyle->m_same_side) {
+            DrawLinerDiagrams(dc, viewport, 2);
+            DrawLinerDiagrams(dc, viewport, 1);
+        } else {
+            DrawLinerDiagrams(dc, viewport, 0);
+        }
+    }
     if (display.m_liner_numbers)
         DrawLinerNodeNumbers(dc, viewport);
+    if (m_diagramStyle && m_diagramStyle->ShowsValues())
+        DrawLinerValueLabels(dc, viewport);
 }
 
 bool CResultsMesh::RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode)

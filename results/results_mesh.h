@@ -23,6 +23,8 @@
 #include <vector>
 
 class CCapacityEnvelopeList;
+class CLabelBox;
+class CValueDiagramStyle;
 class CContourSettings;
 class CDisplaySettings;
 class CTextFile;
@@ -181,9 +183,30 @@ public:
     // "Fx=%g" or "Fy=%g" of the node's spring in the stage (from 0) by the label mode; empty in
     // mode 8102 or without a result.
     QString GetSpringLabelText(int node, int stageIndex) const;
-    void DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, int node);
+    void DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, int node) override;
     // Both end nodes of every liner element installed in the current stage, numbered in green.
     void DrawLinerNodeNumbers(QPainter &dc, const CViewTransform &viewport);
+    using CDrawableMesh::DrawLinerNodeNumbers;
+    // The view's liner value diagram style (its quantity is set with SetLinerQuantity).
+    void SetValueDiagramStyle(const CValueDiagramStyle &style);
+    const CValueDiagramStyle *GetValueDiagramStyle() const { return m_diagramStyle.get(); }
+    // Value diagrams of the liners whose values are shown, for the current stage, scaled so
+    // that the quantity's largest value over every stage spans the style's diagram size. Side
+    // mode 0 both signs, 1 the positive values, 2 the negative values turned over.
+    void DrawLinerDiagrams(QPainter &dc, CViewTransform &viewport, int sideMode);
+    // Fills the polygon of the base points and the value points (reversed); with outline, draws
+    // both chains and the chosen end edges instead of a border.
+    static void DrawDiagramPolygon(QPainter &dc, const std::vector<QPoint> &base,
+                                   const std::vector<QPoint> &values, bool outline, bool startEdge,
+                                   bool endEdge);
+    // "%g" of every value and, in the two colours, the smallest and the largest with the unit
+    // and the quantity's name.
+    void DrawLinerValueLabels(QPainter &dc, CViewTransform &viewport);
+    // A boxed label at the element's middle, or near its first (side 1) or second (side 2) end.
+    void DrawLinerElementLabel(QPainter &dc, CViewTransform &viewport, int beam, int slot,
+                               const QString &text, QBX_Colour colour, int side);
+    // The index among all liner elements of the liner's element in the slot; -1 when none.
+    int GetLinerElementIndex(int beam, int slot) const;
 
     // ---- result lines
     // A line of the active set's quantity at the value (built as the band from the value to the
@@ -274,7 +297,7 @@ public:
     CCapacityEnvelopeList *GetCapacityEnvelopeList() const { return m_capacityEnvelopes; }
     // True when the liner element's forces in the stage lie outside every selected envelope of
     // its property; false without a list, for joint sides and for elements not installed.
-    bool IsLinerElementOutsideEnvelope(int element, int stage) const;
+    bool IsLinerElementOutsideEnvelope(int element, int stage) const override;
     int GetNumParts() const override { return m_pickedPolyline.empty() ? 0 : 1; }
     bool GetPoints(const CViewTransform *viewport, CGeoPointArray &points) const override
     {
@@ -356,6 +379,16 @@ private:
         double vertical = 0;
     };
     void ComputeSupportMaxima() const;
+    // The liner quantity's value (and for moments the end value) of the element in the stage,
+    // of the layer (-1 for a liner of one layer); false when it is unset or the layer is not
+    // shown.
+    bool ReadLinerValues(int beam, int slot, int stage, int layer, double &value,
+                         double &endValue) const;
+    bool IsLayerValueShown(int beam, int slot, int layer) const;
+    // More than one element, both ends installed and the last element meeting the first.
+    bool IsLinerClosed(int beam, int stage) const;
+    std::unique_ptr<CValueDiagramStyle> m_diagramStyle;
+    std::unique_ptr<CLabelBox> m_labelBox;
     mutable bool m_supportMaximaStale = true;
     mutable std::array<double, 9> m_supportMaxima {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX,
                                                    DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};

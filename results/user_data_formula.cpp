@@ -192,6 +192,9 @@ const std::vector<Variable> &Variables()
         three("th", "rth", "dth", TotalHead);
         three("ph", "rph", "dph", PressureHead);
         three("pp", "rpp", "dpp", PorePressure);
+        // Older names of the reference and change forms of the pore pressure.
+        v.push_back({"rp", PorePressure, Reference});
+        v.push_back({"dp", PorePressure, Change});
         three("permx", "rpermx", "dpermx", PermeabilityX);
         three("permy", "rpermy", "dpermy", PermeabilityY);
         return v;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "document/user_data.h"
+#include "model/permeability.h"
 #include "results/expression_evaluator.h"
 #include "results/result_calculator.h"
 #include "results/results_mesh.h"
@@ -47,8 +48,8 @@ public:
     static CResultsMesh::UserDataEvaluator MakeEvaluator(const CResultsMesh &mesh,
                                                          const CUserDataFunctionList &functions);
 
-    // The permeability of a material's hydraulic properties at a pore pressure; without one the
-    // permeability names are unset.
+    // The permeability of a material's hydraulic properties at a pore pressure (the material's
+    // hydraulic model by default); without one the permeability names are unset.
     void SetPermeabilityFunction(PermeabilityFunction function) { m_permeability = function; }
 
     // The value of the user function with the title (exact match) at the node, in the stages of
@@ -71,7 +72,7 @@ private:
 
     const CResultsMesh &m_mesh;
     const CUserDataFunctionList &m_functions;
-    PermeabilityFunction m_permeability = nullptr;
+    PermeabilityFunction m_permeability = PermeabilityInDirection;
     CExpressionEvaluator m_evaluator;
 
     bool m_prepared = false;

@@ -117,19 +117,6 @@ QMargins LabelMargins(const CViewTransform *viewport)
 
 } // namespace
 
-template<typename F> void CVexeloMesh::ForEachLoadedEdge(F &&f) const
-{
-    for (int node = 0; node < GetNumNodes(); ++node) {
-        CNeighbourCursor cursor;
-        int neighbour = -1;
-        CMeshEdge *edge = nullptr;
-        while (NextNeighbour(cursor, node, neighbour, &edge)) {
-            if (edge && node < neighbour && !edge->loads.empty())
-                f(*edge);
-        }
-    }
-}
-
 bool CVexeloMesh::AddToExtents(CExtentsAccumulator &accumulator) const
 {
     if (!CDrawableMesh::AddToExtents(accumulator))

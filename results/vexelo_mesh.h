@@ -3,7 +3,9 @@
 // It always exists as the base of the document's results mesh.
 #pragma once
 
+#include "framework/draw/colour_helpers.h"
 #include "results/drawable_mesh.h"
+#include "views/text_style.h"
 
 #include <QPointF>
 
@@ -12,6 +14,7 @@ class CExtentsAccumulator;
 class CCompositeLiner;
 struct CBeamElement;
 class CMeshEdge;
+class CDisplaySettings;
 class CModelRecord;
 
 class CVexeloMesh : public CDrawableMesh
@@ -20,6 +23,14 @@ public:
     static constexpr int kKind = 1009;
     static constexpr int kLevel = 2004;
     static constexpr int kUpperLevel = 2007;
+    // Names of the named symbol styles of the load, force and boundary condition layers.
+    static const QString kStressLoadStyle;
+    static const QString kWaterLoadStyle;
+    static const QString kNodalForceStyle;
+    static const QString kLinerMomentStyle;
+    static const QString kLinerHingeStyle;
+    static const QString kNodeGroundwaterStyle;
+    static const QString kSegmentGroundwaterStyle;
 
     explicit CVexeloMesh(CEntityManager *manager);
 
@@ -67,6 +78,44 @@ public:
                   const CViewTransform *viewport, const QBX_ViewWindow *window) override;
     // Whether the interface record has all four results (stresses, displacements) in the stage.
     bool HasInterfaceResults(int interfaceId, int stage) const;
+    // ---- drawing: the restraints on the main level; support, loads, forces, springs, liner
+    // moment and hinge conditions (or, with the groundwater display, the groundwater
+    // conditions), support element numbers, node numbers and marked nodes on the label level.
+    void DrawMainPart(QPainter &dc, CViewTransform &viewport) override;
+    // The restraints, besides the drawable mesh's own symbols.
+    bool HasMainPartSymbols() const override;
+    void DrawLabelPart(QPainter &dc, CViewTransform &viewport) override;
+    // The liner elements in their property colours, then again with the yield colour for the
+    // stage when a liner yield display is on.
+    virtual void DrawSupport(QPainter &dc, CViewTransform &viewport);
+    // One pass over the liner elements: yieldStage -1 for the plain pass.
+    virtual void DrawLinerElements(QPainter &dc, CViewTransform &viewport, int yieldStage,
+                                   QBX_Colour yieldColour);
+    virtual void DrawSupportElementNumbers(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawSprings(QPainter &dc, CViewTransform &viewport);
+    // The spring's forces and stiffnesses beside its node.
+    virtual void DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, int node);
+    virtual void DrawRestraints(QPainter &dc, CViewTransform &viewport);
+    void DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int node, double x, double y);
+    // Named symbol layers.
+    virtual void DrawLoads(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawNodalForces(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawLinerMomentBCs(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawLinerHingeBCs(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawNodeGroundwaterBCs(QPainter &dc, CViewTransform &viewport);
+    virtual void DrawSegmentGroundwaterBCs(QPainter &dc, CViewTransform &viewport);
+    // Whether the liner element lies outside its capacity envelope in the stage; the results
+    // mesh answers.
+    virtual bool IsLinerElementOutsideEnvelope(int element, int stage) const { return false; }
+    // Some interface record with the element's interface id has yield flags in the stage that a
+    // yield display shows.
+    bool IsInterfaceYielded(const CBeamElement &element, int stage) const;
+    // The composite liner or structural interface of a layered or interface element.
+    const CCompositeLiner *GetElementOwner(const CBeamElement &element) const;
+    // The view's display settings (data slot 0 of its transform); null without them.
+    static const CDisplaySettings *GetViewDisplay(const CViewTransform &viewport);
+    CTextStyle &GetLabelStyle() { return m_labelStyle; }
+
     // Liner question: the composite's selected liner layer is the element's layer; joint
     // question: the element has an interface record and the composite a selected joint layer.
     static bool IsCompositeSelectedLayer(const CBeamElement &element,
@@ -113,16 +162,61 @@ public:
     // (4, 8) yield display.
     bool IsYieldShown(int yieldFlags) const;
 
+    // ---- mesh files: the base sections without the mapped regions, then the infinite nodes,
+    // the infinite elements with the exterior boundary flag, and the pore pressure arrays.
+    bool WriteMeshFile(const QString &path) override;
+    bool ReadMeshFile(const QString &path) override;
+    virtual void WriteInfiniteNodesSection(CTokenFile &file);
+    virtual bool ReadInfiniteNodesSection(CTokenFile &file);
+    virtual void WriteInfiniteElementsSection(CTokenFile &file);
+    virtual bool ReadInfiniteElementsSection(CTokenFile &file);
+    virtual void WritePorePressureSection(CTokenFile &file);
+    virtual bool ReadPorePressureSection(CTokenFile &file);
+    // One array of node values per stage slot; only a mesh file fills them.
+    std::vector<double> &GetPorePressureArray(int slot) { return m_porePressures[slot]; }
+    const std::vector<double> &GetPorePressureArray(int slot) const
+    {
+        return m_porePressures[slot];
+    }
+
     CModelRecord *GetModelRecord() const { return m_modelRecord; }
     void SetModelRecordPointer(CModelRecord *record) { m_modelRecord = record; }
     CEntityManager *GetEntityManager() const { return m_entityManager; }
     const QString &GetQuietStatusText() const { return m_quietStatus; }
 
 protected:
+    // The line of one liner element over the middle 60 % of its length, moved off the element
+    // by the offset index; its label point, capacity marks and side markers.
+    void DrawLinerSegment(QPainter &dc, const CViewTransform &viewport, int node1, int node2,
+                          QBX_Colour colour, int penWidth, bool sideMarkers, bool capacityMarks,
+                          int offsetIndex, bool reversed, bool structural,
+                          QPoint *labelPoint) const;
+
+    // Every mesh edge once.
+    template<typename F> void ForEachEdge(F &&f) const
+    {
+        for (int node = 0; node < GetNumNodes(); ++node) {
+            CNeighbourCursor cursor;
+            int neighbour = -1;
+            CMeshEdge *edge = nullptr;
+            while (NextNeighbour(cursor, node, neighbour, &edge)) {
+                if (edge && node < neighbour)
+                    f(*edge);
+            }
+        }
+    }
     // Every mesh edge that carries boundary load entries, each once.
-    template<typename F> void ForEachLoadedEdge(F &&f) const;
+    template<typename F> void ForEachLoadedEdge(F &&f) const
+    {
+        ForEachEdge([&f](const CMeshEdge &edge) {
+            if (!edge.loads.empty())
+                f(edge);
+        });
+    }
 
     CModelRecord *m_modelRecord = nullptr;
+    std::array<std::vector<double>, kMaxStages> m_porePressures;
+    CTextStyle m_labelStyle;
     bool m_hideUnmarkedSupport = false;
     bool m_linerSideMarkers = false;
     CEntityManager *m_entityManager = nullptr;

@@ -192,14 +192,16 @@ void CLumiscopeView::DrawScene(QPainter &painter)
         = set && set->IsActive() && CResultsViewScene::FillBands(painter, *set, *m_pTransform);
     if (filled)
         set->m_filledElsewhere = true;
-    // With filled bands and no element outlines, fills, markers or numbers, the mesh's own level
-    // has nothing left to draw but would still walk every element: only its label part is drawn,
-    // over the entities, as its upper level would place it.
+    // With filled bands and no element outlines, fills, markers, numbers or main-level symbols
+    // (restraints, poor elements), the mesh's own level has nothing left to draw but would still
+    // walk every element: only its label part is drawn, over the entities, as its upper level would
+    // place it.
     bool labelsOnly = false;
     if (filled && mesh) {
         const CDrawableMesh::Switches &switches = mesh->GetSwitches();
         labelsOnly = !switches.elementOutlines && !switches.materialFill
-            && switches.midsideMarkers == 0 && !switches.elementNumbers;
+            && switches.midsideMarkers == 0 && !switches.elementNumbers
+            && !mesh->HasMainPartSymbols();
     }
     CEntityManager *entities = m_pDoc ? &m_pDoc->GetEntityManagerObject() : nullptr;
     if (mesh && (!entities || !entities->Contains(mesh)))
@@ -513,14 +515,35 @@ void CLumiscopeView::PrepareMeshDrawing(QPainter *painter)
     CResultsMesh *mesh = GetResultsMesh();
     if (!mesh)
         return;
+    const CDisplaySettings &d = m_DisplaySettings;
+    // The liner diagrams: the third style of the Show Values record and its quantity, or no
+    // quantity while that diagram is off.
+    const CValueDiagramStyle &liners = m_ShowValues.m_styles[CSupportValueSettings::kLiners];
+    mesh->SetLinerQuantity(liners.m_shown ? m_ShowValues.m_liner_quantity
+                                          : CResultsMesh::kSpringLabelNone);
+    mesh->SetValueDiagramStyle(liners);
+    mesh->SetHideUnmarkedSupport(d.m_installed_items_only);
     PrepareContourData(painter);
     CDrawableMesh::Switches &switches = mesh->GetSwitches();
-    switches.elementOutlines = m_DisplaySettings.m_elements;
-    switches.shrinkElements = m_DisplaySettings.m_shrink_elements;
-    switches.elementNumbers = m_DisplaySettings.m_element_numbers;
-    switches.nodeNumbers = m_DisplaySettings.m_node_numbers;
-    switches.midsideMarkers = m_DisplaySettings.m_midside_nodes ? 1 : 0;
+    switches.subclass3 = d.m_restraints;
+    switches.elementOutlines = d.m_elements;
+    switches.shrinkElements = d.m_shrink_elements;
+    switches.elementNumbers = d.m_element_numbers;
+    switches.nodeNumbers = d.m_node_numbers;
+    switches.subclass8 = d.m_yielded_liners && d.m_yield_in_tension;
+    switches.subclass9 = d.m_yielded_liners && d.m_yield_in_shear;
+    mesh->SetLinerSideMarkers(d.m_liner_orientation);
+    switches.subclass7 = d.m_liners;
+    mesh->SetCurrentStage(std::max(m_nStage - 1, 0));
+    switches.subclass4 = d.m_distributed_loads;
+    switches.subclass6 = d.m_line_loads;
+    mesh->SetQualityDisplay(d.m_vexelo_mesh_quality);
+    switches.midsideMarkers = d.m_midside_nodes ? 1 : 0;
+    switches.subclass10 = d.m_show_gw_bcs;
+    switches.subclass1 = d.m_show_bc_values;
     switches.materialFill = m_ContourSettings.m_contour_mode == contour::kModeMaterials;
+    mesh->SetGroundwaterDisplayFlags(d.m_total_head_bc, d.m_zero_pressure_bc, d.m_nodal_flow_bc,
+                                     d.m_infiltration_bc, d.m_unknown_bc);
 }
 
 void CLumiscopeView::PrepareContourData(QPainter *painter)

@@ -670,9 +670,13 @@ TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
         QPainter painter(&device);
         view.OnDraw(painter);
         painter.end();
-        // The ground elevation line's caption is drawn under the legend.
+        // The ground elevation line's caption and the restraints' displacement labels ("0, 0")
+        // are drawn under the legend.
         QStringList texts = device.texts();
-        texts.removeIf([](const QString &text) { return text.startsWith("Ground Elevation"); });
+        static const QRegularExpression restraint("^\\S+, \\S+$");
+        texts.removeIf([](const QString &text) {
+            return text.startsWith("Ground Elevation") || restraint.match(text).hasMatch();
+        });
         return texts.join("|");
     };
     // The legend's two title lines, in order.
