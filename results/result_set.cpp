@@ -286,7 +286,7 @@ std::size_t CResultSet::GetMemoryBytes() const
         bytes += scratch.keys.capacity() * sizeof(NodeValueKey)
             + scratch.values.capacity() * sizeof(double);
     for (const CLineRecordArray &band : m_band_polygons)
-        bytes += band.capacity() * sizeof(CContourPolygon);
+        bytes += band.GetMemoryBytes();
     return bytes;
 }
 
@@ -392,6 +392,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
 void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage)
 {
+    // The band pieces are made from the stage data that is replaced now.
+    Clear();
     m_stageLoaded = false;
     m_storedDataId = -1;
     m_directionsValid = false;

@@ -47,7 +47,7 @@ private:
     std::vector<int> m_elements;
 };
 
-class CResultSet : public CContourBandSet
+class CResultSet : public CContourBandSet, public CContourPieceSource
 {
 public:
     // Position and displacements of a node as the point lookup and the contours use them.
@@ -154,6 +154,11 @@ public:
     // Bytes held by the set's per-node and per-element data and band polygons.
     std::size_t GetMemoryBytes() const;
 
+    // The band pieces, made from their codes (CContourPieceSource).
+    void MakePiece(std::uint64_t code, CContourPolygon &piece) const override;
+    int MakePoints(std::uint64_t code,
+                   double (&points)[CContourPolygon::kMaxPoints][2]) const override;
+
 private:
     struct FileNumbers
     {
@@ -189,6 +194,13 @@ private:
                               const QString &userDataName);
     // The world position of a node (undeformed).
     QPointF NodePosition(int node) const { return m_calculator.GetPosition(node); }
+    // The element points of a piece code and the order of the piece's corners among them; false
+    // for a code that names no piece of the loaded stage.
+    bool PieceCorners(std::uint64_t code, std::array<QPointF, 8> &points, const int *&order,
+                      int &count) const;
+    // The record of a piece code whose band runs from lower to upper.
+    void MakePieceWithin(std::uint64_t code, double lower, double upper,
+                         CContourPolygon &piece) const;
     void BuildPointGrid(bool deformed, double scale);
 
     IStageResultSource *m_source = nullptr;
@@ -229,6 +241,8 @@ private:
         std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
+    // The element's node positions as its contours are drawn (deformed, shrunk).
+    void ElementPoints(const ElementNodes &entry, std::array<QPointF, 8> &points) const;
     // The key under which a node's value was last evaluated in a pass over the elements.
     struct NodeValueKey
     {
@@ -243,6 +257,9 @@ private:
     };
     std::vector<EvaluationScratch> m_scratch; // one per slice evaluated side by side
     std::vector<std::array<double, 8>> m_elementValues;
+    // The band limits of the coded band pieces.
+    std::vector<double> m_codedLower;
+    std::vector<double> m_codedUpper;
     int m_valuesDataId = -1;
     int m_storedDataId = -1; // the quantity whose values the node records hold
 

@@ -172,14 +172,15 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     {
         double minY = 0, maxY = 0;
     };
-    auto visiblePiece = [&](const CContourPolygon &piece, int count, Extent &extent) {
-        double minX = piece.m_points[0][0], maxX = minX;
-        double minY = piece.m_points[0][1], maxY = minY;
+    using Points = double[CContourPolygon::kMaxPoints][2];
+    auto visiblePiece = [&](const Points &points, int count, Extent &extent) {
+        double minX = points[0][0], maxX = minX;
+        double minY = points[0][1], maxY = minY;
         for (int j = 1; j < count; ++j) {
-            minX = std::min(minX, piece.m_points[j][0]);
-            maxX = std::max(maxX, piece.m_points[j][0]);
-            minY = std::min(minY, piece.m_points[j][1]);
-            maxY = std::max(maxY, piece.m_points[j][1]);
+            minX = std::min(minX, points[j][0]);
+            maxX = std::max(maxX, points[j][0]);
+            minY = std::min(minY, points[j][1]);
+            maxY = std::max(maxY, points[j][1]);
         }
         extent = {minY, maxY};
         return !(maxX < left || minX > right || maxY < bottom || minY > top);
@@ -218,12 +219,12 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     if (direct) {
         rows = {direct->bits(), direct->bytesPerLine(), direct->width(), direct->height()};
     }
-    // The rows a piece may touch when it is drawn at all (first > last: none).
-    auto rowSpan = [&](const CContourPolygon &piece) -> std::array<int, 2> {
-        // The count includes the closing repeat of the first point.
-        const int count = piece.SafeCount() - 1;
+    // The rows a piece (its points with the closing repeat) may touch when it is drawn at all
+    // (first > last: none).
+    auto rowSpan = [&](const Points &points, int countWithRepeat) -> std::array<int, 2> {
+        const int count = countWithRepeat - 1;
         Extent extent;
-        if (count < 3 || !visiblePiece(piece, count + 1, extent))
+        if (count < 3 || !visiblePiece(points, count + 1, extent))
             return {1, 0};
         const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
         const double first = std::ceil(std::min(y1, y2)) - 1;
@@ -237,15 +238,23 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
         = [&](const BandFill &fill, int firstRow, int lastRow, const std::array<int, 2> *spans) {
               const QRgb colour = fill.brush.color().rgba();
               std::array<QPointF, CContourPolygon::kMaxPoints> points;
+              Points world;
               const CLineRecordArray &pieces = bands.GetBand(fill.band);
               for (std::size_t i = 0; i < pieces.size(); ++i) {
-                  const CContourPolygon &piece = pieces[i];
-                  const std::array<int, 2> span = spans ? spans[i] : rowSpan(piece);
-                  if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
-                      continue;
-                  const int count = piece.SafeCount() - 1;
+                  if (spans) {
+                      const std::array<int, 2> &span = spans[i];
+                      if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
+                          continue;
+                  }
+                  const int countWithRepeat = pieces.Points(i, world);
+                  if (!spans) {
+                      const std::array<int, 2> span = rowSpan(world, countWithRepeat);
+                      if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
+                          continue;
+                  }
+                  const int count = countWithRepeat - 1;
                   for (int j = 0; j < count; ++j)
-                      points[std::size_t(j)] = toPixel(piece.m_points[j][0], piece.m_points[j][1]);
+                      points[std::size_t(j)] = toPixel(world[j][0], world[j][1]);
                   FillConvex(rows, points.data(), count, colour, firstRow, lastRow);
               }
           };
@@ -268,10 +277,12 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
                 std::size_t f = static_cast<std::size_t>(
                     std::upper_bound(firstSpan.begin(), firstSpan.end(), begin) - firstSpan.begin()
                     - 1);
+                Points world;
                 for (std::size_t i = begin; i < end; ++i) {
                     while (i >= firstSpan[f + 1])
                         ++f;
-                    spans[i] = rowSpan(bands.GetBand(fills[f].band)[i - firstSpan[f]]);
+                    const int count = bands.GetBand(fills[f].band).Points(i - firstSpan[f], world);
+                    spans[i] = rowSpan(world, count);
                 }
             });
         resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
@@ -294,14 +305,16 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
             continue;
         }
         path.clear();
-        for (const CContourPolygon &piece : bands.GetBand(fill.band)) {
-            const int count = piece.SafeCount() - 1;
+        const CLineRecordArray &pieces = bands.GetBand(fill.band);
+        Points world;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const int count = pieces.Points(i, world) - 1;
             Extent extent;
-            if (count < 3 || !visiblePiece(piece, count + 1, extent))
+            if (count < 3 || !visiblePiece(world, count + 1, extent))
                 continue;
-            path.moveTo(toPixel(piece.m_points[0][0], piece.m_points[0][1]) / ratio);
+            path.moveTo(toPixel(world[0][0], world[0][1]) / ratio);
             for (int j = 1; j < count; ++j)
-                path.lineTo(toPixel(piece.m_points[j][0], piece.m_points[j][1]) / ratio);
+                path.lineTo(toPixel(world[j][0], world[j][1]) / ratio);
             path.closeSubpath();
         }
         if (!path.isEmpty())
