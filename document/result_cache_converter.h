@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 #include <cstdint>
 
 // Result families in the order the cache converts them.
@@ -86,6 +88,9 @@ public:
     // says what failed. A file that names a node or an element the mesh does not have fails
     // the same way as one cut short.
     Outcome Convert(ResultFamily family);
+    // The same from a device open for reading instead of the file (the text path then only
+    // names it in messages).
+    Outcome Convert(ResultFamily family, QIODevice *text);
 
 private:
     ResultRecordLayout m_layout;

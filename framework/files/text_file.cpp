@@ -28,6 +28,23 @@ bool CTextFile::OpenRead(const QString &path)
         RecordFailure(m_in.errorString(), errno != 0 ? errno : -1);
         return false;
     }
+    m_source = &m_in;
+    m_mode = Mode::Read;
+    m_buffer.resize(kChunkSize);
+    m_begin = m_end = 0;
+    m_atEnd = false;
+    m_readError = false;
+    return true;
+}
+
+bool CTextFile::OpenRead(QIODevice *device)
+{
+    Close();
+    if (!device || !device->isReadable()) {
+        RecordFailure(QStringLiteral("The data cannot be read."), -1);
+        return false;
+    }
+    m_source = device;
     m_mode = Mode::Read;
     m_buffer.resize(kChunkSize);
     m_begin = m_end = 0;
@@ -55,8 +72,9 @@ bool CTextFile::OpenWrite(const QString &path)
 
 void CTextFile::Close()
 {
-    if (m_mode == Mode::Read)
+    if (m_mode == Mode::Read && m_source == &m_in)
         m_in.close();
+    m_source = nullptr;
     if (m_out) {
         m_out->cancelWriting();
         m_out.reset();
@@ -86,11 +104,11 @@ bool CTextFile::FillBuffer()
     if (m_end == m_buffer.size())
         m_buffer.resize(m_buffer.size() * 2);
     errno = 0;
-    const qint64 got = m_in.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    const qint64 got = m_source->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (got < 0) {
         m_readError = true;
         m_atEnd = true;
-        RecordFailure(m_in.errorString(), errno != 0 ? errno : -1);
+        RecordFailure(m_source->errorString(), errno != 0 ? errno : -1);
         return false;
     }
     if (got == 0) {

@@ -23,6 +23,9 @@ public:
     CTextFile &operator=(const CTextFile &) = delete;
 
     bool OpenRead(const QString &path);
+    // Reads from a device that is open for reading (for example a stream of an archive entry);
+    // the device stays the caller's and must outlive the reading.
+    bool OpenRead(QIODevice *device);
     // Writes go to a temporary file beside the target; Commit replaces the target with it.
     bool OpenWrite(const QString &path);
     bool IsOpen() const { return m_mode != Mode::Closed; }
@@ -56,6 +59,7 @@ private:
 
     Mode m_mode = Mode::Closed;
     QFile m_in;
+    QIODevice *m_source = nullptr; // m_in or the caller's device while reading
     std::unique_ptr<QSaveFile> m_out;
     QByteArray m_buffer;
     qsizetype m_begin = 0; // first unread byte of the buffer
