@@ -237,6 +237,73 @@ void CResultSet::MakePiece(std::uint64_t code, CContourPolygon &piece) const
 
 int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kMaxPoints][2]) const
 {
+    // Without shrinking, a piece's corners are the drawn positions of its nodes alone: only
+    // those are worked out, and a clipped sub-triangle whose corners all lie in the band is its
+    // corners (the clip would give them unchanged).
+    if (!m_shrunkContours) {
+        const DecodedPiece piece = DecodePiece(code);
+        if (piece.element < 0 || piece.element >= static_cast<int>(m_elementNodes.size()))
+            return 0;
+        const ElementNodes &entry = m_elementNodes[piece.element];
+        const int *order = nullptr;
+        int count = 3;
+        if (piece.kind == kOutlinePiece) {
+            const ElementOutline &outline = OutlineOf(entry.count);
+            if (piece.index >= outline.pieces)
+                return 0;
+            order = outline.nodes[piece.index].data();
+            count = outline.counts[piece.index];
+        } else {
+            const std::array<int, 3> *rows = nullptr;
+            if (piece.index >= GetSubTriangles(entry.count, rows))
+                return 0;
+            order = rows[piece.index].data();
+        }
+        const bool deform = m_deformedContours;
+        const int nodeCount = static_cast<int>(m_records.size());
+        std::array<QPointF, 6> corners;
+        for (int j = 0; j < count; ++j) {
+            const int node = entry.nodes[order[j]];
+            QPointF p = NodePosition(node);
+            if (deform && node >= 0 && node < nodeCount) {
+                const CResultRecord &record = m_records[node];
+                const double dx = record.GetHorizontalDisplacement();
+                const double dy = record.GetVerticalDisplacement();
+                if (!IsUnset(dx) && !IsUnset(dy))
+                    p += QPointF(m_deformationScale * dx, m_deformationScale * dy);
+            }
+            corners[j] = p;
+        }
+        bool whole = piece.kind != kClippedTriangle;
+        double lower = 0, upper = 0;
+        const std::array<double, 8> &values = m_elementValues[piece.element];
+        if (!whole) {
+            if (piece.band >= static_cast<int>(m_codedLower.size()))
+                return 0;
+            lower = m_codedLower[piece.band];
+            upper = m_codedUpper[piece.band];
+            whole = true;
+            for (int j = 0; j < 3; ++j)
+                whole = whole && lower <= values[order[j]] && values[order[j]] <= upper;
+        }
+        if (whole) {
+            for (int j = 0; j <= count; ++j) {
+                out[j][0] = corners[j % count].x();
+                out[j][1] = corners[j % count].y();
+            }
+            return count + 1;
+        }
+        std::array<QPointF, CContourPolygon::kMaxPoints> clipped;
+        std::array<std::uint8_t, CContourPolygon::kMaxFlags> flags;
+        const int clippedCount
+            = ClipTriangleToBand(corners[0], corners[1], corners[2], values[order[0]],
+                                 values[order[1]], values[order[2]], lower, upper, clipped, flags);
+        for (int j = 0; j < clippedCount; ++j) {
+            out[j][0] = clipped[j].x();
+            out[j][1] = clipped[j].y();
+        }
+        return clippedCount;
+    }
     std::array<QPointF, 8> points;
     const int *order = nullptr;
     int count = 0;
@@ -278,6 +345,7 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     } else {
         for (int k = levels; k < contour::kMaxBands; ++k)
             m_band_polygons[k].clear();
+        MarkChanged();
     }
     const bool unsetRange = !line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX);
     if (unsetRange) {
@@ -398,30 +466,13 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
         return;
     }
 
-    // 1. Per slice: the pieces of each level.
+    // 1. Each slice collects the codes of its elements per level (in storage kept from build to
+    // build), then stores the values of its share of the nodes in their records (over all
+    // elements, so the last element's value wins).
     const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
-    std::vector<std::size_t> counts(static_cast<std::size_t>(slices) * levels, 0);
-    resultset::ForEachSlice(
-        elementCount, slices, [&](int slice, std::size_t begin, std::size_t end) {
-            std::size_t *sliceCounts = counts.data() + static_cast<std::size_t>(slice) * levels;
-            for (int element = static_cast<int>(begin); element < static_cast<int>(end); ++element)
-                visitPieces(element, [&](int k, std::uint64_t) { ++sliceCounts[k]; });
-        });
-
-    // 2. The lists at their final size, and where each slice starts in them.
-    std::vector<std::size_t> starts(counts.size(), 0);
-    std::vector<std::uint64_t *> codes(static_cast<std::size_t>(levels));
-    for (int k = 0; k < levels; ++k) {
-        std::size_t total = 0;
-        for (int slice = 0; slice < slices; ++slice) {
-            starts[static_cast<std::size_t>(slice) * levels + k] = total;
-            total += counts[static_cast<std::size_t>(slice) * levels + k];
-        }
-        codes[k] = m_band_polygons[k].AssignCodes(this, total);
-    }
-
-    // 3. Each slice writes its codes into its part of the lists, then stores the values of its
-    // share of the nodes in their records (over all elements, so the last element's value wins).
+    const std::size_t scratchCount = static_cast<std::size_t>(slices) * levels;
+    if (m_codeScratch.size() < scratchCount)
+        m_codeScratch.resize(scratchCount);
     auto storeValues = [&](int nodeBegin, int nodeEnd) {
         for (int element = 0; element < elementCount; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
@@ -437,16 +488,33 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     };
     resultset::ForEachSlice(
         static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
-            std::vector<std::size_t> at(static_cast<std::size_t>(levels));
+            std::vector<std::uint64_t> *codes
+                = m_codeScratch.data() + static_cast<std::size_t>(slice) * levels;
             for (int k = 0; k < levels; ++k)
-                at[k] = starts[static_cast<std::size_t>(slice) * levels + k];
+                codes[k].clear();
             const int begin = static_cast<int>(resultset::SliceBegin(elementCount, slices, slice));
             const int end
                 = static_cast<int>(resultset::SliceBegin(elementCount, slices, slice + 1));
-            // The count pass visited the same codes, so each slice fills its part exactly.
             for (int element = begin; element < end; ++element)
-                visitPieces(element, [&](int k, std::uint64_t code) { codes[k][at[k]++] = code; });
+                visitPieces(element, [&](int k, std::uint64_t code) { codes[k].push_back(code); });
             storeValues(static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice)),
                         static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice + 1)));
         });
+
+    // 2. The lists, each slice's codes after the previous slice's: the order of one pass.
+    for (int k = 0; k < levels; ++k) {
+        std::size_t total = 0;
+        for (int slice = 0; slice < slices; ++slice)
+            total += m_codeScratch[static_cast<std::size_t>(slice) * levels + k].size();
+        std::uint64_t *codes = m_band_polygons[k].AssignCodes(this, total);
+        for (int slice = 0; slice < slices; ++slice) {
+            std::vector<std::uint64_t> &part
+                = m_codeScratch[static_cast<std::size_t>(slice) * levels + k];
+            codes = std::copy(part.begin(), part.end(), codes);
+            // Storage far beyond what this build needed goes back.
+            if (part.capacity() > 4 * part.size() + 4096)
+                std::vector<std::uint64_t>().swap(part);
+        }
+    }
+    MarkChanged();
 }

@@ -7,6 +7,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -53,6 +54,7 @@ CLineRecordArray *CContourBandSet::MutableBand(int band)
 {
     if (band < 0 || band >= contour::kMaxBands)
         return nullptr;
+    MarkChanged();
     return &m_band_polygons[band];
 }
 
@@ -60,6 +62,13 @@ void CContourBandSet::Clear()
 {
     for (CLineRecordArray &band : m_band_polygons)
         band.clear();
+    MarkChanged();
+}
+
+void CContourBandSet::MarkChanged()
+{
+    static std::atomic<std::uint64_t> next {1};
+    m_stamp = next++;
 }
 
 int CContourBandSet::LastDrawnBand() const
