@@ -117,10 +117,26 @@ CLumiscopeDoc::CLumiscopeDoc(QObject *parent)
 
 CLumiscopeDoc::~CLumiscopeDoc()
 {
+    // A recording still running is completed, not lost.
+    EndRecording();
     // The mesh goes first: the entity manager only refers to it, and its result source refers
     // to the cache that releaseFiles stops.
     DropResultsMesh();
     releaseFiles();
+}
+
+void CLumiscopeDoc::StartRecording(QObject *view, std::unique_ptr<CFrameRecorder> recorder)
+{
+    // An earlier recording is completed before the new one starts.
+    EndRecording();
+    m_recordingView = view;
+    m_recorder = std::move(recorder);
+}
+
+std::unique_ptr<CFrameRecorder> CLumiscopeDoc::EndRecording()
+{
+    m_recordingView = nullptr;
+    return std::move(m_recorder);
 }
 
 void CLumiscopeDoc::releaseFiles()
@@ -241,7 +257,9 @@ bool CLumiscopeDoc::openArchive(const QString &path, QString &message)
         }
         return false;
     };
-    m_stressResults = m_strainResults = hasEntry("r01");
+    // Strains exist only when their own files do: an archive may hold stresses alone.
+    m_stressResults = hasEntry("r01");
+    m_strainResults = m_stressResults && hasEntry("u01");
     m_groundwaterResults = hasEntry("w01");
     m_groundwaterOnly = m_groundwaterResults && !m_stressResults;
     if (!m_stressResults && !m_groundwaterResults)

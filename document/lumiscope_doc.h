@@ -3,6 +3,7 @@
 // user's interaction with its views. It never saves.
 #pragma once
 
+#include "document/frame_recorder.h"
 #include "document/analysis_logs.h"
 #include "document/data_ids.h"
 #include "document/model_file_locator.h"
@@ -211,6 +212,26 @@ public:
     // The area of the elements whose material changes from the stage index before to this one,
     // counted for the new and for the old material; DBL_MAX when none changed.
     double GetChangedMaterialArea(int stage, int material) const;
+    // The element area of the stage index excavated from, or filled with, the material id;
+    // DBL_MAX when none.
+    double GetExcavatedMaterialArea(int stage, int material) const;
+    double GetFilledMaterialArea(int stage, int material) const;
+    // The boundary measures worked out so far, without working out more: entry 0 for the
+    // original geometry, entry s + 1 for stage index s; a record not yet computed has unset
+    // measures. The records name their boundary by its place in GetOuterBoundaries.
+    const std::vector<std::vector<StageSupportRecord>> &GetStageSupportRecordTable() const
+    {
+        return m_stageRecords;
+    }
+    // The external boundary and the excavations, in the order the records name them.
+    const std::vector<CEntity *> &GetOuterBoundaries() const;
+    // Whether yield can show: some material used by the mesh can yield; liners are layered or a
+    // used liner property is plastic; a joint can slip; the model has bolts. Each is worked out
+    // once, on first use.
+    bool HasYieldResults() const;
+    bool HasLinerYield() const;
+    bool HasJointYield() const;
+    bool HasBoltYield() const;
 
 protected:
     // Reads the model file into a new model record and results mesh; false (the mesh dropped)
@@ -242,6 +263,9 @@ private:
     CEnt_SRFText *m_srfText = nullptr;
     std::vector<std::vector<StageSupportRecord>> m_stageRecords; // base entry, then per stage
     std::vector<std::vector<double>> m_changedAreas; // per stage index and material
+    std::vector<std::vector<double>> m_excavatedAreas;
+    std::vector<std::vector<double>> m_filledAreas;
+    mutable std::array<signed char, 4> m_yieldAnswers {-1, -1, -1, -1};
     double m_maxLoadMagnitude = 0;
     bool m_hasLoads = false;
     bool m_hasNodalForces = false;
@@ -262,10 +286,21 @@ public:
     QObject *GetLastDrawnView() const { return m_lastDrawnView.data(); }
     void SetLastDrawnView(QObject *view) { m_lastDrawnView = view; }
 
+    // The recording of a window's pictures (one a document) and the window that records; both
+    // null while nothing is recorded. Ending the recording deletes the recorder, which completes
+    // its file; closing the recording window or the document ends it too.
+    CFrameRecorder *GetRecorder() const { return m_recorder.get(); }
+    QObject *GetRecordingView() const { return m_recordingView; }
+    void StartRecording(QObject *view, std::unique_ptr<CFrameRecorder> recorder);
+    // Returns the recorder, so that the caller can report on it before it completes the file.
+    std::unique_ptr<CFrameRecorder> EndRecording();
+
 private:
     bool m_closeRequested = false;
     bool m_sideFilesPending = true;
     QPointer<QObject> m_lastDrawnView;
+    std::unique_ptr<CFrameRecorder> m_recorder;
+    QObject *m_recordingView = nullptr;
     // ---- end of what the results windows ask
 
     // ---- loading (capacity envelopes)
@@ -391,6 +426,8 @@ public:
         // A heading line, and a text line, in the report's layout (2, 3 or 4).
         virtual void AddLine(const QString &text, int layout) = 0;
         virtual void WriteLine(const QString &text, int layout) = 0;
+        // Writes the analysis information report of the document.
+        virtual void WriteAnalysisReport(CLumiscopeDoc &document) { Q_UNUSED(document); }
     };
     static void SetShell(Shell *shell);
     static Shell *GetShell();
@@ -406,16 +443,19 @@ public:
     int GetInfoReportMode() const { return m_infoReportMode; }
     // Fills the report window: a log file in modes 1 and 2, else the analysis information.
     void FillInfoViewer(QBX_ReportViewer *viewer, bool &isLog);
-    // The path of the log file of the mode (empty without a results mesh) and, for a
-    // strength-reduction analysis in mode 1, of its second log.
-    QString GetLogFilePath(int mode, QString *reductionLog = nullptr) const;
+    // The path of the log file of the mode (empty without a results mesh, or when the archive
+    // lacks it) and, for a strength-reduction analysis in mode 1, of its second log; wanted
+    // names the file looked for, for messages.
+    QString GetLogFilePath(int mode, QString *reductionLog = nullptr,
+                           QString *wanted = nullptr) const;
     // Writes the log file into the report window; false (with the message shown) when it
     // cannot be read.
     bool ShowLogFile(QBX_ReportViewer *viewer);
     // Writes the log of the mode (and the strength-reduction log when it opens) into the
-    // report; false, with the message shown, when the log cannot be read.
+    // report; false, with the message shown once and naming the file (wanted, else the path),
+    // when the log cannot be read.
     static bool WriteLogFile(ReportLines *report, int mode, const QString &path,
-                             const QString &reductionLog);
+                             const QString &reductionLog, const QString &wanted = QString());
     void OnOpenModeller();
     void OnNew3DWindow();
     void OnSelectSupportLayer() { SelectSupportLayer(-1, 0); }

@@ -15,6 +15,7 @@
 #include "results/results_mesh.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrlQuery>
@@ -207,6 +208,13 @@ bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
         }
     }
     switch (command.id) {
+    case kInfoViewer:
+        command.Enable(true);
+        return true;
+    case kGroundwaterLogFile:
+        // Only a finite-element groundwater analysis writes the groundwater log.
+        command.Enable(m_modelRecord && m_feGroundwater);
+        return true;
     case kLogFile:
         // A model with finite-element seepage only has no analysis log.
         command.Enable(m_modelRecord && !(!m_stressResults && m_feGroundwater));
@@ -289,38 +297,52 @@ void CLumiscopeDoc::FillInfoViewer(QBX_ReportViewer *viewer, bool &isLog)
     isLog = m_infoReportMode != 0;
     if (isLog)
         ShowLogFile(viewer);
+    else if (auto *report = dynamic_cast<ReportLines *>(viewer))
+        report->WriteAnalysisReport(*this);
     viewer->ShowRtf();
 }
 
-QString CLumiscopeDoc::GetLogFilePath(int mode, QString *reductionLog) const
+QString CLumiscopeDoc::GetLogFilePath(int mode, QString *reductionLog, QString *wanted) const
 {
     if (reductionLog)
         reductionLog->clear();
+    if (wanted)
+        wanted->clear();
     if (!m_resultsMesh || !m_locator || m_modelFileName.size() < 3)
         return {};
     const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
     if (reductionLog && mode == 1 && m_modelRecord && m_modelRecord->IsSSRAnalysis())
         *reductionLog = m_locator->ResolvePath(base + QStringLiteral("slog"));
-    return m_locator->ResolvePath(base
-                                  + (mode == 2 ? QStringLiteral("low") : QStringLiteral("log")));
+    const QString name = base + (mode == 2 ? QStringLiteral("low") : QStringLiteral("log"));
+    const QString path = m_locator->ResolvePath(name);
+    if (wanted) {
+        // An archive entry is named with the archive that should hold it.
+        *wanted = IsArchivePath(GetPathName())
+            ? QStringLiteral("%1 (in %2)").arg(name, QDir::toNativeSeparators(GetPathName()))
+            : QDir::toNativeSeparators(path.isEmpty() ? name : path);
+    }
+    return path;
 }
 
 bool CLumiscopeDoc::ShowLogFile(QBX_ReportViewer *viewer)
 {
     if (!m_resultsMesh)
         return false;
-    QString reductionLog;
-    const QString path = GetLogFilePath(m_infoReportMode, &reductionLog);
-    return WriteLogFile(dynamic_cast<ReportLines *>(viewer), m_infoReportMode, path, reductionLog);
+    QString reductionLog, wanted;
+    const QString path = GetLogFilePath(m_infoReportMode, &reductionLog, &wanted);
+    return WriteLogFile(dynamic_cast<ReportLines *>(viewer), m_infoReportMode, path, reductionLog,
+                        wanted);
 }
 
 bool CLumiscopeDoc::WriteLogFile(ReportLines *report, int mode, const QString &path,
-                                 const QString &reductionLog)
+                                 const QString &reductionLog, const QString &wanted)
 {
     CTextFile probe;
     if (path.isEmpty() || !probe.OpenRead(path)) {
-        QBX_MessageBox(mode == 2 ? QStringLiteral("Unable to read .low file")
-                                 : QStringLiteral("Unable to read .log file"));
+        const QString name = wanted.isEmpty() ? QDir::toNativeSeparators(path) : wanted;
+        QBX_MessageBox((mode == 2 ? QStringLiteral("Unable to read .low file")
+                                  : QStringLiteral("Unable to read .log file"))
+                       + (name.isEmpty() ? QString() : QStringLiteral("\n") + name));
         return false;
     }
     probe.Close();
@@ -456,4 +478,79 @@ bool CLumiscopeDoc::HasBolts() const
 bool CLumiscopeDoc::HasJoints() const
 {
     return m_entities.GetListCount(10) > 0;
+}
+
+// ---- what can yield
+
+namespace {
+
+enum YieldAnswer : int { kYieldMesh, kYieldLiners, kYieldJoints, kYieldBolts };
+
+template<typename Work> bool CachedAnswer(std::array<signed char, 4> &answers, int which, Work work)
+{
+    signed char &answer = answers[std::size_t(which)];
+    if (answer < 0)
+        answer = work() ? 1 : 0;
+    return answer != 0;
+}
+
+} // namespace
+
+bool CLumiscopeDoc::HasYieldResults() const
+{
+    return CachedAnswer(m_yieldAnswers, kYieldMesh, [this] {
+        if (!m_resultsMesh || !m_modelRecord)
+            return false;
+        const std::vector<CMaterial> &materials = m_modelRecord->GetModelProperties().materials;
+        for (int i = 0; i < int(materials.size()); ++i) {
+            const CMaterial &m = materials[std::size_t(i)];
+            const bool canYield = m.elasticType == CMaterial::DuncanChang
+                || (m.elasticType == CMaterial::Isotropic
+                    && m.materialType == CMaterial::PlasticMaterial);
+            if (canYield && m_resultsMesh->IsMaterialUsed(i + 1, -1))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool CLumiscopeDoc::HasLinerYield() const
+{
+    return CachedAnswer(m_yieldAnswers, kYieldLiners, [this] {
+        if (!m_resultsMesh || !m_modelRecord)
+            return false;
+        const CMeshSupport &support = m_resultsMesh->GetSupport();
+        if (support.HasLayeredBeamElements())
+            return true;
+        if (support.GetNumLinerElements() == 0)
+            return false;
+        const std::vector<CLinerProperty> &liners
+            = m_modelRecord->GetModelProperties().linerProperties;
+        for (int i = 0; i < int(liners.size()); ++i)
+            if (liners[std::size_t(i)].strengthModel == 1 && support.IsBeamPropertyUsed(i + 1, -1))
+                return true;
+        return false;
+    });
+}
+
+bool CLumiscopeDoc::HasJointYield() const
+{
+    return CachedAnswer(m_yieldAnswers, kYieldJoints, [this] {
+        if (m_entities.GetListCount(10) == 0 || !m_resultsMesh || !m_modelRecord)
+            return false;
+        const CMeshSupport &support = m_resultsMesh->GetSupport();
+        const std::vector<CJointMaterial> &joints
+            = m_modelRecord->GetModelProperties().jointProperties;
+        for (int i = 0; i < int(joints.size()); ++i)
+            if (joints[std::size_t(i)].slipCriterion != CJointMaterial::NoSlip
+                && support.IsJointMaterialUsed(i, -1, true))
+                return true;
+        return false;
+    });
+}
+
+bool CLumiscopeDoc::HasBoltYield() const
+{
+    return CachedAnswer(m_yieldAnswers, kYieldBolts,
+                        [this] { return m_entities.GetListCount(9) > 0; });
 }

@@ -272,6 +272,8 @@ const std::vector<StageSupportRecord> &CLumiscopeDoc::UpdateStageSupportRecords(
 void CLumiscopeDoc::ComputeChangedMaterialAreas()
 {
     m_changedAreas.clear();
+    m_excavatedAreas.clear();
+    m_filledAreas.clear();
     if (!m_resultsMesh || !m_modelRecord)
         return;
     const JXMesh &mesh = *m_resultsMesh;
@@ -299,10 +301,14 @@ void CLumiscopeDoc::ComputeChangedMaterialAreas()
     }
     m_changedAreas.assign(std::size_t(std::max(m_numStages, 0)),
                           std::vector<double>(std::size_t(materials), DBL_MAX));
+    m_excavatedAreas = m_changedAreas;
+    m_filledAreas = m_changedAreas;
     for (int stage = 1; stage < m_numStages; ++stage) {
         for (int e = 0; e < elements; ++e)
             mesh.GetElementStageMaterial(e, stage, current[std::size_t(e)]);
         AddChangedMaterialAreas(previous, current, areas, m_changedAreas[std::size_t(stage)]);
+        AddExcavatedAndFilledAreas(previous, current, areas, m_excavatedAreas[std::size_t(stage)],
+                                   m_filledAreas[std::size_t(stage)]);
         std::swap(previous, current);
     }
 }
@@ -313,6 +319,27 @@ double CLumiscopeDoc::GetChangedMaterialArea(int stage, int material) const
         || material >= int(m_changedAreas[std::size_t(stage)].size()))
         return DBL_MAX;
     return m_changedAreas[std::size_t(stage)][std::size_t(material)];
+}
+
+double CLumiscopeDoc::GetExcavatedMaterialArea(int stage, int material) const
+{
+    if (stage < 0 || stage >= int(m_excavatedAreas.size()) || material < 0
+        || material >= int(m_excavatedAreas[std::size_t(stage)].size()))
+        return DBL_MAX;
+    return m_excavatedAreas[std::size_t(stage)][std::size_t(material)];
+}
+
+double CLumiscopeDoc::GetFilledMaterialArea(int stage, int material) const
+{
+    if (stage < 0 || stage >= int(m_filledAreas.size()) || material < 0
+        || material >= int(m_filledAreas[std::size_t(stage)].size()))
+        return DBL_MAX;
+    return m_filledAreas[std::size_t(stage)][std::size_t(material)];
+}
+
+const std::vector<CEntity *> &CLumiscopeDoc::GetOuterBoundaries() const
+{
+    return m_entities.GetList(kOuterBoundaryList);
 }
 
 bool CLumiscopeDoc::BoundaryHasLiner(const CEntity *boundary) const

@@ -46,22 +46,52 @@ std::vector<QPointF> DisplacedVertices(const std::vector<QPointF> &vertices,
     return moved;
 }
 
+namespace {
+
+// Adds the area to the material's total (an unset total counts as 0); ids below the first one
+// counted, or beyond the totals, are left out.
+void AddArea(std::vector<double> &totals, int material, int first, double area)
+{
+    if (material < first || size_t(material) >= totals.size())
+        return;
+    double &total = totals[size_t(material)];
+    total = (total == DBL_MAX ? 0.0 : total) + area;
+}
+
+// Calls change(from, to, area) for every element whose material differs between the lists.
+template<typename Change>
+void ForEachChangedElement(const std::vector<int> &previousMaterials,
+                           const std::vector<int> &materials,
+                           const std::vector<double> &elementAreas, Change change)
+{
+    const size_t count
+        = std::min({previousMaterials.size(), materials.size(), elementAreas.size()});
+    for (size_t e = 0; e < count; ++e)
+        if (previousMaterials[e] != materials[e])
+            change(previousMaterials[e], materials[e], elementAreas[e]);
+}
+
+} // namespace
+
 void AddChangedMaterialAreas(const std::vector<int> &previousMaterials,
                              const std::vector<int> &materials,
                              const std::vector<double> &elementAreas, std::vector<double> &totals)
 {
-    const size_t count
-        = std::min({previousMaterials.size(), materials.size(), elementAreas.size()});
-    auto add = [&](int material, double area) {
-        if (material < 0 || size_t(material) >= totals.size())
-            return;
-        double &total = totals[size_t(material)];
-        total = (total == DBL_MAX ? 0.0 : total) + area;
-    };
-    for (size_t e = 0; e < count; ++e) {
-        if (previousMaterials[e] == materials[e])
-            continue;
-        add(previousMaterials[e], elementAreas[e]);
-        add(materials[e], elementAreas[e]);
-    }
+    ForEachChangedElement(previousMaterials, materials, elementAreas,
+                          [&](int from, int to, double area) {
+                              AddArea(totals, from, 0, area);
+                              AddArea(totals, to, 0, area);
+                          });
+}
+
+void AddExcavatedAndFilledAreas(const std::vector<int> &previousMaterials,
+                                const std::vector<int> &materials,
+                                const std::vector<double> &elementAreas,
+                                std::vector<double> &excavated, std::vector<double> &filled)
+{
+    ForEachChangedElement(previousMaterials, materials, elementAreas,
+                          [&](int from, int to, double area) {
+                              AddArea(excavated, from, 1, area);
+                              AddArea(filled, to, 1, area);
+                          });
 }

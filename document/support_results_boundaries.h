@@ -36,3 +36,10 @@ std::vector<QPointF> DisplacedVertices(const std::vector<QPointF> &vertices,
 void AddChangedMaterialAreas(const std::vector<int> &previousMaterials,
                              const std::vector<int> &materials,
                              const std::vector<double> &elementAreas, std::vector<double> &totals);
+// The same split by direction: an element whose material changes from a to b adds its area to
+// a's excavated total and to b's filled total (id 0, no material, gets neither). Totals still
+// DBL_MAX become 0 before the first area is added.
+void AddExcavatedAndFilledAreas(const std::vector<int> &previousMaterials,
+                                const std::vector<int> &materials,
+                                const std::vector<double> &elementAreas,
+                                std::vector<double> &excavated, std::vector<double> &filled);

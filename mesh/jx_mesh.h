@@ -63,17 +63,21 @@ struct CMeshBoundary
     int GetCount() const { return static_cast<int>(nodes.size()); }
 };
 
-// Element-quality counts filled by the drawing mesh classes.
+// Element-quality statistics filled by the drawing mesh classes: counts of poor elements by
+// criterion and the distributions of minimum angle, maximum angle (degrees) and side-length
+// ratio, sampled from the worst element on.
 struct CMeshQualityStatistics
 {
+    // Input: the number of samples of each distribution (0: the mesh's class count).
+    int samples = 0;
     int elementCount = 0;
     int poorRatioCount = 0;
     int poorSmallAngleCount = 0;
     int poorLargeAngleCount = 0;
     int poorCount = 0;
-    std::vector<int> ratioClasses;
-    std::vector<int> smallAngleClasses;
-    std::vector<int> largeAngleClasses;
+    std::vector<double> minimumAngles;
+    std::vector<double> maximumAngles;
+    std::vector<double> ratios;
 };
 
 class JXMesh : public CEntity
@@ -128,6 +132,14 @@ public:
     void GetQuadQualityLimits(double &ratio, double &smallestAngle, double &largestAngle) const;
     std::array<double, 2> GetTriangleAngleCosines() const { return m_triangleCosines; }
     std::array<double, 2> GetQuadAngleCosines() const { return m_quadCosines; }
+    // Bits: 1 side ratio above the limit, 2 an angle below the smallest-angle limit, 4 an angle
+    // above the largest-angle limit; with the ratio and the largest and smallest corner cosines.
+    int TriangleQuality(const std::array<double, 2> &a, const std::array<double, 2> &b,
+                        const std::array<double, 2> &c, double *ratio, double *largestCosine,
+                        double *smallestCosine) const;
+    int QuadQuality(const std::array<double, 2> &a, const std::array<double, 2> &b,
+                    const std::array<double, 2> &c, const std::array<double, 2> &d, double *ratio,
+                    double *largestCosine, double *smallestCosine) const;
     void SetDrawingSwitch1(bool on) { m_drawingSwitch1 = on; }
     bool GetDrawingSwitch1() const { return m_drawingSwitch1; }
     void SetDrawingSwitch2(bool on) { m_drawingSwitch2 = on; }

@@ -2,107 +2,74 @@
 
 #include "resources/command_table.h"
 
-#include <QIconEngine>
-#include <QPainter>
-#include <QPainterPath>
+#include <QStringList>
 
-#include <algorithm>
-#include <array>
+// The program's own pictures live in a resource of this library: registered on first use, so
+// that every program and test linking the library finds them.
+static void InitPictureResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)done;
+}
 
 namespace {
 
-// A tile with up to two characters, drawn at whatever size is asked.
-class TileIconEngine : public QIconEngine
+// The theme every standard picture has an icon in, installed with the program's packages.
+constexpr const char *kFallbackTheme = "breeze";
+
+QIcon FromTheme(const char *name)
 {
-public:
-    TileIconEngine(QString text, QColor colour)
-        : m_text(std::move(text))
-        , m_colour(colour)
-    {
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
-    {
-        const QColor fill = mode == QIcon::Disabled ? QColor(0xb0, 0xb0, 0xb0) : m_colour;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF tile = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal radius = tile.width() / 6.0;
-        painter->setPen(QPen(fill.darker(140), 1.0));
-        painter->setBrush(fill);
-        painter->drawRoundedRect(tile, radius, radius);
-        QFont font = painter->font();
-        font.setBold(true);
-        font.setPixelSize(std::max(6, int(rect.height() * (m_text.size() > 1 ? 0.45 : 0.6))));
-        painter->setFont(font);
-        painter->setPen(Qt::white);
-        painter->drawText(rect, Qt::AlignCenter, m_text);
-        painter->restore();
-    }
-
-    QIconEngine *clone() const override { return new TileIconEngine(m_text, m_colour); }
-
-private:
-    QString m_text;
-    QColor m_colour;
-};
-
-QColor TileColour(int id)
-{
-    static constexpr std::array<QRgb, 8> kColours
-        = {0x2e6da4, 0x3c8d40, 0xa0522d, 0x6a4c93, 0x1b7f86, 0xb03a48, 0x7a6a1f, 0x44546a};
-    return QColor::fromRgb(kColours[size_t(id) % kColours.size()]);
-}
-
-QIcon ThemeOr(const char *themeName, const QIcon &fallback)
-{
-    const QString name = QString::fromLatin1(themeName);
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : fallback;
+    return QIcon::fromTheme(QString::fromLatin1(name));
 }
 
 } // namespace
 
-QString CommandInitials(int id)
+void InstallIconThemeFallback()
 {
-    const CommandInfo *info = FindCommand(id);
-    if (!info)
-        return QStringLiteral("?");
-    QString text = QString::fromUtf8(info->text);
-    text.remove(QLatin1Char('&'));
-    QString initials;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const auto first
-            = std::find_if(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
-        if (first == word.end())
-            continue;
-        initials += first->toUpper();
-        if (initials.size() == 2)
-            break;
+    if (QIcon::fallbackThemeName() == QLatin1String(kFallbackTheme))
+        return;
+    // Without a desktop session Qt knows neither a theme nor where themes lie: look where the
+    // freedesktop rules put them.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList dataDirs
+        = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (dataDirs.isEmpty())
+        dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    for (const QString &dir : dataDirs) {
+        const QString icons = dir + QStringLiteral("/icons");
+        if (!paths.contains(icons))
+            paths << icons;
     }
-    return initials.isEmpty() ? QStringLiteral("?") : initials;
-}
-
-QIcon CommandTileIcon(int id)
-{
-    return QIcon(new TileIconEngine(CommandInitials(id), TileColour(id)));
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackTheme));
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QString::fromLatin1(kFallbackTheme));
 }
 
 QIcon CommandIcon(int id)
 {
     const CommandInfo *info = FindCommand(id);
-    const QIcon tile = CommandTileIcon(id);
-    return info && *info->icon ? ThemeOr(info->icon, tile) : tile;
+    if (!info || !*info->icon)
+        return {};
+    if (info->icon[0] == ':') {
+        InitPictureResources();
+        return QIcon(QString::fromLatin1(info->icon));
+    }
+    InstallIconThemeFallback();
+    return FromTheme(info->icon);
 }
 
 QIcon BitmapIcon(int bitmapId)
 {
+    InstallIconThemeFallback();
     switch (bitmapId) {
     case 5007:
-        return ThemeOr("help-contents",
-                       QIcon(new TileIconEngine(QStringLiteral("M"), TileColour(bitmapId))));
+        return FromTheme("help-contents");
     case 5008:
-        return ThemeOr("internet-web-browser",
-                       QIcon(new TileIconEngine(QStringLiteral("W"), TileColour(bitmapId))));
+        return FromTheme("internet-web-browser");
     default:
         return {};
     }

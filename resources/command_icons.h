@@ -1,19 +1,16 @@
 // The pictures of the program's commands on toolbar buttons and menu items, and of the menus'
-// picture popups. A command the desktop's icon theme has a picture for takes it; every other
-// command gets the program's own picture: its initials on a coloured tile.
+// picture popups. Standard actions (open, print, zooms, pan, ...) come from the desktop's icon
+// theme, with the Breeze theme as the fallback where the desktop has none; the program's own
+// commands have pictures of their own (SVG, crisp at any size).
 #pragma once
 
 #include <QIcon>
 #include <QString>
 
-// The picture of the command; the program's own tile when the theme has none.
+// Makes the fallback icon theme known; call once before the first picture is asked for.
+void InstallIconThemeFallback();
+// The picture of the command; a null icon for a command without one.
 QIcon CommandIcon(int id);
-// The program's own tile for a command (its initials from the menu text, a colour by id).
-QIcon CommandTileIcon(int id);
-// The initials on a command's tile: the first letters (or digits) of the first two words of
-// the menu text, without the mnemonic ampersand; "?" for an unknown command.
-QString CommandInitials(int id);
-
 // The pictures of the picture popups: 5007 "&Manuals" and 5008 "Quillmoore on the &Web"; a
 // null icon for any other id.
 QIcon BitmapIcon(int bitmapId);

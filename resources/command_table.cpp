@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char *kIdProperty = "commandId";
+constexpr const char *kTextProperty = "commandText";
 
 // clang-format off
 const CommandInfo kCommands[] = {
@@ -17,11 +18,11 @@ const CommandInfo kCommands[] = {
     {33007, "Lock Zoom", "", "Lock Zoom", ""},
     {33033, "(None)", "", "(None)", ""},
     {44003, "Zoom &All", "F2", "Zoom All", "zoom-fit-best"},
-    {44004, "Zoom &Out", "F4", "Zoom Out", "zoom-out"},
-    {44005, "Zoom &In", "F5", "Zoom In", "zoom-in"},
+    {44004, "Zoom &Out", "F4; End", "Zoom Out", "zoom-out"},
+    {44005, "Zoom &In", "F5; Home", "Zoom In", "zoom-in"},
     {44006, "&Pan", "F10", "Pan", "transform-move"},
-    {44007, "Zoom &Window", "", "Zoom Window", ""},
-    {44008, "Zoom &Mouse", "", "Zoom Mouse", ""},
+    {44007, "Zoom &Window", "", "Zoom Window", ":/icons/commands/zoom-window.svg"},
+    {44008, "Zoom &Mouse", "", "Zoom Mouse", ":/icons/commands/zoom-mouse.svg"},
     {44009, "&Grid...", "", "Grid", ""},
     {44010, "Sigma &3", "", "Sigma 3", ""},
     {44011, "Sigma &1", "", "Sigma 1", ""},
@@ -29,11 +30,11 @@ const CommandInfo kCommands[] = {
     {44014, "&X Displacement", "", "X Displacement", ""},
     {44015, "&Y Displacement", "", "Y Displacement", ""},
     {44016, "&Total Displacement", "", "Total Displacement", ""},
-    {44017, "&Display Options...", "", "Display Options", ""},
+    {44017, "&Display Options...", "", "Display Options", ":/icons/commands/display-options.svg"},
     {44018, "OLD Contour &Options...", "", "OLD Contour Options", ""},
     {44019, "&User Data...", "", "User Data", ""},
-    {44022, "&Stage Settings...", "", "Stage Settings", ""},
-    {44025, "&Add Material Query", "", "Add Material Query", ""},
+    {44022, "&Stage Settings...", "", "Stage Settings", ":/icons/commands/stage-settings.svg"},
+    {44025, "&Add Material Query", "", "Add Material Query", ":/icons/commands/add-query.svg"},
     {44026, "&Delete Material Query", "", "Delete Material Query", ""},
     {44027, "&Snap...", "", "Snap", ""},
     {44031, "&Edit Locations...", "", "Edit Locations", ""},
@@ -51,15 +52,15 @@ const CommandInfo kCommands[] = {
     {44043, "Graph &Bolt Data", "", "Graph Bolt Data", ""},
     {44048, "&Copy Bolt Data", "", "Copy Bolt Data", ""},
     {44050, "Graph &Joint Data", "", "Graph Joint Data", ""},
-    {44051, "&Animate Tabs", "", "Animate Tabs", ""},
+    {44051, "&Animate Tabs", "", "Animate Tabs", "media-playback-start"},
     {44052, "Graph &Liner Data", "", "Graph Liner Data", ""},
     {44053, "Label Conto&ur", "", "Label Contour", ""},
-    {44054, "&Delete Tools", "", "Delete Tools", "edit-delete"},
+    {44054, "&Delete Tools", "", "Delete Tools", ":/icons/commands/delete-tools.svg"},
     {44055, "Log &File", "", "Log File", ""},
     {44056, "Graph &Material Queries", "", "Graph Material Queries", ""},
-    {44057, "&Measure", "", "Measure", ""},
-    {44058, "&Text Box", "", "Text Box", ""},
-    {44059, "&Arrow", "", "Arrow", ""},
+    {44057, "&Measure", "", "Measure", ":/icons/commands/measure.svg"},
+    {44058, "&Text Box", "", "Text Box", ":/icons/commands/text-box.svg"},
+    {44059, "&Arrow", "", "Arrow", ":/icons/commands/arrow-tool.svg"},
     {44061, "&Input Data", "", "Input Data", ""},
     {44062, "&Contour Options...", "", "Contour Options", ""},
     {44063, "&Display Options...", "", "Display Options", ""},
@@ -78,19 +79,19 @@ const CommandInfo kCommands[] = {
     {44077, "&Copy Joint Data", "", "Copy Joint Data", ""},
     {44078, "&Graph Joint Data", "", "Graph Joint Data", ""},
     {44079, "C&opy Selected", "", "Copy Selected", ""},
-    {44083, "ShowValues", "", "ShowValues", ""},
+    {44083, "ShowValues", "", "ShowValues", ":/icons/commands/show-values.svg"},
     {44084, "&Graph Selected", "", "Graph Selected", ""},
     {44085, "Copy &Selected", "", "Copy Selected", ""},
     {44086, "Select &All", "", "Select All", ""},
-    {44087, "Zoom &Excavation", "F6", "Zoom Excavation", ""},
+    {44087, "Zoom &Excavation", "F6", "Zoom Excavation", ":/icons/commands/zoom-excavation.svg"},
     {44090, "Query &Excavations", "", "Query Excavations", ""},
     {44091, "Ground Le&vel", "", "Ground Level", ""},
-    {44094, "Display E&lements", "", "Display Elements", ""},
-    {44095, "Show &Yielded Bolts", "", "Show Yielded Bolts", ""},
-    {44096, "Show &Yielded Joints", "", "Show Yielded Joints", ""},
-    {44097, "Show &Yielded Liners", "", "Show Yielded Liners", ""},
-    {44098, "Show Yielded Elements", "", "Show Yielded Elements", ""},
-    {44104, "&Info Viewer", "", "Info Viewer", ""},
+    {44094, "Display E&lements", "", "Display Elements", ":/icons/commands/elements.svg"},
+    {44095, "Show &Yielded Bolts", "", "Show Yielded Bolts", ":/icons/commands/yielded-bolts.svg"},
+    {44096, "Show &Yielded Joints", "", "Show Yielded Joints", ":/icons/commands/yielded-joints.svg"},
+    {44097, "Show &Yielded Liners", "", "Show Yielded Liners", ":/icons/commands/yielded-liners.svg"},
+    {44098, "Show Yielded Elements", "", "Show Yielded Elements", ":/icons/commands/yielded-elements.svg"},
+    {44104, "&Info Viewer", "Ctrl+I", "Info Viewer", ""},
     {44105, "Bitmap, &original size, color", "", "Bitmap, original size, color", ""},
     {44106, "Bitmap, size x &2, monochrome", "", "Bitmap, size x 2, monochrome", ""},
     {44107, "Bitmap, size x &4,  monochrome", "", "Bitmap, size x 4,  monochrome", ""},
@@ -115,7 +116,7 @@ const CommandInfo kCommands[] = {
     {44144, "&Show Slices", "", "Show Slices", ""},
     {44145, "&Graph Query", "", "Graph Query", ""},
     {44146, "&Circle", "", "Circle", ""},
-    {44147, "&Rectangle", "", "Rectangle", ""},
+    {44147, "&Rectangle", "", "Rectangle", ":/icons/commands/rectangle-tool.svg"},
     {44148, "Li&ne", "", "Line", ""},
     {44149, "&Add Query", "", "Add Query", ""},
     {44150, "&Delete Query", "", "Delete Query", ""},
@@ -147,13 +148,13 @@ const CommandInfo kCommands[] = {
     {44181, "Query &Invalid Surfaces", "", "Query Invalid Surfaces", ""},
     {44182, "Add &Query", "", "Add Query", ""},
     {44183, "Plot in Excel", "", "Plot in Excel", ""},
-    {44184, "Contour &Options...", "", "Contour Options", ""},
+    {44184, "Contour &Options...", "", "Contour Options", ":/icons/commands/contour-options.svg"},
     {44185, "Save as Startu&p", "", "Save as Startup", ""},
     {44186, "&Export Raw Data...", "", "Export Raw Data", ""},
     {44187, "Query Slice &Data", "", "Query Slice Data", ""},
     {44188, "Add Query and &Graph", "", "Add Query and Graph", ""},
     {44190, "&Text during Query", "", "Text during Query", ""},
-    {44191, "P&icture from file", "", "Picture from file", ""},
+    {44191, "P&icture from file", "", "Picture from file", ":/icons/commands/picture-tool.svg"},
     {44192, "Scale Pict&ure", "", "Scale Picture", ""},
     {44194, "Lege&nd Options...", "", "Legend Options", ""},
     {44195, "Ma&ximum Data Tips", "", "Maximum Data Tips", ""},
@@ -161,9 +162,9 @@ const CommandInfo kCommands[] = {
     {44197, "&Query Data Tips", "", "Query Data Tips", ""},
     {44198, "Data Tips &Off", "", "Data Tips Off", ""},
     {44200, "Discharge Sections", "", "Discharge Sections", ""},
-    {44202, "Flow Vectors", "", "Flow Vectors", ""},
-    {44204, "Water Table", "", "Water Table", ""},
-    {44205, "Add Is&o-Line", "", "Add Iso-Line", ""},
+    {44202, "Flow Vectors", "", "Flow Vectors", ":/icons/commands/flow-vectors.svg"},
+    {44204, "Water Table", "", "Water Table", ":/icons/commands/water-table.svg"},
+    {44205, "Add Is&o-Line", "", "Add Iso-Line", ":/icons/commands/add-iso-line.svg"},
     {44206, "Add Multi&ple Flow Lines", "", "Add Multiple Flow Lines", ""},
     {44207, "Delete Iso-Li&ne", "", "Delete Iso-Line", ""},
     {44208, "D&elete Flow Line", "", "Delete Flow Line", ""},
@@ -185,7 +186,7 @@ const CommandInfo kCommands[] = {
     {44224, "&Query Boundary", "", "Query Boundary", ""},
     {44225, "&Query Boundary", "", "Query Boundary", ""},
     {44226, "Delete &Iso-Line", "", "Delete Iso-Line", ""},
-    {44227, "Add &Flow Line", "", "Add Flow Line", ""},
+    {44227, "Add &Flow Line", "", "Add Flow Line", ":/icons/commands/add-flow-line.svg"},
     {44228, "Show &Line of Thrust", "", "Show Line of Thrust", ""},
     {44229, "&Quick Zoom...", "", "Quick Zoom", ""},
     {44230, "Show &Slices", "", "Show Slices", ""},
@@ -222,7 +223,7 @@ const CommandInfo kCommands[] = {
     {44273, "Dimension &Height", "", "Dimension Height", ""},
     {44274, "Dimension &Length", "", "Dimension Length", ""},
     {44275, "&Dimension Angle", "", "Dimension Angle", ""},
-    {44279, "&PolyLine", "", "PolyLine", ""},
+    {44279, "&PolyLine", "", "PolyLine", ":/icons/commands/polyline-tool.svg"},
     {44280, "Poly&Gon", "", "PolyGon", ""},
     {44282, "&Duplicate", "", "Duplicate", ""},
     {44283, "Show &Yield ...", "", "Show Yield", ""},
@@ -266,12 +267,12 @@ const CommandInfo kCommands[] = {
     {44338, "Compare Folders...", "", "Compare Folders", ""},
     {44339, "Graph &Shear Strength Reduction", "", "Graph Shear Strength Reduction", ""},
     {44340, "Animate SSR &Tabs Only", "", "Animate SSR Tabs Only", ""},
-    {44342, "Deform &Mesh", "", "Deform Mesh", ""},
+    {44342, "Deform &Mesh", "", "Deform Mesh", ":/icons/commands/deform-mesh.svg"},
     {44343, "&Shrink Elements", "", "Shrink Elements", ""},
     {44344, "Shrink &Contours", "", "Shrink Contours", ""},
     {44345, "Element Nu&mbers", "", "Element Numbers", ""},
     {44346, "&Node Numbers", "", "Node Numbers", ""},
-    {44347, "&Restraints", "", "Restraints", ""},
+    {44347, "&Restraints", "", "Restraints", ":/icons/commands/restraints.svg"},
     {44348, "Bolt &Numbers", "", "Bolt Numbers", ""},
     {44349, "Bolt &Elements", "", "Bolt Elements", ""},
     {44350, "Liner &Numbers", "", "Liner Numbers", ""},
@@ -290,7 +291,7 @@ const CommandInfo kCommands[] = {
     {44365, "E&xport DXF...", "", "Export DXF", ""},
     {44366, "&Copy (Tarno modeler format)", "", "Copy (Tarno modeler format)", ""},
     {44367, "E&xport DXF...", "", "Export DXF", ""},
-    {44368, "Show E&xternal Boundary", "", "Show External Boundary", ""},
+    {44368, "Show E&xternal Boundary", "", "Show External Boundary", ":/icons/commands/external-boundary.svg"},
     {44369, "Show Ex&cavations", "", "Show Excavations", ""},
     {44370, "Show &Stage Boundaries", "", "Show Stage Boundaries", ""},
     {44371, "Show &Material Boundaries", "", "Show Material Boundaries", ""},
@@ -307,7 +308,7 @@ const CommandInfo kCommands[] = {
     {44383, "&Graph Single Point vs. Stage", "", "Graph Single Point vs. Stage", ""},
     {44384, "&Log file", "", "Log file", ""},
     {44385, "&Convergence Plot", "", "Convergence Plot", ""},
-    {44386, "Show &Groundwater BCs", "", "Show Groundwater BCs", ""},
+    {44386, "Show &Groundwater BCs", "", "Show Groundwater BCs", ":/icons/commands/groundwater-bcs.svg"},
     {44387, "Add Displacement Flow Line", "", "Add Displacement Flow Line", ""},
     {44388, "Total &Head", "", "Total Head", ""},
     {44389, "&Zero Pressure", "", "Zero Pressure", ""},
@@ -375,7 +376,7 @@ const CommandInfo kCommands[] = {
     {57609, "Print Pre&view", "", "Print Preview", "document-print-preview"},
     {57612, "Send by E-&Mail...", "", "Send by E-Mail", ""},
     {57616, "Recent File", "", "Recent File", ""},
-    {57634, "&Copy", "Ctrl+C", "Copy", "edit-copy"},
+    {57634, "&Copy", "Ctrl+C; Ctrl+Ins", "Copy", "edit-copy"},
     {57643, "&Undo", "Ctrl+Z", "Undo", "edit-undo"},
     {57644, "&Redo", "Ctrl+Y", "Redo", "edit-redo"},
     {57648, "&New Window", "", "New Window", ""},
@@ -412,30 +413,50 @@ const CommandInfo *FindCommand(int id)
     return found != table.end() && found->id == id ? &*found : nullptr;
 }
 
+QList<QKeySequence> CommandShortcuts(int id)
+{
+    const CommandInfo *info = FindCommand(id);
+    if (!info || !*info->shortcut)
+        return {};
+    return QKeySequence::listFromString(QString::fromUtf8(info->shortcut));
+}
+
+QString CommandKeyText(int id)
+{
+    QString shortest;
+    for (const QKeySequence &key : CommandShortcuts(id)) {
+        const QString text = key.toString(QKeySequence::PortableText);
+        if (shortest.isEmpty() || text.size() < shortest.size())
+            shortest = text;
+    }
+    return shortest;
+}
+
 QString CommandMenuText(int id)
 {
     const CommandInfo *info = FindCommand(id);
     if (!info)
         return {};
     QString text = QString::fromUtf8(info->text);
-    if (*info->shortcut)
-        text += QLatin1Char('\t') + QString::fromUtf8(info->shortcut);
+    const QString key = CommandKeyText(id);
+    if (!key.isEmpty())
+        text += QLatin1Char('\t') + key;
     return text;
 }
 
-QAction *CreateCommandAction(int id, QObject *parent)
+QAction *CreateCommandAction(int id, QObject *parent, bool withShortcut)
 {
     auto *action = new QAction(parent);
     action->setProperty(kIdProperty, id);
     action->setData(id);
     const CommandInfo *info = FindCommand(id);
     if (!info) {
-        action->setText(QStringLiteral("Command %1").arg(id));
+        SetCommandText(action, QStringLiteral("Command %1").arg(id));
         return action;
     }
-    action->setText(QString::fromUtf8(info->text));
-    if (*info->shortcut)
-        action->setShortcut(QKeySequence(QString::fromUtf8(info->shortcut)));
+    SetCommandText(action, QString::fromUtf8(info->text));
+    if (withShortcut)
+        action->setShortcuts(CommandShortcuts(id));
     action->setToolTip(QString::fromUtf8(info->toolTip));
     action->setStatusTip(QString::fromUtf8(info->toolTip));
     return action;
@@ -447,4 +468,20 @@ int CommandIdOfAction(const QAction *action)
         return 0;
     const QVariant id = action->property(kIdProperty);
     return id.isValid() ? id.toInt() : 0;
+}
+
+bool CommandFollowsHandlers(const QAction *action)
+{
+    return action && action->property(kTextProperty).isValid();
+}
+
+QString CommandDefaultText(const QAction *action)
+{
+    return action ? action->property(kTextProperty).toString() : QString();
+}
+
+void SetCommandText(QAction *action, const QString &text)
+{
+    action->setProperty(kTextProperty, text);
+    action->setText(text);
 }

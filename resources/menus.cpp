@@ -56,25 +56,24 @@ const std::map<int, const char *> kMenus = {
  57607
  >Print Area
   44261
+  44262
+  44263
  >Export
+  44130
   44162
   44418
  >Import
   44163
   44419
- 57607
- 57609
- 44262
- 44263
- 44264
- 44265
- 44266
- -
  -
  57616
  -
  57665
->Query
+>&Edit
+ 44132
+ 44133
+ 44134
+>&Query
  44025
  44026
  44034
@@ -85,12 +84,12 @@ const std::map<int, const char *> kMenus = {
  44218
  44219
  44037
->Graph
+>&Graph
  44043
  44050
  44052
  44056
->Tools
+>&Tools
  >Add Tool
   44053
   44057
@@ -111,13 +110,6 @@ const std::map<int, const char *> kMenus = {
   44291
  44054
  >Result Lines
-  44362
-  44226
-  44334
-  44397
-  44398
-  44335
-  44336
   44207
   44208
   44337
@@ -129,10 +121,6 @@ const std::map<int, const char *> kMenus = {
  44420
  44318
  44421
- 44364
- 44365
- 44366
- 44367
  44192
  44404
  44405
@@ -148,10 +136,10 @@ const std::map<int, const char *> kMenus = {
  44413
  44412
  44414
->Analysis
- >Iso-Lines
+>&Analysis
+ >Is&o-Lines
   44205
- >Show Values
+ >Show &Values
   44359
  44009
  44027
@@ -173,10 +161,10 @@ const std::map<int, const char *> kMenus = {
  44164
  44253
  57612
->Groundwater
+>Grou&ndwater
  44206
  44227
->View
+>&View
  44008
  44007
  44006
@@ -188,7 +176,6 @@ const std::map<int, const char *> kMenus = {
  33007
  44312
  44184
- 44179
  44018
  44017
  44229
@@ -197,6 +184,9 @@ const std::map<int, const char *> kMenus = {
  44333
  44232
  44157
+ -
+ 59392
+ 59393
 >&Data
  44011
  44010
@@ -210,50 +200,45 @@ const std::map<int, const char *> kMenus = {
  44143
  44094
 >&Support
- 44456
- 44458
- 44459
- 44460
- 44354
- 44348
- 44210
- 44349
- 44214
- 44095
- 44213
- 44355
- 44350
- 44211
- 44352
- 44097
- 44215
- 44358
- 44351
- 44212
- 44096
- 44216
- 44244
- 44245
- 44246
- 44247
- 44248
- 44249
- 44235
- 44236
- 44237
- 44238
- 44239
- 44240
- 44241
- 44242
- 44250
- 44251
- 44450
- 44451
- 44452
- 44453
- 44243
->&Display
+ >&Bolts
+  44354
+  44348
+  44349
+  44095
+  -
+  44244
+  44245
+  44246
+  44247
+  44248
+  44249
+ >&Liners
+  44355
+  44350
+  44352
+  44097
+  -
+  44240
+  44241
+  44242
+  44250
+  44251
+  44450
+  44451
+  44452
+  44453
+  44243
+ >&Joints
+  44358
+  44351
+  44096
+  -
+  44235
+  44236
+  44237
+  44238
+  44239
+>Dis&play
  44343
  44344
  44345
@@ -262,7 +247,6 @@ const std::map<int, const char *> kMenus = {
  44342
  44098
  44347
- 44221
  44378
  44376
  44377
@@ -273,18 +257,15 @@ const std::map<int, const char *> kMenus = {
  44372
  44373
  44374
- 44220
  44204
  44202
  44200
- 44445
  44416
  44388
  44389
  44390
  44391
  44392
- 44394
  44386
  44422
  44462
@@ -334,7 +315,6 @@ const std::map<int, const char *> kMenus = {
  44319
  44424
  44151
- 44124
  44125
  44430
  44131
@@ -377,13 +357,16 @@ const std::map<int, const char *> kMenus = {
  57616
  -
  57665
->View
+>&View
  44051 &Animate Stages
  44005
  44004
  44087
  57634
  44165
+ -
+ 59392
+ 59393
 >&Window
  57648
  57650
@@ -617,8 +600,8 @@ const std::map<int, const char *> kMenus = {
 >Copy
  57634
  -
- 44171
- 44170
+ 44171 &Save as .rtf file...
+ 44170 Save as .txt file...
  -
  44317
 >StageTabs
@@ -698,7 +681,7 @@ std::vector<int> GetMenuResourceIds()
     return ids;
 }
 
-std::unique_ptr<QMenu> BuildMenuResource(int id)
+std::unique_ptr<QMenu> BuildMenuResource(int id, const CommandActionProvider &provider)
 {
     const auto found = kMenus.find(id);
     if (found == kMenus.end())
@@ -727,10 +710,15 @@ std::unique_ptr<QMenu> BuildMenuResource(int id)
             const int command = item.left(blank < 0 ? item.size() : blank).toInt(&ok);
             if (!ok)
                 continue;
-            QAction *action = CreateCommandAction(command, parent);
-            if (blank > 0)
-                action->setText(item.mid(blank + 1));
-            parent->addAction(action);
+            QAction *action = nullptr;
+            if (blank > 0) {
+                action = CreateCommandAction(command, parent, !provider);
+                SetCommandText(action, item.mid(blank + 1));
+            } else {
+                action = provider ? provider(command) : CreateCommandAction(command, parent);
+            }
+            if (action)
+                parent->addAction(action);
         }
     }
     return menu;

@@ -58,6 +58,9 @@ public:
     // Part 0: the mesh's own level; any other part: the shared label level.
     int GetLevelOfPart(int part) const override;
     void Draw(QPainter &dc, CViewTransform &viewport) override;
+    // Counts the poor elements of the element table by criterion and samples the distributions
+    // of minimum angle, maximum angle and side ratio from the worst element on.
+    void GetQualityStatistics(CMeshQualityStatistics &statistics) const override;
 
     // Material brush slots 0..highest: colour and hatch (kSolidHatch for solid). A slot above
     // the highest grows the table, new slots taking the colour of slot (index modulo the old

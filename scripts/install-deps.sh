@@ -14,8 +14,15 @@ PACKAGES=(
   locales-all
   # fonts metric-compatible with the fonts the program names
   fonts-liberation2 fonts-dejavu-core
-  # outside readers that check exported files
-  libjpeg-turbo-progs
+  # the icon theme of the standard actions' pictures where the desktop has none
+  breeze-icon-theme
+  # outside readers that check exported files and printed pages: djpeg (JPEG), pdftoppm,
+  # emf2svg-conv (EMF), wmf2svg with the fonts it maps text to (WMF), ffprobe (AVI), Debian's
+  # python3 with ezdxf (DXF) and openpyxl (.xlsx)
+  libjpeg-turbo-progs poppler-utils emf2svg libwmf-bin fonts-urw-base35 ffmpeg python3
+  python3-ezdxf python3-openpyxl unrtf
+  # the system's MIME database tool, which reads the installed model types
+  shared-mime-info
 )
 
 missing=()

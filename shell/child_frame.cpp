@@ -35,24 +35,9 @@ void SendCommand(QBX_View *view, int id)
         app->onCommand(id);
 }
 
-// The child frames of the document's views, in the order of its views.
-std::vector<CChildFrame *> FramesOfDocument(QBX_Doc *document)
-{
-    std::vector<CChildFrame *> frames;
-    if (!document)
-        return frames;
-    for (QBX_View *view : document->GetViews()) {
-        CChildFrame *frame = CChildFrame::GetFrameOfView(view);
-        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
-            frames.push_back(frame);
-    }
-    return frames;
-}
-
 void UpdateFrameTitlesOf(QBX_Doc *document)
 {
-    for (CChildFrame *frame : FramesOfDocument(document))
-        frame->OnUpdateFrameTitle();
+    QBX_ChildFrame::UpdateFrameTitlesOf(document);
 }
 
 QMenu *FindPopup(QMenu *menu, const QString &title)
@@ -237,17 +222,6 @@ bool CChildFrame::QuerySaveDrawingTools(bool cancelOffered)
     results->SetToolsUnchanged();
     OnUpdateFrameTitle();
     return false;
-}
-
-int CChildFrame::GetWindowNumber() const
-{
-    QBX_View *view = GetView();
-    const std::vector<CChildFrame *> frames
-        = FramesOfDocument(view ? view->GetDocument() : nullptr);
-    if (frames.size() < 2)
-        return 0;
-    const auto found = std::find(frames.begin(), frames.end(), this);
-    return found == frames.end() ? 0 : int(found - frames.begin()) + 1;
 }
 
 void CChildFrame::OnUpdateFrameTitle()

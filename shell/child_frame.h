@@ -75,9 +75,7 @@ public:
     // Title: the document's title, then (when the view has a text) ":N" for the N-th of
     // several windows of the document and ":" with the view's text; "*" for changed tools or a
     // modified document.
-    void OnUpdateFrameTitle();
-    // The frame's number among the document's windows; 0 while it has only one.
-    int GetWindowNumber() const;
+    void OnUpdateFrameTitle() override;
 
     CStageTabWnd *GetStageTabs() const { return m_tabs; }
     int GetFirstStage() const { return m_firstStage; }

@@ -49,6 +49,8 @@ QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area)
         return nullptr;
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    std::erase_if(m_frames, [](const QPointer<QBX_ChildFrame> &made) { return !made; });
+    m_frames.emplace_back(frame);
     if (area) {
         area->addSubWindow(frame);
         // A new window takes most of the area, as windows of a multi-document frame do.
@@ -75,6 +77,16 @@ bool CDocTemplate::OwnsDocument(const QBX_Doc *document) const
         return false;
     for (const QPointer<QBX_Doc> &owned : m_documents)
         if (owned.data() == document)
+            return true;
+    return false;
+}
+
+bool CDocTemplate::OwnsFrame(const QBX_ChildFrame *frame) const
+{
+    if (!frame)
+        return false;
+    for (const QPointer<QBX_ChildFrame> &made : m_frames)
+        if (made.data() == frame)
             return true;
     return false;
 }

@@ -59,6 +59,8 @@ public:
     // The template's documents that are alive and not closing, oldest first.
     std::vector<QBX_Doc *> GetDocuments() const;
     bool OwnsDocument(const QBX_Doc *document) const;
+    // Whether the frame was made by this template (so that it shows this template's menu).
+    bool OwnsFrame(const QBX_ChildFrame *frame) const;
 
 private:
     int m_resourceId;
@@ -68,4 +70,5 @@ private:
     ViewFactory m_makeView;
     std::unique_ptr<QMenu> m_menu;
     std::vector<QPointer<QBX_Doc>> m_documents;
+    std::vector<QPointer<QBX_ChildFrame>> m_frames;
 };

@@ -15,8 +15,8 @@ public:
     }
 
     QString BuildSettingsKey(int settingsId) const override;
-    // Only windows this program has can be opened: the Info Viewer and the 3-D mesh window do
-    // not exist, so those requests answer false.
+    // Opens an Info Viewer on the document; the 3-D mesh window does not exist, so that request
+    // answers false.
     bool OpenWindow(CLumiscopeDoc &document, int windowKind) override;
     // There is no Select Support Layer dialog: the request answers false (cancelled).
     bool RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element) override;

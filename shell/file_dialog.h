@@ -60,6 +60,8 @@ public:
     void SetInitialFolder(const QString &folder) { m_initialFolder = folder; }
 
     bool IsOpenDialog() const { return m_openDialog; }
+    // The name the dialog proposes.
+    QString GetFileName() const { return m_fileName; }
     unsigned GetFlags() const { return m_flags; }
     QString GetTitle() const { return m_title; }
     QStringList GetNameFilters() const { return m_nameFilters; }

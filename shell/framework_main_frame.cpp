@@ -12,13 +12,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 bool RouteFrameCommand(int id)
 {
+    if (auto *frame = qobject_cast<QBX_MainFrame *>(QBX_App::GetMainWindow()))
+        return frame->RouteCommand(id);
     if (QBX_View *view = GetActiveMDIView()) {
         if (view->onCommand(id))
             return true;
@@ -31,7 +37,11 @@ bool RouteFrameCommand(int id)
 
 QBX_MainFrame::QBX_MainFrame(QWidget *parent)
     : QMainWindow(parent)
-    , m_toolBars([this](int id) { return LoadToolBarResource(id); })
+    , m_commands(new CCommandActions(
+          this, [this](int id) { return RouteCommand(id); },
+          [this](QBX_CommandUI &command) { return UpdateCommand(command); }))
+    , m_toolBars([this](int id) { return LoadToolBarResource(id); },
+                 [this](int id) { return m_commands->Action(id); })
 {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -115,6 +125,23 @@ bool QBX_MainFrame::PreTranslateKey(QKeyEvent *event)
 bool QBX_MainFrame::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride) {
+        // A key is matched to the enabled action bound to it: the keyed actions' states are
+        // brought up to date first, as a menu's are when it opens.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != this)
+            return QMainWindow::eventFilter(watched, event);
+        m_commands->UpdateKeyActions();
+        // The window's keys come before the editing keys of its text boxes (the command box
+        // keeps the focus between commands, and Home zooms in from there too).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (qobject_cast<QLineEdit *>(widget)
+            && m_commands->IsBoundToEnabledAction(QKeySequence(key->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -142,6 +169,164 @@ QBX_View *QBX_MainFrame::GetActiveView() const
     return frame ? frame->GetView() : nullptr;
 }
 
+bool QBX_MainFrame::RouteCommand(int id)
+{
+    if (QBX_View *view = GetActiveView()) {
+        if (view->onCommand(id))
+            return true;
+        if (QBX_Doc *document = view->GetDocument(); document && document->onCommand(id))
+            return true;
+    }
+    if (onCommand(id))
+        return true;
+    QBX_App *app = QBX_GetApp();
+    return app && app->onCommand(id);
+}
+
+bool QBX_MainFrame::UpdateCommand(QBX_CommandUI &command)
+{
+    if (QBX_View *view = GetActiveView()) {
+        if (view->updateCommand(command))
+            return true;
+        if (QBX_Doc *document = view->GetDocument(); document && document->updateCommand(command))
+            return true;
+    }
+    if (updateCommand(command))
+        return true;
+    QBX_App *app = QBX_GetApp();
+    return app && app->updateCommand(command);
+}
+
+bool QBX_MainFrame::onCommand(int id)
+{
+    switch (id) {
+    case kCascade:
+        m_mdiArea->cascadeSubWindows();
+        return true;
+    case kTile:
+        m_mdiArea->tileSubWindows();
+        return true;
+    case kArrangeIcons:
+        ArrangeMinimisedWindows();
+        return true;
+    case kViewToolBar: {
+        const bool show = !AnyToolBarShown();
+        for (QBX_ToolBar *bar : m_toolBars.GetToolBars())
+            bar->setVisible(show);
+        RecalcBars();
+        return true;
+    }
+    case kViewStatusBar:
+        if (QStatusBar *bar = findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+            bar->setVisible(!bar->isVisible());
+        return true;
+    default:
+        break;
+    }
+    if (id >= kFirstWindowListItem && id < kFirstWindowListItem + kWindowListSize) {
+        const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+        const qsizetype index = id - kFirstWindowListItem;
+        if (index < windows.size()) {
+            if (windows[index]->isMinimized())
+                windows[index]->showNormal();
+            m_mdiArea->setActiveSubWindow(windows[index]);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool QBX_MainFrame::updateCommand(QBX_CommandUI &command)
+{
+    const bool windows = !m_mdiArea->subWindowList().isEmpty();
+    switch (command.id) {
+    case kCascade:
+    case kTile:
+    case kArrangeIcons:
+        command.Enable(windows);
+        return true;
+    case kViewToolBar:
+        command.SetCheck(AnyToolBarShown());
+        return true;
+    case kViewStatusBar: {
+        const QStatusBar *bar = findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+        command.Enable(bar != nullptr);
+        command.SetCheck(bar && bar->isVisible());
+        return true;
+    }
+    default:
+        break;
+    }
+    if (command.id >= kFirstWindowListItem && command.id < kFirstWindowListItem + kWindowListSize) {
+        const QList<QMdiSubWindow *> list = m_mdiArea->subWindowList();
+        const qsizetype index = command.id - kFirstWindowListItem;
+        command.Enable(index < list.size());
+        command.SetCheck(index < list.size() && list[index] == m_mdiArea->activeSubWindow());
+        if (index < list.size())
+            command.SetText(QStringLiteral("&%1 %2").arg(index + 1).arg(
+                list[index]->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        return true;
+    }
+    return false;
+}
+
+bool QBX_MainFrame::AnyToolBarShown() const
+{
+    for (const QBX_ToolBar *bar : m_toolBars.GetToolBars())
+        if (!bar->isHidden())
+            return true;
+    return false;
+}
+
+void QBX_MainFrame::ArrangeMinimisedWindows()
+{
+    // The minimised windows line up along the bottom of the area, left to right.
+    int x = 0;
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        window->move(x, m_mdiArea->viewport()->height() - size.height());
+        x += size.width();
+    }
+}
+
+void QBX_MainFrame::UpdateWindowList(QMenu *popup)
+{
+    bool windowMenu = false;
+    for (QAction *action : popup->actions())
+        windowMenu = windowMenu || CommandIdOfAction(action) == kCascade;
+    if (!windowMenu)
+        return;
+    // The list of the last opening goes, with the separator before it.
+    const QList<QAction *> actions = popup->actions();
+    for (qsizetype i = actions.size() - 1; i >= 0; --i) {
+        const int id = CommandIdOfAction(actions[i]);
+        const bool listed
+            = id >= kFirstWindowListItem && id < kFirstWindowListItem + kWindowListSize;
+        if (!listed && !actions[i]->property("windowListSeparator").toBool())
+            continue;
+        popup->removeAction(actions[i]);
+        actions[i]->deleteLater();
+    }
+    const qsizetype count = std::min<qsizetype>(m_mdiArea->subWindowList().size(), kWindowListSize);
+    if (count == 0)
+        return;
+    popup->addSeparator()->setProperty("windowListSeparator", true);
+    for (qsizetype i = 0; i < count; ++i) {
+        QAction *item = CreateCommandAction(kFirstWindowListItem + int(i), popup, false);
+        popup->addAction(item);
+        m_commands->Update(item);
+    }
+}
+
+void QBX_MainFrame::UpdateToolBarButtons()
+{
+    for (QBX_ToolBar *bar : m_toolBars.GetToolBars())
+        if (bar->isVisible())
+            m_commands->Update(bar->actions());
+}
+
 QBX_ViewCAD *QBX_MainFrame::GetActiveCADView() const
 {
     return qobject_cast<QBX_ViewCAD *>(GetActiveView());
@@ -162,10 +347,10 @@ void QBX_MainFrame::RecalcBars()
 
 bool QBX_MainFrame::FindAcceleratorText(int commandId, QString &text)
 {
-    const CommandInfo *info = FindCommand(commandId);
-    if (!info || !info->shortcut || !*info->shortcut)
+    const QString key = CommandKeyText(commandId);
+    if (key.isEmpty())
         return false;
-    text = QString::fromLatin1(info->shortcut);
+    text = key;
     return true;
 }
 
@@ -209,11 +394,15 @@ bool QBX_MainFrame::SetDropDown(int toolBarId, int commandId)
         if (!source)
             return;
         popup->addActions(source->actions());
+        m_commands->Update(popup->actions());
         m_dropDownMenus[commandId] = std::move(source);
     });
-    connect(popup, &QMenu::triggered, this, [](QAction *action) {
+    // Shared actions send their ids themselves.
+    connect(popup, &QMenu::triggered, this, [this](QAction *action) {
+        if (m_commands->IsShared(action))
+            return;
         if (const int id = CommandIdOfAction(action))
-            RouteFrameCommand(id);
+            RouteCommand(id);
     });
     return true;
 }

@@ -3,6 +3,7 @@
 // every child window when the frame closes.
 #pragma once
 
+#include "shell/command_actions.h"
 #include "shell/mdi_tab_manager.h"
 #include "shell/toolbar_manager.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 
+struct QBX_CommandUI;
 class QBX_Doc;
 class QBX_View;
 class QBX_ViewCAD;
@@ -19,13 +21,27 @@ class QKeyEvent;
 class QMdiArea;
 class QMenu;
 
-// Sends the command to the active view, its document, then the application; true when handled.
+// Sends the command to the active view of the application's main window, its document, then the
+// application; true when handled.
 bool RouteFrameCommand(int id);
 
 class QBX_MainFrame : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Commands of the frame itself.
+    enum : int {
+        kNewWindow = 57648,
+        kArrangeIcons = 57649,
+        kCascade = 57650,
+        kTile = 57651,
+        kViewToolBar = 59392,
+        kViewStatusBar = 59393,
+        // The Window menu's list of the open windows, first to last.
+        kFirstWindowListItem = 65280,
+        kWindowListSize = 9,
+    };
+
     explicit QBX_MainFrame(QWidget *parent = nullptr);
     ~QBX_MainFrame() override;
 
@@ -34,6 +50,22 @@ public:
 
     QMdiArea *GetMdiArea() const { return m_mdiArea; }
     QBX_ToolBarManager &GetToolBarManager() { return m_toolBars; }
+    // The window's commands: one action per command id for its menus, toolbars and keys.
+    CCommandActions &GetCommandActions() { return *m_commands; }
+    // Sends the command to this window's active view, its document, the frame, then the
+    // application; true when one of them handled it.
+    bool RouteCommand(int id);
+    // Asks the same handlers, in the same order, for the command's state; true when one answered.
+    bool UpdateCommand(QBX_CommandUI &command);
+    // The frame's own commands: the windows (cascade, tile, arrange, the window list), the
+    // toolbars and the status bar.
+    virtual bool onCommand(int id);
+    virtual bool updateCommand(QBX_CommandUI &command);
+    // Puts the open windows at the end of the Window menu (the popup that holds Cascade), the
+    // active one checked; any other popup is left alone.
+    void UpdateWindowList(QMenu *popup);
+    // The toolbar buttons' states from their handlers (the window does this on idle time).
+    void UpdateToolBarButtons();
     // The active MDI child's view, and that view as a framework drawing view or its document.
     QBX_View *GetActiveView() const;
     QBX_ViewCAD *GetActiveCADView() const;
@@ -84,8 +116,11 @@ protected:
 
 private:
     void AddKeyTextsToToolTips();
+    bool AnyToolBarShown() const;
+    void ArrangeMinimisedWindows();
 
     QMdiArea *m_mdiArea = nullptr;
+    CCommandActions *m_commands = nullptr;
     QBX_ToolBarManager m_toolBars;
     std::map<int, std::unique_ptr<QMenu>> m_dropDownMenus;
     CMDITabManager m_mdiTabs;

@@ -14,8 +14,11 @@
 #include "framework/view/view.h"
 #include "platform/instance_channel.h"
 #include "platform/sibling_program.h"
+#include "reports/export_commands.h"
+#include "resources/command_icons.h"
 #include "resources/command_table.h"
 #include "shell/file_dialog.h"
+#include "shell/framework_main_frame.h"
 #include "shell/mru_file_manager.h"
 #include "shell/results_view_link.h"
 #include "shell/results_window_factories.h"
@@ -35,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -105,6 +109,10 @@ CLumiscopeApp::CLumiscopeApp()
     // view layer's styles.
     InstallSupportLabelBox();
     InstallFlowArrowPainter();
+    // The export commands of the results views and the metafile picture of Edit Copy.
+    exports::InstallExportServices();
+    // Pictures of standard actions from the desktop's theme, else from the installed fallback.
+    InstallIconThemeFallback();
 }
 
 CLumiscopeApp::~CLumiscopeApp()
@@ -271,7 +279,8 @@ void CLumiscopeApp::CreateTemplates()
     m_templates[kChartTemplate] = std::make_unique<CDocTemplate>(
         kChartMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateChartView);
     m_templates[kInfoViewerTemplate] = std::make_unique<CDocTemplate>(
-        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateInfoViewerView);
+        kInfoViewerMenu, kOtherTemplateText, &CreateResultsDocument, &CreateInfoViewerFrame,
+        &CreateInfoViewerView);
     m_templates[kMeshTemplate] = std::make_unique<CDocTemplate>(
         kMeshMenu, kOtherTemplateText, &CreateResultsDocument, frame, &CreateMeshView);
 }
@@ -302,7 +311,16 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
         if (!m_mainFrame)
             return;
         QMenu *menu = m_defaultMenu.get();
-        if (QBX_View *view = GetActiveView())
+        const CDocTemplate *maker = nullptr;
+        if (QMdiArea *area = GetMdiArea())
+            for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
+                if (docTemplate
+                    && docTemplate->OwnsFrame(
+                        qobject_cast<QBX_ChildFrame *>(area->currentSubWindow())))
+                    maker = docTemplate.get();
+        if (maker && maker->GetSharedMenu())
+            menu = maker->GetSharedMenu();
+        else if (QBX_View *view = GetActiveView())
             for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
                 if (docTemplate && docTemplate->OwnsDocument(view->GetDocument())
                     && docTemplate->GetSharedMenu()) {
@@ -333,7 +351,16 @@ QBX_View *CLumiscopeApp::GetActiveResultsView() const
 {
     QBX_View *view = GetActiveView();
     const CDocTemplate *results = GetDocTemplate(kResultsTemplate);
-    return view && results && results->OwnsDocument(view->GetDocument()) ? view : nullptr;
+    if (!view || !results || !results->OwnsDocument(view->GetDocument()))
+        return nullptr;
+    // The document's other windows (the Info Viewer, charts) show no results view.
+    QMdiArea *area = GetMdiArea();
+    const auto *frame = qobject_cast<QBX_ChildFrame *>(area ? area->currentSubWindow() : nullptr);
+    for (const std::unique_ptr<CDocTemplate> &other : m_templates)
+        if (other && other.get() != results && frame && frame->GetView() == view
+            && other->OwnsFrame(frame))
+            return nullptr;
+    return view;
 }
 
 void CLumiscopeApp::BuildMenus()
@@ -355,9 +382,13 @@ void CLumiscopeApp::BuildMenus()
          true,
          {6019, 6022, 6031, 6013, 6009, 6000, 6008, 6006, 6010, 6012, 6016, 6028, 6030, 6033}},
     };
+    auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame);
+    // The menu bar's menus show the window's own actions, one per command, as its toolbars do.
+    const CommandActionProvider provider
+        = frame ? frame->GetCommandActions().Provider() : CommandActionProvider();
     const QString maintenanceTitle = settingskeys::kProgramName + QStringLiteral("Moonstrap");
     for (const Shared &entry : shared) {
-        std::unique_ptr<QMenu> menu = LoadMenuResource(entry.menuId);
+        std::unique_ptr<QMenu> menu = BuildMenuResource(entry.menuId, provider);
         if (!menu)
             continue;
         AddToolBarImages(menu.get(), entry.toolBarImages);
@@ -368,7 +399,7 @@ void CLumiscopeApp::BuildMenus()
         ConnectMenuCommands(menu.get());
         m_templates[size_t(entry.templateIndex)]->SetSharedMenu(std::move(menu));
     }
-    m_defaultMenu = LoadMenuResource(kMainFrameResource);
+    m_defaultMenu = BuildMenuResource(kMainFrameResource, provider);
     if (m_defaultMenu) {
         AddToolBarImages(m_defaultMenu.get(), {6000, 6009, 6028, 6030});
         AddPopupImages(m_defaultMenu.get());
@@ -380,59 +411,21 @@ void CLumiscopeApp::BuildMenus()
 
 void CLumiscopeApp::ConnectMenuCommands(QMenu *menu)
 {
-    if (!menu)
+    auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame);
+    if (!menu || !frame)
         return;
-    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
-        const int id = CommandIdOfAction(action);
-        if (id != 0)
-            RouteCommand(id);
-    });
+    // The lists are rebuilt before the items' states are asked for.
+    const auto rebuildLists = [this, frame](QMenu *popup) {
+        connect(popup, &QMenu::aboutToShow, this, [this, frame, popup] {
+            UpdateRecentMenus(popup);
+            frame->UpdateWindowList(popup);
+        });
+    };
+    rebuildLists(menu);
     const QList<QMenu *> popups = menu->findChildren<QMenu *>();
     for (QMenu *popup : popups)
-        connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenuItems(popup); });
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuItems(menu); });
-}
-
-bool CLumiscopeApp::RouteCommand(int id)
-{
-    if (QBX_View *view = GetActiveView()) {
-        if (view->onCommand(id))
-            return true;
-        if (QBX_Doc *document = view->GetDocument(); document && document->onCommand(id))
-            return true;
-    }
-    return onCommand(id);
-}
-
-void CLumiscopeApp::UpdateMenuItems(QMenu *menu)
-{
-    UpdateRecentMenus(menu);
-    for (QAction *action : menu->actions()) {
-        const int id = CommandIdOfAction(action);
-        if (id == 0 || action->menu())
-            continue;
-        if ((id >= kFirstRecentFile && id <= kLastRecentFile)
-            || (id >= kFirstRecentFolder && id <= kLastRecentFolder))
-            continue;
-        QBX_CommandUI command;
-        command.id = id;
-        bool handled = false;
-        if (QBX_View *view = GetActiveView()) {
-            handled = view->updateCommand(command);
-            if (!handled && view->GetDocument())
-                handled = view->GetDocument()->updateCommand(command);
-        }
-        if (!handled)
-            handled = updateCommand(command);
-        // Commands no one answers for are those of a window that is not active.
-        action->setEnabled(handled ? command.enabled : false);
-        if (command.checkable) {
-            action->setCheckable(true);
-            action->setChecked(command.checked);
-        }
-        if (command.textSet)
-            action->setText(command.text);
-    }
+        rebuildLists(popup);
+    frame->GetCommandActions().AttachMenu(menu);
 }
 
 void CLumiscopeApp::UpdateRecentMenus(QMenu *menu)
@@ -605,6 +598,12 @@ bool CLumiscopeApp::onCommand(int id)
         OnFileOpen();
         return true;
     }
+    if (id == kAppExit) {
+        // Closing the main window asks about changed drawing tools first, and may be refused.
+        if (m_mainFrame)
+            m_mainFrame->close();
+        return true;
+    }
     if (id >= kFirstRecentFile && id < kFirstRecentFile + kRecentFileCount) {
         OpenRecentFile(id - kFirstRecentFile);
         return true;
@@ -630,7 +629,13 @@ bool CLumiscopeApp::onCommand(int id)
 bool CLumiscopeApp::updateCommand(QBX_CommandUI &command)
 {
     const int id = command.id;
-    if (id == kFileOpen || id == kExampleFolder || id == kTutorialsFolder
+    if ((id >= kFirstRecentFile && id <= kLastRecentFile)
+        || (id >= kFirstRecentFolder && id <= kLastRecentFolder)) {
+        // The recent lists' items are enabled by the lists themselves.
+        command.Enable(true);
+        return true;
+    }
+    if (id == kFileOpen || id == kAppExit || id == kExampleFolder || id == kTutorialsFolder
         || id == kStressVerificationFolder || id == kGroundwaterVerificationFolder
         || id == kSlopeVerificationFolder) {
         command.Enable(true);
@@ -715,8 +720,13 @@ void CLumiscopeApp::RestoreMainFramePosition(QWidget *frame)
     if (!mainFrame)
         return;
     mainFrame->showNormal();
-    if (!mainFrame->RestoreWindowState())
-        mainFrame->showMaximized();
+    if (mainFrame->RestoreWindowState())
+        return;
+    // Without a stored placement the window fills the screen: maximised where a window manager
+    // does it, and the screen's free area where none is running.
+    if (const QScreen *screen = mainFrame->screen())
+        mainFrame->setGeometry(screen->availableGeometry());
+    mainFrame->showMaximized();
 }
 
 void CLumiscopeApp::FocusCommandBox()

@@ -60,6 +60,7 @@ public:
     };
     // Commands of the application.
     enum : int {
+        kAppExit = 57665,
         kExampleFolder = 44292,
         kStressVerificationFolder = 44293,
         kGroundwaterVerificationFolder = 44330,
@@ -164,9 +165,6 @@ private:
     void CreateTemplates();
     void BuildMenus();
     void ConnectMenuCommands(QMenu *menu);
-    // The active view, its document, then the application.
-    bool RouteCommand(int id);
-    void UpdateMenuItems(QMenu *menu);
     void StartInstanceServer();
     bool HandFilesToRunningInstance(const QStringList &files);
     QStringList CommandLineFiles() const;

@@ -3,10 +3,12 @@
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
+#include "framework/app/command_ui.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/view.h"
 #include "shell/child_frame.h"
+#include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/quantity_combo.h"
 #include "shell/results_view_link.h"
@@ -109,15 +111,20 @@ bool CMainFrame::OnCreate()
             return;
         OnChildActivate(true, window, m_activeChild);
         m_activeChild = window;
+        // The quantity combo and the status bar show the window that is active now.
+        FillDataTypeCombo();
+        if (auto *results = dynamic_cast<CResultsViewLink *>(ViewOfFrame(window)))
+            results->OnWindowActivated();
+        UpdateStatusPanes();
     });
     WatchDisplayChanges();
 
     // The panes follow the active document the way menu items do: on idle time.
     m_idleUpdate = new QTimer(this);
     m_idleUpdate->setInterval(250);
-    connect(m_idleUpdate, &QTimer::timeout, this, &CMainFrame::UpdateStatusPanes);
+    connect(m_idleUpdate, &QTimer::timeout, this, &CMainFrame::OnIdle);
     m_idleUpdate->start();
-    UpdateStatusPanes();
+    OnIdle();
 
     CreateMDITabs();
     setProperty(kWindowProperty, 1);
@@ -406,6 +413,42 @@ void CMainFrame::UpdateStatusPanes()
         m_statusBar->SetPaneText(id, StatusPaneText(id, document, m_x, m_y));
     if (m_quantityCombo)
         m_quantityCombo->setEnabled(dynamic_cast<CResultsViewLink *>(GetActiveView()) != nullptr);
+}
+
+void CMainFrame::OnIdle()
+{
+    UpdateStatusPanes();
+    UpdateToolBarButtons();
+}
+
+bool CMainFrame::onCommand(int id)
+{
+    if (id == kNewWindow) {
+        OnWindowNew();
+        return true;
+    }
+    return QBX_MainFrame::onCommand(id);
+}
+
+bool CMainFrame::updateCommand(QBX_CommandUI &command)
+{
+    if (command.id == kNewWindow) {
+        command.Enable(GetActiveLumiscopeDoc() != nullptr);
+        return true;
+    }
+    return QBX_MainFrame::updateCommand(command);
+}
+
+void CMainFrame::OnWindowNew()
+{
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    CLumiscopeDoc *document = GetActiveLumiscopeDoc();
+    CDocTemplate *results = app ? app->GetDocTemplate(CLumiscopeApp::kResultsTemplate) : nullptr;
+    if (!document || !results || document->IsClosing())
+        return;
+    QBX_ChildFrame *frame = results->CreateFrame(document, GetMdiArea());
+    if (frame && frame->GetView())
+        frame->GetView()->OnInitialUpdate();
 }
 
 QString CMainFrame::WindowStateKey()

@@ -104,6 +104,10 @@ public:
     void FocusCommandBox();
     void SetPromptText(const QString &text);
 
+    // New Window, besides the framework frame's commands.
+    bool onCommand(int id) override;
+    bool updateCommand(QBX_CommandUI &command) override;
+
 protected:
     bool CreateToolBars() override;
     bool SetToolBarDropDowns() override;
@@ -117,6 +121,9 @@ private:
     void CreateCommandBar();
     bool AddToolBarCombo();
     void WatchDisplayChanges();
+    void OnIdle();
+    // Another results window on the active window's model.
+    void OnWindowNew();
 
     CMainStatusBar *m_statusBar = nullptr;
     CDataTypeComboBox *m_quantityCombo = nullptr;

@@ -11,6 +11,15 @@ namespace {
 
 constexpr const char *kIdProperty = "commandId";
 
+// Takes the item out of the menu; it is deleted only when the menu made it (the window's own
+// action of a command stays for the window's other menus).
+void RemoveItem(QMenu *menu, QAction *action)
+{
+    menu->removeAction(action);
+    if (action->parent() == menu)
+        action->deleteLater();
+}
+
 int CommandIdOf(const QAction *action)
 {
     const QVariant id = action->property(kIdProperty);
@@ -138,7 +147,7 @@ void CMruFileList::UpdateMenu(QMenu *menu, const QString &currentFolder)
         if (!first)
             first = action;
         else
-            menu->removeAction(action), action->deleteLater();
+            RemoveItem(menu, action);
     }
     if (!first)
         return;
@@ -147,8 +156,7 @@ void CMruFileList::UpdateMenu(QMenu *menu, const QString &currentFolder)
     const QList<QAction *> after = menu->actions();
     const qsizetype at = after.indexOf(first);
     QAction *before = at + 1 < after.size() ? after[at + 1] : nullptr;
-    menu->removeAction(first);
-    first->deleteLater();
+    RemoveItem(menu, first);
 
     auto addItem = [&](int id, const QString &text, bool enabled) {
         auto *action = new QAction(text, menu);

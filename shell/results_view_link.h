@@ -46,6 +46,9 @@ public:
         return false;
     }
 
+    // The window became the active one: it writes its stage's status text.
+    virtual void OnWindowActivated() { }
+
     // Modifier state for the mouse modes that depend on Shift, and the Delete key.
     virtual void OnShiftKey(bool down) { (void)down; }
     virtual void OnDeleteKey() { }

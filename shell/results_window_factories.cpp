@@ -6,6 +6,7 @@
 #include "framework/app/app.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/cad_view.h"
+#include "reports/info_viewer.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "views/results_view.h"
@@ -120,8 +121,8 @@ QBX_View *CreateResultsView(QBX_Doc *document, QWidget *parent)
     return view;
 }
 
-// The chart, Info Viewer and 3-D windows show the results document in the framework's CAD view
-// until their own views exist.
+// The chart and 3-D windows show the results document in the framework's CAD view until their
+// own views exist.
 
 QBX_View *CreateChartView(QBX_Doc *document, QWidget *parent)
 {
@@ -135,7 +136,12 @@ QBX_View *CreateSlopeChartView(QBX_Doc *document, QWidget *parent)
 
 QBX_View *CreateInfoViewerView(QBX_Doc *document, QWidget *parent)
 {
-    return new QBX_ViewCAD(document, parent);
+    return new CInfoViewer(document, parent);
+}
+
+QBX_ChildFrame *CreateInfoViewerFrame()
+{
+    return new CInfoViewerFrame;
 }
 
 QBX_View *CreateMeshView(QBX_Doc *document, QWidget *parent)

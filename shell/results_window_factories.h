@@ -3,6 +3,7 @@
 // lists and the file dialog work with whatever these functions return.
 #pragma once
 
+class QBX_ChildFrame;
 class QBX_Doc;
 class QBX_View;
 class QString;
@@ -17,6 +18,8 @@ QBX_View *CreateChartView(QBX_Doc *document, QWidget *parent);
 QBX_View *CreateSlopeChartView(QBX_Doc *document, QWidget *parent);
 QBX_View *CreateInfoViewerView(QBX_Doc *document, QWidget *parent);
 QBX_View *CreateMeshView(QBX_Doc *document, QWidget *parent);
+// The child window of the Info Viewer.
+QBX_ChildFrame *CreateInfoViewerFrame();
 
 // Loads a drawing-tools file into the results document for the view; false when it was not
 // loaded.

@@ -50,8 +50,9 @@ void QBX_ToolBar::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
 }
 
-QBX_ToolBarManager::QBX_ToolBarManager(ResourceLoader loader)
+QBX_ToolBarManager::QBX_ToolBarManager(ResourceLoader loader, ActionProvider provider)
     : m_loader(std::move(loader))
+    , m_provider(std::move(provider))
 {
 }
 
@@ -80,7 +81,8 @@ int QBX_ToolBarManager::CreateAll(QMainWindow *parentFrame)
             if (command == 0)
                 bar->addSeparator();
             else {
-                QAction *action = CreateCommandAction(command, bar);
+                QAction *action
+                    = m_provider ? m_provider(command) : CreateCommandAction(command, bar);
                 action->setIcon(CommandIcon(command));
                 bar->addAction(action);
             }

@@ -38,8 +38,10 @@ class QBX_ToolBarManager
 public:
     // The buttons of a toolbar resource (0 for a separator); nothing when it does not exist.
     using ResourceLoader = std::function<std::optional<std::vector<int>>(int resourceId)>;
+    // The action a button shows for a command (the window's one action of the id).
+    using ActionProvider = std::function<QAction *(int commandId)>;
 
-    explicit QBX_ToolBarManager(ResourceLoader loader);
+    explicit QBX_ToolBarManager(ResourceLoader loader, ActionProvider provider = {});
     ~QBX_ToolBarManager();
 
     void AddToolBar(int resourceId);
@@ -59,6 +61,7 @@ public:
 
 private:
     ResourceLoader m_loader;
+    ActionProvider m_provider;
     std::vector<int> m_resourceIds;
     std::vector<QBX_ToolBar *> m_aToolBars; // owned by the frame once created
     std::vector<int> m_rows;

@@ -18,7 +18,7 @@ const std::map<int, std::vector<int>> kToolBars = {
     // Zooming and panning.
     {6006, {44003, 44004, 44005, 44087, 44007, 44008, 44006}},
     // The quantity combo takes the place of 44001.
-    {6008, {44001, 44062, 44063}},
+    {6008, {44001, 44184, 44017}},
     // Queries and iso-lines.
     {6010, {44025, 44205, 0, 44057}},
     // Groundwater.

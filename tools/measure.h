@@ -284,6 +284,7 @@ class CMeasure_PolyLine : public CMeasure_Line
 {
 public:
     CMeasure_PolyLine();
+    QString GetLayerName(int part) const override { return QStringLiteral("Default"); }
 };
 
 class CMeasure_PolyGon : public CMeasure_PolyLine

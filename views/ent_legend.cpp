@@ -4,6 +4,8 @@
 #include "framework/settings/number_format.h"
 
 #include <QPaintDevice>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,11 @@ namespace {
 constexpr double kFloatEpsilon = 1.1920929e-7;
 constexpr double kFloatMax = 3.4028235e38;
 constexpr int kMaxLabelStep = 20;
+// A range narrower than this, relative to its values, holds one value: stage values pass through
+// single precision, so a uniform field's extremes differ in their last float digits.
+constexpr double kSingleValueTolerance = 1e-6;
+// The most decimal places (or significant digits) labels get to tell their values apart.
+constexpr int kMaxLabelPlaces = 12;
 
 int TruncToInt(double v)
 {
@@ -150,13 +157,23 @@ bool CEnt_Legend::IsLinesMode() const
 
 QString CEnt_Legend::FormatValue(double value) const
 {
-    QString format = m_settings.GetLegendNumberFormat();
+    return FormatValue(value, m_settings.GetLegendNumberFormat());
+}
+
+QString CEnt_Legend::FormatValue(double value, const QString &format) const
+{
+    QString spaced = format;
     if (m_settings.m_minimum < 0 && !(value < 0))
-        format.prepend(QLatin1Char(' '));
-    return FormatDouble(format, value);
+        spaced.prepend(QLatin1Char(' '));
+    return FormatDouble(spaced, value);
 }
 
 QString CEnt_Legend::FormatLabel(double fraction) const
+{
+    return FormatLabel(fraction, m_settings.GetLegendNumberFormat());
+}
+
+QString CEnt_Legend::FormatLabel(double fraction, const QString &format) const
 {
     if (m_strengthFactorMode) {
         if (fraction < -kFloatEpsilon)
@@ -168,7 +185,7 @@ QString CEnt_Legend::FormatLabel(double fraction) const
         return QStringLiteral("undefined");
     const double value
         = m_settings.m_minimum + (m_settings.m_maximum - m_settings.m_minimum) * fraction;
-    return FormatValue(value);
+    return FormatValue(value, format);
 }
 
 int CEnt_Legend::IntegerWidth(const QString &text)
@@ -235,14 +252,62 @@ std::vector<CEnt_Legend::BarLabel> CEnt_Legend::GetBarLabels(int barHeight, int 
             fraction = m_strengthFactorMode ? -0.2 : 0.0;
         labels.push_back({fraction, barHeight});
     }
+    if (IsSingleValue()) {
+        labels = {{0.0, barHeight / 2}};
+        labels.front().text = FormatLabel(0.0);
+        return labels;
+    }
+    const QString format = DistinctLabelFormat(labels);
+    for (BarLabel &label : labels)
+        label.text = FormatLabel(label.fraction, format);
     return labels;
+}
+
+bool CEnt_Legend::IsSingleValue() const
+{
+    const double low = m_settings.m_minimum, high = m_settings.m_maximum;
+    if (m_strengthFactorMode || !(low <= kFloatMax) || !(high <= kFloatMax))
+        return false;
+    const double scale = std::max({1.0, std::abs(low), std::abs(high)});
+    return std::abs(high - low) <= kSingleValueTolerance * scale;
+}
+
+QString CEnt_Legend::DistinctLabelFormat(const std::vector<BarLabel> &labels) const
+{
+    const QString format = m_settings.GetLegendNumberFormat();
+    // The precision of the format's conversion: "%.3f" has 3, a bare "%g" 6 digits.
+    static const QRegularExpression conversion(QStringLiteral("%(\\.(\\d+))?([eEfFgG])"));
+    const QRegularExpressionMatch match = conversion.match(format);
+    if (!match.hasMatch())
+        return format;
+    const int given = match.captured(2).isEmpty() ? 6 : match.captured(2).toInt();
+    auto distinct = [&](const QString &candidate) {
+        QSet<QString> seen;
+        for (const BarLabel &label : labels) {
+            const QString text = FormatLabel(label.fraction, candidate);
+            if (HasDigit(text) && seen.contains(text))
+                return false;
+            seen.insert(text);
+        }
+        return true;
+    };
+    if (distinct(format))
+        return format;
+    for (int places = given + 1; places <= kMaxLabelPlaces; ++places) {
+        QString candidate = format;
+        candidate.replace(match.capturedStart(), match.capturedLength(),
+                          QStringLiteral("%.%1%2").arg(places).arg(match.captured(3)));
+        if (distinct(candidate))
+            return candidate;
+    }
+    return format;
 }
 
 int CEnt_Legend::MaxIntegerWidth(const std::vector<BarLabel> &labels) const
 {
     int widest = 0;
     for (const BarLabel &label : labels) {
-        const QString text = FormatLabel(label.fraction);
+        const QString &text = label.text;
         if (HasDigit(text))
             widest = std::max(widest, IntegerWidth(text));
     }

@@ -78,11 +78,14 @@ public:
     void Draw(QPainter &dc, CViewTransform &viewport) override;
 
     // --- label texts
-    // The label of a fraction of the range, without decimal alignment.
+    // The label of a fraction of the range, without decimal alignment, in the legend's number
+    // format or the one given.
     QString FormatLabel(double fraction) const;
-    // The text of a value: the legend's number format, with one leading blank for a value that
-    // is not negative when the minimum is.
+    QString FormatLabel(double fraction, const QString &format) const;
+    // The text of a value: the legend's number format (or the one given), with one leading blank
+    // for a value that is not negative when the minimum is.
     QString FormatValue(double value) const;
+    QString FormatValue(double value, const QString &format) const;
     // The characters before the decimal point (the whole length without one).
     static int IntegerWidth(const QString &text);
     // Leading blanks that bring a number's decimal point to the given integer width; texts that
@@ -92,13 +95,16 @@ public:
     // trunc((k - 1) x barHeight / bands) below the text height; 0 when none (every band).
     static int LabelStep(int barHeight, int bands, int textHeight);
 
-    // One label of the colour bar: its fraction and its y offset below the bar's top.
+    // One label of the colour bar: its fraction, its y offset below the bar's top and its text.
     struct BarLabel
     {
         double fraction = 0;
         int offset = 0;
+        QString text;
     };
-    // The labels of a bar of the given pixel height in the current settings and mode.
+    // The labels of a bar of the given pixel height in the current settings and mode. No two
+    // numbers read the same: the number format gets the decimal places that tell them apart, and
+    // a range of one value has one label, beside the middle of the bar.
     std::vector<BarLabel> GetBarLabels(int barHeight, int textHeight) const;
 
 private:
@@ -134,6 +140,11 @@ private:
     void DrawLabel(QPainter &dc, int x, int y, const QString &text, const QColor &colour);
     bool IsLinesMode() const;
     int MaxIntegerWidth(const std::vector<BarLabel> &labels) const;
+    // Whether the range holds a single value (a uniform field).
+    bool IsSingleValue() const;
+    // The legend's number format with the fewest more places that make the labels' numbers
+    // differ (the format itself when they do already).
+    QString DistinctLabelFormat(const std::vector<BarLabel> &labels) const;
 
     double m_worldAnchorX = 0;
     double m_worldAnchorY = 0;

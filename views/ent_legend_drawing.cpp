@@ -88,7 +88,7 @@ int CEnt_Legend::MeasureWidth(QPainter &dc, const Pixels &px, const std::vector<
     const QFontMetrics &metrics = LegendMetrics(dc);
     int widestLabel = 0;
     for (const BarLabel &label : labels) {
-        const QString text = AlignDecimal(FormatLabel(label.fraction), integerWidth);
+        const QString text = AlignDecimal(label.text, integerWidth);
         widestLabel = std::max(widestLabel, metrics.horizontalAdvance(text));
     }
     int widestOther = 0;
@@ -273,8 +273,13 @@ void CEnt_Legend::Draw(QPainter &dc, CViewTransform &viewport)
     const int keyScale = m_referenceStage >= 1 ? 2 : 1;
     const int markerKeyHeight = m_yieldMarkerKey ? px.yieldMarkerKeyHeight * keyScale : 0;
     const int stateKeyHeight = m_yieldStateKey ? px.yieldStateKeyHeight * keyScale : 0;
-    const int barHeight
-        = px.height - topMargin - px.bottomMargin - markerKeyHeight - stateKeyHeight;
+    // A legend anchored in a window smaller than itself gets shorter rather than cut off.
+    int height = px.height;
+    QPoint anchor;
+    if (!viewport.IsPrinting() && GetAnchorPoint(anchor, m_clientArea, 0, 0)
+        && m_clientArea.Height() > 0)
+        height = std::min(height, m_clientArea.Height() - m_rulerHeight);
+    const int barHeight = height - topMargin - px.bottomMargin - markerKeyHeight - stateKeyHeight;
 
     const std::vector<BarLabel> labels = GetBarLabels(std::max(barHeight, 0), lineHeight);
     const int integerWidth = MaxIntegerWidth(labels);
@@ -282,9 +287,9 @@ void CEnt_Legend::Draw(QPainter &dc, CViewTransform &viewport)
         = m_settings.IsLegendAutoWidth() ? MeasureWidth(dc, px, labels, integerWidth) : px.width;
     m_lastWidth = width;
 
-    const QPoint position = Position(dc, viewport, width, px.height);
+    const QPoint position = Position(dc, viewport, width, height);
     const QBX_PixelRect box {position.x(), position.y(), position.x() + width,
-                             position.y() + px.height};
+                             position.y() + height};
     if (m_backgroundBox)
         DrawBackground(dc, viewport, box);
 
@@ -307,8 +312,8 @@ void CEnt_Legend::Draw(QPainter &dc, CViewTransform &viewport)
         DrawColourBar(dc, bar);
         const int labelX = bar.right + px.labelGap;
         for (const BarLabel &label : labels) {
-            DrawLabel(dc, labelX, bar.top + label.offset,
-                      AlignDecimal(FormatLabel(label.fraction), integerWidth), Qt::black);
+            DrawLabel(dc, labelX, bar.top + label.offset, AlignDecimal(label.text, integerWidth),
+                      Qt::black);
         }
         dc.setPen(SolidPen(Qt::black));
         dc.setBrush(Qt::NoBrush);

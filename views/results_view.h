@@ -263,6 +263,7 @@ public:
     bool SaveToolsAndLines() override;
     void SetToolsUnchanged() override { m_bToolsModified = false; }
     bool ImportToolsFile(const QString &path) override;
+    void OnWindowActivated() override { ShowStageStatus(); }
     bool AreToolsModified() const { return m_bToolsModified; }
     // Sets the flag of every results view of the document; with notify, the views whose flag
     // changed have their frame titles redrawn.
@@ -330,6 +331,9 @@ public:
     // Writes "<model path>.jpg" (120 x 120, quality 100) unless a newer picture exists; false
     // when it was not written.
     bool WritePreviewPicture();
+    // Set while the view is drawn into a metafile picture.
+    void SetMetafileOutput(bool on) { m_bMetafileOutput = on; }
+    bool IsMetafileOutput() const { return m_bMetafileOutput; }
     // The scene picture of the last paint (null before the first).
     const QImage &GetScenePicture() const { return m_scene.GetImage(); }
     int GetSceneRenderCount() const { return m_scene.GetRenderCount(); }
@@ -377,6 +381,7 @@ public:
     bool m_bWheelZoomed = false;
     bool m_bInContextMenu = false;
     bool m_bShowInputData = true;
+    bool m_bMetafileOutput = false;
     std::vector<QString> m_aDataNames;
     std::vector<int> m_aDataIds;
     std::vector<unsigned char> m_aDataGroupEnds;

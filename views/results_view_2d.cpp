@@ -1,6 +1,7 @@
 // CLumiscopeView: construction, first update, the quantity list of the toolbar combo, the stage
 // hooks, yield counts and the commands of the 2-D window.
 #include "views/results_view.h"
+#include "views/results_view_commands.h"
 
 #include "document/analysis_logs.h"
 #include "document/data_ids.h"
@@ -99,6 +100,9 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
 
 CLumiscopeView::~CLumiscopeView()
 {
+    // Closing the window that records completes the recording's file.
+    if (m_pDoc && m_pDoc->GetRecordingView() == this)
+        m_pDoc->EndRecording();
     DeleteWindowEntities();
     // The mesh keeps a result set per view, found by the view's address: a later view at the
     // same address must load it afresh, and nothing may keep pointing at this view's settings.
@@ -602,13 +606,16 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
     const QString suffix = QFileInfo(model).suffix();
     if (model.isEmpty() || suffix.isEmpty())
         return;
-    QString path = model.left(model.size() - suffix.size()) + extension;
+    const QString wanted = model.left(model.size() - suffix.size()) + extension;
+    QString path = wanted;
     // A model opened from an archive has its logs in the extracted copy.
     if (const CModelFileLocator *locator = m_pDoc->GetLocator())
-        path = locator->ResolvePath(path);
+        path = locator->ResolvePath(wanted);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QBX_MessageBox(QStringLiteral("Unable to read file:\n%1").arg(path));
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        // An archive without the log has no extracted copy: the message names the entry.
+        QBX_MessageBox(
+            QStringLiteral("Unable to read file:\n%1").arg(path.isEmpty() ? wanted : path));
         return;
     }
     while (!file.atEnd()) {
@@ -681,6 +688,9 @@ void CLumiscopeView::UpdateStageBoundaries()
         return;
     IModelMesh *model = &CStageBoundaryMesh::Of(m_pDoc, *mesh)->m_model;
     const int stage = m_nStage - 1;
+    // The areas of the boundaries in a stage are worked out once a window has shown it.
+    if (m_nStage <= GetNumStages(false))
+        m_pDoc->UpdateStageSupportRecords(stage);
     const bool keepExcavated = m_DisplaySettings.m_vexelo_floating_boundaries;
     const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     // Stage, joint and material boundaries, then the structural interfaces.
@@ -829,6 +839,8 @@ bool CLumiscopeView::onCommand(int id)
         Invalidate(true);
         return true;
     default:
+        if (RunAddedCommand(*this, id))
+            return true;
         return CCommonLumiscopeView::onCommand(id);
     }
 }
@@ -852,6 +864,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         command.Enable(false);
         return true;
     default:
+        if (UpdateAddedCommand(*this, command))
+            return true;
         return CCommonLumiscopeView::updateCommand(command);
     }
 }

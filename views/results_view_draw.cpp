@@ -13,6 +13,7 @@
 #include "model/piezometric_line.h"
 #include "model/results_bolt.h"
 #include "model/ws_joint.h"
+#include "platform/jpeg/jpeg_encoder.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "tools/measure.h"
@@ -35,12 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
 
 using namespace resultsview;
 
@@ -48,53 +44,6 @@ namespace {
 
 constexpr int kPreviewSize = 120;
 constexpr int kPreviewQuality = 100;
-
-struct JpegErrors
-{
-    jpeg_error_mgr manager {};
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
-}
-
-// The image as a JPEG of the quality; empty when the encoder failed.
-QByteArray EncodeJpeg(const QImage &source, int quality)
-{
-    const QImage image = source.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info {};
-    JpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    // The library's own handler would end the program.
-    errors.manager.error_exit = OnJpegError;
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        return {};
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(image.width());
-    info.image_height = JDIMENSION(image.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
-    std::free(buffer);
-    return bytes;
-}
 
 } // namespace
 
@@ -655,7 +604,7 @@ bool CLumiscopeView::WritePreviewPicture()
 
     // Written beside the model through a temporary file that replaces the old picture only once
     // it is complete.
-    const QByteArray jpeg = EncodeJpeg(picture, kPreviewQuality);
+    const QByteArray jpeg = platform::EncodeJpeg(picture, kPreviewQuality);
     if (jpeg.isEmpty())
         return false;
     QSaveFile file(picturePath);

@@ -178,6 +178,27 @@ void QBX_Doc::OnCloseDocument()
     QBX_App::InvalidateMainWindow();
 }
 
+bool QBX_Doc::CloseWindows()
+{
+    QPointer<QBX_Doc> self(this);
+    const std::vector<QBX_View *> views = m_views;
+    for (QBX_View *view : views) {
+        QWidget *frame = nullptr;
+        for (QWidget *up = view->parentWidget(); up && !frame; up = up->parentWidget())
+            if (qobject_cast<QMdiSubWindow *>(up))
+                frame = up;
+        if (!frame)
+            continue;
+        if (!frame->close())
+            return false;
+        if (!self)
+            return true;
+    }
+    if (self && !m_closing)
+        OnCloseDocument();
+    return true;
+}
+
 void QBX_Doc::SetEntityManager(QBX_EntityManagerBase *manager)
 {
     m_entityManager = manager;
@@ -426,7 +447,7 @@ bool QBX_Doc::onCommand(int id)
         // Nothing here asks whether to save changes: a changed document is left open rather
         // than closed with its changes lost.
         if (!IsModified())
-            OnCloseDocument();
+            CloseWindows();
         return true;
     case kUndo:
         OnUndo();
@@ -475,6 +496,9 @@ bool QBX_Doc::updateCommand(QBX_CommandUI &command)
     case kOpenFolder:
     case kSelectFileExtensions:
         command.Enable(!m_pathName.isEmpty());
+        return true;
+    case kFileClose:
+        command.Enable(!m_closing);
         return true;
     default:
         return false;

@@ -86,6 +86,9 @@ public:
     // Closes the document: its frames close and the object is deleted later.
     virtual void OnCloseDocument();
     bool IsClosing() const { return m_closing; }
+    // File Close: each window of the document is asked to close (a window may ask about its
+    // drawing tools and refuse); the document closes with the last. False when a window stayed.
+    bool CloseWindows();
 
     // Operations a derived document may override.
     virtual void BeforeRestoreSnapshot() { }

@@ -119,8 +119,13 @@ int QBX_ViewCAD::CurrentState() const
 void QBX_ViewCAD::OnInitialUpdate()
 {
     QBX_View::OnInitialUpdate();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->showMaximized();
+    // The window holding the view (the view may sit in a client widget with the stage tabs)
+    // opens maximised in the MDI area.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(up)) {
+            frame->showMaximized();
+            break;
+        }
     if (QBX_Doc *document = GetDocument()) {
         m_context.SetParent(&document->GetCADContext());
         // A view that outlives its document keeps no link to the document's objects.

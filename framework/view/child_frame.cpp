@@ -6,6 +6,8 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
+
 QBX_ChildFrame::QBX_ChildFrame(QWidget *parent)
     : QMdiSubWindow(parent)
 {
@@ -19,7 +21,12 @@ QBX_ChildFrame::QBX_ChildFrame(QWidget *parent)
             });
 }
 
-QBX_ChildFrame::~QBX_ChildFrame() = default;
+QBX_ChildFrame::~QBX_ChildFrame()
+{
+    // The window's base still reports its deactivation while it is destroyed; this part is gone
+    // by then.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+}
 
 bool QBX_ChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
 {
@@ -55,4 +62,38 @@ void QBX_ChildFrame::OnMDIActivate(bool active)
 {
     Q_UNUSED(active);
     QBX_App::InvalidateMainWindow();
+}
+
+std::vector<QBX_ChildFrame *> QBX_ChildFrame::FramesOfDocument(const QBX_Doc *document)
+{
+    std::vector<QBX_ChildFrame *> frames;
+    if (!document)
+        return frames;
+    for (QBX_View *view : document->GetViews()) {
+        for (QWidget *up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget()) {
+            if (auto *frame = qobject_cast<QBX_ChildFrame *>(up)) {
+                if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+                    frames.push_back(frame);
+                break;
+            }
+        }
+    }
+    return frames;
+}
+
+void QBX_ChildFrame::UpdateFrameTitlesOf(const QBX_Doc *document)
+{
+    for (QBX_ChildFrame *frame : FramesOfDocument(document))
+        frame->OnUpdateFrameTitle();
+}
+
+int QBX_ChildFrame::GetWindowNumber() const
+{
+    const QBX_View *view = GetView();
+    const std::vector<QBX_ChildFrame *> frames
+        = FramesOfDocument(view ? view->GetDocument() : nullptr);
+    if (frames.size() < 2)
+        return 0;
+    const auto found = std::find(frames.begin(), frames.end(), this);
+    return found == frames.end() ? 0 : int(found - frames.begin()) + 1;
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QBX_Doc;
 class QBX_View;
@@ -28,6 +29,15 @@ public:
     QBX_View *GetView() const { return m_view; }
     // The one-tab window; null when the view is shown directly.
     QTabWidget *GetTabWindow() const { return m_tabs; }
+
+    // The frames showing the document's views, each once, in the order of its views.
+    static std::vector<QBX_ChildFrame *> FramesOfDocument(const QBX_Doc *document);
+    // Every frame of the document rebuilds its caption.
+    static void UpdateFrameTitlesOf(const QBX_Doc *document);
+    // The frame's number among the document's windows; 0 while it has only one.
+    int GetWindowNumber() const;
+    // Rebuilds the caption from the document and the view; the base keeps the document's title.
+    virtual void OnUpdateFrameTitle() { }
 
 protected:
     virtual void OnMDIActivate(bool active);

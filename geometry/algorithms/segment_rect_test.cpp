@@ -1,5 +1,6 @@
 #include "geometry/algorithms/segment_rect_test.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -67,6 +68,10 @@ int CSegmentRectTest::OutCode(double x, double y) const
 
 bool CSegmentRectTest::TestCrossing() const
 {
+    // A NaN coordinate falls outside no side, so it would pass for a point inside: such a
+    // segment is nowhere.
+    if (std::isnan(m_x1) || std::isnan(m_y1) || std::isnan(m_x2) || std::isnan(m_y2))
+        return false;
     double x1 = m_x1;
     double y1 = m_y1;
     double x2 = m_x2;

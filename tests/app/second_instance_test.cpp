@@ -1,36 +1,20 @@
-#include "platform/instance_channel.h"
+// The program in processes of its own: a file that cannot be opened leaves it running and able
+// to open the next one, and a second start hands its file to the first copy, which opens it.
+#include "program_process.h"
 
 #include "temp_environment.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QThread>
 
 #include <gtest/gtest.h>
+
+using namespace programprocess;
 
 namespace {
 
 class ProgramInstanceTest : public TempEnvironment
 {
 protected:
-    void Start(QProcess &process, const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(LUMISCOPE_EXECUTABLE, arguments);
-        ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
-    }
-    static void Stop(QProcess &process)
-    {
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
     QString BrokenModel()
     {
         const QString file = path("models/broken model.fea");
@@ -45,8 +29,16 @@ TEST_F(ProgramInstanceTest, FileThatCannotBeOpenedKeepsTheProgramUp)
 {
     QProcess process;
     Start(process, {BrokenModel()});
-    EXPECT_FALSE(process.waitForFinished(1500)) << process.readAll().toStdString();
-    EXPECT_EQ(process.state(), QProcess::Running);
+    ASSERT_TRUE(WaitForInstanceSocket(process)) << process.readAll().toStdString();
+    // The broken model opened nothing; a good one handed over afterwards is opened.
+    const auto fx = SmallArchive(path("good"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(platform::SendToRunningInstance(kWindowProperty,
+                                                platform::MakeOpenCommand(fx.archiveFile)));
+    EXPECT_TRUE(WaitFor([&] { return !OpenedModelFiles(env().runtimeDir()).isEmpty(); }))
+        << process.readAll().toStdString();
+    EXPECT_EQ(OpenedModelFiles(env().runtimeDir()).size(), 1);
+    EXPECT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
     Stop(process);
 }
 
@@ -54,17 +46,21 @@ TEST_F(ProgramInstanceTest, SecondStartHandsItsFileToTheFirstAndEnds)
 {
     QProcess first;
     Start(first, {});
-    const QString socket = platform::InstanceSocketPath("Lumiscope 6.0");
-    QDeadlineTimer deadline(10000);
-    while (!QFileInfo::exists(socket) && !deadline.hasExpired())
-        QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(socket)) << first.readAll().toStdString();
+    ASSERT_TRUE(WaitForInstanceSocket(first)) << first.readAll().toStdString();
+    EXPECT_TRUE(OpenedModelFiles(env().runtimeDir()).isEmpty());
 
+    const auto fx = SmallArchive(path("tunnel"));
+    ASSERT_TRUE(fx.ok);
     QProcess second;
-    Start(second, {BrokenModel()});
+    Start(second, {fx.archiveFile});
     ASSERT_TRUE(second.waitForFinished(10000)) << second.readAll().toStdString();
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+
+    // The first copy received the file and opened it: the archive is unpacked in its folder.
+    EXPECT_TRUE(WaitFor([&] { return !OpenedModelFiles(env().runtimeDir()).isEmpty(); }))
+        << first.readAll().toStdString();
+    EXPECT_EQ(OpenedModelFiles(env().runtimeDir()).size(), 1);
     EXPECT_EQ(first.state(), QProcess::Running);
     Stop(first);
 }

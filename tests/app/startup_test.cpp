@@ -1,24 +1,28 @@
-#include "temp_environment.h"
+// A start without files reaches a ready main window: it listens for other starts only once the
+// main window and its menus stand, and then opens what it is handed.
+#include "program_process.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "temp_environment.h"
 
 #include <gtest/gtest.h>
 
+using namespace programprocess;
+
 using StartupTest = TempEnvironment;
 
-TEST_F(StartupTest, ProgramStartsOffscreenAndStaysUpUntilClosed)
+TEST_F(StartupTest, ProgramStartsOffscreenReadyToOpenAModel)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(LUMISCOPE_EXECUTABLE, {});
-    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    Start(process, {});
+    ASSERT_TRUE(WaitForInstanceSocket(process)) << process.readAll().toStdString();
+    EXPECT_TRUE(OpenedModelFiles(env().runtimeDir()).isEmpty());
 
-    // A program that fails at start-up exits within this time; a healthy one waits for events.
-    EXPECT_FALSE(process.waitForFinished(1500)) << process.readAll().toStdString();
+    const auto fx = SmallArchive(path("model"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(platform::SendToRunningInstance(kWindowProperty,
+                                                platform::MakeOpenCommand(fx.archiveFile)));
+    EXPECT_TRUE(WaitFor([&] { return !OpenedModelFiles(env().runtimeDir()).isEmpty(); }))
+        << process.readAll().toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
 
     process.terminate();

@@ -100,7 +100,9 @@ TEST_F(StageSettingsDlgTest, EqualStagesNeedDisplacementsOnly)
 
     dialog.accept();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QString::fromLatin1(CStageSettingsDlg::kEqualStagesMessage));
+    EXPECT_EQ(messages[0],
+              "Visible stage cannot be the same as the reference stage\nif you select "
+              "the \"All Data Types\" setting for \"affects data types\"");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     auto *scope = Control<QComboBox>(dialog, CStageSettingsDlg::kScopeCombo);
@@ -164,5 +166,5 @@ TEST_F(StageSettingsDlgTest, AnimationTimeIsShownAndCheckedInSeconds)
     Control<QLineEdit>(refused, CStageSettingsDlg::kAnimationTime)->setText("250");
     refused.accept();
     EXPECT_NE(refused.result(), QDialog::Accepted);
-    EXPECT_EQ(messages.last(), QString::fromLatin1(CStageSettingsDlg::kTimeRangeMessage));
+    EXPECT_EQ(messages.last(), "Please enter a number between 0 and 200.");
 }

@@ -1,4 +1,5 @@
 // Clipboard texts of picked liners and of material-query points read from a file, byte by byte.
+#include "comma_decimal_locale.h"
 #include "document/copied_data.h"
 #include "mesh/jx_mesh.h"
 #include "mesh/mesh_support.h"
@@ -190,11 +191,11 @@ TEST(CopiedQueryRecords, EveryPolylineOfTheFileStartsAtDistanceZero)
 
 TEST(CopiedQueryRecords, NumbersKeepTheDecimalPointInACommaLocale)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no comma-decimal locale installed";
-    const QString text = FormatQueryRecordsText({{0.5, 0, 1.5, 0}});
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    QString text;
+    {
+        const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
+        text = FormatQueryRecordsText({{0.5, 0, 1.5, 0}});
+    }
     EXPECT_TRUE(text.endsWith("\r\n0.500\t0.000\t0.000\t1.50000")) << text.toStdString();
 }
 

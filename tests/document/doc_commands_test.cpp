@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QUrlQuery>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,7 @@ protected:
     void SetUp() override
     {
         TempEnvironment::SetUp();
+        m_oldShell = CLumiscopeDoc::GetShell();
         CLumiscopeDoc::SetShell(&shell);
         m_oldHandler
             = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
@@ -75,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        CLumiscopeDoc::SetShell(nullptr);
+        CLumiscopeDoc::SetShell(m_oldShell);
         QBX_SetMessageHandler(m_oldHandler);
         TempEnvironment::TearDown();
     }
@@ -91,6 +94,7 @@ protected:
     QStringList messages;
 
 private:
+    CLumiscopeDoc::Shell *m_oldShell = nullptr;
     QBX_MessageHandler m_oldHandler;
 };
 
@@ -150,7 +154,11 @@ TEST_F(DocCommandsTest, MissingLogIsReportedAndTheViewerStaysEmpty)
     RecordingReport report;
     EXPECT_FALSE(CLumiscopeDoc::WriteLogFile(&report, 1, path("none.log"), QString()));
     EXPECT_FALSE(CLumiscopeDoc::WriteLogFile(&report, 2, path("none.low"), QString()));
-    EXPECT_EQ(messages, QStringList({"Unable to read .log file", "Unable to read .low file"}));
+    // Each says so once, naming the file it looked for.
+    EXPECT_EQ(
+        messages,
+        QStringList({"Unable to read .log file\n" + QDir::toNativeSeparators(path("none.log")),
+                     "Unable to read .low file\n" + QDir::toNativeSeparators(path("none.low"))}));
     EXPECT_TRUE(report.calls.isEmpty());
 
     // The Info Viewer of a document without results shows an empty log.

@@ -15,6 +15,7 @@
 
 #include "temp_environment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ protected:
     {
         TempEnvironment::SetUp();
         SetTempFolderName("QuillmooreTempVexelLumiscope_6");
+        m_oldShell = CLumiscopeDoc::GetShell();
         CLumiscopeDoc::SetShell(&shell);
         m_oldFileError = SetFileErrorHandler([this](const QString &message) {
             messages << message;
@@ -88,7 +90,7 @@ protected:
     }
     void TearDown() override
     {
-        CLumiscopeDoc::SetShell(nullptr);
+        CLumiscopeDoc::SetShell(m_oldShell);
         SetFileErrorHandler(m_oldFileError);
         QBX_SetMessageHandler(m_oldMessage);
         SetTempFolderName({});
@@ -113,6 +115,7 @@ protected:
     int view = 0;
 
 private:
+    CLumiscopeDoc::Shell *m_oldShell = nullptr;
     FileErrorHandler m_oldFileError;
     QBX_MessageHandler m_oldMessage;
 };
@@ -185,7 +188,10 @@ TEST_F(DocOpenedTest, LogFileOfTheModelIsShownLineByLine)
     EXPECT_EQ(doc.GetLogFilePath(2), fx.modelFile.chopped(3) + "low");
 
     doc.OnLogFile();
-    EXPECT_EQ(messages, QStringList({"Unable to read .log file"}));
+    // Said once, naming the file looked for.
+    EXPECT_EQ(messages,
+              QStringList({"Unable to read .log file\n"
+                           + QDir::toNativeSeparators(fx.modelFile.chopped(3) + "log")}));
     EXPECT_EQ(shell.lines, QStringList({"log 1"}));
 
     messages.clear();

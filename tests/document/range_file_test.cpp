@@ -1,3 +1,4 @@
+#include "comma_decimal_locale.h"
 #include "document/range_file.h"
 
 #include "temp_environment.h"
@@ -6,6 +7,7 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -117,16 +119,14 @@ class RangeFileReading : public TempEnvironment
 
 TEST_F(RangeFileReading, ReadsFileUnderCommaDecimalLocale)
 {
-    const char *old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    std::optional<CommaDecimalLocale> comma(std::in_place, CommaDecimalLocale::Scope::CLibraryOnly);
     const QString path = env().path(QStringLiteral("model.rng"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Range file\r\nkey min max\r\nSigma1 -3.25 7.5\r\nDisp_y -0.5 0.25\r\n");
     file.close();
     const auto ranges = ReadRangeFile(path);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    comma.reset();
     ASSERT_EQ(ranges.size(), 3u);
     EXPECT_EQ(ranges[0].dataId, 6011);
     EXPECT_DOUBLE_EQ(ranges[0].minimum, -3.25);

@@ -39,7 +39,13 @@ TEST(ReducedStrengthParametersTest, MohrCoulombDividesCohesionAndTanPhi)
         EXPECT_EQ(phiFirst, phi);
         EXPECT_EQ(cFirst, cohesion);
     }
-    EXPECT_NEAR(std::atan(std::tan(30 * kDegree) / 2) / kDegree, 16.1, 0.05);
+    // Worked by hand: tan 30 degrees / 2 = 0.288675, whose arc tangent is 16.1021 degrees.
+    double cohesion = 100, phi = 30, residualC = 50, residualPhi = 30;
+    ASSERT_TRUE(ReduceMohrCoulombParameters(cohesion, phi, residualC, residualPhi, 2));
+    EXPECT_NEAR(phi, 16.1021, 5e-5);
+    EXPECT_NEAR(residualPhi, 16.1021, 5e-5);
+    EXPECT_EQ(cohesion, 50);
+    EXPECT_EQ(residualC, 25);
 }
 
 TEST(ReducedStrengthParametersTest, UnusableFactorLeavesTheValues)

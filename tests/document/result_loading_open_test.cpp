@@ -142,7 +142,8 @@ TEST_F(ResultLoadingOpenTest, ArchivedTunnelGivesTheInSituSigma1OnStageOneAndKir
     EXPECT_EQ(mesh->GetValueAtPoint(kirsch.cx, kirsch.cy, nullptr, QString()), DBL_MAX);
     const double x = kirsch.cx + 2 * kirsch.radius, y = kirsch.cy;
     const double sidewall = fixtures::principalStresses(fixtures::stressAt(kirsch, x, y)).sigma1;
-    EXPECT_NEAR(mesh->GetValueAtPoint(x, y, nullptr, QString()), sidewall, 0.05 * sidewall);
+    // Interpolated between nodes that hold the closed form: within 0.06 % on this mesh.
+    EXPECT_NEAR(mesh->GetValueAtPoint(x, y, nullptr, QString()), sidewall, 1.5e-3 * sidewall);
 }
 
 TEST_F(ResultLoadingOpenTest, ModelThatCannotBeReadLeavesNoResultsMesh)

@@ -43,3 +43,17 @@ TEST(SupportResultsBoundaries, ChangedMaterialAreaCountsForBothMaterials)
     EXPECT_DOUBLE_EQ(totals[1], 1.0 + 0.5 + 9.0);
     EXPECT_DOUBLE_EQ(totals[2], 3.0);
 }
+
+TEST(SupportResultsBoundaries, ExcavatedAreaGoesToTheOldMaterialAndFilledToTheNew)
+{
+    std::vector<double> excavated(3, DBL_MAX), filled(3, DBL_MAX);
+    // 0 -> 2 fills material 2; 1 -> 0 excavates material 1; 2 -> 1 does both; 7 is unknown.
+    AddExcavatedAndFilledAreas({0, 1, 1, 2, 7}, {2, 1, 0, 1, 1}, {3.0, 5.0, 0.5, 2.0, 9.0},
+                               excavated, filled);
+    EXPECT_EQ(excavated[0], DBL_MAX); // no material
+    EXPECT_DOUBLE_EQ(excavated[1], 0.5);
+    EXPECT_DOUBLE_EQ(excavated[2], 2.0);
+    EXPECT_EQ(filled[0], DBL_MAX);
+    EXPECT_DOUBLE_EQ(filled[1], 2.0 + 9.0);
+    EXPECT_DOUBLE_EQ(filled[2], 3.0);
+}

@@ -1,3 +1,4 @@
+#include "comma_decimal_locale.h"
 #include "framework/files/file_section.h"
 
 #include "section_test_support.h"
@@ -416,12 +417,7 @@ TEST_F(KeyedValuesTest, NamedValuesAreWrittenByNameAndUnlistedNamesReadAsTheDefa
 
 TEST_F(KeyedValuesTest, NumbersIgnoreACommaDecimalLocale)
 {
-    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool switched = false;
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"})
-        switched = switched || std::setlocale(LC_NUMERIC, name) != nullptr;
-    const QLocale savedQt;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::optional<CommaDecimalLocale> comma(std::in_place);
 
     double value = 2.5;
     double px = 0.5, py = -1.25;
@@ -433,15 +429,12 @@ TEST_F(KeyedValuesTest, NumbersIgnoreACommaDecimalLocale)
     section.ExchangeDouble("v", read, true);
     section.ExchangePoint("p", rx, ry, true);
 
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    QLocale::setDefault(savedQt);
+    comma.reset();
     EXPECT_EQ(section.GetLine(0), QByteArray("  v: 2.5"));
     EXPECT_EQ(section.GetLine(1), QByteArray("  p: 0.5, -1.25"));
     EXPECT_EQ(read, 2.5);
     EXPECT_EQ(rx, 0.5);
     EXPECT_EQ(ry, -1.25);
-    if (!switched)
-        GTEST_LOG_(INFO) << "no comma-decimal C locale installed; checked Qt's default only";
 }
 
 } // namespace

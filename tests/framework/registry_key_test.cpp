@@ -691,6 +691,10 @@ TEST_F(TempEnvironment, AnUnreadableSettingsFileGivesDefaultsAndRefusesWrites)
 
 namespace {
 
+// What a helper prints when its body ran to the end without a failure: a filter that matches
+// no test (a renamed helper) exits 0 too, and must not pass for a helper that did its work.
+constexpr char kHelperDone[] = "registry helper done: ";
+
 int runHelper(const QString &mode, const QString &configHome)
 {
     QProcess process;
@@ -705,9 +709,12 @@ int runHelper(const QString &mode, const QString &configHome)
         ADD_FAILURE() << "helper did not finish: " << process.readAll().toStdString();
         return -1;
     }
+    const QByteArray output = process.readAll();
     if (process.exitCode() != 0)
-        ADD_FAILURE() << process.readAll().toStdString();
-    return process.exitCode();
+        ADD_FAILURE() << output.toStdString();
+    else if (!output.contains(kHelperDone))
+        ADD_FAILURE() << "the helper did not run to its end: " << output.toStdString();
+    return output.contains(kHelperDone) ? process.exitCode() : -1;
 }
 
 const QString kShared
@@ -787,10 +794,13 @@ TEST(RegistryKeyHelperProcess, Run)
     if (mode == "expect-now") {
         EXPECT_EQ(key.ReadInt("int", 0), 40);
         EXPECT_EQ(key.ReadString("string", "d"), "now");
-        return;
+    } else {
+        ASSERT_EQ(mode, "read-then-write");
+        expectEveryKind(key, 0);
+        ASSERT_TRUE(key.Open(kShared + "\\From Helper", true));
+        writeEveryKind(key, 1);
     }
-    ASSERT_EQ(mode, "read-then-write");
-    expectEveryKind(key, 0);
-    ASSERT_TRUE(key.Open(kShared + "\\From Helper", true));
-    writeEveryKind(key, 1);
+    if (!HasFailure())
+        std::printf("%s%s\n", kHelperDone, qPrintable(mode));
+    std::fflush(stdout);
 }

@@ -97,6 +97,10 @@ TEST_F(UndoListPopupTest, MouseHighlightsDownToThePointer)
 {
     open(10);
     QBX_UndoListBox &list = popup->GetList();
+    // Two different rows: a move to the point the pointer already rests on (where an earlier
+    // test in this process left it) sends no event.
+    QTest::mouseMove(&list, QPoint(5, list.GetRowHeight() * 1 + 2));
+    EXPECT_EQ(list.GetHighlightedRow(), 1);
     QTest::mouseMove(&list, QPoint(5, list.GetRowHeight() * 3 + 2));
     EXPECT_EQ(list.GetHighlightedRow(), 3);
 }

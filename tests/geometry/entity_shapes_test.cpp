@@ -5,7 +5,7 @@
 #include "entity_test_view.h"
 #include "recording_paint_device.h"
 
-#include "tests/framework/comma_decimal_locale.h"
+#include "comma_decimal_locale.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Picking and drawing of the entity manager, and its back buffer.
+#include "comma_decimal_locale.h"
 #include "geometry/manager/back_buffer.h"
 #include "geometry/manager/entity_manager.h"
-#include "tests/framework/comma_decimal_locale.h"
 #include "tests/geometry/manager_test_support.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/support/recording_paint_device.h"

@@ -2,8 +2,8 @@
 
 #include "entity_test_view.h"
 
+#include "comma_decimal_locale.h"
 #include "geometry/entities/pick_query.h"
-#include "tests/framework/comma_decimal_locale.h"
 
 #include <gtest/gtest.h>
 

@@ -2,45 +2,84 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
 
-TEST(RandomGenerator, CongruentialSequenceIsFixed)
+// The 15-bit congruential generator of the common C runtime: state' = 214013 state + 2531011
+// modulo 2^32, output bits 16 to 30 of the new state. Computed here in 64 bits.
+std::vector<int> CongruentialReference(std::int64_t seed, int count)
 {
-    CRandomGenerator generator;
-    EXPECT_EQ(generator.NextInt(), 41);
-    EXPECT_EQ(generator.NextInt(), 18467);
-    EXPECT_EQ(generator.NextInt(), 6334);
+    std::vector<int> values;
+    std::uint64_t state = static_cast<std::uint64_t>(seed) % 4294967296u;
+    for (int i = 0; i < count; ++i) {
+        state = (214013u * state + 2531011u) % 4294967296u;
+        values.push_back(static_cast<int>(state / 65536 % 32768));
+    }
+    return values;
+}
 
-    generator.SetMode(10116, CRandomGenerator::LinearCongruential);
-    const std::vector<int> expected = {305, 14374, 19676, 26214, 17778};
-    for (int value : expected)
+TEST(RandomGenerator, CongruentialSequenceIsTheCRuntimesRand)
+{
+    // The published first outputs of that generator seeded with 1, the default seed.
+    CRandomGenerator generator;
+    for (int value : {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464})
         EXPECT_EQ(generator.NextInt(), value);
+
+    for (std::int32_t seed : {10116, -12345, 0, 2147483647}) {
+        SCOPED_TRACE(seed);
+        generator.SetMode(seed, CRandomGenerator::LinearCongruential);
+        for (int value : CongruentialReference(seed, 1000))
+            ASSERT_EQ(generator.NextInt(), value);
+    }
 }
 
-TEST(RandomGenerator, CongruentialDoublesAreTheIntegerTimesTheInverseOf32767)
+TEST(RandomGenerator, CongruentialDoublesAreTheIntegerOver32767)
 {
     CRandomGenerator generator;
     generator.SetMode(10116, CRandomGenerator::LinearCongruential);
-    EXPECT_EQ(generator.NextDouble(), 305 * 3.051850947599719e-05);
-    EXPECT_EQ(generator.NextDouble(), 14374 * 3.051850947599719e-05);
-    EXPECT_EQ(generator.NextDouble(), 0.6004821924497208);
+    for (int value : CongruentialReference(10116, 1000))
+        ASSERT_DOUBLE_EQ(generator.NextDouble(), value / 32767.0);
 }
 
-TEST(RandomGenerator, ShuffledMinimalStandardFirstOutputs)
+// The minimal-standard generator: z' = 69621 z modulo 2^31 - 1, computed here in 64 bits.
+std::int64_t MinimalStandardStep(std::int64_t z)
 {
-    CRandomGenerator generator;
-    generator.SetMode(10116, CRandomGenerator::ShuffledMinimalStandard);
-    EXPECT_EQ(generator.NextDouble(), 0.18026445954119064);
-    EXPECT_EQ(generator.NextDouble(), 0.1804611558003636);
-    EXPECT_EQ(generator.NextDouble(), 0.7230399114652722);
-    EXPECT_EQ(generator.NextDouble(), 0.14707203169682623);
+    return z * 69621 % 2147483647;
+}
 
-    generator.Seed(1);
-    EXPECT_EQ(generator.NextDouble(), 0.18912101219832944);
-    EXPECT_EQ(generator.NextDouble(), 0.4703126631073247);
-    EXPECT_EQ(generator.NextDouble(), 0.009607743941996127);
+TEST(RandomGenerator, ShuffledMinimalStandardDealsOutTheMinimalStandardSequence)
+{
+    const std::int64_t m = 2147483647;
+    // A Bays-Durham shuffle hands out the values of the sequence in another order: each output
+    // is a value the sequence has already produced (after its warm-up), and none comes twice.
+    for (std::int32_t seed : {10116, 1, 2147483646, -5}) {
+        SCOPED_TRACE(seed);
+        CRandomGenerator generator;
+        generator.SetMode(seed, CRandomGenerator::ShuffledMinimalStandard);
+        const int draws = 5000, table = 32, warmUp = 8;
+        std::vector<std::int64_t> sequence;
+        std::int64_t z = seed < 0 ? seed + m : seed;
+        for (int i = 0; i < warmUp + table + draws; ++i)
+            sequence.push_back(z = MinimalStandardStep(z));
+        std::map<std::int64_t, int> position;
+        for (int i = warmUp; i < int(sequence.size()); ++i)
+            position[sequence[size_t(i)]] = i;
+        std::set<std::int64_t> dealt;
+        for (int n = 0; n < draws; ++n) {
+            const double v = generator.NextDouble();
+            const std::int64_t value = std::llround(v * double(m));
+            const auto found = position.find(value);
+            ASSERT_NE(found, position.end()) << "draw " << n << " value " << v;
+            // Produced by the time of this draw: the table's fill and one step per draw.
+            ASSERT_LE(found->second, warmUp + table + n) << "draw " << n;
+            ASSERT_TRUE(dealt.insert(value).second) << "draw " << n << " repeats " << value;
+        }
+    }
 }
 
 TEST(RandomGenerator, RangesOfBothModes)

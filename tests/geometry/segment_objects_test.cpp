@@ -139,9 +139,21 @@ TEST(SegmentRectTest, NonFiniteCoordinatesEndWithoutAHang)
 {
     CSegmentRectTest test;
     test.SetRect(1, 0, 0, 1);
-    test.SetSegment({-INFINITY, 0.5}, {NAN, INFINITY});
-    test.Test(); // any answer, but it must return
-    SUCCEED();
+    // A segment with a NaN coordinate lies nowhere: it neither crosses the rectangle nor lies in
+    // it, and the test returns rather than clipping it for ever.
+    for (const auto &[start, end] :
+         {std::pair {CGeoPoint {-INFINITY, 0.5}, CGeoPoint {NAN, INFINITY}},
+          std::pair {CGeoPoint {NAN, 0.5}, CGeoPoint {0.5, 0.5}}}) {
+        test.SetSegment(start, end);
+        test.SetCrossingMode();
+        EXPECT_FALSE(test.Test()) << start.x << "," << start.y << " " << end.x << "," << end.y;
+        test.SetInsideMode();
+        EXPECT_FALSE(test.Test()) << start.x << "," << start.y << " " << end.x << "," << end.y;
+    }
+    // An infinite end is a ray: through the rectangle it crosses it.
+    test.SetSegment({-INFINITY, 0.5}, {0.5, 0.5});
+    test.SetCrossingMode();
+    EXPECT_TRUE(test.Test());
 }
 
 } // namespace

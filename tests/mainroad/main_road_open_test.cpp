@@ -11,6 +11,7 @@
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -69,13 +70,22 @@ TEST_F(MainRoadTest, ExampleTunnelOpensThroughFileOpenWithItsStagesAndFields)
     EXPECT_NEAR(ValueAt(*mesh, 1, dataid::kSigma1, x, y), kP, 1e-6);
     EXPECT_NEAR(ValueAt(*mesh, 1, dataid::kSigma3, x, y), kK * kP, 1e-6);
     EXPECT_EQ(ValueAt(*mesh, 2, dataid::kSigma1, 0, 0), DBL_MAX);
+    // Between the nodes the values are interpolated linearly over the element's sub-triangles:
+    // next to the wall, where the stress falls steepest, that is within 0.05 % of the closed
+    // form at the point on this mesh, and the displacement above the roof within 0.07 %.
     const double wall = kRadius + 0.01;
-    EXPECT_NEAR(ValueAt(*mesh, 2, dataid::kSigma1, wall, 0), kP * (3 - kK), 0.05 * kP * (3 - kK));
-    EXPECT_NEAR(ValueAt(*mesh, 3, dataid::kSigma1, wall, 0), 1.5 * kP * (3 - kK),
-                0.05 * 1.5 * kP * (3 - kK));
+    for (int stage : {2, 3}) {
+        SCOPED_TRACE(stage);
+        const double exact
+            = fixtures::principalStresses(fixtures::stressAt(fx.stageField(stage), wall, 0)).sigma1;
+        const double concentration = fx.setup.stageScale(stage) * kP * (3 - kK);
+        EXPECT_NEAR(exact, concentration, 0.005 * concentration);
+        EXPECT_NEAR(ValueAt(*mesh, stage, dataid::kSigma1, wall, 0), exact, 1e-3 * exact);
+    }
     const fixtures::Displacement u = fixtures::displacementAt(fx.stageField(2), 0, 2 * kRadius);
     const double total = std::hypot(u.ux, u.uy);
-    EXPECT_NEAR(ValueAt(*mesh, 2, dataid::kTotalDisplacement, 0, 2 * kRadius), total, 0.02 * total);
+    EXPECT_NEAR(ValueAt(*mesh, 2, dataid::kTotalDisplacement, 0, 2 * kRadius), total,
+                1.5e-3 * total);
 
     // Closing the window removes every file the program made and leaves the model alone.
     app->GetMdiArea()->closeAllSubWindows();
@@ -157,6 +167,58 @@ const BadInput kBadInputs[] = {
      },
      false, "^Unable to open and enumerate contents of file:\r\n.*empty\\.fez$"},
 };
+
+// A model whose analysis wrote no strains, or no log, opens: strains are offered only when their
+// own files exist, and a missing log is named by the file looked for.
+TEST_F(MainRoadTest, ModelsWithoutStrainsOrLogOpenAndNameWhatIsMissing)
+{
+    struct Case
+    {
+        const char *name;
+        bool archive;
+        bool strains;
+        bool logs;
+        QString said; // the one message expected; empty for none
+    };
+    const Case cases[] = {
+        {"archive without strains", true, false, true, {}},
+        {"archive with strains", true, true, true, {}},
+        {"archive without log", true, true, false, "Unable to read file:\ntunnel.log"},
+        {"model file without log", false, true, false, "Unable to read file:\n%1/tunnel.log"},
+    };
+    StartApp();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString folder = path(c.name);
+        fixtures::FixtureBuilder builder = KirschTunnel(600).strains(c.strains).logs(c.logs);
+        if (c.archive)
+            builder.archive();
+        const auto fx = builder.write(folder);
+        ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+        QStringList warnings;
+        static QStringList *seen = nullptr;
+        seen = &warnings;
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &t) {
+                  if (seen)
+                      *seen << t;
+              });
+        CLumiscopeDoc *doc = OpenThroughFileOpen(c.archive ? fx.archiveFile : fx.modelFile);
+        QApplication::processEvents();
+        qInstallMessageHandler(previous);
+        seen = nullptr;
+        ASSERT_NE(doc, nullptr) << Said().toStdString();
+        EXPECT_EQ(doc->HasStrainFiles(), c.strains);
+        EXPECT_TRUE(warnings.filter("No file name").isEmpty()) << warnings.join("\n").toStdString();
+        const QStringList expected = c.said.isEmpty()
+            ? QStringList()
+            : QStringList {QString(c.said).replace("%1", folder)};
+        EXPECT_EQ(messages.join('|').toStdString(), expected.join('|').toStdString());
+        doc->onCommand(QBX_Doc::kFileClose);
+        QApplication::processEvents();
+    }
+}
 
 TEST_F(MainRoadTest, BadInputsGiveTheirMessageAndTheProgramStaysUp)
 {
@@ -250,7 +312,8 @@ TEST_F(MainRoadTest, ResultRecordsOutsideTheMeshAreReported)
         ASSERT_NE(mesh, nullptr);
         EXPECT_NEAR(ValueAt(*mesh, 1, dataid::kSigma1, 30, 20), kP, 1e-6);
         const double shown = ValueAt(*mesh, 2, dataid::kSigma1, 30, 20);
-        EXPECT_TRUE(shown == DBL_MAX || shown == 0) << shown;
+        // No value at all, not a zero that would read as a real stress.
+        EXPECT_EQ(shown, DBL_MAX);
         QCoreApplication::processEvents();
         EXPECT_EQ(FrameCount(), 1);
         app->GetMdiArea()->closeAllSubWindows();

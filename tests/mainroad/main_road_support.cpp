@@ -3,17 +3,27 @@
 #include "document/lumiscope_doc.h"
 #include "framework/view/view.h"
 #include "resources/command_table.h"
+#include "shell/child_frame.h"
 #include "shell/main_frame.h"
+#include "shell/quantity_combo.h"
+#include "shell/toolbar_manager.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
 
 namespace mainroad {
 
@@ -68,6 +78,24 @@ QAction *FindCommandAction(QMenu *menu, int id)
     return nullptr;
 }
 
+QList<QAction *> CommandActionPath(QMenu *menu, int id)
+{
+    if (!menu)
+        return {};
+    for (QAction *action : menu->actions()) {
+        if (action->menu()) {
+            QList<QAction *> below = CommandActionPath(action->menu(), id);
+            if (!below.isEmpty()) {
+                below.prepend(action);
+                return below;
+            }
+        } else if (CommandIdOfAction(action) == id) {
+            return {action};
+        }
+    }
+    return {};
+}
+
 void MainRoadTest::SetUp()
 {
     TempEnvironment::SetUp();
@@ -113,7 +141,7 @@ CLumiscopeDoc *MainRoadTest::OpenThroughFileOpen(const QString &path)
     dialogAnswer = {path};
     const int shown = dialogShown;
     const int frames = FrameCount();
-    app->onCommand(QBX_App::kFileOpen);
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_O));
     dialogAnswer.clear();
     EXPECT_EQ(dialogShown, shown + 1);
     if (FrameCount() == frames)
@@ -141,6 +169,207 @@ QAction *MainRoadTest::MenuAction(int id) const
         if (QAction *found = FindCommandAction(top->menu(), id))
             return found;
     return nullptr;
+}
+
+} // namespace mainroad
+
+namespace mainroad {
+
+namespace {
+
+// The menu bar's title and the path below it to the command; empty when the bar has none.
+QList<QAction *> MenuBarPath(QMenuBar *bar, int id)
+{
+    for (QAction *top : bar->actions()) {
+        QList<QAction *> below = CommandActionPath(top->menu(), id);
+        if (!below.isEmpty()) {
+            below.prepend(top);
+            return below;
+        }
+    }
+    return {};
+}
+
+// The path to an item a popup makes as it opens (the window list, recent files): the popups are
+// filled as if opened, to learn which title to click.
+QList<QAction *> MenuBarPathOpening(QMenuBar *bar, int id)
+{
+    QList<QAction *> path = MenuBarPath(bar, id);
+    if (!path.isEmpty())
+        return path;
+    for (QAction *top : bar->actions())
+        if (QMenu *menu = top->menu())
+            Q_EMIT menu->aboutToShow();
+    return MenuBarPath(bar, id);
+}
+
+// The popup the menu bar or a menu shows now; null when none.
+QMenu *OpenPopup()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+} // namespace
+
+void MainRoadTest::ActivateMainWindow()
+{
+    QMainWindow *main = app ? app->GetMainFrame() : nullptr;
+    if (!main)
+        return;
+    main->show();
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+}
+
+// The item of the open popup on the way to the command: the command's item or the popup below
+// that holds it. Items are looked up once the popup is open: some are made as it opens.
+QAction *NextOnTheWay(QMenu *popup, int id)
+{
+    const QList<QAction *> path = CommandActionPath(popup, id);
+    return path.isEmpty() ? nullptr : path.first();
+}
+
+bool MainRoadTest::ChooseFromMenuWithMouse(int id)
+{
+    ActivateMainWindow();
+    QMenuBar *bar = app->GetMainFrame()->menuBar();
+    const QList<QAction *> path = MenuBarPathOpening(bar, id);
+    EXPECT_FALSE(path.isEmpty()) << "the menu bar has no item " << id;
+    if (path.isEmpty())
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()).center());
+    for (int depth = 0; depth < 8; ++depth) {
+        QMenu *popup = OpenPopup();
+        EXPECT_NE(popup, nullptr) << "no popup open on the way to " << id;
+        if (!popup)
+            return false;
+        QAction *next = NextOnTheWay(popup, id);
+        EXPECT_NE(next, nullptr) << "the open popup does not lead to " << id;
+        EXPECT_TRUE(next && next->isEnabled()) << "item " << id << " is disabled";
+        if (!next || !next->isEnabled()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return false;
+        }
+        const QRect place = popup->actionGeometry(next);
+        QTest::mouseMove(popup, place.center());
+        QTest::mouseClick(popup, Qt::LeftButton, {}, place.center());
+        if (!next->menu())
+            break;
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+bool MainRoadTest::ChooseFromMenuWithKeys(int id)
+{
+    ActivateMainWindow();
+    QMainWindow *main = app->GetMainFrame();
+    const QList<QAction *> path = MenuBarPathOpening(main->menuBar(), id);
+    EXPECT_FALSE(path.isEmpty()) << "the menu bar has no item " << id;
+    if (path.isEmpty())
+        return false;
+    const QString title = path.first()->text();
+    const qsizetype amp = title.indexOf(QLatin1Char('&'));
+    EXPECT_GE(amp, 0) << "the title " << title.toStdString() << " has no mnemonic";
+    if (amp < 0 || amp + 1 >= title.size())
+        return false;
+    QTest::keyClick(main, title.at(amp + 1).toLower().toLatin1(), Qt::AltModifier);
+    for (int depth = 0; depth < 8; ++depth) {
+        QMenu *popup = OpenPopup();
+        EXPECT_NE(popup, nullptr) << "the keys did not open a popup on the way to " << id;
+        if (!popup)
+            return false;
+        QAction *next = NextOnTheWay(popup, id);
+        EXPECT_NE(next, nullptr) << "the open popup does not lead to " << id;
+        if (!next)
+            return false;
+        // The arrow keys walk the enabled items only: a disabled target is never reached.
+        for (int step = 0; step < 200 && popup->activeAction() != next; ++step)
+            QTest::keyClick(popup, Qt::Key_Down);
+        EXPECT_EQ(popup->activeAction(), next) << "the arrow keys do not reach " << id;
+        if (popup->activeAction() != next) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return false;
+        }
+        QTest::keyClick(popup, next->menu() ? Qt::Key_Right : Qt::Key_Return);
+        if (!next->menu())
+            break;
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+bool MainRoadTest::ClickToolButton(int id)
+{
+    ActivateMainWindow();
+    auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
+    QToolButton *button = nullptr;
+    if (frame)
+        for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
+            if (!button)
+                button = bar->FindButton(id);
+    EXPECT_NE(button, nullptr) << "no toolbar button " << id;
+    if (!button)
+        return false;
+    EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "button " << id << " is off";
+    if (!button->isVisible() || !button->isEnabled())
+        return false;
+    // A drop-down button runs its command from the part left of the arrow.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    QApplication::processEvents();
+    return true;
+}
+
+bool MainRoadTest::ChooseQuantityFromCombo(const QString &name)
+{
+    CDataTypeComboBox *combo = MainFrame() ? MainFrame()->GetQuantityCombo() : nullptr;
+    EXPECT_NE(combo, nullptr);
+    if (!combo)
+        return false;
+    ActivateMainWindow();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    EXPECT_TRUE(list->isVisible()) << "the combo's list did not open";
+    const int index = combo->findText(name);
+    EXPECT_GE(index, 0) << name.toStdString() << " is not in the combo";
+    if (!list->isVisible() || index < 0)
+        return false;
+    for (int step = 0; step < 200 && list->currentIndex().row() != index; ++step)
+        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), index);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    return combo->currentIndex() == index;
+}
+
+bool MainRoadTest::ChooseStage(int stage)
+{
+    auto *frame
+        = app ? qobject_cast<CChildFrame *>(app->GetMdiArea()->currentSubWindow()) : nullptr;
+    CStageTabWnd *tabs = frame ? frame->GetStageTabs() : nullptr;
+    EXPECT_NE(tabs, nullptr) << "no stage tabs in the active window";
+    if (!tabs)
+        return false;
+    const int index = stage - frame->GetFirstStage();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), index);
+    return tabs->currentIndex() == index;
+}
+
+void MainRoadTest::TypeKeys(const QKeySequence &keys)
+{
+    ActivateMainWindow();
+    QMainWindow *main = app->GetMainFrame();
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != main)
+        target = main;
+    for (int i = 0; i < keys.count(); ++i) {
+        const QKeyCombination key = keys[i];
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    }
+    QApplication::processEvents();
 }
 
 } // namespace mainroad

@@ -23,6 +23,7 @@
 class CLumiscopeDoc;
 class CMainFrame;
 class QAction;
+class QKeySequence;
 class QMenu;
 
 namespace mainroad {
@@ -50,6 +51,9 @@ std::map<QString, FileState> SnapshotFolder(const QString &folder);
 
 // Every action of the menu and its sub-menus whose command id is id; null when none.
 QAction *FindCommandAction(QMenu *menu, int id);
+// The actions from the menu's item down to the command's item (popups, then the item); empty
+// when the menu does not hold the command.
+QList<QAction *> CommandActionPath(QMenu *menu, int id);
 
 class MainRoadTest : public TempEnvironment
 {
@@ -59,12 +63,31 @@ protected:
 
     // Starts the program with an empty command line (main frame, menus, no window).
     CLumiscopeApp &StartApp();
-    // File Open with the dialog answering the path; the document opened, or null.
+    // File Open (Ctrl+O) with the dialog answering the path; the document opened, or null.
     CLumiscopeDoc *OpenThroughFileOpen(const QString &path);
     int FrameCount() const;
     CMainFrame *MainFrame() const;
     // The command's action in the menu bar the main frame shows now; null when none.
     QAction *MenuAction(int id) const;
+
+    // The user's ways to a command, through the real widgets. Each is false (with a test failure
+    // saying why) when the way does not exist or the item is disabled.
+    // Clicks the menu bar's title, then the popups down to the item.
+    bool ChooseFromMenuWithMouse(int id);
+    // Opens the menu bar's popup with Alt and its mnemonic, walks to the item with the arrow
+    // keys (Right opens a popup) and presses Return.
+    bool ChooseFromMenuWithKeys(int id);
+    // Clicks the command's toolbar button.
+    bool ClickToolButton(int id);
+    // Picks the quantity in the toolbar's combo: a click opens its list, the arrow keys walk to
+    // the name and Return takes it.
+    bool ChooseQuantityFromCombo(const QString &name);
+    // Clicks the active results window's stage tab of the stage (counted from 1).
+    bool ChooseStage(int stage);
+    // Types the keys into the focus widget of the main window (the main window when none).
+    void TypeKeys(const QKeySequence &keys);
+    // Makes the main window the active window, as a user's click on it does.
+    void ActivateMainWindow();
     // Every message and File Error question seen so far, joined.
     QString Said() const { return (messages + fileErrors).join("\n"); }
 

@@ -22,8 +22,10 @@
 #include "pixel_probe.h"
 #include "recording_paint_device.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -167,25 +169,9 @@ protected:
     }
 
     // Chooses a quantity from the Data menu.
-    void ChooseFromMenu(int command)
-    {
-        QAction *action = MenuAction(command);
-        ASSERT_NE(action, nullptr) << command;
-        action->trigger();
-        QApplication::processEvents();
-    }
+    void ChooseFromMenu(int command) { ASSERT_TRUE(ChooseFromMenuWithMouse(command)); }
 
-    // Chooses a quantity from the toolbar's combo by its name.
-    void ChooseFromCombo(const QString &name)
-    {
-        CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
-        ASSERT_NE(combo, nullptr);
-        const int index = combo->findText(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
-        QApplication::processEvents();
-    }
+    void ChooseFromCombo(const QString &name) { ASSERT_TRUE(ChooseQuantityFromCombo(name)); }
 
     // Chooses Stage Settings from the stage tabs' context menu, sets the visible stage in the
     // dialog and presses OK.
@@ -209,8 +195,9 @@ protected:
                 return;
             chosen = true;
             QTimer::singleShot(0, answerDialog);
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
+            const QPoint place = menu->actionGeometry(action).center();
+            QTest::mouseMove(menu, place);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, place);
         });
         // Never left waiting on a menu or dialog the answers above did not reach.
         QTimer::singleShot(5000, [] {
@@ -227,12 +214,20 @@ protected:
         EXPECT_TRUE(answered);
     }
 
-    void ChooseStageTab(int stage)
+    void ChooseStageTab(int stage) { ASSERT_TRUE(ChooseStage(stage)); }
+
+    // Moves the mouse over the view to the point, as a user does, and returns the text of the
+    // tool tip shown then (empty when none shows).
+    QString TipShownAt(QPoint point)
     {
-        CStageTabWnd *tabs = frame->GetStageTabs();
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(stage - frame->GetFirstStage());
+        QTest::mouseMove(view, point);
         QApplication::processEvents();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (label && widget->objectName() == "qtooltip_label" && widget->isVisible())
+                return label->text();
+        }
+        return {};
     }
 
     // The screen point of a world point.
@@ -344,8 +339,12 @@ protected:
         int numbers = 0;
         for (const QString &text : device.texts())
             numbers += QRegularExpression("^\\s*-?\\d+[.,]\\d+\\s*$").match(text).hasMatch();
-        EXPECT_GE(numbers, 5) << "legend labels missing: "
-                              << device.texts().join("|").toStdString();
+        // A uniform field's legend writes its one value once; another has a label per band edge.
+        if (minimumBands == 1)
+            EXPECT_EQ(numbers, 1) << device.texts().join("|").toStdString();
+        else
+            EXPECT_GE(numbers, 5) << "legend labels missing: "
+                                  << device.texts().join("|").toStdString();
         EXPECT_GE(nearCircle, 16) << "excavation boundary missing";
         EXPECT_GE(nearSquare, 1) << "external boundary missing";
     }
@@ -428,11 +427,12 @@ TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
         SCOPED_TRACE(stage);
         ChooseStageTab(stage);
         Paint();
-        // Just inside the rock at the sidewall the tangential stress is p (3 - k), times the
-        // stage's scale; the tip reads "Sigma 1 = <value> MPa" and the point.
-        const double scale = fx.setup.stageScale(stage);
+        // The mouse comes from elsewhere in the rock and rests just inside the sidewall, where
+        // the tangential stress is p (3 - k), times the stage's scale; the tip reads
+        // "Sigma 1 = <value> MPa" and the point.
         const QPoint wall = Screen(kRadius, 0) + QPoint(2, 0);
-        const QString tip = view->GetDataTipText(wall);
+        EXPECT_FALSE(TipShownAt(wall + QPoint(0, 40)).isEmpty());
+        const QString tip = TipShownAt(wall);
         const QString number = QStringLiteral("(-?[0-9]+[.,][0-9]+)");
         const QRegularExpressionMatch match
             = QRegularExpression("^Sigma 1 = " + number + " MPa\\n\\(x,y\\)= \\(" + number + ", "
@@ -440,13 +440,18 @@ TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
                   .match(tip);
         ASSERT_TRUE(match.hasMatch()) << tip.toStdString();
         auto read = [&](int i) { return match.captured(i).replace(',', '.').toDouble(); };
-        const double value = read(1), x = read(2), y = read(3);
-        EXPECT_GT(x, kRadius);
-        EXPECT_LT(x, kRadius * 1.02);
-        EXPECT_NEAR(y, 0, 0.02 * kRadius);
-        const double exact = Sigma1(fx, stage, x, y);
-        EXPECT_NEAR(exact, scale * kP * (3 - kK), 0.05 * scale * kP * (3 - kK));
-        EXPECT_NEAR(value, exact, 0.03 * exact) << tip.toStdString();
+        const double value = read(1);
+        // The tip names the world point under the mouse, to its display precision.
+        const QPointF point = view->GetTransform().ScreenToWorldPoint(wall);
+        EXPECT_NEAR(read(2), point.x(), 1e-3);
+        EXPECT_NEAR(read(3), point.y(), 1e-3);
+        EXPECT_GT(point.x(), kRadius);
+        EXPECT_LT(point.x(), kRadius * 1.02);
+        const double exact = Sigma1(fx, stage, point.x(), point.y());
+        const double concentration = fx.setup.stageScale(stage) * kP * (3 - kK);
+        EXPECT_NEAR(exact, concentration, 0.02 * concentration);
+        // Interpolated between nodes that hold the closed form: within 0.11 % at this point.
+        EXPECT_NEAR(value, exact, 2e-3 * exact) << tip.toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
 // Bolt results: the per-stage tables, value ranges and the "&Copy Bolt Data" text.
+#include "comma_decimal_locale.h"
 #include "model/results_bolt.h"
 #include "support_test_view.h"
-#include "tests/framework/comma_decimal_locale.h"
 
 #include <gtest/gtest.h>
 

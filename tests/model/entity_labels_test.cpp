@@ -1,7 +1,7 @@
+#include "comma_decimal_locale.h"
 #include "model/critical_srf_label.h"
 #include "model/model_entity_codes.h"
 #include "model/ssr_search_area.h"
-#include "tests/framework/comma_decimal_locale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "comma_decimal_locale.h"
 #include "framework/settings/unit_system.h"
 #include "model/composite_liner.h"
 #include "model/liner_property.h"
@@ -45,20 +46,6 @@ CMaterial WithModulusChange()
     m.SetStageFactorSet(2, set);
     return m;
 }
-
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const char *name)
-        : m_old(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        std::setlocale(LC_NUMERIC, name);
-    }
-    ~LocaleGuard() { std::setlocale(LC_NUMERIC, m_old.c_str()); }
-
-private:
-    std::string m_old;
-};
 
 } // namespace
 
@@ -166,7 +153,7 @@ TEST(MaterialPropertiesText, StrengthReductionReplacesMohrCoulombStrength)
 
 TEST(MaterialPropertiesText, NumbersUseAPointUnderACommaLocale)
 {
-    LocaleGuard comma("de_DE.UTF-8");
+    const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
     const CModelRecord model;
     const CMaterial m = PlasticMohrCoulomb();
     const QString text = WriteMaterialPropertiesText(model, &m, kUnits, 0, nullptr, true, 7,

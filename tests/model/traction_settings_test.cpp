@@ -1,5 +1,6 @@
 // The load definition of a traction group: keyed form, load direction and description.
 
+#include "comma_decimal_locale.h"
 #include "framework/files/file_section.h"
 #include "framework/settings/unit_system.h"
 #include "model/model_record.h"
@@ -208,13 +209,15 @@ TEST(TractionSettingsDescribe, StagedTriangularUsesTheStageFactorAtBothEnds)
 
 TEST(TractionSettingsDescribe, AngleCarriesTheDegreeSign)
 {
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     CTractionSettings settings;
     settings.directionType = CTractionSettings::kTypeGlobalAngle;
     settings.angle = 22.5;
     settings.magnitude1 = 1.5;
-    const QString text = settings.Describe(CUnitSystem(), 0);
-    std::setlocale(LC_NUMERIC, "C");
+    QString text;
+    {
+        const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
+        text = settings.Describe(CUnitSystem(), 0);
+    }
     EXPECT_TRUE(text.contains(QString("Orientation: Angle from horizontal 22.5") + QChar(0x00B0)))
         << text.toStdString();
     EXPECT_TRUE(text.contains("\nNo stage factors\nMagnitude :\n   at both ends:  1.5"));

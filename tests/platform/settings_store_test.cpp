@@ -1,3 +1,4 @@
+#include "comma_decimal_locale.h"
 #include "platform/settings_store.h"
 
 #include "temp_environment.h"
@@ -59,15 +60,22 @@ int runHelper(const QString &mode, const QString &configHome, QProcess &process)
     return process.waitForStarted() ? 0 : -1;
 }
 
+// What a helper prints when its body ran to the end without a failure: a filter that matches
+// no test (a renamed helper) exits 0 too, and must not pass for a helper that did its work.
+constexpr char kHelperDone[] = "settings helper done: ";
+
 int finishHelper(QProcess &process)
 {
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << process.readAll().toStdString();
         return -1;
     }
+    const QByteArray output = process.readAll();
     if (process.exitCode() != 0)
-        ADD_FAILURE() << process.readAll().toStdString();
-    return process.exitCode();
+        ADD_FAILURE() << output.toStdString();
+    else if (!output.contains(kHelperDone))
+        ADD_FAILURE() << "the helper did not run to its end: " << output.toStdString();
+    return output.contains(kHelperDone) ? process.exitCode() : -1;
 }
 
 } // namespace
@@ -140,10 +148,7 @@ TEST_F(TempEnvironment, EveryKindKeepsItsTypeAndValueThroughTheFile)
     };
 
     // Numbers must not follow the user's locale (a comma-decimal one here).
-    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    const QLocale oldDefault;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::optional<CommaDecimalLocale> comma(std::in_place);
     {
         SettingsStore store;
         ASSERT_TRUE(store.createKey(kKey));
@@ -159,8 +164,7 @@ TEST_F(TempEnvironment, EveryKindKeepsItsTypeAndValueThroughTheFile)
             EXPECT_TRUE(sameValue(*read, values[i])) << read->encode().toStdString();
         }
     }
-    QLocale::setDefault(oldDefault);
-    std::setlocale(LC_ALL, oldLocale.c_str());
+    comma.reset();
 
     const auto nan = SettingsValue::decode(
         SettingsValue::fromDouble(std::numeric_limits<double>::quiet_NaN()).encode());
@@ -428,4 +432,7 @@ TEST(SettingsStoreHelperProcess, Run)
     }
     SettingsStore store;
     ASSERT_TRUE(store.setValue(kKey, mode, SettingsValue::fromString("done")));
+    if (!HasFailure())
+        std::printf("%s%s\n", kHelperDone, qPrintable(mode));
+    std::fflush(stdout);
 }

@@ -1,9 +1,9 @@
 // The lines file of the results mesh: the written format, a round trip of every field, and
 // damaged files that are reported without losing the lines the mesh already holds.
+#include "comma_decimal_locale.h"
 #include "framework/files/text_file.h"
 #include "results/results_mesh.h"
 #include "support/temp_environment.h"
-#include "tests/framework/comma_decimal_locale.h"
 
 #include <gtest/gtest.h>
 

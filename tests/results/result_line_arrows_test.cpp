@@ -48,7 +48,8 @@ struct FlowFixture
                  .groundwater(fixtures::Groundwater::WithStress, field)
                  .write(folder + "/model");
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        ConvertStages(fx, source, folder + "/cache");
+        const QStringList failures = ConvertStages(fx, source, folder + "/cache");
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
         mesh = std::make_unique<CResultsMesh>(nullptr, &source);
         FillMesh(*mesh, fx.mesh);
         mesh->SetResultStageCount(2);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -76,23 +77,29 @@ inline void FillMesh(JXMesh &mesh, const fixtures::FixtureMesh &fm)
     }
 }
 
-// Converts every stage file of the fixture into a cache file.
-inline void ConvertStages(const fixtures::FixtureResult &fx, CountingSource &source,
-                          const QString &folder)
+// Converts every stage file of the fixture into a cache file; returns what failed (every stage
+// file a fixture writes is good, so tests expect an empty list).
+inline QStringList ConvertStages(const fixtures::FixtureResult &fx, CountingSource &source,
+                                 const QString &folder)
 {
+    QStringList failures;
     source.layout.quadratic = fixtures::isQuadratic(fx.mesh.kind);
     QDir().mkpath(folder);
     auto convert = [&](const QStringList &files, ResultFamily family, const char *letter) {
         for (int i = 0; i < files.size(); ++i) {
             const QString cache = folder + QStringLiteral("/cache.%1%2").arg(letter).arg(i + 1);
             CResultCacheConverter converter(source.layout, files[i], cache);
-            if (converter.Convert(family).cacheWritten)
+            const CResultCacheConverter::Outcome outcome = converter.Convert(family);
+            if (outcome.cacheWritten)
                 source.paths[{static_cast<int>(family), i + 1}] = cache;
+            else
+                failures.append(files[i] + QStringLiteral(": ") + outcome.error);
         }
     };
     convert(fx.stressFiles, ResultFamily::Stress, "r");
     convert(fx.strainFiles, ResultFamily::Strain, "u");
     convert(fx.groundwaterFiles, ResultFamily::Groundwater, "w");
+    return failures;
 }
 
 // A fixture written into the folder and loaded into a results mesh with its stages converted;
@@ -113,7 +120,8 @@ inline std::unique_ptr<Loaded> Load(const fixtures::FixtureBuilder &builder, con
     auto loaded = std::make_unique<Loaded>();
     loaded->fx = builder.write(folder + "/model");
     EXPECT_TRUE(loaded->fx.ok) << loaded->fx.error.toStdString();
-    ConvertStages(loaded->fx, loaded->source, folder + "/cache");
+    const QStringList failures = ConvertStages(loaded->fx, loaded->source, folder + "/cache");
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     loaded->mesh = std::make_unique<CResultsMesh>(nullptr, &loaded->source);
     FillMesh(*loaded->mesh, loaded->fx.mesh);
     loaded->mesh->SetResultStageCount(stages);

@@ -128,7 +128,9 @@ class ResultsMeshTest : public TempEnvironment
 {
 };
 
-TEST_F(ResultsMeshTest, KirschSigma1NearTheSidewallWithinTwoPercentOnAFineMesh)
+// The stage files hold the closed form at every node, written to ten significant digits: the
+// value at a node is the closed form there up to that rounding.
+TEST_F(ResultsMeshTest, KirschSigma1AtTheNodesNearTheSidewallIsTheClosedForm)
 {
     auto l = Load(fixtures::FixtureBuilder()
                       .opening(fixtures::ElementKind::Tri6, 6000)
@@ -148,7 +150,7 @@ TEST_F(ResultsMeshTest, KirschSigma1NearTheSidewallWithinTwoPercentOnAFineMesh)
             continue;
         const double exact = fixtures::principalStresses(fixtures::stressAt(field, x, y)).sigma1;
         const double value = l->mesh->GetValueAtPoint(x, y, nullptr, QString());
-        EXPECT_NEAR(value, exact, 0.02 * std::abs(exact)) << "node " << node << " r " << r;
+        EXPECT_NEAR(value, exact, 1e-9 * std::abs(exact)) << "node " << node << " r " << r;
         ++checked;
     }
     EXPECT_GT(checked, 3);

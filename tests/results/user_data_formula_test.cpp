@@ -52,7 +52,8 @@ protected:
         }
         fx = builder.write(path("model") + "/model");
         ASSERT_TRUE(fx.ok) << fx.error.toStdString();
-        ConvertStages(fx, source, path("cache"));
+        const QStringList failures = ConvertStages(fx, source, path("cache"));
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
         mesh = std::make_unique<CResultsMesh>(nullptr, &source);
         FillMesh(*mesh, fx.mesh);
         mesh->SetResultStageCount(2);

@@ -287,18 +287,25 @@ TEST_F(AppOpenTest, MenusCarryTheirCommandsAndSwitchWithTheWindow)
     ASSERT_NE(file, nullptr);
     app.UpdateRecentMenus(file);
     QStringList texts;
+    QString recent;
     for (QAction *action : file->actions()) {
         texts.append(action->text());
         // A recent file's item names the whole path in the status bar.
         if (CommandIdOfAction(action) == CLumiscopeApp::kFirstRecentFile) {
             EXPECT_EQ(action->statusTip(), "Open " + model);
+            recent = action->text();
         }
     }
     EXPECT_TRUE(texts.contains("&Open...")) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts.contains("&1 " + model.right(0) + QFileInfo(model).fileName())
-                || std::any_of(texts.begin(), texts.end(),
-                               [](const QString &t) { return t.startsWith("&1 "); }))
-        << texts.join('|').toStdString();
+    // The item itself shows the path cut to 30 characters in its middle: the root, "...", and
+    // as many of the last folders as fit before the whole file name.
+    ASSERT_TRUE(recent.startsWith("&1 ")) << texts.join('|').toStdString();
+    const QString shown = recent.mid(3);
+    ASSERT_GT(model.size(), 30) << model.toStdString();
+    EXPECT_LE(shown.size(), 30) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("/...")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/models/x.fea")) << shown.toStdString();
+    EXPECT_TRUE(model.endsWith(shown.mid(4))) << shown.toStdString();
 }
 
 TEST_F(AppOpenTest, DroppedFilesOpenAndDroppedFoldersShowFileOpen)

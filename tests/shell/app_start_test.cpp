@@ -7,6 +7,7 @@
 
 #include "temp_environment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,13 +138,36 @@ std::map<QString, QString> ReadDesktopEntry(const QString &file)
 TEST_F(AppStartTest, InstallPutsTheDesktopEntryAndTheModelTypesInPlace)
 {
     const QString cmake = QStandardPaths::findExecutable("cmake");
-    if (cmake.isEmpty())
-        GTEST_SKIP() << "cmake is not on the path";
+    ASSERT_FALSE(cmake.isEmpty()) << "cmake is not on the path";
+    // The build's own install script, copied so that its list of installed files goes to this
+    // test's folder: "cmake --install" would rewrite the build folder's install_manifest.txt,
+    // which other runs of this test read and write at the same time.
+    const QString binary = QStringLiteral(LUMISCOPE_BINARY_DIR);
+    QFile original(binary + "/cmake_install.cmake");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray script = original.readAll();
+    const QByteArray manifest = "file(WRITE \"" + binary.toUtf8() + "/${CMAKE_INSTALL_MANIFEST}\"";
+    ASSERT_TRUE(script.contains(manifest));
+    script.replace(manifest,
+                   "file(WRITE \"" + path("manifest").toUtf8() + "/${CMAKE_INSTALL_MANIFEST}\"");
+    const QString copy = path("cmake_install.cmake");
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::WriteOnly));
+    copied.write(script);
+    copied.close();
+    const QFileInfo buildManifest(binary + "/install_manifest.txt");
+    const bool manifestBefore = buildManifest.exists();
+    const QDateTime manifestDate = buildManifest.lastModified();
+
     const QString prefix = path("prefix");
     QProcess install;
-    install.start(cmake, {"--install", LUMISCOPE_BINARY_DIR, "--prefix", prefix});
+    install.start(cmake, {"-DCMAKE_INSTALL_PREFIX=" + prefix, "-P", copy});
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("manifest") + "/install_manifest.txt"));
+    const QFileInfo buildManifestAfter(binary + "/install_manifest.txt");
+    EXPECT_EQ(buildManifestAfter.exists(), manifestBefore);
+    EXPECT_EQ(buildManifestAfter.lastModified(), manifestDate);
 
     EXPECT_TRUE(QFileInfo(prefix + "/bin/lumiscope").isExecutable());
     EXPECT_TRUE(QFileInfo::exists(prefix + "/share/icons/hicolor/scalable/apps/lumiscope.svg"));
@@ -169,8 +193,8 @@ TEST_F(AppStartTest, InstallPutsTheDesktopEntryAndTheModelTypesInPlace)
 
     // The system's own MIME database tool reads the package.
     const QString updater = QStandardPaths::findExecutable("update-mime-database");
-    if (updater.isEmpty())
-        return;
+    ASSERT_FALSE(updater.isEmpty())
+        << "update-mime-database is missing: run scripts/install-deps.sh";
     QProcess update;
     update.start(updater, {prefix + "/share/mime"});
     ASSERT_TRUE(update.waitForFinished(60000));

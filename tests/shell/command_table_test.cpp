@@ -89,8 +89,6 @@ TEST(CommandTableTest, ContextMenuPopupsKeepTheirPositions)
     }
 }
 
-} // namespace
-
 TEST(CommandTableTest, ContextPopupsHoldTheCommandsOfTheirModes)
 {
     std::unique_ptr<QMenu> menu = BuildMenuResource(6011);
@@ -114,3 +112,39 @@ TEST(CommandTableTest, ContextPopupsHoldTheCommandsOfTheirModes)
                     << CommandIdOfAction(action);
             }
 }
+
+// A window's menu shows each command once, and no two items of one popup read the same (the
+// popups of the context and drop-down menus are separate menus and may share commands).
+TEST(CommandTableTest, WindowMenusHoldEachCommandOnce)
+{
+    const std::set<int> popupCollections = {6011, 6020, 6029};
+    for (const int menuId : GetMenuResourceIds()) {
+        if (popupCollections.count(menuId))
+            continue;
+        SCOPED_TRACE(menuId);
+        const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId);
+        ASSERT_NE(menu, nullptr);
+        std::vector<int> ids;
+        CollectCommands(*menu, ids);
+        std::set<int> seen;
+        for (const int id : ids)
+            EXPECT_TRUE(seen.insert(id).second) << id << " " << CommandMenuText(id).toStdString();
+        std::vector<const QMenu *> popups = {menu.get()};
+        while (!popups.empty()) {
+            const QMenu *popup = popups.back();
+            popups.pop_back();
+            std::set<QString> texts;
+            for (const QAction *action : popup->actions()) {
+                if (action->menu())
+                    popups.push_back(action->menu());
+                if (action->isSeparator())
+                    continue;
+                const QString text = action->text().remove('&');
+                EXPECT_TRUE(texts.insert(text).second)
+                    << popup->title().toStdString() << ": " << text.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace

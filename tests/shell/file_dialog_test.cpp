@@ -13,11 +13,21 @@ namespace {
 class FileDialogTest : public TempEnvironment
 {
 protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        // Kept to be put back: each test installs its own.
+        m_oldRunner = CKSFileDialog::SetRunner({});
+        CKSFileDialog::SetRunner(m_oldRunner);
+    }
     void TearDown() override
     {
-        CKSFileDialog::SetRunner({});
+        CKSFileDialog::SetRunner(m_oldRunner);
         TempEnvironment::TearDown();
     }
+
+private:
+    CKSFileDialog::Runner m_oldRunner;
 };
 
 TEST_F(FileDialogTest, EmptyFilterGivesTheFallbackAndItsExtension)

@@ -227,14 +227,8 @@ TEST_F(FrameServicesTest, ToolbarButtonsAndTheirMenuItemsCarryPictures)
     EXPECT_FALSE(web->icon().isNull());
 }
 
-TEST(CommandIcons, TilesShowTheInitialsOfTheMenuText)
+TEST(CommandIcons, PopupPicturesComeFromTheIconTheme)
 {
-    EXPECT_EQ(CommandInitials(44003), "ZA"); // "Zoom &All"
-    EXPECT_EQ(CommandInitials(44006), "P"); // "&Pan"
-    EXPECT_EQ(CommandInitials(44010), "S3"); // "Sigma &3"
-    EXPECT_EQ(CommandInitials(1), "?");
-    const QPixmap tile = CommandTileIcon(44006).pixmap(24, 24);
-    EXPECT_EQ(tile.size(), QSize(24, 24) * tile.devicePixelRatio());
     EXPECT_FALSE(BitmapIcon(5007).isNull());
     EXPECT_FALSE(BitmapIcon(5008).isNull());
     EXPECT_TRUE(BitmapIcon(5004).isNull());

@@ -20,9 +20,9 @@ std::optional<std::vector<int>> Resource(int id)
     case 1:
         return std::vector<int> {44003, 44004, 0, 44005, 44006};
     case 2:
-        return std::vector<int> {44007, 44008, 0, 44009, 44010};
+        return std::vector<int> {44007, 44008, 0, 44087, 57601};
     case 3:
-        return std::vector<int> {44011, 44013, 0, 44014, 44015};
+        return std::vector<int> {44094, 44095, 0, 44096, 44097};
     default:
         return std::nullopt;
     }

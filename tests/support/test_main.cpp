@@ -1,12 +1,46 @@
 // The main of every test program: a QApplication on the offscreen platform with the user's
-// settings, data and runtime folders moved to a private temporary folder for the whole run.
+// settings, data and runtime folders moved to a private temporary folder for the whole run, and
+// the program's questions (message boxes, the File Error question, the file dialog) answered by
+// handlers that fail the test that reaches one without installing its own: a real modal window
+// would wait for a person forever.
+#include "dialogs/file_error_dlg.h"
+#include "framework/app/message_box.h"
+#include "shell/file_dialog.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Deletes the windows a test leaves behind (a main frame outlives the application object that
+// made it), so that the next test in the same process meets none of them: an old window lying
+// over a new one takes its mouse events.
+class LeftoverWindowCloser : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            windows.append(window);
+        // Owners first: deleting one deletes the windows it owns.
+        for (const QPointer<QWidget> &window : windows)
+            if (window && !window->parentWidget())
+                delete window.data();
+        for (const QPointer<QWidget> &window : windows)
+            delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -28,5 +62,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+
+    QBX_SetMessageHandler([](const QString &text, QMessageBox::StandardButtons) {
+        ADD_FAILURE() << "a message box no test answers: " << text.toStdString();
+        return QMessageBox::Cancel;
+    });
+    SetFileErrorHandler([](const QString &message) {
+        ADD_FAILURE() << "a File Error question no test answers: " << message.toStdString();
+        return int(CFileErrorDlg::kCancel);
+    });
+    CKSFileDialog::SetRunner([](CKSFileDialog &, QStringList &) {
+        ADD_FAILURE() << "a file dialog no test answers";
+        return false;
+    });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LeftoverWindowCloser);
     return RUN_ALL_TESTS();
 }

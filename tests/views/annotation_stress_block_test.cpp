@@ -1,9 +1,9 @@
 #include "views/ent_stress_block.h"
 
 #include "annotation_test_view.h"
+#include "comma_decimal_locale.h"
 #include "geometry/entities/pick_query.h"
 #include "model/model_record.h"
-#include "tests/framework/comma_decimal_locale.h"
 
 #include <QPainter>
 

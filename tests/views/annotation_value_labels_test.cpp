@@ -1,7 +1,7 @@
 #include "views/ent_value_labels.h"
 
 #include "annotation_test_view.h"
-#include "tests/framework/comma_decimal_locale.h"
+#include "comma_decimal_locale.h"
 
 #include <QPainter>
 

@@ -251,10 +251,21 @@ TEST(ContourBandSet, DamagedCountsAndBandNumbersStayInBounds)
     CContourBandSet bands;
     bands.m_pSettings = &settings;
     BuildLinearField(bands);
-    bands.MutableBand(0)->front().m_count = 100;
-    bands.MutableBand(1)->front().m_count = -3;
+    const QImage intact = Render(bands);
+    // The two top bands (the right of the picture) are damaged.
+    bands.MutableBand(kBands - 1)->front().m_count = 100;
+    bands.MutableBand(kBands - 2)->front().m_count = -3;
     bands.m_num_bands = 1000;
-    Render(bands);
+    const QImage image = Render(bands);
+    // The damaged pieces draw no more than the points their record holds, and band numbers
+    // past the built bands draw nothing: left of the damaged bands the picture is the intact
+    // one, pixel for pixel.
+    const int left = (kBands - 2) * 2 * 20 - 2;
+    int changed = 0;
+    for (int y = 0; y < kPixels; ++y)
+        for (int x = 0; x < left; ++x)
+            changed += image.pixel(x, y) != intact.pixel(x, y);
+    EXPECT_EQ(changed, 0);
 }
 
 } // namespace

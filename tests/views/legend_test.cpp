@@ -1,9 +1,10 @@
 #include "views/ent_legend.h"
 
 #include "annotation_test_view.h"
-#include "tests/framework/comma_decimal_locale.h"
+#include "comma_decimal_locale.h"
 
 #include <QPainter>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ QStringList LabelTexts(const CEnt_Legend &legend, int barHeight, int textHeight)
 {
     QStringList texts;
     for (const CEnt_Legend::BarLabel &label : legend.GetBarLabels(barHeight, textHeight))
-        texts << legend.FormatLabel(label.fraction);
+        texts << label.text;
     return texts;
 }
 
@@ -55,6 +56,44 @@ TEST(LegendLabels, UnsetRangeReadsUndefined)
     legend.ApplyContourSettings(RangeSettings(DBL_MAX, DBL_MAX, 4));
     for (const QString &text : LabelTexts(legend, 300, 14))
         EXPECT_EQ(text, QStringLiteral("undefined"));
+}
+
+// However narrow the range, no two labels read the same: the labels get the fewest decimal places
+// that tell them apart, and a uniform field shows its one value once.
+TEST(LegendLabels, NoTwoNumbersReadTheSame)
+{
+    struct Case
+    {
+        const char *name;
+        double minimum, maximum;
+        int bands;
+        int places; // the places the labels are expected in; -1: a single label
+    };
+    const Case cases[] = {
+        {"uniform field", 10, 10, 13, -1},
+        {"uniform field with single-precision noise", 10 - 2e-6, 10 + 2e-6, 13, -1},
+        {"stresses keep the default places", 0, 25, 10, 3},
+        {"displacements in metres", 0, 0.0012, 13, 5},
+        {"strains", 0, 2.4e-4, 12, 5},
+        {"a narrow band of stress", 9.9995, 10.0005, 10, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CEnt_Legend legend;
+        legend.ApplyContourSettings(RangeSettings(c.minimum, c.maximum, c.bands));
+        const QStringList texts = Trimmed(LabelTexts(legend, 1000, 14));
+        if (c.places < 0) {
+            EXPECT_EQ(texts, QStringList {QStringLiteral("10.000")});
+            continue;
+        }
+        ASSERT_EQ(texts.size(), c.bands + 1);
+        for (int i = 0; i <= c.bands; ++i) {
+            const double value = c.minimum + (c.maximum - c.minimum) * i / c.bands;
+            EXPECT_EQ(texts[i].toStdString(), QString::number(value, 'f', c.places).toStdString())
+                << i;
+        }
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+    }
 }
 
 TEST(LegendLabels, ThinningLabelsEveryKthBoundary)

@@ -2,6 +2,7 @@
 // colour scales remembered per quantity, stage tabs and animation, status texts, the painted
 // bands against the field, the legend title, data tips, zoom margins and keys.
 #include "../results/results_mesh_fixture.h"
+#include "comma_decimal_locale.h"
 
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
@@ -27,6 +28,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <clocale>
@@ -89,14 +93,12 @@ struct OpenedModel
 {
     fixtures::FixtureResult fx;
     CLumiscopeDoc doc;
-    CountingSource source;
-    std::unique_ptr<CResultsMesh> mesh;
     std::unique_ptr<CLumiscopeView> view;
     RecordingHost host;
 };
 
 std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &folder,
-                                  bool withMesh = true, QSize size = {400, 300},
+                                  QSize size = {400, 300},
                                   const std::function<void(CResultsMesh &)> &prepare = {})
 {
     auto m = std::make_unique<OpenedModel>();
@@ -111,21 +113,12 @@ std::unique_ptr<OpenedModel> Open(const FixtureBuilder &builder, const QString &
           });
     EXPECT_TRUE(m->doc.OnOpenDocument(m->fx.modelFile)) << messages.join("\n").toStdString();
     QBX_SetMessageHandler(previous);
-    if (withMesh && !m->doc.GetResultsMesh()) {
-        ConvertStages(m->fx, m->source, folder + "/cache");
-        m->mesh = std::make_unique<CResultsMesh>(nullptr, &m->source);
-        FillMesh(*m->mesh, m->fx.mesh);
-        const int stages = m->doc.get_max_num_stages(false);
-        m->mesh->SetResultStageCount(stages);
-        m->mesh->SetTotalStageCount(stages);
-    }
-    // The test's changes go into the mesh the view will show.
-    if (CResultsMesh *shown = m->mesh ? m->mesh.get() : m->doc.GetResultsMesh(); prepare && shown)
+    // The view shows the mesh the open built from the model and its stage files.
+    EXPECT_NE(m->doc.GetResultsMesh(), nullptr) << "the open built no results mesh";
+    if (CResultsMesh *shown = m->doc.GetResultsMesh(); prepare && shown)
         prepare(*shown);
     m->view = std::make_unique<CLumiscopeView>(&m->doc);
     m->view->SetHost(&m->host);
-    if (m->mesh)
-        m->view->SetResultsMeshOverride(m->mesh.get());
     m->view->resize(size);
     m->view->OnInitialUpdate();
     return m;
@@ -423,7 +416,7 @@ TEST_F(ResultsViewTest, PaintedBandsFollowTheFieldAndTheLegendNamesTheQuantity)
     const double width = 40, height = 20;
     auto m = Open(
         FixtureBuilder().rectangle(ElementKind::Tri6, 8, 4, width, height).linearField().stages(1),
-        path("m"), true, {500, 300});
+        path("m"), {500, 300});
     CLumiscopeView &view = *m->view;
     const fixtures::FieldSetup field = m->fx.stageField(1);
     struct Case
@@ -518,10 +511,9 @@ TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
     EXPECT_EQ(tip, expected);
 
     // The same text under a comma-decimal locale.
-    const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    {
+        const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
         EXPECT_EQ(view.GetDataTipValueText(x, y), expected);
-        std::setlocale(LC_NUMERIC, oldLocale.c_str());
     }
 
     EXPECT_EQ(view.GetDataTipValueText(-50, -50),
@@ -531,7 +523,7 @@ TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
 TEST_F(ResultsViewTest, ZoomAllKeepsTheModelClearOfTheRulerStrips)
 {
     auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2, 40, 20).stages(1), path("m"),
-                  true, {400, 400});
+                  {400, 400});
     CLumiscopeView &view = *m->view;
     view.m_ViewItems.m_bShowAxes = true;
     const QMargins ruler = view.GetRulerMargins();
@@ -581,7 +573,11 @@ TEST_F(ResultsViewTest, ViewOfADocumentWithoutResultsMeshPaintsEmpty)
     view.resize(200, 150);
     view.OnInitialUpdate();
     EXPECT_EQ(view.m_nDataType, dataid::kSigma1);
-    EXPECT_FALSE(Paint(view).isNull());
+    // Nothing but the background: no bands, no legend, no boundaries.
+    const QImage picture = Paint(view);
+    ASSERT_FALSE(picture.isNull());
+    const QColor background = testsupport::colorAt(picture, QPoint(0, 0));
+    EXPECT_EQ(testsupport::countPixels(picture, background, 0), picture.width() * picture.height());
     EXPECT_EQ(view.GetDataTipValueText(1, 1), "Sigma 1 = Undefined \n(x,y)= (1.000, 1.000)");
     view.onCommand(resultsview::kNextStage);
     view.onCommand(resultsview::kZoomAll);
@@ -663,8 +659,6 @@ TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
     CLumiscopeView second(&m->doc);
     RecordingHost host;
     second.SetHost(&host);
-    if (m->mesh)
-        second.SetResultsMeshOverride(m->mesh.get());
     second.resize(400, 300);
     second.OnInitialUpdate();
     m->view->SetContourQuantity(dataid::kHorizontalDisplacement);
@@ -696,11 +690,9 @@ TEST_F(ResultsViewTest, ClosedViewLeavesNoSettingsBehindInTheMesh)
 {
     auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).linearField().stages(2),
                   path("m"));
-    CResultsMesh *mesh = m->mesh ? m->mesh.get() : m->doc.GetResultsMesh();
+    CResultsMesh *mesh = m->doc.GetResultsMesh();
     ASSERT_NE(mesh, nullptr);
     auto second = std::make_unique<CLumiscopeView>(&m->doc);
-    if (m->mesh)
-        second->SetResultsMeshOverride(m->mesh.get());
     second->resize(200, 150);
     second->OnInitialUpdate();
     second->grab();
@@ -720,7 +712,7 @@ TEST_F(ResultsViewTest, ClosedViewLeavesNoSettingsBehindInTheMesh)
 
 TEST_F(ResultsViewTest, FloatingLegendDraggedOffTheWindowComesBackInside)
 {
-    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"), true,
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(1), path("m"),
                   {400, 500});
     CLumiscopeView &view = *m->view;
     Paint(view);
@@ -759,7 +751,8 @@ TEST_F(ResultsViewTest, DataTipAtTheSidewallReadsTheKirschStress)
     const double shown = tip.mid(10, tip.indexOf(' ', 10) - 10).toDouble(&ok);
     ASSERT_TRUE(ok) << tip.toStdString();
     EXPECT_NEAR(exact, p * (3 - k), 0.05 * p * (3 - k));
-    EXPECT_NEAR(shown, exact, 0.05 * exact);
+    // Linear interpolation over the sub-triangles of this coarse mesh is within 0.25 % here.
+    EXPECT_NEAR(shown, exact, 0.005 * exact);
 }
 
 TEST_F(ResultsViewTest, PrintedPageShowsTheViewsQuantity)
@@ -771,9 +764,16 @@ TEST_F(ResultsViewTest, PrintedPageShowsTheViewsQuantity)
     const QString pdf = path("page.pdf");
     printer.setOutputFileName(pdf);
     ASSERT_TRUE(m->view->PrintTo(printer));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // An outside reader finds the legend's title and its numbers on the page.
+    const QString reader = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(reader.isEmpty()) << "pdftotext is missing: run scripts/install-deps.sh";
+    QProcess text;
+    text.start(reader, {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    ASSERT_EQ(text.exitCode(), 0) << text.readAllStandardError().toStdString();
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("Sigma 1")) << page.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\d+\\.\\d+").match(page).hasMatch()) << page.toStdString();
     // The window's own picture is drawn again afterwards.
     EXPECT_FALSE(Paint(*m->view).isNull());
 }
@@ -788,12 +788,17 @@ struct MessageRecorder
     QStringList texts;
     explicit MessageRecorder(QMessageBox::StandardButton answer)
     {
-        QBX_SetMessageHandler([this, answer](const QString &text, QMessageBox::StandardButtons) {
-            texts.append(text);
-            return answer;
-        });
+        previous = QBX_SetMessageHandler(
+            [this, answer](const QString &text, QMessageBox::StandardButtons) {
+                texts.append(text);
+                return answer;
+            });
     }
-    ~MessageRecorder() { QBX_SetMessageHandler({}); }
+    // Puts back the handler that answered before, so that no later test meets a real box.
+    ~MessageRecorder() { QBX_SetMessageHandler(previous); }
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+    QBX_MessageHandler previous;
 };
 
 const QString kIterationQuestionStart
@@ -819,7 +824,6 @@ TEST_F(ResultsViewTest, IterationLimitInTheLogAsksOnceAndYesPostsLogFile)
     // A second window on the open model does not ask again.
     CLumiscopeView second(&m->doc);
     second.SetHost(&m->host);
-    second.SetResultsMeshOverride(m->mesh.get());
     second.resize(400, 300);
     second.OnInitialUpdate();
     EXPECT_EQ(messages.texts.size(), 1);
@@ -967,7 +971,7 @@ TEST_F(ResultsViewTest, GroundwaterConditionFlagsFollowTheKindsInTheMesh)
         auto m = Open(FixtureBuilder()
                           .rectangle(ElementKind::Tri3, 2, 2)
                           .groundwater(fixtures::Groundwater::Only),
-                      path(QString::number(n++)), true, {400, 300}, [&c](CResultsMesh &mesh) {
+                      path(QString::number(n++)), {400, 300}, [&c](CResultsMesh &mesh) {
                           for (CMeshNode &node : mesh.GetMutableNodes())
                               node.groundwater = CStageGWBCs();
                           const auto [a, b] = FirstEdge(mesh);
@@ -1003,7 +1007,7 @@ TEST_F(ResultsViewTest, EdgeLoadsAreLineLoadsAndAbsentSupportClearsItsFlags)
     EXPECT_FALSE(p.m_has_liners);
 
     auto loaded = Open(FixtureBuilder().rectangle(ElementKind::Tri3, 2, 2).stages(2), path("b"),
-                       true, {400, 300}, [](CResultsMesh &mesh) {
+                       {400, 300}, [](CResultsMesh &mesh) {
                            const auto [a, b] = FirstEdge(mesh);
                            // No load in stage 1, a load from stage 2 on.
                            CStagedValue<double> factor(0.0);

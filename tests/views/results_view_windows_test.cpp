@@ -72,7 +72,6 @@ protected:
     {
         views.clear();
         delete doc.data();
-        mesh.reset();
         SetTempFolderName({});
         TempEnvironment::TearDown();
     }
@@ -92,27 +91,20 @@ protected:
             [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
         ASSERT_TRUE(doc->OnOpenDocument(fx.modelFile));
         QBX_SetMessageHandler(previous);
-        if (!doc->GetResultsMesh()) {
-            ConvertStages(fx, source, path("cache"));
-            mesh = std::make_unique<CResultsMesh>(nullptr, &source);
-            FillMesh(*mesh, fx.mesh);
-            mesh->SetResultStageCount(1);
-            mesh->SetTotalStageCount(1);
-        }
+        // The windows show the mesh the open built from the model and its stage file.
+        ASSERT_NE(doc->GetResultsMesh(), nullptr) << "the open built no results mesh";
     }
     QString LinesPath() const
     {
         QString model = fx.modelFile;
         return model.left(model.lastIndexOf('.')) + ".klf";
     }
-    CResultsMesh *Mesh() { return mesh ? mesh.get() : doc->GetResultsMesh(); }
+    CResultsMesh *Mesh() { return doc->GetResultsMesh(); }
 
     CLumiscopeView *NewWindow(CResultsViewHost *host = nullptr)
     {
         auto view = std::make_unique<CLumiscopeView>(doc.data());
         view->SetHost(host ? host : &hostOfAll);
-        if (mesh)
-            view->SetResultsMeshOverride(mesh.get());
         view->resize(300, 200);
         view->OnInitialUpdate();
         views.push_back(std::move(view));
@@ -145,8 +137,6 @@ protected:
 
     fixtures::FixtureResult fx;
     QPointer<CLumiscopeDoc> doc;
-    CountingSource source;
-    std::unique_ptr<CResultsMesh> mesh;
     PostingHost hostOfAll;
     std::vector<std::unique_ptr<CLumiscopeView>> views;
 };
@@ -398,9 +388,11 @@ TEST_F(ResultsWindowsTest, StressBlockShowsTheJointSetsOfTheUbiquitousJointQuant
 TEST_F(ResultsWindowsTest, GroundLevelTextFollowsTheWindowsSwitch)
 {
     OpenModel();
+    // Every opened model carries the text, with at least the model's own ground elevation.
     CGroundElevationText *ground = doc->GetGroundElevationText();
-    if (!ground)
-        GTEST_SKIP() << "the model has no ground elevation text";
+    ASSERT_NE(ground, nullptr);
+    ASSERT_FALSE(ground->GetLines().empty());
+    EXPECT_TRUE(ground->GetLines()[0].caption.startsWith("Ground Elevation : "));
     CLumiscopeView *view = NewWindow();
     view->grab();
     EXPECT_FALSE(ground->IsVisible());

@@ -1,0 +1,36 @@
+// Packed device-independent bitmaps (a 40-byte header followed by the pixels, rows bottom-up and
+// padded to four bytes) and the files made of them: Windows bitmaps and JPEG pictures.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class QIODevice;
+class QImage;
+
+namespace dib {
+
+constexpr int kHeaderSize = 40;
+
+// The picture as a packed 24-bit DIB; empty for a null picture.
+QByteArray BitmapToDib(const QImage &bitmap);
+// The picture of a packed DIB of 1, 4, 8, 16, 24 or 32 bits a pixel (uncompressed); null when
+// the DIB is not one of those or is shorter than its header says.
+QImage DibToImage(const QByteArray &dib, QString *error = nullptr);
+// The number of colour-table entries of a DIB header and the table's size in bytes.
+int DibColorCount(const QByteArray &dib);
+int DibPaletteSize(const QByteArray &dib);
+// A 5-bit colour value as an 8-bit one: 0 stays 0, 31 becomes 255, others 8 x (v + 1).
+int Rgb555ToColour(int value);
+
+// Writes a BMP file (file header, DIB header, colour table, pixels); false when the DIB has no
+// 40-byte header or the device does not take every byte.
+bool WriteDibFile(QIODevice &file, const QByteArray &dib);
+// Writes a JPEG of the DIB at the quality. On failure the error text says why: "Invalid input
+// data", "Cannot open " followed by the path, "Invalid bitmap bit count", or libjpeg's reason.
+// The old file is replaced only by a complete picture.
+bool WriteJpegFile(const QByteArray &dib, int quality, const QString &path, QString *error);
+
+} // namespace dib

@@ -1,0 +1,64 @@
+// Writes what a results window shows into a picture file: JPEG or Windows bitmap rendered off
+// screen at the window's size or enlarged (by a factor or to a pixel size), enhanced or Windows
+// metafile at the window's size. The chosen size and type are remembered in the settings.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class CLumiscopeView;
+
+class CPictureExporter
+{
+public:
+    enum FileType : int { kNone = 0, kJpeg = 1, kBmp = 2, kEmf = 3, kWmf = 4 };
+    static constexpr int kJpegQuality = 100;
+    // The most pixels an off-screen picture may have.
+    static constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+    explicit CPictureExporter(CLumiscopeView *view);
+    virtual ~CPictureExporter();
+
+    void SetSettingsKey(const QString &key) { m_settingsKey = key; }
+    // Reads the remembered size and type; values that are missing or not whole numbers keep
+    // the defaults.
+    void LoadSettings();
+    // Writes them, "itype" first; the others only when it was written.
+    void SaveSettings() const;
+    // Runs the Save dialog; the file type (1 to 4), or 0 when nothing is to be exported.
+    int ChooseFile();
+    // Renders and writes the chosen type; false (with GetError) when nothing was written.
+    bool Export();
+    bool WriteJpeg();
+    bool WriteBmp();
+    bool WriteEmf();
+    bool WriteWmf();
+    QString GetError() const { return m_error; }
+
+    // The view drawn off screen at the scaled window size, on the background colour.
+    QImage RenderPicture();
+    // The view drawn into an enhanced metafile at the window's size.
+    QByteArray RenderMetafile();
+
+    CLumiscopeView *m_pView;
+    uint32_t m_background = 0xFFFFFF;
+    QString m_path;
+    int m_fileType = kNone;
+    double m_scaleX = 1.0;
+    double m_scaleY = 1.0;
+    int m_sizeMode = 0;
+    int m_factor = 1;
+    int m_width = 640;
+    int m_height = 480;
+    QString m_settingsKey;
+
+private:
+    QString m_error;
+};
+
+// The export command: dialog, remembered settings, the window's transform enlarged for the
+// picture and set back afterwards. Failures are reported in a message.
+void ExportViewPicture(CLumiscopeView &view);

@@ -1,0 +1,191 @@
+// Every command the program offers in its menus, context menus and toolbars reaches a handler,
+// with the example tunnel open in a results window, except the commands of the list below, whose
+// windows and dialogs are not built yet. The list only shrinks: a command on it that finds a
+// handler fails the test until it is taken off.
+#include "main_road_support.h"
+
+#include "document/lumiscope_doc.h"
+#include "reports/info_viewer.h"
+#include "resources/command_table.h"
+#include "shell/main_frame.h"
+#include "shell/toolbar_manager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace mainroad;
+
+namespace {
+
+// Commands no handler takes yet: their windows, panels, tools and dialogs come later. Whoever
+// builds one takes its id off.
+// clang-format off
+const std::set<int> kNotHandledYet = {
+    44009, 44017, 44018, 44025, 44026, 44027, 44031, 44032, 44033, 44034, 44035, 44036,
+    44037, 44041, 44042, 44043, 44048, 44050, 44052, 44053, 44054, 44056, 44057, 44058,
+    44059, 44062, 44063, 44064, 44065, 44066, 44067, 44068, 44070, 44071, 44072, 44073,
+    44074, 44075, 44077, 44078, 44079, 44083, 44084, 44085, 44086, 44090, 44095, 44096,
+    44097, 44098, 44115, 44116, 44125, 44126, 44127, 44146, 44147, 44148, 44151, 44153,
+    44154, 44155, 44157, 44159, 44162, 44163, 44165, 44167, 44173, 44183,
+    44184, 44191, 44192, 44200, 44202, 44204, 44205, 44206, 44207, 44208, 44209, 44210,
+    44211, 44212, 44213, 44214, 44215, 44216, 44218, 44219, 44220, 44221, 44226, 44227,
+    44229, 44232, 44235, 44236, 44237, 44238, 44239, 44240, 44241, 44242, 44243, 44244,
+    44245, 44246, 44247, 44248, 44249, 44250, 44251, 44261, 44262, 44263, 44264, 44265,
+    44266, 44272, 44273, 44274, 44275, 44279, 44280, 44282, 44286, 44289, 44290, 44291,
+    44302, 44304, 44306, 44307, 44308, 44309, 44315, 44316, 44318, 44319, 44321,
+    44327, 44328, 44333, 44334, 44335, 44336, 44337, 44339, 44342, 44343, 44344, 44345,
+    44346, 44347, 44348, 44349, 44350, 44351, 44352, 44353, 44354, 44355, 44356, 44357,
+    44358, 44359, 44360, 44362, 44368, 44369, 44370, 44371, 44372, 44373, 44374, 44376,
+    44377, 44378, 44380, 44381, 44382, 44383, 44385, 44386, 44387, 44388, 44389, 44390,
+    44391, 44392, 44393, 44395, 44396, 44397, 44398, 44400, 44401, 44402, 44403, 44404,
+    44405, 44406, 44407, 44408, 44409, 44410, 44411, 44412, 44413, 44414, 44416, 44418,
+    44419, 44420, 44422, 44424, 44425, 44426, 44427, 44428, 44429, 44430, 44444, 44446,
+    44448, 44450, 44451, 44452, 44453, 44455, 44456, 44457, 44458, 44459, 44460, 44462,
+    57605, 57664, 57667,
+};
+// clang-format on
+
+// Commands that end the window or the program: the commands test chooses them itself.
+const std::set<int> kEndTheWindow = {57602, 57665};
+
+// Every command id of the menu and its popups.
+void CollectCommands(const QMenu *menu, std::set<int> &ids)
+{
+    for (const QAction *action : menu->actions()) {
+        if (action->menu())
+            CollectCommands(action->menu(), ids);
+        else if (const int id = CommandIdOfAction(action))
+            ids.insert(id);
+    }
+}
+
+// Where the commands go when they open something: web pages and mail are recorded, modal windows
+// are closed as soon as they show.
+class Catcher : public QObject
+{
+    Q_OBJECT
+public:
+    Catcher()
+    {
+        for (const char *scheme : {"http", "https", "file", "mailto"})
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+        connect(&m_closer, &QTimer::timeout, this, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        m_closer.start(5);
+    }
+    ~Catcher() override
+    {
+        for (const char *scheme : {"http", "https", "file", "mailto"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void Open(const QUrl &url) { opened << url; }
+
+private:
+    QTimer m_closer;
+};
+
+TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path("tunnel"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    StartApp();
+    ASSERT_NE(OpenThroughFileOpen(fx.archiveFile), nullptr) << Said().toStdString();
+    auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
+    ASSERT_NE(frame, nullptr);
+
+    std::set<int> ids;
+    for (const int menuId : GetMenuResourceIds())
+        if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
+            CollectCommands(menu.get(), ids);
+    for (const QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
+        for (const QAction *action : bar->actions())
+            if (const int id = CommandIdOfAction(action))
+                ids.insert(id);
+    ASSERT_GT(ids.size(), 200u);
+
+    // The model's results window becomes the active one again; when a command closed it (a
+    // reload), the model opens again.
+    auto showResults = [&] {
+        if (app->GetActiveResultsView())
+            return true;
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList()) {
+            app->GetMdiArea()->setActiveSubWindow(window);
+            if (app->GetActiveResultsView())
+                return true;
+        }
+        return OpenThroughFileOpen(fx.archiveFile) != nullptr;
+    };
+    Catcher catcher;
+    std::set<int> handledIds;
+    for (const int id : ids) {
+        if (kEndTheWindow.count(id))
+            continue;
+        // A command may open another window (the Info Viewer) or close the model's window.
+        ASSERT_TRUE(showResults()) << Said().toStdString();
+        if (frame->RouteCommand(id))
+            handledIds.insert(id);
+        QApplication::processEvents();
+    }
+    // The commands of the Info Viewer's menus reach its view while it is the active window.
+    std::set<int> viewerIds;
+    for (const int menuId : {int(CInfoViewerFrame::kIcon), int(CInfoViewer::kContextMenu)})
+        if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
+            CollectCommands(menu.get(), viewerIds);
+    for (const int id : viewerIds) {
+        if (kEndTheWindow.count(id))
+            continue;
+        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())) {
+            ASSERT_TRUE(showResults()) << Said().toStdString();
+            ASSERT_TRUE(frame->RouteCommand(CInfoViewer::kInfoViewer));
+        }
+        QApplication::processEvents();
+        ASSERT_NE(qobject_cast<CInfoViewer *>(app->GetActiveView()), nullptr);
+        if (frame->RouteCommand(id))
+            handledIds.insert(id);
+        QApplication::processEvents();
+    }
+    std::vector<int> unhandled, handledButListed;
+    for (const int id : ids) {
+        if (kEndTheWindow.count(id))
+            continue;
+        const bool handled = handledIds.count(id) > 0;
+        if (!handled && !kNotHandledYet.count(id))
+            unhandled.push_back(id);
+        if (handled && kNotHandledYet.count(id))
+            handledButListed.push_back(id);
+    }
+    auto join = [](const std::vector<int> &list) {
+        QStringList texts;
+        for (const int id : list)
+            texts << QStringLiteral("%1 %2").arg(id).arg(CommandMenuText(id));
+        return texts.join(", ").toStdString();
+    };
+    EXPECT_TRUE(unhandled.empty()) << "no handler: " << join(unhandled);
+    EXPECT_TRUE(handledButListed.empty())
+        << "handled now, take them off the list: " << join(handledButListed);
+    for (const int id : kNotHandledYet)
+        EXPECT_TRUE(ids.count(id)) << id << " is on the list but on no menu or toolbar";
+}
+
+} // namespace
+
+#include "main_road_command_coverage_test.moc"

@@ -1,0 +1,171 @@
+// The Info Viewer and the log windows reached as a user reaches them: the Analysis menu and its
+// key, the Info Viewer's own menu bar, keys and context menu, on the real main window.
+#include "main_road_support.h"
+
+#include "document/lumiscope_doc.h"
+#include "reports/info_viewer.h"
+#include "reports/project_summary_fields.h"
+#include "shell/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadInfoViewerTest : public MainRoadTest
+{
+protected:
+    bool OpenModel()
+    {
+        const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path("tunnel"));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        modelPath = fx.archiveFile;
+        title = fx.setup.title;
+        StartApp();
+        doc = OpenThroughFileOpen(fx.archiveFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        QApplication::processEvents();
+        return doc != nullptr;
+    }
+    CInfoViewer *ActiveViewer() const
+    {
+        return qobject_cast<CInfoViewer *>(app ? app->GetActiveView() : nullptr);
+    }
+    QMdiArea *Area() const { return app->GetMdiArea(); }
+
+    CLumiscopeDoc *doc = nullptr;
+    QString modelPath;
+    QString title;
+};
+
+TEST_F(MainRoadInfoViewerTest, AnalysisMenuOpensTheReportWithItsOwnMenuBar)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_EQ(FrameCount(), 1);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44104)); // Analysis > Info Viewer
+    QApplication::processEvents();
+    ASSERT_EQ(FrameCount(), 2);
+    CInfoViewer *viewer = ActiveViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetDocument(), doc);
+    EXPECT_EQ(Area()->currentSubWindow()->windowTitle(), doc->GetTitle() + ":2 - InfoViewer");
+    const QString text = viewer->GetReport().ToPlainText();
+    EXPECT_TRUE(text.contains("    Vexelo Analysis Information ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("    Material Properties "));
+    // The Info Viewer's menu bar: its File menu saves the report; the results window's Analysis
+    // menu is gone.
+    EXPECT_NE(MenuAction(44171), nullptr);
+    EXPECT_NE(MenuAction(44170), nullptr);
+    EXPECT_EQ(MenuAction(44055), nullptr);
+
+    // Ctrl+I opens another one on the same model.
+    TypeKeys(QKeySequence(QStringLiteral("Ctrl+I")));
+    QApplication::processEvents();
+    EXPECT_EQ(FrameCount(), 3);
+    EXPECT_EQ(Area()->currentSubWindow()->windowTitle(), doc->GetTitle() + ":3 - InfoViewer");
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadInfoViewerTest, SaveCopyAndScrollFromTheViewersMenusAndKeys)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44104));
+    QApplication::processEvents();
+    CInfoViewer *viewer = ActiveViewer();
+    ASSERT_NE(viewer, nullptr);
+
+    // File > Save as formatted text file...
+    dialogAnswer = {path("out.rtf")};
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44171));
+    QFile rtf(path("out.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rtf.readAll(), RenderReportRtf(viewer->GetReport()));
+    // File > Save as text file... by keys.
+    dialogAnswer = {path("out.txt")};
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44170));
+    QFile txt(path("out.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(txt.readAll().startsWith("    \r\n    Vexelo Analysis Information \r\n"));
+
+    // Edit > Copy, and Ctrl+C.
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57634));
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), viewer->GetReport().ToPlainText());
+    EXPECT_EQ(copied->data("text/rtf"), RenderReportRtf(viewer->GetReport()));
+    QApplication::clipboard()->clear();
+    TypeKeys(QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(QApplication::clipboard()->text(), viewer->GetReport().ToPlainText());
+
+    // PageDown scrolls the report and leaves the results window's stage alone.
+    QTextEdit *edit = viewer->GetTextControl();
+    edit->setFocus();
+    const int before = edit->verticalScrollBar()->value();
+    TypeKeys(QKeySequence(Qt::Key_PageDown));
+    EXPECT_GT(edit->verticalScrollBar()->value(), before);
+    QMdiSubWindow *results = Area()->subWindowList().first();
+    EXPECT_EQ(results->windowTitle().contains("InfoViewer"), false);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadInfoViewerTest, LogFileFromTheAnalysisMenuAndCloseFromTheContextMenu)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44055)); // Analysis > Log File
+    QApplication::processEvents();
+    CInfoViewer *log = ActiveViewer();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->windowTitle(), "Log File");
+    EXPECT_EQ(Area()->currentSubWindow()->windowTitle(), doc->GetTitle() + ":2 - Log File");
+    EXPECT_TRUE(log->GetReport().ToPlainText().contains("    Log of Analysis "));
+    EXPECT_EQ(doc->GetInfoReportMode(), 0);
+
+    // The context menu's "Close Infoviewer" closes the window and leaves the model open.
+    log->ShowContextMenu(log->mapToGlobal(QPoint(20, 20)));
+    QMenu *menu = log->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_V); // Close Info&viewer
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(FrameCount(), 1);
+    EXPECT_NE(app->GetActiveResultsView(), nullptr);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadInfoViewerTest, PrintFieldsNameTheShownStageAndTheModel)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseStage(3));
+    QApplication::processEvents();
+    CProjectSummaryFields fields;
+    EXPECT_EQ(fields.GetFieldValue("StageNumber", nullptr), "3");
+    EXPECT_EQ(fields.GetFieldValue("StageName", nullptr), "Stage 3");
+    EXPECT_EQ(fields.GetFieldValue("NumberOfStages", nullptr), QString::number(kStages));
+    EXPECT_EQ(fields.GetFieldValue("ProjectTitle", nullptr), title);
+    EXPECT_EQ(fields.GetFieldValue("ProjectSummaryAuthor", nullptr), "");
+    // From an Info Viewer: no stage, the same model.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44104));
+    QApplication::processEvents();
+    EXPECT_EQ(fields.GetFieldValue("StageNumber", nullptr), "");
+    EXPECT_EQ(fields.GetFieldValue("StageName", nullptr), "");
+    EXPECT_EQ(fields.GetFieldValue("NumberOfStages", nullptr), QString::number(kStages));
+    EXPECT_EQ(fields.GetFieldValue("ProjectTitle", nullptr), title);
+}
+
+} // namespace
