@@ -96,20 +96,9 @@ void CNodalAverager::Add(int node, int key, std::span<const double> values)
         return;
     if (!IsAllocated())
         Allocate();
+    if (AddInline(node, key, values))
+        return;
     const auto key16 = static_cast<int16_t>(key);
-    double *inline_values = &m_values[std::size_t(node) * m_width];
-    if (m_counts[node] == 0) {
-        m_keys[node] = key16;
-        m_counts[node] = 1;
-        for (int i = 0; i < m_width; ++i)
-            inline_values[i] = IsUnset(values[i]) ? DBL_MAX : values[i];
-        return;
-    }
-    if (m_keys[node] == key16) {
-        ++m_counts[node];
-        Accumulate(inline_values, values);
-        return;
-    }
     const int found = FindOverflow(node, key16);
     if (found >= 0) {
         ++m_overflow[found].count;

@@ -28,12 +28,7 @@ bool CTextFile::OpenRead(const QString &path)
         RecordFailure(m_in.errorString(), errno != 0 ? errno : -1);
         return false;
     }
-    m_source = &m_in;
-    m_mode = Mode::Read;
-    m_buffer.resize(kChunkSize);
-    m_begin = m_end = 0;
-    m_atEnd = false;
-    m_readError = false;
+    StartReading(&m_in);
     return true;
 }
 
@@ -44,13 +39,18 @@ bool CTextFile::OpenRead(QIODevice *device)
         RecordFailure(QStringLiteral("The data cannot be read."), -1);
         return false;
     }
-    m_source = device;
+    StartReading(device);
+    return true;
+}
+
+void CTextFile::StartReading(QIODevice *source)
+{
+    m_source = source;
     m_mode = Mode::Read;
     m_buffer.resize(kChunkSize);
     m_begin = m_end = 0;
     m_atEnd = false;
     m_readError = false;
-    return true;
 }
 
 bool CTextFile::OpenWrite(const QString &path)

@@ -53,6 +53,8 @@ public:
 private:
     enum class Mode { Closed, Read, Write };
 
+    // Starts reading from the source with an empty buffer.
+    void StartReading(QIODevice *source);
     bool FillBuffer();
     bool FlushOutput();
     void RecordFailure(const QString &message, int systemError);
