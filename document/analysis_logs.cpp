@@ -140,3 +140,15 @@ IterationHistory ParseIterationHistory(const std::vector<QByteArray> &lines)
     }
     return history;
 }
+
+std::vector<QByteArray> ReadFileLines(QFile &file)
+{
+    std::vector<QByteArray> lines;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines.push_back(line);
+    }
+    return lines;
+}

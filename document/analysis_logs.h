@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cfloat>
@@ -32,6 +33,9 @@ struct IterationPoint
     double convergence = 0;
 };
 using IterationHistory = std::vector<std::vector<IterationPoint>>;
+
+// The lines of an open file, without their line ends.
+std::vector<QByteArray> ReadFileLines(QFile &file);
 
 // Records of the srf list, sorted by ascending factor (equal factors by displacement).
 std::vector<SrfRecord> ParseSrfList(const std::vector<QByteArray> &lines);

@@ -6,6 +6,7 @@
 #include "document/frame_recorder.h"
 #include "document/analysis_logs.h"
 #include "document/data_ids.h"
+#include "document/graph_request.h"
 #include "document/model_file_locator.h"
 #include "document/mouse_modes.h"
 #include "document/range_file.h"
@@ -415,8 +416,21 @@ public:
         virtual void LastResultsDocumentClosed() = 0;
         // Gives the main window's command box the focus when command input is on.
         virtual void FocusCommandBox() { }
+        // Runs the Graph Data dialog on the request; true when it ended with "Create Plot".
+        virtual bool RunGraphDataDialog(CLumiscopeDoc &document, CGraphDataRequest &request)
+        {
+            return false;
+        }
+        // Lets the user choose among the items; true when confirmed (the checks then hold the
+        // choice).
+        virtual bool RunSelectionList(const QString &title, const QString &prompt,
+                                      std::vector<std::pair<QString, bool>> &items)
+        {
+            return false;
+        }
     };
-    enum WindowKind : int { kInfoViewerWindow = 1, kMeshViewWindow = 2 };
+    // The chart window opens the chart of the document's chart type.
+    enum WindowKind : int { kInfoViewerWindow = 1, kMeshViewWindow = 2, kChartWindow = 3 };
     // A report window that takes text lines (the Info Viewer).
     class ReportLines
     {
@@ -587,6 +601,67 @@ private:
     int m_infoReportMode = 0;
     int m_chartType = kResultsViewChart;
     std::vector<CQueryRecord> m_queryRecords;
+    // ---- end of commands and copied data
+
+    // ---- graph requests
+public:
+    int GetGraphDataKind() const { return m_graphDataKind; }
+    // Only 6091 to 6099, 9089, 9090, 9092 and 9093 are taken.
+    void SetGraphDataKind(int kind);
+    int GetGraphLineStyle() const { return m_graphLineStyle; }
+    // Only 6200, 6201 and 6202 are taken.
+    void SetGraphLineStyle(int style);
+    // Stage numbers from 1; false outside 1 to 305.
+    bool IsGraphStageSelected(int stage) const;
+    int GetNumGraphStagesSelected() const;
+    // The selected stage numbers, ascending.
+    std::vector<int> GetGraphStages() const;
+    void SelectOnlyGraphStage(int stage);
+    bool GetShowCapacityEnvelopes() const { return m_showCapacityEnvelopes; }
+    bool GetShowBoltCapacities() const { return m_showBoltCapacities; }
+    bool GetPlotAllLayers() const { return m_plotAllLayers; }
+    int GetGraphUserIndex() const { return m_graphUserIndex; }
+    // The results view that asked for the chart being opened; null otherwise.
+    QBX_ViewWindow *GetChartRequester() const { return m_chartRequester; }
+    // The picked entities (selection set 24) in list order.
+    std::vector<CEntity *> GetPickedEntities() const { return pickedEntities(); }
+
+    // The Graph Data dialog for the items picked in a graph mode, then the chart window; true
+    // when a chart window was opened.
+    bool GraphSelectedItems(int stage, int dataId, int userIndex, QBX_ViewWindow *view,
+                            int referenceStage, bool pointVsStage);
+    // A chart of liner results against the capacity envelopes for one stage (index from 0).
+    void GraphCapacityEnvelope(QBX_ViewWindow *view, int stageIndex, int horizontalKind,
+                               int verticalId);
+    // For liners: some picked liner has an element installed in a selected stage; otherwise
+    // says "No data available\nUnable to create graph". True for the other modes.
+    bool CheckGraphData();
+    // Every picked bolt's property is of type 2, 3 or 4; true when none is picked.
+    bool AllSelectedBoltsSpecial() const;
+    // Some bolt of the model has a property of type 2, 3 or 4; mixed tells whether others exist.
+    bool HasSpecialBolts(bool *mixed) const;
+    // The capacity envelope selection list; true when confirmed.
+    bool SelectCapacityEnvelopes(const QString &prompt);
+    // The iteration history of the groundwater log, read the first time it is asked for; says
+    // "Unable to open .low file" when the file cannot be opened.
+    const IterationHistory &ShowIterationHistory();
+    // Opens a chart window of the kind (9153 the strength-reduction chart); the chart type is
+    // back at 6079 afterwards.
+    bool OpenChartWindow(int chartType);
+    void OnGraphShearStrengthReduction();
+    void OnLoadStepPlot();
+    void OnConvergencePlot();
+
+private:
+    int m_graphDataKind = 9090;
+    int m_graphLineStyle = 6201;
+    std::array<unsigned char, kMaxDocumentStages> m_graphStages {};
+    bool m_showCapacityEnvelopes = false;
+    bool m_showBoltCapacities = true;
+    bool m_plotAllLayers = false;
+    int m_graphUserIndex = -1;
+    QBX_ViewWindow *m_chartRequester = nullptr;
+    IterationHistory m_iterationHistory;
     int m_queryGroup = 0;
     CUserDataFunctionList m_userFunctions;
 };

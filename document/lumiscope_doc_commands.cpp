@@ -35,6 +35,8 @@ QString documentSubKey(int settingsId)
         return QStringLiteral("\\DataTips");
     case 9306:
         return QStringLiteral("\\EditTools\\");
+    case 9320:
+        return QStringLiteral("\\GraphColors");
     case 9313:
         return QStringLiteral("\\QuerySettings");
     case 9325:
@@ -93,6 +95,9 @@ enum DocumentCommand : int {
     kInfoViewer = 44104,
     kLogFile = 44055,
     kGroundwaterLogFile = 44384,
+    kGraphShearStrengthReduction = 44339,
+    kLoadStepPlot = 44382,
+    kConvergencePlot = 44385,
     kNew3DWindow = 44164,
     kSelectSupportLayer = 44253,
     kSelectSupportLayerContext = 44254,
@@ -174,6 +179,15 @@ bool CLumiscopeDoc::onCommand(int id)
     case kLogFile:
         OnLogFile();
         return true;
+    case kGraphShearStrengthReduction:
+        OnGraphShearStrengthReduction();
+        return true;
+    case kLoadStepPlot:
+        OnLoadStepPlot();
+        return true;
+    case kConvergencePlot:
+        OnConvergencePlot();
+        return true;
     case kGroundwaterLogFile:
         OnGroundwaterLogFile();
         return true;
@@ -214,6 +228,15 @@ bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
     case kGroundwaterLogFile:
         // Only a finite-element groundwater analysis writes the groundwater log.
         command.Enable(m_modelRecord && m_feGroundwater);
+        return true;
+    case kGraphShearStrengthReduction:
+        command.Enable(!m_srfList.empty());
+        return true;
+    case kLoadStepPlot:
+        command.Enable(!m_loadSteps.empty());
+        return true;
+    case kConvergencePlot:
+        command.Enable(m_feGroundwater);
         return true;
     case kLogFile:
         // A model with finite-element seepage only has no analysis log.

@@ -3,6 +3,7 @@
 // stress caches.
 #include "lumiscope_doc.h"
 
+#include "document/analysis_logs.h"
 #include "document/jx_reader_mesh.h"
 #include "document/model_text_reader.h"
 #include "document/reader_liner_source.h"
@@ -158,14 +159,8 @@ bool CLumiscopeDoc::ReadResultsSteps()
             // An archive without the file resolves to an empty path: nothing to read.
             const QString path = m_locator->ResolvePath(base + extension);
             QFile file(path);
-            if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-                while (!file.atEnd()) {
-                    QByteArray line = file.readLine();
-                    while (line.endsWith('\n') || line.endsWith('\r'))
-                        line.chop(1);
-                    lines.push_back(line);
-                }
-            }
+            if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+                lines = ReadFileLines(file);
             return lines;
         };
         if (m_strengthReduction) {

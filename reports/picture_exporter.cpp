@@ -39,16 +39,23 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-double ScreenDpi(const CLumiscopeView &view)
+double ScreenDpi(const QWidget &view)
 {
     return view.logicalDpiX() > 0 ? view.logicalDpiX() : 96.0;
 }
 
 } // namespace
 
+CPictureExporter::CPictureExporter(QBX_View *view)
+    : m_pView(view)
+{
+}
+
 CPictureExporter::CPictureExporter(CLumiscopeView *view)
     : m_pView(view)
 {
+    if (view)
+        m_metafileOutput = [view](bool on) { view->SetMetafileOutput(on); };
 }
 
 CPictureExporter::~CPictureExporter() = default;
@@ -218,9 +225,11 @@ QByteArray CPictureExporter::RenderMetafile()
     platform::EmfPaintDevice device(m_pView->size(), ScreenDpi(*m_pView));
     device.SetDescription(QStringLiteral("Quillmoore"), QStringLiteral("Copy"));
     QPainter painter(&device);
-    m_pView->SetMetafileOutput(true);
+    if (m_metafileOutput)
+        m_metafileOutput(true);
     m_pView->OnDraw(painter);
-    m_pView->SetMetafileOutput(false);
+    if (m_metafileOutput)
+        m_metafileOutput(false);
     painter.end();
     return device.GetEmf();
 }
@@ -246,15 +255,34 @@ bool CPictureExporter::WriteWmf()
     return true;
 }
 
-void ExportViewPicture(CLumiscopeView &view)
+namespace {
+
+// Runs the Save dialog over the remembered settings and remembers the choice; false when nothing
+// is to be exported.
+bool ChooseExport(CPictureExporter &exporter)
 {
-    CPictureExporter exporter(&view);
     exporter.SetSettingsKey(
         settingskeys::SettingsKeyFor(settingskeys::kImageDlg, settingskeys::ProgramRootKey()));
     exporter.LoadSettings();
     if (exporter.ChooseFile() == CPictureExporter::kNone)
-        return;
+        return false;
     exporter.SaveSettings();
+    return true;
+}
+
+void ReportExportFailure(const CPictureExporter &exporter)
+{
+    QBX_MessageBox(QStringLiteral("Unable to export the picture %1\n%2")
+                       .arg(exporter.m_path, exporter.GetError()));
+}
+
+} // namespace
+
+void ExportViewPicture(CLumiscopeView &view)
+{
+    CPictureExporter exporter(&view);
+    if (!ChooseExport(exporter))
+        return;
 
     // The window's transform draws the picture: same world window, more pixels.
     CViewTransform &transform = view.GetTransform();
@@ -271,6 +299,16 @@ void ExportViewPicture(CLumiscopeView &view)
     transform.RestoreViewState();
     view.Invalidate(true);
     if (!written)
-        QBX_MessageBox(QStringLiteral("Unable to export the picture %1\n%2")
-                           .arg(exporter.m_path, exporter.GetError()));
+        ReportExportFailure(exporter);
+}
+
+void ExportWindowPicture(QBX_View &view)
+{
+    CPictureExporter exporter(&view);
+    if (!ChooseExport(exporter))
+        return;
+    const bool written = exporter.Export();
+    view.update();
+    if (!written)
+        ReportExportFailure(exporter);
 }

@@ -1,6 +1,7 @@
-// Writes what a results window shows into a picture file: JPEG or Windows bitmap rendered off
-// screen at the window's size or enlarged (by a factor or to a pixel size), enhanced or Windows
-// metafile at the window's size. The chosen size and type are remembered in the settings.
+// Writes what a window shows (a results or chart window) into a picture file: JPEG or Windows
+// bitmap rendered off screen at the window's size or enlarged (by a factor or to a pixel size),
+// enhanced or Windows metafile at the window's size. The chosen size and type are remembered in the
+// settings.
 #pragma once
 
 #include <QByteArray>
@@ -8,8 +9,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class CLumiscopeView;
+class QBX_View;
 
 class CPictureExporter
 {
@@ -19,6 +22,9 @@ public:
     // The most pixels an off-screen picture may have.
     static constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
+    // A window that draws itself through OnDraw at any painter size.
+    explicit CPictureExporter(QBX_View *view);
+    // A results window, which also draws for metafiles in its own way.
     explicit CPictureExporter(CLumiscopeView *view);
     virtual ~CPictureExporter();
 
@@ -43,7 +49,9 @@ public:
     // The view drawn into an enhanced metafile at the window's size.
     QByteArray RenderMetafile();
 
-    CLumiscopeView *m_pView;
+    QBX_View *m_pView;
+    // Switched on around the drawing into a metafile (may be empty).
+    std::function<void(bool)> m_metafileOutput;
     uint32_t m_background = 0xFFFFFF;
     QString m_path;
     int m_fileType = kNone;
@@ -62,3 +70,6 @@ private:
 // The export command: dialog, remembered settings, the window's transform enlarged for the
 // picture and set back afterwards. Failures are reported in a message.
 void ExportViewPicture(CLumiscopeView &view);
+// The export command of a window laid out afresh for any size (the chart windows): dialog,
+// picture, remembered settings. Failures are reported in a message.
+void ExportWindowPicture(QBX_View &view);

@@ -559,6 +559,22 @@ const std::map<int, const char *> kMenus = {
 >SSRzone
  44462
 )"},
+        {6015, R"(
+>Chart
+ 44007
+ 44008
+ 44003
+ 44006
+ 44151
+ 44124
+ 44131
+ 44183
+ 44319
+>ZoomTools
+ 44068 &Done
+>ZoomWindow
+ 44068 &Cancel
+)"},
         {6017, R"(
 >&File
  57601
@@ -608,6 +624,33 @@ const std::map<int, const char *> kMenus = {
  44022
  44051
  44340 Animate SSR Tabs Only
+)"},
+        {6023, R"(
+>ZoomTools
+ 44068 Done
+>ZoomWindow
+ 44068 Cancel
+>Iteration
+ 44007
+ 44008
+ 44003
+ 44006
+ -
+ 44424
+ 44425
+ 44426
+ 44427
+ 44428
+ 44429
+ -
+ 44151
+ 44124
+ 57634
+ 44430
+ 44131
+ 44183
+ -
+ 44319
 )"},
         {6029, R"(
 >AddQuery

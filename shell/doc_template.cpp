@@ -5,6 +5,7 @@
 #include "framework/view/view.h"
 
 #include <QMdiArea>
+#include <algorithm>
 
 CDocTemplate::CDocTemplate(int resourceId, const QString &templateText,
                            DocumentFactory makeDocument, FrameFactory makeFrame,
@@ -34,7 +35,7 @@ QBX_Doc *CDocTemplate::CreateDocument()
     return document;
 }
 
-QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area)
+QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area, bool show)
 {
     if (!document || !m_makeFrame || !m_makeView)
         return nullptr;
@@ -58,7 +59,8 @@ QBX_ChildFrame *CDocTemplate::CreateFrame(QBX_Doc *document, QMdiArea *area)
         if (!size.isEmpty())
             frame->resize(size.width() * 3 / 4, size.height() * 3 / 4);
     }
-    frame->show();
+    if (show)
+        frame->show();
     return frame;
 }
 
@@ -81,12 +83,10 @@ bool CDocTemplate::OwnsDocument(const QBX_Doc *document) const
     return false;
 }
 
-bool CDocTemplate::OwnsFrame(const QBX_ChildFrame *frame) const
+bool CDocTemplate::OwnsFrame(const QWidget *frame) const
 {
-    if (!frame)
-        return false;
-    for (const QPointer<QBX_ChildFrame> &made : m_frames)
-        if (made.data() == frame)
-            return true;
-    return false;
+    return frame
+        && std::any_of(
+               m_frames.begin(), m_frames.end(),
+               [frame](const QPointer<QBX_ChildFrame> &made) { return made.data() == frame; });
 }

@@ -53,14 +53,16 @@ public:
 
     // A new document of this kind, remembered by the template; null when none could be made.
     QBX_Doc *CreateDocument();
-    // A child frame showing a new view of the document, added to the area and shown; null when
-    // no frame or view could be made.
-    QBX_ChildFrame *CreateFrame(QBX_Doc *document, QMdiArea *area);
+    // A child frame showing a new view of the document, added to the area and shown (left
+    // hidden when the caller shows it after the view's initial update); null when no frame or
+    // view could be made.
+    QBX_ChildFrame *CreateFrame(QBX_Doc *document, QMdiArea *area, bool show = true);
     // The template's documents that are alive and not closing, oldest first.
     std::vector<QBX_Doc *> GetDocuments() const;
     bool OwnsDocument(const QBX_Doc *document) const;
-    // Whether the frame was made by this template (so that it shows this template's menu).
-    bool OwnsFrame(const QBX_ChildFrame *frame) const;
+    // Whether the frame is one this template made (so that it shows this template's menu; a
+    // document's windows can come from several templates: the results window and its charts).
+    bool OwnsFrame(const QWidget *frame) const;
 
 private:
     int m_resourceId;

@@ -1,5 +1,8 @@
 #include "shell/document_shell.h"
 
+#include "charts/graph_data_dlg.h"
+#include "framework/app/list_data_array.h"
+#include "framework/app/module_dialogs.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
 #include "shell/doc_template.h"
@@ -15,6 +18,10 @@ QString CDocumentShell::BuildSettingsKey(int settingsId) const
 
 bool CDocumentShell::OpenWindow(CLumiscopeDoc &document, int windowKind)
 {
+    if (windowKind == CLumiscopeDoc::kChartWindow) {
+        auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame());
+        return frame && frame->OpenNewWindowOnDocument(&document, document.GetChartType());
+    }
     if (windowKind != CLumiscopeDoc::kInfoViewerWindow)
         return false;
     CDocTemplate *viewers = m_app.GetDocTemplate(CLumiscopeApp::kInfoViewerTemplate);
@@ -23,6 +30,27 @@ bool CDocumentShell::OpenWindow(CLumiscopeDoc &document, int windowKind)
         return false;
     if (QBX_View *view = frame->GetView())
         view->OnInitialUpdate();
+    return true;
+}
+
+bool CDocumentShell::RunGraphDataDialog(CLumiscopeDoc &, CGraphDataRequest &request)
+{
+    CGraphDataDlg dialog(request, m_app.GetMainFrame());
+    return CGraphDataDlg::Run(dialog) == QDialog::Accepted;
+}
+
+bool CDocumentShell::RunSelectionList(const QString &title, const QString &prompt,
+                                      std::vector<std::pair<QString, bool>> &items)
+{
+    CQBX_ListDataArray list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list.Items().emplace_back(items[i].first, int(i), items[i].second);
+    if (CDoModal::selection_filter(list, title, prompt,
+                                   QStringLiteral("Select capacity envelope(s) to display:"))
+        != CDoModal::kOk)
+        return false;
+    for (std::size_t i = 0; i < items.size() && i < list.Items().size(); ++i)
+        items[i].second = list.Items()[i].checked;
     return true;
 }
 

@@ -15,9 +15,12 @@ public:
     }
 
     QString BuildSettingsKey(int settingsId) const override;
-    // Opens an Info Viewer on the document; the 3-D mesh window does not exist, so that request
-    // answers false.
+    // Opens a chart window or an Info Viewer on the document; the 3-D mesh window does not
+    // exist, so that request answers false.
     bool OpenWindow(CLumiscopeDoc &document, int windowKind) override;
+    bool RunGraphDataDialog(CLumiscopeDoc &document, CGraphDataRequest &request) override;
+    bool RunSelectionList(const QString &title, const QString &prompt,
+                          std::vector<std::pair<QString, bool>> &items) override;
     // There is no Select Support Layer dialog: the request answers false (cancelled).
     bool RunSelectSupportLayerDialog(CLumiscopeDoc &document, int liner, int element) override;
     // No option panels exist yet: only the cursor read-out is blanked.

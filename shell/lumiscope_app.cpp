@@ -306,17 +306,14 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
     frame->setWindowTitle(settingskeys::kProgramName);
     if (!frame->OnCreate())
         return nullptr;
-    QMdiArea *area = frame->GetMdiArea();
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) {
+    connect(frame->GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) {
         if (!m_mainFrame)
             return;
         QMenu *menu = m_defaultMenu.get();
         const CDocTemplate *maker = nullptr;
         if (QMdiArea *area = GetMdiArea())
             for (const std::unique_ptr<CDocTemplate> &docTemplate : m_templates)
-                if (docTemplate
-                    && docTemplate->OwnsFrame(
-                        qobject_cast<QBX_ChildFrame *>(area->currentSubWindow())))
+                if (docTemplate && docTemplate->OwnsFrame(area->currentSubWindow()))
                     maker = docTemplate.get();
         if (maker && maker->GetSharedMenu())
             menu = maker->GetSharedMenu();
@@ -353,14 +350,11 @@ QBX_View *CLumiscopeApp::GetActiveResultsView() const
     const CDocTemplate *results = GetDocTemplate(kResultsTemplate);
     if (!view || !results || !results->OwnsDocument(view->GetDocument()))
         return nullptr;
-    // The document's other windows (the Info Viewer, charts) show no results view.
-    QMdiArea *area = GetMdiArea();
-    const auto *frame = qobject_cast<QBX_ChildFrame *>(area ? area->currentSubWindow() : nullptr);
-    for (const std::unique_ptr<CDocTemplate> &other : m_templates)
-        if (other && other.get() != results && frame && frame->GetView() == view
-            && other->OwnsFrame(frame))
-            return nullptr;
-    return view;
+    // The document's other windows (the Info Viewer, charts) are no results windows.
+    QWidget *frame = view->parentWidget();
+    while (frame && !qobject_cast<QMdiSubWindow *>(frame))
+        frame = frame->parentWidget();
+    return !frame || results->OwnsFrame(frame) ? view : nullptr;
 }
 
 void CLumiscopeApp::BuildMenus()

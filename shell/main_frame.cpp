@@ -284,9 +284,13 @@ QBX_ChildFrame *CMainFrame::OpenNewWindowOnDocument(QBX_Doc *document, int chart
     if (!charts)
         return nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QBX_ChildFrame *frame = charts->CreateFrame(document, GetMdiArea());
+    // The chart is built before its window becomes the active one, which ends the document's
+    // mouse mode (and with it what a graph mode picked).
+    QBX_ChildFrame *frame = charts->CreateFrame(document, GetMdiArea(), false);
     if (frame && frame->GetView())
         frame->GetView()->OnInitialUpdate();
+    if (frame)
+        frame->show();
     QApplication::restoreOverrideCursor();
     return frame;
 }

@@ -1,5 +1,8 @@
 #include "shell/results_window_factories.h"
 
+#include "charts/zivavev_view.h"
+#include "charts/zivavev_view_tarno.h"
+#include "dialogs/sample_exact_value_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
 #include "dialogs/user_data_dlg.h"
 #include "document/lumiscope_doc.h"
@@ -121,18 +124,39 @@ QBX_View *CreateResultsView(QBX_Doc *document, QWidget *parent)
     return view;
 }
 
-// The chart and 3-D windows show the results document in the framework's CAD view until their
-// own views exist.
-
 QBX_View *CreateChartView(QBX_Doc *document, QWidget *parent)
 {
-    return new QBX_ViewCAD(document, parent);
+    return new CZivavevView(document, parent);
 }
 
 QBX_View *CreateSlopeChartView(QBX_Doc *document, QWidget *parent)
 {
-    return new QBX_ViewCAD(document, parent);
+    auto *view = new CZivavevViewTarno(document, parent);
+    view->SetExactValueDialog([view](CZivavevViewTarno::ExactValue &value) {
+        CSampleExactValues values;
+        values.horizontalCaption = view->GetXTitleShown();
+        values.verticalCaption = view->GetYTitleShown();
+        values.snapHorizontal = value.snapHorizontal;
+        values.snapVertical = value.snapVertical;
+        values.locked = value.locked;
+        values.x = value.x;
+        values.y = value.y;
+        CSampleExactValueDlg dialog(values, view);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        values = dialog.GetValues();
+        value.snapHorizontal = values.snapHorizontal;
+        value.snapVertical = values.snapVertical;
+        value.locked = values.locked;
+        value.x = values.x;
+        value.y = values.y;
+        return true;
+    });
+    return view;
 }
+
+// The 3-D window shows the results document in the framework's CAD view until its own view
+// exists.
 
 QBX_View *CreateInfoViewerView(QBX_Doc *document, QWidget *parent)
 {

@@ -33,24 +33,6 @@ using namespace mainroad;
 
 namespace {
 
-// Answers the first modal dialog that comes up while the choice runs.
-void AnswerModal(const std::function<void()> &choice, const std::function<void(QWidget *)> &answer)
-{
-    QTimer timer;
-    bool answered = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || answered)
-            return;
-        answered = true;
-        timer.stop();
-        answer(dialog);
-    });
-    timer.start(0);
-    choice();
-    EXPECT_TRUE(answered) << "no dialog came up";
-}
-
 CLumiscopeView *ActiveView(CLumiscopeApp &app)
 {
     return qobject_cast<CLumiscopeView *>(app.GetActiveResultsView());

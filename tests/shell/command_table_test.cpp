@@ -117,7 +117,7 @@ TEST(CommandTableTest, ContextPopupsHoldTheCommandsOfTheirModes)
 // popups of the context and drop-down menus are separate menus and may share commands).
 TEST(CommandTableTest, WindowMenusHoldEachCommandOnce)
 {
-    const std::set<int> popupCollections = {6011, 6020, 6029};
+    const std::set<int> popupCollections = {6011, 6015, 6020, 6023, 6029};
     for (const int menuId : GetMenuResourceIds()) {
         if (popupCollections.count(menuId))
             continue;

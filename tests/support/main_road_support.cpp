@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -370,6 +371,23 @@ void MainRoadTest::TypeKeys(const QKeySequence &keys)
         QTest::keyClick(target, key.key(), key.keyboardModifiers());
     }
     QApplication::processEvents();
+}
+
+void AnswerModal(const std::function<void()> &choice, const std::function<void(QWidget *)> &answer)
+{
+    QTimer timer;
+    bool answered = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || answered)
+            return;
+        answered = true;
+        timer.stop();
+        answer(dialog);
+    });
+    timer.start(0);
+    choice();
+    EXPECT_TRUE(answered) << "no dialog came up";
 }
 
 } // namespace mainroad

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -102,5 +103,8 @@ private:
     FileErrorHandler m_oldFileError;
     CKSFileDialog::Runner m_oldRunner;
 };
+
+// Runs the choice and answers the first modal dialog that comes up while it runs.
+void AnswerModal(const std::function<void()> &choice, const std::function<void(QWidget *)> &answer);
 
 } // namespace mainroad

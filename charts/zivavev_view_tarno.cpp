@@ -1,0 +1,368 @@
+#include "charts/zivavev_view_tarno.h"
+
+#include "charts/ssr_chart.h"
+#include "document/data_ids.h"
+#include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
+#include "framework/settings/unit_system.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <cmath>
+
+namespace {
+
+enum Command : int {
+    kZoomAll = 44003,
+    kShowCriticalSrf = 44424,
+    kSampler = 44425,
+    kSampleExactValue = 44426,
+    kLockSampler = 44427,
+    kHorizontalSampler = 44428,
+    kVerticalSampler = 44429,
+    kCopyData = 44430,
+};
+
+constexpr chart::Colour kCriticalColour = 0x000080;
+
+} // namespace
+
+CZivavevViewTarno::CZivavevViewTarno(QBX_Doc *document, QWidget *parent)
+    : CChartViewBase(document, parent)
+{
+}
+
+QString CZivavevViewTarno::IdlePopupName() const
+{
+    return m_chart_kind == dataid::kShearStrengthReductionChart ? QStringLiteral("Iteration")
+                                                                : QString();
+}
+
+void CZivavevViewTarno::OnInitialUpdate()
+{
+    QBX_View::OnInitialUpdate();
+    CLumiscopeDoc *doc = GetLumiscopeDoc();
+    if (!doc)
+        return;
+    m_chart_kind = doc->GetChartType();
+    if (m_chart_kind != dataid::kShearStrengthReductionChart)
+        return;
+    m_show_critical_srf = true;
+    BuildSsrChart();
+    FinishChart();
+}
+
+void CZivavevViewTarno::RebuildChart()
+{
+    BuildSsrChart();
+    FinishChart();
+}
+
+void CZivavevViewTarno::FinishChart()
+{
+    SetChartTitles(m_title, m_x_title, m_y_title);
+    SetWindowTitleText(QStringLiteral("Shear Strength Reduction"));
+    ApplyChartColours();
+}
+
+void CZivavevViewTarno::BuildSsrChart()
+{
+    CLumiscopeDoc *doc = GetLumiscopeDoc();
+    if (!doc)
+        return;
+    m_has_legend = true;
+    const std::vector<SrfRecord> &records = doc->GetSRFList();
+    const int critical = doc->GetCriticalSRFIndex();
+    QString lengthLabel = doc->GetUnitSystem().GetLengthLabel(101);
+    CSsrCurve curve = BuildSsrCurve(records, critical, lengthLabel, m_show_critical_srf);
+    m_title = curve.title;
+    m_x_title = curve.xTitle;
+    m_y_title = curve.yTitle;
+    m_series = curve.series;
+
+    const bool grayscale = m_grayscale;
+    m_grayscale = false;
+    m_chart->SetRepaint(false);
+    chart::ChartModel &model = m_chart->Model();
+    model.groups[0] = curve.data;
+
+    m_sampler_set = m_sampler_shown ? 0 : -1;
+    m_critical_set = m_show_critical_srf ? (m_sampler_shown ? 1 : 0) : -1;
+    const int secondSets = (m_sampler_shown ? 1 : 0) + (m_show_critical_srf ? 1 : 0);
+    chart::DataGroup second(secondSets, 2);
+    second.autoscaled = false;
+    if (m_sampler_set >= 0) {
+        chart::DataSet &set = second.sets[std::size_t(m_sampler_set)];
+        set.label = QStringLiteral("Sampler");
+        set.style.lineColour = 0;
+        set.style.linePattern = chart::kLineDotted;
+        set.style.symbol = chart::kSymbolNone;
+    }
+    if (m_critical_set >= 0) {
+        chart::DataSet &set = second.sets[std::size_t(m_critical_set)];
+        set.label = critical >= 0 ? QStringLiteral("Critical SRF") : QString();
+        set.style.lineColour = kCriticalColour;
+        set.style.linePattern = chart::kLineShortDash;
+        set.style.symbol = chart::kSymbolNone;
+    }
+    model.groups[1] = second;
+    ClearValueLabels();
+
+    // The critical line lies at the critical factor; without one no line is drawn.
+    double criticalY = DBL_MAX;
+    if (m_critical_set >= 0 && critical >= 0 && critical < int(records.size())
+        && !records.empty()) {
+        criticalY = records[std::size_t(critical)].factor;
+        model.groups[1].SetPoint(m_critical_set, 0, records.front().maxTotalDisplacement,
+                                 criticalY);
+        model.groups[1].SetPoint(m_critical_set, 1, records.back().maxTotalDisplacement, criticalY);
+    }
+
+    CaptureSeriesColours(3);
+    CaptureSecondGroupColours();
+    m_grayscale = grayscale;
+
+    if (m_sampler_set >= 0) {
+        const chart::DataGroup &curveData = model.groups[0];
+        if (m_sampler_x == DBL_MAX) {
+            const int last = curveData.PointCount() - 1;
+            m_sampler_x = curveData.GetX(0, last);
+            m_sampler_y = curveData.GetY(0, last);
+        }
+        double x = m_sampler_x, y = m_sampler_y;
+        SnapSampler(curveData, m_horizontal_sampler, m_sampler_x, m_sampler_y, x, y);
+        m_sampler_x = x;
+        m_sampler_y = y;
+        ShowSsrSampler(x, y);
+    }
+    ApplyChartColours();
+
+    // The critical line spans the whole horizontal axis in use, its value at the right end.
+    if (m_critical_set >= 0 && criticalY != DBL_MAX) {
+        double xMin, xMax, yMin, yMax;
+        model.GetLimitsInUse(xMin, xMax, yMin, yMax);
+        model.groups[1].SetX(m_critical_set, 0, xMin);
+        model.groups[1].SetX(m_critical_set, 1, xMax);
+        SetValueLabel(m_critical_set, xMax, criticalY, criticalY, DBL_MAX, 1);
+        model.textAreas[std::size_t(m_critical_set)].background = model.background;
+        model.textAreas[std::size_t(m_critical_set)].framed = true;
+    }
+    m_chart->SetRepaint(true);
+}
+
+void CZivavevViewTarno::CaptureSecondGroupColours()
+{
+    m_line_colours2.clear();
+    m_symbol_colours2.clear();
+    for (const chart::DataSet &set : m_chart->Model().groups[1].sets) {
+        m_line_colours2.push_back(set.style.lineColour);
+        m_symbol_colours2.push_back(set.style.symbolColour);
+    }
+}
+
+void CZivavevViewTarno::ApplyChartColours()
+{
+    chart::ChartModel &model = m_chart->Model();
+    ApplyAreaColours();
+    const auto apply = [this](chart::DataGroup &group, const std::vector<chart::Colour> &lines,
+                              const std::vector<chart::Colour> &symbols) {
+        for (std::size_t i = 0; i < lines.size() && i < group.sets.size(); ++i) {
+            group.sets[i].style.lineColour = m_grayscale ? 0 : lines[i];
+            group.sets[i].style.symbolColour = m_grayscale ? 0 : symbols[i];
+        }
+    };
+    apply(model.groups[0], m_line_colours, m_symbol_colours);
+    apply(model.groups[1], m_line_colours2, m_symbol_colours2);
+    for (chart::TextArea &area : model.textAreas)
+        if (area.anchor == 1 || area.anchor == 16)
+            area.background = m_grayscale ? 0xFFFFFF : model.exterior;
+    m_chart->update();
+}
+
+void CZivavevViewTarno::ShowSampler(bool on)
+{
+    m_sampler_shown = on;
+    m_sampler_x = m_sampler_y = DBL_MAX;
+    ClearValueLabels();
+}
+
+void CZivavevViewTarno::ClearValueLabels()
+{
+    for (chart::TextArea &area : m_chart->Model().textAreas)
+        area.lines.clear();
+}
+
+void CZivavevViewTarno::SetValueLabel(int index, double x, double y, double first, double second,
+                                      int anchor)
+{
+    std::vector<chart::TextArea> &areas = m_chart->Model().textAreas;
+    while (int(areas.size()) <= index) {
+        chart::TextArea area;
+        area.attach = chart::TextArea::Attach::DataCoordinates;
+        area.group = 1;
+        areas.push_back(area);
+    }
+    chart::TextArea &area = areas[std::size_t(index)];
+    area.anchor = anchor;
+    area.framed = true;
+    area.background = anchor == 16 || anchor == 1 ? m_chart->Model().exterior : 0xFFFFFF;
+    area.x = x;
+    area.y = y;
+    const QString text = SamplerLabelText(first, second);
+    area.lines = text.isEmpty() ? QStringList() : QStringList {text};
+}
+
+void CZivavevViewTarno::ShowSsrSampler(double x, double y)
+{
+    if (m_sampler_set < 0)
+        return;
+    chart::ChartModel &model = m_chart->Model();
+    double xMin, xMax, yMin, yMax;
+    model.GetLimitsInUse(xMin, xMax, yMin, yMax);
+    chart::DataGroup &second = model.groups[1];
+    if (m_horizontal_sampler) {
+        second.SetPoint(m_sampler_set, 0, xMin, y);
+        second.SetPoint(m_sampler_set, 1, xMax, y);
+        SetValueLabel(2, x, y, x, DBL_MAX, 18);
+        SetValueLabel(0, xMax, m_sampler_y, m_sampler_y, DBL_MAX, 1);
+    } else {
+        second.SetPoint(m_sampler_set, 0, x, yMin);
+        second.SetPoint(m_sampler_set, 1, x, yMax);
+        SetValueLabel(2, x, y, y, DBL_MAX, 18);
+        SetValueLabel(0, x, yMax, x, DBL_MAX, 16);
+    }
+    m_chart->update();
+}
+
+bool CZivavevViewTarno::SampleAt(const QPoint &pixel)
+{
+    double x = 0, y = 0;
+    if (!m_chart->MapToData(pixel, x, y) || m_sampler_set < 0)
+        return false;
+    x = std::trunc(x * 1000) / 1000;
+    if (x == m_sampler_x)
+        return true;
+    m_chart->SetRepaint(false);
+    double sx = x, sy = y;
+    SnapSampler(m_chart->Model().groups[0], m_horizontal_sampler, x, y, sx, sy);
+    m_sampler_x = sx;
+    m_sampler_y = sy;
+    ShowSsrSampler(sx, sy);
+    m_chart->SetRepaint(true);
+    return true;
+}
+
+bool CZivavevViewTarno::OnDefaultModeMouse(int event, const QPoint &point, Qt::MouseButtons buttons)
+{
+    if (event == kEventLeftDown || (event == kEventMove && (buttons & Qt::LeftButton))) {
+        if (!m_sampler_shown || m_sampler_locked)
+            return false;
+        setCursor(m_horizontal_sampler ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+        SampleAt(point);
+        return true;
+    }
+    if (event == kEventLeftUp) {
+        unsetCursor();
+        return true;
+    }
+    return CChartViewBase::OnDefaultModeMouse(event, point, buttons);
+}
+
+void CZivavevViewTarno::OnSampleExactValue()
+{
+    ExactValue value;
+    value.x = m_sampler_x == DBL_MAX ? 1.0 : m_sampler_x;
+    value.y = m_sampler_y == DBL_MAX ? 0.05 : m_sampler_y;
+    value.snapHorizontal = m_horizontal_sampler;
+    value.snapVertical = m_vertical_sampler;
+    value.locked = m_sampler_locked;
+    if (!m_exact_value_dialog || !m_exact_value_dialog(value))
+        return;
+    m_sampler_x = value.x;
+    m_sampler_y = value.y;
+    m_sampler_shown = true;
+    m_sampler_locked = value.locked;
+    m_horizontal_sampler = value.snapHorizontal;
+    m_vertical_sampler = value.snapVertical;
+    BuildSsrChart();
+    FinishChart();
+}
+
+bool CZivavevViewTarno::onCommand(int id)
+{
+    switch (id) {
+    case kZoomAll:
+        CChartViewBase::onCommand(id);
+        ApplyChartColours();
+        return true;
+    case kShowCriticalSrf:
+        m_show_critical_srf = !m_show_critical_srf;
+        BuildSsrChart();
+        FinishChart();
+        return true;
+    case kSampler:
+        ShowSampler(!m_sampler_shown);
+        RebuildChart();
+        return true;
+    case kSampleExactValue:
+        OnSampleExactValue();
+        return true;
+    case kLockSampler:
+        if (m_sampler_shown)
+            m_sampler_locked = !m_sampler_locked;
+        return true;
+    case kHorizontalSampler:
+    case kVerticalSampler:
+        if (!m_sampler_shown || m_sampler_locked)
+            return true;
+        if (id == kHorizontalSampler) {
+            m_horizontal_sampler = !m_horizontal_sampler;
+            m_vertical_sampler = !m_horizontal_sampler;
+        } else {
+            m_vertical_sampler = !m_vertical_sampler;
+            m_horizontal_sampler = !m_vertical_sampler;
+        }
+        BuildSsrChart();
+        return true;
+    case kCopyData: {
+        const QString text = SeriesCopyText(m_series, m_x_title_shown, m_y_title_shown);
+        if (!text.isEmpty())
+            if (QClipboard *clipboard = QApplication::clipboard())
+                clipboard->setText(text);
+        return true;
+    }
+    default:
+        return CChartViewBase::onCommand(id);
+    }
+}
+
+bool CZivavevViewTarno::updateCommand(QBX_CommandUI &command)
+{
+    switch (command.id) {
+    case kShowCriticalSrf:
+        command.SetCheck(m_show_critical_srf);
+        return true;
+    case kSampler:
+        command.SetCheck(m_sampler_shown);
+        return true;
+    case kSampleExactValue:
+    case kCopyData:
+        command.Enable(true);
+        return true;
+    case kLockSampler:
+        command.Enable(m_sampler_shown);
+        command.SetCheck(m_sampler_shown && m_sampler_locked);
+        return true;
+    case kHorizontalSampler:
+        command.Enable(m_sampler_shown && !m_sampler_locked);
+        command.SetCheck(m_horizontal_sampler);
+        return true;
+    case kVerticalSampler:
+        command.Enable(m_sampler_shown && !m_sampler_locked);
+        command.SetCheck(m_vertical_sampler);
+        return true;
+    default:
+        return CChartViewBase::updateCommand(command);
+    }
+}

@@ -1,0 +1,78 @@
+// The strength-reduction chart window: the curve of maximum total displacement against the
+// strength reduction factors, the critical factor's line and label, and the sampler that reads
+// values off the curve.
+#pragma once
+
+#include "charts/chart_view_base.h"
+
+#include <cfloat>
+#include <functional>
+
+class CZivavevViewTarno : public CChartViewBase
+{
+    Q_OBJECT
+public:
+    CZivavevViewTarno(QBX_Doc *document, QWidget *parent = nullptr);
+
+    void OnInitialUpdate() override;
+    void BuildSsrChart();
+    void FinishChart();
+    void RebuildChart();
+    void ApplyChartColours() override;
+
+    // The sampler.
+    void ShowSampler(bool on);
+    // Takes a sample under the pixel; false when the pixel is outside the plot area or no
+    // sampler set exists.
+    bool SampleAt(const QPoint &pixel);
+    void ShowSsrSampler(double x, double y);
+    void SetValueLabel(int index, double x, double y, double first, double second, int anchor);
+    void ClearValueLabels();
+    // The dialog of Sample Exact Value, given by the window that makes the view: false for
+    // Cancel. Without one the command changes nothing.
+    struct ExactValue
+    {
+        double x = 1.0;
+        double y = 0.05;
+        bool snapHorizontal = false; // "Snap to Line" on the horizontal axis
+        bool snapVertical = true;
+        bool locked = false;
+    };
+    using ExactValueDialog = std::function<bool(ExactValue &)>;
+    void SetExactValueDialog(ExactValueDialog dialog) { m_exact_value_dialog = std::move(dialog); }
+    void OnSampleExactValue();
+
+    bool IsSamplerShown() const { return m_sampler_shown; }
+    bool IsSamplerLocked() const { return m_sampler_locked; }
+    bool IsHorizontalSampler() const { return m_horizontal_sampler; }
+    bool IsVerticalSampler() const { return m_vertical_sampler; }
+    bool ShowsCriticalSrf() const { return m_show_critical_srf; }
+    double GetSamplerX() const { return m_sampler_x; }
+    double GetSamplerY() const { return m_sampler_y; }
+    int GetSamplerSet() const { return m_sampler_set; }
+    int GetCriticalSet() const { return m_critical_set; }
+
+    bool onCommand(int id) override;
+    bool updateCommand(QBX_CommandUI &command) override;
+
+protected:
+    int ContextMenuResource() const override { return 6023; }
+    QString IdlePopupName() const override;
+    bool OnDefaultModeMouse(int event, const QPoint &point, Qt::MouseButtons buttons) override;
+
+private:
+    void CaptureSecondGroupColours();
+
+    bool m_show_critical_srf = false;
+    bool m_sampler_shown = false;
+    bool m_sampler_locked = false;
+    bool m_horizontal_sampler = false;
+    bool m_vertical_sampler = true;
+    double m_sampler_x = DBL_MAX;
+    double m_sampler_y = DBL_MAX;
+    int m_sampler_set = -1;
+    int m_critical_set = -1;
+    ExactValueDialog m_exact_value_dialog;
+    std::vector<chart::Colour> m_line_colours2;
+    std::vector<chart::Colour> m_symbol_colours2;
+};

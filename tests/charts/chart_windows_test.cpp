@@ -1,0 +1,635 @@
+// The chart windows end to end: generated models opened in the program, the charts opened from
+// the Graph menu and driven through the chart frame's menu and the chart's context menu.
+#include "charts/chart_properties_dlg.h"
+#include "charts/graph_data_dlg.h"
+#include "charts/zivavev_view.h"
+#include "charts/zivavev_view_tarno.h"
+#include "dialogs/sample_exact_value_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "framework/view/child_frame.h"
+#include "framework/view/view_window.h"
+#include "model/results_bolt.h"
+#include "platform/spreadsheet/workbook.h"
+#include "reports/image_save_dialog.h"
+#include "resources/command_table.h"
+#include "shell/main_frame.h"
+#include "support/outside_reader.h"
+
+#include "main_road_support.h"
+#include "recording_paint_device.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <cfloat>
+#include <cstdio>
+
+namespace {
+
+using namespace fixtures;
+
+class ChartWindows : public mainroad::MainRoadTest
+{
+protected:
+    // Updates the menus that hold the command as opening them would, then chooses it; false
+    // when it is missing or disabled.
+    bool Choose(int id)
+    {
+        QAction *action = MenuAction(id);
+        if (!action)
+            return false;
+        for (QObject *owner : action->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(owner))
+                Q_EMIT menu->aboutToShow();
+        if (!action->isEnabled())
+            return false;
+        action->trigger();
+        QApplication::processEvents();
+        return true;
+    }
+
+    template<typename View> View *ActiveChart() const
+    {
+        return dynamic_cast<View *>(app->GetActiveView());
+    }
+
+    CLumiscopeDoc *Open(FixtureBuilder builder)
+    {
+        const FixtureResult fx = builder.write(path("model"));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        return OpenThroughFileOpen(fx.modelFile);
+    }
+
+    static QStringList DrawnTexts(const chart::ChartWidget &chart)
+    {
+        RecordingPaintDevice device(700, 500);
+        QPainter painter(&device);
+        chart.DrawTo(painter, QRectF(0, 0, 700, 500));
+        painter.end();
+        return device.texts();
+    }
+
+    // Right-clicks the view and chooses the command of its context menu.
+    static void ChooseFromContextMenu(QWidget *view, int id)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (CommandIdOfAction(action) == id) {
+                    chosen = true;
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        QTest::mouseClick(view, Qt::RightButton, {}, QPoint(50, 50));
+        EXPECT_TRUE(chosen) << id;
+    }
+};
+
+FixtureBuilder SmallModel()
+{
+    FixtureBuilder builder;
+    builder.rectangle(ElementKind::Tri3, 4, 4, 40, 40).linearField().stages(2);
+    return builder;
+}
+
+QString Format(const char *format, double a, double b)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, format, a, b);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+TEST_F(ChartWindows, StrengthReductionCurveFromTheGraphMenu)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.5, 1.2, 2.0, 1.1}, 1.2));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    const int frames = FrameCount();
+    ASSERT_TRUE(Choose(44339));
+    EXPECT_EQ(FrameCount(), frames + 1);
+    EXPECT_EQ(doc->GetChartType(), 6079);
+    auto *view = ActiveChart<CZivavevViewTarno>();
+    ASSERT_NE(view, nullptr);
+
+    // Sorted: 1.0, 1.1, 1.2 converged, 1.5 and 2.0 not; the critical factor is 1.2.
+    const std::vector<SrfRecord> &records = doc->GetSRFList();
+    ASSERT_EQ(records.size(), 5u);
+    const chart::ChartModel &model = view->GetChart()->Model();
+    const chart::DataGroup &curve = model.groups[0];
+    for (int i = 0; i < 5; ++i) {
+        const int set = records[std::size_t(i)].converged ? 2 : 1;
+        EXPECT_DOUBLE_EQ(curve.GetY(set, i), records[std::size_t(i)].factor);
+        EXPECT_EQ(curve.GetY(3 - set, i), chart::kHoleValue);
+    }
+    EXPECT_FALSE(chart::IsHole(curve.GetY(0, 2)));
+    EXPECT_FALSE(chart::IsHole(curve.GetY(0, 3)));
+    EXPECT_TRUE(chart::IsHole(curve.GetY(0, 1)));
+
+    const QString title = Format("Shear Strength Reduction - Critical SRF: %g at Displacement: "
+                                 "%.3f m",
+                                 1.2, records[2].maxTotalDisplacement);
+    EXPECT_EQ(view->GetTitleShown(), title);
+    EXPECT_EQ(view->GetXTitleShown(), "Maximum Total Displacement m");
+    EXPECT_EQ(view->windowTitle(), "Shear Strength Reduction");
+    ASSERT_EQ(model.groups[1].SetCount(), 1);
+    double xMin, xMax, yMin, yMax;
+    model.GetLimitsInUse(xMin, xMax, yMin, yMax);
+    EXPECT_DOUBLE_EQ(model.groups[1].GetY(0, 0), 1.2);
+    EXPECT_DOUBLE_EQ(model.groups[1].GetX(0, 0), xMin);
+    EXPECT_DOUBLE_EQ(model.groups[1].GetX(0, 1), xMax);
+    const QStringList texts = DrawnTexts(*view->GetChart());
+    for (const QString &text :
+         {title, QStringLiteral("Converged"), QStringLiteral("Failed to Converge"),
+          QStringLiteral("Critical SRF"), QStringLiteral(" 1.2 "),
+          QStringLiteral("Strength Reduction Factor")})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+
+    // The chart frame's Chart menu switches the line off: plain title, no second group.
+    ASSERT_TRUE(Choose(44424));
+    EXPECT_EQ(view->GetTitleShown(), "Shear Strength Reduction");
+    EXPECT_EQ(model.groups[1].SetCount(), 0);
+
+    // Copy Data: the two kept series side by side.
+    ASSERT_TRUE(Choose(44430));
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(lines.size(), 2 + 3);
+    EXPECT_EQ(lines[0], "Converged\t \tFailed to Converge\t ");
+    EXPECT_EQ(lines[1],
+              "Maximum Total Displacement m\tStrength Reduction Factor\t"
+              "Maximum Total Displacement m\tStrength Reduction Factor");
+    EXPECT_EQ(lines[4],
+              Format("%.15g\t%.15g", records[2].maxTotalDisplacement, 1.2)
+                  + QStringLiteral("\t \t "));
+}
+
+TEST_F(ChartWindows, SamplerFollowsTheMouseAlongTheCurve)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_TRUE(Choose(44339));
+    auto *view = ActiveChart<CZivavevViewTarno>();
+    ASSERT_NE(view, nullptr);
+    view->resize(600, 400);
+    ASSERT_TRUE(Choose(44425));
+    ASSERT_TRUE(view->IsSamplerShown());
+    ASSERT_EQ(view->GetSamplerSet(), 0);
+
+    // A click half way between the first two records samples the segment joining them.
+    const std::vector<SrfRecord> &records = doc->GetSRFList();
+    const double xMid
+        = std::trunc((records[0].maxTotalDisplacement + records[1].maxTotalDisplacement) / 2 * 1000)
+        / 1000;
+    const chart::ChartLayout layout = view->GetChart()->CurrentLayout();
+    const QPoint pixel = layout.ToPixel(xMid, 1.1).toPoint();
+    double mappedX = 0, mappedY = 0;
+    ASSERT_TRUE(layout.ToData(QPointF(pixel), mappedX, mappedY));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+    const double x = std::trunc(mappedX * 1000) / 1000;
+    const double t = (x - records[0].maxTotalDisplacement)
+        / (records[1].maxTotalDisplacement - records[0].maxTotalDisplacement);
+    EXPECT_DOUBLE_EQ(view->GetSamplerX(), x);
+    EXPECT_NEAR(view->GetSamplerY(), 1.0 + t * 0.5, 1e-12);
+    const chart::DataGroup &second = view->GetChart()->Model().groups[1];
+    EXPECT_DOUBLE_EQ(second.GetX(0, 0), x);
+    EXPECT_DOUBLE_EQ(second.GetX(0, 1), x);
+
+    // Locked, the sampler stays; the orientation commands are disabled then.
+    ASSERT_TRUE(Choose(44427));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel + QPoint(30, 0));
+    EXPECT_DOUBLE_EQ(view->GetSamplerX(), x);
+    EXPECT_FALSE(Choose(44428));
+}
+
+TEST_F(ChartWindows, LoadStepPlotFromTheGeneratedLog)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().loadSteps(3));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_TRUE(Choose(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(doc->GetChartType(), 6079);
+    const chart::ChartModel &model = view->GetChart()->Model();
+    ASSERT_EQ(model.groups[0].SetCount(), 2);
+    EXPECT_EQ(model.groups[0].PointCount(), 6);
+    EXPECT_EQ(model.groups[0].sets[1].label, "Stage 2");
+    const std::vector<LoadStepRecord> &steps = doc->GetLoadSteps();
+    EXPECT_DOUBLE_EQ(model.groups[0].GetX(1, 5), 3);
+    EXPECT_DOUBLE_EQ(model.groups[0].GetY(1, 5), steps[5].maxDisplacement);
+    EXPECT_EQ(view->GetTitleShown(), "Maximum Displacement vs. Load Step");
+    EXPECT_EQ(view->GetXTitleShown(), "Load Step");
+    EXPECT_EQ(view->GetYTitleShown(), "Maximum Displacement [m]");
+    EXPECT_EQ(view->windowTitle(), "Load vs. Displacement");
+    const QStringList texts = DrawnTexts(*view->GetChart());
+    for (const char *text : {"Maximum Displacement vs. Load Step", "Load Step",
+                             "Maximum Displacement [m]", "Stage 1", "Stage 2"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    // The convergence plot needs a finite-element groundwater model.
+    EXPECT_FALSE(Choose(44385));
+}
+
+TEST_F(ChartWindows, ConvergencePlotAndItsMessageWithoutIterations)
+{
+    FixtureBuilder builder = SmallModel();
+    builder.groundwater(Groundwater::WithStress);
+    CLumiscopeDoc *doc = Open(builder);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_TRUE(Choose(44385));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::ChartModel &model = view->GetChart()->Model();
+    ASSERT_EQ(model.groups[0].SetCount(), 2);
+    EXPECT_DOUBLE_EQ(model.groups[0].GetY(0, 1), 0.001);
+    EXPECT_FALSE(model.legendShown);
+    EXPECT_EQ(view->GetTitleShown(), "Convergence History");
+    EXPECT_EQ(view->GetXTitleShown(), "Iteration Number");
+    EXPECT_EQ(view->windowTitle(), "Convergence Plot");
+}
+
+TEST_F(ChartWindows, ConvergencePlotSaysWhenNothingIsToBeGraphed)
+{
+    FixtureBuilder builder = SmallModel();
+    builder.groundwater(Groundwater::WithStress);
+    const FixtureResult fx = builder.write(path("model"));
+    ASSERT_TRUE(fx.ok);
+    QFile low(fx.groundwaterLogFile);
+    ASSERT_TRUE(low.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    low.write("Iteration History\r\niteration number:1\tConvergence:0.0001\r\nIteration History "
+              "Completed\r\n");
+    low.close();
+    StartApp();
+    ASSERT_NE(OpenThroughFileOpen(fx.modelFile), nullptr);
+    const int frames = FrameCount();
+    ASSERT_TRUE(Choose(44385));
+    EXPECT_EQ(FrameCount(), frames);
+    EXPECT_TRUE(messages.contains("All stages converged on first iteration\n (nothing to graph)"));
+}
+
+TEST_F(ChartWindows, ZoomWindowFromTheContextMenuAndBackToAll)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().loadSteps(4));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Choose(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    view->resize(600, 400);
+    const chart::ChartModel &model = view->GetChart()->Model();
+
+    ChooseFromContextMenu(view, 44007);
+    EXPECT_EQ(doc->GetMouseMode(), 43);
+    const chart::ChartLayout layout = view->GetChart()->CurrentLayout();
+    const QPoint a = layout.ToPixel(1.5, 0).toPoint();
+    const QPoint b = layout.ToPixel(3.5, 0).toPoint() - QPoint(0, 60);
+    QTest::mouseClick(view, Qt::LeftButton, {}, a);
+    QTest::mouseMove(view, b);
+    QTest::mouseClick(view, Qt::LeftButton, {}, b);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    double x0, y0, x1, y1;
+    layout.ToData(QPointF(a), x0, y0);
+    layout.ToData(QPointF(b), x1, y1);
+    EXPECT_DOUBLE_EQ(model.xAxis.min, std::min(x0, x1));
+    EXPECT_DOUBLE_EQ(model.xAxis.max, std::max(x0, x1));
+    EXPECT_FALSE(model.xAxis.automaticMin);
+
+    // Data tips map back through the zoomed layout.
+    double dx = 0, dy = 0;
+    const chart::ChartLayout zoomed = view->GetChart()->CurrentLayout();
+    EXPECT_TRUE(view->GetChart()->MapToData(zoomed.ToPixel(2, y0).toPoint(), dx, dy));
+    EXPECT_NEAR(dx, 2, (x1 - x0) / zoomed.plot.width());
+
+    // The click that closes the context menu starts nothing; Zoom All gives the limits back.
+    ChooseFromContextMenu(view, 44003);
+    EXPECT_TRUE(model.xAxis.automaticMin && model.xAxis.automaticMax);
+
+    // Grayscale from the context menu turns every series to its gray and back.
+    const chart::Colour first = model.groups[0].sets[0].style.lineColour;
+    ChooseFromContextMenu(view, 44151);
+    EXPECT_TRUE(view->IsGrayscale());
+    EXPECT_EQ(model.groups[0].sets[0].style.lineColour, CZivavevView::Gray(first));
+    EXPECT_EQ(model.exterior, 0xFFFFFFu);
+    ASSERT_TRUE(Choose(44151));
+    EXPECT_EQ(model.groups[0].sets[0].style.lineColour, first);
+}
+
+TEST_F(ChartWindows, QueryFilePointsGraphedThroughTheGraphDataDialog)
+{
+    CLumiscopeDoc *doc = Open(SmallModel());
+    ASSERT_NE(doc, nullptr);
+    QBX_View *results = app->GetActiveResultsView();
+    ASSERT_NE(results, nullptr);
+    doc->AddQueryRecord(0, 0, 1);
+    doc->AddQueryRecord(3, 4, 2);
+    doc->StartNextQueryGroup();
+    doc->AddQueryRecord(0, 10, 5);
+    doc->AddQueryRecord(0, 11, DBL_MAX);
+    doc->AddQueryRecord(0, 13, 7);
+    doc->SetMouseMode(5020);
+    int shown = 0;
+    const CGraphDataDlg::Runner old = CGraphDataDlg::SetRunner([&](CGraphDataDlg &dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.windowTitle(), "Graph Query Data");
+        dialog.accept();
+        return int(dialog.result());
+    });
+    auto *window = dynamic_cast<QBX_ViewWindow *>(results);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(doc->GraphSelectedItems(1, 6011, -1, window, 0, false));
+    CGraphDataDlg::SetRunner(old);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(doc->GetChartType(), 6079);
+    EXPECT_EQ(doc->GetChartRequester(), nullptr);
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::DataGroup &data = view->GetChart()->Model().groups[0];
+    ASSERT_EQ(data.SetCount(), 2);
+    EXPECT_DOUBLE_EQ(data.GetX(0, 1), 5);
+    EXPECT_DOUBLE_EQ(data.GetX(1, 1), 3);
+    EXPECT_DOUBLE_EQ(data.GetY(1, 1), 7);
+    EXPECT_EQ(view->GetTitleShown(), "Sigma One");
+    EXPECT_EQ(view->GetYTitleShown(), "Sigma One [MPa]");
+    // No query was picked: the title lists neither items nor stages.
+    EXPECT_EQ(view->windowTitle(), "Sigma 1 - Query stage ");
+}
+
+TEST_F(ChartWindows, ChartPropertiesEditsTheChartAndRemembersTheColours)
+{
+    ASSERT_NE(Open(SmallModel().loadSteps(2)), nullptr);
+    ASSERT_TRUE(Choose(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::ChartModel &model = view->GetChart()->Model();
+
+    // Cancel puts a typed title back.
+    CChartPropertiesDlg::Runner old = CChartPropertiesDlg::SetRunner([](CChartPropertiesDlg &d) {
+        auto *title = d.findChild<QLineEdit *>("16641");
+        title->setText("Step");
+        Q_EMIT title->textEdited("Step");
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Choose(44125));
+    EXPECT_EQ(model.xAxis.title, "Load Step");
+
+    // OK sets the typed limits and keeps the picked exterior colour for the next chart.
+    CChartPropertiesDlg::SetRunner([](CChartPropertiesDlg &d) {
+        d.findChild<QLineEdit *>("16642")->setText("0.5");
+        d.findChild<QLineEdit *>("16643")->setText("2.5");
+        d.SetPickerColour(16653, 0x00FF00);
+        d.accept();
+        return int(d.result());
+    });
+    ASSERT_TRUE(Choose(44125));
+    EXPECT_DOUBLE_EQ(model.xAxis.min, 0.5);
+    EXPECT_DOUBLE_EQ(model.xAxis.max, 2.5);
+    EXPECT_EQ(model.exterior, 0x00FF00u);
+
+    // A box without a number keeps the dialog open and sets nothing.
+    CChartPropertiesDlg::SetRunner([](CChartPropertiesDlg &d) {
+        d.findChild<QLineEdit *>("16647")->setText("low");
+        d.accept();
+        const int result = d.result();
+        d.reject();
+        return result;
+    });
+    ASSERT_TRUE(Choose(44125));
+    EXPECT_TRUE(messages.contains("Please, enter a numerical value"));
+    CChartPropertiesDlg::SetRunner(old);
+
+    // The next chart, opened from the results window again, has the remembered colours.
+    for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
+        if (auto *frame = qobject_cast<QBX_ChildFrame *>(window);
+            frame && !dynamic_cast<CZivavevView *>(frame->GetView()))
+            app->GetMdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    ASSERT_TRUE(Choose(44382));
+    auto *second = ActiveChart<CZivavevView>();
+    ASSERT_NE(second, view);
+    EXPECT_EQ(second->GetChart()->Model().exterior, 0x00FF00u);
+}
+
+TEST_F(ChartWindows, SampleExactValueTypesTheSamplersPosition)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Choose(44339));
+    auto *view = ActiveChart<CZivavevViewTarno>();
+    ASSERT_NE(view, nullptr);
+    const std::vector<SrfRecord> &records = doc->GetSRFList();
+    const double x = (records[0].maxTotalDisplacement + records[1].maxTotalDisplacement) / 2;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<CSampleExactValueDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answered = true;
+        // The vertical sampler snaps the vertical axis; the horizontal value is typed.
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("16710")->text(), "1");
+        EXPECT_FALSE(dialog->findChild<QLineEdit *>("16713")->isEnabled());
+        dialog->findChild<QLineEdit *>("16710")->setText(QString::number(x, 'g', 17));
+        dialog->findChild<QCheckBox *>("16709")->setChecked(true);
+        dialog->accept();
+    });
+    ASSERT_TRUE(Choose(44426));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(view->IsSamplerShown());
+    EXPECT_TRUE(view->IsSamplerLocked());
+    EXPECT_DOUBLE_EQ(view->GetSamplerX(), x);
+    EXPECT_NEAR(view->GetSamplerY(), 1.25, 1e-12);
+}
+
+TEST_F(ChartWindows, BoltAxialStressOfAGeneratedBoltThroughTheGraphDataDialog)
+{
+    BondedBolt bolt;
+    bolt.start = {1, 1};
+    bolt.end = {3, 3};
+    bolt.elements = 2;
+    bolt.stresses = {{10, 20}, {30, 40}};
+    FixtureBuilder builder;
+    builder.rectangle(ElementKind::Tri3, 4, 2, 20, 10).linearField().stages(2).bondedBolt(bolt);
+    CLumiscopeDoc *doc = Open(builder);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    CResultsBolt *entity = nullptr;
+    CEntityManager &manager = doc->GetEntityManagerObject();
+    for (int i = 0; i < manager.GetEntityCount(); ++i)
+        if (auto *found = dynamic_cast<CResultsBolt *>(manager.GetEntity(i)))
+            entity = found;
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->GetElementUpperBound(1), 2);
+    entity->AddToSelectionSet(24);
+    doc->SetMouseMode(5016);
+    const CGraphDataDlg::Runner old = CGraphDataDlg::SetRunner([](CGraphDataDlg &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Graph Bolt Data");
+        dialog.findChild<QComboBox *>("16172")->setCurrentIndex(1); // Axial Stress
+        dialog.GetStageList()->item(1)->setCheckState(Qt::Checked);
+        dialog.accept();
+        return int(dialog.result());
+    });
+    auto *results = dynamic_cast<QBX_ViewWindow *>(app->GetActiveResultsView());
+    EXPECT_TRUE(doc->GraphSelectedItems(1, 6011, -1, results, 0, false));
+    CGraphDataDlg::SetRunner(old);
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::ChartModel &model = view->GetChart()->Model();
+    const chart::DataGroup &data = model.groups[0];
+    EXPECT_EQ(data.sets[0].label, "Bolt 1 Stage 1");
+    EXPECT_EQ(data.sets[1].label, "Bolt 1 Stage 2");
+    for (int stage = 1; stage <= 2; ++stage) {
+        for (int k = 0; k <= 2; ++k) {
+            const CBoltElementResult r = entity->GetElementResult(stage - 1, k);
+            EXPECT_DOUBLE_EQ(data.GetX(stage - 1, k), r.distance);
+            EXPECT_DOUBLE_EQ(data.GetY(stage - 1, k), r.axialStress);
+        }
+    }
+    EXPECT_DOUBLE_EQ(data.GetY(1, 2), 40);
+    EXPECT_EQ(view->windowTitle(), "Axial Stress - Bolt 1 stages 1,2");
+    EXPECT_EQ(view->GetYTitleShown(), "Axial Stress [MPa]");
+    EXPECT_EQ(view->GetXTitleShown(), "Distance [m]");
+    // The capacity lines of the bolt's property follow the two stages' sets.
+    EXPECT_FALSE(chart::IsHole(data.GetY(3, 0)));
+    const QStringList texts = DrawnTexts(*view->GetChart());
+    EXPECT_TRUE(texts.contains("Bolt 1 Stage 2"));
+    EXPECT_TRUE(texts.contains("Axial Stress [MPa]"));
+}
+
+TEST_F(ChartWindows, WithoutACriticalFactorNoCriticalLineIsDrawn)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.1}, 1.5));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_EQ(doc->GetCriticalSRFIndex(), -1);
+    ASSERT_TRUE(Choose(44339));
+    auto *view = ActiveChart<CZivavevViewTarno>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTitleShown(),
+              "Shear Strength Reduction - Critical SRF: unknown (all iterations converged)");
+    const chart::DataGroup &second = view->GetChart()->Model().groups[1];
+    ASSERT_EQ(second.SetCount(), 1);
+    EXPECT_TRUE(second.sets[0].label.isEmpty());
+    EXPECT_TRUE(chart::IsHole(second.GetY(0, 0)));
+    EXPECT_FALSE(DrawnTexts(*view->GetChart()).contains(" 0 "));
+}
+
+TEST_F(ChartWindows, FontsFollowTheWindowHeightAndPrintingDrawsTheChart)
+{
+    ASSERT_NE(Open(SmallModel().loadSteps(2)), nullptr);
+    ASSERT_TRUE(Choose(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const chart::ChartModel &model = view->GetChart()->Model();
+    view->resize(600, 300);
+    const bool startedSmall = view->HasSmallFonts();
+    view->resize(600, 150);
+    EXPECT_TRUE(view->HasSmallFonts());
+    EXPECT_EQ(model.fonts[chart::kFontAxis], "Arial,6");
+    EXPECT_EQ(model.fonts[chart::kFontHeader], "Arial,6,Bold");
+    view->resize(600, 195);
+    EXPECT_TRUE(view->HasSmallFonts());
+    view->resize(600, 300);
+    EXPECT_FALSE(view->HasSmallFonts());
+    EXPECT_EQ(model.fonts[chart::kFontAxis], "Arial,8");
+    EXPECT_FALSE(startedSmall);
+
+    // Printing into a 600 dpi page area lays the chart out as a screen window of that size.
+    RecordingPaintDevice printer(2400, 1800, 600);
+    QPainter painter(&printer);
+    view->OnDraw(painter);
+    painter.end();
+    EXPECT_TRUE(printer.texts().contains("Maximum Displacement vs. Load Step"));
+    EXPECT_TRUE(printer.texts().contains("Stage 2"));
+}
+
+TEST_F(ChartWindows, PlotInExcelWritesEachStageInTwoColumnsAndChartsThem)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    CLumiscopeDoc *doc = Open(SmallModel().stages(3).loadSteps(3));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    ASSERT_NE(ActiveChart<CZivavevView>(), nullptr);
+    QStringList opened;
+    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
+        opened << file;
+        return true;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183));
+    platform::SetDesktopOpener(old);
+    ASSERT_EQ(opened.size(), 1) << Said().toStdString();
+
+    const testsupport::ToolRun run = testsupport::RunPython(R"py(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+for row in sheet.iter_rows(min_row=1, max_row=5, max_col=7):
+    print('|'.join('' if c.value is None else repr(c.value) for c in row))
+chart = sheet._charts[0]
+print(chart.tagname, len(chart.series), chart.legend.position if chart.legend else None)
+for s in chart.series:
+    print(s.tx.v, s.xVal.numRef.f, s.yVal.numRef.f)
+)py",
+                                                            {opened[0]});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList lines = run.output.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 9) << run.output.toStdString();
+    const std::vector<LoadStepRecord> &steps = doc->GetLoadSteps();
+    ASSERT_EQ(steps.size(), 9u);
+    EXPECT_EQ(lines[0], "||||||");
+    EXPECT_EQ(lines[1], "|'Stage 1'||'Stage 2'||'Stage 3'|");
+    // Load step j of a stage against its largest displacement, every digit kept.
+    for (int row = 0; row < 3; ++row) {
+        const QStringList got = lines[2 + row].split('|');
+        ASSERT_EQ(got.size(), 7) << lines[2 + row].toStdString();
+        for (int stage = 0; stage < 3; ++stage) {
+            EXPECT_EQ(got[2 * stage].toDouble(), row + 1);
+            EXPECT_EQ(got[2 * stage + 1].toDouble(), steps[stage * 3 + row].maxDisplacement)
+                << stage << ' ' << row;
+        }
+    }
+    EXPECT_EQ(lines[5].toStdString(), "scatterChart 3 b");
+    EXPECT_EQ(lines[6].toStdString(), "Stage 1 Sheet1!$A$3:$A$5 Sheet1!$B$3:$B$5");
+    EXPECT_EQ(lines[8].toStdString(), "Stage 3 Sheet1!$E$3:$E$5 Sheet1!$F$3:$F$5");
+}
+
+TEST_F(ChartWindows, ExportImageWritesTheChartAtTheChosenSize)
+{
+    ASSERT_NE(Open(SmallModel().loadSteps(2)), nullptr);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    const QSize window = view->size();
+    const QString file = path("chart.bmp");
+    mainroad::AnswerModal([&] { ChooseFromMenuWithMouse(44130); },
+                          [&](QWidget *widget) {
+                              auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                              ASSERT_NE(dialog, nullptr);
+                              auto *factors = dialog->findChild<QComboBox *>("16067");
+                              ASSERT_NE(factors, nullptr);
+                              factors->setCurrentIndex(1);
+                              Q_EMIT factors->activated(1);
+                              dialog->selectFile(file);
+                              static_cast<QDialog *>(dialog)->accept();
+                          });
+    const QImage picture(file);
+    ASSERT_FALSE(picture.isNull()) << Said().toStdString();
+    EXPECT_EQ(picture.size(), window * 2);
+    // The chart is drawn over the whole picture: its exterior colour fills the corner.
+    EXPECT_EQ(picture.pixel(1, 1) & 0xFFFFFF, 0xA6CAF0u);
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+}
