@@ -11,8 +11,9 @@
 // memory is that size's alone. Settings, data and the program's temporary files go below the same
 // temporary folder. Options: --sizes=20000,100000 (elements, default 20000,100000,200000),
 // --plain (open the model file beside its result files instead of the archive), --models=DIR
-// (write the models into DIR and keep them there, or reuse the ones a run before left there) and
-// the usual Google Benchmark flags.
+// (write the models into DIR and keep them there, or reuse the ones a run before left there),
+// --in-process (measure the first size in this process, for profilers that follow no child
+// process) and the usual Google Benchmark flags.
 #include "dialogs/file_error_dlg.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
@@ -373,6 +374,7 @@ int main(int argc, char **argv)
     std::vector<int> sizes {20000, 100000, 200000};
     std::vector<char *> arguments;
     bool plain = false;
+    bool inProcess = false;
     std::string models;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--models=", 9) == 0) {
@@ -381,6 +383,10 @@ int main(int argc, char **argv)
         }
         if (std::strcmp(argv[i], "--plain") == 0) {
             plain = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--in-process") == 0) {
+            inProcess = true;
             continue;
         }
         if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
@@ -437,12 +443,17 @@ int main(int argc, char **argv)
         std::printf("model %d written in %.1f s\n", sizes[i], Seconds(start));
         failures += code != 0;
     }
-    for (size_t i = 0; i < sizes.size() && failures == 0; ++i)
-        failures += InChild([&] {
-                        return MeasureSize(sizes[i], archives[i], int(arguments.size()),
-                                           arguments.data());
-                    })
-            != 0;
+    for (size_t i = 0; i < sizes.size() && failures == 0; ++i) {
+        auto measure = [&] {
+            return MeasureSize(sizes[i], archives[i], int(arguments.size()), arguments.data());
+        };
+        // In this process, one size only: for profilers that do not follow a child process.
+        if (inProcess) {
+            failures += measure() != 0;
+            break;
+        }
+        failures += InChild(measure) != 0;
+    }
 
     if (!QDir(QString::fromStdString(root)).removeRecursively())
         std::fprintf(stderr, "could not remove %s\n", root.c_str());

@@ -136,7 +136,7 @@ void BM_LoadStageAndContourData(benchmark::State &state)
     std::size_t pieces = 0, bandBytes = 0;
     for (const CLineRecordArray &band : set.m_band_polygons) {
         pieces += band.size();
-        bandBytes += band.capacity() * sizeof(CContourPolygon);
+        bandBytes += band.GetMemoryBytes();
     }
     constexpr double kMegabyte = 1024.0 * 1024.0;
     state.counters["elements"] = m.mesh->GetNumTableElements();

@@ -26,6 +26,11 @@ int CJXReaderMesh::AddNode(double x, double y)
     return m_mesh.GetNumNodes() - 1;
 }
 
+void CJXReaderMesh::ReserveNodes(int count)
+{
+    m_mesh.ReserveNodes(count);
+}
+
 int CJXReaderMesh::FindNodeAt(double x, double y, int first) const
 {
     return m_mesh.FindNodeAt(x, y, first, -1.0);

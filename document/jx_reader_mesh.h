@@ -19,6 +19,7 @@ public:
 
     int GetNumNodes() const override;
     int AddNode(double x, double y) override;
+    void ReserveNodes(int count) override;
     int FindNodeAt(double x, double y, int first) const override;
     bool GetNodeXY(int node, double &x, double &y) const override;
     void MarkMidsideNode(int node) override;

@@ -408,9 +408,9 @@ void CLumiscopeDoc::startResultsCache()
         ReadMeshCounts(modelPath, counts.nodes, counts.elements);
         return counts;
     };
-    // From an archive the lists hold entry names: the cache's own reader of the archive (opened
-    // now, so that it keeps reading the archive that was opened) extracts each stage file into
-    // the document's folder when its turn comes.
+    // From an archive the lists hold entry names: the cache's own readers of the archive (opened
+    // now, so that they keep reading the archive that was opened) read each stage file straight
+    // from the archive when its turn comes.
     const bool archive = m_locator->HasContainer();
     QStringList entries;
     if (archive)
@@ -424,7 +424,7 @@ void CLumiscopeDoc::startResultsCache()
     files.workers = CResultCache::DefaultWorkerCount();
     if (archive) {
         // An archive reader serves one thread at a time: each worker takes one of these while it
-        // extracts. All are opened now, so that they keep reading the archive that was opened.
+        // converts. All are opened now, so that they keep reading the archive that was opened.
         struct ArchiveReaders
         {
             std::mutex mutex;
@@ -437,7 +437,43 @@ void CLumiscopeDoc::startResultsCache()
             readers->opened = zip->Open(m_openedPath) && readers->opened;
             readers->idle.push_back(std::move(zip));
         }
-        files.extractTextFile = [readers](const QString &entry, QString &path, QString &error) {
+        // The entry's stream with the reader it borrows, which goes back once the stream is done.
+        class ArchiveEntryStream : public IResultTextStream
+        {
+        public:
+            ArchiveEntryStream(std::shared_ptr<ArchiveReaders> readers,
+                               std::unique_ptr<CZipContainer> zip,
+                               std::unique_ptr<CZipEntryStream> stream, QString entry)
+                : m_readers(std::move(readers))
+                , m_zip(std::move(zip))
+                , m_stream(std::move(stream))
+                , m_entry(std::move(entry))
+            {
+            }
+            ~ArchiveEntryStream() override
+            {
+                m_stream.reset();
+                std::lock_guard lock(m_readers->mutex);
+                m_readers->idle.push_back(std::move(m_zip));
+            }
+            QIODevice *Device() override { return m_stream.get(); }
+            bool Finish(QString &error) override
+            {
+                if (m_stream->Finish())
+                    return true;
+                error = QStringLiteral("Unable to extract the results file %1 from the archive: %2")
+                            .arg(m_entry, m_stream->LastError());
+                return false;
+            }
+
+        private:
+            std::shared_ptr<ArchiveReaders> m_readers;
+            std::unique_ptr<CZipContainer> m_zip;
+            std::unique_ptr<CZipEntryStream> m_stream;
+            QString m_entry;
+        };
+        files.openTextStream = [readers](const QString &entry,
+                                         QString &error) -> std::unique_ptr<IResultTextStream> {
             std::unique_ptr<CZipContainer> zip;
             {
                 std::lock_guard lock(readers->mutex);
@@ -446,15 +482,19 @@ void CLumiscopeDoc::startResultsCache()
                     readers->idle.pop_back();
                 }
             }
-            const bool extracted = zip && readers->opened && zip->ExtractEntry(entry, path, false);
-            if (!extracted)
+            std::unique_ptr<CZipEntryStream> stream
+                = zip && readers->opened ? zip->OpenEntryStream(entry) : nullptr;
+            if (!stream) {
                 error = QStringLiteral("Unable to extract the results file %1 from the archive: %2")
                             .arg(entry, zip ? zip->LastError() : QString());
-            if (zip) {
-                std::lock_guard lock(readers->mutex);
-                readers->idle.push_back(std::move(zip));
+                if (zip) {
+                    std::lock_guard lock(readers->mutex);
+                    readers->idle.push_back(std::move(zip));
+                }
+                return nullptr;
             }
-            return extracted;
+            return std::make_unique<ArchiveEntryStream>(readers, std::move(zip), std::move(stream),
+                                                        entry);
         };
     }
     auto family = [&](char letter, char srfLetter, bool present, bool withSrf) {

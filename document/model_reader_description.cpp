@@ -4,8 +4,10 @@
 #include "framework/files/windows_1252.h"
 #include "framework/settings/unit_system.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -243,9 +245,18 @@ bool CModelTextReader::ReadTextMesh()
         return Fail(QStringLiteral("the \"nodes\" list of the mesh is missing"));
     bool layerRepeated = false;
     int nodeLines = 0;
+    // The nodes of a plane model are collected first and added in one go, so that the mesh
+    // makes room for all of them at once instead of moving its nodes as it grows.
+    const bool collect = m_analysisType != AnalysisSolid;
+    std::vector<std::array<double, 2>> collected;
     for (;;) {
-        if (!m_source.ReadLine(line))
+        if (!m_source.ReadLine(line)) {
+            if (!collected.empty())
+                m_mesh->ReserveNodes(static_cast<int>(collected.size()));
+            for (const auto &[x, y] : collected)
+                m_mesh->AddNode(x, y);
             return Fail(QStringLiteral("the file ends inside the node list"));
+        }
         double x = 0.0, y = 0.0;
         QByteArrayView xText, yText;
         if (!GetNamedViews("x:", "y:", line, xText, yText))
@@ -263,8 +274,8 @@ bool CModelTextReader::ReadTextMesh()
         }
         if (++nodeLines % 201 == 0)
             ReportProgress();
-        if (m_analysisType != AnalysisSolid) {
-            m_mesh->AddNode(x, y);
+        if (collect) {
+            collected.push_back({x, y});
             continue;
         }
         if (layerRepeated)
@@ -275,6 +286,10 @@ bool CModelTextReader::ReadTextMesh()
         }
         m_mesh->AddNode(x, y);
     }
+    if (!collected.empty())
+        m_mesh->ReserveNodes(static_cast<int>(collected.size()));
+    for (const auto &[x, y] : collected)
+        m_mesh->AddNode(x, y);
     m_lastNode = m_mesh->GetNumNodes() - 1;
     m_source.PushBack(line);
     if (!m_source.FindKeyword("elements", line))

@@ -24,6 +24,8 @@ public:
     virtual int GetNumNodes() const = 0;
     // Appends a node (the four frame nodes come first); returns its index.
     virtual int AddNode(double x, double y) = 0;
+    // Makes room for that many more nodes, so that adding them moves none.
+    virtual void ReserveNodes(int count) { Q_UNUSED(count); }
     // First node from `first` on at (x, y) within the default relative tolerance; -1 when none.
     virtual int FindNodeAt(double x, double y, int first) const = 0;
     virtual bool GetNodeXY(int node, double &x, double &y) const = 0;

@@ -191,6 +191,22 @@ void CResultCache::convert(const Choice &choice)
     QString text = m_files.textFiles[choice.family][choice.position - 1];
     QString extractionError;
     bool extracted = false;
+    if (m_files.openTextStream) {
+        // Straight from the archive: an entry that cannot be read converts like a missing file
+        // (an empty cache), and a damaged one fails its stage with the archive's message.
+        const QString entry = text;
+        std::unique_ptr<IResultTextStream> stream = m_files.openTextStream(entry, extractionError);
+        CResultCacheConverter converter(m_files.layout, stream ? entry : QString(),
+                                        CachePath(family, choice.position), m_files.mesh);
+        CResultCacheConverter::Outcome outcome
+            = stream ? converter.Convert(family, stream->Device()) : converter.Convert(family);
+        if (!stream || !stream->Finish(extractionError)) {
+            outcome.textRead = false;
+            outcome.error = extractionError;
+        }
+        finish(choice, outcome);
+        return;
+    }
     if (m_files.extractTextFile) {
         const QString entry = text;
         text.clear();
@@ -209,6 +225,12 @@ void CResultCache::convert(const Choice &choice)
         outcome.textRead = false;
         outcome.error = extractionError;
     }
+    finish(choice, outcome);
+}
+
+void CResultCache::finish(const Choice &choice, const CResultCacheConverter::Outcome &outcome)
+{
+    const ResultFamily family = ResultFamily(choice.family);
     const bool failed = !outcome.textRead || !outcome.cacheWritten;
     std::function<void(ResultFamily, int, const QString &)> onFailure;
     std::function<void(ResultFamily, int)> onConverted;

@@ -16,9 +16,20 @@
 #include <array>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// A stage text file read as a stream (an archive entry).
+class IResultTextStream
+{
+public:
+    virtual ~IResultTextStream() = default;
+    virtual QIODevice *Device() = 0;
+    // Reads what is left and checks it; false, with the message, when the text was not whole.
+    virtual bool Finish(QString &error) = 0;
+};
 
 struct ResultCacheFiles
 {
@@ -33,6 +44,12 @@ struct ResultCacheFiles
     // thread): true with the file's path, or false with a message naming the entry. The worker
     // deletes the file once converted.
     std::function<bool(const QString &entry, QString &path, QString &error)> extractTextFile;
+    // Set for a model from an archive instead of extractTextFile: gives an entry as a stream that
+    // the worker converts straight from the archive, with no file in between (null, with a
+    // message naming the entry, when it cannot be read). Once converted, the stream's Finish
+    // says whether the entry was whole; a damaged entry fails its stage with that message.
+    std::function<std::unique_ptr<IResultTextStream>(const QString &entry, QString &error)>
+        openTextStream;
     // The model file's node and element counts; a stage file naming a number beyond them
     // fails its stage. Left at -1, numbers are not checked.
     ResultMeshCounts mesh;
@@ -107,6 +124,8 @@ private:
 
     void run();
     void convert(const Choice &choice);
+    // Marks the file done with the conversion's outcome and tells the callbacks.
+    void finish(const Choice &choice, const CResultCacheConverter::Outcome &outcome);
     Choice choose();
     // Whether a file of the lead position is not converted yet.
     bool leadPending() const;

@@ -451,6 +451,12 @@ CResultCacheConverter::CResultCacheConverter(ResultRecordLayout layout, QString 
 
 CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily family)
 {
+    return Convert(family, nullptr);
+}
+
+CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily family,
+                                                              QIODevice *device)
+{
     Outcome outcome;
     CTokenFile cache;
     if (!cache.Open(m_cachePath, CTokenFile::kModeWrite)) {
@@ -463,7 +469,7 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
     bool cacheOk = cache.BeginSection(firstSection);
 
     CTextFile text;
-    if (!text.OpenRead(m_textPath)) {
+    if (device ? !text.OpenRead(device) : !text.OpenRead(m_textPath)) {
         outcome.error = QStringLiteral("Unable to open the results file \"%1\". %2")
                             .arg(m_textPath, text.GetErrorString())
                             .trimmed();

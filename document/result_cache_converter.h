@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 #include <cstdint>
 
 // Result families in the order the cache converts them.
@@ -90,6 +92,9 @@ public:
     // holds no records at all (empty, or with lines that end in CR alone), fails the same way as
     // one cut short.
     Outcome Convert(ResultFamily family);
+    // The same from a device open for reading instead of the file (the text path then only
+    // names it in messages).
+    Outcome Convert(ResultFamily family, QIODevice *text);
 
 private:
     ResultRecordLayout m_layout;

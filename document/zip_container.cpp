@@ -162,6 +162,21 @@ bool CZipContainer::ExtractEntry(const QString &entryName, QString &path, bool r
         m_lastError = QStringLiteral("The archive is not open.");
         return false;
     }
+    if (!locateEntry(entryName))
+        return false;
+    if (!extractCurrentEntry(entryName, path)) {
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
+        path.clear();
+        return false;
+    }
+    if (remember)
+        m_extracted.emplace_back(entryName, path);
+    return true;
+}
+
+bool CZipContainer::locateEntry(const QString &entryName)
+{
     if (!m_listed && !listEntries())
         return false;
     const qsizetype index = [&] {
@@ -178,15 +193,54 @@ bool CZipContainer::ExtractEntry(const QString &entryName, QString &path, bool r
     int status = unzGoToFirstFile(handle(m_archive));
     for (qsizetype i = 0; i < index && status == UNZ_OK; ++i)
         status = unzGoToNextFile(handle(m_archive));
-    if (status != UNZ_OK || !extractCurrentEntry(entryName, path)) {
-        if (m_lastError.isEmpty())
-            m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
-        path.clear();
+    if (status != UNZ_OK) {
+        m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
         return false;
     }
-    if (remember)
-        m_extracted.emplace_back(entryName, path);
     return true;
+}
+
+bool CZipContainer::checkEntrySize(const QString &entryName, uint64_t size, uint64_t packed)
+{
+    packed = std::max<uint64_t>(packed, 1);
+    if (size > kMaxEntrySize
+        || (size > (uint64_t(16) << 20) && size / packed > kMaxCompressionRatio)) {
+        m_lastError = QStringLiteral("The entry %1 is implausibly large (%2 bytes) and was not "
+                                     "extracted.")
+                          .arg(entryName)
+                          .arg(size);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<CZipEntryStream> CZipContainer::OpenEntryStream(const QString &entryName)
+{
+    m_lastError.clear();
+    if (!m_archive) {
+        m_lastError = QStringLiteral("The archive is not open.");
+        return nullptr;
+    }
+    if (!locateEntry(entryName))
+        return nullptr;
+    unz_file_info64 info {};
+    if (unzGetCurrentFileInfo64(handle(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0)
+        != UNZ_OK) {
+        m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
+        return nullptr;
+    }
+    if (!checkEntrySize(entryName, info.uncompressed_size, info.compressed_size))
+        return nullptr;
+    if (unzOpenCurrentFile(handle(m_archive)) != UNZ_OK) {
+        m_lastError = QStringLiteral("The entry %1 of the archive is damaged and cannot be "
+                                     "extracted.")
+                          .arg(entryName);
+        return nullptr;
+    }
+    std::unique_ptr<CZipEntryStream> stream(
+        new CZipEntryStream(m_archive, entryName, info.uncompressed_size));
+    stream->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return stream;
 }
 
 bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
@@ -198,14 +252,8 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
         return false;
     const uint64_t size = info.uncompressed_size;
     const uint64_t packed = std::max<uint64_t>(info.compressed_size, 1);
-    if (size > kMaxEntrySize
-        || (size > (uint64_t(16) << 20) && size / packed > kMaxCompressionRatio)) {
-        m_lastError = QStringLiteral("The entry %1 is implausibly large (%2 bytes) and was not "
-                                     "extracted.")
-                          .arg(entryName)
-                          .arg(size);
+    if (!checkEntrySize(entryName, size, info.compressed_size))
         return false;
-    }
     // What one archive unpacks to in all is bounded too: many small entries that each pass the
     // check above cannot fill the private folder.
     if (m_unpackedBytes + size > kUnpackedAllowance
@@ -311,4 +359,70 @@ void CZipContainer::deleteExtractedFiles()
             QFile::remove(path);
     }
     m_extracted.clear();
+}
+
+// ---- entry streams
+
+CZipEntryStream::CZipEntryStream(void *archive, QString entryName, std::uint64_t size)
+    : m_archive(archive)
+    , m_entryName(std::move(entryName))
+    , m_size(size)
+{
+}
+
+CZipEntryStream::~CZipEntryStream()
+{
+    if (m_entryOpen)
+        unzCloseCurrentFile(handle(m_archive));
+}
+
+bool CZipEntryStream::closeEntry(bool whole)
+{
+    if (!m_entryOpen)
+        return !m_failed;
+    m_entryOpen = false;
+    // Closing checks the entry's CRC, which also catches encrypted or damaged data.
+    const bool crc = unzCloseCurrentFile(handle(m_archive)) == UNZ_OK;
+    if (!whole || !crc || m_read != m_size) {
+        m_failed = true;
+        m_error = QStringLiteral("The entry %1 of the archive is damaged and cannot be extracted.")
+                      .arg(m_entryName);
+        setErrorString(m_error);
+    }
+    return !m_failed;
+}
+
+qint64 CZipEntryStream::readData(char *data, qint64 maxSize)
+{
+    if (m_failed)
+        return -1;
+    if (m_atEnd || maxSize <= 0)
+        return 0;
+    const unsigned ask = unsigned(std::min<qint64>(maxSize, qint64(1) << 30));
+    const int count = unzReadCurrentFile(handle(m_archive), data, ask);
+    if (count < 0) {
+        closeEntry(false);
+        return -1;
+    }
+    m_read += uint64_t(count);
+    // The declared size is what the size checks allowed: never read past it.
+    if (m_read > m_size) {
+        closeEntry(false);
+        return -1;
+    }
+    if (count == 0) {
+        m_atEnd = true;
+        return closeEntry(true) ? 0 : -1;
+    }
+    return count;
+}
+
+bool CZipEntryStream::Finish()
+{
+    std::vector<char> rest(256 * 1024);
+    while (!m_failed && !m_atEnd) {
+        if (read(rest.data(), qint64(rest.size())) < 0)
+            break;
+    }
+    return !m_failed;
 }

@@ -4,12 +4,50 @@
 // deleted when the container is destroyed.
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class CZipContainer;
+
+// An archive entry read as a stream, straight from the archive, without a file of its own. Reads
+// fail once the entry's data turn out damaged or longer than the archive says; Finish reads what
+// is left and checks the entry's length and CRC-32, as an extraction would. While the stream is
+// open its container serves nothing else.
+class CZipEntryStream : public QIODevice
+{
+public:
+    ~CZipEntryStream() override;
+    bool isSequential() const override { return true; }
+    // True when the whole entry was read (here or before) and came out whole.
+    bool Finish();
+    // Why the entry could not be read, for the user.
+    QString LastError() const { return m_error; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    friend class CZipContainer;
+    CZipEntryStream(void *archive, QString entryName, std::uint64_t size);
+    // Ends the entry's reading and checks it; false (with the message) when it is damaged.
+    bool closeEntry(bool whole);
+
+    void *m_archive = nullptr;
+    QString m_entryName;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_read = 0;
+    bool m_entryOpen = true;
+    bool m_failed = false;
+    bool m_atEnd = false;
+    QString m_error;
+};
 
 class CZipContainer
 {
@@ -34,6 +72,9 @@ public:
     bool ReadEntryList(QStringList &names);
     bool FindEntry(const QString &entryName, QString &path) const;
     bool ExtractEntry(const QString &entryName, QString &path, bool remember);
+    // The entry as a stream (see CZipEntryStream); null, with LastError, when it cannot be read.
+    // The container must outlive the stream and serve nothing else while the stream is open.
+    std::unique_ptr<CZipEntryStream> OpenEntryStream(const QString &entryName);
     bool ExtractByExtension(const QString &extension, QString &path);
     void Close();
     bool IsOpen() const { return m_archive != nullptr; }
@@ -44,6 +85,10 @@ public:
 
 private:
     bool listEntries();
+    // Makes the entry the current one of the archive; false (with LastError) when it is not there.
+    bool locateEntry(const QString &entryName);
+    // False (with LastError) for an entry too large to be a stage file or a model.
+    bool checkEntrySize(const QString &entryName, std::uint64_t size, std::uint64_t packed);
     bool extractCurrentEntry(const QString &entryName, QString &path);
     void deleteExtractedFiles();
 

@@ -70,12 +70,12 @@ int JXMesh::BuildElementTable()
     });
 
     for (CMeshNode &n : m_nodes)
-        n.jointElements.clear();
+        n.jointElements.Reset();
     for (int j = 0; j < GetNumJointElements(); ++j) {
         auto list = [&](int node) {
             if (!IsValidNode(node))
                 return;
-            std::vector<std::int32_t> &joints = m_nodes[node].jointElements;
+            std::vector<std::int32_t> &joints = m_nodes[node].jointElements.Mutable();
             if (std::find(joints.begin(), joints.end(), j) == joints.end())
                 joints.push_back(j);
         };
@@ -104,8 +104,7 @@ int JXMesh::FreeElementTable()
         e->listPosition = -1;
     });
     for (CMeshNode &n : m_nodes) {
-        n.jointElements.clear();
-        n.jointElements.shrink_to_fit();
+        n.jointElements.Reset();
     }
     return GetNumNodes();
 }
@@ -225,7 +224,7 @@ int JXMesh::MapNodeToStage(int node, bool midside, std::span<const std::int32_t,
     if (GetNumJointElements() == 0 || !IsValidNode(node))
         return node;
     if (midside) {
-        for (int joint : m_nodes[node].jointElements) {
+        for (int joint : m_nodes[node].jointElements.Get()) {
             std::array<int, 2> defaults;
             std::array<int, 2> staged;
             if (!JointMidsideNodes(joint, -1, defaults) || !JointMidsideNodes(joint, stage, staged))

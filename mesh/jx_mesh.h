@@ -188,6 +188,8 @@ public:
 
     // The first node ever added also creates the four frame nodes; returns the new index.
     int AddNode(double x, double y, bool fixed, bool midside);
+    // Makes room for that many more nodes (and the frame nodes), so that adding them moves none.
+    void ReserveNodes(int count);
     // The first node at or after `first` whose working coordinates coincide with the point
     // (both differences strictly below the tolerance; a negative tolerance is 1e-9 times the
     // largest absolute coordinate compared, at least 1e-9); -1 when none.

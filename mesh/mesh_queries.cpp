@@ -539,7 +539,7 @@ bool JXMesh::SetNodalForce(int node, int stage, double fx, double fy)
 {
     if (!IsValidNode(node) || stage < 0 || stage > kLastStage)
         return false;
-    std::vector<CNodalForce> &forces = m_nodes[node].nodalForces;
+    std::vector<CNodalForce> &forces = m_nodes[node].nodalForces.Mutable();
     if (static_cast<int>(forces.size()) <= stage)
         forces.resize(stage + 1);
     forces[stage] = {fx, fy};
@@ -550,7 +550,7 @@ bool JXMesh::GetNodalForce(int node, int stage, double &fx, double &fy) const
 {
     if (!IsValidNode(node) || !m_nodes[node].HasNodalForces() || stage < 0 || stage > kLastStage)
         return false;
-    const std::vector<CNodalForce> &forces = m_nodes[node].nodalForces;
+    const std::vector<CNodalForce> &forces = m_nodes[node].nodalForces.Get();
     const CNodalForce f = stage < static_cast<int>(forces.size()) ? forces[stage] : CNodalForce();
     fx = f.fx;
     fy = f.fy;
@@ -573,7 +573,7 @@ int JXMesh::GetStageNodalForces(int stage, std::vector<CStageNodalForce> &forces
     if (stage < 0 || stage > kLastStage)
         return 0;
     for (int i = 0; i < GetNumNodes(); ++i) {
-        const std::vector<CNodalForce> &f = m_nodes[i].nodalForces;
+        const std::vector<CNodalForce> &f = m_nodes[i].nodalForces.Get();
         if (f.empty())
             continue;
         const CNodalForce value = stage < static_cast<int>(f.size()) ? f[stage] : CNodalForce();
@@ -594,8 +594,7 @@ bool JXMesh::HasAnyNodalForces() const
 void JXMesh::FreeNodalForces()
 {
     for (CMeshNode &n : m_nodes) {
-        n.nodalForces.clear();
-        n.nodalForces.shrink_to_fit();
+        n.nodalForces.Reset();
     }
 }
 

@@ -5,6 +5,7 @@
 // list elements and edges live in block pools of the mesh (stable addresses, no allocation per
 // record) and refer to each other by address.
 
+#include "mesh/boxed_record.h"
 #include "mesh/gwbc.h"
 #include "mesh/stage_materials.h"
 #include "mesh/staged_value.h"
@@ -77,7 +78,7 @@ struct CMeshNode
         , edge(nodeEdge)
     {
     }
-    virtual ~CMeshNode() = default;
+    ~CMeshNode() = default;
     CMeshNode(const CMeshNode &) = default;
     CMeshNode &operator=(const CMeshNode &) = default;
     CMeshNode(CMeshNode &&) noexcept = default;
@@ -85,28 +86,28 @@ struct CMeshNode
 
     int GetRestraintType() const { return restraint & 0xFF; }
     int GetRestraintSide() const { return (restraint >> 8) & 0xFF; }
-    bool HasNodalForces() const { return !nodalForces.empty(); }
+    bool HasNodalForces() const { return !nodalForces.Get().empty(); }
 
     double x = -1e30; // working coordinates (the triangulation jitters them)
     double y = -1e30;
     double keptX = -1e30; // coordinates given when the node was added
     double keptY = -1e30;
-    std::uint16_t restraint = 0; // side * 256 + type
     double ux = 0.0; // prescribed displacements
     double uy = 0.0;
     double auxiliaryValue = 0.0;
+    std::uint16_t restraint = 0; // side * 256 + type
     std::uint8_t fixed = 0; // smoothing never moves a fixed node
     std::uint8_t midside = 0;
     CMeshEdge *edge = nullptr; // corner: entry into its fan; midside node: the edge it lies on
     // Applied forces per stage, created on the first force set; stages past the end have none.
-    std::vector<CNodalForce> nodalForces;
+    CBoxed<std::vector<CNodalForce>> nodalForces;
     std::uint8_t hasLinkedNodes = 0;
     std::uint8_t isCopy = 0;
     std::int32_t masterIndex = -1;
     std::vector<std::int32_t> linkedNodes;
     CStageGWBCs groundwater;
-    CStagedDisplacement stagedDisplacement;
-    std::vector<std::int32_t> jointElements; // rebuilt with the element table
+    CBoxed<CStagedDisplacement> stagedDisplacement;
+    CBoxed<std::vector<std::int32_t>> jointElements; // rebuilt with the element table
 };
 
 // An element of the working list: a triangle, or one half of a quadrilateral.

@@ -34,6 +34,12 @@ int JXMesh::AddNode(double x, double y, bool fixed, bool midside)
     return index;
 }
 
+void JXMesh::ReserveNodes(int count)
+{
+    if (count > 0)
+        m_nodes.reserve(m_nodes.size() + (m_nodes.empty() ? 4 : 0) + std::size_t(count));
+}
+
 int JXMesh::FindNodeAt(double x, double y, int first, double tolerance)
 {
     return m_nodeLocator.FindNodeAt(m_nodes, x, y, first, tolerance);

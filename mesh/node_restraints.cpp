@@ -103,7 +103,7 @@ bool JXMesh::SetNodeRestraint(int node, int type, double ux, double uy, int side
         n.restraint = word;
         n.ux = storedUx;
         n.uy = storedUy;
-        n.stagedDisplacement = CStagedDisplacement();
+        n.stagedDisplacement.Reset();
     };
     apply(m_nodes[node]);
     if (copyToLinked && m_nodes[node].hasLinkedNodes) {
@@ -129,7 +129,7 @@ bool JXMesh::SetNodeFullyFixed(int node, double ux, double uy, int side)
     n.restraint = RestraintWord(RestraintXY, side);
     n.ux = ux;
     n.uy = uy;
-    n.stagedDisplacement = CStagedDisplacement();
+    n.stagedDisplacement.Reset();
     m_modified = 1;
     return true;
 }
@@ -155,7 +155,7 @@ int JXMesh::GetNodeRestraintSide(int node) const
 
 bool JXMesh::HasStagedDisplacement(const CMeshNode &node)
 {
-    if (!node.stagedDisplacement.stagedDisplacement)
+    if (!node.stagedDisplacement.Get().stagedDisplacement)
         return false;
     const int type = node.GetRestraintType();
     return (node.ux != 0.0 && (type == RestraintX || type == RestraintXY)) || node.uy != 0.0;
@@ -165,7 +165,7 @@ bool JXMesh::GetStagedDisplacement(int node, CStagedDisplacement &record) const
 {
     if (!IsValidNode(node) || !HasStagedDisplacement(m_nodes[node]))
         return false;
-    record = m_nodes[node].stagedDisplacement;
+    record = m_nodes[node].stagedDisplacement.Get();
     return true;
 }
 
@@ -215,7 +215,7 @@ bool JXMesh::ExchangeStagedDisplacements(QBX_FileSection &section, int stageCoun
                 node.restraint = RestraintWord(type, side);
             sub.ExchangeDouble("ux", node.ux, true);
             sub.ExchangeDouble("uy", node.uy, true);
-            CStagedDisplacement &staged = node.stagedDisplacement;
+            CStagedDisplacement &staged = node.stagedDisplacement.Mutable();
             bool useBoth = staged.useBoth != 0;
             sub.ExchangeBool("use both", useBoth, true);
             staged.useBoth = useBoth;

@@ -4,9 +4,12 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 bool CByteCursor::Skip(std::int64_t count)
 {
@@ -60,12 +63,14 @@ bool CCacheFileView::Open(const QString &path)
         m_data = reinterpret_cast<const unsigned char *>("");
         return true;
     }
-    // The pages are mapped in one call, as every section is read right away.
-    void *mapped = mmap(nullptr, static_cast<std::size_t>(m_size), PROT_READ,
-                        MAP_PRIVATE | MAP_POPULATE, m_file.handle(), 0);
+    // The pages come in as the sections are read (and the readers of large sections give them
+    // back behind them), so that a stage's files never take their whole size in memory.
+    void *mapped = mmap(nullptr, static_cast<std::size_t>(m_size), PROT_READ, MAP_PRIVATE,
+                        m_file.handle(), 0);
     if (mapped != MAP_FAILED) {
         m_data = static_cast<const unsigned char *>(mapped);
         m_mapped = true;
+        madvise(mapped, static_cast<std::size_t>(m_size), MADV_SEQUENTIAL);
         return true;
     }
     m_buffer.resize(static_cast<std::size_t>(m_size));
@@ -89,6 +94,21 @@ void CCacheFileView::Close()
     m_buffer = {};
     m_sections.clear();
     m_lastFound = -1;
+}
+
+void CCacheFileView::Release(const unsigned char *begin, const unsigned char *end) const
+{
+    if (!m_mapped || !m_data || end <= begin)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(m_data);
+    const std::uintptr_t limit = base + static_cast<std::uintptr_t>(m_size);
+    std::uintptr_t first = std::max(reinterpret_cast<std::uintptr_t>(begin), base);
+    std::uintptr_t last = std::min(reinterpret_cast<std::uintptr_t>(end), limit);
+    first = (first + page - 1) / page * page;
+    last = last / page * page;
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 
 bool CCacheFileView::FindSection(QByteArrayView name, CByteCursor &cursor)

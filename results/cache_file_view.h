@@ -23,6 +23,8 @@ public:
     }
 
     std::int64_t Remaining() const { return m_end - m_position; }
+    const unsigned char *Position() const { return m_position; }
+    const unsigned char *End() const { return m_end; }
     bool ReadInt(std::int32_t &value)
     {
         if (Remaining() < 4)
@@ -65,6 +67,11 @@ public:
     // section of the name. Sections are searched from the one after the last found, as they are
     // written, so reading in written order finds each at once.
     bool FindSection(QByteArrayView name, CByteCursor &cursor);
+    // Gives back the memory of the whole pages between the two positions of the file's bytes,
+    // which the caller has read and will not read again (a later read would still see them):
+    // a reader walking a large section keeps only what it has yet to read. Safe beside readers
+    // of other pages.
+    void Release(const unsigned char *begin, const unsigned char *end) const;
 
 private:
     struct Section

@@ -54,6 +54,8 @@ void CNodalAverager::Reset()
 
 void CNodalAverager::Allocate()
 {
+    if (IsAllocated() || m_nodeCount == 0)
+        return;
     m_keys.assign(m_nodeCount, -1);
     m_counts.assign(m_nodeCount, 0);
     m_values.assign(std::size_t(m_nodeCount) * m_width, 0.0);
@@ -68,12 +70,10 @@ void CNodalAverager::Accumulate(double *sums, std::span<const double> values)
     }
 }
 
-void CNodalAverager::Add(int node, int key, std::span<const double> values)
+bool CNodalAverager::AddInline(int node, int key, std::span<const double> values)
 {
-    if (node < 0 || node >= m_nodeCount || int(values.size()) != m_width || m_nodeCount == 0)
-        return;
-    if (!IsAllocated())
-        Allocate();
+    if (node < 0 || node >= m_nodeCount || int(values.size()) != m_width || !IsAllocated())
+        return !(node >= 0 && node < m_nodeCount && int(values.size()) == m_width);
     const auto key16 = static_cast<int16_t>(key);
     double *inline_values = &m_values[std::size_t(node) * m_width];
     if (m_counts[node] == 0) {
@@ -81,13 +81,24 @@ void CNodalAverager::Add(int node, int key, std::span<const double> values)
         m_counts[node] = 1;
         for (int i = 0; i < m_width; ++i)
             inline_values[i] = IsUnset(values[i]) ? DBL_MAX : values[i];
-        return;
+        return true;
     }
-    if (m_keys[node] == key16) {
-        ++m_counts[node];
-        Accumulate(inline_values, values);
+    if (m_keys[node] != key16)
+        return false;
+    ++m_counts[node];
+    Accumulate(inline_values, values);
+    return true;
+}
+
+void CNodalAverager::Add(int node, int key, std::span<const double> values)
+{
+    if (node < 0 || node >= m_nodeCount || int(values.size()) != m_width || m_nodeCount == 0)
         return;
-    }
+    if (!IsAllocated())
+        Allocate();
+    if (AddInline(node, key, values))
+        return;
+    const auto key16 = static_cast<int16_t>(key);
     const int found = FindOverflow(node, key16);
     if (found >= 0) {
         ++m_overflow[found].count;

@@ -32,6 +32,13 @@ public:
     // values). An unset value (not finite or of magnitude DBL_MAX) makes that quantity's mean
     // under the key unset. Ignored for a node outside the mesh or a span of the wrong width.
     void Add(int node, int key, std::span<const double> values);
+    // Adds the sample as Add does when it goes to the node's inline slot (the node has no sample
+    // yet, or its first one is under this key) and returns true; returns false, adding nothing,
+    // when it would go to the overflow pool. Threads may add to distinct nodes at once once the
+    // slots are allocated (Allocate); the overflow pool is never touched.
+    bool AddInline(int node, int key, std::span<const double> values);
+    // Makes the slots, so that AddInline can be called from several threads.
+    void Allocate();
     // Turns every sum into a mean. A second call changes nothing.
     void Finish();
     bool IsFinished() const { return m_finished; }
@@ -58,7 +65,6 @@ private:
     };
 
     bool IsAllocated() const { return !m_counts.empty(); }
-    void Allocate();
     // Index of the node's overflow slot under the key; -1 when there is none.
     int FindOverflow(int node, int16_t key) const;
     static void Accumulate(double *sums, std::span<const double> values);

@@ -95,6 +95,12 @@ public:
     void FinishStresses(bool reference) { m_stress[reference ? 1 : 0].Finish(); }
     void FinishStrains(bool reference) { m_strain[reference ? 1 : 0].Finish(); }
 
+    // The averagers of one family and group, for readers that fill them in slices side by side
+    // (CNodalAverager::AddInline) and start a family again when that cannot keep the order of
+    // the samples.
+    CNodalAverager &StressAverager(bool reference) { return m_stress[reference ? 1 : 0]; }
+    CNodalAverager &StrainAverager(bool reference) { return m_strain[reference ? 1 : 0]; }
+
     // Pore pressures read 0 until set.
     void SetPorePressure(int node, double value);
     void SetReferencePorePressure(int node, double value);

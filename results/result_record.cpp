@@ -62,13 +62,15 @@ void CResultRecord::SetHeads(double totalHead, double pressureHead, double unitW
     const double porePressure
         = IsUnset(pressureHead) || IsUnset(unitWeight) ? DBL_MAX : pressureHead * unitWeight;
     if (slotSet == 0) {
-        m_totalHead = totalHead;
-        m_pressureHead = pressureHead;
-        m_porePressure = porePressure;
+        Groundwater &groundwater = m_groundwater.Mutable();
+        groundwater.totalHead = totalHead;
+        groundwater.pressureHead = pressureHead;
+        groundwater.porePressure = porePressure;
     } else if (slotSet == 1) {
-        m_referenceTotalHead = totalHead;
-        m_referencePressureHead = pressureHead;
-        m_referencePorePressure = porePressure;
+        Groundwater &groundwater = m_groundwater.Mutable();
+        groundwater.referenceTotalHead = totalHead;
+        groundwater.referencePressureHead = pressureHead;
+        groundwater.referencePorePressure = porePressure;
     }
 }
 
@@ -77,13 +79,14 @@ double CResultRecord::GetHeadValue(int dataId, int slotSet) const
     if (slotSet != 0 && slotSet != 1)
         return DBL_MAX;
     const bool reference = slotSet == 1;
+    const Groundwater &groundwater = m_groundwater.Get();
     switch (dataId) {
     case dataid::kTotalHead:
-        return reference ? m_referenceTotalHead : m_totalHead;
+        return reference ? groundwater.referenceTotalHead : groundwater.totalHead;
     case dataid::kPressureHead:
-        return reference ? m_referencePressureHead : m_pressureHead;
+        return reference ? groundwater.referencePressureHead : groundwater.pressureHead;
     case dataid::kPorePressure:
-        return reference ? m_referencePorePressure : m_porePressure;
+        return reference ? groundwater.referencePorePressure : groundwater.porePressure;
     default:
         return DBL_MAX;
     }
@@ -110,12 +113,26 @@ double CResultRecord::GetGroundwaterValue(int dataId, int mode,
 
 bool CResultRecord::HasNoHeads(int slotSet) const
 {
+    const Groundwater &groundwater = m_groundwater.Get();
     if (slotSet == 1)
-        return IsUnset(m_referenceTotalHead) || IsUnset(m_referencePressureHead);
-    return IsUnset(m_totalHead) || IsUnset(m_pressureHead);
+        return IsUnset(groundwater.referenceTotalHead)
+            || IsUnset(groundwater.referencePressureHead);
+    return IsUnset(groundwater.totalHead) || IsUnset(groundwater.pressureHead);
 }
 
-double CResultRecord::*CResultRecord::StoredMember(int dataId)
+void CResultRecord::Reset()
+{
+    m_value = m_secondValue = DBL_MAX;
+    m_horizontalDisplacement = m_verticalDisplacement = DBL_MAX;
+    m_totalDirection = m_effectiveDirection = DBL_MAX;
+    m_absoluteHorizontal = m_absoluteVertical = DBL_MAX;
+    if (m_groundwater.IsSet())
+        m_groundwater.Mutable() = Groundwater();
+    m_linkedNode = -1;
+    m_active = 1;
+}
+
+CResultRecord::StoredField CResultRecord::StoredMember(int dataId)
 {
     switch (dataId) {
     case dataid::kStrengthFactor:
@@ -135,21 +152,21 @@ double CResultRecord::*CResultRecord::StoredMember(int dataId)
     case dataid::kDeviatoricStress:
     case dataid::kEffectiveMeanStress:
     case dataid::kEffectiveDeviatoricStress:
-        return &CResultRecord::m_value;
+        return {&CResultRecord::m_value, nullptr};
     case dataid::kHorizontalGradient:
     case dataid::kHorizontalGradientAbs:
-        return &CResultRecord::m_horizontalGradient;
+        return {nullptr, &Groundwater::horizontalGradient};
     case dataid::kVerticalGradient:
     case dataid::kVerticalGradientAbs:
-        return &CResultRecord::m_verticalGradient;
+        return {nullptr, &Groundwater::verticalGradient};
     case dataid::kTotalGradient:
-        return &CResultRecord::m_totalGradient;
+        return {nullptr, &Groundwater::totalGradient};
     case dataid::kHorizontalPermeability:
-        return &CResultRecord::m_horizontalPermeability;
+        return {nullptr, &Groundwater::horizontalPermeability};
     case dataid::kVerticalPermeability:
-        return &CResultRecord::m_verticalPermeability;
+        return {nullptr, &Groundwater::verticalPermeability};
     default:
-        return nullptr;
+        return {};
     }
 }
 
@@ -157,8 +174,11 @@ void CResultRecord::StoreValue(int dataId, double value)
 {
     if (dataId == dataid::kStrengthFactor)
         m_secondValue = DBL_MAX;
-    if (double CResultRecord::*member = StoredMember(dataId))
-        this->*member = value;
+    const StoredField field = StoredMember(dataId);
+    if (field.record)
+        this->*field.record = value;
+    else if (field.groundwater)
+        m_groundwater.Mutable().*field.groundwater = value;
 }
 
 bool CResultRecord::StoresInSameField(int dataId, int otherId)
@@ -168,8 +188,11 @@ bool CResultRecord::StoresInSameField(int dataId, int otherId)
 
 void CResultRecord::ClearStoredValue(int dataId)
 {
-    if (double CResultRecord::*member = StoredMember(dataId))
-        this->*member = DBL_MAX;
+    const StoredField field = StoredMember(dataId);
+    if (field.record)
+        this->*field.record = DBL_MAX;
+    else if (field.groundwater && m_groundwater.IsSet())
+        m_groundwater.Mutable().*field.groundwater = DBL_MAX;
 }
 
 void CResultRecord::SetPrincipalDirections(double total, double effective)

@@ -4,6 +4,8 @@
 // arrow and principal-direction cross. Every double starts unset (DBL_MAX).
 #pragma once
 
+#include "mesh/boxed_record.h"
+
 #include <QPoint>
 #include <QPointF>
 
@@ -41,7 +43,10 @@ public:
     // Slot set 0 is the visible stage, 1 the reference stage. The pore pressure is the
     // pressure head times the unit weight. Ignored for another slot set.
     void SetHeads(double totalHead, double pressureHead, double unitWeight, int slotSet);
-    void SetReferencePorePressure(double value) { m_referencePorePressure = value; }
+    void SetReferencePorePressure(double value)
+    {
+        m_groundwater.Mutable().referencePorePressure = value;
+    }
     // 6022 total head, 6023 pressure head, 6028 pore pressure; DBL_MAX for other ids and slot
     // sets.
     double GetHeadValue(int dataId, int slotSet) const;
@@ -49,13 +54,13 @@ public:
     // reference value, 2 their difference; DBL_MAX for other modes.
     double GetGroundwaterValue(int dataId, int mode, const CResultRecord &referenceRecord) const;
     bool HasNoHeads(int slotSet) const;
-    double GetPorePressure() const { return m_porePressure; }
-    double GetReferencePorePressure() const { return m_referencePorePressure; }
+    double GetPorePressure() const { return m_groundwater.Get().porePressure; }
+    double GetReferencePorePressure() const { return m_groundwater.Get().referencePorePressure; }
 
-    void SetDischargeX(double value) { m_dischargeX = value; }
-    void SetDischargeY(double value) { m_dischargeY = value; }
-    double GetDischargeX() const { return m_dischargeX; }
-    double GetDischargeY() const { return m_dischargeY; }
+    void SetDischargeX(double value) { m_groundwater.Mutable().dischargeX = value; }
+    void SetDischargeY(double value) { m_groundwater.Mutable().dischargeY = value; }
+    double GetDischargeX() const { return m_groundwater.Get().dischargeX; }
+    double GetDischargeY() const { return m_groundwater.Get().dischargeY; }
 
     void SetValue(double value) { m_value = value; }
     double GetValue() const { return m_value; }
@@ -66,11 +71,15 @@ public:
     static bool StoresInSameField(int dataId, int otherId);
     // Unsets the field that StoreValue fills for the data id.
     void ClearStoredValue(int dataId);
-    double GetHorizontalGradient() const { return m_horizontalGradient; }
-    double GetVerticalGradient() const { return m_verticalGradient; }
-    double GetTotalGradient() const { return m_totalGradient; }
-    double GetHorizontalPermeability() const { return m_horizontalPermeability; }
-    double GetVerticalPermeability() const { return m_verticalPermeability; }
+    double GetHorizontalGradient() const { return m_groundwater.Get().horizontalGradient; }
+    double GetVerticalGradient() const { return m_groundwater.Get().verticalGradient; }
+    double GetTotalGradient() const { return m_groundwater.Get().totalGradient; }
+    double GetHorizontalPermeability() const { return m_groundwater.Get().horizontalPermeability; }
+    double GetVerticalPermeability() const { return m_groundwater.Get().verticalPermeability; }
+
+    // Unsets every value and makes the record active with no linked node, as a new record is;
+    // the memory of its groundwater values is kept for the next values.
+    void Reset();
 
     // Degrees of the major principal stress; FLT_MAX when isotropic.
     void SetPrincipalDirections(double total, double effective);
@@ -97,8 +106,33 @@ public:
     void SetLinkedNode(int node) { m_linkedNode = node; }
 
 private:
-    // The field StoreValue fills for a data id; null for ids the record does not keep.
-    static double CResultRecord::*StoredMember(int dataId);
+    // The values only groundwater results give, kept apart so that a stress model's records stay
+    // small: a record gets them when the first of them is set.
+    struct Groundwater
+    {
+        double horizontalGradient = DBL_MAX;
+        double verticalGradient = DBL_MAX;
+        double totalGradient = DBL_MAX;
+        double horizontalPermeability = DBL_MAX;
+        double verticalPermeability = DBL_MAX;
+        double porePressure = DBL_MAX;
+        double referencePorePressure = DBL_MAX;
+        double dischargeX = DBL_MAX;
+        double dischargeY = DBL_MAX;
+        double totalHead = DBL_MAX;
+        double pressureHead = DBL_MAX;
+        double referenceTotalHead = DBL_MAX;
+        double referencePressureHead = DBL_MAX;
+    };
+    // The field StoreValue fills for a data id: in the record, in its groundwater values, or
+    // none (both null) for ids the record does not keep.
+    struct StoredField
+    {
+        double CResultRecord::*record = nullptr;
+        double Groundwater::*groundwater = nullptr;
+        friend bool operator==(const StoredField &, const StoredField &) = default;
+    };
+    static StoredField StoredMember(int dataId);
 
     double m_value = DBL_MAX;
     double m_secondValue = DBL_MAX;
@@ -108,19 +142,7 @@ private:
     double m_effectiveDirection = DBL_MAX;
     double m_absoluteHorizontal = DBL_MAX;
     double m_absoluteVertical = DBL_MAX;
-    double m_horizontalGradient = DBL_MAX;
-    double m_verticalGradient = DBL_MAX;
-    double m_totalGradient = DBL_MAX;
-    double m_horizontalPermeability = DBL_MAX;
-    double m_verticalPermeability = DBL_MAX;
-    double m_porePressure = DBL_MAX;
-    double m_referencePorePressure = DBL_MAX;
-    double m_dischargeX = DBL_MAX;
-    double m_dischargeY = DBL_MAX;
-    double m_totalHead = DBL_MAX;
-    double m_pressureHead = DBL_MAX;
-    double m_referenceTotalHead = DBL_MAX;
-    double m_referencePressureHead = DBL_MAX;
+    CBoxed<Groundwater> m_groundwater;
     int32_t m_linkedNode = -1;
     uint8_t m_active = 1;
 };

@@ -56,7 +56,7 @@ void CResultRecord::DrawDisplacementVector(QPainter &painter, const WorldToPixel
 void CResultRecord::DrawDischargeVector(QPainter &painter, const WorldToPixel &toPixel,
                                         QPointF point, int dataId, double scale) const
 {
-    double vx = m_dischargeX, vy = m_dischargeY;
+    double vx = GetDischargeX(), vy = GetDischargeY();
     if (dataId == dataid::kHorizontalDischargeAbs || dataId == dataid::kHorizontalDischarge)
         vy = 0.0;
     else if (dataId == dataid::kVerticalDischargeAbs || dataId == dataid::kVerticalDischarge)

@@ -81,16 +81,24 @@ bool IsGroundwaterKind(int kind)
     return kind == kKindTriWater || kind == kKindWater;
 }
 
+// Pages of a section are given back behind its reader in steps of this many bytes.
+constexpr std::int64_t kReleaseStep = 1 << 20;
+
 // Walks the element records of a section up to its terminator and hands each element of the
 // wanted kinds (its number from 1, the int after it, point count and point records) to visit;
 // records of other kinds are stepped over. In the stress and strain sections the kinds 0 to 7
 // carry point records, in the flux section only the groundwater kinds. Stops at a record cut
-// short.
+// short. With a file, the pages of the records read are given back behind the walk.
 template<typename Visit>
 void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout, bool fluxSection,
-                          Visit visit)
+                          Visit visit, const CCacheFileView *file = nullptr)
 {
+    const unsigned char *released = cursor.Position();
     for (;;) {
+        if (file && cursor.Position() - released >= kReleaseStep) {
+            file->Release(released, cursor.Position());
+            released = cursor.Position();
+        }
         std::int32_t number = -1, second = 0, kind = -1;
         if (!cursor.ReadInt(number) || number == -1)
             break;
@@ -105,9 +113,53 @@ void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout,
         if (fluxSection ? IsGroundwaterKind(kind) : IsContinuumKind(kind))
             visit(int(number), int(second), points, PointBlock(bytes, recordSize));
     }
+    if (file)
+        file->Release(released, cursor.Position());
 }
 
 } // namespace
+
+std::vector<CResultSet::RecordSlice> CResultSet::SplitRecords(CByteCursor cursor,
+                                                              const ResultRecordLayout &layout,
+                                                              int slices,
+                                                              const CCacheFileView &file)
+{
+    std::vector<RecordSlice> result;
+    const unsigned char *start = cursor.Position();
+    const std::int64_t total = cursor.Remaining();
+    const unsigned char *released = start;
+    for (;;) {
+        const unsigned char *record = cursor.Position();
+        if (record - released >= kReleaseStep) {
+            file.Release(released, record);
+            released = record;
+        }
+        std::int32_t number = -1, second = 0, kind = -1;
+        if (!cursor.ReadInt(number) || number == -1)
+            break;
+        if (!cursor.ReadInt(second) || !cursor.ReadInt(kind))
+            break;
+        const bool known = kind >= 0 && kind <= kKindSpring;
+        const int points = known ? layout.PointsPerElement(kind) : 0;
+        const int recordSize = known ? layout.PointRecordSize(kind) : 0;
+        if (!cursor.Take(std::int64_t(points) * recordSize))
+            break;
+        if (!IsContinuumKind(kind) || static_cast<int>(result.size()) >= slices)
+            continue;
+        if (result.empty()) {
+            result.push_back({start, nullptr, number - 1});
+        } else if ((record - start) * slices >= total * static_cast<std::int64_t>(result.size())) {
+            if (number - 1 <= result.back().firstElement)
+                return {};
+            result.back().end = record;
+            result.push_back({record, nullptr, number - 1});
+        }
+    }
+    file.Release(released, cursor.Position());
+    if (!result.empty())
+        result.back().end = cursor.End();
+    return result;
+}
 
 // ---- element grid
 
@@ -286,7 +338,9 @@ std::size_t CResultSet::GetMemoryBytes() const
         bytes += scratch.keys.capacity() * sizeof(NodeValueKey)
             + scratch.values.capacity() * sizeof(double);
     for (const CLineRecordArray &band : m_band_polygons)
-        bytes += band.capacity() * sizeof(CContourPolygon);
+        bytes += band.GetMemoryBytes();
+    for (const std::vector<std::uint64_t> &codes : m_codeScratch)
+        bytes += codes.capacity() * sizeof(std::uint64_t);
     return bytes;
 }
 
@@ -392,6 +446,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
 void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage)
 {
+    // The band pieces are made from the stage data that is replaced now.
+    Clear();
     m_stageLoaded = false;
     m_storedDataId = -1;
     m_directionsValid = false;
@@ -477,7 +533,14 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
 
 void CResultSet::ResetNodeRecords(const CResultsMesh &mesh)
 {
-    m_records.assign(mesh.GetNumNodes(), CResultRecord());
+    // The records are reset in place, keeping their memory from stage to stage.
+    const std::size_t count = static_cast<std::size_t>(std::max(mesh.GetNumNodes(), 0));
+    if (m_records.size() != count) {
+        m_records.assign(count, CResultRecord());
+        return;
+    }
+    for (CResultRecord &record : m_records)
+        record.Reset();
 }
 
 void CResultSet::ResetYieldRecords()
@@ -521,25 +584,60 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     }
     // The sections of the stress file are found here, in the order the readers would ask for
     // them, and each reader then walks its own.
-    CByteCursor maxNodes, displacements, stressRecords;
-    bool hasMaxNodes = false, hasDisplacements = false, hasStresses = false;
+    CByteCursor maxNodes, displacements, stressRecords, strainRecords;
+    bool hasMaxNodes = false, hasDisplacements = false, hasStresses = false, hasStrains = false;
     if (stresses) {
         hasMaxNodes = file.FindSection(cachesection::kMaxNumNodes, maxNodes);
         hasDisplacements = file.FindSection(cachesection::kDisplacements, displacements);
         hasStresses = file.FindSection(cachesection::kStresses, stressRecords);
     }
+    if (strains)
+        hasStrains = strainFile.FindSection(cachesection::kStrains, strainRecords);
+
+    // Large meshes read the stress and the strain records in slices side by side (see
+    // ReadSamplesInSlices); the slices are found while the node records are reset.
+    const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());
+    const bool sliced = slices > 1 && (hasStresses || hasStrains);
+    std::vector<RecordSlice> stressSlices, strainSlices;
+    std::vector<std::array<int, 2>> nodeElements;
 
     // The node records with the displacements, the stress samples with the yield records, the
     // strain samples and the caller's work touch separate data, so they run side by side; the
     // averages of each family are taken as soon as its samples are in.
     std::vector<std::function<void()>> tasks;
-    tasks.push_back([&] {
-        if (slot == 0)
-            ResetYieldRecords();
-        if (hasStresses)
-            ReadStresses(stressRecords, mesh, layout, stage, slot);
-        m_calculator.FinishStresses(slot == 1);
-    });
+    if (sliced) {
+        tasks.push_back([&] {
+            if (slot == 0)
+                ResetYieldRecords();
+            if (hasStresses)
+                stressSlices = SplitRecords(stressRecords, layout, slices, file);
+        });
+        if (hasStrains)
+            tasks.push_back(
+                [&] { strainSlices = SplitRecords(strainRecords, layout, slices, strainFile); });
+        tasks.push_back([&] {
+            if (hasStresses)
+                m_calculator.StressAverager(slot == 1).Allocate();
+            if (hasStrains)
+                m_calculator.StrainAverager(slot == 1).Allocate();
+            nodeElements = NodeElementRanges(slot);
+        });
+    } else {
+        tasks.push_back([&] {
+            if (slot == 0)
+                ResetYieldRecords();
+            if (hasStresses)
+                ReadStresses(stressRecords, mesh, layout, stage, slot, &file);
+            m_calculator.FinishStresses(slot == 1);
+        });
+        if (strains) {
+            tasks.push_back([&] {
+                if (hasStrains)
+                    ReadStrains(strainRecords, layout, slot, &strainFile);
+                m_calculator.FinishStrains(slot == 1);
+            });
+        }
+    }
     tasks.push_back([&] {
         if (slot == 0)
             ResetNodeRecords(mesh);
@@ -547,16 +645,15 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
             ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
                               hasDisplacements ? &displacements : nullptr, slot);
     });
-    if (strains) {
-        tasks.push_back([&] {
-            ReadStrains(strainFile, layout, slot);
-            m_calculator.FinishStrains(slot == 1);
-        });
-    }
     if (beside)
         tasks.push_back(beside);
     resultset::ForEachSlice(tasks.size(), static_cast<int>(tasks.size()),
                             [&](int task, std::size_t, std::size_t) { tasks[task](); });
+    if (sliced) {
+        ReadSamplesInSlices(mesh, layout, stage, slot, slices, hasStresses ? &file : nullptr,
+                            stressRecords, stressSlices, hasStrains ? &strainFile : nullptr,
+                            strainRecords, strainSlices, nodeElements);
+    }
     if (stresses) {
         ApplyPorePressureLists(mesh, stage, slot);
         file.Close();
@@ -574,6 +671,185 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
             file.Close();
         }
     }
+}
+
+std::vector<std::array<int, 2>> CResultSet::NodeElementRanges(int slot) const
+{
+    std::vector<std::array<int, 2>> ranges(static_cast<std::size_t>(m_calculator.GetNodeCount()),
+                                           {INT_MAX, -1});
+    const int nodeCount = static_cast<int>(ranges.size());
+    for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
+        const ElementNodes &entry = m_elementNodes[element];
+        const int n = slot == 0 ? entry.nodeCount : entry.referenceNodeCount;
+        const auto &nodes = slot == 0 ? entry.nodes : entry.referenceNodes;
+        for (int i = 0; i < n && i < 8; ++i) {
+            const int node = nodes[i];
+            if (node < 0 || node >= nodeCount)
+                continue;
+            ranges[node][0] = std::min(ranges[node][0], element);
+            ranges[node][1] = std::max(ranges[node][1], element);
+        }
+    }
+    return ranges;
+}
+
+void CResultSet::ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayout &layout,
+                                     int stage, int slot, int threads,
+                                     const CCacheFileView *stressFile, CByteCursor stressRecords,
+                                     const std::vector<RecordSlice> &stressSlices,
+                                     const CCacheFileView *strainFile, CByteCursor strainRecords,
+                                     const std::vector<RecordSlice> &strainSlices,
+                                     const std::vector<std::array<int, 2>> &nodeElements)
+{
+    // Each slice adds the samples of the nodes that only its own elements share straight to the
+    // averages, in file order; the samples of every other node, and those that open a node's
+    // second material, wait and are added afterwards, slice by slice in file order. So every
+    // node's samples are summed in the order of one pass over the file. A file whose records
+    // break that (an element outside its slice's range, a node sampled by a slice other than the
+    // one whose elements share it) is read again in one pass.
+    struct Deferred
+    {
+        int node = 0;
+        int key = 0;
+        std::array<double, 5> values {};
+    };
+    struct SliceOutcome
+    {
+        std::vector<Deferred> deferred;
+        int yielded = 0;
+        bool disordered = false;
+    };
+    const int elementCount = static_cast<int>(m_elementNodes.size());
+    const int nodeCount = m_calculator.GetNodeCount();
+    const bool reference = slot == 1;
+    auto interiorSlice = [&](const std::vector<RecordSlice> &slices, int node) {
+        const std::array<int, 2> &range = nodeElements[static_cast<std::size_t>(node)];
+        if (range[0] > range[1])
+            return -1;
+        for (int s = 0; s < static_cast<int>(slices.size()); ++s) {
+            const int high
+                = s + 1 < static_cast<int>(slices.size()) ? slices[s + 1].firstElement : INT_MAX;
+            if (range[0] >= slices[s].firstElement && range[1] < high)
+                return s;
+        }
+        return -1;
+    };
+    auto readSlice = [&](bool stress, const std::vector<RecordSlice> &slices, int s,
+                         const CCacheFileView &file, SliceOutcome &outcome) {
+        CNodalAverager &averager = stress ? m_calculator.StressAverager(reference)
+                                          : m_calculator.StrainAverager(reference);
+        const int low = slices[s].firstElement;
+        const int high
+            = s + 1 < static_cast<int>(slices.size()) ? slices[s + 1].firstElement : INT_MAX;
+        const int width = stress ? 5 : 4;
+        CByteCursor cursor(slices[s].begin, slices[s].end);
+        ForEachElementRecord(
+            cursor, layout, false,
+            [&](int number, int yield, int points, const PointBlock &block) {
+                const int element = number - 1;
+                if (element < 0 || element >= elementCount || outcome.disordered)
+                    return;
+                if (element < low || element >= high) {
+                    outcome.disordered = true;
+                    return;
+                }
+                const ElementNodes &entry = m_elementNodes[element];
+                const int n = slot == 0 ? entry.nodeCount : entry.referenceNodeCount;
+                const int material = slot == 0 ? entry.material : entry.referenceMaterial;
+                if (stress) {
+                    if (slot == 0) {
+                        m_yield[element] = {0, yield, element};
+                        outcome.yielded += yield != 0;
+                    } else {
+                        m_yield[element][0] = yield;
+                    }
+                }
+                for (int p = 0; p < points && p < n; ++p) {
+                    const int node = block.Node(p);
+                    if (node < 0 || node >= nodeCount)
+                        continue;
+                    std::array<double, 5> values;
+                    if (stress)
+                        values = {-block.Value(p, 0), -block.Value(p, 1), -block.Value(p, 2),
+                                  -block.Value(p, 3), yield != 0 ? 1.0 : 0.0};
+                    else
+                        values = {block.Value(p, 0), block.Value(p, 1), block.Value(p, 2),
+                                  block.Value(p, 3), 0.0};
+                    const std::array<int, 2> &range = nodeElements[static_cast<std::size_t>(node)];
+                    const bool interior
+                        = range[0] <= range[1] && range[0] >= low && range[1] < high;
+                    if (interior
+                        && averager.AddInline(node, material,
+                                              std::span<const double>(values.data(), width)))
+                        continue;
+                    if (!interior) {
+                        const int owner = interiorSlice(slices, node);
+                        if (owner >= 0 && owner != s) {
+                            outcome.disordered = true;
+                            return;
+                        }
+                    }
+                    outcome.deferred.push_back({node, material, values});
+                }
+            },
+            &file);
+    };
+
+    std::vector<SliceOutcome> stressOutcomes(stressSlices.size());
+    std::vector<SliceOutcome> strainOutcomes(strainSlices.size());
+    std::vector<std::function<void()>> tasks;
+    for (int s = 0; stressFile && s < static_cast<int>(stressSlices.size()); ++s)
+        tasks.push_back(
+            [&, s] { readSlice(true, stressSlices, s, *stressFile, stressOutcomes[s]); });
+    for (int s = 0; strainFile && s < static_cast<int>(strainSlices.size()); ++s)
+        tasks.push_back(
+            [&, s] { readSlice(false, strainSlices, s, *strainFile, strainOutcomes[s]); });
+    resultset::RunTasks(tasks, threads);
+
+    auto disordered = [](const std::vector<SliceOutcome> &outcomes) {
+        return std::any_of(outcomes.begin(), outcomes.end(),
+                           [](const SliceOutcome &o) { return o.disordered; });
+    };
+    // The waiting samples of each family (or the family again in one pass), then its means.
+    CYieldCounts &counts = mesh.GetYieldCounts();
+    tasks.clear();
+    tasks.push_back([&] {
+        CNodalAverager &averager = m_calculator.StressAverager(reference);
+        if (stressFile && (stressSlices.empty() || disordered(stressOutcomes))) {
+            averager.Reset();
+            if (slot == 0)
+                ResetYieldRecords();
+            ReadStresses(stressRecords, mesh, layout, stage, slot, stressFile);
+        } else if (stressFile) {
+            for (const SliceOutcome &outcome : stressOutcomes) {
+                for (const Deferred &d : outcome.deferred)
+                    averager.Add(d.node, d.key, std::span<const double>(d.values.data(), 5));
+            }
+            if (slot == 0 && counts.GetYieldedMeshElements(stage) == -1) {
+                counts.AddYieldedMeshElement(stage);
+                for (const SliceOutcome &outcome : stressOutcomes) {
+                    for (int i = 0; i < outcome.yielded; ++i)
+                        counts.AddYieldedMeshElement(stage);
+                }
+            }
+        }
+        m_calculator.FinishStresses(reference);
+    });
+    tasks.push_back([&] {
+        CNodalAverager &averager = m_calculator.StrainAverager(reference);
+        if (strainFile && (strainSlices.empty() || disordered(strainOutcomes))) {
+            averager.Reset();
+            ReadStrains(strainRecords, layout, slot, strainFile);
+        } else if (strainFile) {
+            for (const SliceOutcome &outcome : strainOutcomes) {
+                for (const Deferred &d : outcome.deferred)
+                    averager.Add(d.node, d.key, std::span<const double>(d.values.data(), 4));
+            }
+        }
+        if (strainFile)
+            m_calculator.FinishStrains(reference);
+    });
+    resultset::RunTasks(tasks, 2);
 }
 
 void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section,
@@ -608,7 +884,8 @@ void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCurso
 }
 
 void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
-                              const ResultRecordLayout &layout, int stage, int slot)
+                              const ResultRecordLayout &layout, int stage, int slot,
+                              const CCacheFileView *file)
 {
     CYieldCounts &counts = mesh.GetYieldCounts();
     const bool counting = slot == 0 && counts.GetYieldedMeshElements(stage) == -1;
@@ -617,7 +894,8 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
     ForEachElementRecord(
-        cursor, layout, false, [&](int number, int yield, int points, const PointBlock &block) {
+        cursor, layout, false,
+        [&](int number, int yield, int points, const PointBlock &block) {
             const int element = number - 1;
             if (element < 0 || element >= elementCount)
                 return;
@@ -643,18 +921,18 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
                     m_calculator.AddReferenceStressSample(node, v0, v1, v2, v3, material,
                                                           yield != 0);
             }
-        });
+        },
+        file);
 }
 
-void CResultSet::ReadStrains(CCacheFileView &file, const ResultRecordLayout &layout, int slot)
+void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layout, int slot,
+                             const CCacheFileView *file)
 {
-    CByteCursor cursor;
-    if (!file.FindSection(cachesection::kStrains, cursor))
-        return;
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
     ForEachElementRecord(
-        cursor, layout, false, [&](int number, int, int points, const PointBlock &block) {
+        cursor, layout, false,
+        [&](int number, int, int points, const PointBlock &block) {
             const int element = number - 1;
             if (element < 0 || element >= elementCount)
                 return;
@@ -672,7 +950,8 @@ void CResultSet::ReadStrains(CCacheFileView &file, const ResultRecordLayout &lay
                 else
                     m_calculator.AddReferenceStrainSample(node, v0, v1, v2, v3, material);
             }
-        });
+        },
+        file);
 }
 
 bool CResultSet::ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh,

@@ -47,7 +47,7 @@ private:
     std::vector<int> m_elements;
 };
 
-class CResultSet : public CContourBandSet
+class CResultSet : public CContourBandSet, public CContourPieceSource
 {
 public:
     // Position and displacements of a node as the point lookup and the contours use them.
@@ -154,6 +154,11 @@ public:
     // Bytes held by the set's per-node and per-element data and band polygons.
     std::size_t GetMemoryBytes() const;
 
+    // The band pieces, made from their codes (CContourPieceSource).
+    void MakePiece(std::uint64_t code, CContourPolygon &piece) const override;
+    int MakePoints(std::uint64_t code,
+                   double (&points)[CContourPolygon::kMaxPoints][2]) const override;
+
 private:
     struct FileNumbers
     {
@@ -171,9 +176,39 @@ private:
     void ResetYieldRecords();
     // From the stress file's "max_num_nodes" and "displacements" sections (null: missing).
     void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot);
+    // A run of whole element records of a section, with the element index of its first
+    // continuum record.
+    struct RecordSlice
+    {
+        const unsigned char *begin = nullptr;
+        const unsigned char *end = nullptr;
+        int firstElement = 0;
+    };
+    // The element records of a stress or strain section split into at most `slices` runs of
+    // about equal length, each after the first starting at a continuum record; the last run
+    // ends with the section. Empty when the records cannot be split in element order (element
+    // numbers that do not grow from run to run). The walk gives the pages back behind it.
+    static std::vector<RecordSlice> SplitRecords(CByteCursor cursor,
+                                                 const ResultRecordLayout &layout, int slices,
+                                                 const CCacheFileView &file);
+    // The records of the stress or strain section in one pass (file, when given, gets the pages
+    // back behind the reader).
     void ReadStresses(CByteCursor cursor, CResultsMesh &mesh, const ResultRecordLayout &layout,
-                      int stage, int slot);
-    void ReadStrains(CCacheFileView &file, const ResultRecordLayout &layout, int slot);
+                      int stage, int slot, const CCacheFileView *file = nullptr);
+    void ReadStrains(CByteCursor cursor, const ResultRecordLayout &layout, int slot,
+                     const CCacheFileView *file = nullptr);
+    // The stress and strain records in the given slices side by side on up to `threads`
+    // threads, with the means of both families taken; a family whose file is null is left out.
+    void ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayout &layout, int stage,
+                             int slot, int threads, const CCacheFileView *stressFile,
+                             CByteCursor stressRecords,
+                             const std::vector<RecordSlice> &stressSlices,
+                             const CCacheFileView *strainFile, CByteCursor strainRecords,
+                             const std::vector<RecordSlice> &strainSlices,
+                             const std::vector<std::array<int, 2>> &nodeElements);
+    // Per node, the first and last element of the table that use it in the slot's stage
+    // (first > last: none).
+    std::vector<std::array<int, 2>> NodeElementRanges(int slot) const;
     bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                          int slot, int stageIndex);
     void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);
@@ -189,6 +224,13 @@ private:
                               const QString &userDataName);
     // The world position of a node (undeformed).
     QPointF NodePosition(int node) const { return m_calculator.GetPosition(node); }
+    // The element points of a piece code and the order of the piece's corners among them; false
+    // for a code that names no piece of the loaded stage.
+    bool PieceCorners(std::uint64_t code, std::array<QPointF, 8> &points, const int *&order,
+                      int &count) const;
+    // The record of a piece code whose band runs from lower to upper.
+    void MakePieceWithin(std::uint64_t code, double lower, double upper,
+                         CContourPolygon &piece) const;
     void BuildPointGrid(bool deformed, double scale);
 
     IStageResultSource *m_source = nullptr;
@@ -229,6 +271,8 @@ private:
         std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
+    // The element's node positions as its contours are drawn (deformed, shrunk).
+    void ElementPoints(const ElementNodes &entry, std::array<QPointF, 8> &points) const;
     // The key under which a node's value was last evaluated in a pass over the elements.
     struct NodeValueKey
     {
@@ -243,6 +287,11 @@ private:
     };
     std::vector<EvaluationScratch> m_scratch; // one per slice evaluated side by side
     std::vector<std::array<double, 8>> m_elementValues;
+    // The band limits of the coded band pieces.
+    std::vector<double> m_codedLower;
+    std::vector<double> m_codedUpper;
+    // Per slice and level, the codes a band build collects before they go into the lists.
+    std::vector<std::vector<std::uint64_t>> m_codeScratch;
     int m_valuesDataId = -1;
     int m_storedDataId = -1; // the quantity whose values the node records hold
 

@@ -1,7 +1,10 @@
 // The band polygons of a result set: every element's sub-triangles clipped to the contour bands.
-// Large meshes are built in slices of elements side by side: the pieces of each slice are
-// counted first, so that every slice writes its pieces straight into its own part of the band
-// lists, in the same order as one pass over all elements would.
+// The band lists keep a code per piece (the element, the band and which of its corners or
+// sub-triangles) and the set makes a piece's record again from its stage data whenever it is
+// read, so a band list costs 8 bytes per piece and building one clips nothing. Large meshes are
+// built in slices of elements side by side: the pieces of each slice are counted first, so that
+// every slice writes its codes straight into its own part of the band lists, in the same order
+// as one pass over all elements would.
 #include "results/result_set.h"
 
 #include "document/data_ids.h"
@@ -114,20 +117,235 @@ std::size_t CResultSet::GetElementsPerSlice()
     return g_elementsPerSlice;
 }
 
+namespace {
+
+// A piece code: the element (bits 0-31), the band (32-39), the kind (40-43) and the outline
+// piece or sub-triangle row (44-47).
+enum PieceKind : std::uint64_t { kOutlinePiece = 0, kCornerTriangle = 1, kClippedTriangle = 2 };
+
+std::uint64_t PieceCode(int element, int band, PieceKind kind, int index)
+{
+    return static_cast<std::uint32_t>(element) | (static_cast<std::uint64_t>(band & 0xFF) << 32)
+        | (static_cast<std::uint64_t>(kind) << 40)
+        | (static_cast<std::uint64_t>(index & 0xF) << 44);
+}
+
+struct DecodedPiece
+{
+    int element = 0;
+    int band = 0;
+    int kind = 0;
+    int index = 0;
+};
+
+DecodedPiece DecodePiece(std::uint64_t code)
+{
+    return {static_cast<int>(static_cast<std::uint32_t>(code)),
+            static_cast<int>((code >> 32) & 0xFF), static_cast<int>((code >> 40) & 0xF),
+            static_cast<int>((code >> 44) & 0xF)};
+}
+
+} // namespace
+
+void CResultSet::ElementPoints(const ElementNodes &entry, std::array<QPointF, 8> &points) const
+{
+    const bool deform = m_deformedContours;
+    const double scale = m_deformationScale;
+    const int nodeCount = static_cast<int>(m_records.size());
+    const int n = entry.count;
+    for (int i = 0; i < n; ++i) {
+        const int node = entry.nodes[i];
+        points[i] = NodePosition(node);
+        if (deform && node >= 0 && node < nodeCount) {
+            const CResultRecord &record = m_records[node];
+            const double dx = record.GetHorizontalDisplacement();
+            const double dy = record.GetVerticalDisplacement();
+            if (!IsUnset(dx) && !IsUnset(dy))
+                points[i] += QPointF(scale * dx, scale * dy);
+        }
+    }
+    if (!m_shrunkContours)
+        return;
+    // The corner polygon and the midside polygon shrink towards their own centroids.
+    const int corners = (n == 4 || n == 8) ? 4 : 3;
+    auto shrinkRange = [&](int from, int to) {
+        if (to <= from)
+            return;
+        QPointF centroid(0, 0);
+        for (int i = from; i < to; ++i)
+            centroid += points[i];
+        centroid /= to - from;
+        for (int i = from; i < to; ++i)
+            points[i] = centroid + 0.8 * (points[i] - centroid);
+    };
+    shrinkRange(0, corners);
+    shrinkRange(corners, n);
+}
+
+bool CResultSet::PieceCorners(std::uint64_t code, std::array<QPointF, 8> &points, const int *&order,
+                              int &count) const
+{
+    const DecodedPiece piece = DecodePiece(code);
+    if (piece.element < 0 || piece.element >= static_cast<int>(m_elementNodes.size()))
+        return false;
+    const ElementNodes &entry = m_elementNodes[piece.element];
+    const std::array<int, 3> *rows = nullptr;
+    const int subTriangles = GetSubTriangles(entry.count, rows);
+    ElementPoints(entry, points);
+    if (piece.kind == kOutlinePiece) {
+        const ElementOutline &outline = OutlineOf(entry.count);
+        if (piece.index >= outline.pieces)
+            return false;
+        order = outline.nodes[piece.index].data();
+        count = outline.counts[piece.index];
+        return true;
+    }
+    if (piece.index >= subTriangles)
+        return false;
+    order = rows[piece.index].data();
+    count = 3;
+    return true;
+}
+
+void CResultSet::MakePieceWithin(std::uint64_t code, double lower, double upper,
+                                 CContourPolygon &piece) const
+{
+    std::array<QPointF, 8> points;
+    const int *order = nullptr;
+    int count = 0;
+    if (!PieceCorners(code, points, order, count)) {
+        std::memset(&piece, 0, sizeof piece);
+        return;
+    }
+    const DecodedPiece decoded = DecodePiece(code);
+    const std::array<double, 8> &values = m_elementValues[decoded.element];
+    if (decoded.kind != kClippedTriangle) {
+        WriteCornerPiece(piece, points, values, order, count);
+        return;
+    }
+    const QPointF corners[3] = {points[order[0]], points[order[1]], points[order[2]]};
+    const double v[3] = {values[order[0]], values[order[1]], values[order[2]]};
+    BuildContourPolygon(corners, v, lower, upper, piece);
+}
+
+void CResultSet::MakePiece(std::uint64_t code, CContourPolygon &piece) const
+{
+    const int band = DecodePiece(code).band;
+    const bool known = band < static_cast<int>(m_codedLower.size());
+    MakePieceWithin(code, known ? m_codedLower[band] : 0, known ? m_codedUpper[band] : 0, piece);
+}
+
+int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kMaxPoints][2]) const
+{
+    // Without shrinking, a piece's corners are the drawn positions of its nodes alone: only
+    // those are worked out, and a clipped sub-triangle whose corners all lie in the band is its
+    // corners (the clip would give them unchanged).
+    if (!m_shrunkContours) {
+        const DecodedPiece piece = DecodePiece(code);
+        if (piece.element < 0 || piece.element >= static_cast<int>(m_elementNodes.size()))
+            return 0;
+        const ElementNodes &entry = m_elementNodes[piece.element];
+        const int *order = nullptr;
+        int count = 3;
+        if (piece.kind == kOutlinePiece) {
+            const ElementOutline &outline = OutlineOf(entry.count);
+            if (piece.index >= outline.pieces)
+                return 0;
+            order = outline.nodes[piece.index].data();
+            count = outline.counts[piece.index];
+        } else {
+            const std::array<int, 3> *rows = nullptr;
+            if (piece.index >= GetSubTriangles(entry.count, rows))
+                return 0;
+            order = rows[piece.index].data();
+        }
+        const bool deform = m_deformedContours;
+        const int nodeCount = static_cast<int>(m_records.size());
+        std::array<QPointF, 6> corners;
+        for (int j = 0; j < count; ++j) {
+            const int node = entry.nodes[order[j]];
+            QPointF p = NodePosition(node);
+            if (deform && node >= 0 && node < nodeCount) {
+                const CResultRecord &record = m_records[node];
+                const double dx = record.GetHorizontalDisplacement();
+                const double dy = record.GetVerticalDisplacement();
+                if (!IsUnset(dx) && !IsUnset(dy))
+                    p += QPointF(m_deformationScale * dx, m_deformationScale * dy);
+            }
+            corners[j] = p;
+        }
+        bool whole = piece.kind != kClippedTriangle;
+        double lower = 0, upper = 0;
+        const std::array<double, 8> &values = m_elementValues[piece.element];
+        if (!whole) {
+            if (piece.band >= static_cast<int>(m_codedLower.size()))
+                return 0;
+            lower = m_codedLower[piece.band];
+            upper = m_codedUpper[piece.band];
+            whole = true;
+            for (int j = 0; j < 3; ++j)
+                whole = whole && lower <= values[order[j]] && values[order[j]] <= upper;
+        }
+        if (whole) {
+            for (int j = 0; j <= count; ++j) {
+                out[j][0] = corners[j % count].x();
+                out[j][1] = corners[j % count].y();
+            }
+            return count + 1;
+        }
+        std::array<QPointF, CContourPolygon::kMaxPoints> clipped;
+        std::array<std::uint8_t, CContourPolygon::kMaxFlags> flags;
+        const int clippedCount
+            = ClipTriangleToBand(corners[0], corners[1], corners[2], values[order[0]],
+                                 values[order[1]], values[order[2]], lower, upper, clipped, flags);
+        for (int j = 0; j < clippedCount; ++j) {
+            out[j][0] = clipped[j].x();
+            out[j][1] = clipped[j].y();
+        }
+        return clippedCount;
+    }
+    std::array<QPointF, 8> points;
+    const int *order = nullptr;
+    int count = 0;
+    if (!PieceCorners(code, points, order, count))
+        return 0;
+    const DecodedPiece decoded = DecodePiece(code);
+    if (decoded.kind != kClippedTriangle) {
+        for (int j = 0; j <= count; ++j) {
+            const QPointF &p = points[order[j % count]];
+            out[j][0] = p.x();
+            out[j][1] = p.y();
+        }
+        return count + 1;
+    }
+    if (decoded.band >= static_cast<int>(m_codedLower.size()))
+        return 0;
+    const std::array<double, 8> &values = m_elementValues[decoded.element];
+    std::array<QPointF, CContourPolygon::kMaxPoints> clipped;
+    std::array<std::uint8_t, CContourPolygon::kMaxFlags> flags;
+    const int clippedCount = ClipTriangleToBand(
+        points[order[0]], points[order[1]], points[order[2]], values[order[0]], values[order[1]],
+        values[order[2]], m_codedLower[decoded.band], m_codedUpper[decoded.band], clipped, flags);
+    for (int j = 0; j < clippedCount; ++j) {
+        out[j][0] = clipped[j].x();
+        out[j][1] = clipped[j].y();
+    }
+    return clippedCount;
+}
+
 void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                                    const QString &userDataName, CResultLine *line)
 {
     if (m_valuesDataId != m_data_id)
         EvaluateElementNodes(mesh, joints, userDataName);
     const int levels = line ? 1 : std::clamp(m_num_bands, 1, kMaxBuiltBands);
-    // A line keeps the bands as they are and fills only its own records. The lists of the
-    // levels built keep their records until they are sized below, so that records already
-    // there are overwritten rather than zeroed and written again.
+    // A line keeps the bands as they are and fills only its own records.
     if (line) {
         line->m_segments.clear();
     } else {
         for (int k = levels; k < contour::kMaxBands; ++k)
             m_band_polygons[k].clear();
+        MarkChanged();
     }
     const bool unsetRange = !line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX);
     if (unsetRange) {
@@ -170,16 +388,12 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             upper[0] = 0;
             upper[levels - 1] = 201.0;
         }
+        m_codedLower = lower;
+        m_codedUpper = upper;
     }
-    std::vector<CLineRecordArray *> targets(static_cast<std::size_t>(levels));
-    for (int k = 0; k < levels; ++k)
-        targets[k] = line ? &line->m_segments : &m_band_polygons[k];
 
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = static_cast<int>(m_records.size());
-    const bool deform = m_deformedContours && mesh.GetDisplaySettings();
-    const double scale = m_deformationScale;
-    const bool shrink = m_shrunkContours;
 
     // The band an element lies in strictly (every value at or above its lower limit and below
     // its upper one, so that no edge lies on a limit); -1 when none.
@@ -209,21 +423,22 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
         }
         return subTriangles;
     };
-    // Visits the element's pieces in order: corner(level, order, count) for a piece of whole
-    // corners, clip(level, sub-triangle row, its values) for a sub-triangle cut by the band.
-    std::vector<std::int8_t> enclosing(static_cast<std::size_t>(elementCount), -1);
-    auto visitPieces = [&](int element, auto &&corner, auto &&clip) {
+    // Visits the codes of the element's pieces in order, each with its level: an element inside
+    // one band is one or two pieces of whole corners, any other element one piece per
+    // sub-triangle and band that it meets (whole corners when the sub-triangle lies inside the
+    // band, else clipped; a clip that leaves fewer than 3 points is no piece).
+    auto visitPieces = [&](int element, auto &&piece) {
         const ElementNodes &entry = m_elementNodes[element];
         const std::array<int, 3> *rows = nullptr;
         const int subTriangles = drawn(entry, rows);
         if (subTriangles == 0)
             return;
         const std::array<double, 8> &values = m_elementValues[element];
-        const int band = enclosing[element];
+        const int band = enclosingBand(values, entry.count);
         if (band >= 0) {
             const ElementOutline &outline = OutlineOf(entry.count);
             for (int p = 0; p < outline.pieces; ++p)
-                corner(band, outline.nodes[p].data(), outline.counts[p]);
+                piece(band, PieceCode(element, band, kOutlinePiece, p));
             return;
         }
         for (int t = 0; t < subTriangles; ++t) {
@@ -236,123 +451,28 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             const auto [first, last] = BandsMet(lower, upper, low, high);
             for (int k = std::max(first, 0); k <= last && k < levels; ++k) {
                 if (!line && lower[k] <= low && high < upper[k])
-                    corner(k, row.data(), 3);
-                else
-                    clip(k, row, v);
+                    piece(k, PieceCode(element, k, kCornerTriangle, t));
+                else if (ClipKeepsPiece(v, lower[k], upper[k]))
+                    piece(k, PieceCode(element, k, kClippedTriangle, t));
             }
         }
-    };
-    // The element's node positions as drawn (deformed, shrunk).
-    auto elementPoints = [&](const ElementNodes &entry, std::array<QPointF, 8> &points) {
-        const int n = entry.count;
-        for (int i = 0; i < n; ++i) {
-            const int node = entry.nodes[i];
-            points[i] = NodePosition(node);
-            if (deform) {
-                const CResultRecord &record = m_records[node];
-                const double dx = record.GetHorizontalDisplacement();
-                const double dy = record.GetVerticalDisplacement();
-                if (!IsUnset(dx) && !IsUnset(dy))
-                    points[i] += QPointF(scale * dx, scale * dy);
-            }
-        }
-        if (!shrink)
-            return;
-        // The corner polygon and the midside polygon shrink towards their own centroids.
-        const int corners = (n == 4 || n == 8) ? 4 : 3;
-        auto shrinkRange = [&](int from, int to) {
-            if (to <= from)
-                return;
-            QPointF centroid(0, 0);
-            for (int i = from; i < to; ++i)
-                centroid += points[i];
-            centroid /= to - from;
-            for (int i = from; i < to; ++i)
-                points[i] = centroid + 0.8 * (points[i] - centroid);
-        };
-        shrinkRange(0, corners);
-        shrinkRange(corners, n);
-    };
-    // Writes the pieces of the elements begin..end at the cursors (one per level), each piece
-    // into a zeroed record; false when a level's pieces would pass its limit.
-    auto writePieces = [&](int begin, int end, std::vector<CContourPolygon *> &cursor,
-                           const std::vector<CContourPolygon *> &limit) {
-        bool fits = true;
-        std::array<QPointF, 8> points;
-        for (int element = begin; element < end && fits; ++element) {
-            const ElementNodes &entry = m_elementNodes[element];
-            const std::array<int, 3> *rows = nullptr;
-            if (drawn(entry, rows) == 0)
-                continue;
-            elementPoints(entry, points);
-            const std::array<double, 8> &values = m_elementValues[element];
-            visitPieces(
-                element,
-                [&](int k, const int *order, int count) {
-                    if (cursor[k] == limit[k]) {
-                        fits = false;
-                        return;
-                    }
-                    WriteCornerPiece(*cursor[k]++, points, values, order, count);
-                },
-                [&](int k, const std::array<int, 3> &row, const double v[3]) {
-                    const QPointF corners[3] = {points[row[0]], points[row[1]], points[row[2]]};
-                    CContourPolygon piece;
-                    if (!BuildContourPolygon(corners, v, lower[k], upper[k], piece))
-                        return;
-                    if (cursor[k] == limit[k]) {
-                        fits = false;
-                        return;
-                    }
-                    *cursor[k]++ = piece;
-                });
-        }
-        return fits;
     };
 
-    // 1. Per slice: the enclosing band of each element and the pieces of each level.
-    const int slices = line ? 1 : resultset::SliceCount(elementCount, GetElementsPerSlice());
-    std::vector<std::size_t> counts(static_cast<std::size_t>(slices) * levels, 0);
-    resultset::ForEachSlice(
-        elementCount, slices, [&](int slice, std::size_t begin, std::size_t end) {
-            std::size_t *sliceCounts = counts.data() + static_cast<std::size_t>(slice) * levels;
-            for (int element = static_cast<int>(begin); element < static_cast<int>(end);
-                 ++element) {
-                enclosing[element] = static_cast<std::int8_t>(
-                    enclosingBand(m_elementValues[element], m_elementNodes[element].count));
-                visitPieces(
-                    element, [&](int k, const int *, int) { ++sliceCounts[k]; },
-                    [&](int k, const std::array<int, 3> &, const double v[3]) {
-                        if (ClipKeepsPiece(v, lower[k], upper[k]))
-                            ++sliceCounts[k];
-                    });
-            }
-        });
-
-    // 2. The lists at their final size (kept with some room from load to load, so that the
-    // next stage or quantity seldom needs new memory, and given back only when far too large),
-    // and where each slice starts in them.
-    std::vector<std::size_t> starts(counts.size(), 0);
-    for (int k = 0; k < levels; ++k) {
-        std::size_t total = 0;
-        for (int slice = 0; slice < slices; ++slice) {
-            starts[static_cast<std::size_t>(slice) * levels + k] = total;
-            total += counts[static_cast<std::size_t>(slice) * levels + k];
-        }
-        CLineRecordArray &band = *targets[k];
-        if (band.capacity() > 4 * total + 4096)
-            CLineRecordArray().swap(band);
-        if (band.capacity() < total) {
-            band.clear();
-            band.reserve(total + total / 4);
-        }
-        band.resize(total);
+    if (line) {
+        for (int element = 0; element < elementCount; ++element)
+            visitPieces(element, [&](int, std::uint64_t code) {
+                MakePieceWithin(code, lower[0], upper[0], line->m_segments.emplace_back());
+            });
+        return;
     }
 
-    // 3. Each slice writes its pieces into its part of the lists, then stores the values of its
-    // share of the nodes in their records (over all elements, so the last element's value wins).
-    std::vector<std::uint8_t> fitted(static_cast<std::size_t>(slices), 1);
-    // The values of the nodes in nodeBegin..nodeEnd, all elements in order.
+    // 1. Each slice collects the codes of its elements per level (in storage kept from build to
+    // build), then stores the values of its share of the nodes in their records (over all
+    // elements, so the last element's value wins).
+    const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
+    const std::size_t scratchCount = static_cast<std::size_t>(slices) * levels;
+    if (m_codeScratch.size() < scratchCount)
+        m_codeScratch.resize(scratchCount);
     auto storeValues = [&](int nodeBegin, int nodeEnd) {
         for (int element = 0; element < elementCount; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
@@ -366,50 +486,35 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             }
         }
     };
-    auto writeSlice = [&](int slice) {
-        std::vector<CContourPolygon *> cursor(levels), limit(levels);
-        for (int k = 0; k < levels; ++k) {
-            const std::size_t at = static_cast<std::size_t>(slice) * levels + k;
-            cursor[k] = targets[k]->data() + starts[at];
-            limit[k] = cursor[k] + counts[at];
-        }
-        const int begin = static_cast<int>(resultset::SliceBegin(elementCount, slices, slice));
-        const int end = static_cast<int>(resultset::SliceBegin(elementCount, slices, slice + 1));
-        const bool fits = writePieces(begin, end, cursor, limit)
-            && std::equal(cursor.begin(), cursor.end(), limit.begin());
-        fitted[static_cast<std::size_t>(slice)] = fits ? 1 : 0;
-    };
     resultset::ForEachSlice(
         static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
-            writeSlice(slice);
+            std::vector<std::uint64_t> *codes
+                = m_codeScratch.data() + static_cast<std::size_t>(slice) * levels;
+            for (int k = 0; k < levels; ++k)
+                codes[k].clear();
+            const int begin = static_cast<int>(resultset::SliceBegin(elementCount, slices, slice));
+            const int end
+                = static_cast<int>(resultset::SliceBegin(elementCount, slices, slice + 1));
+            for (int element = begin; element < end; ++element)
+                visitPieces(element, [&](int k, std::uint64_t code) { codes[k].push_back(code); });
             storeValues(static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice)),
                         static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice + 1)));
         });
-    if (std::all_of(fitted.begin(), fitted.end(), [](std::uint8_t f) { return f != 0; }))
-        return;
 
-    // A count that did not match the pieces made (never expected): build the lists again in
-    // one pass that appends.
-    for (CLineRecordArray *band : targets)
-        band->clear();
-    std::array<QPointF, 8> points;
-    for (int element = 0; element < elementCount; ++element) {
-        const ElementNodes &entry = m_elementNodes[element];
-        const std::array<int, 3> *rows = nullptr;
-        if (drawn(entry, rows) == 0)
-            continue;
-        elementPoints(entry, points);
-        const std::array<double, 8> &values = m_elementValues[element];
-        visitPieces(
-            element,
-            [&](int k, const int *order, int count) {
-                WriteCornerPiece(targets[k]->emplace_back(), points, values, order, count);
-            },
-            [&](int k, const std::array<int, 3> &row, const double v[3]) {
-                const QPointF corners[3] = {points[row[0]], points[row[1]], points[row[2]]};
-                CContourPolygon piece;
-                if (BuildContourPolygon(corners, v, lower[k], upper[k], piece))
-                    targets[k]->push_back(piece);
-            });
+    // 2. The lists, each slice's codes after the previous slice's: the order of one pass.
+    for (int k = 0; k < levels; ++k) {
+        std::size_t total = 0;
+        for (int slice = 0; slice < slices; ++slice)
+            total += m_codeScratch[static_cast<std::size_t>(slice) * levels + k].size();
+        std::uint64_t *codes = m_band_polygons[k].AssignCodes(this, total);
+        for (int slice = 0; slice < slices; ++slice) {
+            std::vector<std::uint64_t> &part
+                = m_codeScratch[static_cast<std::size_t>(slice) * levels + k];
+            codes = std::copy(part.begin(), part.end(), codes);
+            // Storage far beyond what this build needed goes back.
+            if (part.capacity() > 4 * part.size() + 4096)
+                std::vector<std::uint64_t>().swap(part);
+        }
     }
+    MarkChanged();
 }

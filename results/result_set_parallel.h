@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +14,14 @@
 
 namespace resultset {
 
+// The idle cores SliceCount counts on instead of measuring them; 0 (the default) measures.
+// Tests set it, so that their passes run in slices however busy the machine is.
+inline std::atomic<int> g_assumedIdleCores {0};
+inline void AssumeIdleCores(int cores)
+{
+    g_assumedIdleCores = std::max(cores, 0);
+}
+
 // How many slices a pass over count items uses: at most four, no more than the cores that the
 // machine's other work leaves idle (on a busy machine threads wait for a core, and the pass
 // would wait for the slowest), and none smaller than minimumPerSlice.
@@ -21,7 +30,9 @@ inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int idle = cores;
     double load = 0;
-    if (getloadavg(&load, 1) == 1 && load >= 0 && load < cores)
+    if (const int assumed = g_assumedIdleCores.load(); assumed > 0)
+        idle = assumed;
+    else if (getloadavg(&load, 1) == 1 && load >= 0 && load < cores)
         idle = cores - static_cast<int>(load);
     else if (load >= cores)
         idle = 1;
@@ -65,6 +76,30 @@ template<typename Work> void ForEachSlice(std::size_t count, int slices, Work &&
         run(slice);
     for (std::thread &thread : threads)
         thread.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// Runs every task once on at most `threads` threads (this one among them), each thread taking
+// the next task not yet taken, and returns when all are done. The first failure is thrown again
+// here.
+template<typename Task> void RunTasks(std::vector<Task> &tasks, int threads)
+{
+    const int count = static_cast<int>(tasks.size());
+    threads = std::clamp(threads, 1, std::max(count, 1));
+    std::atomic<int> next {0};
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(count));
+    ForEachSlice(static_cast<std::size_t>(threads), threads, [&](int, std::size_t, std::size_t) {
+        for (int task = next++; task < count; task = next++) {
+            try {
+                tasks[static_cast<std::size_t>(task)]();
+            } catch (...) {
+                failures[static_cast<std::size_t>(task)] = std::current_exception();
+            }
+        }
+    });
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

@@ -7,6 +7,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -19,19 +20,19 @@ QPen BandPen(QBX_Colour colour)
     return QPen(ColourToQColor(colour), 0, Qt::SolidLine);
 }
 
-// Whether the piece's bounding box overlaps the visible world rectangle.
-bool IsPieceVisible(const CContourPolygon &piece, const QBX_WorldRect &visible)
+// Whether the bounding box of the points overlaps the visible world rectangle.
+bool IsPieceVisible(const double (&points)[CContourPolygon::kMaxPoints][2], int count,
+                    const QBX_WorldRect &visible)
 {
-    const int count = piece.SafeCount();
     if (count == 0)
         return false;
-    double minX = piece.m_points[0][0], maxX = minX;
-    double minY = piece.m_points[0][1], maxY = minY;
+    double minX = points[0][0], maxX = minX;
+    double minY = points[0][1], maxY = minY;
     for (int j = 1; j < count; ++j) {
-        minX = std::min(minX, piece.m_points[j][0]);
-        maxX = std::max(maxX, piece.m_points[j][0]);
-        minY = std::min(minY, piece.m_points[j][1]);
-        maxY = std::max(maxY, piece.m_points[j][1]);
+        minX = std::min(minX, points[j][0]);
+        maxX = std::max(maxX, points[j][0]);
+        minY = std::min(minY, points[j][1]);
+        maxY = std::max(maxY, points[j][1]);
     }
     // Boxes as (largest x, smallest y, smallest x, largest y).
     return CViewTransform::BoxesOverlap(
@@ -53,6 +54,7 @@ CLineRecordArray *CContourBandSet::MutableBand(int band)
 {
     if (band < 0 || band >= contour::kMaxBands)
         return nullptr;
+    MarkChanged();
     return &m_band_polygons[band];
 }
 
@@ -60,6 +62,13 @@ void CContourBandSet::Clear()
 {
     for (CLineRecordArray &band : m_band_polygons)
         band.clear();
+    MarkChanged();
+}
+
+void CContourBandSet::MarkChanged()
+{
+    static std::atomic<std::uint64_t> next {1};
+    m_stamp = next++;
 }
 
 int CContourBandSet::LastDrawnBand() const
@@ -118,7 +127,8 @@ void CContourBandSet::DrawBandLines(QPainter &painter, const CViewTransform &tra
     if (pieces.empty())
         return;
     std::vector<QLine> lines;
-    for (const CContourPolygon &piece : pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const CContourPolygon piece = pieces[i];
         const int count = piece.SafeCount();
         for (int j = 0; j + 1 < count && j < CContourPolygon::kMaxFlags; ++j) {
             if (!piece.m_edge_flags[j])
@@ -138,14 +148,15 @@ void CContourBandSet::DrawPieceOutlines(QPainter &painter, const CViewTransform 
     const CLineRecordArray &pieces = GetBand(band);
     std::vector<QLine> lines;
     lines.reserve(pieces.size() * 4);
-    for (const CContourPolygon &piece : pieces) {
-        const int count = piece.SafeCount();
-        if (count < 2 || !IsPieceVisible(piece, visible))
+    double points[CContourPolygon::kMaxPoints][2];
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const int count = pieces.Points(i, points);
+        if (count < 2 || !IsPieceVisible(points, count, visible))
             continue;
-        QPoint previous = transform.WorldToScreen(piece.m_points[0][0], piece.m_points[0][1]);
+        QPoint previous = transform.WorldToScreen(points[0][0], points[0][1]);
         const QPoint first = previous;
         for (int j = 1; j < count; ++j) {
-            const QPoint next = transform.WorldToScreen(piece.m_points[j][0], piece.m_points[j][1]);
+            const QPoint next = transform.WorldToScreen(points[j][0], points[j][1]);
             lines.emplace_back(previous, next);
             previous = next;
         }
@@ -170,14 +181,15 @@ void CContourBandSet::FillBand(QPainter &painter, const CViewTransform &transfor
 
     QPolygon polygon;
     polygon.reserve(CContourPolygon::kMaxPoints);
-    for (const CContourPolygon &piece : pieces) {
-        const int count = piece.SafeCount();
-        if (count == 0 || !IsPieceVisible(piece, visible))
+    double points[CContourPolygon::kMaxPoints][2];
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const int count = pieces.Points(i, points);
+        if (count == 0 || !IsPieceVisible(points, count, visible))
             continue;
         polygon.resize(0);
         // The closing repeat is left out: the painter closes the polygon itself.
         for (int j = 0; j < std::max(count - 1, 1); ++j)
-            polygon << transform.WorldToScreen(piece.m_points[j][0], piece.m_points[j][1]);
+            polygon << transform.WorldToScreen(points[j][0], points[j][1]);
         painter.drawPolygon(polygon);
     }
     painter.setBrush(previous);

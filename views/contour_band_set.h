@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cstdint>
 
 class CViewTransform;
 class QPainter;
@@ -23,7 +24,11 @@ public:
     CContourBandSet() = default;
     virtual ~CContourBandSet() = default;
     // Marks the bands as to be built again.
-    virtual void Invalidate() { m_data_id = -1; }
+    virtual void Invalidate()
+    {
+        m_data_id = -1;
+        MarkChanged();
+    }
 
     bool IsBuilt() const { return m_data_id != -1; }
     // The list of a band; an empty list for a band outside 0..61.
@@ -32,6 +37,11 @@ public:
     CLineRecordArray *MutableBand(int band);
     // Empties every list.
     void Clear();
+    // A number that changes whenever the lists may have changed (a build, Clear, Invalidate or
+    // a MutableBand), unique among all band sets: a picture of the bands stays right while it
+    // is the same.
+    std::uint64_t GetStamp() const { return m_stamp; }
+    void MarkChanged();
 
     // Draws every band by the settings' contour mode; nothing without settings or with contours
     // off. The transform must be bound to the painter (CViewTransform::SetDC): its visible
@@ -55,6 +65,7 @@ public:
     std::array<CLineRecordArray, contour::kMaxBands> m_band_polygons;
 
 private:
+    std::uint64_t m_stamp = 0;
     int LastDrawnBand() const;
     // The edges of every visible piece of the band, closing edge included, with the painter's pen.
     void DrawPieceOutlines(QPainter &painter, const CViewTransform &transform, int band,

@@ -164,3 +164,121 @@ bool BuildContourPolygon(const QPointF corners[3], const double values[3], doubl
     }
     return count > 2;
 }
+
+// ---- band piece arrays
+
+CLineRecordArray::CLineRecordArray(const CLineRecordArray &other)
+    : m_records(other.MakeRecords())
+{
+}
+
+CLineRecordArray &CLineRecordArray::operator=(const CLineRecordArray &other)
+{
+    if (this != &other) {
+        std::vector<CContourPolygon> records = other.MakeRecords();
+        clear();
+        m_records = std::move(records);
+    }
+    return *this;
+}
+
+std::vector<CContourPolygon> CLineRecordArray::MakeRecords() const
+{
+    if (!m_source)
+        return m_records;
+    std::vector<CContourPolygon> records(m_codes.size());
+    for (std::size_t i = 0; i < m_codes.size(); ++i)
+        m_source->MakePiece(m_codes[i], records[i]);
+    return records;
+}
+
+std::vector<CContourPolygon> &CLineRecordArray::Records() const
+{
+    if (m_source) {
+        m_records = MakeRecords();
+        m_source = nullptr;
+        std::vector<std::uint64_t>().swap(m_codes);
+    }
+    return m_records;
+}
+
+void CLineRecordArray::clear()
+{
+    m_source = nullptr;
+    m_codes.clear();
+    m_records.clear();
+}
+
+void CLineRecordArray::swap(CLineRecordArray &other) noexcept
+{
+    std::swap(m_source, other.m_source);
+    m_codes.swap(other.m_codes);
+    m_records.swap(other.m_records);
+}
+
+void CLineRecordArray::reserve(std::size_t count)
+{
+    Records().reserve(count);
+}
+
+void CLineRecordArray::push_back(const CContourPolygon &piece)
+{
+    Records().push_back(piece);
+}
+
+CContourPolygon &CLineRecordArray::emplace_back()
+{
+    CContourPolygon &piece = Records().emplace_back();
+    std::memset(&piece, 0, sizeof piece);
+    return piece;
+}
+
+void CLineRecordArray::pop_back()
+{
+    Records().pop_back();
+}
+
+CContourPolygon CLineRecordArray::operator[](std::size_t i) const
+{
+    if (!m_source)
+        return m_records[i];
+    CContourPolygon piece;
+    m_source->MakePiece(m_codes[i], piece);
+    return piece;
+}
+
+CContourPolygon &CLineRecordArray::operator[](std::size_t i)
+{
+    return Records()[i];
+}
+
+const CContourPolygon *CLineRecordArray::data() const
+{
+    return Records().data();
+}
+
+int CLineRecordArray::Points(std::size_t i, double (&points)[CContourPolygon::kMaxPoints][2]) const
+{
+    if (m_source)
+        return m_source->MakePoints(m_codes[i], points);
+    const CContourPolygon &piece = m_records[i];
+    const int count = piece.SafeCount();
+    std::memcpy(points, piece.m_points, sizeof(double) * 2 * std::size_t(count));
+    return count;
+}
+
+std::uint64_t *CLineRecordArray::AssignCodes(const CContourPieceSource *source, std::size_t count)
+{
+    std::vector<CContourPolygon>().swap(m_records);
+    if (m_codes.capacity() > 4 * count + 4096)
+        std::vector<std::uint64_t>().swap(m_codes);
+    m_codes.resize(count);
+    m_source = source;
+    return m_codes.data();
+}
+
+std::size_t CLineRecordArray::GetMemoryBytes() const
+{
+    return m_codes.capacity() * sizeof(std::uint64_t)
+        + m_records.capacity() * sizeof(CContourPolygon);
+}

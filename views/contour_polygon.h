@@ -5,7 +5,10 @@
 #include <QPointF>
 
 #include <array>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 // A band piece: at most 6 points with the closing repeat of point 0 (7 slots), an edge flag per
@@ -31,7 +34,161 @@ struct CContourPolygon
 };
 static_assert(sizeof(CContourPolygon) == 184);
 
-using CLineRecordArray = std::vector<CContourPolygon>;
+// Makes band pieces again from codes: a builder that keeps its pieces as codes (each naming
+// what the piece is made of, 8 bytes instead of a 184-byte record) gives its band lists itself
+// as their source. A code must give the same record on every call until the builder builds
+// again.
+class CContourPieceSource
+{
+public:
+    virtual ~CContourPieceSource() = default;
+    // The record of the piece.
+    virtual void MakePiece(std::uint64_t code, CContourPolygon &piece) const = 0;
+    // The piece's points with the closing repeat (the record's points and count, as SafeCount
+    // gives it); returns the count.
+    virtual int MakePoints(std::uint64_t code,
+                           double (&points)[CContourPolygon::kMaxPoints][2]) const = 0;
+};
+
+// A growable array of band polygon records. It holds either the records themselves or, when a
+// builder filled it with codes (AssignCodes), the codes of its pieces with their source; reading
+// a coded array gives the records the source makes. Every write, and every access that hands
+// out a record to change, first turns a coded array into records; so does a copy.
+class CLineRecordArray
+{
+public:
+    // Reads records by value.
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = CContourPolygon;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = CContourPolygon;
+
+        const_iterator() = default;
+        const_iterator(const CLineRecordArray *array, std::size_t index)
+            : m_array(array)
+            , m_index(index)
+        {
+        }
+        CContourPolygon operator*() const { return (*m_array)[m_index]; }
+        CContourPolygon operator[](difference_type n) const { return (*m_array)[m_index + n]; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++m_index;
+            return old;
+        }
+        const_iterator &operator--()
+        {
+            --m_index;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator old = *this;
+            --m_index;
+            return old;
+        }
+        const_iterator &operator+=(difference_type n)
+        {
+            m_index += n;
+            return *this;
+        }
+        const_iterator &operator-=(difference_type n)
+        {
+            m_index -= n;
+            return *this;
+        }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator &a, const const_iterator &b)
+        {
+            return static_cast<difference_type>(a.m_index)
+                - static_cast<difference_type>(b.m_index);
+        }
+        friend bool operator==(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_index == b.m_index;
+        }
+        friend auto operator<=>(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_index <=> b.m_index;
+        }
+
+    private:
+        const CLineRecordArray *m_array = nullptr;
+        std::size_t m_index = 0;
+    };
+    using value_type = CContourPolygon;
+    using size_type = std::size_t;
+    using iterator = CContourPolygon *;
+
+    CLineRecordArray() = default;
+    CLineRecordArray(const CLineRecordArray &other);
+    CLineRecordArray &operator=(const CLineRecordArray &other);
+    CLineRecordArray(CLineRecordArray &&other) noexcept = default;
+    CLineRecordArray &operator=(CLineRecordArray &&other) noexcept = default;
+
+    std::size_t size() const { return m_source ? m_codes.size() : m_records.size(); }
+    bool empty() const { return size() == 0; }
+    void clear();
+    void swap(CLineRecordArray &other) noexcept;
+
+    // Records.
+    void reserve(std::size_t count);
+    std::size_t capacity() const { return m_source ? m_codes.capacity() : m_records.capacity(); }
+    void push_back(const CContourPolygon &piece);
+    // A zeroed record at the end.
+    CContourPolygon &emplace_back();
+    void pop_back();
+    CContourPolygon operator[](std::size_t i) const;
+    CContourPolygon &operator[](std::size_t i);
+    CContourPolygon front() const { return (*this)[0]; }
+    CContourPolygon &front() { return (*this)[0]; }
+    CContourPolygon back() const { return (*this)[size() - 1]; }
+    CContourPolygon &back() { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    iterator begin() { return Records().data(); }
+    iterator end() { return Records().data() + Records().size(); }
+    // The records in one block; a coded array is turned into records first (not while other
+    // threads read the array).
+    const CContourPolygon *data() const;
+    CContourPolygon *data() { return Records().data(); }
+
+    // The points of piece i with the closing repeat, without making its whole record.
+    int Points(std::size_t i, double (&points)[CContourPolygon::kMaxPoints][2]) const;
+
+    // Codes. Makes the array hold count codes of the source (the contents are left to the
+    // caller, through Codes()); storage is kept from fill to fill and given back only when far
+    // too large.
+    std::uint64_t *AssignCodes(const CContourPieceSource *source, std::size_t count);
+    bool IsCoded() const { return m_source != nullptr; }
+    const std::uint64_t *Codes() const { return m_codes.data(); }
+
+    // Bytes held by the records or codes.
+    std::size_t GetMemoryBytes() const;
+
+private:
+    // A copy of the records, made from the codes when the array is coded.
+    std::vector<CContourPolygon> MakeRecords() const;
+    // The records, made from the codes first when the array is coded.
+    std::vector<CContourPolygon> &Records() const;
+
+    // Turning a coded array into records changes no record it reads, so a const array may.
+    mutable const CContourPieceSource *m_source = nullptr;
+    mutable std::vector<std::uint64_t> m_codes;
+    mutable std::vector<CContourPolygon> m_records;
+};
 
 // The part of the triangle c0 c1 c2 (values v0 v1 v2) whose value lies in lo..hi (both included,
 // exact comparisons), walked along the edges c0-c1, c1-c2, c2-c0. Writes the points with the

@@ -189,7 +189,7 @@ void CLumiscopeView::DrawScene(QPainter &painter)
     // Filled bands go into the picture first, under every entity, in one pass per band; the
     // mesh then draws everything else with its own band drawing switched off for the paint.
     const bool filled
-        = set && set->IsActive() && CResultsViewScene::FillBands(painter, *set, *m_pTransform);
+        = set && set->IsActive() && m_scene.FillBandsKept(painter, *set, *m_pTransform);
     if (filled)
         set->m_filledElsewhere = true;
     // With filled bands and no element outlines, fills, markers, numbers or main-level symbols

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 CResultsViewScene::Key CResultsViewScene::KeyOf(QSize size, qreal ratio,
@@ -156,6 +158,18 @@ std::size_t CResultsViewScene::GetPiecesPerStripe()
 bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &bands,
                                   const CViewTransform &transform)
 {
+    return FillBandsInto(painter, bands, transform, nullptr, nullptr);
+}
+
+bool CResultsViewScene::FillBandsKept(QPainter &painter, const CContourBandSet &bands,
+                                      const CViewTransform &transform)
+{
+    return FillBandsInto(painter, bands, transform, &m_bandLayer, &m_keptFills);
+}
+
+bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &bands,
+                                      const CViewTransform &transform, BandLayer *layer, int *kept)
+{
     const CContourSettings *settings = bands.m_pSettings;
     if (!settings || settings->m_contour_mode != contour::kModeFilled)
         return false;
@@ -180,14 +194,15 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     {
         double minY = 0, maxY = 0;
     };
-    auto visiblePiece = [&](const CContourPolygon &piece, int count, Extent &extent) {
-        double minX = piece.m_points[0][0], maxX = minX;
-        double minY = piece.m_points[0][1], maxY = minY;
+    using Points = double[CContourPolygon::kMaxPoints][2];
+    auto visiblePiece = [&](const Points &points, int count, Extent &extent) {
+        double minX = points[0][0], maxX = minX;
+        double minY = points[0][1], maxY = minY;
         for (int j = 1; j < count; ++j) {
-            minX = std::min(minX, piece.m_points[j][0]);
-            maxX = std::max(maxX, piece.m_points[j][0]);
-            minY = std::min(minY, piece.m_points[j][1]);
-            maxY = std::max(maxY, piece.m_points[j][1]);
+            minX = std::min(minX, points[j][0]);
+            maxX = std::max(maxX, points[j][0]);
+            minY = std::min(minY, points[j][1]);
+            maxY = std::max(maxY, points[j][1]);
         }
         extent = {minY, maxY};
         return !(maxX < left || minX > right || maxY < bottom || minY > top);
@@ -226,12 +241,12 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     if (direct) {
         rows = {direct->bits(), direct->bytesPerLine(), direct->width(), direct->height()};
     }
-    // The rows a piece may touch when it is drawn at all (first > last: none).
-    auto rowSpan = [&](const CContourPolygon &piece) -> std::array<int, 2> {
-        // The count includes the closing repeat of the first point.
-        const int count = piece.SafeCount() - 1;
+    // The rows a piece (its points with the closing repeat) may touch when it is drawn at all
+    // (first > last: none).
+    auto rowSpan = [&](const Points &points, int countWithRepeat) -> std::array<int, 2> {
+        const int count = countWithRepeat - 1;
         Extent extent;
-        if (count < 3 || !visiblePiece(piece, count + 1, extent))
+        if (count < 3 || !visiblePiece(points, count + 1, extent))
             return {1, 0};
         const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
         if (std::isnan(y1) || std::isnan(y2))
@@ -241,24 +256,32 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
         return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),
                 static_cast<int>(std::clamp(last, -1.0, double(rows.height)))};
     };
-    // The direct pieces of a band within the rows firstRow..lastRow; spans (when given) holds
-    // each piece's rows.
-    auto fillDirect
-        = [&](const BandFill &fill, int firstRow, int lastRow, const std::array<int, 2> *spans) {
-              const QRgb colour = fill.brush.color().rgba();
-              std::array<QPointF, CContourPolygon::kMaxPoints> points;
-              const CLineRecordArray &pieces = bands.GetBand(fill.band);
-              for (std::size_t i = 0; i < pieces.size(); ++i) {
-                  const CContourPolygon &piece = pieces[i];
-                  const std::array<int, 2> span = spans ? spans[i] : rowSpan(piece);
-                  if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
-                      continue;
-                  const int count = piece.SafeCount() - 1;
-                  for (int j = 0; j < count; ++j)
-                      points[std::size_t(j)] = toPixel(piece.m_points[j][0], piece.m_points[j][1]);
-                  FillConvex(rows, points.data(), count, colour, firstRow, lastRow);
-              }
-          };
+    // The direct pieces of a band within the rows firstRow..lastRow of the target; spans (when
+    // given) holds each piece's rows.
+    auto fillDirect = [&](const PixelRows &target, const BandFill &fill, int firstRow, int lastRow,
+                          const std::array<int, 2> *spans) {
+        const QRgb colour = fill.brush.color().rgba();
+        std::array<QPointF, CContourPolygon::kMaxPoints> points;
+        Points world;
+        const CLineRecordArray &pieces = bands.GetBand(fill.band);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (spans) {
+                const std::array<int, 2> &span = spans[i];
+                if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
+                    continue;
+            }
+            const int countWithRepeat = pieces.Points(i, world);
+            if (!spans) {
+                const std::array<int, 2> span = rowSpan(world, countWithRepeat);
+                if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
+                    continue;
+            }
+            const int count = countWithRepeat - 1;
+            for (int j = 0; j < count; ++j)
+                points[std::size_t(j)] = toPixel(world[j][0], world[j][1]);
+            FillConvex(target, points.data(), count, colour, firstRow, lastRow);
+        }
+    };
 
     const bool allDirect = !fills.empty()
         && std::all_of(fills.begin(), fills.end(), [](const BandFill &f) { return f.direct; });
@@ -266,6 +289,82 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
         ? std::min(resultset::SliceCount(directPieces, GetPiecesPerStripe()),
                    std::max(rows.height / 16, 1))
         : 1;
+
+    // A kept picture of the bands serves when everything it was filled from is the same: the
+    // band lists (by their stamp and lengths), the colours, the mapping and the image.
+    std::vector<std::uint64_t> key;
+    PixelRows layerRows;
+    const bool keep = layer && allDirect;
+    if (layer && !keep)
+        layer->valid = false;
+    if (keep) {
+        auto add = [&](double value) { key.push_back(std::bit_cast<std::uint64_t>(value)); };
+        key.push_back(bands.GetStamp());
+        key.push_back(static_cast<std::uint64_t>(direct->format()));
+        key.push_back(static_cast<std::uint64_t>(rows.width));
+        key.push_back(static_cast<std::uint64_t>(rows.height));
+        key.push_back(static_cast<std::uint64_t>(rows.stride));
+        for (double value : {ratio, origin.x(), origin.y(), scale.x(), scale.y(),
+                             double(viewport.x()), double(viewport.y()), left, right, bottom, top})
+            add(value);
+        for (const BandFill &fill : fills) {
+            key.push_back(static_cast<std::uint64_t>(fill.band));
+            key.push_back(fill.brush.color().rgba());
+            key.push_back(bands.GetBand(fill.band).size());
+        }
+        const std::size_t pixels = std::size_t(rows.width) * std::size_t(rows.height);
+        if (layer->pixels.size() != pixels) {
+            layer->pixels.assign(pixels, 0);
+            layer->valid = false;
+        }
+        layerRows = {reinterpret_cast<uchar *>(layer->pixels.data()),
+                     static_cast<qsizetype>(rows.width * sizeof(QRgb)), rows.width, rows.height};
+    }
+    // Lays the kept picture's rows over the image's: its filled pixels replace the image's, as
+    // filling them straight into the image would.
+    auto layRows = [&](int firstRow, int lastRow) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const QRgb *from = layerRows.Row(row);
+            QRgb *to = rows.Row(row);
+            for (int x = 0; x < rows.width; ++x) {
+                if (from[x])
+                    to[x] = from[x];
+            }
+        }
+    };
+    if (keep && layer->valid && layer->key == key) {
+        resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
+                                [&](int, std::size_t begin, std::size_t end) {
+                                    layRows(static_cast<int>(begin), static_cast<int>(end) - 1);
+                                });
+        if (kept)
+            ++*kept;
+        painter.setPen(previousPen);
+        painter.setBrush(previousBrush);
+        return true;
+    }
+    // The rows firstRow..lastRow of every band, in order: into the kept picture (emptied first)
+    // and then over the image, or straight into the image.
+    auto fillRows = [&](int firstRow, int lastRow, const std::array<int, 2> *spans,
+                        const std::vector<std::size_t> *firstSpan) {
+        if (keep) {
+            for (int row = firstRow; row <= lastRow; ++row)
+                std::fill(layerRows.Row(row), layerRows.Row(row) + rows.width, QRgb(0));
+        }
+        for (std::size_t f = 0; f < fills.size(); ++f)
+            fillDirect(keep ? layerRows : rows, fills[f], firstRow, lastRow,
+                       spans ? spans + (*firstSpan)[f] : nullptr);
+        if (keep)
+            layRows(firstRow, lastRow);
+    };
+    if (keep && stripes <= 1) {
+        fillRows(0, rows.height - 1, nullptr, nullptr);
+        layer->key = std::move(key);
+        layer->valid = true;
+        painter.setPen(previousPen);
+        painter.setBrush(previousBrush);
+        return true;
+    }
     if (stripes > 1) {
         // The rows of every piece first (each piece read once), then each thread fills its own
         // rows, every band in order, so each pixel ends as in one pass.
@@ -278,19 +377,23 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
                 std::size_t f = static_cast<std::size_t>(
                     std::upper_bound(firstSpan.begin(), firstSpan.end(), begin) - firstSpan.begin()
                     - 1);
+                Points world;
                 for (std::size_t i = begin; i < end; ++i) {
                     while (i >= firstSpan[f + 1])
                         ++f;
-                    spans[i] = rowSpan(bands.GetBand(fills[f].band)[i - firstSpan[f]]);
+                    const int count = bands.GetBand(fills[f].band).Points(i - firstSpan[f], world);
+                    spans[i] = rowSpan(world, count);
                 }
             });
         resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
                                 [&](int, std::size_t begin, std::size_t end) {
-                                    for (std::size_t f = 0; f < fills.size(); ++f)
-                                        fillDirect(fills[f], static_cast<int>(begin),
-                                                   static_cast<int>(end) - 1,
-                                                   spans.data() + firstSpan[f]);
+                                    fillRows(static_cast<int>(begin), static_cast<int>(end) - 1,
+                                             spans.data(), &firstSpan);
                                 });
+        if (keep) {
+            layer->key = std::move(key);
+            layer->valid = true;
+        }
         painter.setPen(previousPen);
         painter.setBrush(previousBrush);
         return true;
@@ -300,18 +403,20 @@ bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &band
     path.setFillRule(Qt::WindingFill);
     for (const BandFill &fill : fills) {
         if (fill.direct) {
-            fillDirect(fill, 0, rows.height - 1, nullptr);
+            fillDirect(rows, fill, 0, rows.height - 1, nullptr);
             continue;
         }
         path.clear();
-        for (const CContourPolygon &piece : bands.GetBand(fill.band)) {
-            const int count = piece.SafeCount() - 1;
+        const CLineRecordArray &pieces = bands.GetBand(fill.band);
+        Points world;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const int count = pieces.Points(i, world) - 1;
             Extent extent;
-            if (count < 3 || !visiblePiece(piece, count + 1, extent))
+            if (count < 3 || !visiblePiece(world, count + 1, extent))
                 continue;
-            path.moveTo(toPixel(piece.m_points[0][0], piece.m_points[0][1]) / ratio);
+            path.moveTo(toPixel(world[0][0], world[0][1]) / ratio);
             for (int j = 1; j < count; ++j)
-                path.lineTo(toPixel(piece.m_points[j][0], piece.m_points[j][1]) / ratio);
+                path.lineTo(toPixel(world[j][0], world[j][1]) / ratio);
             path.closeSubpath();
         }
         if (!path.isEmpty())

@@ -13,7 +13,9 @@
 #include <QSize>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class CContourBandSet;
 class QPainter;
@@ -37,6 +39,14 @@ public:
     // than filled contours, so the caller draws those its own way.
     static bool FillBands(QPainter &painter, const CContourBandSet &bands,
                           const CViewTransform &transform);
+    // The same, keeping a picture of the filled bands alone (each solid band's pixels over
+    // transparent ones): while the bands, their colours, the transform and the image stay the
+    // same, drawing the scene again lays that picture over the image instead of filling every
+    // piece again, with the very same pixels.
+    bool FillBandsKept(QPainter &painter, const CContourBandSet &bands,
+                       const CViewTransform &transform);
+    // How many fills FillBandsKept took from its kept picture.
+    int GetKeptFillCount() const { return m_keptFills; }
     // The fewest pieces for which solid bands are filled by several threads, each in its own
     // rows of the image (tests make it small).
     static void SetPiecesPerStripe(std::size_t pieces);
@@ -57,4 +67,19 @@ private:
     Key m_key;
     bool m_valid = false;
     int m_renders = 0;
+
+public:
+    // The kept picture of the filled bands and what it was filled from.
+    struct BandLayer
+    {
+        std::vector<unsigned int> pixels; // QRgb per pixel, 0 where no band was filled
+        std::vector<std::uint64_t> key;
+        bool valid = false;
+    };
+
+private:
+    static bool FillBandsInto(QPainter &painter, const CContourBandSet &bands,
+                              const CViewTransform &transform, BandLayer *layer, int *kept);
+    BandLayer m_bandLayer;
+    int m_keptFills = 0;
 };

@@ -31,6 +31,25 @@ bool CTextFile::OpenRead(const QString &path)
         RecordFailure(why, errno != 0 ? errno : -1);
         return false;
     }
+    StartReading(&m_in);
+    return true;
+}
+
+bool CTextFile::OpenRead(QIODevice *device)
+{
+    Close();
+    m_path = device ? device->objectName() : QString();
+    if (!device || !device->isReadable()) {
+        RecordFailure(QStringLiteral("The data cannot be read."), -1);
+        return false;
+    }
+    StartReading(device);
+    return true;
+}
+
+void CTextFile::StartReading(QIODevice *source)
+{
+    m_source = source;
     m_mode = Mode::Read;
     m_buffer.resize(kChunkSize);
     m_begin = m_end = 0;
@@ -39,7 +58,6 @@ bool CTextFile::OpenRead(const QString &path)
     m_lineNumber = 0;
     m_endOfFileByte = false;
     m_bareCarriageReturns = false;
-    return true;
 }
 
 bool CTextFile::OpenWrite(const QString &path)
@@ -68,8 +86,9 @@ bool CTextFile::OpenWrite(const QString &path)
 
 void CTextFile::Close()
 {
-    if (m_mode == Mode::Read)
+    if (m_mode == Mode::Read && m_source == &m_in)
         m_in.close();
+    m_source = nullptr;
     if (m_out) {
         m_out->cancelWriting();
         m_out.reset();
@@ -99,14 +118,14 @@ bool CTextFile::FillBuffer()
     if (m_end == m_buffer.size())
         m_buffer.resize(std::min(m_buffer.size() * 2, kMaxLineLength + kChunkSize));
     errno = 0;
-    const qint64 got = m_in.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    const qint64 got = m_source->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (got < 0) {
         m_readError = true;
         m_atEnd = true;
         RecordFailure(QStringLiteral("Unable to read %1 after line %2: %3")
                           .arg(platform::DisplayFileName(m_path))
                           .arg(m_lineNumber)
-                          .arg(m_in.errorString()),
+                          .arg(m_source->errorString()),
                       errno != 0 ? errno : -1);
         return false;
     }

@@ -24,6 +24,9 @@ public:
 
     // Opens a regular file only (a pipe or a device is refused without blocking).
     bool OpenRead(const QString &path);
+    // Reads from a device that is open for reading (for example a stream of an archive entry);
+    // the device stays the caller's and must outlive the reading.
+    bool OpenRead(QIODevice *device);
     // Writes go to a temporary file beside the target; Commit replaces the target with it.
     bool OpenWrite(const QString &path);
     bool IsOpen() const { return m_mode != Mode::Closed; }
@@ -69,6 +72,8 @@ public:
 private:
     enum class Mode { Closed, Read, Write };
 
+    // Starts reading from the source with an empty buffer.
+    void StartReading(QIODevice *source);
     bool FillBuffer();
     bool FailLongLine();
     bool FlushOutput();
@@ -77,6 +82,7 @@ private:
     Mode m_mode = Mode::Closed;
     QString m_path;
     QFile m_in;
+    QIODevice *m_source = nullptr; // m_in or the caller's device while reading
     std::unique_ptr<QSaveFile> m_out;
     QByteArray m_buffer;
     qsizetype m_begin = 0; // first unread byte of the buffer

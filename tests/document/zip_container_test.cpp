@@ -275,3 +275,53 @@ TEST_F(ZipContainerTest, PipeInPlaceOfAnArchiveIsRefusedWithoutWaiting)
     EXPECT_TRUE(zip.LastError().contains("It is not a regular file"))
         << zip.LastError().toStdString();
 }
+
+TEST_F(ZipContainerTest, EntryStreamsGiveTheDataAndRefuseDamagedOrMissingEntries)
+{
+    const QByteArray data = QByteArray(300000, 'a') + QByteArray("tail of the stage file");
+    writeArchive(archive, {{"stage1.s01", data}, {"stage2.s02", data}});
+    {
+        CZipContainer zip(extractFolder);
+        ASSERT_TRUE(zip.Open(archive));
+        EXPECT_EQ(zip.OpenEntryStream("missing.s03"), nullptr);
+        EXPECT_FALSE(zip.LastError().isEmpty());
+        std::unique_ptr<CZipEntryStream> stream = zip.OpenEntryStream("stage2.s02");
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->readAll(), data);
+        EXPECT_TRUE(stream->Finish());
+        stream.reset();
+        // A stream read only in part is read to its end and checked by Finish.
+        stream = zip.OpenEntryStream("stage1.s01");
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->read(10), QByteArray(10, 'a'));
+        EXPECT_TRUE(stream->Finish());
+        EXPECT_TRUE(extractedFiles().isEmpty());
+    }
+
+    // The first entry's compressed data damaged (after the 30-byte local header and the name).
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (int i = 45; i < 60 && i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    std::unique_ptr<CZipEntryStream> stream = zip.OpenEntryStream("stage1.s01");
+    if (stream) {
+        EXPECT_NE(stream->readAll(), data);
+        EXPECT_FALSE(stream->Finish());
+        EXPECT_TRUE(stream->LastError().contains("stage1.s01"));
+    } else {
+        EXPECT_FALSE(zip.LastError().isEmpty());
+    }
+    stream.reset();
+    // The archive's other entry still reads.
+    stream = zip.OpenEntryStream("stage2.s02");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->readAll(), data);
+    EXPECT_TRUE(stream->Finish());
+    EXPECT_TRUE(extractedFiles().isEmpty());
+}

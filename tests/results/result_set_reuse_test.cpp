@@ -4,6 +4,7 @@
 
 #include "document/data_ids.h"
 #include "model/model_record.h"
+#include "results/result_set_parallel.h"
 #include "support/temp_environment.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
@@ -16,11 +17,17 @@ using namespace resultsmeshtest;
 
 namespace {
 
-// Restores the slice size that other tests use.
+// Counts on four idle cores (so that small slices do run side by side on a busy machine) and
+// restores the slice size that other tests use.
 struct SliceSizeGuard
 {
+    SliceSizeGuard() { resultset::AssumeIdleCores(4); }
     std::size_t saved = CResultSet::GetElementsPerSlice();
-    ~SliceSizeGuard() { CResultSet::SetElementsPerSlice(saved); }
+    ~SliceSizeGuard()
+    {
+        CResultSet::SetElementsPerSlice(saved);
+        resultset::AssumeIdleCores(0);
+    }
 };
 
 void ExpectSameRecord(const CResultRecord &a, const CResultRecord &b, int node)

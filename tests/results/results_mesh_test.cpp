@@ -6,6 +6,7 @@
 #include "document/data_ids.h"
 #include "fixtures/fields.h"
 #include "model/model_record.h"
+#include "results/result_set_parallel.h"
 #include "support/temp_environment.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
@@ -357,6 +358,7 @@ TEST_F(ResultsMeshTest, MeshesEvaluatedInTwoHalvesKeepTheLinearFieldExact)
     // 20,000 elements: the node values and the bands are worked out in slices side by side.
     const std::size_t savedSlice = CResultSet::GetElementsPerSlice();
     CResultSet::SetElementsPerSlice(5000);
+    resultset::AssumeIdleCores(4);
     const double width = 100, height = 100;
     auto l = Load(fixtures::FixtureBuilder()
                       .rectangle(fixtures::ElementKind::Tri3, 100, 100, width, height)
@@ -383,4 +385,5 @@ TEST_F(ResultsMeshTest, MeshesEvaluatedInTwoHalvesKeepTheLinearFieldExact)
             area += PolygonArea(piece);
     EXPECT_NEAR(area, width * height, 1e-6 * width * height);
     CResultSet::SetElementsPerSlice(savedSlice);
+    resultset::AssumeIdleCores(0);
 }

@@ -1,6 +1,7 @@
 // Filled bands drawn by several threads, each in its own rows of the picture, give the picture
 // of one pass.
 #include "framework/view/view_transform.h"
+#include "results/result_set_parallel.h"
 #include "views/contour_band_set.h"
 #include "views/results_view_scene.h"
 
@@ -46,7 +47,8 @@ void BuildField(CContourBandSet &bands)
     }
 }
 
-QImage Fill(const CContourBandSet &bands)
+// The bands filled over a white picture, by the scene's kept picture when a scene is given.
+QImage Fill(const CContourBandSet &bands, CResultsViewScene *scene = nullptr)
 {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -58,15 +60,22 @@ QImage Fill(const CContourBandSet &bands)
     transform.SetWorldOrigin(1.3, 28.7);
     transform.SetWorldSize(37.1, 27.4);
     transform.SetDC(&painter);
-    EXPECT_TRUE(CResultsViewScene::FillBands(painter, bands, transform));
+    EXPECT_TRUE(scene ? scene->FillBandsKept(painter, bands, transform)
+                      : CResultsViewScene::FillBands(painter, bands, transform));
     painter.end();
     return image;
 }
 
+// Counts on four idle cores, so that the stripes do run side by side on a busy machine.
 struct StripeGuard
 {
+    StripeGuard() { resultset::AssumeIdleCores(4); }
     std::size_t saved = CResultsViewScene::GetPiecesPerStripe();
-    ~StripeGuard() { CResultsViewScene::SetPiecesPerStripe(saved); }
+    ~StripeGuard()
+    {
+        CResultsViewScene::SetPiecesPerStripe(saved);
+        resultset::AssumeIdleCores(0);
+    }
 };
 
 } // namespace
@@ -97,4 +106,45 @@ TEST(ContourFillStripesTest, BandsFilledInStripesGiveThePictureOfOnePass)
     }
     // The mesh covers the whole window.
     EXPECT_EQ(coloured, kWidth * kHeight);
+}
+
+TEST(ContourFillStripesTest, KeptBandPictureServesOnlyWhileBandsAndColoursStayTheSame)
+{
+    StripeGuard guard;
+    CContourSettings settings;
+    settings.SetScheme(contour::kSchemeDos);
+    settings.m_num_contours = kBands;
+    settings.m_contour_mode = contour::kModeFilled;
+    settings.ComputeContourColours(false);
+    CContourBandSet bands;
+    bands.m_pSettings = &settings;
+    BuildField(bands);
+
+    auto expectSame = [](const QImage &a, const QImage &b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << ", " << y;
+    };
+    for (const std::size_t stripe : {std::size_t(1) << 40, std::size_t(100)}) {
+        SCOPED_TRACE(stripe);
+        CResultsViewScene::SetPiecesPerStripe(stripe);
+        BuildField(bands);
+        CResultsViewScene scene;
+        expectSame(Fill(bands, &scene), Fill(bands));
+        EXPECT_EQ(scene.GetKeptFillCount(), 0);
+        expectSame(Fill(bands, &scene), Fill(bands));
+        EXPECT_EQ(scene.GetKeptFillCount(), 1);
+
+        // Other colours, or changed lists, are filled again.
+        settings.SetScheme(contour::kSchemeHotToCold);
+        settings.ComputeContourColours(false);
+        expectSame(Fill(bands, &scene), Fill(bands));
+        EXPECT_EQ(scene.GetKeptFillCount(), 1);
+        bands.MutableBand(2)->clear();
+        expectSame(Fill(bands, &scene), Fill(bands));
+        EXPECT_EQ(scene.GetKeptFillCount(), 1);
+        settings.SetScheme(contour::kSchemeDos);
+        settings.ComputeContourColours(false);
+    }
 }
