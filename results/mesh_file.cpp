@@ -282,7 +282,7 @@ void CDrawableMesh::WriteRestraintsSection(CTokenFile &file)
         file.WriteShort(static_cast<std::int16_t>(node.restraint));
         file.WriteDouble(node.ux);
         file.WriteDouble(node.uy);
-        const CStagedDisplacement &staged = node.stagedDisplacement;
+        const CStagedDisplacement &staged = node.stagedDisplacement.Get();
         file.WriteByte(staged.stagedDisplacement ? 1 : 0);
         if (!staged.stagedDisplacement)
             continue;
@@ -330,7 +330,7 @@ bool CDrawableMesh::ReadRestraintsSection(CTokenFile &file)
             file.ReadByte(free1[std::size_t(s)]);
             file.ReadByte(free2[std::size_t(s)]);
         }
-        CStagedDisplacement &record = GetMutableNodes()[std::size_t(node)].stagedDisplacement;
+        CStagedDisplacement &record = GetMutableNodes()[std::size_t(node)].stagedDisplacement.Mutable();
         record.stagedDisplacement = 1;
         record.useBoth = useBoth;
         record.stageFactor1.SetFromStageArray(factors1.data(), kMaxStages);

@@ -453,7 +453,7 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
                                                      : n.GetRestraintSide();
     side = std::clamp(side, 0, 3);
     double ux = n.ux, uy = n.uy;
-    const CStagedDisplacement &staged = n.stagedDisplacement;
+    const CStagedDisplacement &staged = n.stagedDisplacement.Get();
     if (staged.stagedDisplacement) {
         const int s = GetCurrentStage();
         const bool free1 = staged.free1.GetAtStage(s) != 0;

@@ -146,6 +146,11 @@ public:
     // Records.
     void reserve(std::size_t count);
     std::size_t capacity() const { return m_source ? m_codes.capacity() : m_records.capacity(); }
+    void shrink_to_fit()
+    {
+        m_codes.shrink_to_fit();
+        m_records.shrink_to_fit();
+    }
     void push_back(const CContourPolygon &piece);
     // A zeroed record at the end.
     CContourPolygon &emplace_back();

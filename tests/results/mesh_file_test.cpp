@@ -84,7 +84,7 @@ void AddRestraints(JXMesh &mesh)
     mesh.SetNodeRestraint(4, RestraintXY, 0.01, -0.02, 0, false);
     mesh.SetNodeRestraint(5, RestraintY, 0, 0.5, 0, false);
     mesh.SetNodeRestraint(6, RestraintX, 0.25, 0, 1, false);
-    CStagedDisplacement &staged = mesh.GetMutableNodes()[4].stagedDisplacement;
+    CStagedDisplacement &staged = mesh.GetMutableNodes()[4].stagedDisplacement.Mutable();
     staged.stagedDisplacement = 1;
     staged.useBoth = 1;
     staged.stageFactor1.SetAtStage(2, true, 0.5);
@@ -156,9 +156,9 @@ TEST_F(MeshFileTest, QuadraticQuadrilateralsRoundTripWithRestraintsAndMappedRegi
     EXPECT_EQ(read.GetNodeRestraintType(5), RestraintY);
     EXPECT_EQ(read.GetNodeRestraintSide(6), 1);
     EXPECT_EQ(read.GetNodeRestraintType(7), RestraintFree);
-    EXPECT_EQ(read.GetNode(4).stagedDisplacement, written.GetNode(4).stagedDisplacement);
+    EXPECT_EQ(read.GetNode(4).stagedDisplacement.Get(), written.GetNode(4).stagedDisplacement.Get());
     // Without staged data a restrained node reads back with factors 1 and no releases.
-    EXPECT_EQ(read.GetNode(5).stagedDisplacement.stageFactor1.GetAtStage(100), 1.0);
+    EXPECT_EQ(read.GetNode(5).stagedDisplacement.Get().stageFactor1.GetAtStage(100), 1.0);
     ASSERT_EQ(read.GetMappedRegions().size(), 2u);
     EXPECT_EQ(read.GetMappedRegions()[0].sideNodes[0], Region().sideNodes[0]);
     EXPECT_EQ(read.GetMappedRegions()[0].sideNew, Region().sideNew);

@@ -222,8 +222,9 @@ TEST_F(SupportDrawingTest, RestraintSymbolsFollowTheirKindAndPrescribedDisplacem
         EXPECT_EQ(texts.contains("D"), c.type == RestraintXY && c.ux != 0);
     }
     // Released in the stage: a pin free in x draws a roller for y.
-    CStagedDisplacement &staged = mesh.GetMutableNodes()[std::size_t(n[1])].stagedDisplacement;
     mesh.SetNodeRestraint(n[1], RestraintXY, 0, 0, 0, false);
+    CStagedDisplacement &staged
+        = mesh.GetMutableNodes()[std::size_t(n[1])].stagedDisplacement.Mutable();
     staged.stagedDisplacement = 1;
     staged.free1.SetAtStage(0, true, 1);
     Record([&](QPainter &p) { mesh.DrawMainPart(p, transform); });
