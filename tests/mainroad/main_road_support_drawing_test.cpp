@@ -217,6 +217,7 @@ protected:
         support.liner = true;
         support.linerMoment = 40;
         support.linerHinge = true;
+        support.topTraction = 2.5;
         return support;
     }
 
@@ -295,6 +296,31 @@ TEST_F(MainRoadLinerResultsTest, MomentAndHingeShowAtTheLinersTopNodeByStage)
     EXPECT_TRUE(before.contains("40")) << before.toStdString();
     EXPECT_TRUE(installed.contains("20")) << installed.toStdString();
     EXPECT_TRUE(later.contains("10")) << later.toStdString();
+}
+
+TEST_F(MainRoadLinerResultsTest, TheTopTractionShowsDownwardArrowsWithItsSize)
+{
+    ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    const std::vector<int> top = fixtures::outlineTopNodes(fx.mesh);
+    ASSERT_GE(top.size(), 3u);
+    const QString atMiddle = TextsNear(top[top.size() / 2], 80);
+    EXPECT_TRUE(atMiddle.split('|').contains("2.5")) << atMiddle.toStdString();
+    // Red arrows above the top edge point down at it; nothing of the kind below the top.
+    const double topY = fx.mesh.node(top[0]).y;
+    int above = 0;
+    for (const PaintCall &call : device->callsOf(PaintCall::Kind::Lines)) {
+        if (call.pen.color() != QColor(255, 0, 0))
+            continue;
+        const QPolygonF points = call.devicePoints();
+        for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
+            const QPointF a = World(points[i]), b = World(points[i + 1]);
+            if (std::abs(a.x() - b.x()) < 1e-6 * kHalfWidth
+                && std::min(a.y(), b.y()) >= topY - 0.01)
+                ++above;
+        }
+    }
+    EXPECT_GE(above, int(top.size()) - 1);
 }
 
 } // namespace
