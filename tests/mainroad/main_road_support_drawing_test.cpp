@@ -221,6 +221,47 @@ protected:
         return support;
     }
 
+    // The liner's axial-force bars at stage 2: one per element of the ring, each its share of
+    // the largest, which is at least minLargest pixels.
+    void CheckAxialForceBars(double minLargest)
+    {
+        view->grab();
+        ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+        ASSERT_TRUE(ChooseStage(2));
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44240)); // the liners' axial force
+        Paint();
+        const int liners = int(fixtures::linerNodes(fx.mesh).size());
+        // One bar of four corners per element, all in the diagram's fill: its base across the
+        // element on the ring, its height the force. (The moment symbol's arrow head has four
+        // corners too.)
+        std::map<QRgb, std::map<int, double>> byFill;
+        for (const PaintCall &call : device->callsOf(PaintCall::Kind::Polygon)) {
+            const QPolygonF bar = call.devicePoints();
+            if (bar.size() != 4)
+                continue;
+            const QPointF base = (bar[0] + bar[1]) / 2;
+            const QPointF top = (bar[2] + bar[3]) / 2;
+            const QPointF onRing = World(base);
+            if (std::abs(std::hypot(onRing.x(), onRing.y()) - kRadius) > 0.05 * kRadius)
+                continue;
+            std::map<int, double> &heights = byFill[call.brush.color().rgb()];
+            const int element = NearestLinerElement(onRing);
+            EXPECT_EQ(heights.count(element), 0u) << element;
+            heights[element] = std::hypot(top.x() - base.x(), top.y() - base.y());
+        }
+        std::map<int, double> heights;
+        for (const auto &[fill, bars] : byFill)
+            if (bars.size() > heights.size())
+                heights = bars;
+        ASSERT_EQ(int(heights.size()), liners);
+        // Forces grow with the element's place around the ring (k + 1 times the first element's):
+        // every bar is its share of the largest, within the pixels of rounding.
+        const double largest = heights[liners - 1];
+        ASSERT_GT(largest, minLargest);
+        for (const auto &[element, height] : heights)
+            EXPECT_NEAR(height, largest * (element + 1) / liners, 2.0) << element;
+    }
+
     // The element of the liner ring whose middle is nearest the world point.
     int NearestLinerElement(QPointF world) const
     {
@@ -242,40 +283,25 @@ protected:
 
 TEST_F(MainRoadLinerResultsTest, AxialForceBarsFollowEachElementsForceOnTheSharedScale)
 {
-    view->grab();
-    ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
-    ASSERT_TRUE(ChooseStage(2));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44240)); // the liners' axial force
-    Paint();
-    const int liners = int(fixtures::linerNodes(fx.mesh).size());
-    // One bar of four corners per element, all in the diagram's fill: its base across the element
-    // on the ring, its height the force. (The moment symbol's arrow head has four corners too.)
-    std::map<QRgb, std::map<int, double>> byFill;
-    for (const PaintCall &call : device->callsOf(PaintCall::Kind::Polygon)) {
-        const QPolygonF bar = call.devicePoints();
-        if (bar.size() != 4)
-            continue;
-        const QPointF base = (bar[0] + bar[1]) / 2;
-        const QPointF top = (bar[2] + bar[3]) / 2;
-        const QPointF onRing = World(base);
-        if (std::abs(std::hypot(onRing.x(), onRing.y()) - kRadius) > 0.05 * kRadius)
-            continue;
-        std::map<int, double> &heights = byFill[call.brush.color().rgb()];
-        const int element = NearestLinerElement(onRing);
-        EXPECT_EQ(heights.count(element), 0u) << element;
-        heights[element] = std::hypot(top.x() - base.x(), top.y() - base.y());
+    CheckAxialForceBars(20);
+}
+
+// A two-layer composite liner shows the bars of its selected layer, the first.
+class MainRoadCompositeLinerTest : public MainRoadLinerResultsTest
+{
+protected:
+    fixtures::SupportSetup Support() const override
+    {
+        fixtures::SupportSetup support = MainRoadLinerResultsTest::Support();
+        support.compositeLiner = true;
+        return support;
     }
-    std::map<int, double> heights;
-    for (const auto &[fill, bars] : byFill)
-        if (bars.size() > heights.size())
-            heights = bars;
-    ASSERT_EQ(int(heights.size()), liners);
-    // Forces grow with the element's place around the ring (k + 1 times the first element's):
-    // every bar is its share of the largest, within the pixels of rounding.
-    const double largest = heights[liners - 1];
-    ASSERT_GT(largest, 20);
-    for (const auto &[element, height] : heights)
-        EXPECT_NEAR(height, largest * (element + 1) / liners, 2.0) << element;
+};
+
+TEST_F(MainRoadCompositeLinerTest, AxialForceBarsAreThoseOfTheSelectedLayer)
+{
+    // The scale is shared with the second layer, whose forces are up to twice as large.
+    CheckAxialForceBars(8);
 }
 
 TEST_F(MainRoadLinerResultsTest, MomentAndHingeShowAtTheLinersTopNodeByStage)
