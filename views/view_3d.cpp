@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -88,7 +89,42 @@ void C3DMeshCanvas::paintGL()
     m_renderer->Render(m_view.GetScene(), m_view.GetSceneMatrix(size), size);
 }
 
+// ---- image canvas
+
+C3DImageCanvas::C3DImageCanvas(CMeshView &view)
+    : QWidget(&view)
+    , m_view(view)
+{
+    setObjectName(QStringLiteral("MeshCanvas"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void C3DImageCanvas::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    m_error.clear();
+    const QImage picture = m_view.RenderPicture(size(), &m_error);
+    if (!picture.isNull()) {
+        painter.drawImage(0, 0, picture);
+        return;
+    }
+    painter.fillRect(rect(), QColor::fromRgb(C3DMeshRenderer::kBackground));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                     QStringLiteral("The 3-D picture needs OpenGL.\n") + m_error);
+}
+
 // ---- view
+
+bool CMeshView::PlatformHasOpenGLWidgets()
+{
+    static const QStringList kWithout
+        = {QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("minimalegl"),
+           QStringLiteral("vnc"),       QStringLiteral("linuxfb"), QStringLiteral("vkkhrdisplay")};
+    return !kWithout.contains(QGuiApplication::platformName());
+}
 
 CMeshView::CMeshView(QBX_Doc *document, QWidget *parent)
     : CCommonLumiscopeView(document, parent)
@@ -97,7 +133,10 @@ CMeshView::CMeshView(QBX_Doc *document, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_pCanvas = new C3DMeshCanvas(*this);
+    if (PlatformHasOpenGLWidgets())
+        m_pCanvas = new C3DMeshCanvas(*this);
+    else
+        m_pCanvas = new C3DImageCanvas(*this);
     layout->addWidget(m_pCanvas, 1);
     setMouseTracking(true);
 }

@@ -42,6 +42,25 @@ private:
     QString m_error;
 };
 
+// The canvas on platforms whose windows cannot hold an OpenGL widget (the offscreen and
+// frame-buffer platforms): each paint renders the picture off-screen and shows the image, or
+// says why there is none.
+class C3DImageCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit C3DImageCanvas(CMeshView &view);
+
+    QString GetError() const { return m_error; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CMeshView &m_view;
+    QString m_error;
+};
+
 class CMeshView : public CCommonLumiscopeView
 {
     Q_OBJECT
@@ -75,7 +94,10 @@ public:
     // The picture of the window rendered off-screen at the size (the canvas's size when empty);
     // null (with the reason) when OpenGL is not available.
     QImage RenderPicture(QSize size = QSize(), QString *error = nullptr);
-    C3DMeshCanvas *GetCanvas() const { return m_pCanvas; }
+    // The canvas: an OpenGL widget, or an image canvas where the platform has none.
+    QWidget *GetCanvas() const { return m_pCanvas; }
+    // Whether the platform's windows can hold an OpenGL widget.
+    static bool PlatformHasOpenGLWidgets();
     // The 3-D toolbar shown above the canvas; the window does not own the actions.
     void SetToolBar(QToolBar *toolBar);
     QToolBar *GetToolBar() const { return m_pToolBar; }
@@ -112,7 +134,7 @@ private:
     void Redraw();
     void UpdateToolBar();
 
-    C3DMeshCanvas *m_pCanvas = nullptr;
+    QWidget *m_pCanvas = nullptr;
     QToolBar *m_pToolBar = nullptr;
     std::function<void()> m_toolBarUpdater;
     C3DMeshScene m_scene;
