@@ -26,6 +26,11 @@ struct RowCase
     int rowBytes;
 };
 
+void PrintTo(const RowCase &c, std::ostream *out)
+{
+    *out << c.width << " pixels of " << c.bits << " bits";
+}
+
 class TextureRowBytes : public ::testing::TestWithParam<RowCase>
 {
 };

@@ -12,6 +12,8 @@
 #include "views/view_3d.h"
 #include "views/view_3d_renderer.h"
 
+#include "pixel_probe.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -351,6 +354,51 @@ TEST_F(View3DTest, ThePanelsFieldsChangeThePictureAndStayWithTheWindow)
                     ->isChecked());
     EXPECT_FALSE(panel->findChild<QCheckBox *>(QString::number(C3DDisplayOptionsDlg::kElements))
                      ->isChecked());
+}
+
+TEST_F(View3DTest, OnADesktopTheWindowDrawsInAnOpenGLWidget)
+{
+    const char *self = "View3DTest.OnADesktopTheWindowDrawsInAnOpenGLWidget";
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // The offscreen platform holds no OpenGL widget: this test runs again in a process of
+        // its own on the X server's platform.
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_FAIL() << "no X server for the OpenGL widget (run through scripts/with-xvfb.sh)";
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=") + QLatin1String(self)});
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    ASSERT_TRUE(OpenTunnel());
+    CMeshView *view = OpenMeshWindow();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    auto *canvas = qobject_cast<C3DMeshCanvas *>(view->GetCanvas());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(ChooseStage(2));
+    const QImage grabbed = canvas->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(canvas->GetError().isEmpty()) << canvas->GetError().toStdString();
+    ASSERT_FALSE(grabbed.isNull());
+    const QImage rendered = view->RenderPicture(grabbed.size());
+    ASSERT_EQ(rendered.size(), grabbed.size());
+    // The same renderer in another context: the pictures agree but for the odd edge pixel.
+    int differing = 0;
+    for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x)
+            differing += (grabbed.pixel(x, y) | 0xFF000000) != (rendered.pixel(x, y) | 0xFF000000);
+    EXPECT_LT(differing, grabbed.width() * grabbed.height() / 100)
+        << differing << " of " << grabbed.width() << "x" << grabbed.height();
+    EXPECT_GT(testsupport::countPixels(grabbed, QColor::fromRgb(C3DMeshRenderer::kBackground), 0),
+              0);
+    EXPECT_LT(testsupport::countPixels(grabbed, QColor::fromRgb(C3DMeshRenderer::kBackground), 0),
+              grabbed.width() * grabbed.height());
 }
 
 } // namespace
