@@ -223,6 +223,7 @@ bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
     }
     switch (command.id) {
     case kInfoViewer:
+    case kNew3DWindow:
         command.Enable(true);
         return true;
     case kGroundwaterLogFile:

@@ -98,6 +98,16 @@ public:
                            double *totalNormal, double *totalShear, double planeAngle,
                            double *effectiveNormal, double *effectiveShear, double deformationScale,
                            QPointF *undeformed);
+    // Every element of the loaded stage with its nodes in element order (samples and the
+    // quantity's values, unset as DBL_MAX), for pictures drawn apart from the band polygons.
+    using ElementVisitor = std::function<void(int nodeCount, const std::int32_t *nodes,
+                                              const NodeSample *samples, const double *values)>;
+    void VisitElements(const CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
+                       const ElementVisitor &visit) const;
+    // The limits of the bands built last, band by band.
+    const std::vector<double> &GetBandLowerLimits() const { return m_codedLower; }
+    const std::vector<double> &GetBandUpperLimits() const { return m_codedUpper; }
+
     // ---- upper-level drawing
     // The yield markers of the stage (and, over them, of the reference stage). Without a painter
     // the marker positions are collected into the yield points instead, whatever the settings.

@@ -7,6 +7,9 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # the 3-D window: Qt's OpenGL widgets, and for its tests Mesa's software renderer behind a
+  # virtual X server (scripts/with-xvfb.sh)
+  libqt6opengl6-dev libgl1-mesa-dri xvfb
   zlib1g-dev libminizip-dev libjpeg-dev libxlsxwriter-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

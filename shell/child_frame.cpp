@@ -7,6 +7,7 @@
 #include "resources/command_table.h"
 #include "shell/framework_main_frame.h"
 #include "shell/results_view_link.h"
+#include "views/results_view.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -93,11 +94,16 @@ void CStageTabWnd::OnTabChanged(int index)
     if (!m_enabled || index < 0)
         return;
     auto *results = dynamic_cast<CResultsViewLink *>(m_view.data());
-    if (!results || m_suppress) {
+    // The 3-D window follows its tabs as the results window does.
+    auto *common = qobject_cast<CCommonLumiscopeView *>(m_view.data());
+    if ((!results && !common) || m_suppress) {
         m_suppress = false;
         return;
     }
-    results->OnStageTabSelected(index + 1);
+    if (results)
+        results->OnStageTabSelected(index + 1);
+    else
+        common->OnStageTabSelected(index + 1);
 }
 
 void CStageTabWnd::mousePressEvent(QMouseEvent *event)

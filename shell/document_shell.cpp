@@ -25,9 +25,12 @@ bool CDocumentShell::OpenWindow(CLumiscopeDoc &document, int windowKind)
         auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame());
         return frame && frame->OpenNewWindowOnDocument(&document, document.GetChartType());
     }
-    if (windowKind != CLumiscopeDoc::kInfoViewerWindow)
+    if (windowKind != CLumiscopeDoc::kInfoViewerWindow && windowKind != CLumiscopeDoc::kMeshViewWindow)
         return false;
-    CDocTemplate *viewers = m_app.GetDocTemplate(CLumiscopeApp::kInfoViewerTemplate);
+    const int templateIndex = windowKind == CLumiscopeDoc::kMeshViewWindow
+        ? CLumiscopeApp::kMeshTemplate
+        : CLumiscopeApp::kInfoViewerTemplate;
+    CDocTemplate *viewers = m_app.GetDocTemplate(templateIndex);
     QBX_ChildFrame *frame = viewers ? viewers->CreateFrame(&document, m_app.GetMdiArea()) : nullptr;
     if (!frame)
         return false;

@@ -15,8 +15,7 @@ public:
     }
 
     QString BuildSettingsKey(int settingsId) const override;
-    // Opens a chart window or an Info Viewer on the document; the 3-D mesh window does not
-    // exist, so that request answers false.
+    // Opens a chart window, an Info Viewer or a 3-D mesh window on the document.
     bool OpenWindow(CLumiscopeDoc &document, int windowKind) override;
     bool RunGraphDataDialog(CLumiscopeDoc &document, CGraphDataRequest &request) override;
     bool RunSelectionList(const QString &title, const QString &prompt,

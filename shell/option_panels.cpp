@@ -1,5 +1,6 @@
 #include "shell/option_panels.h"
 
+#include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
@@ -7,6 +8,7 @@
 #include "shell/rollup_dialog.h"
 #include "shell/settings_keys.h"
 #include "views/results_view.h"
+#include "views/view_3d.h"
 
 namespace {
 
@@ -136,4 +138,21 @@ void COptionPanels::DestroyOptionPanels()
     for (int id : kPanels)
         if (CModeless_Rollup_Dialog *panel = GetPanel(id))
             panel->DestroyWindow();
+    if (m_display3d)
+        m_display3d->DestroyWindow();
+}
+
+// ---- the 3-D window's panel
+
+C3DDisplayOptionsDlg *COptionPanels::Show3DDisplayOptions(CMeshView &view)
+{
+    C3DDisplayOptionsDlg *panel = ShowPanel(m_display3d);
+    panel->Attach(&view.m_3DSettings, &view.m_DisplaySettings, &view);
+    panel->LoadFromSettings();
+    return panel;
+}
+
+C3DDisplayOptionsDlg *COptionPanels::Get3DDisplayOptions() const
+{
+    return m_display3d;
 }

@@ -10,6 +10,8 @@
 
 class CContourOptionsPage;
 class CLumiscopeView;
+class C3DDisplayOptionsDlg;
+class CMeshView;
 class CModeless_Rollup_Dialog;
 class CQuickZoomDlg;
 class CVexeloContourOptionsDlg;
@@ -35,6 +37,10 @@ public:
     // Ends every open panel.
     void DestroyOptionPanels();
 
+    // The 3-D window's panel: shown for the window and attached to its records.
+    C3DDisplayOptionsDlg *Show3DDisplayOptions(CMeshView &view);
+    C3DDisplayOptionsDlg *Get3DDisplayOptions() const;
+
     // The open panel of the dialog id; null when there is none.
     CModeless_Rollup_Dialog *GetPanel(int dialogId) const;
     CVexeloDisplayOptionsDlg *GetVexeloDisplayOptions() const;
@@ -49,4 +55,5 @@ private:
     QPointer<CVexeloDisplayOptionsDlg> m_vexeloDisplay;
     QPointer<CVexeloContourOptionsDlg> m_vexeloContour;
     QPointer<CYieldOptionsDlg> m_yield;
+    QPointer<C3DDisplayOptionsDlg> m_display3d;
 };

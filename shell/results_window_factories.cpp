@@ -24,6 +24,12 @@
 #include "shell/option_panels.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
+#include "views/view_3d.h"
+#include "dialogs/display_3d_options_dlg.h"
+#include "shell/command_actions.h"
+#include "shell/toolbar_resources.h"
+
+#include <QToolBar>
 
 namespace {
 
@@ -174,6 +180,15 @@ public:
     bool ShowOptionPanel(QWidget *view, int dialogId) override
     {
         CMainFrame *frame = MainFrame();
+        if (auto *mesh = qobject_cast<CMeshView *>(view);
+            frame && mesh && dialogId == CMeshView::k3DDisplayOptionsPanel) {
+            C3DDisplayOptionsDlg *panel = frame->GetOptionPanels().Show3DDisplayOptions(*mesh);
+            panel->SetFocusCommandBox([] {
+                if (CMainFrame *main = MainFrame())
+                    main->FocusCommandBox();
+            });
+            return true;
+        }
         auto *results = qobject_cast<CLumiscopeView *>(view);
         return frame && results && frame->GetOptionPanels().Show(dialogId, *results);
     }
@@ -246,9 +261,6 @@ QBX_View *CreateSlopeChartView(QBX_Doc *document, QWidget *parent)
     return view;
 }
 
-// The 3-D window shows the results document in the framework's CAD view until its own view
-// exists.
-
 QBX_View *CreateInfoViewerView(QBX_Doc *document, QWidget *parent)
 {
     return new CInfoViewer(document, parent);
@@ -259,9 +271,32 @@ QBX_ChildFrame *CreateInfoViewerFrame()
     return new CInfoViewerFrame;
 }
 
+// The 3-D window with its toolbar of the main window's actions (quantities, grayscale, elements
+// and mesh quality), whose buttons follow the window's state.
 QBX_View *CreateMeshView(QBX_Doc *document, QWidget *parent)
 {
-    return new QBX_ViewCAD(document, parent);
+    auto *view = new CMeshView(document, parent);
+    view->SetHost(&CFrameResultsViewHost::Instance());
+    auto *frame = qobject_cast<CMainFrame *>(QBX_App::GetMainWindow());
+    const std::optional<std::vector<int>> buttons = GetToolBarResource(CMeshView::kToolBar);
+    if (!frame || !buttons)
+        return view;
+    auto *bar = new QToolBar;
+    bar->setObjectName(QString::number(CMeshView::kToolBar));
+    for (const int id : *buttons) {
+        if (id == 0)
+            bar->addSeparator();
+        else
+            bar->addAction(frame->GetCommandActions().Action(id));
+    }
+    QPointer<CMainFrame> owner = frame;
+    QPointer<QToolBar> barOf = bar;
+    view->SetToolBarUpdater([owner, barOf] {
+        if (owner && barOf)
+            owner->GetCommandActions().Update(barOf->actions());
+    });
+    view->SetToolBar(bar);
+    return view;
 }
 
 bool ImportResultsToolsFile(QBX_Doc *document, QBX_View *view, const QString &path)

@@ -27,6 +27,8 @@ const std::map<int, std::vector<int>> kToolBars = {
     {6013, {44059, 44058, 44147, 44279, 44191, 0, 44054}},
     // What the model shows.
     {6016, {44098, 44342, 44094, 44095, 44097, 44096, 44083, 44368, 44347}},
+    // The 3-D window's own toolbar: its quantities and display switches.
+    {6024, {44011, 44010, 44013, 44014, 44015, 44016, 0, 44143, 44094, 44252}},
     // Toolbars whose images only decorate menus.
     {6009, {44022, 44017}},
     {6019, {}}, {6022, {}}, {6028, {}}, {6030, {}}, {6031, {}}, {6012, {}},
