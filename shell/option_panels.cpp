@@ -1,5 +1,7 @@
 #include "shell/option_panels.h"
 
+#include "dialogs/contour_options_page.h"
+#include "dialogs/quick_zoom_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
@@ -12,7 +14,10 @@ namespace {
 
 // Every panel kind, in the order they are refreshed and ended.
 constexpr int kPanels[]
-    = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel};
+    = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel,
+       resultsview::kContourOptionsPagePanel, resultsview::kQuickZoomPanel};
+// The strength factor is coloured the other way round.
+constexpr int kStrengthFactor = 6014;
 
 } // namespace
 
@@ -55,6 +60,12 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
     case resultsview::kYieldOptionsPanel:
         ShowPanel(m_yield);
         break;
+    case resultsview::kQuickZoomPanel:
+        ShowPanel(m_quickZoom);
+        break;
+    case resultsview::kContourOptionsPagePanel:
+        ShowPanel(m_contourPage);
+        break;
     default:
         return false;
     }
@@ -85,6 +96,20 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_yield->LoadFromSettings();
         }
         break;
+    case resultsview::kQuickZoomPanel:
+        if (m_quickZoom) {
+            m_quickZoom->SetView(&view);
+            m_quickZoom->ReadViewLimits();
+        }
+        break;
+    case resultsview::kContourOptionsPagePanel:
+        if (m_contourPage) {
+            m_contourPage->Attach(&view.m_ContourSettings, &view,
+                                  view.GetCurrentDataId() == kStrengthFactor);
+            m_contourPage->SetDocument(view.GetLumiscopeDoc());
+            m_contourPage->LoadFromSettings();
+        }
+        break;
     default:
         break;
     }
@@ -99,7 +124,8 @@ void COptionPanels::Refresh(CLumiscopeView &view)
 
 void COptionPanels::ViewZoomChanged(CLumiscopeView &view)
 {
-    (void)view;
+    if (m_quickZoom && !m_quickZoom->IsWindowDestroyed())
+        Attach(resultsview::kQuickZoomPanel, view);
 }
 
 CVexeloDisplayOptionsDlg *COptionPanels::GetVexeloDisplayOptions() const
@@ -117,6 +143,16 @@ CYieldOptionsDlg *COptionPanels::GetYieldOptions() const
     return m_yield;
 }
 
+CQuickZoomDlg *COptionPanels::GetQuickZoom() const
+{
+    return m_quickZoom;
+}
+
+CContourOptionsPage *COptionPanels::GetContourOptionsPage() const
+{
+    return m_contourPage;
+}
+
 CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
 {
     switch (dialogId) {
@@ -126,6 +162,10 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
         return m_vexeloContour;
     case resultsview::kYieldOptionsPanel:
         return m_yield;
+    case resultsview::kQuickZoomPanel:
+        return m_quickZoom;
+    case resultsview::kContourOptionsPagePanel:
+        return m_contourPage;
     default:
         return nullptr;
     }

@@ -40,6 +40,8 @@ public:
     CVexeloDisplayOptionsDlg *GetVexeloDisplayOptions() const;
     CVexeloContourOptionsDlg *GetVexeloContourOptions() const;
     CYieldOptionsDlg *GetYieldOptions() const;
+    CQuickZoomDlg *GetQuickZoom() const;
+    CContourOptionsPage *GetContourOptionsPage() const;
 
 private:
     template<class Panel> Panel *ShowPanel(QPointer<Panel> &slot);
@@ -49,4 +51,6 @@ private:
     QPointer<CVexeloDisplayOptionsDlg> m_vexeloDisplay;
     QPointer<CVexeloContourOptionsDlg> m_vexeloContour;
     QPointer<CYieldOptionsDlg> m_yield;
+    QPointer<CQuickZoomDlg> m_quickZoom;
+    QPointer<CContourOptionsPage> m_contourPage;
 };

@@ -145,6 +145,12 @@ bool CLumiscopeView::OnPanelCommand(int id)
         if (HasYieldResults())
             OnShowYieldOptions();
         return true;
+    case resultsview::kContourOptionsPage:
+        OnContourOptionsPage();
+        return true;
+    case resultsview::kQuickZoom:
+        ShowQuickZoomPanel();
+        return true;
     default:
         return false;
     }
@@ -155,6 +161,8 @@ bool CLumiscopeView::UpdatePanelCommand(QBX_CommandUI &command)
     switch (command.id) {
     case resultsview::kDisplayOptions:
     case resultsview::kContourOptions:
+    case resultsview::kContourOptionsPage:
+    case resultsview::kQuickZoom:
         command.Enable(m_pDoc != nullptr);
         return true;
     case resultsview::kShowYieldOptions:
