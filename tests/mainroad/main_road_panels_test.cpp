@@ -59,8 +59,7 @@ class MainRoadPanelsTest : public MainRoadTest
 protected:
     bool OpenModel(const QString &name = "tunnel")
     {
-        const fixtures::FixtureResult fx
-            = KirschTunnel(1200).plastic().archive().write(path(name));
+        const fixtures::FixtureResult fx = KirschTunnel(1200).plastic().archive().write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
         modelFile = fx.archiveFile;
         if (!app)
