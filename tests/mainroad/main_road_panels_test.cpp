@@ -5,6 +5,7 @@
 
 #include "dialogs/auto_format_name_dlg.h"
 #include "dialogs/contour_options_page.h"
+#include "dialogs/define_auto_format_dlg.h"
 #include "dialogs/preferences_dlg.h"
 #include "dialogs/quick_zoom_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -1031,4 +1033,83 @@ TEST(ContourOptionsPageTest, SchemeListMapsBothWays)
     }
     EXPECT_EQ(CContourOptionsPage::IndexOfScheme(1234), 0);
     EXPECT_EQ(CContourOptionsPage::SchemeOfIndex(-1), contour::kSchemeNone);
+}
+
+// "Define Auto Format..." of the contour panel edits a copy of the chosen scheme; a custom scheme
+// needs two entries before it is saved; the saved file is listed, chosen and applied.
+TEST_F(MainRoadPanelsTest, DefineAutoFormatSavesACustomSchemeThePanelApplies)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ClickToolButton(44184));
+    CVexeloContourOptionsDlg *panel = Panels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    auto *schemes = Control<QComboBox>(panel, CVexeloContourOptionsDlg::kSchemeCombo);
+    ChooseItem(schemes, "Hot to Cold");
+    const QString file = GetUserDataFolder() + "/Banded.qaf";
+    using D = CDefineAutoFormatDlg;
+    int shown = 0;
+    const CDoModal::ExecHook old = CDoModal::SetExecHook([&](QDialog &dialog) {
+        ++shown;
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.windowTitle(), "Define Auto Format");
+        // An interpolating scheme: the custom entries are closed.
+        EXPECT_TRUE(Control<QRadioButton>(&dialog, D::kInterpolate)->isChecked());
+        EXPECT_FALSE(Control(&dialog, D::kAdd)->isEnabled());
+        EXPECT_TRUE(Control(&dialog, D::kMinColour)->isEnabled());
+        Click(&dialog, D::kCustom);
+        EXPECT_FALSE(Control(&dialog, D::kMinColour)->isEnabled());
+        auto *entries = Control<QListWidget>(&dialog, D::kEntries);
+        Click(&dialog, D::kAdd);
+        EXPECT_EQ(entries->count(), 1);
+        // One entry is not a scheme.
+        messages.clear();
+        Click(&dialog, D::kSave);
+        EXPECT_EQ(messages, QStringList {"At least two custom entries must be defined"});
+        EXPECT_TRUE(dialog.isVisible());
+        ChooseItem(Control<QComboBox>(&dialog, D::kPattern), "Cross");
+        Click(&dialog, D::kAdd);
+        EXPECT_EQ(entries->count(), 2);
+        EXPECT_EQ(Control<QComboBox>(&dialog, D::kNumber)->currentText(), "2");
+        dialogAnswer = {file};
+        Click(&dialog, D::kSave);
+        dialog.hide();
+        return dialog.result() == QDialog::Accepted ? CDoModal::kOk : CDoModal::kCancel;
+    });
+    const QImage before = Picture();
+    Click(panel, CVexeloContourOptionsDlg::kDefineAutoFormat);
+    CDoModal::SetExecHook(old);
+    EXPECT_EQ(shown, 1);
+
+    // The file holds the two entries, the second hatched.
+    CAutoFormat saved;
+    ASSERT_TRUE(saved.ReadFile(file));
+    EXPECT_FALSE(saved.IsInterpolating());
+    ASSERT_EQ(saved.GetEntryCount(), 2);
+    EXPECT_EQ(saved.GetEntryColour(0), CDefineAutoFormatDlg::kDefaultEntryColour);
+    EXPECT_EQ(saved.GetEntryPattern(0), autoformat::kPatternSolid);
+    EXPECT_EQ(saved.GetEntryPattern(1), autoformat::kPatternCross);
+    EXPECT_EQ(saved.GetNumContours(), 2);
+    // ... and the panel lists it, chooses it and the window takes it.
+    EXPECT_EQ(schemes->currentText(), "Banded");
+    EXPECT_EQ(view->m_ContourSettings.GetSchemeName(), "Banded");
+    EXPECT_FALSE(view->m_ContourSettings.IsSchemeBuiltIn());
+    EXPECT_EQ(view->m_ContourSettings.m_num_contours, 2);
+    EXPECT_NE(Picture(), before);
+}
+
+TEST(NewAutoFormatNameDlgTest, TakesTheCallersCaptionAndAtMostEightyCharacters)
+{
+    CNewAutoFormatNameDlg dialog(nullptr, "Save Quick Zoom Location");
+    dialog.SetName(QString(100, 'a'));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Save Quick Zoom Location");
+    EXPECT_EQ(dialog.NameEdit()->text().size(), 80);
+    dialog.NameEdit()->clear();
+    QTest::mouseClick(dialog.findChild<QPushButton *>("1"), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    CNewAutoFormatNameDlg plain;
+    plain.show();
+    EXPECT_EQ(plain.windowTitle(), "New Auto-Format Name");
 }
