@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class CContourOptionsPage;
+class CEntityListPanel;
 class CLumiscopeView;
 class CModeless_Rollup_Dialog;
 class CQuickZoomDlg;
@@ -32,6 +35,8 @@ public:
     void Refresh(CLumiscopeView &view);
     // The view's visible window changed: an open Quick Zoom panel reads it again.
     void ViewZoomChanged(CLumiscopeView &view);
+    // A mouse event of the view in the coordinates mode goes to the open coordinates panel.
+    void PassCoordinatesPick(CLumiscopeView &view, int code, int x, int y);
     // Ends every open panel.
     void DestroyOptionPanels();
 
@@ -42,9 +47,12 @@ public:
     CYieldOptionsDlg *GetYieldOptions() const;
     CQuickZoomDlg *GetQuickZoom() const;
     CContourOptionsPage *GetContourOptionsPage() const;
+    CEntityListPanel *GetCoordinatesPanel() const;
 
 private:
-    template<class Panel> Panel *ShowPanel(QPointer<Panel> &slot);
+    template<class Panel>
+    Panel *ShowPanel(QPointer<Panel> &slot,
+                     const std::function<void(Panel &)> &beforeShowing = nullptr);
     void Attach(int dialogId, CLumiscopeView &view);
 
     QWidget *m_frame;
@@ -53,4 +61,5 @@ private:
     QPointer<CYieldOptionsDlg> m_yield;
     QPointer<CQuickZoomDlg> m_quickZoom;
     QPointer<CContourOptionsPage> m_contourPage;
+    QPointer<CEntityListPanel> m_coordinates;
 };

@@ -4,6 +4,7 @@
 #include "views/results_view.h"
 
 #include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
@@ -151,6 +152,12 @@ bool CLumiscopeView::OnPanelCommand(int id)
     case resultsview::kQuickZoom:
         ShowQuickZoomPanel();
         return true;
+    case resultsview::kShowCoordinates:
+        // Clicks in the window now toggle the coordinates of what they hit.
+        if (m_pDoc && m_pDoc->GetMouseMode() != mousemode::kShowCoordinates)
+            m_pDoc->SetMouseMode(mousemode::kShowCoordinates);
+        ShowOptionPanel(resultsview::kEntityListPanel);
+        return true;
     default:
         return false;
     }
@@ -167,6 +174,10 @@ bool CLumiscopeView::UpdatePanelCommand(QBX_CommandUI &command)
         return true;
     case resultsview::kShowYieldOptions:
         command.Enable(m_pDoc && HasYieldResults());
+        return true;
+    case resultsview::kShowCoordinates:
+        command.Enable(m_pDoc != nullptr);
+        command.SetCheck(m_pHost && m_pHost->IsOptionPanelOpen(resultsview::kEntityListPanel));
         return true;
     default:
         return false;

@@ -8,13 +8,18 @@
 #include "dialogs/define_auto_format_dlg.h"
 #include "dialogs/preferences_dlg.h"
 #include "dialogs/quick_zoom_dlg.h"
+#include "dialogs/show_coordinates_panel.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
+#include "geometry/entities/poly_line.h"
+#include "geometry/manager/entity_manager.h"
 #include "reports/info_viewer_report.h"
+#include "shell/command_actions.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/settings_keys.h"
@@ -1112,4 +1117,114 @@ TEST(NewAutoFormatNameDlgTest, TakesTheCallersCaptionAndAtMostEightyCharacters)
     CNewAutoFormatNameDlg plain;
     plain.show();
     EXPECT_EQ(plain.windowTitle(), "New Auto-Format Name");
+}
+
+// "Show Coordinates..." puts the window into the coordinates mode and opens the panel: its list
+// holds the kinds the model has, in their order; the list, "Show All" and "Clear All" switch the
+// coordinates of whole kinds, a click in the window those of one object; the format reaches every
+// window of the model; closing the panel ends the mode.
+TEST_F(MainRoadPanelsTest, ShowCoordinatesSwitchesKindsAndObjects)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const auto shownOfKind = [&entities](int kind) {
+        std::pair<int, int> shownAndAll {0, 0};
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (const CEntity *e = entities.GetEntity(i); e->GetKind() == kind) {
+                shownAndAll.first += e->GetShowVertexCoordinates();
+                ++shownAndAll.second;
+            }
+        return shownAndAll;
+    };
+    // The tunnel: an external boundary, excavation and material boundaries.
+    ASSERT_GT(shownOfKind(1003).second, 0);
+    ASSERT_GT(shownOfKind(1002).second, 0);
+    EXPECT_FALSE(MenuAction(44333) && MenuAction(44333)->isChecked());
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44333));
+    QPointer<CEntityListPanel> panel = Panels().GetCoordinatesPanel();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(doc->GetMouseMode(), mousemode::kShowCoordinates);
+    EXPECT_EQ(panel->windowTitle(), "Show Coordinates");
+    CToggleCheckListBox *list = panel->GetList();
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    EXPECT_EQ(listed.value(0), "External Boundary");
+    EXPECT_EQ(listed.value(1), "Excavation Boundaries");
+    EXPECT_FALSE(listed.contains("Bolts"));
+    EXPECT_FALSE(listed.contains("Joint Boundaries"));
+    EXPECT_EQ(list->count(), int(panel->GetKinds().size()));
+
+    // It opens collapsed; "More >>" shows the format.
+    auto *more = Control<QPushButton>(panel, CEntityListPanelBase::kMore);
+    EXPECT_EQ(more->text(), "More >>");
+    EXPECT_FALSE(Control(panel, CEntityListPanelBase::kFormatGroup)->isVisible());
+    Click(panel, CEntityListPanelBase::kMore);
+    EXPECT_EQ(more->text(), "Less <<");
+    EXPECT_TRUE(Control(panel, CEntityListPanelBase::kFormatGroup)->isVisible());
+
+    // A click on an item switches its kind.
+    const QImage plain = Picture();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(shownOfKind(1003).first, shownOfKind(1003).second);
+    EXPECT_EQ(shownOfKind(1002).first, 0);
+    EXPECT_NE(Picture(), plain);
+    Click(panel, CEntityListPanelBase::kShowAll);
+    for (const int kind : panel->GetKinds())
+        EXPECT_EQ(shownOfKind(kind).first, shownOfKind(kind).second) << kind;
+    Click(panel, CEntityListPanelBase::kClearAll);
+    for (const int kind : panel->GetKinds())
+        EXPECT_EQ(shownOfKind(kind).first, 0) << kind;
+
+    // A click on the excavation in the window switches that boundary alone.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // Zoom All
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetMouseMode(), mousemode::kShowCoordinates);
+    const CPolyLine *opening = nullptr;
+    for (int i = 0; i < entities.GetEntityCount() && !opening; ++i)
+        if (entities.GetEntity(i)->GetKind() == 1002)
+            opening = dynamic_cast<const CPolyLine *>(entities.GetEntity(i));
+    ASSERT_NE(opening, nullptr);
+    const CPolyVertex a = opening->GetVertex(0), b = opening->GetVertex(1);
+    const QPoint onIt = view->GetTransform().WorldToScreen((a.x + b.x) / 2, (a.y + b.y) / 2);
+    QTest::mouseClick(view, Qt::LeftButton, {}, onIt);
+    QApplication::processEvents();
+    EXPECT_TRUE(opening->GetShowVertexCoordinates());
+    const int excavations = shownOfKind(1002).second;
+    EXPECT_EQ(list->item(1)->checkState(), excavations == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    EXPECT_EQ(shownOfKind(1003).first, 0);
+    // A click where nothing lies changes nothing.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_TRUE(opening->GetShowVertexCoordinates());
+
+    // The format goes to the window's transform.
+    Type(panel, CEntityListPanelBase::kDecimals, "5");
+    EXPECT_EQ(view->GetTransform().GetCoordinateLabelStyle().decimals, 5);
+    Click(panel, CEntityListPanelBase::kTransparent);
+    EXPECT_TRUE(view->GetTransform().GetCoordinateLabelStyle().transparent);
+    EXPECT_FALSE(Control(panel, CEntityListPanelBase::kBackgroundColour)->isEnabled());
+    Click(panel, CEntityListPanelBase::kSelectedVertices);
+    EXPECT_TRUE(view->GetTransform().GetShowVertexCoordinates());
+
+    // The item stays checked while the panel is open; closing ends the mode.
+    ActivateMainWindow();
+    MainFrame()->GetCommandActions().Update(MenuAction(44333));
+    EXPECT_TRUE(MenuAction(44333)->isChecked());
+    Click(panel, CEntityListPanelBase::kClose);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(doc->GetMouseMode(), mousemode::kNone);
+    MainFrame()->GetCommandActions().Update(MenuAction(44333));
+    EXPECT_FALSE(MenuAction(44333)->isChecked());
+    // The format is kept for the next time.
+    CViewTransform fresh;
+    ASSERT_TRUE(fresh.LoadCoordinateLabelStyle(
+        QBX_App::GetApp()->GetRegistryKeyPath(QBX_App::kKeyCoordinates)));
+    EXPECT_EQ(fresh.GetCoordinateLabelStyle().decimals, 5);
 }
