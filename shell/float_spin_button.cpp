@@ -1,8 +1,6 @@
 #include "shell/float_spin_button.h"
 
 #include <QLineEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <charconv>
@@ -26,24 +24,8 @@ QString TrimZeros(QString text, char decimal)
 } // namespace
 
 CFloatSpinButtonCtrl::CFloatSpinButtonCtrl(QWidget *parent)
-    : QWidget(parent)
+    : CUpDownButtons(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_up = new QToolButton(this);
-    m_up->setArrowType(Qt::UpArrow);
-    m_up->setObjectName(QStringLiteral("up"));
-    m_down = new QToolButton(this);
-    m_down->setArrowType(Qt::DownArrow);
-    m_down->setObjectName(QStringLiteral("down"));
-    for (QToolButton *button : {m_up, m_down}) {
-        button->setAutoRepeat(true);
-        button->setFixedSize(16, 11);
-        layout->addWidget(button);
-    }
-    connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
 void CFloatSpinButtonCtrl::SetBuddy(QLineEdit *buddy)

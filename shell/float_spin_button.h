@@ -4,13 +4,13 @@
 // and writes it back with as many decimals as the step needs.
 #pragma once
 
+#include "dialogs/data_exchange.h"
+
 #include <QString>
-#include <QWidget>
 
 class QLineEdit;
-class QToolButton;
 
-class CFloatSpinButtonCtrl : public QWidget
+class CFloatSpinButtonCtrl : public CUpDownButtons
 {
     Q_OBJECT
 public:
@@ -38,16 +38,11 @@ public:
     int GetAutoDecimals() const { return m_nAutoDecimals; }
     QString FormatValue(double value) const;
 
-    // One click: +1 up, -1 down.
-    void Step(int delta);
-
-    QToolButton *UpButton() const { return m_up; }
-    QToolButton *DownButton() const { return m_down; }
+protected:
+    void Step(int delta) override;
 
 private:
     QLineEdit *m_buddy = nullptr;
-    QToolButton *m_up = nullptr;
-    QToolButton *m_down = nullptr;
     bool m_wrap = false;
     int m_pos = 0;
 

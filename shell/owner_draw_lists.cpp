@@ -29,6 +29,15 @@ void PaintPattern(QPainter &painter, const QRect &rect, int pattern, QBX_Colour 
     }
 }
 
+// Fills the item with the selection or the list colour; true for a selected item.
+bool FillItemBackground(QPainter &painter, const QStyleOptionViewItem &option)
+{
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter.fillRect(option.rect,
+                     option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    return selected;
+}
+
 } // namespace
 
 class COwnerDrawListBox::Delegate : public QStyledItemDelegate
@@ -43,9 +52,7 @@ public:
                const QModelIndex &index) const override
     {
         painter->save();
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        painter->fillRect(option.rect,
-                          option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        const bool selected = FillItemBackground(*painter, option);
         const CAutoFormat *format = m_list->GetAutoFormat();
         const bool withText = m_list->GetShowText();
         if (format && index.row() < format->GetEntryCount()) {
@@ -87,9 +94,7 @@ public:
                const QModelIndex &index) const override
     {
         painter->save();
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        painter->fillRect(option.rect,
-                          option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        FillItemBackground(*painter, option);
         PaintPattern(*painter, SampleRect(option.rect, false), index.row(),
                      m_combo->GetSampleColour());
         painter->restore();
