@@ -44,9 +44,11 @@ public:
     QToolButton *UpButton() const { return m_up; }
     QToolButton *DownButton() const { return m_down; }
 
-private:
-    void Step(int delta);
+protected:
+    // One click: +1 up, -1 down.
+    virtual void Step(int delta);
 
+private:
     QLineEdit *m_buddy = nullptr;
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;

@@ -1,5 +1,7 @@
 #include "dialogs/page_setup_dlg.h"
 
+#include "shell/float_spin_button.h"
+
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 
@@ -88,12 +90,16 @@ CPageSetupDlg::CPageSetupDlg(QBX_PrintLayouts &layouts, QWidget *parent)
     auto *marginLayout = new QGridLayout(margins);
     const std::pair<int, const char *> marginControls[]
         = {{kLeft, "&Left:"}, {kTop, "&Top:"}, {kRight, "&Right:"}, {kBottom, "&Bottom:"}};
+    const int marginSpins[] = {kLeftSpin, kTopSpin, kRightSpin, kBottomSpin};
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel(QString::fromLatin1(marginControls[i].second), margins);
         m_margins[i] = Named(new QLineEdit(margins), marginControls[i].first);
         label->setBuddy(m_margins[i]);
         marginLayout->addWidget(label, i, 0);
         marginLayout->addWidget(m_margins[i], i, 1);
+        m_marginSpins[i] = Named(new CFloatSpinButtonCtrl(margins), marginSpins[i]);
+        m_marginSpins[i]->SetBuddy(m_margins[i]);
+        marginLayout->addWidget(m_marginSpins[i], i, 2);
         QLineEdit *edit = m_margins[i];
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { OnMarginEdited(edit); });
     }
@@ -197,8 +203,15 @@ void CPageSetupDlg::ShowFields()
 {
     ++m_suppress;
     const double values[4] = {m_values.left, m_values.top, m_values.right, m_values.bottom};
-    for (int i = 0; i < 4; ++i)
+    const double paperWidth = PaperLength(m_page.m_nPaperWidth, m_page.m_nDpiX);
+    const double paperHeight = PaperLength(m_page.m_nPaperHeight, m_page.m_nDpiY);
+    for (int i = 0; i < 4; ++i) {
         m_margins[i]->setText(MarginText(values[i], m_values.inches));
+        // Quarter inches, or five millimetres, per click.
+        m_marginSpins[i]->SetPrecision(m_values.inches ? 2 : 1);
+        m_marginSpins[i]->SetRangeAndStep(0, i % 2 == 0 ? paperWidth : paperHeight,
+                                          m_values.inches ? 0.25 : 5);
+    }
     m_portrait->setChecked(m_values.portrait);
     m_landscape->setChecked(!m_values.portrait);
     m_inches->setChecked(m_values.inches);

@@ -12,6 +12,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class CFloatSpinButtonCtrl;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,10 @@ public:
         kLeft = 16142,
         kBottom = 16140,
         kRight = 16143,
+        kTopSpin = 16147,
+        kLeftSpin = 16150,
+        kBottomSpin = 16148,
+        kRightSpin = 16151,
         kReset = 16048,
         kPrintHeader = 16763,
         kHeaderButton = 16765,
@@ -93,6 +98,7 @@ private:
     QRadioButton *m_inches = nullptr;
     QRadioButton *m_millimetres = nullptr;
     QLineEdit *m_margins[4] = {}; // left, top, right, bottom
+    CFloatSpinButtonCtrl *m_marginSpins[4] = {};
     QCheckBox *m_header = nullptr;
     QCheckBox *m_footer = nullptr;
     QCheckBox *m_borders = nullptr;

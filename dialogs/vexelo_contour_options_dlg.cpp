@@ -1,8 +1,11 @@
 #include "dialogs/vexelo_contour_options_dlg.h"
 
 #include "dialogs/data_exchange.h"
+#include "dialogs/define_auto_format_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
+#include "framework/app/module_dialogs.h"
+#include "shell/icon_button.h"
 #include "views/contour_auto_format.h"
 #include "views/data_folders.h"
 #include "views/results_view.h"
@@ -124,6 +127,11 @@ void CVexeloContourOptionsDlg::BuildControls()
     auto *formatLayout = new QVBoxLayout(format);
     m_schemes = Named(new QComboBox, kSchemeCombo);
     formatLayout->addWidget(m_schemes);
+    auto *define
+        = Named(new CIconButton(QStringLiteral("Define Auto Format...")), kDefineAutoFormat);
+    define->setAutoDefault(false);
+    formatLayout->addWidget(define);
+    connect(define, &QPushButton::clicked, this, &CVexeloContourOptionsDlg::OnDefineAutoFormat);
     layout->addWidget(format);
 
     // The mode.
@@ -307,6 +315,23 @@ void CVexeloContourOptionsDlg::OnSchemeChange()
     m_numberEdit->setText(QString::number(scheme->GetNumContours()));
     ApplyContourAutoFormat(m_copy, *scheme);
     OnApply();
+}
+
+void CVexeloContourOptionsDlg::OnDefineAutoFormat()
+{
+    const CAutoFormat *selected = GetSelectedAutoFormat();
+    if (!selected)
+        return;
+    CAutoFormat copy = *selected;
+    CDefineAutoFormatDlg dialog(&copy, this);
+    if (CDoModal::Run(dialog) != CDoModal::kOk)
+        return;
+    FillSchemeCombo();
+    const int index = m_schemes->findText(dialog.GetName());
+    if (index < 0)
+        return;
+    m_schemes->setCurrentIndex(index);
+    OnSchemeChange();
 }
 
 void CVexeloContourOptionsDlg::DataToControls()

@@ -53,6 +53,7 @@ public:
         kOff = 16009,
         kFilledWithLines = 16472,
         kMaterials = 16422,
+        kDefineAutoFormat = 16350,
     };
     static constexpr const char *kRollupName = "Vexelo Contour Options";
     // At most this many auto-format files are listed.
@@ -76,6 +77,9 @@ public:
     void FillSchemeCombo();
     // The scheme of the list's selection; null when there is none or its file cannot be read.
     const CAutoFormat *GetSelectedAutoFormat();
+    // Edits a copy of the selected scheme in the "Define Auto Format" dialog; a saved file is
+    // listed, selected and applied.
+    void OnDefineAutoFormat();
 
 private:
     void BuildControls();

@@ -739,10 +739,12 @@ const std::map<int, const char *> kMenus = {
  44342
 >Restraints
  44347
+ 44378
 >Boundaries
  44368
 >GW_BCs
  44386
+ 44394
 >File
  57601
  >&Recent Folders

@@ -1,6 +1,9 @@
 #include "shell/option_panels.h"
 
 #include "dialogs/display_3d_options_dlg.h"
+#include "dialogs/contour_options_page.h"
+#include "dialogs/quick_zoom_dlg.h"
+#include "dialogs/show_coordinates_panel.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
@@ -14,7 +17,11 @@ namespace {
 
 // Every panel kind, in the order they are refreshed and ended.
 constexpr int kPanels[]
-    = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel};
+    = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel,
+       resultsview::kContourOptionsPagePanel, resultsview::kQuickZoomPanel,
+       resultsview::kEntityListPanel};
+// The strength factor is coloured the other way round.
+constexpr int kStrengthFactor = 6014;
 
 } // namespace
 
@@ -26,7 +33,9 @@ COptionPanels::COptionPanels(QWidget *frame)
 
 COptionPanels::~COptionPanels() = default;
 
-template<class Panel> Panel *COptionPanels::ShowPanel(QPointer<Panel> &slot)
+template<class Panel>
+Panel *COptionPanels::ShowPanel(QPointer<Panel> &slot,
+                                const std::function<void(Panel &)> &beforeShowing)
 {
     if (slot && !slot->IsWindowDestroyed()) {
         slot->SetRolled(false);
@@ -36,6 +45,8 @@ template<class Panel> Panel *COptionPanels::ShowPanel(QPointer<Panel> &slot)
     }
     SetRollupRegistryRoot(CLumiscopeDoc::BuildSettingsKey(settingskeys::kRollUp));
     auto *panel = new Panel(m_frame);
+    if (beforeShowing)
+        beforeShowing(*panel);
     slot = panel;
     connect(panel, &CModeless_Rollup_Dialog::windowDestroyed, this, [&slot, panel] {
         if (slot == panel)
@@ -56,6 +67,17 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
         break;
     case resultsview::kYieldOptionsPanel:
         ShowPanel(m_yield);
+        break;
+    case resultsview::kQuickZoomPanel:
+        ShowPanel(m_quickZoom);
+        break;
+    case resultsview::kContourOptionsPagePanel:
+        ShowPanel(m_contourPage);
+        break;
+    case resultsview::kEntityListPanel:
+        // The panel lists the kinds of the model it is made for.
+        ShowPanel<CEntityListPanel>(m_coordinates,
+                                    [&view](CEntityListPanel &panel) { panel.SetView(&view); });
         break;
     default:
         return false;
@@ -87,6 +109,32 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_yield->LoadFromSettings();
         }
         break;
+    case resultsview::kQuickZoomPanel:
+        if (m_quickZoom) {
+            m_quickZoom->SetView(&view);
+            m_quickZoom->ReadViewLimits();
+        }
+        break;
+    case resultsview::kEntityListPanel:
+        if (m_coordinates && !m_coordinates->IsWindowDestroyed()) {
+            // A window of another model ends the panel.
+            CLumiscopeView *served = m_coordinates->GetView();
+            if (served && served->GetLumiscopeDoc() != view.GetLumiscopeDoc()) {
+                m_coordinates->DestroyWindow();
+                break;
+            }
+            m_coordinates->SetView(&view);
+            m_coordinates->RefreshChecks();
+        }
+        break;
+    case resultsview::kContourOptionsPagePanel:
+        if (m_contourPage) {
+            m_contourPage->Attach(&view.m_ContourSettings, &view,
+                                  view.GetCurrentDataId() == kStrengthFactor);
+            m_contourPage->SetDocument(view.GetLumiscopeDoc());
+            m_contourPage->LoadFromSettings();
+        }
+        break;
     default:
         break;
     }
@@ -101,7 +149,8 @@ void COptionPanels::Refresh(CLumiscopeView &view)
 
 void COptionPanels::ViewZoomChanged(CLumiscopeView &view)
 {
-    (void)view;
+    if (m_quickZoom && !m_quickZoom->IsWindowDestroyed())
+        Attach(resultsview::kQuickZoomPanel, view);
 }
 
 CVexeloDisplayOptionsDlg *COptionPanels::GetVexeloDisplayOptions() const
@@ -119,6 +168,27 @@ CYieldOptionsDlg *COptionPanels::GetYieldOptions() const
     return m_yield;
 }
 
+CQuickZoomDlg *COptionPanels::GetQuickZoom() const
+{
+    return m_quickZoom;
+}
+
+CContourOptionsPage *COptionPanels::GetContourOptionsPage() const
+{
+    return m_contourPage;
+}
+
+CEntityListPanel *COptionPanels::GetCoordinatesPanel() const
+{
+    return m_coordinates;
+}
+
+void COptionPanels::PassCoordinatesPick(CLumiscopeView &view, int code, int x, int y)
+{
+    if (m_coordinates && !m_coordinates->IsWindowDestroyed())
+        m_coordinates->HandlePick(view, code, x, y);
+}
+
 CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
 {
     switch (dialogId) {
@@ -128,6 +198,12 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
         return m_vexeloContour;
     case resultsview::kYieldOptionsPanel:
         return m_yield;
+    case resultsview::kQuickZoomPanel:
+        return m_quickZoom;
+    case resultsview::kContourOptionsPagePanel:
+        return m_contourPage;
+    case resultsview::kEntityListPanel:
+        return m_coordinates;
     default:
         return nullptr;
     }

@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class CContourOptionsPage;
+class CEntityListPanel;
 class CLumiscopeView;
 class C3DDisplayOptionsDlg;
 class CMeshView;
@@ -34,6 +37,8 @@ public:
     void Refresh(CLumiscopeView &view);
     // The view's visible window changed: an open Quick Zoom panel reads it again.
     void ViewZoomChanged(CLumiscopeView &view);
+    // A mouse event of the view in the coordinates mode goes to the open coordinates panel.
+    void PassCoordinatesPick(CLumiscopeView &view, int code, int x, int y);
     // Ends every open panel.
     void DestroyOptionPanels();
 
@@ -46,9 +51,14 @@ public:
     CVexeloDisplayOptionsDlg *GetVexeloDisplayOptions() const;
     CVexeloContourOptionsDlg *GetVexeloContourOptions() const;
     CYieldOptionsDlg *GetYieldOptions() const;
+    CQuickZoomDlg *GetQuickZoom() const;
+    CContourOptionsPage *GetContourOptionsPage() const;
+    CEntityListPanel *GetCoordinatesPanel() const;
 
 private:
-    template<class Panel> Panel *ShowPanel(QPointer<Panel> &slot);
+    template<class Panel>
+    Panel *ShowPanel(QPointer<Panel> &slot,
+                     const std::function<void(Panel &)> &beforeShowing = nullptr);
     void Attach(int dialogId, CLumiscopeView &view);
 
     QWidget *m_frame;
@@ -56,4 +66,7 @@ private:
     QPointer<CVexeloContourOptionsDlg> m_vexeloContour;
     QPointer<CYieldOptionsDlg> m_yield;
     QPointer<C3DDisplayOptionsDlg> m_display3d;
+    QPointer<CQuickZoomDlg> m_quickZoom;
+    QPointer<CContourOptionsPage> m_contourPage;
+    QPointer<CEntityListPanel> m_coordinates;
 };

@@ -20,8 +20,8 @@
 #include "shell/child_frame.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
-#include "shell/settings_keys.h"
 #include "shell/option_panels.h"
+#include "shell/settings_keys.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 #include "views/view_3d.h"
@@ -203,6 +203,17 @@ public:
         CMainFrame *frame = MainFrame();
         if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
             frame->GetOptionPanels().ViewZoomChanged(*results);
+    }
+    bool IsOptionPanelOpen(int dialogId) const override
+    {
+        CMainFrame *frame = MainFrame();
+        return frame && frame->GetOptionPanels().GetPanel(dialogId);
+    }
+    void PassCoordinatesPick(QWidget *view, int code, int x, int y) override
+    {
+        CMainFrame *frame = MainFrame();
+        if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
+            frame->GetOptionPanels().PassCoordinatesPick(*results, code, x, y);
     }
 
 private:

@@ -75,6 +75,7 @@ enum Command : int {
     kContourOptions = 44184,
     kQuickZoom = 44229,
     kShowYieldOptions = 44283,
+    kShowCoordinates = 44333,
 };
 
 // The option panels of the main frame, by their dialog ids.
@@ -85,6 +86,7 @@ enum OptionPanel : int {
     kWaterDisplayOptionsPanel = 10041,
     kQuickZoomPanel = 10046,
     kYieldOptionsPanel = 10049,
+    kEntityListPanel = 10058,
 };
 
 // What the reference stage applies to.

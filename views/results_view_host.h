@@ -210,4 +210,18 @@ public:
     virtual void UpdateOptionPanels(QWidget *view) { (void)view; }
     // The view's visible world window changed: an open Quick Zoom panel follows it.
     virtual void ViewZoomChanged(QWidget *view) { (void)view; }
+    // Whether the panel of the dialog id is open.
+    virtual bool IsOptionPanelOpen(int dialogId) const
+    {
+        (void)dialogId;
+        return false;
+    }
+    // A mouse event of the view in the coordinates mode, for the Show Coordinates panel.
+    virtual void PassCoordinatesPick(QWidget *view, int code, int x, int y)
+    {
+        (void)view;
+        (void)code;
+        (void)x;
+        (void)y;
+    }
 };

@@ -264,6 +264,10 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
     case 5072:
         OnYieldZoneEvent(code, x, y);
         return;
+    case mousemode::kShowCoordinates:
+        if (m_pHost)
+            m_pHost->PassCoordinatesPick(this, code, x, y);
+        return;
     default:
         return;
     }

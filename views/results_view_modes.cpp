@@ -27,6 +27,8 @@ enum class Needs {
     FiniteElementGroundwater,
     StressResults,
     YieldResults,
+    ShowValuesShown, // support of a kind whose values are written
+    SeveralStages, // more than one stage tab
 };
 
 struct ModeCommand
@@ -72,6 +74,8 @@ constexpr ModeCommand kModeCommands[] = {
     {44360, 5080, kNoVariant, true, Needs::StressResults},            // Add Single Displacement Flow Line
     {44387, 5082, kNoVariant, true, Needs::StressResults},            // Add Displacement Flow Line
     {44209, 5072, kNoVariant, false, Needs::YieldResults},            // Add Yield Line
+    {44359, 5079, kNoVariant, false, Needs::ShowValuesShown},         // Toggle Show Values
+    {44383, 5038, kNoVariant, true, Needs::SeveralStages},            // Graph Single Point vs. Stage
 };
 // clang-format on
 
@@ -200,12 +204,25 @@ bool CLumiscopeView::UpdateModeCommand(QBX_CommandUI &command)
         case Needs::YieldResults:
             enabled = m_pDoc->HasYieldResults() && m_pDoc->HasStressResults();
             break;
+        case Needs::ShowValuesShown: {
+            using V = CSupportValueSettings;
+            const CDisplaySettings &d = m_DisplaySettings;
+            const auto &styles = m_ShowValues.m_styles;
+            enabled = (d.m_has_liners || d.m_has_bolts || d.m_has_joints)
+                && (styles[V::kJoints].m_shown || styles[V::kLiners].m_shown
+                    || styles[V::kBolts].m_shown);
+            break;
+        }
+        case Needs::SeveralStages:
+            enabled = m_pDoc->get_max_num_stages(true) > 1;
+            break;
         }
     }
     command.Enable(enabled);
     // The flow lines and the yield line are checked only while they can be chosen.
     const bool checkNeedsEnabled = mode->needs == Needs::FiniteElementGroundwater
-        || mode->needs == Needs::StressResults || mode->needs == Needs::YieldResults;
+        || mode->needs == Needs::StressResults || mode->needs == Needs::YieldResults
+        || mode->needs == Needs::SeveralStages;
     bool checked
         = m_pDoc && m_pDoc->IsMouseModeActive(mode->mode) && (enabled || !checkNeedsEnabled);
     if (checked && mode->variant != kNoVariant)

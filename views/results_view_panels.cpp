@@ -4,6 +4,7 @@
 #include "views/results_view.h"
 
 #include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
@@ -145,6 +146,18 @@ bool CLumiscopeView::OnPanelCommand(int id)
         if (HasYieldResults())
             OnShowYieldOptions();
         return true;
+    case resultsview::kContourOptionsPage:
+        OnContourOptionsPage();
+        return true;
+    case resultsview::kQuickZoom:
+        ShowQuickZoomPanel();
+        return true;
+    case resultsview::kShowCoordinates:
+        // Clicks in the window now toggle the coordinates of what they hit.
+        if (m_pDoc && m_pDoc->GetMouseMode() != mousemode::kShowCoordinates)
+            m_pDoc->SetMouseMode(mousemode::kShowCoordinates);
+        ShowOptionPanel(resultsview::kEntityListPanel);
+        return true;
     default:
         return false;
     }
@@ -155,10 +168,16 @@ bool CLumiscopeView::UpdatePanelCommand(QBX_CommandUI &command)
     switch (command.id) {
     case resultsview::kDisplayOptions:
     case resultsview::kContourOptions:
+    case resultsview::kContourOptionsPage:
+    case resultsview::kQuickZoom:
         command.Enable(m_pDoc != nullptr);
         return true;
     case resultsview::kShowYieldOptions:
         command.Enable(m_pDoc && HasYieldResults());
+        return true;
+    case resultsview::kShowCoordinates:
+        command.Enable(m_pDoc != nullptr);
+        command.SetCheck(m_pHost && m_pHost->IsOptionPanelOpen(resultsview::kEntityListPanel));
         return true;
     default:
         return false;

@@ -22,7 +22,9 @@
 #include "geometry/manager/entity_manager.h"
 #include "resources/command_table.h"
 #include "shell/command_actions.h"
+#include "shell/framework_main_frame.h"
 #include "shell/main_frame.h"
+#include "shell/toolbar_manager.h"
 #include "views/ent_legend.h"
 #include "views/results_view.h"
 
@@ -39,6 +41,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,43 @@ protected:
         walker.start();
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->mapToGlobal(point));
         QApplication::sendEvent(view, &event);
+        walker.stop();
+        QApplication::processEvents();
+        return chosen;
+    }
+    // Opens the drop-down of the toolbar button by its arrow and clicks the command in it; false
+    // when the drop-down did not lead to it.
+    bool ChooseFromDropDown(int buttonId, int id)
+    {
+        ActivateMainWindow();
+        auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
+        QToolButton *button = nullptr;
+        for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
+            if (!button)
+                button = bar->FindButton(buttonId);
+        EXPECT_NE(button, nullptr) << buttonId;
+        if (!button || !button->isEnabled())
+            return false;
+        bool chosen = false;
+        QTimer walker;
+        walker.setInterval(10);
+        int ticks = 0;
+        QObject::connect(&walker, &QTimer::timeout, [&] {
+            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
+            if (!next || !next->isEnabled()) {
+                if (++ticks > 50 && popup)
+                    popup->close();
+                return;
+            }
+            const QPoint centre = popup->actionGeometry(next).center();
+            QTest::mouseMove(popup, centre);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
+            chosen = true;
+        });
+        walker.start();
+        QTest::mouseClick(button, Qt::LeftButton, {},
+                          QPoint(button->width() - 3, button->height() / 2));
         walker.stop();
         QApplication::processEvents();
         return chosen;
@@ -694,4 +734,80 @@ TEST_F(MainRoadDisplayTest, UbiquitousJointFactorFollowsTheSetsEntered)
     // Cancel changes nothing.
     ASSERT_TRUE(enter({{0.1, 10, 45}}, 2));
     EXPECT_EQ(view->GetValueAtPoint(nodes[0].x, nodes[0].y), before);
+}
+
+// The boundary-condition values are switched from the drop-downs of the restraints button and of
+// the groundwater boundary-condition button.
+TEST_F(MainRoadDisplayTest, BoundaryConditionValuesFromTheToolbarDropDowns)
+{
+    CLumiscopeView *view = OpenModel(
+        KirschTunnel(1200).groundwater(fixtures::Groundwater::WithStress).archive(), "wet");
+    ASSERT_NE(view, nullptr);
+    CDisplaySettings &d = view->m_DisplaySettings;
+    const struct
+    {
+        int button;
+        int id;
+        bool CDisplaySettings::*flag;
+    } cases[] = {
+        {44347, 44378, &CDisplaySettings::m_show_bc_values},
+        {44386, 44394, &CDisplaySettings::m_gw_bc_values},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const bool before = d.*c.flag;
+        EXPECT_TRUE(StateOf(c.id).enabled);
+        EXPECT_EQ(StateOf(c.id).checked, before);
+        ASSERT_TRUE(ChooseFromDropDown(c.button, c.id));
+        EXPECT_EQ(d.*c.flag, !before);
+        EXPECT_EQ(StateOf(c.id).checked, !before);
+    }
+    // Without groundwater results the groundwater values stay greyed.
+    CLumiscopeView *dry = OpenModel(KirschTunnel(1200).archive(), "dry");
+    ASSERT_NE(dry, nullptr);
+    ASSERT_NE(dry, view);
+    EXPECT_FALSE(StateOf(44394).enabled);
+}
+
+// "Graph Single Point vs. Stage" and "Toggle Show Values" put the document into their picking
+// modes, show checked while there and end the mode when chosen again; each is greyed where it
+// has nothing to act on.
+TEST_F(MainRoadDisplayTest, SinglePointGraphAndShowValuesPickingStartTheirModes)
+{
+    fixtures::SupportSetup support;
+    support.bolts = 2;
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).support(support).archive(), "bolted");
+    ASSERT_NE(view, nullptr);
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    CSupportValueSettings &v = view->m_ShowValues;
+    for (auto &style : v.m_styles)
+        style.m_shown = false;
+    // No values are written beside the support yet: nothing to toggle.
+    EXPECT_FALSE(StateOf(44359).enabled);
+    v.m_styles[CSupportValueSettings::kBolts].m_shown = true;
+    EXPECT_TRUE(StateOf(44359).enabled);
+
+    const struct
+    {
+        int id;
+        bool keys;
+        int mode;
+    } cases[] = {{44383, false, 5038}, {44359, true, 5079}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_TRUE(StateOf(c.id).enabled);
+        EXPECT_FALSE(StateOf(c.id).checked);
+        ASSERT_TRUE(c.keys ? ChooseFromMenuWithKeys(c.id) : ChooseFromMenuWithMouse(c.id));
+        EXPECT_EQ(doc->GetMouseMode(), c.mode);
+        EXPECT_TRUE(StateOf(c.id).checked);
+        ASSERT_TRUE(c.keys ? ChooseFromMenuWithKeys(c.id) : ChooseFromMenuWithMouse(c.id));
+        EXPECT_EQ(doc->GetMouseMode(), 5010);
+        EXPECT_FALSE(StateOf(c.id).checked);
+    }
+
+    // A model of one stage has nothing to graph against the stages.
+    CLumiscopeView *single = OpenModel(KirschTunnel(1200).stages(1).archive(), "single");
+    ASSERT_NE(single, nullptr);
+    EXPECT_FALSE(StateOf(44383).enabled);
+    EXPECT_FALSE(StateOf(44383).checked);
 }

@@ -3,14 +3,23 @@
 // follows and by the picture that window paints.
 #include "main_road_support.h"
 
+#include "dialogs/auto_format_name_dlg.h"
+#include "dialogs/contour_options_page.h"
+#include "dialogs/define_auto_format_dlg.h"
 #include "dialogs/preferences_dlg.h"
+#include "dialogs/quick_zoom_dlg.h"
+#include "dialogs/show_coordinates_panel.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
+#include "geometry/entities/poly_line.h"
+#include "geometry/manager/entity_manager.h"
 #include "reports/info_viewer_report.h"
+#include "shell/command_actions.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/settings_keys.h"
@@ -21,6 +30,7 @@
 
 #include "pixel_probe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -38,6 +49,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 using namespace mainroad;
 using testsupport::countPixels;
@@ -52,8 +66,7 @@ class MainRoadPanelsTest : public MainRoadTest
 protected:
     bool OpenModel(const QString &name = "tunnel")
     {
-        const fixtures::FixtureResult fx
-            = KirschTunnel(1200).plastic().archive().write(path(name));
+        const fixtures::FixtureResult fx = KirschTunnel(1200).plastic().archive().write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
         modelFile = fx.archiveFile;
         if (!app)
@@ -714,3 +727,504 @@ TEST_F(MainRoadPanelsTest, TechnicalSupportShowsAndCopiesTheSystemInformation)
 }
 
 } // namespace
+
+namespace {
+
+// The window shown by the results window, as min x, min y, max x, max y.
+std::array<double, 4> WorldWindow(const CLumiscopeView *which)
+{
+    std::array<double, 4> w {};
+    which->GetWorldWindow(w[0], w[1], w[2], w[3]);
+    return w;
+}
+
+// Answers the name dialog with the name and OK.
+void AnswerName(QWidget *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QString::number(CNewAutoFormatNameDlg::kName));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, name);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("1"), Qt::LeftButton);
+}
+
+} // namespace
+
+TEST_F(MainRoadPanelsTest, QuickZoomShowsTheWindowAndZoomsToTypedCoordinates)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44229));
+    QPointer<CQuickZoomDlg> panel = Panels().GetQuickZoom();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(panel->GetView(), view);
+    // The four numbers are the window's, rounded down to a thousandth.
+    const std::array<double, 4> shown = WorldWindow(view);
+    EXPECT_NEAR(panel->MinX(), std::floor(shown[0] * 1000) * 0.001, 1e-12);
+    EXPECT_NEAR(panel->MaxY(), std::floor(shown[3] * 1000) * 0.001, 1e-12);
+    EXPECT_LE(panel->MinX(), shown[0]);
+    EXPECT_GT(panel->MinX(), shown[0] - 0.001);
+    // No saved windows yet: the list, its group and "Delete" are greyed.
+    EXPECT_FALSE(Control(panel, CQuickZoomDlg::kNames)->isEnabled());
+    EXPECT_FALSE(Control(panel, CQuickZoomDlg::kZoomToGroup)->isEnabled());
+    EXPECT_FALSE(Control(panel, CQuickZoomDlg::kDelete)->isEnabled());
+
+    // Refused windows zoom nothing.
+    struct Case
+    {
+        const char *minX, *minY, *maxX, *maxY;
+        const char *message;
+    };
+    for (const Case c : {Case {"5", "0", "4", "10", "x min must be less than x max"},
+                         Case {"0", "5", "10", "4", "y min must be less than y max"},
+                         Case {"3", "0", "3", "10", "x size is too small"},
+                         Case {"0", "2", "10", "2.0009", "y size is too small"},
+                         Case {"abc", "0", "10", "10", "Please enter a number."}}) {
+        messages.clear();
+        Type(panel, CQuickZoomDlg::kMinX, c.minX);
+        Type(panel, CQuickZoomDlg::kMinY, c.minY);
+        Type(panel, CQuickZoomDlg::kMaxX, c.maxX);
+        Type(panel, CQuickZoomDlg::kMaxY, c.maxY);
+        Click(panel, CQuickZoomDlg::kZoom);
+        EXPECT_EQ(messages, QStringList {c.message}) << c.message;
+        EXPECT_EQ(WorldWindow(view), shown) << c.message;
+    }
+
+    // A good window: the results window shows it (the free axis widened by the window's
+    // shape) and the panel reads the new window back.
+    messages.clear();
+    const QImage before = Picture();
+    Type(panel, CQuickZoomDlg::kMinX, "-2");
+    Type(panel, CQuickZoomDlg::kMinY, "-2");
+    Type(panel, CQuickZoomDlg::kMaxX, "2");
+    Type(panel, CQuickZoomDlg::kMaxY, "2.001");
+    Click(panel, CQuickZoomDlg::kZoom);
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    const std::array<double, 4> zoomed = WorldWindow(view);
+    EXPECT_LE(zoomed[0], -2 + 1e-9);
+    EXPECT_LE(zoomed[1], -2 + 1e-9);
+    EXPECT_GE(zoomed[2], 2 - 1e-9);
+    EXPECT_GE(zoomed[3], 2.001 - 1e-9);
+    // The rulers' margins widen the tight axis by a few pixels.
+    EXPECT_LT(std::min(zoomed[2] - zoomed[0], zoomed[3] - zoomed[1]), 4.4);
+    EXPECT_NE(Picture(), before);
+    EXPECT_NEAR(panel->MinX(), std::floor(zoomed[0] * 1000) * 0.001, 1e-12);
+
+    // Saved under a name, the window comes back from the list after another zoom.
+    AnswerModal([&] { Click(panel, CQuickZoomDlg::kSave); },
+                [](QWidget *dialog) {
+                    EXPECT_EQ(dialog->windowTitle(), "Save Quick Zoom Location");
+                    // The proposed name is the model's title without its extension.
+                    auto *edit = dialog->findChild<QLineEdit *>(
+                        QString::number(CNewAutoFormatNameDlg::kName));
+                    EXPECT_FALSE(edit->text().contains('.'));
+                    AnswerName(dialog, "crown");
+                });
+    auto *names = Control<QComboBox>(panel, CQuickZoomDlg::kNames);
+    ASSERT_EQ(names->count(), 1);
+    EXPECT_EQ(names->currentText(), "crown");
+    EXPECT_TRUE(names->isEnabled());
+    EXPECT_TRUE(Control(panel, CQuickZoomDlg::kDelete)->isEnabled());
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(CQuickZoomDlg::ZoomsKey() + "\\crown", false));
+    EXPECT_EQ(key.ReadDouble("m_min_x", 99), panel->MinX());
+    EXPECT_EQ(key.ReadDouble("m_max_y", 99), panel->MaxY());
+    // The same name again overwrites its numbers and stays one entry.
+    Type(panel, CQuickZoomDlg::kMinX, "-1");
+    AnswerModal([&] { Click(panel, CQuickZoomDlg::kSave); },
+                [](QWidget *dialog) { AnswerName(dialog, "crown"); });
+    EXPECT_EQ(names->count(), 1);
+    EXPECT_EQ(key.ReadDouble("m_min_x", 99), -1.0);
+    // An empty name keeps the name dialog open.
+    AnswerModal([&] { Click(panel, CQuickZoomDlg::kSave); },
+                [](QWidget *dialog) {
+                    AnswerName(dialog, "");
+                    EXPECT_TRUE(dialog->isVisible());
+                    QTest::mouseClick(dialog->findChild<QPushButton *>("2"), Qt::LeftButton);
+                });
+    EXPECT_EQ(names->count(), 1);
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // Zoom All
+    QApplication::processEvents();
+    EXPECT_NE(WorldWindow(view), zoomed);
+    names->setFocus();
+    QTest::mouseClick(names, Qt::LeftButton);
+    QAbstractItemView *list = names->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    const std::array<double, 4> restored = WorldWindow(view);
+    EXPECT_LE(restored[0], -1 + 1e-9);
+    EXPECT_GE(restored[2], 2 - 1e-9);
+    EXPECT_LE(restored[1], -2 + 1e-9);
+    EXPECT_LT(restored[3] - restored[1], 4.4);
+
+    // "Delete" removes it and greys the list again.
+    Click(panel, CQuickZoomDlg::kDelete);
+    EXPECT_EQ(names->count(), 0);
+    EXPECT_FALSE(names->isEnabled());
+    EXPECT_FALSE(key.KeyExists(CQuickZoomDlg::ZoomsKey() + "\\crown"));
+
+    // "Done" ends the panel; the command opens a new one.
+    Click(panel, CQuickZoomDlg::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(MainRoadPanelsTest, QuickZoomAppliesToEveryWindowOfTheModelAndRemembersTheChoice)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeView *first = view;
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648)); // Window > New Window
+    auto *second = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(ChooseFromMenuWithKeys(44229));
+    CQuickZoomDlg *panel = Panels().GetQuickZoom();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetView(), second);
+    auto *applyTo = Control<QComboBox>(panel, CQuickZoomDlg::kApplyTo);
+    EXPECT_EQ(applyTo->currentIndex(), 0);
+    ChooseItem(applyTo, "All Views ( This File )");
+    Type(panel, CQuickZoomDlg::kMinX, "0");
+    Type(panel, CQuickZoomDlg::kMinY, "0");
+    Type(panel, CQuickZoomDlg::kMaxX, "3");
+    Type(panel, CQuickZoomDlg::kMaxY, "3");
+    Click(panel, CQuickZoomDlg::kZoom);
+    for (CLumiscopeView *which : {first, second}) {
+        const std::array<double, 4> w = WorldWindow(which);
+        EXPECT_LE(w[0], 1e-9);
+        EXPECT_GE(w[2], 3 - 1e-9);
+        EXPECT_LT(std::min(w[2] - w[0], w[3] - w[1]), 3.3);
+    }
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(CQuickZoomDlg::ZoomWhatKey(), false));
+    EXPECT_EQ(key.ReadInt("ZoomWhat", -1), 1);
+    // The choice is not one of the saved windows.
+    EXPECT_EQ(Control<QComboBox>(panel, CQuickZoomDlg::kNames)->count(), 0);
+
+    // A new panel starts with the stored choice.
+    Click(panel, CQuickZoomDlg::kDone);
+    Flush();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44229));
+    EXPECT_EQ(Control<QComboBox>(Panels().GetQuickZoom(), CQuickZoomDlg::kApplyTo)->currentIndex(),
+              1);
+    QMdiArea *area = app->GetMdiArea();
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        window->close();
+        Flush();
+    }
+}
+
+TEST_F(MainRoadPanelsTest, OldContourOptionsEditACopyAndApplyIt)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44018));
+    QPointer<CContourOptionsPage> panel = Panels().GetContourOptionsPage();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->GetView(), view);
+    CContourSettings &shown = view->m_ContourSettings;
+    shown.m_custom_colours = false;
+    shown.m_lock_range = false;
+    shown.SetScheme(contour::kSchemeHotToCold);
+    shown.m_contour_mode = contour::kModeFilled;
+    Panels().Refresh(*view);
+    using P = CContourOptionsPage;
+    auto *schemes = Control<QComboBox>(panel, P::kSchemeCombo);
+    EXPECT_EQ(schemes->itemText(3), "Cold to Hot");
+    EXPECT_EQ(schemes->currentText(), "Hot to Cold");
+    EXPECT_TRUE(Control<QRadioButton>(panel, P::kFilled)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(panel, P::kAutoFormat)->isChecked());
+    // Auto-formats: the scheme list is open, the hand-made colour groups are not.
+    EXPECT_TRUE(schemes->isEnabled());
+    EXPECT_FALSE(Control(panel, P::kGenerationGroup)->isEnabled());
+    EXPECT_FALSE(Control(panel, P::kNumberGroup)->isEnabled());
+
+    // The panel edits its copy: nothing reaches the window before Apply.
+    ChooseItem(schemes, "Hot Spots");
+    EXPECT_EQ(panel->GetWorkingSettings().m_scheme_id, contour::kSchemeHotSpots);
+    EXPECT_EQ(shown.m_scheme_id, contour::kSchemeHotToCold);
+    const QImage hotToCold = Picture();
+    Click(panel, P::kApply);
+    EXPECT_EQ(shown.m_scheme_id, contour::kSchemeHotSpots);
+    EXPECT_NE(Picture(), hotToCold);
+    // "Black Lines" draws lines even when Filled was chosen.
+    ChooseItem(schemes, "Black Lines");
+    EXPECT_EQ(panel->GetWorkingSettings().m_contour_mode, contour::kModeLines);
+    EXPECT_TRUE(Control<QRadioButton>(panel, P::kLines)->isChecked());
+    Click(panel, P::kFilled);
+
+    // Custom colours open the generation, the number and, when interpolating, the colours.
+    Click(panel, P::kCustom);
+    EXPECT_TRUE(panel->GetWorkingSettings().m_custom_colours);
+    EXPECT_FALSE(schemes->isEnabled());
+    EXPECT_TRUE(Control(panel, P::kNumber)->isEnabled());
+    Click(panel, P::kInterpolate);
+    EXPECT_TRUE(Control(panel, P::kChangeMin)->isEnabled());
+    EXPECT_TRUE(Control(panel, P::kInterpolation)->isEnabled());
+    Click(panel, P::kDistinctDos);
+    EXPECT_EQ(panel->GetWorkingSettings().m_colour_method, contour::kMethodDistinctDos);
+    EXPECT_FALSE(Control(panel, P::kChangeMin)->isEnabled());
+    EXPECT_FALSE(Control(panel, P::kInterpolation)->isEnabled());
+    Click(panel, P::kInterpolate);
+
+    // Refused numbers apply nothing.
+    const int bands = shown.m_num_contours;
+    const double minimum = shown.m_minimum;
+    struct Case
+    {
+        int id;
+        const char *typed;
+        const char *good;
+        const char *message;
+    };
+    for (const Case c : {Case {P::kNumber, "61", "8", "Please enter an integer between 2 and 60."},
+                         Case {P::kNumber, "1", "8", "Please enter an integer between 2 and 60."},
+                         Case {P::kMinimum, "low", "1", "Please enter a number."}}) {
+        messages.clear();
+        Type(panel, c.id, c.typed);
+        Click(panel, P::kApply);
+        EXPECT_EQ(messages, QStringList {c.message}) << c.typed;
+        EXPECT_EQ(shown.m_num_contours, bands) << c.typed;
+        EXPECT_EQ(shown.m_minimum, minimum) << c.typed;
+        Type(panel, c.id, c.good);
+    }
+    messages.clear();
+    Type(panel, P::kMaximum, "5");
+    Click(panel, P::kApply);
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    EXPECT_EQ(shown.m_num_contours, 8);
+    EXPECT_EQ(shown.m_minimum, 1.0);
+    EXPECT_EQ(shown.m_maximum, 5.0);
+    EXPECT_TRUE(shown.m_custom_colours);
+    EXPECT_EQ(shown.m_colour_method, contour::kMethodInterpolate);
+
+    // A locked range keeps its numbers whatever the edits say.
+    Click(panel, P::kLockRange);
+    EXPECT_TRUE(panel->GetWorkingSettings().m_lock_range);
+    EXPECT_FALSE(Control(panel, P::kMinimum)->isEnabled());
+    EXPECT_FALSE(Control(panel, P::kAutoRange)->isEnabled());
+    Click(panel, P::kApply);
+    EXPECT_TRUE(shown.m_lock_range);
+    EXPECT_EQ(shown.m_minimum, 1.0);
+    EXPECT_EQ(shown.m_maximum, 5.0);
+    Click(panel, P::kLockRange);
+
+    // "Auto Range" takes the quantity's range over all stages.
+    Click(panel, P::kAutoRange);
+    double low = 0, high = 0;
+    view->GetContourDataRange(true, low, high);
+    EXPECT_EQ(panel->GetWorkingSettings().m_minimum, low);
+    EXPECT_EQ(panel->GetWorkingSettings().m_maximum, high);
+
+    // "Done" applies and ends the panel.
+    Click(panel, P::kExponential);
+    Click(panel, P::kDone);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_TRUE(shown.m_exponential_legend);
+    EXPECT_EQ(shown.m_minimum, low);
+}
+
+TEST(ContourOptionsPageTest, SchemeListMapsBothWays)
+{
+    const std::pair<int, int> table[] = {{0, 6045}, {1, 6047}, {2, 6048}, {3, 6051}, {4, 6049},
+                                         {5, 6050}, {6, 8001}, {7, 8002}, {8, 8003}};
+    for (const auto &[index, scheme] : table) {
+        EXPECT_EQ(CContourOptionsPage::SchemeOfIndex(index), scheme);
+        EXPECT_EQ(CContourOptionsPage::IndexOfScheme(scheme), index);
+    }
+    EXPECT_EQ(CContourOptionsPage::IndexOfScheme(1234), 0);
+    EXPECT_EQ(CContourOptionsPage::SchemeOfIndex(-1), contour::kSchemeNone);
+}
+
+// "Define Auto Format..." of the contour panel edits a copy of the chosen scheme; a custom scheme
+// needs two entries before it is saved; the saved file is listed, chosen and applied.
+TEST_F(MainRoadPanelsTest, DefineAutoFormatSavesACustomSchemeThePanelApplies)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ClickToolButton(44184));
+    CVexeloContourOptionsDlg *panel = Panels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    auto *schemes = Control<QComboBox>(panel, CVexeloContourOptionsDlg::kSchemeCombo);
+    ChooseItem(schemes, "Hot to Cold");
+    const QString file = GetUserDataFolder() + "/Banded.qaf";
+    using D = CDefineAutoFormatDlg;
+    int shown = 0;
+    const CDoModal::ExecHook old = CDoModal::SetExecHook([&](QDialog &dialog) {
+        ++shown;
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.windowTitle(), "Define Auto Format");
+        // An interpolating scheme: the custom entries are closed.
+        EXPECT_TRUE(Control<QRadioButton>(&dialog, D::kInterpolate)->isChecked());
+        EXPECT_FALSE(Control(&dialog, D::kAdd)->isEnabled());
+        EXPECT_TRUE(Control(&dialog, D::kMinColour)->isEnabled());
+        Click(&dialog, D::kCustom);
+        EXPECT_FALSE(Control(&dialog, D::kMinColour)->isEnabled());
+        auto *entries = Control<QListWidget>(&dialog, D::kEntries);
+        Click(&dialog, D::kAdd);
+        EXPECT_EQ(entries->count(), 1);
+        // One entry is not a scheme.
+        messages.clear();
+        Click(&dialog, D::kSave);
+        EXPECT_EQ(messages, QStringList {"At least two custom entries must be defined"});
+        EXPECT_TRUE(dialog.isVisible());
+        ChooseItem(Control<QComboBox>(&dialog, D::kPattern), "Cross");
+        Click(&dialog, D::kAdd);
+        EXPECT_EQ(entries->count(), 2);
+        EXPECT_EQ(Control<QComboBox>(&dialog, D::kNumber)->currentText(), "2");
+        dialogAnswer = {file};
+        Click(&dialog, D::kSave);
+        dialog.hide();
+        return dialog.result() == QDialog::Accepted ? CDoModal::kOk : CDoModal::kCancel;
+    });
+    const QImage before = Picture();
+    Click(panel, CVexeloContourOptionsDlg::kDefineAutoFormat);
+    CDoModal::SetExecHook(old);
+    EXPECT_EQ(shown, 1);
+
+    // The file holds the two entries, the second hatched.
+    CAutoFormat saved;
+    ASSERT_TRUE(saved.ReadFile(file));
+    EXPECT_FALSE(saved.IsInterpolating());
+    ASSERT_EQ(saved.GetEntryCount(), 2);
+    EXPECT_EQ(saved.GetEntryColour(0), CDefineAutoFormatDlg::kDefaultEntryColour);
+    EXPECT_EQ(saved.GetEntryPattern(0), autoformat::kPatternSolid);
+    EXPECT_EQ(saved.GetEntryPattern(1), autoformat::kPatternCross);
+    EXPECT_EQ(saved.GetNumContours(), 2);
+    // ... and the panel lists it, chooses it and the window takes it.
+    EXPECT_EQ(schemes->currentText(), "Banded");
+    EXPECT_EQ(view->m_ContourSettings.GetSchemeName(), "Banded");
+    EXPECT_FALSE(view->m_ContourSettings.IsSchemeBuiltIn());
+    EXPECT_EQ(view->m_ContourSettings.m_num_contours, 2);
+    EXPECT_NE(Picture(), before);
+}
+
+TEST(NewAutoFormatNameDlgTest, TakesTheCallersCaptionAndAtMostEightyCharacters)
+{
+    CNewAutoFormatNameDlg dialog(nullptr, "Save Quick Zoom Location");
+    dialog.SetName(QString(100, 'a'));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Save Quick Zoom Location");
+    EXPECT_EQ(dialog.NameEdit()->text().size(), 80);
+    dialog.NameEdit()->clear();
+    QTest::mouseClick(dialog.findChild<QPushButton *>("1"), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    CNewAutoFormatNameDlg plain;
+    plain.show();
+    EXPECT_EQ(plain.windowTitle(), "New Auto-Format Name");
+}
+
+// "Show Coordinates..." puts the window into the coordinates mode and opens the panel: its list
+// holds the kinds the model has, in their order; the list, "Show All" and "Clear All" switch the
+// coordinates of whole kinds, a click in the window those of one object; the format reaches every
+// window of the model; closing the panel ends the mode.
+TEST_F(MainRoadPanelsTest, ShowCoordinatesSwitchesKindsAndObjects)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const auto shownOfKind = [&entities](int kind) {
+        std::pair<int, int> shownAndAll {0, 0};
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (const CEntity *e = entities.GetEntity(i); e->GetKind() == kind) {
+                shownAndAll.first += e->GetShowVertexCoordinates();
+                ++shownAndAll.second;
+            }
+        return shownAndAll;
+    };
+    // The tunnel: an external boundary, excavation and material boundaries.
+    ASSERT_GT(shownOfKind(1003).second, 0);
+    ASSERT_GT(shownOfKind(1002).second, 0);
+    EXPECT_FALSE(MenuAction(44333) && MenuAction(44333)->isChecked());
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44333));
+    QPointer<CEntityListPanel> panel = Panels().GetCoordinatesPanel();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(doc->GetMouseMode(), mousemode::kShowCoordinates);
+    EXPECT_EQ(panel->windowTitle(), "Show Coordinates");
+    CToggleCheckListBox *list = panel->GetList();
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    EXPECT_EQ(listed.value(0), "External Boundary");
+    EXPECT_EQ(listed.value(1), "Excavation Boundaries");
+    EXPECT_FALSE(listed.contains("Bolts"));
+    EXPECT_FALSE(listed.contains("Joint Boundaries"));
+    EXPECT_EQ(list->count(), int(panel->GetKinds().size()));
+
+    // It opens collapsed; "More >>" shows the format.
+    auto *more = Control<QPushButton>(panel, CEntityListPanelBase::kMore);
+    EXPECT_EQ(more->text(), "More >>");
+    EXPECT_FALSE(Control(panel, CEntityListPanelBase::kFormatGroup)->isVisible());
+    Click(panel, CEntityListPanelBase::kMore);
+    EXPECT_EQ(more->text(), "Less <<");
+    EXPECT_TRUE(Control(panel, CEntityListPanelBase::kFormatGroup)->isVisible());
+
+    // A click on an item switches its kind.
+    const QImage plain = Picture();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(shownOfKind(1003).first, shownOfKind(1003).second);
+    EXPECT_EQ(shownOfKind(1002).first, 0);
+    EXPECT_NE(Picture(), plain);
+    Click(panel, CEntityListPanelBase::kShowAll);
+    for (const int kind : panel->GetKinds())
+        EXPECT_EQ(shownOfKind(kind).first, shownOfKind(kind).second) << kind;
+    Click(panel, CEntityListPanelBase::kClearAll);
+    for (const int kind : panel->GetKinds())
+        EXPECT_EQ(shownOfKind(kind).first, 0) << kind;
+
+    // A click on the excavation in the window switches that boundary alone.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // Zoom All
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetMouseMode(), mousemode::kShowCoordinates);
+    const CPolyLine *opening = nullptr;
+    for (int i = 0; i < entities.GetEntityCount() && !opening; ++i)
+        if (entities.GetEntity(i)->GetKind() == 1002)
+            opening = dynamic_cast<const CPolyLine *>(entities.GetEntity(i));
+    ASSERT_NE(opening, nullptr);
+    const CPolyVertex a = opening->GetVertex(0), b = opening->GetVertex(1);
+    const QPoint onIt = view->GetTransform().WorldToScreen((a.x + b.x) / 2, (a.y + b.y) / 2);
+    QTest::mouseClick(view, Qt::LeftButton, {}, onIt);
+    QApplication::processEvents();
+    EXPECT_TRUE(opening->GetShowVertexCoordinates());
+    const int excavations = shownOfKind(1002).second;
+    EXPECT_EQ(list->item(1)->checkState(), excavations == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    EXPECT_EQ(shownOfKind(1003).first, 0);
+    // A click where nothing lies changes nothing.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_TRUE(opening->GetShowVertexCoordinates());
+
+    // The format goes to the window's transform.
+    Type(panel, CEntityListPanelBase::kDecimals, "5");
+    EXPECT_EQ(view->GetTransform().GetCoordinateLabelStyle().decimals, 5);
+    Click(panel, CEntityListPanelBase::kTransparent);
+    EXPECT_TRUE(view->GetTransform().GetCoordinateLabelStyle().transparent);
+    EXPECT_FALSE(Control(panel, CEntityListPanelBase::kBackgroundColour)->isEnabled());
+    Click(panel, CEntityListPanelBase::kSelectedVertices);
+    EXPECT_TRUE(view->GetTransform().GetShowVertexCoordinates());
+
+    // The item stays checked while the panel is open; closing ends the mode.
+    ActivateMainWindow();
+    MainFrame()->GetCommandActions().Update(MenuAction(44333));
+    EXPECT_TRUE(MenuAction(44333)->isChecked());
+    Click(panel, CEntityListPanelBase::kClose);
+    Flush();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(doc->GetMouseMode(), mousemode::kNone);
+    MainFrame()->GetCommandActions().Update(MenuAction(44333));
+    EXPECT_FALSE(MenuAction(44333)->isChecked());
+    // The format is kept for the next time.
+    CViewTransform fresh;
+    ASSERT_TRUE(fresh.LoadCoordinateLabelStyle(
+        QBX_App::GetApp()->GetRegistryKeyPath(QBX_App::kKeyCoordinates)));
+    EXPECT_EQ(fresh.GetCoordinateLabelStyle().decimals, 5);
+}

@@ -8,6 +8,7 @@
 #include "framework/app/module_dialogs.h"
 #include "framework/print/preview_view.h"
 #include "reports/info_viewer.h"
+#include "shell/float_spin_button.h"
 #include "shell/main_frame.h"
 #include "shell/print_layouts.h"
 
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -212,6 +214,40 @@ TEST_F(MainRoadPrintingTest, PrintPreviewShowsThePagesAndClosesFromItsBar)
     EXPECT_NE(preview->findChild<QWidget *>("58114"), nullptr);
     preview->close();
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// The margins' spin buttons step five millimetres (a quarter inch) at a time within the paper.
+TEST_F(MainRoadPrintingTest, MarginSpinButtonsStepTheMargins)
+{
+    ASSERT_TRUE(OpenModel());
+    CDoModal::SetExecHook([&](QDialog &dialog) {
+        QTest::mouseClick(dialog.findChild<QRadioButton *>("16044"), Qt::LeftButton); // mm
+        auto *left = dialog.findChild<QLineEdit *>("16142");
+        auto *spin = dialog.findChild<CFloatSpinButtonCtrl *>("16150");
+        EXPECT_NE(spin, nullptr);
+        if (!spin)
+            return CDoModal::kCancel;
+        left->setText("0");
+        QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(left->text(), "0");
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(left->text(), "10");
+        QTest::mouseClick(dialog.findChild<QRadioButton *>("16046"), Qt::LeftButton); // inches
+        auto *top = dialog.findChild<QLineEdit *>("16139");
+        top->setText("1");
+        QTest::mouseClick(dialog.findChild<CFloatSpinButtonCtrl *>("16147")->UpButton(),
+                          Qt::LeftButton);
+        EXPECT_EQ(top->text(), "1.25");
+        QTest::mouseClick(dialog.findChild<QPushButton *>("1"), Qt::LeftButton);
+        return CDoModal::kOk;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57605)); // File > Page Setup...
+    CPageSetupValues values;
+    Job().GetPageSetup(values);
+    EXPECT_TRUE(values.inches);
+    EXPECT_DOUBLE_EQ(values.top, 1.25);
+    EXPECT_NEAR(values.left, 10 / 25.4, 0.01);
 }
 
 TEST_F(MainRoadPrintingTest, PageSetupChangesTheLayoutAndItsDefaultsPersist)
