@@ -606,6 +606,8 @@ private:
     void OnAddFlowArrowEvent(int code, int x, int y);
     void OnPickResultLinesEvent(int code, int x, int y, int kind);
     void OnAddFlowLine();
+    // The Graph Data dialog for the picked queries; its copy takes every ticked stage.
+    void GraphPickedQueries(bool pointVsStage);
     void MovePendingLastPoint(const CGeoPoint &point);
     void DropUnselectable();
     CMaterialQuery *ContextQuery();

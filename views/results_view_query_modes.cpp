@@ -162,7 +162,7 @@ void CLumiscopeView::OnFirstVertexEvent(int code, int x, int y)
     m_pDoc->SetMouseMode(mousemode::kGraphQueries);
     entities.ClearSelectionSet(kPickedSet);
     entities.ChangeEntitySelection(query, CEntitySelector::kOperationSelect, kPickedSet);
-    m_pDoc->GraphSelectedItems(m_nStage, m_nDataType, m_nUserDataIndex, this, m_nRefStage, true);
+    GraphPickedQueries(true);
     m_pDoc->SetMouseMode(mousemode::kNone);
 }
 
@@ -327,6 +327,15 @@ void CLumiscopeView::OnPickSelectEvent(int code, int x, int y, int level, int ki
     }
 }
 
+void CLumiscopeView::GraphPickedQueries(bool pointVsStage)
+{
+    m_pDoc->SetQueryStagesCopier(
+        [this](const std::vector<int> &stages) { return CopyQueryDataAllStages(stages); });
+    m_pDoc->GraphSelectedItems(m_nStage, m_nDataType, m_nUserDataIndex, this, m_nRefStage,
+                               pointVsStage);
+    m_pDoc->SetQueryStagesCopier(nullptr);
+}
+
 bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
 {
     if (!m_pDoc)
@@ -351,8 +360,7 @@ bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
         return true;
     case mousemode::kGraphQueries:
         if (code == kEnterKey) {
-            m_pDoc->GraphSelectedItems(m_nStage, m_nDataType, m_nUserDataIndex, this, m_nRefStage,
-                                       false);
+            GraphPickedQueries(false);
             m_pDoc->SetMouseMode(mousemode::kNone);
             Invalidate(true);
             return true;
