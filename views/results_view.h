@@ -608,8 +608,12 @@ private:
     void OnAddFlowLine();
     // The Graph Data dialog for the picked queries; its copy takes every ticked stage.
     void GraphPickedQueries(bool pointVsStage);
+    // The pick modes of bolts, joints and liners: Enter graphs the picked items.
+    void OnGraphSupportEvent(int mode, int code, int x, int y);
     void MovePendingLastPoint(const CGeoPoint &point);
     void DropUnselectable();
+    // The item the context menu was opened on, and that item as a material query.
+    CEntity *ContextItem();
     CMaterialQuery *ContextQuery();
     bool OnResultLineCommand(int id);
     bool UpdateResultLineCommand(QBX_CommandUI &command);
@@ -617,6 +621,7 @@ private:
     bool UpdateSideFileCommand(QBX_CommandUI &command);
     int m_nPolylineStartMode = 0;
     QPoint m_dragStart;
+    QPoint m_lastDragStart;
     bool m_dragging = false;
     // Reads the model's drawing tools and lines once per document, for its first window.
     void ReadSideFiles();

@@ -174,10 +174,16 @@ bool CLumiscopeView::CopyQueryDataAllStages(const std::vector<int> &stages)
 
 CMaterialQuery *CLumiscopeView::ContextQuery()
 {
-    if (!m_pDoc)
-        return nullptr;
-    return dynamic_cast<CMaterialQuery *>(
-        m_pDoc->GetEntityManagerObject().GetFirstSelected(kContextSet));
+    return dynamic_cast<CMaterialQuery *>(ContextItem());
+}
+
+CEntity *CLumiscopeView::ContextItem()
+{
+    // While a command of the popup runs, the window names the item; while the popup is up, the
+    // item is in the context set.
+    if (CEntity *entity = GetContextEntity())
+        return entity;
+    return m_pDoc ? m_pDoc->GetEntityManagerObject().GetFirstSelected(kContextSet) : nullptr;
 }
 
 // ---- boundaries and nodes
@@ -221,10 +227,9 @@ bool CLumiscopeView::QueryExcavation(CEntity *boundary)
         return false;
     query->RemoveAllVertices();
     AppendBoundaryPoints(*m_pDoc, *line, 0);
-    // The excavation's inside is the side away from the rock; the external boundary's inside
-    // is the model.
+    // The first choice lies inside the polygon (inward), the second outside.
     if (values.location == 1)
-        query->Offset(values.distance, !external, false);
+        query->Offset(values.distance, true, false);
     else if (values.location == 2)
         query->Offset(values.distance, false, false);
     const CPolyVertex last = query->GetVertex(query->GetLastIndex());
@@ -372,7 +377,7 @@ void CLumiscopeView::OnQueryBoundaryCommand()
     if (!m_pDoc)
         return;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    CEntity *boundary = entities.GetFirstSelected(kContextSet);
+    CEntity *boundary = ContextItem();
     if (CMaterialQuery *pending = m_pDoc->GetPendingQuery())
         pending->RemoveAllVertices();
     if (boundary) {

@@ -24,6 +24,14 @@ constexpr int kQuerySettingsId = 9313;
 constexpr int kFlowLineSettingsId = 9314;
 constexpr int kPickedSet = SelectionSet::User;
 constexpr int kPickHalfSize = 6;
+constexpr int kAnyLevel = 20;
+constexpr int kExcavationKind = 1002;
+constexpr int kExternalKind = 1003;
+constexpr int kStageKind = 1004;
+constexpr int kMaterialKind = 1005;
+constexpr int kInterfaceKind = 1006;
+constexpr int kJointKind = 1007;
+constexpr int kBoltKind = 1010;
 
 // The count a dialog gave, kept only when the setter accepts it.
 void StoreCounts(CQueryLineSettings &settings, int location, int segments, int evenlySpaced)
@@ -301,6 +309,7 @@ void CLumiscopeView::OnPickSelectEvent(int code, int x, int y, int level, int ki
         m_pTransform->TrackDragRect(code, *this, x, y);
         return;
     case kLeftButtonUp: {
+        m_lastDragStart = m_dragStart;
         m_pTransform->TrackDragRect(code, *this, x, y);
         const bool window = std::abs(x - m_dragStart.x()) > kPickHalfSize
             || std::abs(y - m_dragStart.y()) > kPickHalfSize;
@@ -325,6 +334,46 @@ void CLumiscopeView::OnPickSelectEvent(int code, int x, int y, int level, int ki
     default:
         return;
     }
+}
+
+void CLumiscopeView::OnGraphSupportEvent(int mode, int code, int x, int y)
+{
+    if (code == kEnterKey) {
+        if (m_pDoc->GraphSelectedItems(m_nStage, m_nDataType, m_nUserDataIndex, this, m_nRefStage,
+                                       false)) {
+            // The chart names its series by number: the view shows the numbers.
+            if (mode == mousemode::kGraphBolts)
+                m_DisplaySettings.m_bolt_numbers = m_DisplaySettings.m_bolts = true;
+            else if (mode == mousemode::kGraphJoints)
+                m_DisplaySettings.m_joint_numbers = m_DisplaySettings.m_boundaries = true;
+            else
+                m_DisplaySettings.m_liner_numbers = m_DisplaySettings.m_liners = true;
+            Invalidate(true);
+        }
+        m_pDoc->SetMouseMode(mousemode::kNone);
+        return;
+    }
+    if (mode != mousemode::kGraphLiners) {
+        OnPickSelectEvent(code, x, y, kAnyLevel,
+                          mode == mousemode::kGraphBolts ? kBoltKind : kJointKind, kNoGroup);
+        return;
+    }
+    OnPickSelectEvent(code, x, y, kAnyLevel, kExternalKind, kNoGroup);
+    if (code != kAsterixKey && code != kLeftButtonUp)
+        return;
+    for (const int kind : {kStageKind, kExcavationKind, kMaterialKind, kInterfaceKind}) {
+        m_dragStart = m_lastDragStart;
+        OnPickSelectEvent(code, x, y, kAnyLevel, kind, kNoGroup);
+    }
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    std::vector<CEntity *> bare;
+    for (CEntity *e = entities.GetFirstSelected(kPickedSet); e;
+         e = entities.GetNextSelected(kPickedSet))
+        if (!m_pDoc->BoundaryHasLiner(e))
+            bare.push_back(e);
+    for (CEntity *e : bare)
+        entities.ChangeEntitySelection(e, CEntitySelector::kOperationDeselect, kPickedSet);
+    Invalidate(true);
 }
 
 void CLumiscopeView::GraphPickedQueries(bool pointVsStage)
@@ -390,6 +439,25 @@ bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
         }
         OnPickSelectEvent(code, x, y, CMaterialQuery::kFinishedLevel,
                           CMaterialQuery::kQueryEntityKind, kNoGroup);
+        return true;
+    case mousemode::kGraphBolts:
+    case mousemode::kGraphJoints:
+    case mousemode::kGraphLiners:
+        OnGraphSupportEvent(mode, code, x, y);
+        return true;
+    case mousemode::kDeleteTools:
+        if (code == kEnterKey) {
+            entities.DeleteSelected(kPickedSet, true);
+            m_pDoc->SetMouseMode(mousemode::kNone);
+            SetToolsModified(true, true);
+            Invalidate(true);
+            return true;
+        }
+        OnPickSelectEvent(code, x, y, CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
+                          kNoGroup);
+        if (code == kLeftButtonUp)
+            m_dragStart = m_lastDragStart;
+        OnPickSelectEvent(code, x, y, kAnyLevel, CMeasure::kToolEntityKind, kNoGroup);
         return true;
     case 5067:
         OnAddIsoLineEvent(code, x, y);

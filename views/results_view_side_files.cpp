@@ -38,6 +38,40 @@ const QString kCsvFilter
 // The unset marker of a node without a value: text, which no spreadsheet reads as a number.
 const QString kNoValue = QStringLiteral("NoValue");
 
+// The dynamic-text commands: the template each gives the next text box.
+struct DynamicText
+{
+    int id;
+    const char *text;
+};
+
+constexpr DynamicText kDynamicTexts[] = {
+    {44404, " (<<x>>, <<y>>) "},
+    {44405, " (<<x,3>>, <<y,3>>) "},
+    {44402, "<<data tips min>>"},
+    {44403, "<<data tips max>>"},
+    {44446, "<<excavation stage>>"},
+    {44406, "<<material name>>"},
+    {44407, "<<elastic properties>>"},
+    {44409, "<<hydraulic properties>>"},
+    {44408, "<<strength parameters>>"},
+    {44410, "modulus: <<modulus>>"},
+    {44411, "peak cohesion: <<cohesion peak>>"},
+    {44413, "residual cohesion: <<cohesion residual>>"},
+    {44412, "peak friction angle: <<friction angle peak>>"},
+    {44414, "residual friction angle: <<friction angle residual>>"},
+};
+
+const DynamicText *FindDynamicText(int id)
+{
+    for (const DynamicText &text : kDynamicTexts)
+        if (text.id == id)
+            return &text;
+    return nullptr;
+}
+
+constexpr int kTextBoxMode = 5029;
+
 class CWaitCursor
 {
 public:
@@ -92,6 +126,12 @@ bool CLumiscopeView::WriteNodalValues(const QString &path)
 bool CLumiscopeView::OnSideFileCommand(int id)
 {
     CResultsMesh *mesh = GetResultsMesh();
+    if (const DynamicText *text = FindDynamicText(id)) {
+        if (m_pDoc)
+            m_pDoc->SetPendingToolText(QString::fromLatin1(text->text));
+        StartToolMode(kTextBoxMode, -1);
+        return true;
+    }
     switch (id) {
     case kSaveToolsAndLines:
         SaveToolsAndLines();
@@ -177,6 +217,8 @@ bool CLumiscopeView::UpdateSideFileCommand(QBX_CommandUI &command)
     const CResultsMesh *mesh = GetResultsMesh();
     const bool idle = m_pDoc && m_pDoc->GetMouseMode() == mousemode::kNone;
     const bool lines = mesh && mesh->HasResultLines(CResultLine::UserDrawnKinds);
+    if (FindDynamicText(command.id))
+        return true;
     switch (command.id) {
     case kSaveToolsAndLines:
         command.Enable(idle && (HasDrawingTools() || lines));

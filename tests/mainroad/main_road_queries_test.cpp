@@ -18,11 +18,13 @@
 #include "views/results_view.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +90,36 @@ protected:
         locations->accept();
     }
 
+    // Right-clicks the view at the client point and chooses the command from the popup that
+    // opens; false when no popup led to it.
+    bool ChooseFromContextMenu(QPoint point, int id)
+    {
+        // The popup runs its own event loop: a timer walks it while it is open.
+        bool chosen = false;
+        QTimer walker;
+        walker.setInterval(10);
+        int ticks = 0;
+        QObject::connect(&walker, &QTimer::timeout, [&] {
+            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            const QList<QAction *> path = popup ? CommandActionPath(popup, id) : QList<QAction *>();
+            if (path.isEmpty()) {
+                if (++ticks > 50 && popup)
+                    popup->close();
+                return;
+            }
+            const QPoint centre = popup->actionGeometry(path.first()).center();
+            QTest::mouseMove(popup, centre);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
+            chosen = chosen || !path.first()->menu();
+        });
+        walker.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->mapToGlobal(point));
+        QApplication::sendEvent(view, &event);
+        walker.stop();
+        QApplication::processEvents();
+        return chosen;
+    }
+
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
     CLumiscopeView *view = nullptr;
@@ -124,10 +156,22 @@ TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
         EXPECT_NEAR(query.GetPoint(i).x, first.x + (last.x - first.x) * i / 4, 1e-9);
     ExpectViewValues(query);
     // Sigma 1 at the wall is the tangential stress, 3p - kp at the sidewall, falling away from it.
-    const fixtures::Principal wall = fixtures::principalStresses(
-        fixtures::stressAt(TunnelField(1), first.x, first.y));
+    const fixtures::Principal wall
+        = fixtures::principalStresses(fixtures::stressAt(TunnelField(1), first.x, first.y));
     EXPECT_NEAR(query.GetValue(0), wall.sigma1, 0.06 * wall.sigma1);
     EXPECT_GT(query.GetValue(0), query.GetValue(4));
+
+    // The query's own popup: its data for the view's stage, and its labels.
+    const QPoint onLine = Pixel((first.x + last.x) / 2, (first.y + last.y) / 2);
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44036)); // Copy Data
+    QString rows;
+    query.GetExportText(rows, 2, 3, 0, CMaterialQuery::kHeaderAndRows);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Sigma 1\r\n") + rows);
+    EXPECT_TRUE(rows.startsWith(QStringLiteral("\tStage\tStages\tMaterial_Query_ID")));
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44218)); // Queried Values
+    EXPECT_FALSE(query.GetSettings().GetDrawValues());
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44218));
+    EXPECT_TRUE(query.GetSettings().GetDrawValues());
 
     const double stage2 = query.GetValue(2);
     ASSERT_TRUE(ChooseStage(3));
@@ -161,6 +205,12 @@ TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
         expected += QStringLiteral("\r\n\r\n\r\n\r\n\r\n");
     }
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    // Deleting the last query starts the numbering again.
+    entities.ClearSelectionSet(SelectionSet::User);
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44037)); // Delete Query
+    EXPECT_TRUE(FinishedQueries().empty());
+    EXPECT_EQ(doc->GetQueryCounter(), 0);
 }
 
 TEST_F(MainRoadQueriesTest, QueryAllNodesMakesOneQueryPerModelNode)

@@ -93,17 +93,18 @@ TEST_F(MainRoadQueryFilesTest, LinesSurviveSaveToolsAndLinesAndAReopen)
     MainFrame()->GetCommandActions().Update(save);
     EXPECT_FALSE(save->isEnabled());
     ASSERT_TRUE(ChooseFromMenuWithMouse(44205));
-    AnswerModal([this] { Click(6, 0); },
-                [](QWidget *dialog) {
-                    qobject_cast<CAddIsoLineDlg *>(dialog)->findChild<QLineEdit *>("16023")->setText(
-                        "18");
-                    static_cast<QDialog *>(dialog)->accept();
-                });
+    AnswerModal(
+        [this] { Click(6, 0); },
+        [](QWidget *dialog) {
+            qobject_cast<CAddIsoLineDlg *>(dialog)->findChild<QLineEdit *>("16023")->setText("18");
+            static_cast<QDialog *>(dialog)->accept();
+        });
     TypeInBox(QString()); // Esc would do as well: the add mode ends with an empty Enter too.
     doc->SetMouseMode(5010);
     ASSERT_TRUE(doc->GetResultsMesh()->HasResultLines(9401));
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
-    const QString lines = QFileInfo(fx.modelFile).path() + "/" + QFileInfo(fx.modelFile).completeBaseName() + ".klf";
+    const QString lines = QFileInfo(fx.modelFile).path() + "/"
+        + QFileInfo(fx.modelFile).completeBaseName() + ".klf";
     ASSERT_TRUE(QFile::exists(lines)) << lines.toStdString();
     // Only the lines file: there are no drawing tools.
     EXPECT_FALSE(QFile::exists(QFileInfo(fx.modelFile).path() + "/"

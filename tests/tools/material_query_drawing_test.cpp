@@ -96,10 +96,7 @@ protected:
         painter.end();
         return device.texts();
     }
-    int Crosses() const
-    {
-        return int(device.callsOf(testsupport::PaintCall::Kind::Lines).size());
-    }
+    int Crosses() const { return int(device.callsOf(testsupport::PaintCall::Kind::Lines).size()); }
 
     CViewTransform transform;
     testsupport::RecordingPaintDevice device {400, 400};

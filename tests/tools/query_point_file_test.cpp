@@ -94,8 +94,7 @@ TEST_F(QueryPointFileTest, WrittenQueriesComeBackWithVerticesAndSampling)
     ASSERT_TRUE(in.OpenRead(file));
     std::vector<std::vector<Sample>> samples;
     QString comment;
-    EXPECT_EQ(ReadPvfSamples(in, samples, comment, [](const QString &) {}),
-              ReadResult::Complete);
+    EXPECT_EQ(ReadPvfSamples(in, samples, comment, [](const QString &) {}), ReadResult::Complete);
     EXPECT_EQ(comment, QStringLiteral("note"));
     ASSERT_EQ(samples.size(), 2u);
     ASSERT_EQ(samples[0].size(), 7u);
@@ -119,8 +118,8 @@ TEST_F(QueryPointFileTest, BadSamplingIsAdjustedAndBadCountsStopTheReading)
     const Case cases[] = {
         {"evenly spaced below two", Pvf(1, Polyline(1, 1, vertex, 1)), ReadResult::Complete, 1,
          6056, 2, "Invalid number of locations for DGM=1 (must be >=2)\nadjusting number"},
-        {"segments below one", Pvf(1, Polyline(2, 0, vertex, 1)), ReadResult::Complete, 1, 6055,
-         1, "Invalid number of locations for DGM=2 (must be >=1)\nadjusting number"},
+        {"segments below one", Pvf(1, Polyline(2, 0, vertex, 1)), ReadResult::Complete, 1, 6055, 1,
+         "Invalid number of locations for DGM=2 (must be >=1)\nadjusting number"},
         {"unknown method", Pvf(1, Polyline(7, 3, vertex, 1)), ReadResult::Complete, 1, 6054, 0,
          "Unknown Generation Method\nMethod switched to Vertices only"},
         {"no polylines", Pvf(0, {}), ReadResult::Stopped, 0, 0, 0,
@@ -150,9 +149,10 @@ TEST_F(QueryPointFileTest, BadSamplingIsAdjustedAndBadCountsStopTheReading)
 
 TEST_F(QueryPointFileTest, CsvFileNeedsItsHeaderAndGivesEvenlySpacedLines)
 {
-    const QString good = Write("q.csv", "********************VEXELO HEADER********************\r\n"
-                                        "2\r\n5 8 ignored\r\nskip one\r\nskip two\r\n"
-                                        "1 0 0 10 0\r\n2 0 1 1 1 2 2\r\n");
+    const QString good = Write("q.csv",
+                               "********************VEXELO HEADER********************\r\n"
+                               "2\r\n5 8 ignored\r\nskip one\r\nskip two\r\n"
+                               "1 0 0 10 0\r\n2 0 1 1 1 2 2\r\n");
     CTextFile in;
     ASSERT_TRUE(in.OpenRead(good));
     std::vector<Line> lines;
