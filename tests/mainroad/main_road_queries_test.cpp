@@ -312,7 +312,7 @@ TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
     ASSERT_TRUE(Open(fixtures::FixtureBuilder()
                          .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
                          .linearField()
-                         .groundwater(fixtures::Groundwater::WithStress, field),
+                         .groundwater(fixtures::Groundwater::Only, field),
                      "flow"));
     ASSERT_TRUE(doc->IsFiniteElementGroundwater());
     bool asked = false;
@@ -326,12 +326,23 @@ TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
     Click(2, 5);
     const CResultsMesh *mesh = doc->GetResultsMesh();
     ASSERT_TRUE(mesh->HasResultLines(9402));
+    mode "
+        << doc->GetMouseMode() << " lines " << mesh->GetResultLines().size() << " direct "
+        << (const_cast<CResultsMesh *>(mesh)->AddFlowLine(2, 5, true, "", nullptr, 1, 0, DBL_MAX, 0)
+            != nullptr)
+        << " clipped "
+        << (const_cast<CResultsMesh *>(mesh)->AddFlowLine(
+                2, 5, true, "", doc->GetEntityManagerObject().GetFirstInList(11), 1, 0, DBL_MAX, 0)
+            != nullptr)
+        << " quantity " << view->m_nDataType << " contains "
+        << doc->GetEntityManagerObject().GetFirstInList(11)->ContainsPoint(&view->GetTransform(), 2,
+                                                                           5, true);
     const CResultLine &line = *mesh->GetResultLines().back();
     ASSERT_GT(line.m_segments.size(), 5u);
     // The head falls towards +x: the line runs level, in +x.
     double previousX = -DBL_MAX;
     for (const CContourPolygon &segment : line.m_segments) {
-        EXPECT_NEAR(segment.Point(0).y(), line.m_segments.begin()->Point(0).y(), 1e-6);
+        EXPECT_NEAR(segment.Point(0).y(), (*line.m_segments.begin()).Point(0).y(), 1e-6);
         EXPECT_GT(segment.Point(1).x(), segment.Point(0).x());
         EXPECT_GE(segment.Point(0).x(), previousX);
         previousX = segment.Point(0).x();

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace mainroad;
@@ -119,7 +120,7 @@ TEST_F(MainRoadQueryFilesTest, LinesSurviveSaveToolsAndLinesAndAReopen)
 TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
 {
     // More than a thousand one-point queries, and a line sampled evenly.
-    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("pvf"));
+    const fixtures::FixtureResult fx = KirschTunnel(1200).write(path("pvf"));
     ASSERT_TRUE(fx.ok);
     ASSERT_TRUE(Open(fx.modelFile));
     ASSERT_TRUE(ChooseStage(2));
@@ -154,10 +155,7 @@ TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
     ASSERT_EQ(doc->GetMouseMode(), 5024);
     dialogAnswer = {file};
     // "*" picks every query, Enter writes them after the comment.
-    ActivateMainWindow();
-    MainFrame()->GetCommandBox()->setFocus();
-    QTest::keyClicks(MainFrame()->GetCommandBox(), QStringLiteral("*"));
-    QApplication::processEvents();
+    TypeInBox(QStringLiteral("*"));
     EXPECT_EQ(doc->GetEntityManagerObject().CountSelected(SelectionSet::User), int(written.size()));
     AnswerModal([this] { TypeInBox(QString()); },
                 [](QWidget *dialog) {
@@ -187,9 +185,13 @@ TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
             EXPECT_NEAR(read[k]->GetVertex(i).y, kept[k].vertices[size_t(i)].y, 1e-9);
         }
     }
-    EXPECT_EQ(read.front()->GetSettings().GetNumSegments(), 3);
-    EXPECT_EQ(read.front()->GetNumSamples(), 5);
-    EXPECT_NE(read.front()->GetValue(2), DBL_MAX);
+    // The drawn line is sampled again as before; its values are computed, not read.
+    const auto line = std::find_if(
+        read.begin(), read.end(), [](const CMaterialQuery *q) { return q->GetNumVertices() == 2; });
+    ASSERT_NE(line, read.end());
+    EXPECT_EQ((*line)->GetSettings().GetNumSegments(), 3);
+    EXPECT_EQ((*line)->GetNumSamples(), 5);
+    EXPECT_NE((*line)->GetValue(2), DBL_MAX);
 }
 
 TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValues)
@@ -213,27 +215,26 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValu
     EXPECT_EQ(lines[7], QStringLiteral("* x-coordinate,y-coordinate,value"));
     const CResultsMesh *mesh = doc->GetResultsMesh();
     int values = 0;
-    int missing = 0;
-    for (int i = 8; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
+    int line = 8;
+    for (int node = 4; node < mesh->GetNumNodes(); ++node) {
+        double x = 0, y = 0;
+        if (!mesh->GetNodeXY(node, x, y, 0))
             continue;
-        const QStringList cells = lines[i].split(',');
-        ASSERT_EQ(cells.size(), 3) << lines[i].toStdString();
-        const double x = cells[0].toDouble();
-        const double y = cells[1].toDouble();
+        const QStringList cells = lines.value(line++).split(',');
+        ASSERT_EQ(cells.size(), 3) << node;
+        EXPECT_NEAR(cells[0].toDouble(), x, 1e-9 * (1 + std::abs(x)));
+        EXPECT_NEAR(cells[1].toDouble(), y, 1e-9 * (1 + std::abs(y)));
         const double expected = view->GetValueAtPoint(x, y);
         if (expected == DBL_MAX) {
-            EXPECT_EQ(cells[2], QStringLiteral("NoValue"));
-            ++missing;
+            EXPECT_EQ(cells[2], QStringLiteral("NoValue")) << node;
         } else {
             bool number = false;
             EXPECT_NEAR(cells[2].toDouble(&number), expected, 1e-9 * std::abs(expected) + 1e-12);
-            EXPECT_TRUE(number);
+            EXPECT_TRUE(number) << node;
         }
         ++values;
     }
     EXPECT_EQ(values, mesh->GetNumNodes() - 4);
-    (void)missing;
 }
 
 } // namespace
