@@ -326,17 +326,6 @@ TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
     Click(2, 5);
     const CResultsMesh *mesh = doc->GetResultsMesh();
     ASSERT_TRUE(mesh->HasResultLines(9402));
-    mode "
-        << doc->GetMouseMode() << " lines " << mesh->GetResultLines().size() << " direct "
-        << (const_cast<CResultsMesh *>(mesh)->AddFlowLine(2, 5, true, "", nullptr, 1, 0, DBL_MAX, 0)
-            != nullptr)
-        << " clipped "
-        << (const_cast<CResultsMesh *>(mesh)->AddFlowLine(
-                2, 5, true, "", doc->GetEntityManagerObject().GetFirstInList(11), 1, 0, DBL_MAX, 0)
-            != nullptr)
-        << " quantity " << view->m_nDataType << " contains "
-        << doc->GetEntityManagerObject().GetFirstInList(11)->ContainsPoint(&view->GetTransform(), 2,
-                                                                           5, true);
     const CResultLine &line = *mesh->GetResultLines().back();
     ASSERT_GT(line.m_segments.size(), 5u);
     // The head falls towards +x: the line runs level, in +x.
