@@ -2,6 +2,7 @@
 
 #include "dialogs/data_exchange.h"
 #include "dialogs/defaults_choice_dlg.h"
+#include "dialogs/sample_location_group.h"
 #include "framework/draw/colour_helpers.h"
 #include "tools/query_line_settings.h"
 
@@ -19,9 +20,6 @@
 namespace {
 
 constexpr int kAtVertices = 6054;
-constexpr int kAlongSegments = 6055;
-constexpr int kEvenlySpaced = 6056;
-constexpr int kMaxCount = 10000;
 const QString kStepTip = QStringLiteral(
     "Set the distance between vertices for the generation of the flow-polyline.\n(this is an "
     "advanced option, and is only needed\nif your flow lines are jagged, or if they cross)");
@@ -44,24 +42,10 @@ CFlowLineOptionsDlg::CFlowLineOptionsDlg(const CFlowLineOptionsValues &values, Q
     const QString unit = values.metric ? QStringLiteral("m") : QStringLiteral("ft");
     auto *layout = new QVBoxLayout(this);
     auto *group = Named(new QGroupBox(QStringLiteral("Flow Line Start Locations")), kGroup);
-    auto *grid = new QGridLayout(group);
-    m_evenly = Named(new QRadioButton(QStringLiteral("At")), kEvenlySpacedRadio);
-    m_evenlyEdit = Named(new QLineEdit(QString::number(values.numEvenlySpaced)), kEvenlySpacedEdit);
-    m_evenlyText
-        = Named(new QLabel(QStringLiteral("locations, evenly spaced along the entire polyline")),
-                kEvenlySpacedText);
-    m_vertices = Named(new QRadioButton(QStringLiteral("At each vertex")), kAtEachVertex);
-    m_segments = Named(new QRadioButton(QStringLiteral("At each vertex, and at ")), kSegmentRadio);
-    m_segmentsEdit = Named(new QLineEdit(QString::number(values.numSegments)), kSegmentEdit);
-    m_segmentsText = Named(new QLabel(QStringLiteral("points evenly spaced along each segment")),
-                           kSegmentText);
-    grid->addWidget(m_evenly, 0, 0);
-    grid->addWidget(m_evenlyEdit, 0, 1);
-    grid->addWidget(m_evenlyText, 0, 2);
-    grid->addWidget(m_vertices, 1, 0, 1, 3);
-    grid->addWidget(m_segments, 2, 0);
-    grid->addWidget(m_segmentsEdit, 2, 1);
-    grid->addWidget(m_segmentsText, 2, 2);
+    m_locations = std::make_unique<CSampleLocationGroup>(
+        group, QStringLiteral("locations, evenly spaced along the entire polyline"),
+        QStringLiteral("points evenly spaced along each segment"), values.numEvenlySpaced,
+        values.numSegments);
     layout->addWidget(group);
 
     auto *settings = new QGroupBox(QStringLiteral("Settings"));
@@ -109,13 +93,10 @@ CFlowLineOptionsDlg::CFlowLineOptionsDlg(const CFlowLineOptionsValues &values, Q
     connect(defaults, &QPushButton::clicked, this, &CFlowLineOptionsDlg::OnDefaults);
     layout->addWidget(buttons);
 
-    const auto choose = [this](int location) {
+    m_locations->OnChoice([this](int location) {
         m_values.generationLocation = location;
         Refresh();
-    };
-    connect(m_evenly, &QRadioButton::clicked, this, [choose] { choose(kEvenlySpaced); });
-    connect(m_vertices, &QRadioButton::clicked, this, [choose] { choose(kAtVertices); });
-    connect(m_segments, &QRadioButton::clicked, this, [choose] { choose(kAlongSegments); });
+    });
     connect(m_defaultStep, &QRadioButton::clicked, this, [this] {
         m_values.customStepOn = false;
         Refresh();
@@ -133,13 +114,10 @@ CFlowLineOptionsDlg::CFlowLineOptionsDlg(const CFlowLineOptionsValues &values, Q
     });
     ShowColour();
     Refresh();
-    if (m_values.placementEditable) {
-        m_evenlyEdit->setFocus();
-        m_evenlyEdit->selectAll();
-    } else {
-        m_vertices->setFocus();
-    }
+    m_locations->FocusFirst(m_values.placementEditable);
 }
+
+CFlowLineOptionsDlg::~CFlowLineOptionsDlg() = default;
 
 void CFlowLineOptionsDlg::ShowColour()
 {
@@ -151,14 +129,7 @@ void CFlowLineOptionsDlg::Refresh()
 {
     if (!m_values.placementEditable)
         m_values.generationLocation = kAtVertices;
-    for (QWidget *w : {static_cast<QWidget *>(m_evenly), static_cast<QWidget *>(m_evenlyText),
-                       static_cast<QWidget *>(m_segments), static_cast<QWidget *>(m_segmentsText)})
-        w->setEnabled(m_values.placementEditable);
-    m_evenly->setChecked(m_values.generationLocation == kEvenlySpaced);
-    m_vertices->setChecked(m_values.generationLocation == kAtVertices);
-    m_segments->setChecked(m_values.generationLocation == kAlongSegments);
-    m_evenlyEdit->setEnabled(m_values.generationLocation == kEvenlySpaced);
-    m_segmentsEdit->setEnabled(m_values.generationLocation == kAlongSegments);
+    m_locations->Show(m_values.generationLocation, m_values.placementEditable);
     m_defaultStep->setChecked(!m_values.customStepOn);
     m_customStep->setChecked(m_values.customStepOn);
     m_customEdit->setEnabled(m_values.customStepOn);
@@ -170,10 +141,7 @@ bool CFlowLineOptionsDlg::Exchange()
     int evenly = m_values.numEvenlySpaced;
     int segments = m_values.numSegments;
     double step = m_values.customStep;
-    if (m_evenlyEdit->isEnabled() && !dataexchange::ReadInt(m_evenlyEdit, 2, kMaxCount, evenly))
-        return false;
-    if (m_segmentsEdit->isEnabled()
-        && !dataexchange::ReadInt(m_segmentsEdit, 1, kMaxCount, segments))
+    if (!m_locations->ReadCounts(evenly, segments))
         return false;
     if (m_customEdit->isEnabled() && !dataexchange::ReadDouble(m_customEdit, 1e-6, 1000000, step))
         return false;
@@ -201,8 +169,10 @@ void CFlowLineOptionsDlg::OnDefaults()
         m_values.customStep = settings.GetStepSize();
         m_values.customStepOn = false;
         m_values.visibility = 0;
-        m_evenlyEdit->setText(QString::number(m_values.numEvenlySpaced));
-        m_segmentsEdit->setText(QString::number(m_values.numSegments));
+        findChild<QLineEdit *>(QStringLiteral("16128"))
+            ->setText(QString::number(m_values.numEvenlySpaced));
+        findChild<QLineEdit *>(QStringLiteral("16129"))
+            ->setText(QString::number(m_values.numSegments));
         m_customEdit->setText(dataexchange::FormatDouble(m_values.customStep));
         m_visibility->setCurrentIndex(0);
         ShowColour();

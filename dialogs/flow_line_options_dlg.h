@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class CSampleLocationGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +41,7 @@ public:
     };
 
     explicit CFlowLineOptionsDlg(const CFlowLineOptionsValues &values, QWidget *parent = nullptr);
+    ~CFlowLineOptionsDlg() override;
     CFlowLineOptionsValues GetValues() const { return m_values; }
     void accept() override;
 
@@ -49,13 +53,7 @@ private:
     bool Exchange();
 
     CFlowLineOptionsValues m_values;
-    QRadioButton *m_evenly = nullptr;
-    QRadioButton *m_vertices = nullptr;
-    QRadioButton *m_segments = nullptr;
-    QLineEdit *m_evenlyEdit = nullptr;
-    QLineEdit *m_segmentsEdit = nullptr;
-    QLabel *m_evenlyText = nullptr;
-    QLabel *m_segmentsText = nullptr;
+    std::unique_ptr<CSampleLocationGroup> m_locations;
     QPushButton *m_colour = nullptr;
     QComboBox *m_visibility = nullptr;
     QRadioButton *m_defaultStep = nullptr;

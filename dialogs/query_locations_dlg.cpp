@@ -1,6 +1,7 @@
 #include "dialogs/query_locations_dlg.h"
 
 #include "dialogs/data_exchange.h"
+#include "dialogs/sample_location_group.h"
 #include "framework/settings/registry_key.h"
 
 #include <QCheckBox>
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr int kAtVertices = 6054;
-constexpr int kAlongSegments = 6055;
-constexpr int kEvenlySpaced = 6056;
-constexpr int kMaxCount = 10000;
 
 template<typename Widget> Widget *Named(Widget *widget, int id)
 {
@@ -46,24 +44,10 @@ CQueryLocationsDlg::CQueryLocationsDlg(const CQueryLocationsValues &values, QWid
     setWindowTitle(QStringLiteral("Specify Query Locations"));
     auto *layout = new QVBoxLayout(this);
     auto *group = Named(new QGroupBox(QStringLiteral("Generate Values")), kGroup);
-    auto *grid = new QGridLayout(group);
-    m_evenly = Named(new QRadioButton(QStringLiteral("At")), kEvenlySpacedRadio);
-    m_evenlyEdit = Named(new QLineEdit(QString::number(values.numEvenlySpaced)), kEvenlySpacedEdit);
-    m_evenlyText
-        = Named(new QLabel(QStringLiteral("locations, evenly spaced along the ENTIRE poly-line")),
-                kEvenlySpacedText);
-    m_vertices = Named(new QRadioButton(QStringLiteral("At each vertex")), kAtEachVertex);
-    m_segments = Named(new QRadioButton(QStringLiteral("At each vertex, and at ")), kSegmentRadio);
-    m_segmentsEdit = Named(new QLineEdit(QString::number(values.numSegments)), kSegmentEdit);
-    m_segmentsText = Named(new QLabel(QStringLiteral("points evenly spaced along EACH SEGMENT")),
-                           kSegmentText);
-    grid->addWidget(m_evenly, 0, 0);
-    grid->addWidget(m_evenlyEdit, 0, 1);
-    grid->addWidget(m_evenlyText, 0, 2);
-    grid->addWidget(m_vertices, 1, 0, 1, 3);
-    grid->addWidget(m_segments, 2, 0);
-    grid->addWidget(m_segmentsEdit, 2, 1);
-    grid->addWidget(m_segmentsText, 2, 2);
+    m_locations = std::make_unique<CSampleLocationGroup>(
+        group, QStringLiteral("locations, evenly spaced along the ENTIRE poly-line"),
+        QStringLiteral("points evenly spaced along EACH SEGMENT"), values.numEvenlySpaced,
+        values.numSegments);
     layout->addWidget(group);
     m_showValues = Named(new QCheckBox(QStringLiteral("Show queried values")), kShowValues);
     m_showIds = Named(new QCheckBox(QStringLiteral("Show ID Number")), kShowIds);
@@ -71,13 +55,10 @@ CQueryLocationsDlg::CQueryLocationsDlg(const CQueryLocationsValues &values, QWid
     layout->addWidget(m_showIds);
     layout->addWidget(OkCancel(this));
 
-    const auto choose = [this](int location) {
+    m_locations->OnChoice([this](int location) {
         m_values.generationLocation = location;
         Refresh();
-    };
-    connect(m_evenly, &QRadioButton::clicked, this, [choose] { choose(kEvenlySpaced); });
-    connect(m_vertices, &QRadioButton::clicked, this, [choose] { choose(kAtVertices); });
-    connect(m_segments, &QRadioButton::clicked, this, [choose] { choose(kAlongSegments); });
+    });
     connect(m_showValues, &QCheckBox::clicked, this, [this](bool on) {
         m_values.drawValues = on;
         Refresh();
@@ -87,38 +68,25 @@ CQueryLocationsDlg::CQueryLocationsDlg(const CQueryLocationsValues &values, QWid
         Refresh();
     });
     Refresh();
-    if (m_values.placementEditable) {
-        m_evenlyEdit->setFocus();
-        m_evenlyEdit->selectAll();
-    } else {
-        m_vertices->setFocus();
-    }
+    m_locations->FocusFirst(m_values.placementEditable);
 }
+
+CQueryLocationsDlg::~CQueryLocationsDlg() = default;
 
 void CQueryLocationsDlg::Refresh()
 {
     if (!m_values.placementEditable)
         m_values.generationLocation = kAtVertices;
-    for (QWidget *w : {static_cast<QWidget *>(m_evenly), static_cast<QWidget *>(m_evenlyText),
-                       static_cast<QWidget *>(m_segments), static_cast<QWidget *>(m_segmentsText)})
-        w->setEnabled(m_values.placementEditable);
+    m_locations->Show(m_values.generationLocation, m_values.placementEditable);
     m_showValues->setChecked(m_values.drawValues);
     m_showIds->setChecked(m_values.drawIndices);
-    m_evenly->setChecked(m_values.generationLocation == kEvenlySpaced);
-    m_vertices->setChecked(m_values.generationLocation == kAtVertices);
-    m_segments->setChecked(m_values.generationLocation == kAlongSegments);
-    m_evenlyEdit->setEnabled(m_values.generationLocation == kEvenlySpaced);
-    m_segmentsEdit->setEnabled(m_values.generationLocation == kAlongSegments);
 }
 
 void CQueryLocationsDlg::accept()
 {
     int evenly = m_values.numEvenlySpaced;
     int segments = m_values.numSegments;
-    if (m_evenlyEdit->isEnabled() && !dataexchange::ReadInt(m_evenlyEdit, 2, kMaxCount, evenly))
-        return;
-    if (m_segmentsEdit->isEnabled()
-        && !dataexchange::ReadInt(m_segmentsEdit, 1, kMaxCount, segments))
+    if (!m_locations->ReadCounts(evenly, segments))
         return;
     m_values.numEvenlySpaced = evenly;
     m_values.numSegments = segments;

@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class CSampleLocationGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +34,7 @@ public:
     };
 
     explicit CQueryLocationsDlg(const CQueryLocationsValues &values, QWidget *parent = nullptr);
+    ~CQueryLocationsDlg() override;
     CQueryLocationsValues GetValues() const { return m_values; }
     void accept() override;
 
@@ -38,13 +42,7 @@ private:
     void Refresh();
 
     CQueryLocationsValues m_values;
-    QRadioButton *m_evenly = nullptr;
-    QRadioButton *m_vertices = nullptr;
-    QRadioButton *m_segments = nullptr;
-    QLineEdit *m_evenlyEdit = nullptr;
-    QLineEdit *m_segmentsEdit = nullptr;
-    QLabel *m_evenlyText = nullptr;
-    QLabel *m_segmentsText = nullptr;
+    std::unique_ptr<CSampleLocationGroup> m_locations;
     QCheckBox *m_showValues = nullptr;
     QCheckBox *m_showIds = nullptr;
 };

@@ -83,6 +83,31 @@ bool ReadInt(CTextFile &file, int &value)
     return true;
 }
 
+ReadResult ReadVersion(CTextFile &file, const MessageSink &message)
+{
+    int version = 0;
+    if (!ReadInt(file, version))
+        return ReadResult::UnexpectedEnd;
+    if (version != 1) {
+        message(kVersionMessage);
+        return ReadResult::Stopped;
+    }
+    return ReadResult::Complete;
+}
+
+// The number of polylines. Every line the file holds is read, however many: a file of many
+// one-point queries (one per node) is written as it is and must come back whole.
+ReadResult ReadLineCount(CTextFile &file, int &count, const MessageSink &message)
+{
+    if (!ReadInt(file, count))
+        return ReadResult::UnexpectedEnd;
+    if (count < 1) {
+        message(kCountMessage);
+        return ReadResult::Stopped;
+    }
+    return ReadResult::Complete;
+}
+
 } // namespace
 
 QString UnexpectedEndMessage(const QString &path)
@@ -167,22 +192,12 @@ void WritePvf(CTextFile &file, const QString &comment,
 
 ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message)
 {
-    int version = 0;
-    if (!ReadInt(file, version))
-        return ReadResult::UnexpectedEnd;
-    if (version != 1) {
-        message(kVersionMessage);
-        return ReadResult::Stopped;
-    }
+    if (const ReadResult result = ReadVersion(file, message); result != ReadResult::Complete)
+        return result;
     int count = 0;
-    if (!ReadInt(file, count))
-        return ReadResult::UnexpectedEnd;
-    // Every line the file holds is read: a file of many one-point queries (one per node) is
-    // written as it is and must come back whole.
-    if (count < 1) {
-        message(kCountMessage);
-        return ReadResult::Stopped;
-    }
+    if (const ReadResult result = ReadLineCount(file, count, message);
+        result != ReadResult::Complete)
+        return result;
     for (int k = 0; k < count; ++k) {
         Line line;
         int method = 0;
@@ -241,13 +256,8 @@ ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const Message
 ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &samples,
                           QString &comment, const MessageSink &message)
 {
-    int version = 0;
-    if (!ReadInt(file, version))
-        return ReadResult::UnexpectedEnd;
-    if (version != 1) {
-        message(kVersionMessage);
-        return ReadResult::Stopped;
-    }
+    if (const ReadResult result = ReadVersion(file, message); result != ReadResult::Complete)
+        return result;
     if (!SkipPast(file, QStringLiteral("* User Comment")))
         return ReadResult::UnexpectedEnd;
     QString line;
@@ -255,12 +265,9 @@ ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &sam
         return ReadResult::UnexpectedEnd;
     comment = line.mid(1);
     int count = 0;
-    if (!ReadInt(file, count))
-        return ReadResult::UnexpectedEnd;
-    if (count < 1) {
-        message(kCountMessage);
-        return ReadResult::Stopped;
-    }
+    if (const ReadResult result = ReadLineCount(file, count, message);
+        result != ReadResult::Complete)
+        return result;
     for (int k = 0; k < count; ++k) {
         if (!SkipPast(file, QStringLiteral("* Number of Queried Locations on this PolyLine")))
             return ReadResult::UnexpectedEnd;
@@ -295,7 +302,6 @@ ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const Message
     }
     // The rest is a stream of numbers across lines.
     std::vector<double> numbers;
-    std::vector<int> countsLineEnds;
     int lineIndex = 0;
     std::vector<int> lineOfNumber;
     while (file.ReadLine(line)) {

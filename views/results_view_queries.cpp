@@ -10,12 +10,11 @@
 #include "geometry/entities/entity_codes.h"
 #include "geometry/entities/point_2d.h"
 #include "geometry/manager/entity_manager.h"
+#include "mesh/mesh_generator_cursor.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
 #include "views/results_view_host.h"
-
-#include <QGuiApplication>
 
 #include <cmath>
 
@@ -55,13 +54,6 @@ enum BoundaryKind : int {
     kMaterialBoundary = 1005,
     kStructuralInterface = 1006,
     kJoint = 1007,
-};
-
-class CWaitCursor
-{
-public:
-    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -204,6 +196,23 @@ void AppendBoundaryPoints(CLumiscopeDoc &doc, CPolyLine &boundary, int from)
     }
 }
 
+// Offsets the pending query to the chosen side (the first choice flips), closes it with the
+// trailing point that finishing drops, and finishes it sampled at its points.
+void FinishBoundaryQuery(CLumiscopeDoc &doc, QBX_ViewWindow &view,
+                         const CQueryBoundaryValues &values, bool open)
+{
+    CMaterialQuery *query = doc.GetPendingQuery();
+    if (values.location == 1 || values.location == 2)
+        query->Offset(values.distance, values.location == 1, open);
+    const CPolyVertex last = query->GetVertex(query->GetLastIndex());
+    doc.AddQueryPoint(last.x, last.y);
+    doc.SetPendingQueryOwner(&view);
+    doc.SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
+    doc.FinishPendingQuery(false);
+    if (C2DPoint *marker = doc.GetPointMarker())
+        marker->Hide();
+}
+
 } // namespace
 
 bool CLumiscopeView::QueryExcavation(CEntity *boundary)
@@ -228,17 +237,7 @@ bool CLumiscopeView::QueryExcavation(CEntity *boundary)
     query->RemoveAllVertices();
     AppendBoundaryPoints(*m_pDoc, *line, 0);
     // The first choice lies inside the polygon (inward), the second outside.
-    if (values.location == 1)
-        query->Offset(values.distance, true, false);
-    else if (values.location == 2)
-        query->Offset(values.distance, false, false);
-    const CPolyVertex last = query->GetVertex(query->GetLastIndex());
-    m_pDoc->AddQueryPoint(last.x, last.y);
-    m_pDoc->SetPendingQueryOwner(this);
-    m_pDoc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-    m_pDoc->FinishPendingQuery(false);
-    if (C2DPoint *marker = m_pDoc->GetPointMarker())
-        marker->Hide();
+    FinishBoundaryQuery(*m_pDoc, *this, values, false);
     return true;
 }
 
@@ -289,17 +288,7 @@ bool CLumiscopeView::QueryBoundaryLine(CEntity *boundary)
     m_pDoc->SetFirstQueryPoint(first.x, first.y);
     AppendBoundaryPoints(*m_pDoc, *line, 1);
     // Without flip the open form goes below or to the right: the second choice.
-    if (values.location == 1)
-        query->Offset(values.distance, true, true);
-    else if (values.location == 2)
-        query->Offset(values.distance, false, true);
-    const CPolyVertex last = query->GetVertex(query->GetLastIndex());
-    m_pDoc->AddQueryPoint(last.x, last.y);
-    m_pDoc->SetPendingQueryOwner(this);
-    m_pDoc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-    m_pDoc->FinishPendingQuery(false);
-    if (C2DPoint *marker = m_pDoc->GetPointMarker())
-        marker->Hide();
+    FinishBoundaryQuery(*m_pDoc, *this, values, true);
     return true;
 }
 
@@ -334,7 +323,7 @@ void CLumiscopeView::OnQueryBoundaryEvent(int code, int x, int y)
     }
     if (code != kLeftButtonDown)
         return;
-    CWaitCursor wait;
+    CMeshWaitCursor wait;
     QPointF topLeft, bottomRight;
     m_pTransform->GetPickWindow(QPoint(x, y), topLeft, bottomRight);
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
@@ -381,7 +370,7 @@ void CLumiscopeView::OnQueryBoundaryCommand()
     if (CMaterialQuery *pending = m_pDoc->GetPendingQuery())
         pending->RemoveAllVertices();
     if (boundary) {
-        CWaitCursor wait;
+        CMeshWaitCursor wait;
         QueryByKind(*this, boundary);
     }
     entities.SortEntities(kSortByLevel);
@@ -394,7 +383,7 @@ void CLumiscopeView::OnQueryAllNodes()
     CResultsMesh *mesh = GetResultsMesh();
     if (!m_pDoc || !mesh)
         return;
-    CWaitCursor wait;
+    CMeshWaitCursor wait;
     for (int node = 4; node < mesh->GetNumNodes(); ++node) {
         double x = 0, y = 0;
         if (!mesh->GetNodeXY(node, x, y, 0))

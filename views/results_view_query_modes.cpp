@@ -408,37 +408,23 @@ bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
         OnQueryBoundaryEvent(code, x, y);
         return true;
     case mousemode::kGraphQueries:
-        if (code == kEnterKey) {
-            GraphPickedQueries(false);
-            m_pDoc->SetMouseMode(mousemode::kNone);
-            Invalidate(true);
-            return true;
-        }
-        OnPickSelectEvent(code, x, y, CMaterialQuery::kFinishedLevel,
-                          CMaterialQuery::kQueryEntityKind, kNoGroup);
-        return true;
     case mousemode::kWriteQueryFile:
-        if (code == kEnterKey) {
-            WriteQueryFile();
-            entities.ClearSelectionSet(kPickedSet);
-            m_pDoc->SetMouseMode(mousemode::kNone);
-            Invalidate(true);
+    case mousemode::kDeleteQueries:
+        if (code != kEnterKey) {
+            OnPickSelectEvent(code, x, y, CMaterialQuery::kFinishedLevel,
+                              CMaterialQuery::kQueryEntityKind, kNoGroup);
             return true;
         }
-        OnPickSelectEvent(code, x, y, CMaterialQuery::kFinishedLevel,
-                          CMaterialQuery::kQueryEntityKind, kNoGroup);
-        return true;
-    case mousemode::kDeleteQueries:
-        if (code == kEnterKey) {
+        if (mode == mousemode::kGraphQueries) {
+            GraphPickedQueries(false);
+        } else if (mode == mousemode::kWriteQueryFile) {
+            WriteQueryFile();
+        } else {
             entities.DeleteSelected(kPickedSet, true);
             m_pDoc->ResetQueryCounterIfNoQueries();
-            m_pDoc->SetMouseMode(mousemode::kNone);
-            RefreshQueryEntities();
-            Invalidate(true);
-            return true;
         }
-        OnPickSelectEvent(code, x, y, CMaterialQuery::kFinishedLevel,
-                          CMaterialQuery::kQueryEntityKind, kNoGroup);
+        m_pDoc->SetMouseMode(mousemode::kNone);
+        Invalidate(true);
         return true;
     case mousemode::kGraphBolts:
     case mousemode::kGraphJoints:

@@ -8,12 +8,11 @@
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "geometry/manager/entity_manager.h"
+#include "mesh/mesh_generator_cursor.h"
 #include "results/result_line.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
 #include "views/results_view_host.h"
-
-#include <QGuiApplication>
 
 using namespace resultsview;
 
@@ -69,13 +68,6 @@ const DeleteMode *FindDeleteMode(int id)
     return nullptr;
 }
 
-class CWaitCursor
-{
-public:
-    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 void CLumiscopeView::OnAddIsoLineEvent(int code, int x, int y)
@@ -125,7 +117,7 @@ void CLumiscopeView::TraceFlowLines(CMaterialQuery &starts, std::uint32_t colour
     CEntity *external = entities.GetFirstInList(kExternalList);
     if (!external)
         return;
-    CWaitCursor wait;
+    CMeshWaitCursor wait;
     PrepareContourData(nullptr);
     for (int i = 0; i < starts.GetNumSamples(); ++i) {
         CGeoPoint p = starts.GetPoint(i);

@@ -8,14 +8,13 @@
 #include "framework/app/command_ui.h"
 #include "framework/app/message_box.h"
 #include "framework/files/text_file.h"
+#include "mesh/mesh_generator_cursor.h"
 #include "platform/file_access.h"
 #include "results/result_line.h"
 #include "results/results_mesh.h"
 #include "views/results_view_host.h"
 
 #include <QFile>
-#include <QGuiApplication>
-
 using namespace resultsview;
 
 namespace {
@@ -72,13 +71,6 @@ const DynamicText *FindDynamicText(int id)
 
 constexpr int kTextBoxMode = 5029;
 
-class CWaitCursor
-{
-public:
-    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 bool FileExists(const QString &path)
 {
     return !path.isEmpty() && platform::StatFile(path).exists;
@@ -91,7 +83,7 @@ bool CLumiscopeView::WriteNodalValues(const QString &path)
     CResultsMesh *mesh = GetResultsMesh();
     if (!m_pDoc || !mesh)
         return false;
-    CWaitCursor wait;
+    CMeshWaitCursor wait;
     CTextFile file;
     if (!file.OpenWrite(path)) {
         QBX_MessageBox(QStringLiteral("Unable to write the nodal values to\n") + path);
