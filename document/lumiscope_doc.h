@@ -635,6 +635,11 @@ public:
     // when a chart window was opened.
     bool GraphSelectedItems(int stage, int dataId, int userIndex, QBX_ViewWindow *view,
                             int referenceStage, bool pointVsStage);
+    // Copies the picked material queries' data for the stages the Graph Data dialog ticks: the
+    // results view that graphs them sets it while its dialog is up (each stage's values are the
+    // view's own); without one the view's stage is copied.
+    using QueryStagesCopier = std::function<bool(const std::vector<int> &stages)>;
+    void SetQueryStagesCopier(QueryStagesCopier copier) { m_queryStagesCopier = std::move(copier); }
     // A chart of liner results against the capacity envelopes for one stage (index from 0).
     void GraphCapacityEnvelope(QBX_ViewWindow *view, int stageIndex, int horizontalKind,
                                int verticalId);
@@ -668,6 +673,7 @@ private:
     QBX_ViewWindow *m_chartRequester = nullptr;
     IterationHistory m_iterationHistory;
     int m_queryGroup = 0;
+    QueryStagesCopier m_queryStagesCopier;
     CUserDataFunctionList m_userFunctions;
 
     // ---- what the display commands ask of the document

@@ -163,6 +163,8 @@ bool CLumiscopeDoc::GraphSelectedItems(int stage, int dataId, int userIndex, QBX
                   CopyJointsTextForStages(stages);
               else if (mode == mousemode::kGraphLiners)
                   CopyLinersTextForStages(stages);
+              else if (m_queryStagesCopier)
+                  m_queryStagesCopier(stages);
               else
                   CopyQueriesText(dataId, userIndex, stage, referenceStage);
           };

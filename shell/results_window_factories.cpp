@@ -3,6 +3,10 @@
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/flow_line_options_dlg.h"
+#include "dialogs/query_locations_dlg.h"
+#include "shell/add_comment_dlg.h"
+#include "shell/file_dialog.h"
 #include "dialogs/legend_options_dlg.h"
 #include "dialogs/ruler_options_dlg.h"
 #include "dialogs/sample_exact_value_dlg.h"
@@ -145,6 +149,52 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return false;
         values = dialog.GetValues();
+        return true;
+    }
+
+    // The query and flow-line dialogs, the file questions and the comment of a points file.
+    template<typename Dialog, typename Values> static bool RunOnValues(QWidget *view, Values &values)
+    {
+        Dialog dialog(values, view);
+        if (CDoModal::Run(dialog) != CDoModal::kOk)
+            return false;
+        values = dialog.GetValues();
+        return true;
+    }
+    bool RunQueryLocationsDialog(QWidget *view, CQueryLocationsValues &values) override
+    {
+        return RunOnValues<CQueryLocationsDlg>(view, values);
+    }
+    bool RunQueryBoundaryDialog(QWidget *view, CQueryBoundaryValues &values) override
+    {
+        return RunOnValues<CQueryBoundaryDlg>(view, values);
+    }
+    bool RunFlowLineOptionsDialog(QWidget *view, CFlowLineOptionsValues &values) override
+    {
+        return RunOnValues<CFlowLineOptionsDlg>(view, values);
+    }
+    bool RunFileDialog(QWidget *view, CFileQuestion &question) override
+    {
+        unsigned flags = CKSFileDialog::kHideReadOnly;
+        if (question.open)
+            flags |= CKSFileDialog::kFileMustExist;
+        else
+            flags |= CKSFileDialog::kOverwritePrompt;
+        if (question.multiSelect)
+            flags |= CKSFileDialog::kAllowMultiSelect;
+        CKSFileDialog dialog(question.open, question.defaultExtension, question.fileName, flags,
+                             question.filter, view);
+        if (dialog.DoModal() != CKSFileDialog::IDOK)
+            return false;
+        question.chosen = dialog.GetPathNames();
+        return !question.chosen.isEmpty();
+    }
+    bool RunAddCommentDialog(QWidget *view, QString &comment) override
+    {
+        CAddCommentDlg dialog(view);
+        if (CDoModal::Run(dialog) != CDoModal::kOk)
+            return false;
+        comment = dialog.GetComment();
         return true;
     }
 

@@ -5,6 +5,7 @@
 
 #include "geometry/entities/poly_line.h"
 #include "tools/query_line_settings.h"
+#include "views/label_box.h"
 
 #include <QString>
 
@@ -60,11 +61,30 @@ public:
     // appear with more than one stage, the reference stage column with a reference stage.
     void GetExportText(QString &text, int stage, int numStages, int referenceStage, int mode) const;
 
+    // Moves every vertex sideways by the distance: for an open line (byExtents) below or right
+    // of it, for a closed boundary outward; flip takes the other side.
+    void Offset(double distance, bool flip, bool byExtents);
+
     // The query answers the context-menu pick only.
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
+    // The line, a cross at every sample with a value, the values and the ID number; a query made
+    // in another window is not drawn.
+    void Draw(QPainter &dc, CViewTransform &viewport) override;
+    void DrawVertexMarkers(bool closed, QPainter &dc, CViewTransform &viewport) override;
+    // The line or one of its labels touches the rectangle (labels only with a window).
+    bool IsInRect(double top, double left, double bottom, double right,
+                  const CViewTransform *viewport, const QBX_ViewWindow *window) override;
+    void GetScreenRect(QBX_PixelRect &rect, const CViewTransform &viewport,
+                       const QBX_ViewWindow *window) const override;
+    CLabelBox &GetLabelBox() { return m_labelBox; }
 
 private:
     void samplesAtVertices();
+    bool IsDrawnIn(const CViewTransform &viewport) const;
+    // Value labels stand across lines that run mostly level (tenths of a degree).
+    int ValueLabelAngle(int i) const;
+
+    CLabelBox m_labelBox;
 
     CQueryLineSettings m_settings;
     std::vector<CQuerySample> m_samples;

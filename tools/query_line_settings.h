@@ -38,8 +38,11 @@ public:
     void SetStepSize(double step, int custom);
     // The step when the custom flag is set, else DBL_MAX.
     double GetCustomStepSize() const;
+    double GetStepSize() const { return m_stepSize; }
     bool IsVisibleAllStages() const { return m_visibleAllStages; }
+    void SetVisibleAllStages(bool all) { m_visibleAllStages = all; }
     std::uint32_t GetColour() const { return m_colour; }
+    void SetColour(std::uint32_t colour) { m_colour = colour; }
 
     void SetQueryId(int id) { m_queryId = id; }
     int GetQueryId() const { return m_queryId; }

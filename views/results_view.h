@@ -9,6 +9,7 @@
 #include "geometry/algorithms/geo_point.h"
 #include "results/ubiquitous_joint_settings.h"
 #include "shell/results_view_link.h"
+#include "tools/query_line_settings.h"
 #include "views/colour_map.h"
 #include "views/contour_settings.h"
 #include "views/display_settings.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 class CEntity;
+class CMaterialQuery;
 class CEnt_StressBlock;
 class CPiezometricLineEntity;
 class CLumiscopeDoc;
@@ -527,6 +529,38 @@ public:
     // With no mouse mode, a right click on the legend or the ruler strips opens their popup.
     std::unique_ptr<QMenu> GetExtraContextMenu(QPoint pos) override;
 
+    // --- material queries, result lines and their files (results_view_queries.cpp,
+    // results_view_query_modes.cpp, results_view_result_lines.cpp,
+    // results_view_side_files.cpp)
+    // Every material query samples the current quantity of the visible stage again.
+    void RefreshQueryEntities() override;
+    void SampleQuery(CMaterialQuery &query);
+    // The contour level nearest the value (DBL_MAX for no value).
+    double SnapToContourLevel(double value) const;
+    // The selected queries' text for each of the stages (from 1), on the clipboard.
+    bool CopyQueryDataAllStages(const std::vector<int> &stages);
+    // The query, result-line and side-file commands, and their menu states.
+    bool OnQueryCommand(int id);
+    bool UpdateQueryCommand(QBX_CommandUI &command);
+    // The handlers of the query, polyline, pick and result-line modes; false for other modes.
+    bool DispatchQueryEvent(int mode, int code, int x, int y);
+    bool ShowQueryLocationsDialog(CMaterialQuery &query, bool keepOwnSettings);
+    bool ShowFlowLineOptions(CMaterialQuery &line);
+    bool QueryExcavation(CEntity *boundary);
+    bool QueryExternalBoundary(CEntity *boundary);
+    bool QueryBoundaryLine(CEntity *boundary);
+    void OnQueryAllNodes();
+    void TraceFlowLines(CMaterialQuery &starts, std::uint32_t colour, double step, bool flow,
+                        bool allStages);
+    // Writes the current quantity at every model node as comma-separated text.
+    bool WriteNodalValues(const QString &path);
+    // The points-value file of the picked queries; the query files read into queries (or, in
+    // graph-only mode, into the graph's records).
+    bool WriteQueryFile();
+    void ReadQueryFiles(bool graphOnly);
+    // The flow-line settings the single flow lines are traced with.
+    CQueryLineSettings m_FlowLineSettings;
+
     // Members.
     int m_nZoomStep = 0;
     int m_nZoomTimer = 0;
@@ -563,6 +597,34 @@ protected:
     void OnMouseHover(QPoint pos) override;
 
 private:
+    // Handlers of the query and result-line modes.
+    void OnFirstVertexEvent(int code, int x, int y);
+    void OnPolylineEvent(int code, int x, int y);
+    void OnPickSelectEvent(int code, int x, int y, int level, int kind, int group);
+    void OnQueryBoundaryEvent(int code, int x, int y);
+    void OnQueryBoundaryCommand();
+    void OnAddIsoLineEvent(int code, int x, int y);
+    void OnAddFlowLineEvent(int code, int x, int y, bool flow);
+    void OnAddFlowArrowEvent(int code, int x, int y);
+    void OnPickResultLinesEvent(int code, int x, int y, int kind);
+    void OnAddFlowLine();
+    // The Graph Data dialog for the picked queries; its copy takes every ticked stage.
+    void GraphPickedQueries(bool pointVsStage);
+    // The pick modes of bolts, joints and liners: Enter graphs the picked items.
+    void OnGraphSupportEvent(int mode, int code, int x, int y);
+    void MovePendingLastPoint(const CGeoPoint &point);
+    void DropUnselectable();
+    // The item the context menu was opened on, and that item as a material query.
+    CEntity *ContextItem();
+    CMaterialQuery *ContextQuery();
+    bool OnResultLineCommand(int id);
+    bool UpdateResultLineCommand(QBX_CommandUI &command);
+    bool OnSideFileCommand(int id);
+    bool UpdateSideFileCommand(QBX_CommandUI &command);
+    int m_nPolylineStartMode = 0;
+    QPoint m_dragStart;
+    QPoint m_lastDragStart;
+    bool m_dragging = false;
     // Reads the model's drawing tools and lines once per document, for its first window.
     void ReadSideFiles();
     // What closing the window takes with it: the material queries it made (and, as the last

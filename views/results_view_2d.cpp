@@ -836,7 +836,8 @@ bool CLumiscopeView::onCommand(int id)
         return true;
     default:
         if (OnModeCommand(id) || OnDisplayCommand(id) || OnSupportCommand(id)
-            || OnViewOptionCommand(id) || OnPanelCommand(id) || OnPrintAreaCommand(id))
+            || OnViewOptionCommand(id) || OnPanelCommand(id) || OnPrintAreaCommand(id)
+            || OnQueryCommand(id))
             return true;
         if (RunAddedCommand(*this, id))
             return true;
@@ -862,7 +863,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
     default:
         if (UpdateModeCommand(command) || UpdateDisplayCommand(command)
             || UpdateSupportCommand(command) || UpdateViewOptionCommand(command)
-            || UpdatePanelCommand(command) || UpdatePrintAreaCommand(command))
+            || UpdatePanelCommand(command) || UpdatePrintAreaCommand(command)
+            || UpdateQueryCommand(command))
             return true;
         if (UpdateAddedCommand(*this, command))
             return true;

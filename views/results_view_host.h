@@ -95,6 +95,55 @@ struct CScaleContext
     bool scaleModel = false;
 };
 
+// What the query and flow-line dialogs are given and give back.
+struct CQueryLocationsValues
+{
+    int generationLocation = 6054; // 6054 at each vertex, 6055 also along each segment, 6056
+                                   // evenly spaced along the whole line
+    int numEvenlySpaced = 10; // 2 .. 10000
+    int numSegments = 1; // 1 .. 10000
+    bool drawValues = true;
+    bool drawIndices = false;
+    bool placementEditable = true; // false: the line has too few points for anything but 6054
+};
+
+struct CQueryBoundaryValues
+{
+    QString caption;
+    QString firstSide;
+    QString secondSide; // empty: the second offset choice is hidden
+    int location = 0; // 0 on the boundary, 1 the first side, 2 the second side
+    double distance = 0.1; // 0.001 .. 10000000, remembered by the dialog
+    QString lengthUnit;
+    QString registryKey; // where the distance is remembered
+};
+
+struct CFlowLineOptionsValues
+{
+    int generationLocation = 6054;
+    int numEvenlySpaced = 10;
+    int numSegments = 1;
+    bool placementEditable = true;
+    std::uint32_t colour = 0x8080;
+    bool metric = true;
+    double customStep = 0.1; // 1e-6 .. 1000000
+    bool customStepOn = false;
+    double defaultStep = 0; // shown only
+    int visibility = 0; // 0 all stages, 1 only for this stage
+    QString registryKey; // where "Defaults..." stores the settings
+};
+
+// A file dialog's question: the "|"-separated filter, the proposed name and its answer.
+struct CFileQuestion
+{
+    bool open = true;
+    bool multiSelect = false;
+    QString defaultExtension;
+    QString fileName;
+    QString filter;
+    QStringList chosen;
+};
+
 class CResultsViewHost
 {
 public:
@@ -155,6 +204,40 @@ public:
         (void)values;
         return false;
     }
+    // The query and flow-line dialogs and the file questions of the query and side-file
+    // commands; each is true on OK. Without a dialog to show nothing is chosen.
+    virtual bool RunQueryLocationsDialog(QWidget *view, CQueryLocationsValues &values)
+    {
+        (void)view;
+        (void)values;
+        return false;
+    }
+    virtual bool RunQueryBoundaryDialog(QWidget *view, CQueryBoundaryValues &values)
+    {
+        (void)view;
+        (void)values;
+        return false;
+    }
+    virtual bool RunFlowLineOptionsDialog(QWidget *view, CFlowLineOptionsValues &values)
+    {
+        (void)view;
+        (void)values;
+        return false;
+    }
+    virtual bool RunFileDialog(QWidget *view, CFileQuestion &question)
+    {
+        (void)view;
+        (void)question;
+        return false;
+    }
+    // The one-line comment of a points-value file: true with the text for "Add comment".
+    virtual bool RunAddCommentDialog(QWidget *view, QString &comment)
+    {
+        (void)view;
+        (void)comment;
+        return false;
+    }
+
     // The option dialogs; each is true when it closed with OK. Without a dialog to show nothing
     // changes.
     virtual bool RunLegendOptionsDialog(QWidget *view, CLegendOptionsContext &context)

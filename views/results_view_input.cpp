@@ -269,6 +269,7 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
             m_pHost->PassCoordinatesPick(this, code, x, y);
         return;
     default:
+        DispatchQueryEvent(mode, code, x, y);
         return;
     }
 }

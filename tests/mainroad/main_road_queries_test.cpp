@@ -1,0 +1,341 @@
+// Material queries and result lines on the real main window: query lines, queries along the
+// excavation and at every node, iso-lines on the example tunnel against the Kirsch solution,
+// flow lines on a groundwater model, the side files and the query point files, each reached
+// through the program's own menus, keys and mouse.
+#include "main_road_support.h"
+
+#include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/flow_line_options_dlg.h"
+#include "dialogs/query_locations_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/fields.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/manager/entity_manager.h"
+#include "results/result_line.h"
+#include "results/results_mesh.h"
+#include "shell/main_frame.h"
+#include "tools/material_query.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadQueriesTest : public MainRoadTest
+{
+protected:
+    bool Open(fixtures::FixtureBuilder builder, const QString &name)
+    {
+        fx = builder.write(path(name));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        if (!app)
+            StartApp();
+        doc = OpenThroughFileOpen(fx.modelFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+        QApplication::processEvents();
+        return view != nullptr;
+    }
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    void Click(double x, double y) { QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(x, y)); }
+    // Enter in the empty command box.
+    void PressEnter()
+    {
+        ActivateMainWindow();
+        MainFrame()->GetCommandBox()->setFocus();
+        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    std::vector<CMaterialQuery *> FinishedQueries() const
+    {
+        std::vector<CMaterialQuery *> queries;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
+                q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
+                queries.push_back(q);
+        return queries;
+    }
+    // Every sample carries the value the view shows at its point.
+    void ExpectViewValues(const CMaterialQuery &query)
+    {
+        for (int i = 0; i < query.GetNumSamples(); ++i) {
+            const CGeoPoint p = query.GetPoint(i);
+            EXPECT_EQ(query.GetValue(i), view->GetValueAtPoint(p.x, p.y)) << "sample " << i;
+        }
+    }
+    // Answers the Specify Query Locations dialog with evenly spaced locations.
+    static void AnswerEvenlySpaced(QWidget *dialog, int count)
+    {
+        auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
+        ASSERT_NE(locations, nullptr);
+        locations->findChild<QRadioButton *>("16127")->click();
+        locations->findChild<QLineEdit *>("16128")->setText(QString::number(count));
+        locations->accept();
+    }
+
+    // Right-clicks the view at the client point and chooses the command from the popup that
+    // opens; false when no popup led to it.
+    bool ChooseFromContextMenu(QPoint point, int id)
+    {
+        // The popup runs its own event loop: a timer walks it while it is open.
+        bool chosen = false;
+        QTimer walker;
+        walker.setInterval(10);
+        int ticks = 0;
+        QObject::connect(&walker, &QTimer::timeout, [&] {
+            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            const QList<QAction *> path = popup ? CommandActionPath(popup, id) : QList<QAction *>();
+            if (path.isEmpty()) {
+                if (++ticks > 50 && popup)
+                    popup->close();
+                return;
+            }
+            const QPoint centre = popup->actionGeometry(path.first()).center();
+            QTest::mouseMove(popup, centre);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
+            chosen = chosen || !path.first()->menu();
+        });
+        walker.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->mapToGlobal(point));
+        QApplication::sendEvent(view, &event);
+        walker.stop();
+        QApplication::processEvents();
+        return chosen;
+    }
+
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+fixtures::FieldSetup TunnelField(double scale)
+{
+    fixtures::FieldSetup field;
+    field.p = kP;
+    field.k = kK;
+    field.radius = kRadius;
+    field.scale = scale;
+    return field;
+}
+
+TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "tunnel"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
+    ASSERT_EQ(doc->GetMouseMode(), 5013);
+    Click(5.5, 0);
+    Click(13.5, 0);
+    AnswerModal([this] { PressEnter(); }, [](QWidget *d) { AnswerEvenlySpaced(d, 5); });
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    std::vector<CMaterialQuery *> queries = FinishedQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    CMaterialQuery &query = *queries.front();
+    EXPECT_EQ(query.GetSettings().GetQueryId(), 1);
+    ASSERT_EQ(query.GetNumSamples(), 5);
+    const CGeoPoint first = query.GetPoint(0);
+    const CGeoPoint last = query.GetPoint(4);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(query.GetPoint(i).x, first.x + (last.x - first.x) * i / 4, 1e-9);
+    ExpectViewValues(query);
+    // Sigma 1 at the wall is the tangential stress, 3p - kp at the sidewall, falling away from it.
+    const fixtures::Principal wall
+        = fixtures::principalStresses(fixtures::stressAt(TunnelField(1), first.x, first.y));
+    EXPECT_NEAR(query.GetValue(0), wall.sigma1, 0.06 * wall.sigma1);
+    EXPECT_GT(query.GetValue(0), query.GetValue(4));
+
+    // The query's own popup: its data for the view's stage, and its labels.
+    const QPoint onLine = Pixel((first.x + last.x) / 2, (first.y + last.y) / 2);
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44036)); // Copy Data
+    QString rows;
+    query.GetExportText(rows, 2, 3, 0, CMaterialQuery::kHeaderAndRows);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Sigma 1\r\n") + rows);
+    EXPECT_TRUE(rows.startsWith(QStringLiteral("\tStage\tStages\tMaterial_Query_ID")));
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44218)); // Queried Values
+    EXPECT_FALSE(query.GetSettings().GetDrawValues());
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44218));
+    EXPECT_TRUE(query.GetSettings().GetDrawValues());
+
+    const double stage2 = query.GetValue(2);
+    ASSERT_TRUE(ChooseStage(3));
+    ExpectViewValues(query);
+    EXPECT_NEAR(query.GetValue(2), 1.5 * stage2, 1e-6 * stage2);
+    ASSERT_TRUE(ChooseQuantityFromCombo(QStringLiteral("Sigma 3")));
+    ExpectViewValues(query);
+    EXPECT_LT(query.GetValue(2), stage2);
+
+    // Its data for every stage, in the query export's own text.
+    ASSERT_TRUE(ChooseQuantityFromCombo(QStringLiteral("Sigma 1")));
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    entities.ChangeEntitySelection(&query, 16, SelectionSet::User);
+    ASSERT_TRUE(view->CopyQueryDataAllStages({1, 2, 3}));
+    QString expected;
+    for (int stage = 1; stage <= 3; ++stage) {
+        expected += QStringLiteral("Sigma 1\r\n\tStage\tStages\tMaterial_Query_ID\tPoint_x\tPoint_y"
+                                   "\tDistance\tValue\r\n");
+        double distance = 0;
+        ASSERT_TRUE(ChooseStage(stage));
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0) {
+                distance += std::hypot(query.GetPoint(i).x - query.GetPoint(i - 1).x,
+                                       query.GetPoint(i).y - query.GetPoint(i - 1).y);
+                expected += QStringLiteral("\r\n");
+            }
+            expected += QString::asprintf("\t%d\t3\t1\t%.3f\t%.3f\t%.3f\t%.12g", stage,
+                                          query.GetPoint(i).x, query.GetPoint(i).y, distance,
+                                          query.GetValue(i));
+        }
+        expected += QStringLiteral("\r\n\r\n\r\n\r\n\r\n");
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    // Deleting the last query starts the numbering again.
+    entities.ClearSelectionSet(SelectionSet::User);
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44037)); // Delete Query
+    EXPECT_TRUE(FinishedQueries().empty());
+    EXPECT_EQ(doc->GetQueryCounter(), 0);
+}
+
+TEST_F(MainRoadQueriesTest, QueryAllNodesMakesOneQueryPerModelNode)
+{
+    ASSERT_TRUE(Open(KirschTunnel(300), "nodes"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query All Nodes
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    const std::vector<CMaterialQuery *> queries = FinishedQueries();
+    ASSERT_EQ(int(queries.size()), mesh->GetNumNodes() - 4);
+    for (size_t i = 0; i < queries.size(); ++i) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(mesh->GetNodeXY(int(i) + 4, x, y, 0));
+        ASSERT_EQ(queries[i]->GetNumSamples(), 1);
+        EXPECT_EQ(queries[i]->GetPoint(0).x, x);
+        EXPECT_EQ(queries[i]->GetPoint(0).y, y);
+        EXPECT_EQ(queries[i]->GetValue(0), view->GetValueAtPoint(x, y));
+    }
+}
+
+TEST_F(MainRoadQueriesTest, QueryOnTheExcavationHasOneSampleAtEachOutlineNode)
+{
+    ASSERT_TRUE(Open(KirschTunnel(600), "boundary"));
+    ASSERT_TRUE(ChooseStage(2));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_B)); // Query Boundary
+    ASSERT_EQ(doc->GetMouseMode(), 5049);
+    QString caption;
+    AnswerModal([this] { Click(0, kRadius); },
+                [&caption](QWidget *dialog) {
+                    caption = dialog->windowTitle();
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(caption, QStringLiteral("Location to Query Excavation"));
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    const std::vector<CMaterialQuery *> queries = FinishedQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    const CMaterialQuery &query = *queries.front();
+    // The outline of the opening: every mesh node on the circle.
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    int onCircle = 0;
+    for (int node = 4; node < mesh->GetNumNodes(); ++node) {
+        double x = 0, y = 0;
+        if (mesh->GetNodeXY(node, x, y, 0) && std::abs(std::hypot(x, y) - kRadius) < 1e-6)
+            ++onCircle;
+    }
+    ASSERT_GT(onCircle, 8);
+    EXPECT_EQ(query.GetNumSamples(), onCircle);
+    for (int i = 0; i < query.GetNumSamples(); ++i) {
+        const CGeoPoint p = query.GetPoint(i);
+        EXPECT_NEAR(std::hypot(p.x, p.y), kRadius, 1e-6);
+        EXPECT_NE(query.GetValue(i), DBL_MAX);
+    }
+    ExpectViewValues(query);
+}
+
+TEST_F(MainRoadQueriesTest, IsoLineAtTwentyMegapascalsLiesOnTheKirschContour)
+{
+    ASSERT_TRUE(Open(KirschTunnel(3000), "iso"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44205)); // Add Iso-Line
+    AnswerModal([this] { Click(6, 0); },
+                [](QWidget *dialog) {
+                    auto *iso = qobject_cast<CAddIsoLineDlg *>(dialog);
+                    ASSERT_NE(iso, nullptr);
+                    iso->findChild<QLineEdit *>("16023")->setText("20");
+                    iso->accept();
+                });
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    ASSERT_TRUE(mesh->HasResultLines(9401));
+    const CResultLine *line = nullptr;
+    for (const auto &l : mesh->GetResultLines())
+        if (l->GetKind() == 9401)
+            line = l.get();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetValue(), 20);
+    int points = 0;
+    double worst = 0;
+    for (const CContourPolygon &record : line->m_segments)
+        for (int k = 0; k + 1 < record.SafeCount(); ++k) {
+            if (!record.m_edge_flags[k])
+                continue;
+            const QPointF p = record.Point(k);
+            const double sigma1
+                = fixtures::principalStresses(fixtures::stressAt(TunnelField(1), p.x(), p.y()))
+                      .sigma1;
+            worst = std::max(worst, std::abs(sigma1 - 20));
+            ++points;
+        }
+    EXPECT_GT(points, 20);
+    // The mesh's error near the opening.
+    EXPECT_LT(worst, 1.0);
+}
+
+TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
+{
+    fixtures::GroundwaterField field;
+    field.gx = -0.05;
+    ASSERT_TRUE(Open(fixtures::FixtureBuilder()
+                         .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
+                         .linearField()
+                         .groundwater(fixtures::Groundwater::Only, field),
+                     "flow"));
+    ASSERT_TRUE(doc->IsFiniteElementGroundwater());
+    bool asked = false;
+    AnswerModal([this] { ChooseFromMenuWithMouse(44227); },
+                [&asked](QWidget *dialog) {
+                    asked = qobject_cast<CFlowLineOptionsDlg *>(dialog) != nullptr;
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(doc->GetMouseMode(), 5073);
+    Click(2, 5);
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    ASSERT_TRUE(mesh->HasResultLines(9402));
+    const CResultLine &line = *mesh->GetResultLines().back();
+    ASSERT_GT(line.m_segments.size(), 5u);
+    // The head falls towards +x: the line runs level, in +x.
+    double previousX = -DBL_MAX;
+    for (const CContourPolygon &segment : line.m_segments) {
+        EXPECT_NEAR(segment.Point(0).y(), (*line.m_segments.begin()).Point(0).y(), 1e-6);
+        EXPECT_GT(segment.Point(1).x(), segment.Point(0).x());
+        EXPECT_GE(segment.Point(0).x(), previousX);
+        previousX = segment.Point(0).x();
+    }
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// The files of queries and result lines on the real main window: Save Tools & Lines and a
+// reopen, query point files written and read back through the Query menu, and the file of the
+// quantity at every node.
+#include "main_road_support.h"
+
+#include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/query_locations_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/manager/entity_manager.h"
+#include "results/results_mesh.h"
+#include "shell/main_frame.h"
+#include "tools/material_query.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadQueryFilesTest : public MainRoadTest
+{
+protected:
+    bool Open(const QString &file)
+    {
+        if (!app)
+            StartApp();
+        doc = OpenThroughFileOpen(file);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+        QApplication::processEvents();
+        return view != nullptr;
+    }
+    void CloseAll()
+    {
+        app->GetMdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+        doc = nullptr;
+        view = nullptr;
+    }
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    void Click(double x, double y) { QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(x, y)); }
+    void TypeInBox(const QString &text)
+    {
+        ActivateMainWindow();
+        MainFrame()->GetCommandBox()->setFocus();
+        if (!text.isEmpty())
+            QTest::keyClicks(MainFrame()->GetCommandBox(), text);
+        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    std::vector<CMaterialQuery *> FinishedQueries() const
+    {
+        std::vector<CMaterialQuery *> queries;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
+                q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
+                queries.push_back(q);
+        return queries;
+    }
+    static QStringList Lines(const QString &file)
+    {
+        QFile read(file);
+        if (!read.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(read.readAll()).split(QStringLiteral("\r\n"));
+    }
+
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+TEST_F(MainRoadQueryFilesTest, LinesSurviveSaveToolsAndLinesAndAReopen)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("lines"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    // Nothing to save yet: the command is greyed.
+    QAction *save = MainFrame()->GetCommandActions().Action(44302);
+    MainFrame()->GetCommandActions().Update(save);
+    EXPECT_FALSE(save->isEnabled());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44205));
+    AnswerModal(
+        [this] { Click(6, 0); },
+        [](QWidget *dialog) {
+            qobject_cast<CAddIsoLineDlg *>(dialog)->findChild<QLineEdit *>("16023")->setText("18");
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    TypeInBox(QString()); // Esc would do as well: the add mode ends with an empty Enter too.
+    doc->SetMouseMode(5010);
+    ASSERT_TRUE(doc->GetResultsMesh()->HasResultLines(9401));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QString lines = QFileInfo(fx.modelFile).path() + "/"
+        + QFileInfo(fx.modelFile).completeBaseName() + ".klf";
+    ASSERT_TRUE(QFile::exists(lines)) << lines.toStdString();
+    // Only the lines file: there are no drawing tools.
+    EXPECT_FALSE(QFile::exists(QFileInfo(fx.modelFile).path() + "/"
+                               + QFileInfo(fx.modelFile).completeBaseName() + ".vxt"));
+    CloseAll();
+    ASSERT_TRUE(Open(fx.modelFile));
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    ASSERT_TRUE(mesh->HasResultLines(9401));
+    EXPECT_EQ(mesh->GetResultLines().back()->GetValue(), 18);
+}
+
+TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
+{
+    // More than a thousand one-point queries, and a line sampled evenly.
+    const fixtures::FixtureResult fx = KirschTunnel(1200).write(path("pvf"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
+    QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(6, 1));
+    QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(20, 3));
+    AnswerModal([this] { TypeInBox(QString()); },
+                [](QWidget *dialog) {
+                    dialog->findChild<QRadioButton *>("16130")->click();
+                    dialog->findChild<QLineEdit *>("16129")->setText("3");
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44313));
+    std::vector<CMaterialQuery *> written = FinishedQueries();
+    ASSERT_GT(written.size(), 1000u);
+    struct Kept
+    {
+        std::vector<CGeoPoint> vertices;
+        int location;
+        int count;
+    };
+    std::vector<Kept> kept;
+    for (const CMaterialQuery *q : written) {
+        Kept k {{}, q->GetSettings().GetGenerationLocation(), q->GetSettings().GetNumSegments()};
+        for (int i = 0; i < q->GetNumVertices(); ++i)
+            k.vertices.push_back({q->GetVertex(i).x, q->GetVertex(i).y});
+        kept.push_back(k);
+    }
+
+    const QString file = path("queries.pvf");
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44034)); // Write Query File
+    ASSERT_EQ(doc->GetMouseMode(), 5024);
+    dialogAnswer = {file};
+    // "*" picks every query, Enter writes them after the comment.
+    TypeInBox(QStringLiteral("*"));
+    EXPECT_EQ(doc->GetEntityManagerObject().CountSelected(SelectionSet::User), int(written.size()));
+    AnswerModal([this] { TypeInBox(QString()); },
+                [](QWidget *dialog) {
+                    dialog->findChild<QLineEdit *>()->setText("round trip");
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    dialogAnswer.clear();
+    ASSERT_TRUE(QFile::exists(file)) << Said().toStdString();
+    const QStringList lines = Lines(file);
+    EXPECT_EQ(lines.value(5), QStringLiteral("*round trip"));
+    EXPECT_EQ(lines.value(7), QString::number(written.size()));
+
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    for (CMaterialQuery *q : written)
+        entities.DeleteEntity(q, false);
+    doc->ResetQueryCounterIfNoQueries();
+    dialogAnswer = {file};
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44035)); // Read Query File
+    dialogAnswer.clear();
+    const std::vector<CMaterialQuery *> read = FinishedQueries();
+    ASSERT_EQ(read.size(), kept.size()) << Said().toStdString();
+    for (size_t k = 0; k < read.size(); ++k) {
+        EXPECT_EQ(read[k]->GetSettings().GetGenerationLocation(), kept[k].location);
+        ASSERT_EQ(read[k]->GetNumVertices(), int(kept[k].vertices.size()));
+        for (int i = 0; i < read[k]->GetNumVertices(); ++i) {
+            EXPECT_NEAR(read[k]->GetVertex(i).x, kept[k].vertices[size_t(i)].x, 1e-9);
+            EXPECT_NEAR(read[k]->GetVertex(i).y, kept[k].vertices[size_t(i)].y, 1e-9);
+        }
+    }
+    // The drawn line is sampled again as before; its values are computed, not read.
+    const auto line = std::find_if(
+        read.begin(), read.end(), [](const CMaterialQuery *q) { return q->GetNumVertices() == 2; });
+    ASSERT_NE(line, read.end());
+    EXPECT_EQ((*line)->GetSettings().GetNumSegments(), 3);
+    EXPECT_EQ((*line)->GetNumSamples(), 5);
+    EXPECT_NE((*line)->GetValue(2), DBL_MAX);
+}
+
+TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValues)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(300).write(path("csv"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    const QString file = path("nodes.csv");
+    dialogAnswer = {file};
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44318));
+    dialogAnswer.clear();
+    const QStringList lines = Lines(file);
+    ASSERT_GT(lines.size(), 8);
+    EXPECT_EQ(lines[0], QStringLiteral("* File Version"));
+    EXPECT_EQ(lines[1], QStringLiteral("1"));
+    EXPECT_EQ(lines[2], QStringLiteral("* File"));
+    EXPECT_EQ(lines[4], QStringLiteral("* Data"));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Sigma 1"))) << lines[5].toStdString();
+    EXPECT_EQ(lines[6], QStringLiteral("* Nodal Values"));
+    EXPECT_EQ(lines[7], QStringLiteral("* x-coordinate,y-coordinate,value"));
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    int values = 0;
+    int line = 8;
+    for (int node = 4; node < mesh->GetNumNodes(); ++node) {
+        double x = 0, y = 0;
+        if (!mesh->GetNodeXY(node, x, y, 0))
+            continue;
+        const QStringList cells = lines.value(line++).split(',');
+        ASSERT_EQ(cells.size(), 3) << node;
+        EXPECT_NEAR(cells[0].toDouble(), x, 1e-9 * (1 + std::abs(x)));
+        EXPECT_NEAR(cells[1].toDouble(), y, 1e-9 * (1 + std::abs(y)));
+        const double expected = view->GetValueAtPoint(x, y);
+        if (expected == DBL_MAX) {
+            EXPECT_EQ(cells[2], QStringLiteral("NoValue")) << node;
+        } else {
+            bool number = false;
+            EXPECT_NEAR(cells[2].toDouble(&number), expected, 1e-9 * std::abs(expected) + 1e-12);
+            EXPECT_TRUE(number) << node;
+        }
+        ++values;
+    }
+    EXPECT_EQ(values, mesh->GetNumNodes() - 4);
+}
+
+} // namespace

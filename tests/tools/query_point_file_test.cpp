@@ -1,0 +1,190 @@
+// Query point files: the points-value file written and read back, the readers' messages on bad
+// files, the query CSV file and plain point lists.
+#include "framework/files/text_file.h"
+#include "tools/material_query.h"
+#include "tools/query_point_file.h"
+
+#include "temp_environment.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+using namespace querypointfile;
+
+namespace {
+
+class QueryPointFileTest : public TempEnvironment
+{
+protected:
+    QString Write(const QString &name, const QByteArray &text)
+    {
+        const QString file = path(name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return file;
+    }
+    ReadResult ReadLines(const QString &file, std::vector<Line> &lines)
+    {
+        CTextFile in;
+        EXPECT_TRUE(in.OpenRead(file));
+        return ReadPvfLines(in, lines, [this](const QString &m) { said << m; });
+    }
+    QStringList said;
+};
+
+QByteArray Pvf(int count, const QByteArray &polylines)
+{
+    return "*****************VEXELO POINTS FILE*****************\r\n* File Version\r\n1\r\n"
+           "* User Comment\r\n*hello\r\n* Number of PolyLines\r\n"
+        + QByteArray::number(count) + "\r\n" + polylines;
+}
+
+QByteArray Polyline(int method, int parameter, const QByteArray &vertices, int count)
+{
+    return "***** BEGIN POLYLINE *********************************\r\n"
+           "* Data Generation Method (DGM)\r\n"
+        + QByteArray::number(method) + "\r\n* Generation Parameter\r\n"
+        + QByteArray::number(parameter) + "\r\n* Number of Vertices on this PolyLine\r\n"
+        + QByteArray::number(count) + "\r\n" + vertices
+        + "* Number of Queried Locations on this PolyLine\r\n1\r\n1\t2\tNoValue\r\n"
+          "***** END POLYLINE ***********************************\r\n*\r\n";
+}
+
+} // namespace
+
+TEST_F(QueryPointFileTest, WrittenQueriesComeBackWithVerticesAndSampling)
+{
+    CMaterialQuery first;
+    first.AppendVertex(CPolyVertex::At(0.1, 0.2));
+    first.AppendVertex(CPolyVertex::At(4, 5.25));
+    CQueryLineSettings settings;
+    settings.SetGenerationLocation(CQueryLineSettings::kEvenlySpaced);
+    settings.SetNumEvenlySpaced(7);
+    first.SetSettings(settings);
+    first.GenerateSamples();
+    first.SetValue(0, 12.5);
+    CMaterialQuery second;
+    second.AppendVertex(CPolyVertex::At(-3, 1e-7));
+    second.GenerateSamples();
+
+    const QString file = path("q.pvf");
+    {
+        CTextFile out;
+        ASSERT_TRUE(out.OpenWrite(file));
+        WritePvf(out, QStringLiteral("note"), {&first, &second});
+        ASSERT_TRUE(out.Commit());
+    }
+    std::vector<Line> lines;
+    EXPECT_EQ(ReadLines(file, lines), ReadResult::Complete);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].location, CQueryLineSettings::kEvenlySpaced);
+    EXPECT_EQ(lines[0].count, 7);
+    ASSERT_EQ(lines[0].vertices.size(), 2u);
+    EXPECT_EQ(lines[0].vertices[1].y, 5.25);
+    EXPECT_EQ(lines[1].location, CQueryLineSettings::kAtEachVertex);
+    ASSERT_EQ(lines[1].vertices.size(), 1u);
+    EXPECT_EQ(lines[1].vertices[0].y, 1e-7);
+    EXPECT_TRUE(said.isEmpty());
+
+    CTextFile in;
+    ASSERT_TRUE(in.OpenRead(file));
+    std::vector<std::vector<Sample>> samples;
+    QString comment;
+    EXPECT_EQ(ReadPvfSamples(in, samples, comment, [](const QString &) {}), ReadResult::Complete);
+    EXPECT_EQ(comment, QStringLiteral("note"));
+    ASSERT_EQ(samples.size(), 2u);
+    ASSERT_EQ(samples[0].size(), 7u);
+    EXPECT_EQ(samples[0][0].value, 12.5);
+    EXPECT_EQ(samples[0][1].value, DBL_MAX);
+}
+
+TEST_F(QueryPointFileTest, BadSamplingIsAdjustedAndBadCountsStopTheReading)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        ReadResult result;
+        int lines;
+        int location;
+        int count;
+        const char *message;
+    };
+    const QByteArray vertex = "1\t2\r\n";
+    const Case cases[] = {
+        {"evenly spaced below two", Pvf(1, Polyline(1, 1, vertex, 1)), ReadResult::Complete, 1,
+         6056, 2, "Invalid number of locations for DGM=1 (must be >=2)\nadjusting number"},
+        {"segments below one", Pvf(1, Polyline(2, 0, vertex, 1)), ReadResult::Complete, 1, 6055, 1,
+         "Invalid number of locations for DGM=2 (must be >=1)\nadjusting number"},
+        {"unknown method", Pvf(1, Polyline(7, 3, vertex, 1)), ReadResult::Complete, 1, 6054, 0,
+         "Unknown Generation Method\nMethod switched to Vertices only"},
+        {"no polylines", Pvf(0, {}), ReadResult::Stopped, 0, 0, 0,
+         "Error!\nNumber of PolyLines less than 1 or more than 1000\nUnable to read file"},
+        {"no vertices", Pvf(1, Polyline(0, 0, {}, 0)), ReadResult::Stopped, 0, 0, 0,
+         "Invalid Number of vertices in polyline"},
+        {"version two", "* File Version\r\n2\r\n", ReadResult::Stopped, 0, 0, 0,
+         "Unable to read file version or file version not supported"},
+        {"cut short", Pvf(2, Polyline(0, 0, vertex, 1)), ReadResult::UnexpectedEnd, 1, 6054, 0,
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        said.clear();
+        std::vector<Line> lines;
+        EXPECT_EQ(ReadLines(Write("case.pvf", c.text), lines), c.result) << c.name;
+        ASSERT_EQ(int(lines.size()), c.lines) << c.name;
+        if (c.lines > 0) {
+            EXPECT_EQ(lines[0].location, c.location) << c.name;
+            EXPECT_EQ(lines[0].count, c.count) << c.name;
+        }
+        if (c.message)
+            EXPECT_EQ(said, QStringList {QString::fromLatin1(c.message)}) << c.name;
+        else
+            EXPECT_TRUE(said.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(QueryPointFileTest, CsvFileNeedsItsHeaderAndGivesEvenlySpacedLines)
+{
+    const QString good = Write("q.csv",
+                               "********************VEXELO HEADER********************\r\n"
+                               "2\r\n5 8 ignored\r\nskip one\r\nskip two\r\n"
+                               "1 0 0 10 0\r\n2 0 1 1 1 2 2\r\n");
+    CTextFile in;
+    ASSERT_TRUE(in.OpenRead(good));
+    std::vector<Line> lines;
+    EXPECT_EQ(ReadCsvLines(in, lines, [this](const QString &m) { said << m; }),
+              ReadResult::Complete);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].location, CQueryLineSettings::kEvenlySpaced);
+    EXPECT_EQ(lines[0].count, 5);
+    EXPECT_EQ(lines[1].count, 8);
+    ASSERT_EQ(lines[1].vertices.size(), 3u);
+    EXPECT_EQ(lines[1].vertices[2].x, 2);
+
+    CTextFile bad;
+    ASSERT_TRUE(bad.OpenRead(Write("bad.csv", "1,2\r\n")));
+    lines.clear();
+    EXPECT_EQ(ReadCsvLines(bad, lines, [this](const QString &m) { said << m; }),
+              ReadResult::Stopped);
+    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("Unable to read file as a Vexelo CSV file"));
+}
+
+TEST_F(QueryPointFileTest, PointsFileLineWithoutAPairRepeatsThePreviousPoint)
+{
+    CTextFile in;
+    ASSERT_TRUE(in.OpenRead(Write("p.txt", "words\r\n1 2\r\n5\r\nnothing\r\n")));
+    const Line line = ReadPointsLine(in);
+    ASSERT_EQ(line.vertices.size(), 4u);
+    EXPECT_EQ(line.vertices[0].x, 0);
+    EXPECT_EQ(line.vertices[0].y, 0);
+    EXPECT_EQ(line.vertices[1].y, 2);
+    EXPECT_EQ(line.vertices[2].x, 5);
+    EXPECT_EQ(line.vertices[2].y, 2);
+    EXPECT_EQ(line.vertices[3].x, 5);
+}

@@ -1,0 +1,365 @@
+#include "tools/query_point_file.h"
+
+#include "document/copied_data.h"
+#include "framework/files/text_file.h"
+#include "platform/file_access.h"
+#include "tools/material_query.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cfloat>
+#include <charconv>
+
+namespace querypointfile {
+
+namespace {
+
+const QString kBeginPolyline
+    = QStringLiteral("***** BEGIN POLYLINE *********************************");
+const QString kEndPolyline
+    = QStringLiteral("***** END POLYLINE ***********************************");
+const QString kCsvHeader = QStringLiteral("********************VEXELO HEADER********************");
+const QString kVersionMessage
+    = QStringLiteral("Unable to read file version or file version not supported");
+const QString kCountMessage = QStringLiteral(
+    "Error!\nNumber of PolyLines less than 1 or more than 1000\nUnable to read file");
+// The largest sampling count the dialogs accept.
+constexpr int kMaxCount = 10000;
+
+void WriteText(CTextFile &file, const QString &text)
+{
+    file.WriteLine(QStringView(text));
+}
+
+// The next line that is not a comment; false at the end of the file.
+bool NextValueLine(CTextFile &file, QString &line)
+{
+    while (file.ReadLine(line))
+        if (!line.startsWith(QLatin1Char('*')))
+            return true;
+    return false;
+}
+
+// Skips lines up to and including the one equal to the text.
+bool SkipPast(CTextFile &file, const QString &text)
+{
+    QString line;
+    while (file.ReadLine(line))
+        if (line.trimmed() == text)
+            return true;
+    return false;
+}
+
+// The leading numbers of the text, separated by white space or commas.
+std::vector<double> Numbers(const QString &line)
+{
+    std::vector<double> values;
+    const QByteArray bytes = line.toLatin1();
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == ','))
+            ++p;
+        if (p == end)
+            break;
+        double value = 0;
+        const auto [next, error] = std::from_chars(p, end, value);
+        if (error != std::errc())
+            break;
+        values.push_back(value);
+        p = next;
+    }
+    return values;
+}
+
+bool ReadInt(CTextFile &file, int &value)
+{
+    QString line;
+    if (!NextValueLine(file, line))
+        return false;
+    const std::vector<double> numbers = Numbers(line);
+    value = numbers.empty() ? 0 : int(numbers.front());
+    return true;
+}
+
+ReadResult ReadVersion(CTextFile &file, const MessageSink &message)
+{
+    int version = 0;
+    if (!ReadInt(file, version))
+        return ReadResult::UnexpectedEnd;
+    if (version != 1) {
+        message(kVersionMessage);
+        return ReadResult::Stopped;
+    }
+    return ReadResult::Complete;
+}
+
+// The number of polylines. Every line the file holds is read, however many: a file of many
+// one-point queries (one per node) is written as it is and must come back whole.
+ReadResult ReadLineCount(CTextFile &file, int &count, const MessageSink &message)
+{
+    if (!ReadInt(file, count))
+        return ReadResult::UnexpectedEnd;
+    if (count < 1) {
+        message(kCountMessage);
+        return ReadResult::Stopped;
+    }
+    return ReadResult::Complete;
+}
+
+} // namespace
+
+QString UnexpectedEndMessage(const QString &path)
+{
+    return QStringLiteral("Unexpected end of file\nUnable to read file:\n")
+        + QFileInfo(path).absoluteFilePath();
+}
+
+void WritePvf(CTextFile &file, const QString &comment,
+              const std::vector<const CMaterialQuery *> &queries)
+{
+    static const char *const kHeader[] = {
+        "*****************VEXELO POINTS FILE*****************",
+        "* All lines beginning with an * are treated as comments",
+        "* File Version",
+        "1",
+        "* User Comment",
+    };
+    for (const char *line : kHeader)
+        WriteText(file, QString::fromLatin1(line));
+    WriteText(file, QStringLiteral("*") + comment);
+    WriteText(file, QStringLiteral("* Number of PolyLines"));
+    WriteText(file, QString::number(queries.size()));
+    static const char *const kDescription[] = {
+        "* Data Generation Method (DGM)",
+        "*      0 = at each vertex",
+        "*      1 = at locations evenly spaced along the entire polyline",
+        "*      2 = at each vertex AND at points evenly spaced along each segment of the polyline",
+        "* Generation Parameter",
+        "*      if DGM=0 - no meaning",
+        "*      if DGM=1 - number of locations along the polyline (must be >=2)",
+        "*      if DGM=2 - number of points along each segment (must be >=1)",
+        "* Number of Vertices on this PolyLine",
+        "* PolyLine Vertices",
+        "*      first  column = x location of vertex",
+        "*      second column = y location of vertex",
+        "* Queried Locations",
+        "*      first  column = x location of query",
+        "*      second column = y location of query",
+        "*      third  column = value at that query",
+    };
+    for (const char *line : kDescription)
+        WriteText(file, QString::fromLatin1(line));
+    WriteText(file, QString(54, QLatin1Char('*')));
+    for (const CMaterialQuery *query : queries) {
+        const CQueryLineSettings &settings = query->GetSettings();
+        int method = 0;
+        int parameter = 0;
+        if (settings.GetGenerationLocation() == CQueryLineSettings::kEvenlySpaced) {
+            method = 1;
+            parameter = settings.GetNumEvenlySpaced();
+        } else if (settings.GetGenerationLocation() == CQueryLineSettings::kAlongEachSegment) {
+            method = 2;
+            parameter = settings.GetNumSegments();
+        }
+        WriteText(file, kBeginPolyline);
+        WriteText(file, QStringLiteral("* Data Generation Method (DGM)"));
+        WriteText(file, QString::number(method));
+        WriteText(file, QStringLiteral("* Generation Parameter"));
+        WriteText(file, QString::number(parameter));
+        WriteText(file, QStringLiteral("* Number of Vertices on this PolyLine"));
+        WriteText(file, QString::number(query->GetNumVertices()));
+        WriteText(file, QStringLiteral("* x location\ty location"));
+        for (int i = 0; i < query->GetNumVertices(); ++i) {
+            const CPolyVertex v = query->GetVertex(i);
+            WriteText(file, FormatInCLocale("%.12g\t%.12g", v.x, v.y));
+        }
+        WriteText(file, QStringLiteral("* Number of Queried Locations on this PolyLine"));
+        WriteText(file, QString::number(query->GetNumSamples()));
+        WriteText(file, QStringLiteral("* x location\ty location\tvalue"));
+        for (int i = 0; i < query->GetNumSamples(); ++i) {
+            const CGeoPoint p = query->GetPoint(i);
+            const double value = query->GetValue(i);
+            WriteText(file,
+                      value == DBL_MAX ? FormatInCLocale("%.12g\t%.12g\tNoValue", p.x, p.y)
+                                       : FormatInCLocale("%.12g\t%.12g\t%.12g", p.x, p.y, value));
+        }
+        WriteText(file, kEndPolyline);
+        WriteText(file, QStringLiteral("*"));
+    }
+}
+
+ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message)
+{
+    if (const ReadResult result = ReadVersion(file, message); result != ReadResult::Complete)
+        return result;
+    int count = 0;
+    if (const ReadResult result = ReadLineCount(file, count, message);
+        result != ReadResult::Complete)
+        return result;
+    for (int k = 0; k < count; ++k) {
+        Line line;
+        int method = 0;
+        int parameter = 0;
+        if (!ReadInt(file, method) || !ReadInt(file, parameter))
+            return ReadResult::UnexpectedEnd;
+        switch (method) {
+        case 0:
+            line.location = CQueryLineSettings::kAtEachVertex;
+            parameter = 0;
+            break;
+        case 1:
+            line.location = CQueryLineSettings::kEvenlySpaced;
+            if (parameter < 2 || parameter > kMaxCount) {
+                message(QStringLiteral("Invalid number of locations for DGM=1 (must be >=2)\n"
+                                       "adjusting number"));
+                parameter = 2;
+            }
+            break;
+        case 2:
+            line.location = CQueryLineSettings::kAlongEachSegment;
+            if (parameter < 1 || parameter > kMaxCount) {
+                message(QStringLiteral("Invalid number of locations for DGM=2 (must be >=1)\n"
+                                       "adjusting number"));
+                parameter = 1;
+            }
+            break;
+        default:
+            message(QStringLiteral("Unknown Generation Method\nMethod switched to Vertices only"));
+            line.location = CQueryLineSettings::kAtEachVertex;
+            parameter = 0;
+            break;
+        }
+        line.count = parameter;
+        int vertices = 0;
+        if (!ReadInt(file, vertices))
+            return ReadResult::UnexpectedEnd;
+        if (vertices < 1) {
+            message(QStringLiteral("Invalid Number of vertices in polyline"));
+            return ReadResult::Stopped;
+        }
+        for (int i = 0; i < vertices; ++i) {
+            QString text;
+            if (!NextValueLine(file, text))
+                return ReadResult::UnexpectedEnd;
+            const std::vector<double> xy = Numbers(text);
+            line.vertices.push_back({xy.size() > 0 ? xy[0] : 0, xy.size() > 1 ? xy[1] : 0});
+        }
+        lines.push_back(std::move(line));
+        if (!SkipPast(file, kEndPolyline))
+            return ReadResult::UnexpectedEnd;
+    }
+    return ReadResult::Complete;
+}
+
+ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &samples,
+                          QString &comment, const MessageSink &message)
+{
+    if (const ReadResult result = ReadVersion(file, message); result != ReadResult::Complete)
+        return result;
+    if (!SkipPast(file, QStringLiteral("* User Comment")))
+        return ReadResult::UnexpectedEnd;
+    QString line;
+    if (!file.ReadLine(line))
+        return ReadResult::UnexpectedEnd;
+    comment = line.mid(1);
+    int count = 0;
+    if (const ReadResult result = ReadLineCount(file, count, message);
+        result != ReadResult::Complete)
+        return result;
+    for (int k = 0; k < count; ++k) {
+        if (!SkipPast(file, QStringLiteral("* Number of Queried Locations on this PolyLine")))
+            return ReadResult::UnexpectedEnd;
+        int located = 0;
+        if (!ReadInt(file, located))
+            return ReadResult::UnexpectedEnd;
+        std::vector<Sample> points;
+        for (int i = 0; i < located; ++i) {
+            if (!NextValueLine(file, line))
+                return ReadResult::UnexpectedEnd;
+            const std::vector<double> numbers = Numbers(line);
+            Sample s;
+            s.x = numbers.size() > 0 ? numbers[0] : 0;
+            s.y = numbers.size() > 1 ? numbers[1] : 0;
+            s.value = line.contains(QStringLiteral("NoValue")) || numbers.size() < 3 ? DBL_MAX
+                                                                                     : numbers[2];
+            points.push_back(s);
+        }
+        samples.push_back(std::move(points));
+    }
+    return ReadResult::Complete;
+}
+
+ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message)
+{
+    QString line;
+    if (!file.ReadLine(line) || line != kCsvHeader) {
+        message(QStringLiteral("Unable to read file as a Vexelo CSV file\n If this file was not "
+                               "created with vexelo try renaming the\nfile so that the extension "
+                               "is not CSV and reading it in as a points file"));
+        return ReadResult::Stopped;
+    }
+    // The rest is a stream of numbers across lines.
+    std::vector<double> numbers;
+    int lineIndex = 0;
+    std::vector<int> lineOfNumber;
+    while (file.ReadLine(line)) {
+        for (const double value : Numbers(line)) {
+            numbers.push_back(value);
+            lineOfNumber.push_back(lineIndex);
+        }
+        ++lineIndex;
+    }
+    size_t at = 0;
+    if (at >= numbers.size())
+        return ReadResult::UnexpectedEnd;
+    const int count = int(numbers[at++]);
+    if (count <= 0)
+        return ReadResult::Complete;
+    std::vector<int> counts;
+    for (int k = 0; k < count; ++k) {
+        if (at >= numbers.size())
+            return ReadResult::UnexpectedEnd;
+        counts.push_back(int(numbers[at++]));
+    }
+    // The rest of the counts' line and the next two lines are skipped.
+    const int skipTo = lineOfNumber[at - 1] + 3;
+    while (at < numbers.size() && lineOfNumber[at] < skipTo)
+        ++at;
+    for (int k = 0; k < count; ++k) {
+        if (at >= numbers.size())
+            return ReadResult::UnexpectedEnd;
+        const int m = int(numbers[at++]);
+        if (m < 0 || size_t(m + 1) * 2 > numbers.size() - at)
+            return ReadResult::UnexpectedEnd;
+        Line read;
+        read.location = CQueryLineSettings::kEvenlySpaced;
+        read.count = counts[size_t(k)];
+        for (int i = 0; i <= m; ++i) {
+            read.vertices.push_back({numbers[at], numbers[at + 1]});
+            at += 2;
+        }
+        lines.push_back(std::move(read));
+    }
+    return ReadResult::Complete;
+}
+
+Line ReadPointsLine(CTextFile &file)
+{
+    Line line;
+    line.location = -1;
+    CGeoPoint previous {0, 0};
+    QString text;
+    while (file.ReadLine(text)) {
+        const std::vector<double> xy = Numbers(text);
+        if (xy.size() > 0)
+            previous.x = xy[0];
+        if (xy.size() > 1)
+            previous.y = xy[1];
+        line.vertices.push_back(previous);
+    }
+    return line;
+}
+
+} // namespace querypointfile

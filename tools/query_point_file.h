@@ -1,0 +1,56 @@
+// Query point files: the points-value file (*.pvf) that keeps material query lines with their
+// sampled values, the query CSV file and plain point lists. The readers hand back the lines (or
+// the sampled points) they read; the results view turns them into queries or graph records.
+#pragma once
+
+#include "geometry/algorithms/geo_point.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class CMaterialQuery;
+class CTextFile;
+
+namespace querypointfile {
+
+// A query line read from a file: its vertices and its sampling rule (6054, 6055 or 6056) with
+// the rule's count.
+struct Line
+{
+    std::vector<CGeoPoint> vertices;
+    int location = 6054;
+    int count = 0;
+};
+
+// A sampled point of a points-value file; value DBL_MAX when the file says "NoValue".
+struct Sample
+{
+    double x = 0;
+    double y = 0;
+    double value = 0;
+};
+
+enum class ReadResult { Complete, Stopped, UnexpectedEnd };
+
+// Shows a message to the user.
+using MessageSink = std::function<void(const QString &)>;
+
+QString UnexpectedEndMessage(const QString &path);
+
+// Writes the points-value file of the queries in order. A query whose sampling rule is none of
+// the three is written as sampled at its vertices, so that every query is kept.
+void WritePvf(CTextFile &file, const QString &comment,
+              const std::vector<const CMaterialQuery *> &queries);
+// The lines of a points-value file; the sampled values are not read.
+ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message);
+// The sampled points of each line of a points-value file, and the file's comment.
+ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &samples,
+                          QString &comment, const MessageSink &message);
+// A query CSV file: false (with the message shown) when its first line is not the header.
+ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message);
+// Every line a coordinate pair; a line without a pair repeats the previous one.
+Line ReadPointsLine(CTextFile &file);
+
+} // namespace querypointfile
