@@ -72,6 +72,8 @@ const std::map<int, const char *> kMenus = {
  -
  57665
 >&Edit
+ 57634
+ -
  44132
  44133
  44134

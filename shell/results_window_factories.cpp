@@ -20,8 +20,9 @@
 #include "shell/child_frame.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
-#include "shell/settings_keys.h"
 #include "shell/option_panels.h"
+#include "shell/settings_keys.h"
+#include "shell/toolbar_resources.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
@@ -188,6 +189,10 @@ public:
         CMainFrame *frame = MainFrame();
         if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
             frame->GetOptionPanels().ViewZoomChanged(*results);
+    }
+    void AddToolBarImages(QMenu &menu, const std::vector<int> &toolBars) override
+    {
+        ::AddToolBarImages(&menu, toolBars);
     }
 
 private:

@@ -838,6 +838,8 @@ bool CLumiscopeView::onCommand(int id)
         if (OnModeCommand(id) || OnDisplayCommand(id) || OnSupportCommand(id)
             || OnViewOptionCommand(id) || OnPanelCommand(id) || OnPrintAreaCommand(id))
             return true;
+        if (OnContextCommand(id))
+            return true;
         if (RunAddedCommand(*this, id))
             return true;
         return CCommonLumiscopeView::onCommand(id);
@@ -863,6 +865,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
         if (UpdateModeCommand(command) || UpdateDisplayCommand(command)
             || UpdateSupportCommand(command) || UpdateViewOptionCommand(command)
             || UpdatePanelCommand(command) || UpdatePrintAreaCommand(command))
+            return true;
+        if (UpdateContextCommand(command))
             return true;
         if (UpdateAddedCommand(*this, command))
             return true;

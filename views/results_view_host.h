@@ -12,11 +12,13 @@
 #include <cstdint>
 
 #include <functional>
+#include <vector>
 
 class CContourSettings;
 class CLumiscopeDoc;
 class CSupportValueSettings;
 class CViewItemSettings;
+class QMenu;
 class QWidget;
 
 // What the Stage Settings dialog is given and gives back.
@@ -210,4 +212,10 @@ public:
     virtual void UpdateOptionPanels(QWidget *view) { (void)view; }
     // The view's visible world window changed: an open Quick Zoom panel follows it.
     virtual void ViewZoomChanged(QWidget *view) { (void)view; }
+    // Puts the pictures of the toolbars' buttons beside the menu's items of the same commands.
+    virtual void AddToolBarImages(QMenu &menu, const std::vector<int> &toolBars)
+    {
+        (void)menu;
+        (void)toolBars;
+    }
 };
