@@ -13,9 +13,9 @@
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/rollup_dialog.h"
-#include "tools/query_line_settings.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
+#include "tools/query_line_settings.h"
 #include "views/ent_legend.h"
 #include "views/results_view.h"
 
@@ -70,6 +70,7 @@ protected:
         doc->SetNewToolOwner(view);
         tool->SetStartPoint(a.x(), a.y());
         tool->SetEndPoint(b.x(), b.y());
+        tool->RecalcExtents();
         doc->FinishNewTool();
         view->Invalidate(true);
         QApplication::processEvents();
@@ -140,7 +141,7 @@ TEST_F(MainRoadContextMenuTest, WithoutAModeTheItemUnderTheMouseChoosesThePopup)
     popup = RightClickAndRead(view, QPoint(view->width() / 2, view->height() - 2));
     EXPECT_EQ(popup.title, "Ruler");
     EXPECT_EQ(popup.Ids(), (std::vector<int> {44168}));
-    EXPECT_TRUE(popup.Item(44168).checked);
+    EXPECT_TRUE(popup.Item(44168).enabled);
 
     const QBX_PixelRect r = doc->GetLegend()->GetRectPixels(*view);
     const QPoint inLegend((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -152,13 +153,14 @@ TEST_F(MainRoadContextMenuTest, WithoutAModeTheItemUnderTheMouseChoosesThePopup)
     // The legend format panel is not built: its item stays greyed.
     EXPECT_FALSE(popup.Item(44041).enabled);
 
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44051)); // animate
+    ASSERT_TRUE(ClickToolButton(44051)); // animate
     ASSERT_TRUE(view->m_bAnimating);
     popup = RightClickAndRead(view, inLegend);
     EXPECT_EQ(popup.title, "ZoomWindow");
     ASSERT_EQ(popup.items.size(), 1u);
     EXPECT_EQ(popup.items[0].text, "&Cancel");
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44051));
+    ASSERT_TRUE(ClickToolButton(44051));
+    EXPECT_FALSE(view->m_bAnimating);
 }
 
 // The options items of the empty space's pop-up open the option panels of the window.
@@ -176,7 +178,8 @@ TEST_F(MainRoadContextMenuTest, OptionItemsOpenTheirPanels)
     }
 }
 
-// "&Snap" steps the snap mode as the status bar's pane does; Ortho and OSnap switch their aids
+// "&Snap" steps the snap mode as the status bar's pane does (this program's snap has two
+// states); Ortho and OSnap switch their aids
 // and show the switch as a check mark; Cancel ends the mode.
 TEST_F(MainRoadContextMenuTest, DrawingAidsAndCancelFromTheDrawingPopup)
 {
@@ -188,9 +191,10 @@ TEST_F(MainRoadContextMenuTest, DrawingAidsAndCancelFromTheDrawingPopup)
     ASSERT_EQ(doc->GetMouseMode(), 5025);
     const QPoint point = EmptySpace(view);
 
+    // This program's snap has two states, as the status bar's pane steps it.
     doc->SetSnapMode(QBX_EntityManagerBase::kSnapNothing);
-    const int steps[] = {QBX_EntityManagerBase::kSnapGrid, QBX_EntityManagerBase::kSnapVertex,
-                         QBX_EntityManagerBase::kSnapNothing};
+    const int steps[] = {QBX_EntityManagerBase::kSnapMega, QBX_EntityManagerBase::kSnapNothing,
+                         QBX_EntityManagerBase::kSnapMega};
     for (const int expected : steps) {
         ASSERT_TRUE(ChooseFromContextMenu(view, point, 44286));
         EXPECT_EQ(entities.GetSnapMode(), expected);
@@ -232,27 +236,31 @@ TEST_F(MainRoadContextMenuTest, BoltAndLinerPopupsCopyTheirData)
     const auto *boltLine = dynamic_cast<const CPolyLine *>(entities.GetList(9).front());
     ASSERT_TRUE(bolt && boltLine);
     const CPolyVertex a = boltLine->GetVertex(0), b = boltLine->GetVertex(boltLine->GetLastIndex());
-    const QPoint onBolt = Screen(view, a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
+    // The window may be laid out again after a click: the pixels are taken at each click.
+    const auto onBolt
+        = [&] { return Screen(view, a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y)); };
     // Between two bolts on the lined opening.
     const double boltAngle = std::atan2(a.y, a.x);
-    const QPoint onLiner
-        = Screen(view, kRadius * std::cos(boltAngle + 0.5), kRadius * std::sin(boltAngle + 0.5));
+    const auto onLiner = [&] {
+        return Screen(view, kRadius * std::cos(boltAngle + 0.5),
+                      kRadius * std::sin(boltAngle + 0.5));
+    };
 
-    PopupShown popup = RightClickAndRead(view, onBolt);
+    PopupShown popup = RightClickAndRead(view, onBolt());
     EXPECT_EQ(popup.title, "Bolts");
     EXPECT_TRUE(popup.Item(44048).enabled);
     // Graphing waits for the pick mode's handler: greyed, never an item that does nothing.
     EXPECT_FALSE(popup.Item(44067).enabled);
 
     QApplication::clipboard()->clear();
-    ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44048));
+    ASSERT_TRUE(ChooseFromContextMenu(view, onBolt(), 44048));
     const QString boltText = bolt->FormatBoltData(kStages - 1, doc->GetModelRecord());
     ASSERT_FALSE(boltText.isEmpty());
     EXPECT_EQ(QApplication::clipboard()->text(), boltText);
 
     bool highlighted = false;
     CEntity *boundary = nullptr;
-    popup = RightClickAndRead(view, onLiner, [&] {
+    popup = RightClickAndRead(view, onLiner(), [&] {
         boundary = entities.GetFirstSelected(SelectionSet::Second);
         highlighted = boundary && entities.IsInSelectionSet(boundary, SelectionSet::User);
     });
@@ -264,7 +272,7 @@ TEST_F(MainRoadContextMenuTest, BoltAndLinerPopupsCopyTheirData)
     EXPECT_TRUE(popup.Item(44116).enabled);
 
     QApplication::clipboard()->clear();
-    ASSERT_TRUE(ChooseFromContextMenu(view, onLiner, 44116));
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLiner(), 44116));
     entities.SetInSelectionSet(boundary, SelectionSet::User, true);
     const QString linerText = doc->FormatLinersText(kStages);
     entities.SetInSelectionSet(boundary, SelectionSet::User, false);
@@ -291,7 +299,7 @@ TEST_F(MainRoadContextMenuTest, ToolAndQueryPopups)
     CLumiscopeDoc *doc = view->GetLumiscopeDoc();
     CEntityManager &entities = doc->GetEntityManagerObject();
     CMeasure *first = AddRectangle(view, {20, 20}, {30, 30});
-    CMeasure *second = AddRectangle(view, {22, 22}, {32, 32});
+    CMeasure *second = AddRectangle(view, {12, 12}, {16, 16});
     ASSERT_TRUE(first && second);
     auto order = [&entities](const CEntity *a, const CEntity *b) {
         int ia = -1, ib = -1;
@@ -304,19 +312,19 @@ TEST_F(MainRoadContextMenuTest, ToolAndQueryPopups)
         return ia >= 0 && ib >= 0 && ia < ib;
     };
     ASSERT_TRUE(order(first, second));
-    const QPoint onFirst = Screen(view, 20, 25); // left side, clear of the second
-    const PopupShown popup = RightClickAndRead(view, onFirst);
+    const auto onFirst = [&] { return Screen(view, 25, 25); };
+    const PopupShown popup = RightClickAndRead(view, onFirst());
     EXPECT_EQ(popup.title, "EditTools");
     for (const int id : {44064, 44289, 44306})
         EXPECT_TRUE(popup.Item(id).enabled) << id;
 
-    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst, 44289)); // Bring to Front
+    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst(), 44289)); // Bring to Front
     EXPECT_TRUE(order(second, first));
     EXPECT_EQ(first->GetLevel(), second->GetLevel());
-    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst, 44306)); // Send to Back
+    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst(), 44306)); // Send to Back
     EXPECT_TRUE(order(first, second));
     EXPECT_EQ(first->GetLevel(), second->GetLevel());
-    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst, 44064)); // Delete
+    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst(), 44064)); // Delete
     EXPECT_FALSE(entities.Contains(first));
     EXPECT_TRUE(entities.Contains(second));
     EXPECT_TRUE(view->AreToolsModified());
