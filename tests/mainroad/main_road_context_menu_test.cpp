@@ -60,11 +60,11 @@ protected:
     // Inside the model, clear of the opening, the material boundary and the outline.
     static QPoint EmptySpace(CLumiscopeView *view) { return Screen(view, 38, -30); }
 
-    // A rectangle drawing tool finished in the window, as the rectangle mode leaves it.
-    static CMeasure *AddRectangle(CLumiscopeView *view, QPointF a, QPointF b)
+    // A line drawing tool finished in the window, as the line mode leaves it.
+    static CMeasure *AddLine(CLumiscopeView *view, QPointF a, QPointF b)
     {
         CLumiscopeDoc *doc = view->GetLumiscopeDoc();
-        CMeasure *tool = doc->CreateNewTool(CMeasure::kRectangle);
+        CMeasure *tool = doc->CreateNewTool(CMeasure::kLine);
         if (!tool)
             return nullptr;
         doc->SetNewToolOwner(view);
@@ -298,8 +298,8 @@ TEST_F(MainRoadContextMenuTest, ToolAndQueryPopups)
     ASSERT_NE(view, nullptr);
     CLumiscopeDoc *doc = view->GetLumiscopeDoc();
     CEntityManager &entities = doc->GetEntityManagerObject();
-    CMeasure *first = AddRectangle(view, {20, 20}, {30, 30});
-    CMeasure *second = AddRectangle(view, {12, 12}, {16, 16});
+    CMeasure *first = AddLine(view, {20, 20}, {30, 30});
+    CMeasure *second = AddLine(view, {12, 12}, {16, 16});
     ASSERT_TRUE(first && second);
     auto order = [&entities](const CEntity *a, const CEntity *b) {
         int ia = -1, ib = -1;
