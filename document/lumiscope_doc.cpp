@@ -74,6 +74,8 @@ constexpr int kAnyKind = 22;
 constexpr int kAnyGroup = 21;
 constexpr int kAnyLevel = 20;
 constexpr int kMarkerLevel = 6090;
+constexpr int kContextMenuResource = 6011;
+constexpr int kDefaultContextPopup = 2;
 
 QString dataTipName(int mode)
 {
@@ -606,6 +608,8 @@ bool CLumiscopeDoc::createOverlayEntities()
     auto axis = std::make_unique<CEnt_Axis>();
     axis->SetLevel(CEnt_Axis::kRulerLevel);
     m_axis = static_cast<CEnt_Axis *>(m_entities.AddEntity(std::move(axis), false));
+    // A right click on empty space opens the "Default" pop-up of the context menu.
+    m_entities.SetDefaultContextMenu(kContextMenuResource, kDefaultContextPopup);
     CreatePendingQuery();
     return m_pointMarker && m_legend && m_axis;
 }

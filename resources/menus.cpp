@@ -3,6 +3,7 @@
 // a text of its own in this menu), "-" is a separator. Popups keep their order: the context
 // menu's popups are found by their position.
 #include "resources/command_table.h"
+#include "resources/menu_titles.h"
 
 #include <QAction>
 #include <QMenu>
@@ -72,6 +73,8 @@ const std::map<int, const char *> kMenus = {
  -
  57665
 >&Edit
+ 57634
+ -
  44132
  44133
  44134
@@ -814,4 +817,13 @@ std::unique_ptr<QMenu> BuildMenuResource(int id, const CommandActionProvider &pr
         }
     }
     return menu;
+}
+
+QStringList GetMenuResourceTitles(int id)
+{
+    QStringList titles;
+    if (const std::unique_ptr<QMenu> menu = BuildMenuResource(id))
+        for (const QAction *action : menu->actions())
+            titles << (action->menu() ? action->menu()->title() : action->text());
+    return titles;
 }

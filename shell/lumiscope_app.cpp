@@ -14,11 +14,13 @@
 #include "framework/settings/registry_key.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
+#include "geometry/entities/entity.h"
 #include "platform/instance_channel.h"
 #include "platform/sibling_program.h"
 #include "reports/export_commands.h"
 #include "resources/command_icons.h"
 #include "resources/command_table.h"
+#include "resources/menu_titles.h"
 #include "shell/file_dialog.h"
 #include "shell/framework_main_frame.h"
 #include "shell/mru_file_manager.h"
@@ -116,6 +118,8 @@ CLumiscopeApp::CLumiscopeApp()
     exports::InstallExportServices();
     // Pictures of standard actions from the desktop's theme, else from the installed fallback.
     InstallIconThemeFallback();
+    // Entities name their context-menu popups by text (drawing tools, discharge sections, ...).
+    CEntity::SetMenuResourceReader(&GetMenuResourceTitles);
 }
 
 CLumiscopeApp::~CLumiscopeApp()

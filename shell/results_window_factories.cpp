@@ -265,6 +265,10 @@ public:
         if (auto *results = qobject_cast<CLumiscopeView *>(view); frame && results)
             frame->GetOptionPanels().PassCoordinatesPick(*results, code, x, y);
     }
+    void AddToolBarImages(QMenu &menu, const std::vector<int> &toolBars) override
+    {
+        ::AddToolBarImages(&menu, toolBars);
+    }
 
 private:
     static CMainFrame *MainFrame() { return qobject_cast<CMainFrame *>(QBX_App::GetMainWindow()); }

@@ -17,6 +17,7 @@
 #include "views/support_value_settings.h"
 #include "views/view_item_settings.h"
 
+#include <QMenu>
 #include <QPointF>
 #include <QRect>
 #include <QString>
@@ -113,6 +114,26 @@ enum Event : int {
     kLeftButtonUp = 402,
     kMouseMove = 405,
 };
+
+// The pop-ups of the context menu resource that the view chooses itself, by position.
+enum ContextPopup : int {
+    kDrawingPopup = 0,
+    kExDrawingPopup = 1,
+    kDefaultPopup = 2,
+    kQueryGraphingPopup = 8,
+    kDeletingPopup = 9,
+    kWriteQueryPopup = 10,
+    kGraphingPopup = 11,
+    kZoomWindowPopup = 13,
+    kZoomToolsPopup = 14,
+    kLegendOverlayPopup = 21,
+    kRulerOverlayPopup = 22,
+    kStressBlockPopup = 23,
+    kToggleShowValuesPopup = 36,
+};
+// The pop-up a right click opens in the mouse mode (modes 5009, 5010 and 5086 choose by what
+// lies under the mouse instead).
+int ModePopupOf(int mode);
 
 // The animation timer's id and the period a 0 ms request becomes (a zero-period timer would
 // starve the event loop).
@@ -526,8 +547,30 @@ public:
     void ReloadLegendFormatFrom(const QBX_View *view);
     // Adds a query along the outline of every opening excavated at the visible stage.
     void QueryExcavations();
-    // With no mouse mode, a right click on the legend or the ruler strips opens their popup.
-    std::unique_ptr<QMenu> GetExtraContextMenu(QPoint pos) override;
+
+    // --- context menu (results_view_context_menu.cpp, results_view_context_commands.cpp)
+    // A right click: the pop-up of the mouse mode, of the legend, ruler or stress block, or of
+    // the entity under the mouse (which goes into selection set 25 for the pop-up's commands).
+    void ShowContextMenu(QPoint pos) override;
+    // Shows the pop-up with its items' states from the command handlers and runs the command
+    // chosen; the entity is the one the pop-up was opened on (null for the mode pop-ups).
+    bool TrackContextMenu(QMenu &popup, QPoint globalPos, CEntity *entity = nullptr);
+    // The toolbar pictures beside the commands the pop-up shares with the toolbars.
+    void AddMenuImages(QMenu &menu);
+    // The pop-up of the legend, the stress block, the ruler or the running animation at the
+    // client point; -1 over none of them.
+    int OverlayPopupAt(QPoint pos) const;
+    bool OnContextCommand(int id);
+    bool UpdateContextCommand(QBX_CommandUI &command);
+    // Whether the window's input dispatch has a handler for the mouse mode: a pop-up item that
+    // hands a key to the mode's handler is greyed without one.
+    static bool HasModeHandler(int mode);
+    // Edit Copy: the window's picture in the document's copy format.
+    void OnEditCopy();
+    // The world point of the last right click.
+    QPointF GetContextMenuPoint() const { return m_ptContextMenu; }
+    std::unique_ptr<QMenu> m_ContextMenu;
+    QPointF m_ptContextMenu {DBL_MAX, DBL_MAX};
 
     // --- material queries, result lines and their files (results_view_queries.cpp,
     // results_view_query_modes.cpp, results_view_result_lines.cpp,
@@ -593,6 +636,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void InvalidateScene() override { m_scene.Invalidate(); }
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool OnSetCursor(QPoint pos) override;
     void OnMouseHover(QPoint pos) override;
 
@@ -625,6 +669,20 @@ private:
     QPoint m_dragStart;
     QPoint m_lastDragStart;
     bool m_dragging = false;
+    class CContextPopupHost;
+    void ShowEntityContextMenu(QPoint pos);
+    void UpdateContextMenuItems(QMenu &menu);
+    // The item of the pop-up: the first entity of selection set 25.
+    CEntity *GetContextItem() const;
+    void SendModeKey(int code);
+    void OnDeleteAll();
+    void OnCopySelected();
+    void OnGraphItem(int mode);
+    void OnCopyItemData(int id);
+    void OnDeleteTool();
+    void OnBringToFront();
+    void OnSendToBack();
+
     // Reads the model's drawing tools and lines once per document, for its first window.
     void ReadSideFiles();
     // What closing the window takes with it: the material queries it made (and, as the last

@@ -839,6 +839,8 @@ bool CLumiscopeView::onCommand(int id)
             || OnViewOptionCommand(id) || OnPanelCommand(id) || OnPrintAreaCommand(id)
             || OnQueryCommand(id))
             return true;
+        if (OnContextCommand(id))
+            return true;
         if (RunAddedCommand(*this, id))
             return true;
         return CCommonLumiscopeView::onCommand(id);
@@ -865,6 +867,8 @@ bool CLumiscopeView::updateCommand(QBX_CommandUI &command)
             || UpdateSupportCommand(command) || UpdateViewOptionCommand(command)
             || UpdatePanelCommand(command) || UpdatePrintAreaCommand(command)
             || UpdateQueryCommand(command))
+            return true;
+        if (UpdateContextCommand(command))
             return true;
         if (UpdateAddedCommand(*this, command))
             return true;

@@ -12,11 +12,13 @@
 #include <cstdint>
 
 #include <functional>
+#include <vector>
 
 class CContourSettings;
 class CLumiscopeDoc;
 class CSupportValueSettings;
 class CViewItemSettings;
+class QMenu;
 class QWidget;
 
 // What the Stage Settings dialog is given and gives back.
@@ -306,5 +308,11 @@ public:
         (void)code;
         (void)x;
         (void)y;
+    }
+    // Puts the pictures of the toolbars' buttons beside the menu's items of the same commands.
+    virtual void AddToolBarImages(QMenu &menu, const std::vector<int> &toolBars)
+    {
+        (void)menu;
+        (void)toolBars;
     }
 };

@@ -93,6 +93,10 @@ void CLumiscopeView::mousePressEvent(QMouseEvent *event)
         FocusCommandBox();
         return;
     }
+    if (event->button() == Qt::RightButton) {
+        ShowContextMenu(p);
+        return;
+    }
     QBX_ViewCAD::mousePressEvent(event);
     if (event->button() == Qt::MiddleButton)
         FocusCommandBox();
@@ -271,6 +275,23 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
     default:
         DispatchQueryEvent(mode, code, x, y);
         return;
+    }
+}
+
+bool CLumiscopeView::HasModeHandler(int mode)
+{
+    // The modes DispatchEvent hands to a handler.
+    switch (mode) {
+    case 42:
+    case 43:
+    case 44:
+    case 5008:
+    case 5009:
+    case 5010:
+    case 5072:
+        return true;
+    default:
+        return false;
     }
 }
 

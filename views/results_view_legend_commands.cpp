@@ -60,11 +60,6 @@ constexpr LegendCorner kLegendCorners[] = {
     {kLegendFloating, contour::kLegendFloating},
 };
 
-// The popups of the legend and the ruler in the context menus.
-constexpr int kContextMenus = 6011;
-constexpr int kLegendPopup = 21;
-constexpr int kRulerPopup = 22;
-
 // The excavation boundaries, on any level and in any group.
 constexpr int kExcavationKind = 1002;
 constexpr int kAnyLevel = 20;
@@ -292,31 +287,4 @@ void CLumiscopeView::QueryExcavations()
         m_pDoc->FinishPendingQuery(true);
     }
     RefreshQueryEntities();
-}
-
-std::unique_ptr<QMenu> CLumiscopeView::GetExtraContextMenu(QPoint pos)
-{
-    if (!m_pDoc || m_pDoc->GetMouseMode() != mousemode::kNone || !QBX_App::GetApp())
-        return nullptr;
-    int popup = -1;
-    const QMargins ruler = GetRulerMargins();
-    if (m_ViewItems.m_bShowAxes && m_pDoc->GetAxis()
-        && (pos.x() <= ruler.left() || pos.y() >= height() - ruler.bottom()))
-        popup = kRulerPopup;
-    if (CEnt_Legend *legend = m_pDoc->GetLegend(); legend && m_ViewItems.m_bShowLegend) {
-        const QBX_PixelRect r = legend->GetRectPixels(*this);
-        if (r.Normalized().ToQRect().contains(pos))
-            popup = kLegendPopup;
-    }
-    if (popup < 0)
-        return nullptr;
-    std::unique_ptr<QMenu> loaded = QBX_App::GetApp()->LoadMenu(kContextMenus);
-    if (!loaded || popup >= loaded->actions().size() || !loaded->actions()[popup]->menu())
-        return nullptr;
-    // The popup lives inside the loaded menu, which goes with it.
-    QMenu *chosen = loaded->actions()[popup]->menu();
-    auto result = std::make_unique<QMenu>(chosen->title());
-    result->addActions(chosen->actions());
-    loaded.release()->setParent(result.get(), Qt::Popup);
-    return result;
 }

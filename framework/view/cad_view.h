@@ -128,6 +128,13 @@ protected:
     // Runs a command chosen from a context menu: this view, then its document, then the
     // application.
     virtual void RouteCommand(int id);
+    // A derived view that shows its context menus itself names the entity its popup is being
+    // prepared or shown for, and the one whose command is being run.
+    void SetContextMenuEntities(CEntity *menuEntity, CEntity *contextEntity)
+    {
+        m_menuEntity = menuEntity;
+        m_contextEntity = contextEntity;
+    }
     // A derived view's own cursor at the point; false leaves the choice to the framework.
     virtual bool OnSetCursor(QPoint pos)
     {

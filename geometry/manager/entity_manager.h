@@ -377,9 +377,15 @@ public:
     // The format 67 stands for; process-wide, 70 at start-up.
     static int GetDefaultCopyFormat();
     static void SetDefaultCopyFormat(int format);
-    bool CopyToClipboard(QBX_ViewWindow *window, CViewTransform &viewport);
-    bool CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewport, int scale);
-    bool CopyAsMetafile(QBX_ViewWindow *window, CViewTransform &viewport);
+    // The copies draw the entities; a window that draws more than its entities (contour
+    // bands, overlays) gives its own drawing instead.
+    using PictureDrawer = std::function<void(QPainter &)>;
+    bool CopyToClipboard(QBX_ViewWindow *window, CViewTransform &viewport,
+                         const PictureDrawer &draw = {});
+    bool CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewport, int scale,
+                      const PictureDrawer &draw = {});
+    bool CopyAsMetafile(QBX_ViewWindow *window, CViewTransform &viewport,
+                        const PictureDrawer &draw = {});
     // Writes a picture of the given pixel size and physical size (0.01 mm units) into the
     // clipboard data by running the drawing on its own painter; false when it cannot. The
     // metafile writer of the platform layer installs itself here.

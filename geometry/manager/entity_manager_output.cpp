@@ -217,17 +217,19 @@ void CEntityManager::SetMetafileWriter(MetafileWriter writer)
     MetafileWriterSlot() = std::move(writer);
 }
 
-bool CEntityManager::CopyToClipboard(QBX_ViewWindow *window, CViewTransform &viewport)
+bool CEntityManager::CopyToClipboard(QBX_ViewWindow *window, CViewTransform &viewport,
+                                     const PictureDrawer &draw)
 {
     const int format = m_copyFormat == kCopyDefault ? s_defaultCopyFormat : m_copyFormat;
     if (format == kCopyBitmap)
-        return CopyAsBitmap(window, viewport, m_copyScale);
+        return CopyAsBitmap(window, viewport, m_copyScale, draw);
     if (format == kCopyMetafile)
-        return CopyAsMetafile(window, viewport);
+        return CopyAsMetafile(window, viewport, draw);
     return false;
 }
 
-bool CEntityManager::CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewport, int scale)
+bool CEntityManager::CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewport, int scale,
+                                  const PictureDrawer &draw)
 {
     QClipboard *clipboard = Clipboard();
     if (!window || !clipboard)
@@ -247,7 +249,10 @@ bool CEntityManager::CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewpo
     {
         QPainter painter(&image);
         viewport.SetViewportSize(width, height);
-        DrawEntities(painter, viewport, kPassScreen);
+        if (draw)
+            draw(painter);
+        else
+            DrawEntities(painter, viewport, kPassScreen);
         viewport.SetViewportSize(viewSize.x(), viewSize.y());
     }
     if (scale != 1)
@@ -258,7 +263,8 @@ bool CEntityManager::CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewpo
     return true;
 }
 
-bool CEntityManager::CopyAsMetafile(QBX_ViewWindow *window, CViewTransform &viewport)
+bool CEntityManager::CopyAsMetafile(QBX_ViewWindow *window, CViewTransform &viewport,
+                                    const PictureDrawer &draw)
 {
     QClipboard *clipboard = Clipboard();
     const MetafileWriter &writer = MetafileWriterSlot();
@@ -274,7 +280,13 @@ bool CEntityManager::CopyAsMetafile(QBX_ViewWindow *window, CViewTransform &view
     auto data = std::make_unique<QMimeData>();
     const bool written = writer(
         client.size(), himetric,
-        [&](QPainter &painter) { DrawEntities(painter, viewport, kPassMetafile); }, *data);
+        [&](QPainter &painter) {
+            if (draw)
+                draw(painter);
+            else
+                DrawEntities(painter, viewport, kPassMetafile);
+        },
+        *data);
     m_grid.shown = gridShown;
     if (written)
         clipboard->setMimeData(data.release());

@@ -33,7 +33,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -125,35 +124,6 @@ protected:
     static void Choose(QWidget &dialog, int id, int index)
     {
         dialogcontrols::Choose(dialog, id, index);
-    }
-    // Right-clicks the view at the client point and chooses the command from the popup (and the
-    // popups below it) that opens; false when no popup led to it.
-    bool ChooseFromContextMenu(CLumiscopeView *view, QPoint point, int id)
-    {
-        // The popup runs its own event loop: a timer walks it while it is open.
-        bool chosen = false;
-        QTimer walker;
-        walker.setInterval(10);
-        int ticks = 0;
-        QObject::connect(&walker, &QTimer::timeout, [&] {
-            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
-            if (!next) {
-                if (++ticks > 50 && popup)
-                    popup->close();
-                return;
-            }
-            const QPoint centre = popup->actionGeometry(next).center();
-            QTest::mouseMove(popup, centre);
-            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
-            chosen = chosen || !next->menu();
-        });
-        walker.start();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->mapToGlobal(point));
-        QApplication::sendEvent(view, &event);
-        walker.stop();
-        QApplication::processEvents();
-        return chosen;
     }
     // Opens the drop-down of the toolbar button by its arrow and clicks the command in it; false
     // when the drop-down did not lead to it.

@@ -135,6 +135,85 @@ QList<QAction *> CommandActionPath(QMenu *menu, int id)
     return {};
 }
 
+PopupItem PopupShown::Item(int id) const
+{
+    for (const PopupItem &item : items)
+        if (item.id == id)
+            return item;
+    return {};
+}
+
+std::vector<int> PopupShown::Ids() const
+{
+    std::vector<int> ids;
+    for (const PopupItem &item : items)
+        if (item.id != 0)
+            ids.push_back(item.id);
+    return ids;
+}
+
+PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<void()> &whileShown)
+{
+    PopupShown shown;
+    QTimer reader;
+    reader.setInterval(10);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!popup || shown.shown)
+            return;
+        shown.shown = true;
+        shown.title = popup->title();
+        for (QAction *action : popup->actions()) {
+            if (action->isSeparator())
+                continue;
+            PopupItem item;
+            item.id = action->menu() ? 0 : CommandIdOfAction(action);
+            item.text = action->text();
+            item.enabled = action->isEnabled();
+            item.checked = action->isCheckable() && action->isChecked();
+            shown.items.push_back(item);
+        }
+        if (whileShown)
+            whileShown();
+        popup->close();
+    });
+    reader.start();
+    QTest::mousePress(widget, Qt::RightButton, {}, point);
+    QTest::mouseRelease(widget, Qt::RightButton, {}, point);
+    reader.stop();
+    QApplication::processEvents();
+    return shown;
+}
+
+bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id)
+{
+    // The popup runs its own event loop: a timer walks it while it is open.
+    bool chosen = false;
+    QTimer walker;
+    walker.setInterval(10);
+    int ticks = 0;
+    QObject::connect(&walker, &QTimer::timeout, [&] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const QList<QAction *> path = popup ? CommandActionPath(popup, id) : QList<QAction *>();
+        QAction *next = path.isEmpty() ? nullptr : path.first();
+        if (!next || !next->isEnabled()) {
+            if (++ticks > 50 && popup)
+                popup->close();
+            return;
+        }
+        const QPoint centre = popup->actionGeometry(next).center();
+        QTest::mouseMove(popup, centre);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
+        chosen = chosen || !next->menu();
+    });
+    walker.start();
+    QTest::mousePress(widget, Qt::RightButton, {}, point);
+    QTest::mouseRelease(widget, Qt::RightButton, {}, point);
+    walker.stop();
+    QApplication::processEvents();
+    return chosen;
+}
+
 void MainRoadTest::SetUp()
 {
     TempEnvironment::SetUp();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CLumiscopeDoc;
 class CMainFrame;
@@ -63,6 +64,31 @@ QAction *FindCommandAction(QMenu *menu, int id);
 // The actions from the menu's item down to the command's item (popups, then the item); empty
 // when the menu does not hold the command.
 QList<QAction *> CommandActionPath(QMenu *menu, int id);
+
+// An item of a pop-up as it showed: command id (0 for a separator or a sub-menu), text and state.
+struct PopupItem
+{
+    int id = 0;
+    QString text;
+    bool enabled = false;
+    bool checked = false;
+};
+struct PopupShown
+{
+    bool shown = false;
+    QString title;
+    std::vector<PopupItem> items; // the pop-up's own items (sub-menus by their title, id 0)
+    // The state of the item with the id; a default item (id 0) when the pop-up lacks it.
+    PopupItem Item(int id) const;
+    std::vector<int> Ids() const;
+};
+// Presses the right button on the widget at the client point, as a user does, and reads the
+// pop-up that opens; it is closed without a choice. While it shows, whileShown runs.
+PopupShown RightClickAndRead(QWidget *widget, QPoint point,
+                             const std::function<void()> &whileShown = {});
+// Presses the right button on the widget at the client point and chooses the command from the
+// pop-up (and the pop-ups below it) with the mouse; false when no pop-up led to it.
+bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id);
 
 class MainRoadTest : public TempEnvironment
 {

@@ -1,0 +1,378 @@
+// The right-click pop-ups of the results window on the real main window with a generated model
+// open: the right button is pressed on the window as a user presses it, the pop-up that opens is
+// read (title, items, enabled and checked states) or an item is chosen with the mouse, and what
+// the item did is checked: the mode, the drawing aids, the tools, the clipboard's text or picture.
+#include "main_road_support.h"
+
+#include "document/lumiscope_doc.h"
+#include "fixtures/support_fixture.h"
+#include "framework/app/entity_manager_base.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/manager/entity_manager.h"
+#include "model/results_bolt.h"
+#include "shell/main_frame.h"
+#include "shell/option_panels.h"
+#include "shell/rollup_dialog.h"
+#include "tools/material_query.h"
+#include "tools/measure.h"
+#include "tools/query_line_settings.h"
+#include "views/ent_legend.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadContextMenuTest : public MainRoadTest
+{
+protected:
+    CLumiscopeView *OpenModel(const fixtures::FixtureBuilder &builder, const QString &name)
+    {
+        fx = builder.write(path(name));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        CLumiscopeDoc *doc
+            = OpenThroughFileOpen(fx.archiveFile.isEmpty() ? fx.modelFile : fx.archiveFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        QApplication::processEvents();
+        auto *view = app ? dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+        if (view) {
+            EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+            QApplication::processEvents();
+        }
+        return view;
+    }
+    static QPoint Screen(CLumiscopeView *view, double x, double y)
+    {
+        return view->GetTransform().WorldToScreen(x, y);
+    }
+    // Inside the model, clear of the opening, the material boundary and the outline.
+    static QPoint EmptySpace(CLumiscopeView *view) { return Screen(view, 38, -30); }
+
+    // A line drawing tool finished in the window, as the line mode leaves it.
+    static CMeasure *AddLine(CLumiscopeView *view, QPointF a, QPointF b)
+    {
+        CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+        CMeasure *tool = doc->CreateNewTool(CMeasure::kLine);
+        if (!tool)
+            return nullptr;
+        doc->SetNewToolOwner(view);
+        tool->SetStartPoint(a.x(), a.y());
+        tool->SetEndPoint(b.x(), b.y());
+        tool->RecalcExtents();
+        doc->FinishNewTool();
+        view->Invalidate(true);
+        QApplication::processEvents();
+        return tool;
+    }
+
+    fixtures::FixtureResult fx;
+};
+
+// Every mouse mode opens its pop-up wherever the click lands.
+TEST_F(MainRoadContextMenuTest, EveryMouseModeOpensItsPopup)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    const struct
+    {
+        std::vector<int> modes;
+        const char *title;
+        std::vector<int> items;
+    } cases[] = {
+        {{42, 44}, "ZoomTools", {44068}},
+        {{43, 5049, 5063, 5066, 5072}, "ZoomWindow", {44068}},
+        {{5014, 5069, 5077, 5083}, "ExDrawing", {44074, 44286, 44327, 44328, 44032, 44033}},
+        {{5015, 5023, 5053, 5070, 5071, 5078, 5081, 5084}, "Deleting", {44072, 44073, 44074}},
+        {{5016, 5017, 5018}, "Graphing", {44070, 44071, 44079, 44074}},
+        {{5020}, "QueryGraphing", {44084, 44086, 44085, 44035, 44074}},
+        {{5024}, "WriteQuery", {44072, 44073, 44074}},
+        {{5079}, "ToggleShowValues", {44455, 44458, 44460, 44074}},
+        {{5013, 5022, 5025, 5038, 5054, 5062, 5067, 5068, 5073, 5076, 5080, 5082},
+         "Drawing",
+         {44074, 44286, 44327, 44328}},
+    };
+    for (const auto &c : cases) {
+        for (const int mode : c.modes) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode);
+            doc->SetMouseMode(mode);
+            ASSERT_EQ(doc->GetMouseMode(), mode);
+            // On empty space and on the legend alike.
+            for (const QPoint point : {EmptySpace(view), QPoint(60, 60)}) {
+                const PopupShown popup = RightClickAndRead(view, point);
+                ASSERT_TRUE(popup.shown);
+                EXPECT_EQ(popup.title, c.title);
+                EXPECT_EQ(popup.Ids(), c.items);
+            }
+            EXPECT_FALSE(view->m_bInContextMenu);
+            doc->SetMouseMode(5010);
+        }
+    }
+}
+
+// With no mode: empty space, the ruler, the legend and a running animation each open their own
+// pop-up; the animation's outranks the legend's.
+TEST_F(MainRoadContextMenuTest, WithoutAModeTheItemUnderTheMouseChoosesThePopup)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    ASSERT_EQ(doc->GetMouseMode(), 5010);
+
+    PopupShown popup = RightClickAndRead(view, EmptySpace(view));
+    EXPECT_EQ(popup.title, "Default");
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44062, 44063}));
+    EXPECT_TRUE(popup.Item(44062).enabled);
+    EXPECT_TRUE(popup.Item(44063).enabled);
+    EXPECT_EQ(doc->GetEntityManagerObject().GetFirstSelected(SelectionSet::Second), nullptr);
+
+    popup = RightClickAndRead(view, QPoint(view->width() / 2, view->height() - 2));
+    EXPECT_EQ(popup.title, "Ruler");
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44168}));
+    EXPECT_TRUE(popup.Item(44168).enabled);
+
+    const QBX_PixelRect r = doc->GetLegend()->GetRectPixels(*view);
+    const QPoint inLegend((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    popup = RightClickAndRead(view, inLegend);
+    EXPECT_EQ(popup.title, "Legend");
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44062, 44041, 44167, 44042}));
+    EXPECT_TRUE(popup.Item(44062).enabled);
+    EXPECT_TRUE(popup.Item(44167).enabled);
+    // The legend format panel is not built: its item stays greyed.
+    EXPECT_FALSE(popup.Item(44041).enabled);
+
+    ASSERT_TRUE(ClickToolButton(44051)); // animate
+    ASSERT_TRUE(view->m_bAnimating);
+    popup = RightClickAndRead(view, inLegend);
+    EXPECT_EQ(popup.title, "ZoomWindow");
+    ASSERT_EQ(popup.items.size(), 1u);
+    EXPECT_EQ(popup.items[0].text, "&Cancel");
+    ASSERT_TRUE(ClickToolButton(44051));
+    EXPECT_FALSE(view->m_bAnimating);
+}
+
+// The options items of the empty space's pop-up open the option panels of the window.
+TEST_F(MainRoadContextMenuTest, OptionItemsOpenTheirPanels)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    for (const auto &[id, panel] : {std::pair {44062, 10005}, std::pair {44063, 10011}}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(view), id));
+        QApplication::processEvents();
+        QWidget *shown = MainFrame()->GetOptionPanels().GetPanel(panel);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+    }
+}
+
+// "&Snap" steps the snap mode as the status bar's pane does (this program's snap has two
+// states); Ortho and OSnap switch their aids
+// and show the switch as a check mark; Cancel ends the mode.
+TEST_F(MainRoadContextMenuTest, DrawingAidsAndCancelFromTheDrawingPopup)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44057)); // Measure
+    ASSERT_EQ(doc->GetMouseMode(), 5025);
+    const QPoint point = EmptySpace(view);
+
+    // This program's snap has two states, as the status bar's pane steps it.
+    doc->SetSnapMode(QBX_EntityManagerBase::kSnapNothing);
+    const int steps[] = {QBX_EntityManagerBase::kSnapMega, QBX_EntityManagerBase::kSnapNothing,
+                         QBX_EntityManagerBase::kSnapMega};
+    for (const int expected : steps) {
+        ASSERT_TRUE(ChooseFromContextMenu(view, point, 44286));
+        EXPECT_EQ(entities.GetSnapMode(), expected);
+    }
+    for (const auto &[id, aid] : {std::pair {44327, int(QBX_EntityManagerBase::kAidOrtho)},
+                                  std::pair {44328, int(QBX_EntityManagerBase::kAidObjectSnap)}}) {
+        SCOPED_TRACE(id);
+        const bool before = entities.IsDrawingAidOn(aid);
+        EXPECT_EQ(RightClickAndRead(view, point).Item(id).checked, before);
+        ASSERT_TRUE(ChooseFromContextMenu(view, point, id));
+        EXPECT_EQ(entities.IsDrawingAidOn(aid), !before);
+        EXPECT_EQ(RightClickAndRead(view, point).Item(id).checked, !before);
+    }
+    EXPECT_EQ(doc->GetMouseMode(), 5025);
+    ASSERT_TRUE(ChooseFromContextMenu(view, point, 44074));
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+
+    // Zoom window: Cancel ends the mode through its own handler.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44007));
+    ASSERT_EQ(doc->GetMouseMode(), 43);
+    ASSERT_TRUE(ChooseFromContextMenu(view, point, 44068));
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+// A bolt's pop-up copies the bolt's results of the window's stage; a lined boundary's pop-up
+// copies its liner table; the boundary is highlighted while its pop-up is open, and only then.
+TEST_F(MainRoadContextMenuTest, BoltAndLinerPopupsCopyTheirData)
+{
+    fixtures::SupportSetup support;
+    support.bolts = 3;
+    support.liner = true;
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).support(support).archive(), "supported");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseStage(kStages));
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    ASSERT_GT(entities.GetListCount(9), 0);
+    auto *bolt = dynamic_cast<CResultsBolt *>(entities.GetList(9).front());
+    const auto *boltLine = dynamic_cast<const CPolyLine *>(entities.GetList(9).front());
+    ASSERT_TRUE(bolt && boltLine);
+    const CPolyVertex a = boltLine->GetVertex(0), b = boltLine->GetVertex(boltLine->GetLastIndex());
+    // The window may be laid out again after a click: the pixels are taken at each click.
+    const auto onBolt
+        = [&] { return Screen(view, a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y)); };
+    // Between two bolts on the lined opening.
+    const double boltAngle = std::atan2(a.y, a.x);
+    const auto onLiner = [&] {
+        return Screen(view, kRadius * std::cos(boltAngle + 0.5),
+                      kRadius * std::sin(boltAngle + 0.5));
+    };
+
+    PopupShown popup = RightClickAndRead(view, onBolt());
+    EXPECT_EQ(popup.title, "Bolts");
+    EXPECT_TRUE(popup.Item(44048).enabled);
+    // Graphing waits for the pick mode's handler: greyed, never an item that does nothing.
+    EXPECT_FALSE(popup.Item(44067).enabled);
+
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, onBolt(), 44048));
+    const QString boltText = bolt->FormatBoltData(kStages - 1, doc->GetModelRecord());
+    ASSERT_FALSE(boltText.isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), boltText);
+
+    bool highlighted = false;
+    CEntity *boundary = nullptr;
+    popup = RightClickAndRead(view, onLiner(), [&] {
+        boundary = entities.GetFirstSelected(SelectionSet::Second);
+        highlighted = boundary && entities.IsInSelectionSet(boundary, SelectionSet::User);
+    });
+    EXPECT_EQ(popup.title, "Liners");
+    ASSERT_NE(boundary, nullptr);
+    EXPECT_EQ(boundary->GetKind(), 1002);
+    EXPECT_TRUE(highlighted);
+    EXPECT_FALSE(entities.IsInSelectionSet(boundary, SelectionSet::User));
+    EXPECT_TRUE(popup.Item(44116).enabled);
+
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLiner(), 44116));
+    entities.SetInSelectionSet(boundary, SelectionSet::User, true);
+    const QString linerText = doc->FormatLinersText(kStages);
+    entities.SetInSelectionSet(boundary, SelectionSet::User, false);
+    ASSERT_TRUE(linerText.startsWith("Excavation on stage"));
+    EXPECT_EQ(QApplication::clipboard()->text(), linerText);
+    EXPECT_EQ(entities.GetFirstSelected(SelectionSet::User), nullptr);
+
+    // Copy Selected of the pick mode copies the picked bolts for the window's stage.
+    doc->SetMouseMode(5016);
+    EXPECT_FALSE(RightClickAndRead(view, EmptySpace(view)).Item(44079).enabled);
+    entities.SetInSelectionSet(bolt, SelectionSet::User, true);
+    EXPECT_TRUE(RightClickAndRead(view, EmptySpace(view)).Item(44079).enabled);
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(view), 44079));
+    EXPECT_EQ(QApplication::clipboard()->text(), boltText + "\r\n\r\n");
+}
+
+// A drawing tool's pop-up deletes it and changes its place in the drawing order; a query's pop-up
+// offers its number format.
+TEST_F(MainRoadContextMenuTest, ToolAndQueryPopups)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    CMeasure *first = AddLine(view, {20, 20}, {30, 30});
+    CMeasure *second = AddLine(view, {12, 12}, {16, 16});
+    ASSERT_TRUE(first && second);
+    auto order = [&entities](const CEntity *a, const CEntity *b) {
+        int ia = -1, ib = -1;
+        for (int i = 0; i < entities.GetEntityCount(); ++i) {
+            if (entities.GetEntity(i) == a)
+                ia = i;
+            if (entities.GetEntity(i) == b)
+                ib = i;
+        }
+        return ia >= 0 && ib >= 0 && ia < ib;
+    };
+    ASSERT_TRUE(order(first, second));
+    const auto onFirst = [&] { return Screen(view, 25, 25); };
+    const PopupShown popup = RightClickAndRead(view, onFirst());
+    EXPECT_EQ(popup.title, "EditTools");
+    for (const int id : {44064, 44289, 44306})
+        EXPECT_TRUE(popup.Item(id).enabled) << id;
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst(), 44289)); // Bring to Front
+    EXPECT_TRUE(order(second, first));
+    EXPECT_EQ(first->GetLevel(), second->GetLevel());
+    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst(), 44306)); // Send to Back
+    EXPECT_TRUE(order(first, second));
+    EXPECT_EQ(first->GetLevel(), second->GetLevel());
+    ASSERT_TRUE(ChooseFromContextMenu(view, onFirst(), 44064)); // Delete
+    EXPECT_FALSE(entities.Contains(first));
+    EXPECT_TRUE(entities.Contains(second));
+    EXPECT_TRUE(view->AreToolsModified());
+
+    // A query along a vertical line.
+    doc->SetFirstQueryPoint(40, -20);
+    doc->AddQueryPoint(40, 20);
+    doc->AddQueryPoint(40, 20);
+    doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
+    doc->SetPendingQueryOwner(view);
+    doc->FinishPendingQuery(true);
+    view->RefreshQueryEntities();
+    view->Invalidate(true);
+    QApplication::processEvents();
+    const PopupShown series = RightClickAndRead(view, Screen(view, 40, 5));
+    EXPECT_EQ(series.title, "Series");
+    EXPECT_EQ(series.Ids(), (std::vector<int> {44075, 44315}));
+    EXPECT_TRUE(series.Item(44315).enabled);
+    EXPECT_FALSE(series.Item(44075).enabled); // the query graph mode's handler is not built
+}
+
+// Edit Copy (menu and Ctrl+C) puts the window's picture on the clipboard: the size of the window
+// and the colours it shows.
+TEST_F(MainRoadContextMenuTest, EditCopyPutsTheWindowsPictureOnTheClipboard)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44105)); // bitmap, original size
+    const QImage screen = view->grab().toImage();
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57634));
+    QImage copied = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), view->size());
+    // Beside the opening the bands of Sigma 1 show; the copy has the window's colours there.
+    for (const QPointF world : {QPointF(6, 0), QPointF(0, 7), QPointF(30, -30)}) {
+        const QPoint p = Screen(view, world.x(), world.y());
+        EXPECT_EQ(copied.pixelColor(p).rgb(), screen.pixelColor(p).rgb()) << p.x() << "," << p.y();
+    }
+    EXPECT_NE(copied.pixelColor(Screen(view, 6, 0)).rgb(), qRgb(255, 255, 255));
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44106)); // bitmap, twice the size, monochrome
+    QApplication::clipboard()->clear();
+    ActivateMainWindow();
+    TypeKeys(QKeySequence(QStringLiteral("Ctrl+C")));
+    copied = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
+    EXPECT_EQ(copied.size(), view->size() * 2);
+}
+
+} // namespace
