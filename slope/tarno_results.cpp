@@ -520,7 +520,8 @@ bool CTarnoResults::PassesFilter(double fs, int index, int validCount) const
     case kFilterAll:
         return true;
     case kFilterLowest:
-        return validCount - index < m_filter->GetCount();
+        // Entries come largest first: the last N valid ones are the N lowest.
+        return validCount - index <= m_filter->GetCount();
     case kFilterErrorCode:
         return fs == double(m_filter->GetErrorCode());
     case kFilterRange:

@@ -214,7 +214,7 @@ TEST_F(SliceTexts, AllSliceAndInterSliceData)
     // Blank, five summary lines, two intercepts, blank, titles, three rows, blank, end.
     ASSERT_EQ(lines.size(), 15) << slice.toStdString();
     EXPECT_TRUE(lines[9].startsWith("Distance [m]\tX coordinate [m]\tSlice number\t"
-                                     "Base Friction Angle [degrees]\tBase Cohesion [KPa]\t"));
+                                    "Base Friction Angle [degrees]\tBase Cohesion [KPa]\t"));
     EXPECT_TRUE(lines[10].startsWith("0\t1\t1\t28.6479\t3\t"));
     EXPECT_TRUE(lines[12].startsWith("4\t5\t3\t"));
     const QString inter = results.GetSliceExportText(surface, 9083, 9080, false, 9083);
@@ -267,12 +267,10 @@ TEST(SlopeRawData, SectionsWithEmptyFirstGroupHaveNoHeader)
     s.factorOfSafety = 1.1;
     results.SingleGroups(1).push_back({s, s});
     CTarnoQueryOptions options; // method 1
-    EXPECT_EQ(results.GetRawDataText(false, true, true, false, false, false, true, &options,
-                                     false),
+    EXPECT_EQ(results.GetRawDataText(false, true, true, false, false, false, true, &options, false),
               "\nRaw Data for Minimum Circle Results\n"
               "\nRaw Data for Single Surface Results\nFactor_of_Safety\n   1.10000\n   1.10000");
-    EXPECT_EQ(results.GetRawDataText(true, true, true, true, true, true, true, nullptr, false),
-              "");
+    EXPECT_EQ(results.GetRawDataText(true, true, true, true, true, true, true, nullptr, false), "");
 }
 
 } // namespace
