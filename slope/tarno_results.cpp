@@ -8,8 +8,6 @@
 #include "slope/surface_band_cache.h"
 #include "slope/tarno_query_options.h"
 
-#include <QComboBox>
-
 #include <algorithm>
 #include <cmath>
 
@@ -711,22 +709,59 @@ QString CTarnoResults::GetErrorCodeCountText(int method, int entry) const
     return text;
 }
 
-bool CTarnoResults::FillErrorCodeCombo(QComboBox &combo, int currentCode)
+bool CTarnoResults::GetErrorCodeChoices(int currentCode, std::vector<Choice> &choices,
+                                        int &selected)
 {
-    combo.clear();
+    choices.clear();
+    selected = 0;
     if (m_errorEntries[0].code == INT_MAX)
         ComputeStatistics();
-    int selected = 0;
     for (const ErrorCodeEntry &entry : m_errorEntries) {
         if (entry.total <= 0 || entry.code == int(kNoSurface))
             continue;
         if (entry.code == currentCode)
-            selected = combo.count();
-        combo.addItem(GetErrorCodeText(entry.code, false), entry.code);
+            selected = int(choices.size());
+        choices.push_back({GetErrorCodeText(entry.code, false), entry.code});
     }
-    if (combo.count() > 0)
-        combo.setCurrentIndex(selected);
-    return combo.count() > 0;
+    return !choices.empty();
+}
+
+bool CTarnoResults::GetAxisChoices(const QString &chosenTitle, bool withThrustLine,
+                                   QStringList &quantities, QStringList &axes) const
+{
+    quantities.clear();
+    axes.clear();
+    const int chosen = FindSliceQuantity(chosenTitle);
+    const int quantityClass = GetSliceQuantityClass(chosen);
+    axes << GetSliceDataTitle(kAxisDistance, false, true);
+    if (quantityClass == kClassPerSlice)
+        axes << GetSliceDataTitle(kAxisSliceNumber, false, true);
+    axes << GetSliceDataTitle(kAxisX, false, true);
+    std::vector<int> top {9097, 9098};
+    if (withThrustLine)
+        top.push_back(9099);
+    const std::vector<std::vector<int>> groups = {
+        top,
+        {9108},
+        {9103, 9109},
+        {9120},
+        {9100, 9101, 9110, 9111, 9112, 9113, 9115, 9107, 9132, 9133, 9119},
+        {9121, 9102, 9106, 9116, 9117, 9118},
+        {9104, 9105, 9114},
+    };
+    for (const std::vector<int> &group : groups) {
+        const bool member = std::any_of(group.begin(), group.end(), [&](int id) {
+            return GetSliceDataTitle(id, false, true) == chosenTitle;
+        });
+        if (!member)
+            continue;
+        for (int id : group) {
+            const QString title = GetSliceDataTitle(id, false, true);
+            if (title != chosenTitle)
+                quantities << title;
+        }
+    }
+    return !quantities.isEmpty();
 }
 
 void CTarnoResults::CollectSFAlongSlope(std::vector<CGeoPoint> &points, int method, bool left,

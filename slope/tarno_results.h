@@ -25,7 +25,6 @@ class CSurfaceBandCache;
 class CSurfaceFilter;
 class CTarnoDisplaySettings;
 class CTarnoQueryOptions;
-class QComboBox;
 class QMenu;
 
 class CTarnoResults : public CEntity
@@ -167,7 +166,19 @@ public:
     QString GetErrorCodeEntryText(int entry) const;
     QString GetErrorCodeCountText(int method, int entry) const;
     int GetLastErrorCodeIndex() const { return kErrorEntries - 1; }
-    bool FillErrorCodeCombo(QComboBox &combo, int currentCode);
+    // The entries of an error-code list: the texts of the codes that occurred (all but -1000),
+    // each with its code, and the index of the current code (0 when it is not there). False
+    // when no code occurred.
+    struct Choice
+    {
+        QString text;
+        int code;
+    };
+    bool GetErrorCodeChoices(int currentCode, std::vector<Choice> &choices, int &selected);
+    // The horizontal axes and the other quantities of the chosen quantity's group for the slice
+    // graph; false when no other quantity can be chosen with it.
+    bool GetAxisChoices(const QString &chosenTitle, bool withThrustLine, QStringList &quantities,
+                        QStringList &axes) const;
     void CollectSFAlongSlope(std::vector<CGeoPoint> &points, int method, bool left,
                              bool right) const;
 
