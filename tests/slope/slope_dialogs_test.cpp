@@ -6,10 +6,12 @@
 #include "dialogs/slope_graph_slice_data_dlg.h"
 #include "dialogs/slope_multiple_circles_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
+#include "dialogs/slope_slice_data_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/slope_fixture.h"
 #include "framework/app/message_box.h"
 #include "shell/file_dialog.h"
+#include "slope/slice_data.h"
 #include "slope/slope_result_set.h"
 #include "slope/tarno_results.h"
 #include "temp_environment.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -355,6 +358,59 @@ TEST_F(SlopeDialogs, GraphSliceDataExportsTheMarkedQueries)
     // The view's query and the global minimum hold the same surface: two blocks.
     EXPECT_EQ(slice.count("Surface_Intercept_1"), 2);
     EXPECT_EQ(slice.count("\nDistance [m]\tX coordinate [m]\tSlice number\t"), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SlopeDialogs, SliceDataPanelShowsCopiesAndHidesGeometry)
+{
+    auto *panel = new CTarnoSliceDataDlg(nullptr);
+    int hidden = -1, zooms = 0, closes = 0;
+    CTarnoSliceDataDlg::View view;
+    view.results = results;
+    view.zoomToSlice = [&] { ++zooms; };
+    view.setGeometryHidden = [&](bool hide) { hidden = hide; };
+    view.onClose = [&] { ++closes; };
+    EXPECT_EQ(panel->GetDataText(false), "");
+    panel->Attach(view);
+    panel->UpdateText();
+    auto *text = Control<QPlainTextEdit>(*panel, CTarnoSliceDataDlg::kText);
+    EXPECT_EQ(text->toPlainText(), "Click on a slice to view slice data");
+    Click(*panel, CTarnoSliceDataDlg::kHideGeometry);
+    EXPECT_EQ(hidden, -1); // no slice yet
+    Click(*panel, CTarnoSliceDataDlg::kShowGeometry);
+    EXPECT_EQ(hidden, 0);
+
+    CGeoPoint location;
+    bool ok;
+    results->AddQueryAt(options, {12, 18}, location, false, ok);
+    const CSliceData &slices = *results->MinimumGroups(0)[0][0].slices;
+    ASSERT_TRUE(results->PickSlice(
+        {(slices.boundaryX[0] + slices.boundaryX[1]) / 2, (slices.topY[1] + slices.baseY[1]) / 2},
+        options));
+    panel->UpdateText();
+    EXPECT_TRUE(text->toPlainText().startsWith("Slice number: 1 (Bishop simplified)\n"));
+    Click(*panel, CTarnoSliceDataDlg::kCopy);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
+        "Slice number:\t1\t(Bishop simplified)\nFactor of safety:\t1.2"));
+    EXPECT_TRUE(text->toPlainText().startsWith("Slice number: 1 (")); // the display text again
+    Click(*panel, CTarnoSliceDataDlg::kHideGeometry);
+    EXPECT_EQ(hidden, 1);
+    Click(*panel, CTarnoSliceDataDlg::kZoom);
+    EXPECT_EQ(zooms, 1);
+    Click(*panel, 1);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SlopeDialogs, SliceDataPanelOfWedges)
+{
+    CTarnoSliceDataDlg panel(nullptr);
+    CTarnoSliceDataDlg::View view;
+    view.wedges = document.GetSlopeWedges();
+    panel.Attach(view);
+    EXPECT_EQ(panel.GetDataText(false), "Click on a wedge to view wedge data");
 }
 
 } // namespace
