@@ -132,14 +132,13 @@ void CGraphSFAlongSlopeDialog::accept()
     CTipsDialog::accept();
 }
 
-bool CGraphSFAlongSlopeDialog::CollectPoints(std::vector<CGeoPoint> &points, bool &left,
-                                             bool &right) const
+bool CGraphSFAlongSlopeDialog::CollectPoints(CSlopeFSData &data, std::vector<CGeoPoint> &points,
+                                             bool &left, bool &right) const
 {
     if (m_method == -1 || !m_document)
         return false;
     left = m_leftBox->isChecked();
     right = m_rightBox->isChecked();
-    CSlopeFSData data;
     data.SetDocument(m_document);
     data.SetMethod(m_method);
     data.SetResults(m_document->GetSlopeSurfaces());
@@ -151,25 +150,20 @@ bool CGraphSFAlongSlopeDialog::CollectPoints(std::vector<CGeoPoint> &points, boo
 
 void CGraphSFAlongSlopeDialog::OnCopy()
 {
+    CSlopeFSData data;
     std::vector<CGeoPoint> points;
     bool left = false, right = false;
-    if (!CollectPoints(points, left, right))
-        return;
-    CSlopeFSData data;
-    data.SetMethod(m_method);
-    data.SetResults(m_document->GetSlopeSurfaces());
-    CEntityManager::WriteClipboardText(data.GetSFAlongSlopeText(points, left, right));
+    if (CollectPoints(data, points, left, right))
+        CEntityManager::WriteClipboardText(data.GetSFAlongSlopeText(points, left, right));
 }
 
 void CGraphSFAlongSlopeDialog::OnPlotInExcel()
 {
+    CSlopeFSData data;
     std::vector<CGeoPoint> points;
     bool left = false, right = false;
-    if (!CollectPoints(points, left, right))
+    if (!CollectPoints(data, points, left, right))
         return;
-    CSlopeFSData data;
-    data.SetMethod(m_method);
-    data.SetResults(m_document->GetSlopeSurfaces());
     CSpreadsheetExport sheet;
     if (data.ExportSFAlongSlope(sheet, points, left, right))
         sheet.Finish(m_workbookFolder);

@@ -49,7 +49,8 @@ public:
 
 private:
     void EnableBins();
-    bool CollectPoints(std::vector<struct CGeoPoint> &points, bool &left, bool &right) const;
+    bool CollectPoints(class CSlopeFSData &data, std::vector<struct CGeoPoint> &points, bool &left,
+                       bool &right) const;
 
     int m_method;
     CLumiscopeDoc *m_document;

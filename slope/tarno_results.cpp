@@ -543,24 +543,49 @@ double CTarnoResults::GetGridSFAt(const CTarnoQueryOptions &options, const CGeoP
         const int rows = m_grids[g].rows, columns = m_grids[g].columns;
         for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < columns; ++j) {
-                const int k = i * (columns + 1) + j;
-                const std::array<int, 4> index {k, k + 1, k + columns + 1, k + columns + 2};
-                if (index[3] >= int(group.size()))
+                std::array<const CSlipSurface *, 4> corners;
+                if (!GetCellCorners(group, columns, i, j, corners))
                     continue;
-                const CSlipSurface &a = group[index[1]], &b = group[index[2]];
+                // The box spanned by the centres of the corners k + 1 and k + columns + 1.
+                const CSlipSurface &a = *corners[1], &b = *corners[2];
                 if (point.x < std::min(a.centreX, b.centreX)
                     || point.x > std::max(a.centreX, b.centreX)
                     || point.y < std::min(a.centreY, b.centreY)
                     || point.y > std::max(a.centreY, b.centreY))
                     continue;
-                std::array<const CSlipSurface *, 4> corners;
-                for (int c = 0; c < 4; ++c)
-                    corners[c] = &group[index[m_cornerOrder[c]]];
                 return InterpolateCell(corners, point, location);
             }
         }
     }
     return FLT_MAX;
+}
+
+std::vector<std::array<int, 3>> CTarnoResults::CellTriangles(int invalidCorner)
+{
+    switch (invalidCorner) {
+    case -1:
+        return {{0, 1, 3}, {0, 3, 2}};
+    case 0:
+        return {{1, 3, 2}};
+    case 1:
+        return {{0, 3, 2}};
+    case 2:
+        return {{0, 1, 3}};
+    default:
+        return {{1, 2, 0}};
+    }
+}
+
+bool CTarnoResults::GetCellCorners(const CSlipSurfaceGroup &group, int columns, int i, int j,
+                                   std::array<const CSlipSurface *, 4> &corners) const
+{
+    const int k = i * (columns + 1) + j;
+    const std::array<int, 4> index {k, k + 1, k + columns + 1, k + columns + 2};
+    if (index[3] >= int(group.size()))
+        return false;
+    for (int c = 0; c < 4; ++c)
+        corners[c] = &group[index[m_cornerOrder[c]]];
+    return true;
 }
 
 double CTarnoResults::InterpolateCell(const std::array<const CSlipSurface *, 4> &c,
@@ -596,24 +621,7 @@ double CTarnoResults::InterpolateCell(const std::array<const CSlipSurface *, 4> 
     if (invalid >= 2)
         return nearestInvalid();
     using Tri = std::array<int, 3>;
-    std::vector<Tri> triangles;
-    switch (invalidCorner) {
-    case -1:
-        triangles = {{0, 1, 3}, {0, 3, 2}};
-        break;
-    case 0:
-        triangles = {{1, 3, 2}};
-        break;
-    case 1:
-        triangles = {{0, 3, 2}};
-        break;
-    case 2:
-        triangles = {{0, 1, 3}};
-        break;
-    default:
-        triangles = {{1, 2, 0}};
-        break;
-    }
+    const std::vector<Tri> triangles = CellTriangles(invalidCorner);
     for (const Tri &t : triangles) {
         const CSlipSurface &p0 = *c[t[0]], &p1 = *c[t[1]], &p2 = *c[t[2]];
         if (!InTriangle({p0.centreX, p0.centreY}, {p1.centreX, p1.centreY},

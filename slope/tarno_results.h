@@ -234,6 +234,13 @@ private:
     bool ChooseCoincidentCircle(int method, const CGeoPoint &reference, Candidate &winner);
     void CountFS(double fs, int method);
     bool SurfaceHitByBox(const CSlipSurface *surface, const CGeoPoint &a, const CGeoPoint &b) const;
+    // The triangles of a grid cell over its corners: both of diagonal 0 with no invalid corner
+    // (-1), else the one that avoids the invalid corner.
+    static std::vector<std::array<int, 3>> CellTriangles(int invalidCorner);
+    // The four corners of cell (i, j) of a minimum group in corner order; false when the group
+    // lacks one.
+    bool GetCellCorners(const CSlipSurfaceGroup &group, int columns, int i, int j,
+                        std::array<const CSlipSurface *, 4> &corners) const;
     double InterpolateCell(const std::array<const CSlipSurface *, 4> &corners,
                            const CGeoPoint &point, CGeoPoint *location) const;
     void Collect(double x, double y);

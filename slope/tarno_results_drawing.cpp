@@ -118,14 +118,11 @@ void CTarnoResults::BuildBandCache(const CTarnoQueryOptions &options, int band, 
         const int rows = m_grids[g].rows, columns = m_grids[g].columns;
         for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < columns; ++j) {
-                const int k = i * (columns + 1) + j;
-                const std::array<int, 4> index {k, k + 1, k + columns + 1, k + columns + 2};
-                if (index[3] >= int(group.size()))
-                    continue;
                 std::array<const CSlipSurface *, 4> c;
+                if (!GetCellCorners(group, columns, i, j, c))
+                    continue;
                 int invalid = 0, invalidCorner = -1;
                 for (int q = 0; q < 4; ++q) {
-                    c[q] = &group[index[m_cornerOrder[q]]];
                     if (!c[q]->IsValid()) {
                         ++invalid;
                         invalidCorner = q;
@@ -133,24 +130,7 @@ void CTarnoResults::BuildBandCache(const CTarnoQueryOptions &options, int band, 
                 }
                 if (invalid >= 2)
                     continue;
-                std::vector<std::array<int, 3>> triangles;
-                switch (invalidCorner) {
-                case -1:
-                    triangles = {{0, 1, 3}, {0, 3, 2}};
-                    break;
-                case 0:
-                    triangles = {{1, 3, 2}};
-                    break;
-                case 1:
-                    triangles = {{0, 3, 2}};
-                    break;
-                case 2:
-                    triangles = {{0, 1, 3}};
-                    break;
-                default:
-                    triangles = {{1, 2, 0}};
-                    break;
-                }
+                const std::vector<std::array<int, 3>> triangles = CellTriangles(invalidCorner);
                 for (const auto &t : triangles) {
                     std::vector<LevelPoint> polygon;
                     double low = DBL_MAX, high = -DBL_MAX;
