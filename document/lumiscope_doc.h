@@ -49,6 +49,10 @@ class CEnt_SRFText;
 class CGroundElevationText;
 class CModelRecord;
 class CModelTextReader;
+class CProbResults;
+class CSlopeResultSet;
+class CTarnoResults;
+class CTarnoWedgeSet;
 class CProgressBar;
 class CResultCacheSource;
 class CResultsMesh;
@@ -331,6 +335,15 @@ private:
     CGroundElevationText *m_groundElevationText = nullptr;
     // ---- end of loading (capacity envelopes)
 
+    // ---- slope-stability results
+    struct SlopeResultsDeleter
+    {
+        void operator()(CSlopeResultSet *results) const;
+    };
+    std::unique_ptr<CSlopeResultSet, SlopeResultsDeleter> m_slopeResults;
+    CTarnoResults *m_slopeSurfaces = nullptr; // owned by the entity manager
+    // ---- end of slope-stability results
+
 private:
     bool openArchive(const QString &path, QString &message);
     // Extracts the logs, which the commands read once the archive is closed.
@@ -491,8 +504,16 @@ public:
     bool IsVexeloBuild() const { return true; }
     bool IsTarnoBuild() const { return false; }
     bool IsTarnoStyle() const { return false; }
-    bool HasSlopeSurfaces() const { return false; }
-    bool HasSlopeWedges() const { return false; }
+    // ---- slope-stability results: no reader of this program fills them; a writer of slope
+    // results (the tests among them) hands a set over, and the slip surfaces join the entities.
+    void SetSlopeResults(std::unique_ptr<CSlopeResultSet> results);
+    CSlopeResultSet *GetSlopeResults() const { return m_slopeResults.get(); }
+    CTarnoResults *GetSlopeSurfaces() const { return m_slopeSurfaces; }
+    CTarnoWedgeSet *GetSlopeWedges() const;
+    CProbResults *GetProbResults() const;
+    bool HasSlopeSurfaces() const { return m_slopeSurfaces != nullptr; }
+    bool HasSlopeWedges() const { return GetSlopeWedges() != nullptr; }
+    // ---- end of slope-stability results
     // The chart or window kind of the next window opened on the document.
     enum : int { kResultsViewChart = 6079, kMeshViewChart = 6080 };
     int GetChartType() const { return m_chartType; }

@@ -9,6 +9,8 @@
 #include "geometry/algorithms/geo_point.h"
 #include "results/ubiquitous_joint_settings.h"
 #include "shell/results_view_link.h"
+#include "slope/tarno_display_settings.h"
+#include "slope/tarno_query_options.h"
 #include "tools/query_line_settings.h"
 #include "views/colour_map.h"
 #include "views/contour_settings.h"
@@ -740,4 +742,14 @@ private:
     CalendarClock m_calendarClock;
     // The world window the host was last told of.
     QBX_WorldRect m_reportedWindow {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+
+public:
+    // ---- slope-stability results: the view's switches, filter and display record, handed to
+    // the document's slip-surface results while they draw, pick and tip for this view.
+    CTarnoQueryOptions m_TarnoQueryOptions;
+    CSurfaceFilter m_SurfaceFilter;
+    CTarnoDisplaySettings m_TarnoDisplaySettings;
+    // Gives the slip-surface results this view's context (attach) or takes it away.
+    void AttachSlopeContext(bool attach);
+    // ---- end of slope-stability results
 };

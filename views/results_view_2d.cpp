@@ -99,6 +99,9 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     // Coordinate labels are on until the first update reads the user's own choice.
     m_pTransform->SetShowCoordinateLabels(true);
     connect(&m_zoomTimer, &QTimer::timeout, this, [this] { OnTimer(kZoomTimer); });
+    // Slope queries are owned by the view that placed them: one key per view.
+    static int nextSlopeKey = 1;
+    m_TarnoQueryOptions.SetOwnerKey(nextSlopeKey++);
 }
 
 CLumiscopeView::~CLumiscopeView()
@@ -121,6 +124,7 @@ CLumiscopeView::~CLumiscopeView()
     }
     if (m_pDoc && m_pDoc->GetMouseMode() != 5010)
         m_pDoc->SetMouseMode(5010);
+    AttachSlopeContext(false);
 }
 
 void CLumiscopeView::OnInitialUpdate()

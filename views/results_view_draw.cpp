@@ -209,6 +209,7 @@ void CLumiscopeView::DrawScene(QPainter &painter)
     const bool meshHidden = labelsOnly && entities && entities->Contains(mesh) && mesh->IsVisible();
     if (meshHidden)
         mesh->Hide();
+    AttachSlopeContext(true);
     if (entities)
         entities->DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
     // The ruler cannot be picked, so the entity manager passes it over: it goes on top here.

@@ -1,0 +1,33 @@
+// The document's slope-stability results.
+#include "document/lumiscope_doc.h"
+
+#include "slope/slope_result_set.h"
+#include "slope/tarno_results.h"
+
+void CLumiscopeDoc::SlopeResultsDeleter::operator()(CSlopeResultSet *results) const
+{
+    delete results;
+}
+
+void CLumiscopeDoc::SetSlopeResults(std::unique_ptr<CSlopeResultSet> results)
+{
+    if (m_slopeSurfaces) {
+        m_entities.DetachEntity(m_slopeSurfaces);
+        m_slopeSurfaces = nullptr;
+    }
+    m_slopeResults.reset(results.release());
+    if (m_slopeResults && m_slopeResults->surfaces) {
+        m_slopeSurfaces = m_slopeResults->surfaces.get();
+        m_entities.AddEntity(std::move(m_slopeResults->surfaces), true);
+    }
+}
+
+CTarnoWedgeSet *CLumiscopeDoc::GetSlopeWedges() const
+{
+    return m_slopeResults ? m_slopeResults->wedges.get() : nullptr;
+}
+
+CProbResults *CLumiscopeDoc::GetProbResults() const
+{
+    return m_slopeResults ? m_slopeResults->probabilistic.get() : nullptr;
+}

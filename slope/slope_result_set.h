@@ -1,0 +1,27 @@
+// The slope-stability results of one document: slip surfaces, wedge systems and probabilistic
+// samples, each present only when the results hold them, built from their plain description.
+#pragma once
+
+#include "slope/slope_result_input.h"
+
+#include <QString>
+
+#include <memory>
+
+class CProbResults;
+class CTarnoResults;
+class CTarnoWedgeSet;
+
+struct CSlopeResultSet
+{
+    CSlopeResultSet();
+    ~CSlopeResultSet();
+
+    std::unique_ptr<CTarnoResults> surfaces;
+    std::unique_ptr<CTarnoWedgeSet> wedges;
+    std::unique_ptr<CProbResults> probabilistic;
+
+    // Checks every count and index of the description; false with a message naming the first
+    // fault, and the set left empty.
+    bool Build(const slope_input::Results &input, QString *error = nullptr);
+};

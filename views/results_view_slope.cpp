@@ -1,0 +1,27 @@
+// The results view's side of the slope-stability results.
+#include "document/lumiscope_doc.h"
+#include "framework/view/view_transform.h"
+#include "slope/tarno_results.h"
+#include "views/results_view.h"
+
+void CLumiscopeView::AttachSlopeContext(bool attach)
+{
+    CTarnoResults *results = m_pDoc ? m_pDoc->GetSlopeSurfaces() : nullptr;
+    if (!results)
+        return;
+    if (!attach) {
+        // The view is going: its contour pieces go with it.
+        if (m_pTransform)
+            results->RemoveViewCaches(CTarnoResults::ViewKeyOf(*m_pTransform));
+        results->SetQueryOptions(nullptr);
+        results->SetSurfaceFilter(nullptr);
+        results->SetDisplaySettings(nullptr);
+        results->SetContourSettings(nullptr);
+        results->SetExtentsTransform(nullptr);
+        return;
+    }
+    results->SetQueryOptions(&m_TarnoQueryOptions);
+    results->SetSurfaceFilter(&m_SurfaceFilter);
+    results->SetDisplaySettings(&m_TarnoDisplaySettings);
+    results->SetContourSettings(&m_ContourSettings);
+}
