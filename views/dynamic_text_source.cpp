@@ -21,11 +21,12 @@ constexpr int kBoundaryList = 17;
 constexpr int kPickSet = 24;
 constexpr int kAnyGroup = 21;
 
+// The view's stage, counted from 1.
 int viewStage(const CLumiscopeView &view)
 {
-    int stage = 1, reference = 0, ordinary = 0;
+    int stage = 0, reference = 0, ordinary = 0;
     view.GetStageTriple(stage, reference, ordinary);
-    return stage;
+    return stage + 1;
 }
 
 const CMaterial *materialOf(const CModelRecord *model, int id)
