@@ -1,4 +1,5 @@
 #include "shell/lumiscope_app.h"
+#include "shell/show_coordinates_command.h"
 
 #include "shell/print_layouts.h"
 
@@ -113,6 +114,8 @@ CLumiscopeApp::CLumiscopeApp()
     InstallFlowArrowPainter();
     // The export commands of the results views and the metafile picture of Edit Copy.
     exports::InstallExportServices();
+    // Show Coordinates and its panel.
+    coordinatespanel::InstallShowCoordinatesCommand();
     // Pictures of standard actions from the desktop's theme, else from the installed fallback.
     InstallIconThemeFallback();
 }
