@@ -1,5 +1,6 @@
 #include "dialogs/show_coordinates_panel.h"
 
+#include "dialogs/data_exchange.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/view/view_transform.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <map>
@@ -76,10 +76,8 @@ CEntityListPanelBase::CEntityListPanelBase(int templateId, QWidget *parent)
     auto *decimalsLabel
         = named(new QLabel(QStringLiteral("Number of &decimals:"), group), kDecimalsLabel);
     m_decimals = named(new QLineEdit(group), kDecimals);
-    m_decimalsSpin = named(new QSpinBox(group), kDecimalsSpin);
-    m_decimalsSpin->setRange(0, 10);
-    m_decimalsSpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    m_decimalsSpin->setFixedWidth(18);
+    m_decimalsSpin = named(new CUpDownButtons(group), kDecimalsSpin);
+    m_decimalsSpin->SetBuddy(m_decimals, 0, 10);
     decimalsLabel->setBuddy(m_decimals);
     auto *textLabel = named(new QLabel(QStringLiteral("&Text Color:"), group), kTextColourLabel);
     m_textColour = named(new CColourPicker(group), kTextColour);
@@ -148,8 +146,6 @@ CEntityListPanelBase::CEntityListPanelBase(int templateId, QWidget *parent)
             return;
         OnFormatChanged();
     });
-    connect(m_decimalsSpin, &QSpinBox::valueChanged, this,
-            [this](int value) { m_decimals->setText(QString::number(value)); });
 }
 
 bool CEntityListPanelBase::OnInitDialog()
@@ -232,10 +228,6 @@ void CEntityListPanelBase::RefreshChecks()
     m_selectedVertices->setChecked(transform->GetShowVertexCoordinates());
     const QBX_CoordinateLabelStyle style = transform->GetCoordinateLabelStyle();
     m_decimals->setText(QString::number(style.decimals));
-    {
-        const QSignalBlocker quiet(m_decimalsSpin);
-        m_decimalsSpin->setValue(std::clamp(style.decimals, 0, 10));
-    }
     m_textColour->SetColour(style.foreground);
     m_backgroundColour->SetColour(style.background);
     m_transparent->setChecked(style.transparent);

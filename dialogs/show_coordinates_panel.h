@@ -22,7 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QSpinBox;
+class CUpDownButtons;
 
 // The list logic and the controls; the derived panel names the kinds, the views and the key.
 class CEntityListPanelBase : public CModeless_Rollup_Dialog
@@ -93,7 +93,7 @@ private:
     CColourPicker *m_textColour;
     CColourPicker *m_backgroundColour;
     QLineEdit *m_decimals;
-    QSpinBox *m_decimalsSpin;
+    CUpDownButtons *m_decimalsSpin;
     QCheckBox *m_selectedVertices;
     CIconButton *m_showAll;
     CIconButton *m_clearAll;

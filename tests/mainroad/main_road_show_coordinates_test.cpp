@@ -4,6 +4,7 @@
 #include "main_road_support.h"
 #include "support/dialog_controls.h"
 
+#include "dialogs/data_exchange.h"
 #include "dialogs/show_coordinates_panel.h"
 #include "document/lumiscope_doc.h"
 #include "geometry/manager/entity_manager.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,14 @@ TEST_F(MainRoadShowCoordinatesTest, PanelSwitchesCoordinatesByKindAndByClick)
     EXPECT_TRUE(panel->IsExpanded());
     dialogcontrols::Type(*panel, CEntityListPanelBase::kDecimals, QStringLiteral("12"));
     EXPECT_EQ(view->GetTransform().GetCoordinateLabelStyle().decimals, 12);
+    // The arrows beside the field stay within 0 to 10.
+    auto *arrows = Control<CUpDownButtons>(*panel, CEntityListPanelBase::kDecimalsSpin);
+    ASSERT_NE(arrows, nullptr);
+    dialogcontrols::Type(*panel, CEntityListPanelBase::kDecimals, QStringLiteral("10"));
+    QTest::mouseClick(arrows->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(view->GetTransform().GetCoordinateLabelStyle().decimals, 10);
+    QTest::mouseClick(arrows->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(view->GetTransform().GetCoordinateLabelStyle().decimals, 9);
 
     // Closing ends the mode.
     QTest::mouseClick(Control<QPushButton>(*panel, CEntityListPanelBase::kClose), Qt::LeftButton);
