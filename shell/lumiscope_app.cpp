@@ -1,5 +1,6 @@
 #include "shell/lumiscope_app.h"
 #include "shell/show_coordinates_command.h"
+#include "shell/text_tool_commands.h"
 
 #include "shell/print_layouts.h"
 
@@ -116,6 +117,8 @@ CLumiscopeApp::CLumiscopeApp()
     exports::InstallExportServices();
     // Show Coordinates and its panel.
     coordinatespanel::InstallShowCoordinatesCommand();
+    // Text boxes, contour labels and their text.
+    texttools::InstallTextToolCommands();
     // Pictures of standard actions from the desktop's theme, else from the installed fallback.
     InstallIconThemeFallback();
 }

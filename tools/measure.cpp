@@ -1,5 +1,8 @@
 #include "tools/measure.h"
 
+// The text box and the contour label live in a file of their own.
+#include "tools/text_box_tool.h"
+
 #include "framework/settings/registry_key.h"
 #include "geometry/entities/pick_query.h"
 
@@ -273,13 +276,6 @@ CMeasure_Arrow::CMeasure_Arrow()
     SetDefaultsName(QStringLiteral("Arrow"));
 }
 
-CMeasure_TextBox::CMeasure_TextBox()
-{
-    SetToolKind(kTextBox);
-    SetDefaultsName(QStringLiteral("TextBox"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("TextTool"));
-}
-
 CMeasure_Rectangle::CMeasure_Rectangle()
 {
     SetToolKind(kRectangle);
@@ -324,13 +320,6 @@ CMeasure_Axes::CMeasure_Axes()
     SetToolKind(kAxes);
     SetDefaultsName(QStringLiteral("Axes"));
     SetFillAllowed(false);
-}
-
-CMeasure_ContourLabels::CMeasure_ContourLabels()
-{
-    SetToolKind(kContourLabels);
-    SetDefaultsName(QStringLiteral("ContourLabels"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("ContourLabels"));
 }
 
 CMeasure_Image::CMeasure_Image()

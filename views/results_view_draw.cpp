@@ -369,6 +369,7 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         RefreshQueryEntities();
         RefreshDynamicText(false);
     }
+    UpdateContourLabelTexts();
 }
 
 namespace {
