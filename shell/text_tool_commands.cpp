@@ -6,6 +6,8 @@
 #include "framework/app/module_dialogs.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
+#include "shell/file_dialog.h"
+#include "tools/image_tool.h"
 #include "tools/text_box_tool.h"
 #include "views/results_view.h"
 #include "views/results_view_commands.h"
@@ -18,6 +20,8 @@ constexpr int kTextBoxMode = 5029;
 constexpr int kContourLabelMode = 5022;
 constexpr int kModeOff = 5010;
 constexpr int kEditText = 44066;
+constexpr int kPictureFromFile = 44191;
+constexpr int kAddPictureMode = 5062;
 constexpr int kEscapeKey = 301;
 constexpr int kLeftButtonDown = 401;
 constexpr int kMouseMove = 405;
@@ -167,11 +171,52 @@ void onEditText(CLumiscopeView &view)
     view.Invalidate(true);
 }
 
+// Picture from file: a picture the user chooses, centred in the window at its own size.
+void onAddPicture(CLumiscopeView &view)
+{
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    if (!document)
+        return;
+    document->SetMouseMode(kAddPictureMode);
+    auto *picture = dynamic_cast<CMeasure_Image *>(document->CreateNewTool(CMeasure::kImage));
+    if (!picture)
+        return;
+    document->SetInputView(&view);
+    document->SetNewToolOwner(&view);
+    document->SetNewToolSelectable(true);
+    CKSFileDialog dialog(true, QStringLiteral("bmp"), QStringLiteral("*.bmp;*.jpg;*.gif"),
+                         CKSFileDialog::kFileMustExist | CKSFileDialog::kHideReadOnly,
+                         QStringLiteral("Image Files (*.bmp,*.jpg,*.gif)|*.bmp;*.jpg;*.gif|All "
+                                        "Files (*.*)|*.*||"),
+                         &view);
+    const bool chosen = dialog.DoModal() == CKSFileDialog::IDOK;
+    if (!chosen || !picture->LoadImage(false, dialog.GetPathName(), true)) {
+        document->DiscardNewTool();
+        document->SetMouseMode(kModeOff);
+        return;
+    }
+    const QSize size = picture->GetImageSize();
+    const CViewTransform &transform = view.GetTransform();
+    const QPointF corner = transform.ScreenToWorld((view.width() - size.width()) / 2,
+                                                   (view.height() - size.height()) / 2);
+    const QPointF far = transform.ScreenToWorld((view.width() + size.width()) / 2,
+                                                (view.height() + size.height()) / 2);
+    picture->SetStartPoint(corner.x(), corner.y());
+    picture->SetEndPoint(far.x(), far.y());
+    finishTool(view, *document);
+    document->SetMouseMode(kModeOff);
+    view.Invalidate(true);
+}
+
 class CTextToolHandler : public CResultsViewCommandHandler
 {
 public:
     bool OnCommand(CLumiscopeView &view, int id) override
     {
+        if (id == kPictureFromFile) {
+            onAddPicture(view);
+            return true;
+        }
         if (id != kEditText)
             return false;
         onEditText(view);
@@ -179,6 +224,10 @@ public:
     }
     bool OnUpdateCommand(CLumiscopeView &view, QBX_CommandUI &command) override
     {
+        if (command.id == kPictureFromFile) {
+            command.Enable(view.GetLumiscopeDoc() != nullptr);
+            return true;
+        }
         if (command.id != kEditText)
             return false;
         command.Enable(contextTextBox(view) != nullptr);

@@ -1,6 +1,6 @@
-// The text tools' commands of the results views: placing text boxes (mouse mode 5029, the Add
-// Text dialog unless a favourite text is pending) and contour labels (mode 5022), and "&Edit
-// text..." of a text box's pop-up.
+// The text and picture tools' commands of the results views: placing text boxes (mouse mode
+// 5029, the Add Text dialog unless a favourite text is pending) and contour labels (mode 5022),
+// "&Edit text..." of a text box's pop-up, and "P&icture from file".
 #pragma once
 
 namespace texttools {

@@ -1,6 +1,7 @@
 #include "tools/measure.h"
 
-// The text box and the contour label live in a file of their own.
+// The text box, the contour label and the picture live in files of their own.
+#include "tools/image_tool.h"
 #include "tools/text_box_tool.h"
 
 #include "framework/settings/registry_key.h"
@@ -319,13 +320,6 @@ CMeasure_Axes::CMeasure_Axes()
 {
     SetToolKind(kAxes);
     SetDefaultsName(QStringLiteral("Axes"));
-    SetFillAllowed(false);
-}
-
-CMeasure_Image::CMeasure_Image()
-{
-    SetToolKind(kImage);
-    SetDefaultsName(QStringLiteral("Image"));
     SetFillAllowed(false);
 }
 

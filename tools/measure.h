@@ -234,20 +234,6 @@ public:
     CMeasure_Axes();
 };
 
-class CMeasure_Image : public CMeasure_Rectangle
-{
-public:
-    CMeasure_Image();
-    // On while the picture is being scaled by the user.
-    void SetScaling(bool scaling) { m_scaling = scaling; }
-    bool IsScaling() const { return m_scaling; }
-    // Pictures are not loaded by this program: a picture tool has nothing to show.
-    bool IsComplete() const override { return false; }
-
-private:
-    bool m_scaling = false;
-};
-
 class CMeasure_PageBreak : public CMeasure_Rectangle
 {
 public:
