@@ -27,6 +27,7 @@
 #include "shell/results_view_link.h"
 #include "shell/results_window_factories.h"
 #include "shell/settings_keys.h"
+#include "shell/tips_dialog.h"
 #include "shell/toolbar_resources.h"
 #include "views/support_style_bridge.h"
 #include "views/text_style.h"
@@ -182,6 +183,12 @@ bool CLumiscopeApp::InitInstance()
             frame->RouteCommand(id);
     });
     SetMainWindow(m_mainFrame);
+    // F1 and the help button of a dialog open the dialog's page of the main frame's help.
+    CTipsHelper::SetUseHtmlHelp(true);
+    CTipsHelper::SetHelpRoutine([this](int context) {
+        if (auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame.data()))
+            frame->WinHelp(unsigned(context), QBX_MainFrame::kHelpContext);
+    });
     BuildMenus();
     RestoreMainFramePosition(m_mainFrame);
     m_mainFrame->raise();
@@ -213,6 +220,7 @@ void CLumiscopeApp::ExitInstance()
         SaveMainFramePosition();
     m_instanceServer.reset();
     m_instanceMarker.reset();
+    CTipsHelper::SetHelpRoutine({});
 }
 
 QStringList CLumiscopeApp::CommandLineFiles() const
