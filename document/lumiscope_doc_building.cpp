@@ -8,6 +8,7 @@
 #include "resources/string_table.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
+#include "tools/image_tool.h"
 #include "tools/measure.h"
 #include "tools/tools_file.h"
 

@@ -61,12 +61,13 @@ int GetCoordinateListMode()
     return mode;
 }
 
-void WriteAnalysisInformation(CLumiscopeDoc &document, CReportViewer &viewer)
+namespace {
+
+// Gives the report the document's settings, unit system, support flags, results and bolts; the
+// stage areas are kept in `areas`, which must outlive the writing.
+void PrepareReport(CLumiscopeDoc &document, CModelRecord &model, CAnalysisInfoReport &report,
+                   CReportStageAreas &areas)
 {
-    CModelRecord *model = document.GetModelRecord();
-    if (!model)
-        return;
-    CAnalysisInfoReport report;
     if (const QBX_App *app = QBX_App::GetApp()) {
         CViewTransform scratch;
         scratch.LoadCoordinateLabelStyle(app->GetRegistryKeyPath(QBX_App::kKeyCoordinates));
@@ -78,13 +79,13 @@ void WriteAnalysisInformation(CLumiscopeDoc &document, CReportViewer &viewer)
     report.SetUnitSystem(document.GetCADContext().GetUnitSystem());
     report.SetYieldFlags(document.HasBoltYield(), document.HasLinerYield(),
                          document.HasJointYield(), document.HasYieldResults());
-    report.SetModelRecord(model);
+    report.SetModelRecord(&model);
     report.SetSRFList(&document.GetSRFList());
-    const CGroundwaterSettings &groundwater = model->GetGroundwaterSettings();
+    const CGroundwaterSettings &groundwater = model.GetGroundwaterSettings();
     const bool stressAnalysis
         = groundwater.GetMethod() != CGroundwaterSettings::FiniteElementAnalysis
         || groundwater.IsWaterAndStress();
-    const CReportStageAreas areas = stressAnalysis ? StageAreasOf(document) : CReportStageAreas();
+    areas = stressAnalysis ? StageAreasOf(document) : CReportStageAreas();
     if (stressAnalysis)
         report.SetStageAreas(&areas);
     report.SetCriticalSRFIndex(document.GetCriticalSRFIndex());
@@ -93,5 +94,31 @@ void WriteAnalysisInformation(CLumiscopeDoc &document, CReportViewer &viewer)
     entities.SelectAllOfKind(kBoltKind, kBoltSet);
     report.SetResultsMesh(document.GetResultsMesh());
     report.SetEntityManager(&entities);
+}
+
+} // namespace
+
+void WriteAnalysisInformation(CLumiscopeDoc &document, CReportViewer &viewer)
+{
+    CModelRecord *model = document.GetModelRecord();
+    if (!model)
+        return;
+    CAnalysisInfoReport report;
+    CReportStageAreas areas;
+    PrepareReport(document, *model, report, areas);
     report.WriteToViewer(&viewer);
+}
+
+void WriteAnalysisInformationTree(CLumiscopeDoc &document, CReportTree &tree, bool dynamicText)
+{
+    CModelRecord *model = document.GetModelRecord();
+    if (!model)
+        return;
+    CAnalysisInfoReport report;
+    CReportStageAreas areas;
+    PrepareReport(document, *model, report, areas);
+    report.SetDocument(&document);
+    report.SetTreeControl(&tree);
+    report.SetSummaryOnly(dynamicText);
+    report.WriteToTree();
 }

@@ -1,4 +1,5 @@
 #include "shell/lumiscope_app.h"
+#include "shell/text_tool_commands.h"
 
 #include "shell/print_layouts.h"
 
@@ -116,6 +117,9 @@ CLumiscopeApp::CLumiscopeApp()
     InstallFlowArrowPainter();
     // The export commands of the results views and the metafile picture of Edit Copy.
     exports::InstallExportServices();
+    // Show Coordinates and its panel.
+    // Text boxes, contour labels and their text.
+    texttools::InstallTextToolCommands();
     // Pictures of standard actions from the desktop's theme, else from the installed fallback.
     InstallIconThemeFallback();
     // Entities name their context-menu popups by text (drawing tools, discharge sections, ...).

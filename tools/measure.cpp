@@ -1,5 +1,9 @@
 #include "tools/measure.h"
 
+// The text box, the contour label and the picture live in files of their own.
+#include "tools/image_tool.h"
+#include "tools/text_box_tool.h"
+
 #include "framework/settings/registry_key.h"
 #include "geometry/entities/pick_query.h"
 
@@ -273,13 +277,6 @@ CMeasure_Arrow::CMeasure_Arrow()
     SetDefaultsName(QStringLiteral("Arrow"));
 }
 
-CMeasure_TextBox::CMeasure_TextBox()
-{
-    SetToolKind(kTextBox);
-    SetDefaultsName(QStringLiteral("TextBox"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("TextTool"));
-}
-
 CMeasure_Rectangle::CMeasure_Rectangle()
 {
     SetToolKind(kRectangle);
@@ -323,20 +320,6 @@ CMeasure_Axes::CMeasure_Axes()
 {
     SetToolKind(kAxes);
     SetDefaultsName(QStringLiteral("Axes"));
-    SetFillAllowed(false);
-}
-
-CMeasure_ContourLabels::CMeasure_ContourLabels()
-{
-    SetToolKind(kContourLabels);
-    SetDefaultsName(QStringLiteral("ContourLabels"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("ContourLabels"));
-}
-
-CMeasure_Image::CMeasure_Image()
-{
-    SetToolKind(kImage);
-    SetDefaultsName(QStringLiteral("Image"));
     SetFillAllowed(false);
 }
 

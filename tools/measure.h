@@ -204,12 +204,6 @@ public:
     CMeasure_Arrow();
 };
 
-class CMeasure_TextBox : public CMeasure
-{
-public:
-    CMeasure_TextBox();
-};
-
 // Rectangle, circle, axes, picture and page break: two opposite corners, optionally kept square.
 class CMeasure_Rectangle : public CMeasure
 {
@@ -238,26 +232,6 @@ class CMeasure_Axes : public CMeasure_Rectangle
 {
 public:
     CMeasure_Axes();
-};
-
-class CMeasure_ContourLabels : public CMeasure_TextBox
-{
-public:
-    CMeasure_ContourLabels();
-};
-
-class CMeasure_Image : public CMeasure_Rectangle
-{
-public:
-    CMeasure_Image();
-    // On while the picture is being scaled by the user.
-    void SetScaling(bool scaling) { m_scaling = scaling; }
-    bool IsScaling() const { return m_scaling; }
-    // Pictures are not loaded by this program: a picture tool has nothing to show.
-    bool IsComplete() const override { return false; }
-
-private:
-    bool m_scaling = false;
 };
 
 class CMeasure_PageBreak : public CMeasure_Rectangle

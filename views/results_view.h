@@ -297,6 +297,7 @@ protected:
 };
 
 class CMeasure;
+class CMeasure_ContourLabels;
 class CLumiscopeView : public CCommonLumiscopeView, public CResultsViewLink
 {
     Q_OBJECT
@@ -480,6 +481,16 @@ public:
     bool UpdateModeCommand(QBX_CommandUI &command);
     // Rotate: the tool the context menu was opened on follows the mouse round (mode 5037).
     void OnRotate();
+
+    // --- text tools (views/results_view_text_tools.cpp): the fields of dynamic text boxes at
+    // their control points, the contour labels' values and texts
+    int RefreshDynamicText(bool redraw) override;
+    void UpdateContourLabelValue(CMeasure_ContourLabels &label);
+    void UpdateAllContourLabels();
+    // The value rounded to the nearest contour level of the legend; DBL_MAX outside its range.
+    double SnapContourLabelValue(double value) const;
+    // Each contour label's text: its snapped value in the legend's number format, or "No Data".
+    void UpdateContourLabelTexts();
 
     // --- animated zoom of the mouse's side buttons (1 back: out, 2 forward: in)
     bool OnSideButtonDown(int button, int x, int y);

@@ -44,4 +44,12 @@ bool UpdateAddedCommand(CLumiscopeView &view, QBX_CommandUI &command)
     return false;
 }
 
+bool RunAddedModeEvent(CLumiscopeView &view, int mode, int code, int x, int y)
+{
+    for (CResultsViewCommandHandler *handler : Handlers())
+        if (handler->OnModeEvent(view, mode, code, x, y))
+            return true;
+    return false;
+}
+
 } // namespace resultsview

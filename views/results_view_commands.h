@@ -14,6 +14,13 @@ public:
     virtual bool OnCommand(CLumiscopeView &view, int id) = 0;
     // True when the handler knows the command and filled its state.
     virtual bool OnUpdateCommand(CLumiscopeView &view, QBX_CommandUI &command) = 0;
+    // A mouse or key event of the view in a mouse mode the view does not handle itself; true
+    // when the handler took it.
+    virtual bool OnModeEvent(CLumiscopeView &view, int mode, int code, int x, int y)
+    {
+        (void)view, (void)mode, (void)code, (void)x, (void)y;
+        return false;
+    }
 };
 
 namespace resultsview {
@@ -23,5 +30,6 @@ void AddCommandHandler(CResultsViewCommandHandler *handler);
 void RemoveCommandHandler(CResultsViewCommandHandler *handler);
 bool RunAddedCommand(CLumiscopeView &view, int id);
 bool UpdateAddedCommand(CLumiscopeView &view, QBX_CommandUI &command);
+bool RunAddedModeEvent(CLumiscopeView &view, int mode, int code, int x, int y);
 
 } // namespace resultsview

@@ -370,6 +370,7 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         RefreshQueryEntities();
         RefreshDynamicText(false);
     }
+    UpdateContourLabelTexts();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // (zoom, pan, idle, picking and moving a drawing tool's grips, the yield zone). The side buttons
 // of the mouse start the animated zoom.
 #include "views/results_view.h"
+#include "views/results_view_commands.h"
 
 #include "document/lumiscope_doc.h"
 #include "geometry/entities/pick_query.h"
@@ -273,7 +274,8 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
             m_pHost->PassCoordinatesPick(this, code, x, y);
         return;
     default:
-        DispatchQueryEvent(mode, code, x, y);
+        if (!DispatchQueryEvent(mode, code, x, y))
+            resultsview::RunAddedModeEvent(*this, mode, code, x, y);
         return;
     }
 }

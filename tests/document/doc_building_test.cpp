@@ -4,6 +4,7 @@
 #include "framework/settings/registry_key.h"
 #include "geometry/entities/point_2d.h"
 #include "tools/material_query.h"
+#include "tools/image_tool.h"
 #include "tools/measure.h"
 
 #include "temp_environment.h"

@@ -3,6 +3,7 @@
 #include "geometry/manager/entity_manager.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
+#include "tools/text_box_tool.h"
 #include "tools/tools_file.h"
 
 #include "temp_environment.h"

@@ -1,0 +1,190 @@
+// Text boxes and contour labels on the example tunnel, placed with the Text Box and Label
+// Contour commands of the menu bar: a text box's fields show the window's values at its control
+// point and follow the stage tabs and the quantity list; "&Edit text..." of its pop-up changes
+// them; a contour label shows the value at its point snapped to a legend level.
+#include "main_road_support.h"
+#include "support/dialog_controls.h"
+
+#include "dialogs/add_text_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
+#include "framework/settings/number_format.h"
+#include "geometry/manager/entity_manager.h"
+#include "model/model_record.h"
+#include "tools/text_box_tool.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+using namespace mainroad;
+
+namespace {
+
+using dialogcontrols::Control;
+
+class MainRoadTextToolsTest : public MainRoadTest
+{
+protected:
+    void TearDown() override
+    {
+        CDoModal::SetExecHook({});
+        MainRoadTest::TearDown();
+    }
+    CLumiscopeView *OpenTunnel()
+    {
+        const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path("tunnel"));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        doc = OpenThroughFileOpen(fx.archiveFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        QApplication::processEvents();
+        return dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    }
+    // The next Add Text dialog gets the text typed into its field and OK, or Cancel.
+    void AnswerAddText(const QString &text, bool ok = true)
+    {
+        CDoModal::SetExecHook([this, text, ok](QDialog &dialog) {
+            ++dialogsShown;
+            dialog.show();
+            auto *edit = Control<QPlainTextEdit>(dialog, CAddTextDlg::kTextEdit);
+            if (edit)
+                edit->setPlainText(text);
+            QTest::mouseClick(Control<QPushButton>(dialog, ok ? 1 : 2), Qt::LeftButton);
+            return ok ? CDoModal::kOk : CDoModal::kCancel;
+        });
+    }
+    template<typename Tool> std::vector<Tool *> Tools(int kind)
+    {
+        std::vector<Tool *> found;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *tool = dynamic_cast<Tool *>(entities.GetEntity(i));
+                tool && tool->GetToolKind() == kind)
+                found.push_back(tool);
+        return found;
+    }
+    void ClickAt(CLumiscopeView *view, double x, double y)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->GetTransform().WorldToScreen(x, y));
+        QApplication::processEvents();
+    }
+    CLumiscopeDoc *doc = nullptr;
+    int dialogsShown = 0;
+};
+
+TEST_F(MainRoadTextToolsTest, TextBoxFieldsFollowStageAndQuantity)
+{
+    CLumiscopeView *view = OpenTunnel();
+    ASSERT_NE(view, nullptr);
+    const QString rock = doc->GetModelRecord()->GetModelProperties().materials[0].name;
+
+    AnswerAddText(QStringLiteral("<<document name>>\nstage <<stage number>>\n<<material name>>\n"
+                                 "value <<data tips query>>\nat <<x,1>>"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44058));
+    EXPECT_EQ(doc->GetMouseMode(), 5029);
+    const QPoint click = view->GetTransform().WorldToScreen(2.0, 1.0);
+    QTest::mouseClick(view, Qt::LeftButton, {}, click);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    auto boxes = Tools<CMeasure_TextBox>(CMeasure::kTextBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    CMeasure_TextBox *box = boxes[0];
+    EXPECT_EQ(box->GetLastFieldIndex(), 4);
+    // The control point stays at the click; the text sits right of and below it.
+    const CGeoPoint control = box->GetControlPoint();
+    const QPointF clicked = view->GetTransform().ScreenToWorldPoint(click);
+    EXPECT_DOUBLE_EQ(control.x, view->GetSnappedPoint(click.x(), click.y()).x);
+    EXPECT_GT(box->GetStartPoint().x, control.x);
+    EXPECT_LT(box->GetStartPoint().y, control.y);
+    (void)clicked;
+
+    const QString x1 = QString::number(control.x, 'f', 1);
+    const QString first = box->GetDisplayText();
+    const QString value1 = view->GetDataTipValueText(control.x, control.y);
+    EXPECT_EQ(first,
+              doc->GetTitle() + "\r\nstage 1\r\n" + rock + "\r\nvalue " + value1 + "\r\nat " + x1);
+
+    ASSERT_TRUE(ChooseStage(2));
+    EXPECT_EQ(box->GetDisplayText(),
+              doc->GetTitle() + "\r\nstage 2\r\nExcavated\r\nvalue "
+                  + view->GetDataTipValueText(control.x, control.y) + "\r\nat " + x1);
+
+    // Another quantity gives another value at the point.
+    ASSERT_TRUE(ChooseStage(1));
+    const QString sigma = box->GetDisplayText();
+    ASSERT_TRUE(ChooseQuantityFromCombo("Maximum Shear Strain"));
+    const QString strain = view->GetDataTipValueText(control.x, control.y);
+    EXPECT_NE(strain, value1);
+    EXPECT_TRUE(box->GetDisplayText().contains("value " + strain))
+        << box->GetDisplayText().toStdString();
+    EXPECT_NE(box->GetDisplayText(), sigma);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadTextToolsTest, CancelledTextLeavesNoBoxAndStaticTextStaysAtTheClick)
+{
+    CLumiscopeView *view = OpenTunnel();
+    ASSERT_NE(view, nullptr);
+    AnswerAddText(QStringLiteral("ignored"), false);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44058));
+    ClickAt(view, 20, 20);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    for (CMeasure_TextBox *box : Tools<CMeasure_TextBox>(CMeasure::kTextBox))
+        EXPECT_FALSE(box->IsSelectable()) << "an abandoned box is never finished";
+
+    AnswerAddText(QStringLiteral("Note"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44058));
+    ClickAt(view, 20, 20);
+    auto boxes = Tools<CMeasure_TextBox>(CMeasure::kTextBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->GetDisplayText(), QStringLiteral("Note"));
+    EXPECT_DOUBLE_EQ(boxes[0]->GetStartPoint().x, boxes[0]->GetControlPoint().x);
+}
+
+TEST_F(MainRoadTextToolsTest, ContourLabelShowsTheSnappedValueInsideTheModelOnly)
+{
+    CLumiscopeView *view = OpenTunnel();
+    ASSERT_NE(view, nullptr);
+    // Around the opening the stresses vary (the in-situ stage is uniform).
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44053));
+    EXPECT_EQ(doc->GetMouseMode(), 5022);
+    ClickAt(view, 7, 3);
+    ClickAt(view, 500, 500); // outside the external boundary: nothing
+    EXPECT_EQ(doc->GetMouseMode(), 5022);
+    auto labels = Tools<CMeasure_ContourLabels>(CMeasure::kContourLabels);
+    ASSERT_EQ(labels.size(), 1u);
+    CMeasure_ContourLabels *label = labels[0];
+    const CGeoPoint at = label->GetStartPoint();
+    EXPECT_DOUBLE_EQ(label->GetValue(), view->GetValueAtPoint(at.x, at.y));
+
+    view->repaint();
+    const double level = view->SnapContourLabelValue(label->GetValue());
+    ASSERT_NE(level, DBL_MAX);
+    EXPECT_EQ(label->GetText(),
+              FormatDouble(view->m_ContourSettings.GetLegendNumberFormat(), level));
+    // The snapped level is a legend level next to the value.
+    const CContourSettings &contours = view->m_ContourSettings;
+    const double step = (contours.m_maximum - contours.m_minimum) / contours.m_num_contours;
+    EXPECT_LE(std::abs(level - label->GetValue()), step / 2 + 1e-9 * std::abs(step));
+    const double k = (level - contours.m_minimum) / step;
+    EXPECT_NEAR(k, std::round(k), 1e-6);
+
+    // Out of the legend's range, or without a value: "No Data".
+    EXPECT_EQ(view->SnapContourLabelValue(contours.m_maximum + 10 * step), DBL_MAX);
+    EXPECT_EQ(view->SnapContourLabelValue(contours.m_minimum - step), DBL_MAX);
+    label->SetValue(DBL_MAX);
+    view->UpdateContourLabelTexts();
+    EXPECT_EQ(label->GetText(), QStringLiteral("No Data"));
+}
+
+} // namespace

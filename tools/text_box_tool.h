@@ -1,0 +1,72 @@
+// The text box (kind 12052): a block of text at its anchor (vertex 0) that may hold dynamic
+// fields, names between "<<" and ">>" that the results view works out at the control point
+// (vertex 1) and fills in; a dynamic text box draws a leader from its text to its control point.
+// The contour label (kind 12057) is a text box that shows the contour value at its point.
+#pragma once
+
+#include "tools/measure.h"
+#include "tools/text_template.h"
+#include "views/label_box.h"
+
+#include <cfloat>
+
+class CMeasure_TextBox : public CMeasure
+{
+public:
+    CMeasure_TextBox();
+
+    // The tool's text is also the template of its fields; the substituted values are dropped.
+    void SetText(const QString &text) override;
+    // -1 for a text without fields.
+    int GetLastFieldIndex() const { return m_template.GetLastFieldIndex(); }
+    QString GetFieldName(int index) const { return m_template.GetFieldName(index); }
+    void SetFieldValue(int index, const QString &value) { m_template.SetFieldValue(index, value); }
+    // Substitutes the values (when there is one per field) and marks them applied.
+    void ApplyFieldValues();
+    bool AreValuesApplied() const { return m_valuesApplied; }
+    CGeoPoint GetControlPoint() const { return GetEndPoint(); }
+    // The text drawn: the substituted text once values were applied, else the text itself.
+    QString GetDisplayText() const;
+    // The four world corners of the drawn text (top-left, top-right, bottom-right,
+    // bottom-left); false when the text cannot be measured.
+    bool GetOutline(const CViewTransform &viewport, CGeoPointArray &points);
+
+    // The text's font and the leader's arrow head.
+    CLabelBox &GetTextStyle() { return m_label; }
+
+    int GetCursor(const CViewTransform &viewport, QPoint pixel) override;
+    bool HitTest(const CViewTransform &viewport, QPoint pixel) override;
+    void GetScreenRect(QBX_PixelRect &rect, const CViewTransform &viewport,
+                       const QBX_ViewWindow *window) const override;
+    void Draw(QPainter &dc, CViewTransform &viewport) override;
+    bool IsInRect(double top, double left, double bottom, double right,
+                  const CViewTransform *viewport, const QBX_ViewWindow *window) override;
+    void CopyFrom(const CEntity &other) override;
+
+    static constexpr const char *kNoDataText
+        = "No data at this location\r\n1) click on this text\r\n2) move the control point";
+
+protected:
+    bool IsDynamic() const { return GetLastFieldIndex() >= 0; }
+    bool ShowsLeader() const { return IsDynamic() && (GetStyle().exteriorLine || IsActive()); }
+    // The display text's device box at the anchor (3-pixel margin); false when it cannot be
+    // measured.
+    bool MeasureBox(const CViewTransform &viewport, QBX_PixelRect &box, int angleTenths);
+
+private:
+    CFieldTemplate m_template;
+    CLabelBox m_label;
+    bool m_valuesApplied = false;
+};
+
+class CMeasure_ContourLabels : public CMeasure_TextBox
+{
+public:
+    CMeasure_ContourLabels();
+    void SetValue(double value) { m_value = value; }
+    double GetValue() const { return m_value; }
+    void CopyFrom(const CEntity &other) override;
+
+private:
+    double m_value = DBL_MAX;
+};
