@@ -18,14 +18,14 @@ CTarnoSliceDataDlg::CTarnoSliceDataDlg(QWidget *parent)
     m_text->setObjectName(QString::number(kText));
     m_text->setReadOnly(true);
     layout->addWidget(m_text);
-    struct ButtonSpec
+    struct ButtonEntry
     {
         int id;
         const char *text;
         const char *tip;
         void (CTarnoSliceDataDlg::*handler)();
     };
-    const ButtonSpec specs[] = {
+    const ButtonEntry entries[] = {
         {kCopy, "Copy",
          "Copies the data to the clipboard, in order to paste into another application",
          &CTarnoSliceDataDlg::OnCopy},
@@ -38,12 +38,12 @@ CTarnoSliceDataDlg::CTarnoSliceDataDlg(QWidget *parent)
          &CTarnoSliceDataDlg::OnShowGeometry},
     };
     auto *buttons = new QHBoxLayout;
-    for (const ButtonSpec &spec : specs) {
-        auto *button = new QPushButton(QString::fromLatin1(spec.text));
-        button->setObjectName(QString::number(spec.id));
-        button->setToolTip(QString::fromLatin1(spec.tip));
+    for (const ButtonEntry &entry : entries) {
+        auto *button = new QPushButton(QString::fromLatin1(entry.text));
+        button->setObjectName(QString::number(entry.id));
+        button->setToolTip(QString::fromLatin1(entry.tip));
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, spec.handler);
+        connect(button, &QPushButton::clicked, this, entry.handler);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

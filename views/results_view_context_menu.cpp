@@ -227,13 +227,16 @@ void CLumiscopeView::ShowEntityContextMenu(QPoint pos)
     SetContextMenuEntities(entity, nullptr);
     PrepareContextMenu(*menu);
     TrackContextMenu(*menu, mapToGlobal(pos), entity);
+    // The command chosen may have deleted the item (Delete Query, Delete tool).
+    if (entity && !entities.Contains(entity))
+        entity = nullptr;
     if (activated) {
         entities.DeactivateAll();
         if (CEntity *tool = m_pDoc->GetSelectedTool())
             entities.NotifyEntityChanged(tool);
         Invalidate(true);
     }
-    if (highlighted) {
+    if (highlighted && entity) {
         entities.SetInSelectionSet(entity, SelectionSet::User, false);
         entities.NotifyEntityChanged(entity);
     }

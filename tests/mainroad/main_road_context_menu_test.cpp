@@ -150,8 +150,8 @@ TEST_F(MainRoadContextMenuTest, WithoutAModeTheItemUnderTheMouseChoosesThePopup)
     EXPECT_EQ(popup.Ids(), (std::vector<int> {44062, 44041, 44167, 44042}));
     EXPECT_TRUE(popup.Item(44062).enabled);
     EXPECT_TRUE(popup.Item(44167).enabled);
-    // The legend format panel is not built: its item stays greyed.
-    EXPECT_FALSE(popup.Item(44041).enabled);
+    // Format opens the legend's format panel.
+    EXPECT_TRUE(popup.Item(44041).enabled);
 
     ASSERT_TRUE(ClickToolButton(44051)); // animate
     ASSERT_TRUE(view->m_bAnimating);
@@ -341,9 +341,9 @@ TEST_F(MainRoadContextMenuTest, ToolAndQueryPopups)
     QApplication::processEvents();
     const PopupShown series = RightClickAndRead(view, Screen(view, 40, 5));
     EXPECT_EQ(series.title, "Series");
-    EXPECT_EQ(series.Ids(), (std::vector<int> {44075, 44315}));
+    EXPECT_EQ(series.Ids(), (std::vector<int> {44031, 44075, 44036, 44218, 44219, 44315, 44037}));
     EXPECT_TRUE(series.Item(44315).enabled);
-    EXPECT_FALSE(series.Item(44075).enabled); // the query graph mode's handler is not built
+    EXPECT_TRUE(series.Item(44036).enabled);
 }
 
 // Edit Copy (menu and Ctrl+C) puts the window's picture on the clipboard: the size of the window

@@ -92,32 +92,10 @@ protected:
 
     // Right-clicks the view at the client point and chooses the command from the popup that
     // opens; false when no popup led to it.
+    // A right click on the view at the point and the command chosen from its pop-up.
     bool ChooseFromContextMenu(QPoint point, int id)
     {
-        // The popup runs its own event loop: a timer walks it while it is open.
-        bool chosen = false;
-        QTimer walker;
-        walker.setInterval(10);
-        int ticks = 0;
-        QObject::connect(&walker, &QTimer::timeout, [&] {
-            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            const QList<QAction *> path = popup ? CommandActionPath(popup, id) : QList<QAction *>();
-            if (path.isEmpty()) {
-                if (++ticks > 50 && popup)
-                    popup->close();
-                return;
-            }
-            const QPoint centre = popup->actionGeometry(path.first()).center();
-            QTest::mouseMove(popup, centre);
-            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
-            chosen = chosen || !path.first()->menu();
-        });
-        walker.start();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->mapToGlobal(point));
-        QApplication::sendEvent(view, &event);
-        walker.stop();
-        QApplication::processEvents();
-        return chosen;
+        return mainroad::ChooseFromContextMenu(view, point, id);
     }
 
     fixtures::FixtureResult fx;
