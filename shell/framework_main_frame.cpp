@@ -55,6 +55,9 @@ QBX_MainFrame::~QBX_MainFrame()
     m_mdiArea->disconnect(this);
     if (qApp)
         qApp->removeEventFilter(this);
+    // The drop-downs' menus, unless something deleted one already.
+    for (auto &[id, menu] : m_dropDownMenus)
+        delete menu.data();
 }
 
 bool QBX_MainFrame::OnCreate()
@@ -395,7 +398,9 @@ bool QBX_MainFrame::SetDropDown(int toolBarId, int commandId)
             return;
         popup->addActions(source->actions());
         m_commands->Update(popup->actions());
-        m_dropDownMenus[commandId] = std::move(source);
+        QPointer<QMenu> &kept = m_dropDownMenus[commandId];
+        delete kept.data();
+        kept = source.release();
     });
     // Shared actions send their ids themselves.
     connect(popup, &QMenu::triggered, this, [this](QAction *action) {

@@ -133,7 +133,8 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     CCommandActions *m_commands = nullptr;
     QBX_ToolBarManager m_toolBars;
-    std::map<int, std::unique_ptr<QMenu>> m_dropDownMenus;
+    // The menus the drop-downs show the actions of (deleted with the frame).
+    std::map<int, QPointer<QMenu>> m_dropDownMenus;
     CMDITabManager m_mdiTabs;
     const QEvent *m_lastKeyEvent = nullptr;
     quint64 m_lastKeyTime = 0;
