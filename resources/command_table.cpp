@@ -213,6 +213,7 @@ const CommandInfo kCommands[] = {
     {44249, "Show Values (all bolts off)", "", "Show Values (all bolts off)", ""},
     {44250, "Hoo&p Axial Force", "", "Hoop Axial Force", ""},
     {44251, "Hoop Bending Mo&ment", "", "Hoop Bending Moment", ""},
+    {44252, "Mesh Quality", "", "Mesh Quality", ""},
     {44253, "Select Su&pport Layer...", "", "Select Support Layer", ""},
     {44254, "Select Su&pport Layer...", "", "Select Support Layer", ""},
     {44256, "&Hide Boundary", "", "Hide Boundary", ""},

@@ -9,6 +9,7 @@
 #include "views/results_view_host.h"
 #include "views/view_3d_renderer.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -151,6 +152,9 @@ void CMeshView::SetToolBar(QToolBar *toolBar)
     m_pToolBar = toolBar;
     if (toolBar) {
         toolBar->setParent(this);
+        // The window paints its own background; the toolbar keeps the application's look.
+        toolBar->setPalette(QApplication::palette(toolBar));
+        toolBar->setAutoFillBackground(true);
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, toolBar);
     }
     UpdateToolBar();

@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -201,6 +203,12 @@ TEST_F(View3DTest, MeshQualityIsReachedOnTheThreeDToolbar)
     EXPECT_TRUE(quality->isChecked());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(view->m_DisplaySettings.m_vexelo_mesh_quality);
+    // The button says what it does, on the toolbar's own background, not the window's.
+    EXPECT_EQ(quality->text(), "Mesh Quality");
+    QToolBar *bar = view->GetToolBar();
+    const QImage picture = view->grab(bar->geometry()).toImage();
+    const QColor window = QApplication::palette(bar).color(QPalette::Window);
+    EXPECT_EQ(picture.pixelColor(picture.width() - 3, picture.height() / 2).rgb(), window.rgb());
 }
 
 TEST_F(View3DTest, TheMouseTurnsPansAndMovesTheCamera)
