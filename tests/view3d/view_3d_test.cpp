@@ -5,6 +5,7 @@
 
 #include "dialogs/display_3d_options_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "resources/command_icons.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
@@ -109,6 +110,12 @@ TEST_F(View3DTest, OpensFromItsCommandOnTheTunnelAndShowsSigma1)
     EXPECT_EQ(FrameCount(), windows + 1);
     EXPECT_EQ(view->m_nDataType, 6011);
     EXPECT_EQ(view->GetLumiscopeDoc(), results->GetLumiscopeDoc());
+    // The window carries the 3-D window's own icon, not the program's.
+    const QIcon icon = app->GetMdiArea()->currentSubWindow()->windowIcon();
+    const QImage expected = WindowIcon(CMeshView::kIcon).pixmap(32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(icon.pixmap(32).toImage(), expected);
+    EXPECT_NE(QApplication::windowIcon().pixmap(32).toImage(), expected);
     const C3DMeshScene &scene = view->GetScene();
     EXPECT_FALSE(scene.triangles.empty());
     EXPECT_FALSE(scene.bandColours.empty());
