@@ -484,6 +484,15 @@ TEST_F(MainRoadStructuralInterfaceTest, TheLinerLiesBetweenItsFacesFromTheInstal
         // Shown layer by layer, not in the interface's own colour.
         EXPECT_TRUE(LinesIn(ownerColour).empty());
     }
+
+    // Hidden with the liners.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44355)); // Liners
+    Paint();
+    for (const QColor &colour : colours)
+        EXPECT_TRUE(LinesIn(colour).empty()) << colour.name().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44355));
+    Paint();
+    EXPECT_EQ(LinesIn(colours[0]).size(), ring.size());
 }
 
 TEST_F(MainRoadStructuralInterfaceTest, YieldedLinersMarkTheYieldedLinerAndFaceInRed)
