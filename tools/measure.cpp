@@ -1,5 +1,9 @@
 #include "tools/measure.h"
 
+#include "tools/angle_dimension.h"
+#include "tools/axes_tool.h"
+#include "tools/dimension_tools.h"
+
 #include "framework/settings/registry_key.h"
 #include "geometry/entities/pick_query.h"
 
@@ -261,18 +265,6 @@ bool CMeasure::RespondsTo(const CPickQuery *, CViewTransform *, int queryCode)
     return queryCode == kContextMenuPick || queryCode == kEditPick;
 }
 
-CMeasure_Measure::CMeasure_Measure()
-{
-    SetToolKind(kMeasure);
-    SetDefaultsName(QStringLiteral("Measure"));
-}
-
-CMeasure_Arrow::CMeasure_Arrow()
-{
-    SetToolKind(kArrow);
-    SetDefaultsName(QStringLiteral("Arrow"));
-}
-
 CMeasure_TextBox::CMeasure_TextBox()
 {
     SetToolKind(kTextBox);
@@ -319,13 +311,6 @@ CMeasure_Line::CMeasure_Line()
     SetDefaultsName(QStringLiteral("Line"));
 }
 
-CMeasure_Axes::CMeasure_Axes()
-{
-    SetToolKind(kAxes);
-    SetDefaultsName(QStringLiteral("Axes"));
-    SetFillAllowed(false);
-}
-
 CMeasure_ContourLabels::CMeasure_ContourLabels()
 {
     SetToolKind(kContourLabels);
@@ -364,18 +349,6 @@ CGeoPoint CMeasure_PageBreak::GetConstrainedEndPoint() const
     const double dy = end.y - start.y;
     const double side = std::max(std::fabs(dx), std::fabs(dy));
     return {start.x + (dx >= 0 ? side : -side), start.y + PageAspect() * (dy >= 0 ? side : -side)};
-}
-
-CMeasure_DimLength::CMeasure_DimLength()
-{
-    SetToolKind(kDimLength);
-    SetDefaultsName(QStringLiteral("DimLength"));
-}
-
-CMeasure_DimAngle::CMeasure_DimAngle()
-{
-    SetToolKind(kDimAngle);
-    SetDefaultsName(QStringLiteral("DimAngle"));
 }
 
 CMeasure_PolyLine::CMeasure_PolyLine()

@@ -192,18 +192,6 @@ private:
     bool m_fillAllowed = false;
 };
 
-class CMeasure_Measure : public CMeasure
-{
-public:
-    CMeasure_Measure();
-};
-
-class CMeasure_Arrow : public CMeasure
-{
-public:
-    CMeasure_Arrow();
-};
-
 class CMeasure_TextBox : public CMeasure
 {
 public:
@@ -234,12 +222,6 @@ public:
     CMeasure_Line();
 };
 
-class CMeasure_Axes : public CMeasure_Rectangle
-{
-public:
-    CMeasure_Axes();
-};
-
 class CMeasure_ContourLabels : public CMeasure_TextBox
 {
 public:
@@ -267,18 +249,6 @@ public:
     // The end point keeps the proportions of a page's printable area.
     CGeoPoint GetConstrainedEndPoint() const override;
     static double PageAspect();
-};
-
-class CMeasure_DimLength : public CMeasure_Arrow
-{
-public:
-    CMeasure_DimLength();
-};
-
-class CMeasure_DimAngle : public CMeasure_Arrow
-{
-public:
-    CMeasure_DimAngle();
 };
 
 class CMeasure_PolyLine : public CMeasure_Line

@@ -3,6 +3,7 @@
 #include "document/lumiscope_doc.h"
 #include "framework/settings/registry_key.h"
 #include "geometry/entities/point_2d.h"
+#include "tools/dimension_tools.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
 

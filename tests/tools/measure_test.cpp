@@ -1,5 +1,6 @@
 // Drawing tools: kinds, the style defaults of a kind and the end of drawing a tool.
 #include "framework/settings/registry_key.h"
+#include "tools/dimension_tools.h"
 #include "tools/measure.h"
 
 #include "temp_environment.h"

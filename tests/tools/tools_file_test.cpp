@@ -1,6 +1,7 @@
 // The drawing-tools file: what is written, what comes back, and the files that are refused.
 #include "framework/app/message_box.h"
 #include "geometry/manager/entity_manager.h"
+#include "tools/dimension_tools.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
 #include "tools/tools_file.h"
