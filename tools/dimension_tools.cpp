@@ -13,8 +13,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -71,9 +73,11 @@ double SquaredDistance(const CGeoPoint &a, const CGeoPoint &b)
 
 QString dimtext::FormatValue(double value, int decimals, const QString &suffix)
 {
-    // The C library's own formatting, so "%.0f" rounds as it always has.
+    // The C library's own formatting, so that halves round as "%.3f" always has.
     const int places = std::clamp(decimals, 0, 99);
-    return QString::asprintf("%.*f", places, value) + suffix;
+    std::array<char, 512> buffer {};
+    std::snprintf(buffer.data(), buffer.size(), "%.*f", places, value);
+    return QString::fromLatin1(buffer.data()) + suffix;
 }
 
 QString dimtext::Compose(const QString &valueText, const QString &toolText, int choice)
