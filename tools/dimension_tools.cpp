@@ -36,9 +36,6 @@ constexpr QBX_Colour kWhite = 0xFFFFFF;
 constexpr double kFloatMin = 1.1754944e-38;
 // Unit label style of a length.
 constexpr int kLengthLabelStyle = 100;
-// Cursor ids of the vertical and horizontal size arrows.
-constexpr int kCursorSizeNS = 32645;
-constexpr int kCursorSizeWE = 32644;
 
 CGeoPoint VertexPoint(const CPolyLine &line, int i)
 {
@@ -372,9 +369,9 @@ int CMeasure_DimLength::GetCursor(const CViewTransform &viewport, QPoint pixel)
             case kAlignedLength:
                 return diagonal;
             case kWidth:
-                return kCursorSizeNS;
+                return CursorId::SizeNS;
             case kHeight:
-                return kCursorSizeWE;
+                return CursorId::SizeWE;
             default:
                 break;
             }

@@ -199,7 +199,7 @@ TEST(LengthDimension, CursorsFollowTheStyle)
     {
         int style;
         int cursor;
-    } cases[] = {{12101, CursorId::SizeNWSE}, {12102, 32645}, {12103, 32644}};
+    } cases[] = {{12101, CursorId::SizeNWSE}, {12102, CursorId::SizeNS}, {12103, CursorId::SizeWE}};
     for (const auto &c : cases) {
         CMeasure_DimLength tool(c.style);
         tool.SetStartPoint(5, 10);
