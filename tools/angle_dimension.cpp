@@ -31,12 +31,6 @@ const char *const kSampleText = "188.80";
 // Whole degrees, as the file's degree sign is character 0xB0.
 constexpr char16_t kDegreeSign = 0x00B0;
 
-CGeoPoint VertexPoint(const CPolyLine &line, int i)
-{
-    const CPolyVertex v = line.GetVertex(i);
-    return {v.x, v.y};
-}
-
 bool IsSet(const CGeoPoint &p)
 {
     return p.x != DBL_MAX && p.y != DBL_MAX;
@@ -69,7 +63,7 @@ CMeasure_DimAngle::CMeasure_DimAngle()
 
 bool CMeasure_DimAngle::IsThirdPointSet() const
 {
-    return GetNumVertices() >= 3 && IsSet(VertexPoint(*this, 2));
+    return GetNumVertices() >= 3 && IsSet(tooldraw::Vertex(*this, 2));
 }
 
 int CMeasure_DimAngle::GetTextPlacement() const
@@ -79,9 +73,9 @@ int CMeasure_DimAngle::GetTextPlacement() const
 
 double CMeasure_DimAngle::GetAngleValue() const
 {
-    const CGeoPoint p0 = VertexPoint(*this, 0);
-    const CGeoPoint p1 = VertexPoint(*this, 1);
-    const CGeoPoint p2 = VertexPoint(*this, 2);
+    const CGeoPoint p0 = tooldraw::Vertex(*this, 0);
+    const CGeoPoint p1 = tooldraw::Vertex(*this, 1);
+    const CGeoPoint p2 = tooldraw::Vertex(*this, 2);
     double c = CosAngleAtVertex(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y);
     if (c >= 1)
         c = 1;
@@ -166,14 +160,14 @@ bool CMeasure_DimAngle::IsInRect(double top, double left, double bottom, double 
 void CMeasure_DimAngle::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &viewport,
                                       const QBX_ViewWindow *window) const
 {
-    const CGeoPoint p0 = VertexPoint(*this, 0);
-    const CGeoPoint p1 = VertexPoint(*this, 1);
+    const CGeoPoint p0 = tooldraw::Vertex(*this, 0);
+    const CGeoPoint p1 = tooldraw::Vertex(*this, 1);
     double left = std::min(p0.x, p1.x);
     double right = std::max(p0.x, p1.x);
     double bottom = std::min(p0.y, p1.y);
     double top = std::max(p0.y, p1.y);
     if (IsThirdPointSet()) {
-        const CGeoPoint p2 = VertexPoint(*this, 2);
+        const CGeoPoint p2 = tooldraw::Vertex(*this, 2);
         const double r = kArcRadiusFactor
             * std::min(std::hypot(p0.x - p1.x, p0.y - p1.y), std::hypot(p2.x - p1.x, p2.y - p1.y));
         left = std::min({left, p2.x, p1.x - r});
@@ -197,25 +191,19 @@ void CMeasure_DimAngle::GetScreenRect(QBX_PixelRect &rect, const CViewTransform 
                               int(GetAngle()) * 10, text, TextAnchor::TopLeftAt)) {
             const int w = std::abs(text.right - text.left);
             const int h = std::abs(text.bottom - text.top);
-            rect.left -= w;
-            rect.right += w;
-            rect.top -= h;
-            rect.bottom += h;
+            tooldraw::GrowRect(rect, w, h);
         }
     }
-    rect.left -= kScreenRectMargin;
-    rect.right += kScreenRectMargin;
-    rect.top -= kScreenRectMargin;
-    rect.bottom += kScreenRectMargin;
+    tooldraw::GrowRect(rect, kScreenRectMargin, kScreenRectMargin);
 }
 
 void CMeasure_DimAngle::Draw(QPainter &dc, CViewTransform &viewport)
 {
     if (GetNumVertices() < 3)
         return;
-    const CGeoPoint p0 = VertexPoint(*this, 0);
-    const CGeoPoint p1 = VertexPoint(*this, 1);
-    const CGeoPoint p2 = VertexPoint(*this, 2);
+    const CGeoPoint p0 = tooldraw::Vertex(*this, 0);
+    const CGeoPoint p1 = tooldraw::Vertex(*this, 1);
+    const CGeoPoint p2 = tooldraw::Vertex(*this, 2);
     if (p0.x == p1.x && p0.y == p1.y)
         return;
     const CMeasureStyle &style = GetStyle();

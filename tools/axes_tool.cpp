@@ -92,10 +92,7 @@ void CMeasure_Axes::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &vie
                                   const QBX_ViewWindow *window) const
 {
     CMeasure_Rectangle::GetScreenRect(rect, viewport, window);
-    rect.left -= kAxesMarginX;
-    rect.right += kAxesMarginX;
-    rect.top -= kAxesMarginY;
-    rect.bottom += kAxesMarginY;
+    tooldraw::GrowRect(rect, kAxesMarginX, kAxesMarginY);
 }
 
 void CMeasure_Axes::Draw(QPainter &dc, CViewTransform &viewport)

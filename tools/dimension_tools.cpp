@@ -37,12 +37,6 @@ constexpr double kFloatMin = 1.1754944e-38;
 // Unit label style of a length.
 constexpr int kLengthLabelStyle = 100;
 
-CGeoPoint VertexPoint(const CPolyLine &line, int i)
-{
-    const CPolyVertex v = line.GetVertex(i);
-    return {v.x, v.y};
-}
-
 // Whether two points coincide within the relative tolerance of their coordinates.
 bool NearlyEqual(const CGeoPoint &a, const CGeoPoint &b)
 {
@@ -114,6 +108,20 @@ void tooldraw::ArrowHead(QPainter &dc, const CViewTransform &viewport, CTextStyl
     const double inches = QBX_DrawContext::kArrowHeadInches / kBarbLength * factor;
     style.DrawSizedArrowAtAngle(dc, at.x, at.y, angle, viewport, colour, viewport.GetSymbolScale(),
                                 inches, inches);
+}
+
+CGeoPoint tooldraw::Vertex(const CPolyLine &line, int i)
+{
+    const CPolyVertex v = line.GetVertex(i);
+    return {v.x, v.y};
+}
+
+void tooldraw::GrowRect(QBX_PixelRect &rect, int dx, int dy)
+{
+    rect.left -= dx;
+    rect.right += dx;
+    rect.top -= dy;
+    rect.bottom += dy;
 }
 
 void tooldraw::Grip(QPainter &dc, const CViewTransform &viewport, const CGeoPoint &at)
@@ -234,7 +242,7 @@ double CMeasure_DimLength::GetDimensionOffset() const
         return 0;
     const CGeoPoint a = GetStartPoint();
     const CGeoPoint b = GetEndPoint();
-    const CGeoPoint p = VertexPoint(*this, 3);
+    const CGeoPoint p = tooldraw::Vertex(*this, 3);
     switch (GetDimensionStyle()) {
     case kAlignedLength: {
         if (EndsCoincide())
@@ -295,7 +303,7 @@ void CMeasure_DimLength::DragTo(double x, double y)
     if (placed && GetDimensionStyle() == kAlignedLength && !EndsCoincide()) {
         const CGeoPoint a = GetStartPoint();
         const CGeoPoint b = GetEndPoint();
-        const CGeoPoint p = VertexPoint(*this, 3);
+        const CGeoPoint p = tooldraw::Vertex(*this, 3);
         distance = DistancePointToLine(a.x, a.y, b.x, b.y, p.x, p.y);
         side = Cross(a, b, p);
     }
@@ -304,7 +312,7 @@ void CMeasure_DimLength::DragTo(double x, double y)
         return;
     const CGeoPoint a = GetStartPoint();
     const CGeoPoint b = GetEndPoint();
-    const CGeoPoint p = VertexPoint(*this, 3);
+    const CGeoPoint p = tooldraw::Vertex(*this, 3);
     switch (GetDimensionStyle()) {
     case kAlignedLength: {
         const double length = std::hypot(b.x - a.x, b.y - a.y);
@@ -337,7 +345,7 @@ bool CMeasure_DimLength::HitTest(const CViewTransform &viewport, QPoint pixel)
     for (const int i : {0, 1, 3}) {
         if (i >= GetNumVertices())
             break;
-        const CGeoPoint p = VertexPoint(*this, i);
+        const CGeoPoint p = tooldraw::Vertex(*this, i);
         if (viewport.IsNearPixel(QPointF(p.x, p.y), pixel)) {
             SetPickedVertex(i);
             return true;
@@ -363,7 +371,7 @@ int CMeasure_DimLength::GetCursor(const CViewTransform &viewport, QPoint pixel)
         || viewport.IsNearPixel(QPointF(b.x, b.y), pixel))
         return GetNumVertices() == 2 ? diagonal : CursorId::SizeNESW;
     if (GetNumVertices() >= 4) {
-        const CGeoPoint p = VertexPoint(*this, 3);
+        const CGeoPoint p = tooldraw::Vertex(*this, 3);
         if (viewport.IsNearPixel(QPointF(p.x, p.y), pixel)) {
             switch (GetDimensionStyle()) {
             case kAlignedLength:
@@ -406,10 +414,7 @@ void CMeasure_DimLength::GetScreenRect(QBX_PixelRect &rect, const CViewTransform
                                        const QBX_ViewWindow *window) const
 {
     CMeasure::GetScreenRect(rect, viewport, window);
-    rect.left -= kDimensionRectMargin;
-    rect.right += kDimensionRectMargin;
-    rect.top -= kDimensionRectMargin;
-    rect.bottom += kDimensionRectMargin;
+    tooldraw::GrowRect(rect, kDimensionRectMargin, kDimensionRectMargin);
 }
 
 double CMeasure_DimLength::GetMeasuredValue() const
@@ -503,7 +508,7 @@ void CMeasure_DimLength::Draw(QPainter &dc, CViewTransform &viewport)
     bool measured = false;
     bool fits = true;
     int leader = 0;
-    const CGeoPoint anchor = VertexPoint(*this, 3);
+    const CGeoPoint anchor = tooldraw::Vertex(*this, 3);
     QBX_PixelRect R;
     if (hasText
         && LabelStyle().MeasureText(dc, viewport, text, anchor.x, anchor.y, 0, R,
@@ -607,6 +612,6 @@ void CMeasure_DimLength::Draw(QPainter &dc, CViewTransform &viewport)
     }
     if (IsActive()) {
         for (const int i : {3, 0, 1})
-            tooldraw::Grip(dc, viewport, VertexPoint(*this, i));
+            tooldraw::Grip(dc, viewport, tooldraw::Vertex(*this, i));
     }
 }

@@ -41,6 +41,10 @@ void ArrowHead(QPainter &dc, const CViewTransform &viewport, CTextStyle &style, 
 // The tool's arrow heads at its switched-on ends, in the screen direction of the tool.
 void EndArrowHeads(QPainter &dc, const CViewTransform &viewport, CTextStyle &style,
                    const CMeasure &tool);
+// Vertex i of the tool as a point.
+CGeoPoint Vertex(const CPolyLine &line, int i);
+// Grows the rectangle by dx left and right and by dy up and down.
+void GrowRect(QBX_PixelRect &rect, int dx, int dy);
 // A grip square at a world point.
 void Grip(QPainter &dc, const CViewTransform &viewport, const CGeoPoint &at);
 // The label style's box: filled, outlined, both or neither.
