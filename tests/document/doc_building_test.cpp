@@ -4,7 +4,7 @@
 #include "framework/settings/registry_key.h"
 #include "geometry/entities/point_2d.h"
 #include "tools/material_query.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 
 #include "temp_environment.h"
 

@@ -2,7 +2,7 @@
 #include "framework/app/message_box.h"
 #include "geometry/manager/entity_manager.h"
 #include "tools/material_query.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
 
 #include "temp_environment.h"
