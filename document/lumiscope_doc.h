@@ -531,6 +531,8 @@ public:
     void SetNewToolOption(bool constrained);
     bool IsNewToolDimension() const;
     void FinishNewTool();
+    // Deletes the tool being added (its input was cancelled).
+    void DiscardNewTool() { deleteNewTool(); }
 
     // The tool or finished query picked for editing.
     CEntity *GetSelectedTool() const { return m_selectedTool; }

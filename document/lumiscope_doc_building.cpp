@@ -8,7 +8,7 @@
 #include "resources/string_table.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
 
 #include <QFileInfo>

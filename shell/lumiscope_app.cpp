@@ -26,6 +26,7 @@
 #include "shell/results_window_factories.h"
 #include "shell/settings_keys.h"
 #include "shell/toolbar_resources.h"
+#include "tools/tool_entity.h"
 #include "views/support_style_bridge.h"
 #include "views/text_style.h"
 
@@ -111,6 +112,8 @@ CLumiscopeApp::CLumiscopeApp()
     // view layer's styles.
     InstallSupportLabelBox();
     InstallFlowArrowPainter();
+    // Every framework document makes its (empty) tool entity through the drawing-tools layer.
+    QBX_ToolEntity::Install();
     // The export commands of the results views and the metafile picture of Edit Copy.
     exports::InstallExportServices();
     // Pictures of standard actions from the desktop's theme, else from the installed fallback.

@@ -47,7 +47,12 @@ CMeasure_DimAngle::CMeasure_DimAngle()
 {
     SetToolKind(kDimAngle);
     SetDefaultsName(QStringLiteral("DimAngle"));
-    SetFillAllowed(true);
+    CMeasureCapabilities &caps = Capabilities();
+    caps.fill = true;
+    caps.text = true;
+    caps.dimensionLine = true;
+    caps.objectLine = true;
+    caps.exteriorLine = false;
     CMeasureStyle &style = GetStyle();
     style.arrowAtHead = false;
     style.arrowAtTail = false;
@@ -59,6 +64,12 @@ CMeasure_DimAngle::CMeasure_DimAngle()
     style.fillColor = kWhite;
     SetFilled(true);
     SetThirdPoint(DBL_MAX, DBL_MAX);
+}
+
+void CMeasure_DimAngle::SetDimensionGeometry(const CToolDimensionGeometry &values)
+{
+    CMeasure_Arrow::SetDimensionGeometry(values);
+    tooldraw::SetExtraVertices(*this, values.extraVertices);
 }
 
 bool CMeasure_DimAngle::IsThirdPointSet() const
@@ -185,7 +196,7 @@ void CMeasure_DimAngle::GetScreenRect(QBX_PixelRect &rect, const CViewTransform 
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
         QPainter dc(&image);
-        CLabelBox style = const_cast<CMeasure_DimAngle *>(this)->LabelStyle();
+        CLabelBox style = GetLabelStyle();
         QBX_PixelRect text;
         if (style.MeasureText(dc, viewport, QString::fromLatin1(kSampleText), p0.x, p0.y,
                               int(GetAngle()) * 10, text, TextAnchor::TopLeftAt)) {
@@ -199,7 +210,7 @@ void CMeasure_DimAngle::GetScreenRect(QBX_PixelRect &rect, const CViewTransform 
 
 void CMeasure_DimAngle::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (GetNumVertices() < 3)
+    if (IsDrawingSuppressed() || GetNumVertices() < 3)
         return;
     const CGeoPoint p0 = tooldraw::Vertex(*this, 0);
     const CGeoPoint p1 = tooldraw::Vertex(*this, 1);
@@ -207,12 +218,12 @@ void CMeasure_DimAngle::Draw(QPainter &dc, CViewTransform &viewport)
     if (p0.x == p1.x && p0.y == p1.y)
         return;
     const CMeasureStyle &style = GetStyle();
-    const QBX_Colour colour = tooldraw::ToolColour(*this);
+    const QBX_Colour colour = GetCurrentColour();
     const QBX_Colour mapped = viewport.MapOutputColour(colour);
     {
         CPainterStateGuard guard(dc);
         dc.setBackgroundMode(Qt::TransparentMode);
-        tooldraw::PenSwap penSwap(*this, style.penLineStyle, GetLineWeight());
+        ToolPenScope pen(*this);
         const QBX_StylizedPen legPen(style.penLineStyle,
                                      viewport.ScaleForDevice(&dc, GetLineWeight()), mapped);
         const QPen dottedPen(QBrush(ColourToQColor(mapped)),
@@ -253,7 +264,7 @@ void CMeasure_DimAngle::Draw(QPainter &dc, CViewTransform &viewport)
 
             QBX_PixelRect R {0, 0, 0, 0};
             if (!text.isEmpty())
-                LabelStyle().MeasureText(dc, viewport, text, T.x, T.y, 0, R, GetTextPlacement());
+                GetLabelStyle().MeasureText(dc, viewport, text, T.x, T.y, 0, R, GetTextPlacement());
             double visible = 0;
             const auto outside = [&](size_t i) {
                 const CGeoPoint &p = m_arcPoints[i];
@@ -294,17 +305,17 @@ void CMeasure_DimAngle::Draw(QPainter &dc, CViewTransform &viewport)
                                                  p.y() - int(leader * std::sin(theta))));
                         }
                     }
-                    tooldraw::ArrowHead(dc, viewport, LabelStyle(), at, theta, kArrowFactor,
+                    tooldraw::ArrowHead(dc, viewport, GetLabelStyle(), at, theta, kArrowFactor,
                                         colour);
                 };
                 if (style.arrowAtHead)
                     arrow(A, fromA ? t0 : t1);
                 if (style.arrowAtTail)
                     arrow(B, fromA ? t1 : t0);
-                tooldraw::SetBoxFlags(LabelStyle(), IsFilled(), style.textOutline);
-                LabelStyle().Draw(dc, viewport, text, T.x, T.y, 0,
-                                  viewport.MapOutputColour(style.textColor),
-                                  viewport.MapOutputColour(style.fillColor), GetTextPlacement());
+                tooldraw::SetBoxFlags(GetLabelStyle(), IsFilled(), style.textOutline);
+                GetLabelStyle().Draw(dc, viewport, text, T.x, T.y, 0,
+                                     viewport.MapOutputColour(style.textColor),
+                                     viewport.MapOutputColour(style.fillColor), GetTextPlacement());
             }
         }
     }

@@ -22,7 +22,8 @@ public:
     void Draw(QPainter &dc, CViewTransform &viewport) override;
     bool IsInRect(double top, double left, double bottom, double right,
                   const CViewTransform *viewport, const QBX_ViewWindow *window) override;
-    void SetThirdPoint(double x, double y) { SetVertexXY(2, x, y); }
+    // Vertices 2 and up come back from a tools file.
+    void SetDimensionGeometry(const CToolDimensionGeometry &values) override;
 
     static double GetArcRadiusFactor() { return kArcRadiusFactor; }
     // Brings the arc points up to date for the angles (radians), radius and centre; unchanged

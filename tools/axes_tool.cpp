@@ -45,6 +45,7 @@ CMeasure_Measure::CMeasure_Measure()
 {
     SetToolKind(kMeasure);
     SetDefaultsName(QStringLiteral("Measure"));
+    Capabilities().arrows = true;
 }
 
 QString CMeasure_Measure::GetReadout() const
@@ -54,15 +55,15 @@ QString CMeasure_Measure::GetReadout() const
 
 void CMeasure_Measure::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (GetNumVertices() < 2)
+    if (IsDrawingSuppressed() || GetNumVertices() < 2)
         return;
     {
         CPainterStateGuard guard(dc);
         dc.setBackgroundMode(Qt::TransparentMode);
-        tooldraw::PenSwap pen(*this, GetStyle().penLineStyle, GetLineWeight());
+        ToolPenScope pen(*this);
         CPolyLine::Draw(dc, viewport);
     }
-    tooldraw::EndArrowHeads(dc, viewport, m_labelStyle, *this);
+    DrawArrowHeads(dc, viewport);
     const CGeoPoint start = GetStartPoint();
     const CGeoPoint end = GetEndPoint();
     if (start.x == end.x && start.y == end.y)
@@ -73,8 +74,8 @@ void CMeasure_Measure::Draw(QPainter &dc, CViewTransform &viewport)
     }
     const int angle = std::fabs(start.x - end.x) > std::fabs(start.y - end.y) ? kUpwardText : 0;
     FixedSymbolSize fixed(viewport);
-    m_labelStyle.Draw(dc, viewport, GetReadout(), (start.x + end.x) / 2, (start.y + end.y) / 2,
-                      angle, GetStyle().textColor, kWhite, TextAnchor::TopLeftAt);
+    GetLabelStyle().Draw(dc, viewport, GetReadout(), (start.x + end.x) / 2, (start.y + end.y) / 2,
+                         angle, GetStyle().textColor, kWhite, TextAnchor::TopLeftAt);
 }
 
 // --- axes
@@ -83,7 +84,12 @@ CMeasure_Axes::CMeasure_Axes()
 {
     SetToolKind(kAxes);
     SetDefaultsName(QStringLiteral("Axes"));
-    SetFillAllowed(false);
+    CMeasureCapabilities &caps = Capabilities();
+    caps.axes = true;
+    caps.axisSpacing = true;
+    caps.exteriorLine = false;
+    caps.hatch = false;
+    caps.fill = false;
     GetStyle().axisLeft = true;
     GetStyle().axisBottom = true;
 }
@@ -97,12 +103,12 @@ void CMeasure_Axes::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &vie
 
 void CMeasure_Axes::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (GetNumVertices() < 2)
+    if (IsDrawingSuppressed() || GetNumVertices() < 2)
         return;
     const CMeasureStyle &style = GetStyle();
     FixedSymbolSize fixed(viewport);
     CPainterStateGuard guard(dc);
-    const QBX_Colour mapped = viewport.MapOutputColour(tooldraw::ToolColour(*this));
+    const QBX_Colour mapped = viewport.MapOutputColour(GetCurrentColour());
     dc.setPen(QPen(QBrush(ColourToQColor(mapped)), viewport.ScaleForDevice(&dc, GetLineWeight()),
                    Qt::SolidLine));
     const CGeoPoint start = GetStartPoint();
@@ -144,8 +150,8 @@ void CMeasure_Axes::DrawHiddenSides(QPainter &dc, CViewTransform &viewport, bool
                                     bool right, bool bottom)
 {
     const QPen previous = dc.pen();
-    dc.setPen(QPen(QBrush(ColourToQColor(viewport.MapOutputColour(tooldraw::ToolColour(*this)))), 1,
-                   Qt::DotLine));
+    dc.setPen(
+        QPen(QBrush(ColourToQColor(viewport.MapOutputColour(GetCurrentColour()))), 1, Qt::DotLine));
     const CGeoPoint start = GetStartPoint();
     const CGeoPoint end = GetEndPoint();
     const QPoint a = viewport.WorldToScreen(start.x, start.y);

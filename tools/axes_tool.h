@@ -3,8 +3,7 @@
 // coordinate values at round intervals or at a spacing the user sets).
 #pragma once
 
-#include "tools/measure.h"
-#include "views/label_box.h"
+#include "tools/shape_tools.h"
 
 class QPainter;
 class CViewTransform;
@@ -17,11 +16,6 @@ public:
     void Draw(QPainter &dc, CViewTransform &viewport) override;
     // "L=... Angle=..." of the tool's length and direction.
     QString GetReadout() const;
-
-    CLabelBox &LabelStyle() { return m_labelStyle; }
-
-private:
-    CLabelBox m_labelStyle;
 };
 
 class CMeasure_Axes : public CMeasure_Rectangle

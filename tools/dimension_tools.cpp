@@ -1,5 +1,7 @@
 #include "tools/dimension_tools.h"
 
+#include "tools/tool_kinds.h"
+
 #include "framework/draw/draw_context.h"
 #include "framework/draw/pixel_shapes.h"
 #include "framework/draw/stylized_pen.h"
@@ -87,11 +89,6 @@ QString dimtext::Compose(const QString &valueText, const QString &toolText, int 
 
 // --- drawing steps
 
-QBX_Colour tooldraw::ToolColour(const CMeasure &tool)
-{
-    return tool.IsInSelectionSet(SelectionSet::User) ? tool.GetSelectedColor() : tool.GetPenColor();
-}
-
 void tooldraw::WorldLine(QPainter &dc, const CViewTransform &viewport, const CGeoPoint &a,
                          const CGeoPoint &b)
 {
@@ -116,6 +113,12 @@ CGeoPoint tooldraw::Vertex(const CPolyLine &line, int i)
     return {v.x, v.y};
 }
 
+void tooldraw::SetExtraVertices(CPolyLine &line, const CGeoPointArray &points)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+        line.SetVertexXY(int(i) + 2, points[i].x, points[i].y);
+}
+
 void tooldraw::GrowRect(QBX_PixelRect &rect, int dx, int dy)
 {
     rect.left -= dx;
@@ -137,44 +140,13 @@ void tooldraw::SetBoxFlags(CLabelBox &style, bool filled, bool outline)
     style.SetNoBorder(!outline);
 }
 
-tooldraw::PenSwap::PenSwap(CEntity &entity, int style, int width)
-    : m_entity(entity)
-    , m_style(entity.GetPenStyle())
-    , m_width(entity.GetPenWidth())
-{
-    entity.SetPenStyle(style);
-    entity.SetPenWidth(width);
-}
-
-tooldraw::PenSwap::~PenSwap()
-{
-    m_entity.SetPenStyle(m_style);
-    m_entity.SetPenWidth(m_width);
-}
-
-void tooldraw::EndArrowHeads(QPainter &dc, const CViewTransform &viewport, CTextStyle &style,
-                             const CMeasure &tool)
-{
-    const QBX_Colour colour = ToolColour(tool);
-    const CGeoPoint start = tool.GetStartPoint();
-    const CGeoPoint end = tool.GetEndPoint();
-    const QPoint s = viewport.WorldToScreen(start.x, start.y);
-    const QPoint e = viewport.WorldToScreen(end.x, end.y);
-    // Screen directions with y counted upward.
-    const double dx = e.x() - s.x();
-    const double dy = s.y() - e.y();
-    if (tool.GetStyle().arrowAtHead)
-        ArrowHead(dc, viewport, style, start, std::atan2(dy, dx), 1.0, colour);
-    if (tool.GetStyle().arrowAtTail)
-        ArrowHead(dc, viewport, style, end, std::atan2(-dy, -dx), 1.0, colour);
-}
-
 // --- arrow
 
 CMeasure_Arrow::CMeasure_Arrow()
 {
     SetToolKind(kArrow);
     SetDefaultsName(QStringLiteral("Arrow"));
+    Capabilities().arrows = true;
     GetStyle().arrowAtHead = true;
 }
 
@@ -185,25 +157,25 @@ QString CMeasure_Arrow::ComposeDimensionText(const QString &valueText) const
 
 void CMeasure_Arrow::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (GetNumVertices() == 0)
+    if (IsDrawingSuppressed() || GetNumVertices() == 0)
         return;
     if (GetNumVertices() == 1) {
         if (GetStyle().arrowAtHead)
-            tooldraw::ArrowHead(dc, viewport, m_labelStyle, GetStartPoint(), -std::numbers::pi / 4,
-                                1.0, tooldraw::ToolColour(*this));
+            tooldraw::ArrowHead(dc, viewport, GetLabelStyle(), GetStartPoint(),
+                                -std::numbers::pi / 4, 1.0, GetCurrentColour());
         return;
     }
     {
         CPainterStateGuard guard(dc);
         dc.setBackgroundMode(Qt::TransparentMode);
-        tooldraw::PenSwap pen(*this, GetStyle().penLineStyle, GetLineWeight());
+        ToolPenScope pen(*this);
         CPolyLine::Draw(dc, viewport);
     }
     const CGeoPoint start = GetStartPoint();
     const CGeoPoint end = GetEndPoint();
     if (start.x == end.x && start.y == end.y)
         return;
-    tooldraw::EndArrowHeads(dc, viewport, m_labelStyle, *this);
+    DrawArrowHeads(dc, viewport);
     if (IsActive()) {
         tooldraw::Grip(dc, viewport, start);
         tooldraw::Grip(dc, viewport, end);
@@ -216,7 +188,13 @@ CMeasure_DimLength::CMeasure_DimLength(int dimensionStyle)
 {
     SetToolKind(kDimLength);
     SetDefaultsName(QStringLiteral("DimLength"));
-    SetFillAllowed(true);
+    CMeasureCapabilities &caps = Capabilities();
+    caps.fill = true;
+    caps.text = true;
+    caps.dimensionLine = true;
+    caps.extensionLines = true;
+    caps.objectLine = true;
+    caps.exteriorLine = false;
     CMeasureStyle &style = GetStyle();
     style.arrowAtHead = true;
     style.arrowAtTail = true;
@@ -229,6 +207,12 @@ CMeasure_DimLength::CMeasure_DimLength(int dimensionStyle)
     SetFilled(true);
     SetClosed(true);
     SetDimensionStyle(dimensionStyle);
+}
+
+void CMeasure_DimLength::SetDimensionGeometry(const CToolDimensionGeometry &values)
+{
+    CMeasure_Arrow::SetDimensionGeometry(values);
+    tooldraw::SetExtraVertices(*this, values.extraVertices);
 }
 
 bool CMeasure_DimLength::EndsCoincide() const
@@ -397,7 +381,7 @@ int CMeasure_DimLength::GetCursor(const CViewTransform &viewport, QPoint pixel)
 int CMeasure_DimLength::GetNumAnchorPoints() const
 {
     const int picked = GetPickedVertex();
-    return picked == 0 || picked == 1 ? 1 : CMeasure::GetNumAnchorPoints();
+    return picked == 0 || picked == 1 ? 1 : 0;
 }
 
 CGeoPoint CMeasure_DimLength::GetAnchorPoint(int index) const
@@ -444,18 +428,18 @@ QString CMeasure_DimLength::GetDimensionText(const CViewTransform &viewport) con
 
 void CMeasure_DimLength::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (GetNumVertices() < 2)
+    if (IsDrawingSuppressed() || GetNumVertices() < 2)
         return;
     const CGeoPoint S = GetStartPoint();
     CGeoPoint E = GetEndPoint();
     if (S.x == E.x && S.y == E.y)
         return;
     const CMeasureStyle &style = GetStyle();
-    const QBX_Colour colour = tooldraw::ToolColour(*this);
+    const QBX_Colour colour = GetCurrentColour();
     const QBX_Colour mapped = viewport.MapOutputColour(colour);
     CPainterStateGuard guard(dc);
     dc.setBackgroundMode(Qt::TransparentMode);
-    tooldraw::PenSwap penSwap(*this, style.penLineStyle, GetLineWeight());
+    ToolPenScope pen(*this);
     const QBX_StylizedPen objectPen(style.penLineStyle,
                                     viewport.ScaleForDevice(&dc, GetLineWeight()), mapped);
 
@@ -511,8 +495,8 @@ void CMeasure_DimLength::Draw(QPainter &dc, CViewTransform &viewport)
     const CGeoPoint anchor = tooldraw::Vertex(*this, 3);
     QBX_PixelRect R;
     if (hasText
-        && LabelStyle().MeasureText(dc, viewport, text, anchor.x, anchor.y, 0, R,
-                                    TextAnchor::CentredOn)) {
+        && GetLabelStyle().MeasureText(dc, viewport, text, anchor.x, anchor.y, 0, R,
+                                       TextAnchor::CentredOn)) {
         measured = true;
         const double width = viewport.PixelsToWorldLength(std::abs(R.right - R.left));
         const double height = viewport.PixelsToWorldLength(std::abs(R.bottom - R.top));
@@ -597,7 +581,8 @@ void CMeasure_DimLength::Draw(QPainter &dc, CViewTransform &viewport)
                 DrawPixelLine(dc, p, q);
             }
         }
-        tooldraw::ArrowHead(dc, viewport, LabelStyle(), at, theta, kDimensionArrowFactor, colour);
+        tooldraw::ArrowHead(dc, viewport, GetLabelStyle(), at, theta, kDimensionArrowFactor,
+                            colour);
     };
     if (style.arrowAtTail)
         arrow(B, A);
@@ -605,13 +590,24 @@ void CMeasure_DimLength::Draw(QPainter &dc, CViewTransform &viewport)
         arrow(A, B);
 
     if (hasText) {
-        tooldraw::SetBoxFlags(LabelStyle(), IsFilled(), style.textOutline);
-        LabelStyle().Draw(dc, viewport, text, (A.x + B.x) / 2, (A.y + B.y) / 2, 0,
-                          viewport.MapOutputColour(style.textColor),
-                          viewport.MapOutputColour(style.fillColor), TextAnchor::CentredOn);
+        tooldraw::SetBoxFlags(GetLabelStyle(), IsFilled(), style.textOutline);
+        GetLabelStyle().Draw(dc, viewport, text, (A.x + B.x) / 2, (A.y + B.y) / 2, 0,
+                             viewport.MapOutputColour(style.textColor),
+                             viewport.MapOutputColour(style.fillColor), TextAnchor::CentredOn);
     }
     if (IsActive()) {
         for (const int i : {3, 0, 1})
             tooldraw::Grip(dc, viewport, tooldraw::Vertex(*this, i));
     }
+}
+
+void RegisterDimensionTools()
+{
+    CMeasure::RegisterKind(CMeasure::kMeasure, [] { return std::make_unique<CMeasure_Measure>(); });
+    CMeasure::RegisterKind(CMeasure::kArrow, [] { return std::make_unique<CMeasure_Arrow>(); });
+    CMeasure::RegisterKind(CMeasure::kAxes, [] { return std::make_unique<CMeasure_Axes>(); });
+    CMeasure::RegisterKind(CMeasure::kDimLength,
+                           [] { return std::make_unique<CMeasure_DimLength>(); });
+    CMeasure::RegisterKind(CMeasure::kDimAngle,
+                           [] { return std::make_unique<CMeasure_DimAngle>(); });
 }

@@ -29,8 +29,6 @@ QString Compose(const QString &valueText, const QString &toolText, int choice);
 
 // Drawing steps the arrow-headed kinds share.
 namespace tooldraw {
-// The tool's colour: its selected colour while it is in the user's selection.
-QBX_Colour ToolColour(const CMeasure &tool);
 // A line between two world points on the painter with its current pen.
 void WorldLine(QPainter &dc, const CViewTransform &viewport, const CGeoPoint &a,
                const CGeoPoint &b);
@@ -38,31 +36,16 @@ void WorldLine(QPainter &dc, const CViewTransform &viewport, const CGeoPoint &a,
 // y up) from the tip towards the other end; factor scales the standard head size.
 void ArrowHead(QPainter &dc, const CViewTransform &viewport, CTextStyle &style, const CGeoPoint &at,
                double angle, double factor, QBX_Colour colour);
-// The tool's arrow heads at its switched-on ends, in the screen direction of the tool.
-void EndArrowHeads(QPainter &dc, const CViewTransform &viewport, CTextStyle &style,
-                   const CMeasure &tool);
 // Vertex i of the tool as a point.
 CGeoPoint Vertex(const CPolyLine &line, int i);
+// Sets vertices 2 and up from the points.
+void SetExtraVertices(CPolyLine &line, const CGeoPointArray &points);
 // Grows the rectangle by dx left and right and by dy up and down.
 void GrowRect(QBX_PixelRect &rect, int dx, int dy);
 // A grip square at a world point.
 void Grip(QPainter &dc, const CViewTransform &viewport, const CGeoPoint &at);
 // The label style's box: filled, outlined, both or neither.
 void SetBoxFlags(CLabelBox &style, bool filled, bool outline);
-// Sets the entity's pen style and width for the drawing and puts them back afterwards.
-class PenSwap
-{
-public:
-    PenSwap(CEntity &entity, int style, int width);
-    ~PenSwap();
-    PenSwap(const PenSwap &) = delete;
-    PenSwap &operator=(const PenSwap &) = delete;
-
-private:
-    CEntity &m_entity;
-    int m_style;
-    int m_width;
-};
 } // namespace tooldraw
 
 class CMeasure_Arrow : public CMeasure
@@ -73,11 +56,6 @@ public:
     void Draw(QPainter &dc, CViewTransform &viewport) override;
     // Joins the value text with the tool's text as "dim_text_flag" says.
     QString ComposeDimensionText(const QString &valueText) const;
-
-    CLabelBox &LabelStyle() { return m_labelStyle; }
-
-private:
-    CLabelBox m_labelStyle;
 };
 
 class CMeasure_DimLength : public CMeasure_Arrow
@@ -99,7 +77,9 @@ public:
         return false;
     }
     // Places the dimension line (vertex 3) from a world point.
-    void SetThirdPoint(double x, double y);
+    void SetThirdPoint(double x, double y) override;
+    // Vertices 2 and up come back from a tools file.
+    void SetDimensionGeometry(const CToolDimensionGeometry &values) override;
     // Signed distance of the dimension line from the measured points (0 while being created).
     double GetDimensionOffset() const;
     // The measured value of the dimension's style.

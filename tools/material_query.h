@@ -11,6 +11,8 @@
 #include <cfloat>
 #include <vector>
 
+class CMeasure;
+
 // One sample point of a query; every field is unset (DBL_MAX) until the view fills it.
 struct CQuerySample
 {
@@ -59,6 +61,10 @@ public:
     // Tab-separated text of the samples: the header line, the rows, or both. The stage columns
     // appear with more than one stage, the reference stage column with a reference stage.
     void GetExportText(QString &text, int stage, int numStages, int referenceStage, int mode) const;
+
+    // The contour-label tool that shows the query's label; the tools file writes it in the
+    // query's place. Null while the query has none.
+    virtual CMeasure *GetLabelTool() const { return nullptr; }
 
     // The query answers the context-menu pick only.
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;

@@ -265,6 +265,7 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
         OnYieldZoneEvent(code, x, y);
         return;
     default:
+        OnToolPlacementEvent(mode, code, x, y);
         return;
     }
 }

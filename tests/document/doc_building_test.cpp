@@ -5,7 +5,7 @@
 #include "geometry/entities/point_2d.h"
 #include "tools/dimension_tools.h"
 #include "tools/material_query.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 
 #include "temp_environment.h"
 

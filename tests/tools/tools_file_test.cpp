@@ -3,7 +3,7 @@
 #include "geometry/manager/entity_manager.h"
 #include "tools/dimension_tools.h"
 #include "tools/material_query.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
 
 #include "temp_environment.h"

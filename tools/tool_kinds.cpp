@@ -1,0 +1,10 @@
+#include "tools/tool_kinds.h"
+
+void RegisterToolKinds()
+{
+    // Kinds registered later replace earlier ones of the same id.
+    RegisterOtherToolKinds();
+    RegisterLineTools();
+    RegisterShapeTools();
+    RegisterDimensionTools();
+}
