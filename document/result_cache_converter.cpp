@@ -296,8 +296,10 @@ public:
                 for (int skipped = 0; skipped < 2 && m_lines.next(line); ++skipped) { }
                 continue;
             }
-            // An element number the mesh lacks (-1 would also end the records early).
-            if (!m_mesh.HasElement(element)) {
+            // An element number the mesh lacks (-1 would also end the records early). Joints,
+            // liners and springs are numbered after the continuum elements, which are all the
+            // counts know of: their numbers are checked against the support elements when read.
+            if (isSupportKind(kind) ? element < 1 : !m_mesh.HasElement(element)) {
                 m_error = QStringLiteral("The results file %1 names element %2, which the model "
                                          "does not have.")
                               .arg(m_textPath)
@@ -350,6 +352,12 @@ public:
             = QStringLiteral("The results file %1 names node %2, which the model does not have.")
                   .arg(m_textPath)
                   .arg(node);
+    }
+
+    static bool isSupportKind(int kind)
+    {
+        return kind == kKindJoint || kind == kKindTimoshenkoBeam || kind == kKindTimoshenkoBeam3
+            || kind == kKindClassicalBeam || kind == kKindSpring;
     }
 
     // The kinds whose point index is the mesh node the values belong to.

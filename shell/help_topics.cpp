@@ -40,7 +40,7 @@ void QBX_MainFrame::WinHelp(unsigned context, int command)
                        + path
                        + QStringLiteral("\n\nPlease contact Quillmoore Technical Support with this "
                                         "information"));
-        if (path != start)
+        if (path != start && QFileInfo(start).isFile())
             QDesktopServices::openUrl(QUrl::fromLocalFile(start));
         return;
     }

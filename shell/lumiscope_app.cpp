@@ -25,6 +25,7 @@
 #include "shell/results_view_link.h"
 #include "shell/results_window_factories.h"
 #include "shell/settings_keys.h"
+#include "shell/tips_dialog.h"
 #include "shell/toolbar_resources.h"
 #include "tools/tool_entity.h"
 #include "views/support_style_bridge.h"
@@ -179,6 +180,12 @@ bool CLumiscopeApp::InitInstance()
             frame->RouteCommand(id);
     });
     SetMainWindow(m_mainFrame);
+    // F1 and the help button of a dialog open the dialog's page of the main frame's help.
+    CTipsHelper::SetUseHtmlHelp(true);
+    CTipsHelper::SetHelpRoutine([this](int context) {
+        if (auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame.data()))
+            frame->WinHelp(unsigned(context), QBX_MainFrame::kHelpContext);
+    });
     BuildMenus();
     RestoreMainFramePosition(m_mainFrame);
     m_mainFrame->raise();
@@ -210,6 +217,7 @@ void CLumiscopeApp::ExitInstance()
         SaveMainFramePosition();
     m_instanceServer.reset();
     m_instanceMarker.reset();
+    CTipsHelper::SetHelpRoutine({});
 }
 
 QStringList CLumiscopeApp::CommandLineFiles() const

@@ -182,23 +182,33 @@ bool ChartLayout::ToData(const QPointF &pixel, double &x, double &y) const
         && pixel.y() <= plot.bottom();
 }
 
-QFont ChartRenderer::Font(const ChartModel &model, int role)
+QFont ChartRenderer::Font(const ChartModel &model, int role, double fontScale)
 {
     QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSizeF(role == kFontHeader ? 10 : 8);
+    double size = role == kFontHeader ? 10 : 8;
     if (role == kFontHeader)
         font.setBold(true);
-    if (role < 0 || role >= kFontCount || model.fonts[std::size_t(role)].isEmpty())
-        return font;
-    const QStringList parts = model.fonts[std::size_t(role)].split(u',');
-    if (!parts.value(0).trimmed().isEmpty())
-        font.setFamily(parts.value(0).trimmed());
-    bool ok = false;
-    const double points = parts.value(1).trimmed().toDouble(&ok);
-    if (ok && points >= 1 && points <= 200)
-        font.setPointSizeF(points);
-    font.setBold(parts.value(2).trimmed().compare(u"Bold", Qt::CaseInsensitive) == 0);
+    if (role >= 0 && role < kFontCount && !model.fonts[std::size_t(role)].isEmpty()) {
+        const QStringList parts = model.fonts[std::size_t(role)].split(u',');
+        if (!parts.value(0).trimmed().isEmpty())
+            font.setFamily(parts.value(0).trimmed());
+        bool ok = false;
+        const double points = parts.value(1).trimmed().toDouble(&ok);
+        if (ok && points >= 1 && points <= 200)
+            size = points;
+        font.setBold(parts.value(2).trimmed().compare(u"Bold", Qt::CaseInsensitive) == 0);
+    }
+    if (!(fontScale > 0) || !std::isfinite(fontScale))
+        fontScale = 1.0;
+    font.setPointSizeF(size * fontScale);
     return font;
+}
+
+double ChartRenderer::FontScale(const QPainter &painter)
+{
+    const QTransform t = painter.combinedTransform();
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    return scale > 1e-9 && std::isfinite(scale) ? 1.0 / scale : 1.0;
 }
 
 QPointF ChartRenderer::AnchorOffset(int anchor, const QSizeF &size)
@@ -251,16 +261,16 @@ QString ChartRenderer::TickText(double value, double interval)
 }
 
 ChartLayout ChartRenderer::Layout(const ChartModel &model, const QRectF &bounds,
-                                  const QPaintDevice *device)
+                                  const QPaintDevice *device, double fontScale)
 {
     ChartLayout layout;
     layout.bounds = bounds;
     model.GetLimitsInUse(layout.xMin, layout.xMax, layout.yMin, layout.yMax);
 
-    const QFontMetricsF header = Metrics(Font(model, kFontHeader), device);
-    const QFontMetricsF footer = Metrics(Font(model, kFontFooter), device);
-    const QFontMetricsF axis = Metrics(Font(model, kFontAxis), device);
-    const QFontMetricsF legend = Metrics(Font(model, kFontLegend), device);
+    const QFontMetricsF header = Metrics(Font(model, kFontHeader, fontScale), device);
+    const QFontMetricsF footer = Metrics(Font(model, kFontFooter, fontScale), device);
+    const QFontMetricsF axis = Metrics(Font(model, kFontAxis, fontScale), device);
+    const QFontMetricsF legend = Metrics(Font(model, kFontLegend, fontScale), device);
 
     QRectF area = bounds.adjusted(kGap, kGap, -kGap, -kGap);
     area.setTop(area.top() + model.header.size() * header.height());
@@ -295,18 +305,19 @@ ChartLayout ChartRenderer::Layout(const ChartModel &model, const QRectF &bounds,
 
 void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const QRectF &bounds)
 {
-    Draw(painter, model, Layout(model, bounds, painter.device()));
+    Draw(painter, model, Layout(model, bounds, painter.device(), FontScale(painter)));
 }
 
 void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const ChartLayout &layout)
 {
+    const double fontScale = FontScale(painter);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(layout.bounds, ToColor(model.exterior));
     painter.fillRect(layout.plot, ToColor(model.interior));
 
     // Header and footer lines, centred.
-    const QFont headerFont = Font(model, kFontHeader);
+    const QFont headerFont = Font(model, kFontHeader, fontScale);
     const QFontMetricsF header = Metrics(headerFont, painter.device());
     painter.setFont(headerFont);
     painter.setPen(Qt::black);
@@ -316,7 +327,7 @@ void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const Chart
                          Qt::AlignCenter, line);
         y += header.height();
     }
-    const QFont footerFont = Font(model, kFontFooter);
+    const QFont footerFont = Font(model, kFontFooter, fontScale);
     const QFontMetricsF footer = Metrics(footerFont, painter.device());
     painter.setFont(footerFont);
     y = layout.bounds.bottom() - kGap - model.footer.size() * footer.height();
@@ -327,7 +338,7 @@ void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const Chart
     }
 
     // Axes: ticks with their values, the frame and the titles.
-    const QFont axisFont = Font(model, kFontAxis);
+    const QFont axisFont = Font(model, kFontAxis, fontScale);
     const QFontMetricsF axis = Metrics(axisFont, painter.device());
     painter.setFont(axisFont);
     painter.setPen(QPen(Qt::black, 1));
@@ -385,7 +396,7 @@ void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const Chart
     painter.restore();
 
     // Text areas at their points.
-    const QFont labelFont = Font(model, kFontLabels);
+    const QFont labelFont = Font(model, kFontLabels, fontScale);
     const QFontMetricsF labels = Metrics(labelFont, painter.device());
     painter.setFont(labelFont);
     for (const TextArea &area : model.textAreas) {
@@ -418,7 +429,7 @@ void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const Chart
 
     // The legend: a sample of each labelled set's line and symbol, then its label.
     if (!layout.legend.isEmpty()) {
-        const QFont legendFont = Font(model, kFontLegend);
+        const QFont legendFont = Font(model, kFontLegend, fontScale);
         const QFontMetricsF legend = Metrics(legendFont, painter.device());
         painter.setFont(legendFont);
         painter.setPen(QPen(Qt::black, 1));

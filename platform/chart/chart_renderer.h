@@ -33,14 +33,18 @@ struct ChartLayout
 class ChartRenderer
 {
 public:
-    // The device gives the font metrics (null: the screen's).
+    // The device gives the font metrics (null: the screen's). Drawn through a painter that scales
+    // the layout onto a finer device, the fonts are scaled by fontScale (see FontScale) so that
+    // the texts keep their size in the layout.
     static ChartLayout Layout(const ChartModel &model, const QRectF &bounds,
-                              const QPaintDevice *device);
+                              const QPaintDevice *device, double fontScale = 1.0);
+    // One over the painter's scale from layout units to device pixels (1 when it does not scale).
+    static double FontScale(const QPainter &painter);
     static void Draw(QPainter &painter, const ChartModel &model, const QRectF &bounds);
     static void Draw(QPainter &painter, const ChartModel &model, const ChartLayout &layout);
 
     // The font of a role: the model's "Family,points[,Bold]" text, or the default of the role.
-    static QFont Font(const ChartModel &model, int role);
+    static QFont Font(const ChartModel &model, int role, double fontScale = 1.0);
     // Where a text box of the size sits relative to its attach point, by anchor code: 1 above,
     // 2 below, 3 right, 4 left, 16 above right, 17 above left, 18 below right, other codes
     // centred.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace mainroad {
 namespace {
@@ -27,16 +28,21 @@ namespace {
 class MainRoadSupportDrawingTest : public MainRoadTest
 {
 protected:
-    void SetUp() override
+    virtual fixtures::SupportSetup Support() const
     {
-        MainRoadTest::SetUp();
         fixtures::SupportSetup support;
         support.liner = true;
         support.forceX = 0;
         support.forceY = -250;
         support.springStiffness = 1000;
         support.prescribedX = 0.01;
-        fx = KirschTunnel(1200).support(support).archive().write(path("lined"));
+        return support;
+    }
+
+    void SetUp() override
+    {
+        MainRoadTest::SetUp();
+        fx = KirschTunnel(1200).support(Support()).archive().write(path("lined"));
         ASSERT_TRUE(fx.ok) << fx.error.toStdString();
         StartApp();
         doc = OpenThroughFileOpen(fx.archiveFile);
@@ -198,6 +204,149 @@ TEST_F(MainRoadSupportDrawingTest, ForceSpringAndPrescribedDisplacementShowAtThe
     EXPECT_TRUE(atPrescribed.contains("0.01, 0")) << atPrescribed.toStdString();
     // Nothing of this elsewhere: one "D".
     EXPECT_EQ(device->texts().count("D"), 1) << all.toStdString();
+}
+
+// The liner's stage results and conditions: a moment on its top node, halved in each stage, and
+// a hinge there from the install stage on.
+class MainRoadLinerResultsTest : public MainRoadSupportDrawingTest
+{
+protected:
+    fixtures::SupportSetup Support() const override
+    {
+        fixtures::SupportSetup support;
+        support.liner = true;
+        support.linerMoment = 40;
+        support.linerHinge = true;
+        support.topTraction = 2.5;
+        return support;
+    }
+
+    // The liner's axial-force bars at stage 2: one per element of the ring, each its share of
+    // the largest, which is at least minLargest pixels.
+    void CheckAxialForceBars(double minLargest)
+    {
+        view->grab();
+        ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+        ASSERT_TRUE(ChooseStage(2));
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44240)); // the liners' axial force
+        Paint();
+        const int liners = int(fixtures::linerNodes(fx.mesh).size());
+        // One bar of four corners per element, all in the diagram's fill: its base across the
+        // element on the ring, its height the force. (The moment symbol's arrow head has four
+        // corners too.)
+        std::map<QRgb, std::map<int, double>> byFill;
+        for (const PaintCall &call : device->callsOf(PaintCall::Kind::Polygon)) {
+            const QPolygonF bar = call.devicePoints();
+            if (bar.size() != 4)
+                continue;
+            const QPointF base = (bar[0] + bar[1]) / 2;
+            const QPointF top = (bar[2] + bar[3]) / 2;
+            const QPointF onRing = World(base);
+            if (std::abs(std::hypot(onRing.x(), onRing.y()) - kRadius) > 0.05 * kRadius)
+                continue;
+            std::map<int, double> &heights = byFill[call.brush.color().rgb()];
+            const int element = NearestLinerElement(onRing);
+            EXPECT_EQ(heights.count(element), 0u) << element;
+            heights[element] = std::hypot(top.x() - base.x(), top.y() - base.y());
+        }
+        std::map<int, double> heights;
+        for (const auto &[fill, bars] : byFill)
+            if (bars.size() > heights.size())
+                heights = bars;
+        ASSERT_EQ(int(heights.size()), liners);
+        // Forces grow with the element's place around the ring (k + 1 times the first element's):
+        // every bar is its share of the largest, within the pixels of rounding.
+        const double largest = heights[liners - 1];
+        ASSERT_GT(largest, minLargest);
+        for (const auto &[element, height] : heights)
+            EXPECT_NEAR(height, largest * (element + 1) / liners, 2.0) << element;
+    }
+
+    // The element of the liner ring whose middle is nearest the world point.
+    int NearestLinerElement(QPointF world) const
+    {
+        const std::vector<int> ring = fixtures::linerNodes(fx.mesh);
+        int nearest = -1;
+        double best = 1e300;
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const fixtures::Point &a = fx.mesh.node(ring[k]);
+            const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
+            const double d = std::hypot((a.x + b.x) / 2 - world.x(), (a.y + b.y) / 2 - world.y());
+            if (d < best) {
+                best = d;
+                nearest = int(k);
+            }
+        }
+        return nearest;
+    }
+};
+
+TEST_F(MainRoadLinerResultsTest, AxialForceBarsFollowEachElementsForceOnTheSharedScale)
+{
+    CheckAxialForceBars(20);
+}
+
+// A two-layer composite liner shows the bars of its selected layer, the first.
+class MainRoadCompositeLinerTest : public MainRoadLinerResultsTest
+{
+protected:
+    fixtures::SupportSetup Support() const override
+    {
+        fixtures::SupportSetup support = MainRoadLinerResultsTest::Support();
+        support.compositeLiner = true;
+        return support;
+    }
+};
+
+TEST_F(MainRoadCompositeLinerTest, AxialForceBarsAreThoseOfTheSelectedLayer)
+{
+    // The scale is shared with the second layer, whose forces are up to twice as large.
+    CheckAxialForceBars(8);
+}
+
+TEST_F(MainRoadLinerResultsTest, MomentAndHingeShowAtTheLinersTopNodeByStage)
+{
+    view->grab();
+    ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+    const int top = fixtures::linerConditionNode(fx.mesh);
+    ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    const QString before = TextsNear(top, 60);
+    ASSERT_TRUE(ChooseStage(2));
+    Paint();
+    const QString installed = TextsNear(top, 60);
+    ASSERT_TRUE(ChooseStage(3));
+    Paint();
+    const QString later = TextsNear(top, 60);
+    // The moment is halved in each stage.
+    EXPECT_TRUE(before.contains("40")) << before.toStdString();
+    EXPECT_TRUE(installed.contains("20")) << installed.toStdString();
+    EXPECT_TRUE(later.contains("10")) << later.toStdString();
+}
+
+TEST_F(MainRoadLinerResultsTest, TheTopTractionShowsDownwardArrowsWithItsSize)
+{
+    ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    const std::vector<int> top = fixtures::outlineTopNodes(fx.mesh);
+    ASSERT_GE(top.size(), 3u);
+    const QString atMiddle = TextsNear(top[top.size() / 2], 80);
+    EXPECT_TRUE(atMiddle.split('|').contains("2.5")) << atMiddle.toStdString();
+    // Red arrows above the top edge point down at it; nothing of the kind below the top.
+    const double topY = fx.mesh.node(top[0]).y;
+    int above = 0;
+    for (const PaintCall &call : device->callsOf(PaintCall::Kind::Lines)) {
+        if (call.pen.color() != QColor(255, 0, 0))
+            continue;
+        const QPolygonF points = call.devicePoints();
+        for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
+            const QPointF a = World(points[i]), b = World(points[i + 1]);
+            if (std::abs(a.x() - b.x()) < 1e-6 * kHalfWidth
+                && std::min(a.y(), b.y()) >= topY - 0.01)
+                ++above;
+        }
+    }
+    EXPECT_GE(above, int(top.size()) - 1);
 }
 
 } // namespace

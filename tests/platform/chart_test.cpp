@@ -4,6 +4,8 @@
 
 #include "recording_paint_device.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -206,4 +208,54 @@ TEST(ChartWidget, ABoxOfNoSizeLeavesTheLimits)
     widget.CallAction(kActionBoxEnd, QPoint(100, 100));
     EXPECT_TRUE(widget.Model().xAxis.automaticMin);
     EXPECT_FALSE(widget.CallAction(99, QPoint()));
+}
+
+namespace {
+
+// The box of the dark pixels above the row (the header's text).
+QRect DarkBoxAbove(const QImage &image, int row)
+{
+    QRect box;
+    for (int y = 0; y < std::min(row, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 96)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// A chart laid out in screen units and scaled onto a finer device (a printed page) keeps its
+// proportions: the header is as wide, relative to the chart, as on the screen.
+TEST(ChartRenderer, ScaledOntoAFinerDeviceTheTextKeepsItsSizeInTheLayout)
+{
+    ChartModel model = HoledLine();
+    model.header = QStringList {"Axial force along the liner"};
+    const QRectF bounds(0, 0, 400, 300);
+    const ChartLayout layout = ChartRenderer::Layout(model, bounds, nullptr);
+    QRect screenBox;
+    for (const int scale : {1, 4, 8}) {
+        QImage image(400 * scale, 300 * scale, QImage::Format_RGB32);
+        // 96 dpi times the scale: the printer's fine pixels.
+        const int dotsPerMetre = qRound(96 * scale / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        ChartRenderer::Draw(painter, model, bounds);
+        painter.end();
+        // Above the top tick's text, which is centred on the plot's top.
+        const double axisText = QFontMetricsF(ChartRenderer::Font(model, kFontAxis)).height();
+        const QRect box = DarkBoxAbove(image, int((layout.plot.top() - axisText / 2) * scale) - 1);
+        ASSERT_FALSE(box.isEmpty()) << scale;
+        if (scale == 1) {
+            screenBox = box;
+            continue;
+        }
+        // As wide as on the screen but for the glyph advances the screen rounds to whole pixels.
+        EXPECT_NEAR(double(box.width()) / scale, screenBox.width(), 0.05 * screenBox.width())
+            << scale;
+        EXPECT_NEAR(double(box.center().x()) / scale, screenBox.center().x(), 2.0) << scale;
+    }
 }
