@@ -846,27 +846,18 @@ bool CCommonLumiscopeView::GetExcavationExtents(double &left, double &top, doubl
     if (!m_pDoc)
         return false;
     constexpr int kExcavationKind = 1002;
+    CExtentsAccumulator extents;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    double l = DBL_MAX, t = -DBL_MAX, r = -DBL_MAX, b = DBL_MAX;
-    bool any = false;
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         const CEntity *entity = entities.GetEntity(i);
         if (!entity || entity->GetKind() != kExcavationKind || entity->GetLeft() == DBL_MAX
             || entity->GetRight() == -DBL_MAX)
             continue;
-        l = std::min(l, entity->GetLeft());
-        r = std::max(r, entity->GetRight());
-        t = std::max(t, entity->GetTop());
-        b = std::min(b, entity->GetBottom());
-        any = true;
+        extents.AddPoint(entity->GetLeft(), entity->GetTop());
+        extents.AddPoint(entity->GetRight(), entity->GetBottom());
     }
-    if (!any)
-        return false;
-    left = l;
-    top = t;
-    right = r;
-    bottom = b;
-    return true;
+    extents.GetExtents(left, top, right, bottom);
+    return left <= right;
 }
 
 void CLumiscopeView::ZoomExcavation()

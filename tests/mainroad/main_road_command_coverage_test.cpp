@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -124,33 +125,36 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
     };
     Catcher catcher;
     std::set<int> handledIds;
-    for (const int id : ids) {
-        if (kEndTheWindow.count(id))
-            continue;
-        // A command may open another window (the Info Viewer) or close the model's window.
-        ASSERT_TRUE(showResults()) << Said().toStdString();
-        if (frame->RouteCommand(id))
-            handledIds.insert(id);
-        QApplication::processEvents();
-    }
+    // Routes each command of the list with the window show() makes active.
+    auto routeWith = [&](const std::set<int> &list, const std::function<bool()> &show) {
+        for (const int id : list) {
+            if (kEndTheWindow.count(id))
+                continue;
+            // A command may open another window (the Info Viewer) or close the model's window.
+            ASSERT_TRUE(show()) << id << " " << Said().toStdString();
+            if (frame->RouteCommand(id))
+                handledIds.insert(id);
+            QApplication::processEvents();
+        }
+    };
+    routeWith(ids, showResults);
+    ASSERT_FALSE(HasFatalFailure());
+
     // The commands of the Info Viewer's menus reach its view while it is the active window.
     std::set<int> viewerIds;
     for (const int menuId : {int(CInfoViewerFrame::kIcon), int(CInfoViewer::kContextMenu)})
         if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
             CollectCommands(menu.get(), viewerIds);
-    for (const int id : viewerIds) {
-        if (kEndTheWindow.count(id))
-            continue;
-        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())) {
-            ASSERT_TRUE(showResults()) << Said().toStdString();
-            ASSERT_TRUE(frame->RouteCommand(CInfoViewer::kInfoViewer));
-        }
+    auto showViewer = [&] {
+        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())
+            && (!showResults() || !frame->RouteCommand(CInfoViewer::kInfoViewer)))
+            return false;
         QApplication::processEvents();
-        ASSERT_NE(qobject_cast<CInfoViewer *>(app->GetActiveView()), nullptr);
-        if (frame->RouteCommand(id))
-            handledIds.insert(id);
-        QApplication::processEvents();
-    }
+        return qobject_cast<CInfoViewer *>(app->GetActiveView()) != nullptr;
+    };
+    routeWith(viewerIds, showViewer);
+    ASSERT_FALSE(HasFatalFailure());
+
     // The commands of the 3-D window's menu and toolbar reach it while it is the active window.
     std::set<int> meshIds;
     if (const std::unique_ptr<QMenu> menu = BuildMenuResource(kMeshWindowMenu))
@@ -171,14 +175,9 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
         QApplication::processEvents();
         return qobject_cast<CMeshView *>(app->GetActiveView()) != nullptr;
     };
-    for (const int id : meshIds) {
-        if (kEndTheWindow.count(id))
-            continue;
-        ASSERT_TRUE(showMesh()) << Said().toStdString();
-        if (frame->RouteCommand(id))
-            handledIds.insert(id);
-        QApplication::processEvents();
-    }
+    routeWith(meshIds, showMesh);
+    ASSERT_FALSE(HasFatalFailure());
+
     std::vector<int> unhandled, handledButListed;
     for (const int id : ids) {
         if (kEndTheWindow.count(id))

@@ -105,6 +105,23 @@ protected:
         return found.join('|');
     }
 
+    // The element of a closed ring of mesh nodes whose middle is nearest the world point.
+    int NearestRingElement(const std::vector<int> &ring, QPointF world) const
+    {
+        int nearest = -1;
+        double best = 1e300;
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const fixtures::Point &a = fx.mesh.node(ring[k]);
+            const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
+            const double d = std::hypot((a.x + b.x) / 2 - world.x(), (a.y + b.y) / 2 - world.y());
+            if (d < best) {
+                best = d;
+                nearest = int(k);
+            }
+        }
+        return nearest;
+    }
+
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
     QBX_ViewCAD *view = nullptr;
@@ -266,19 +283,7 @@ protected:
     // The element of the liner ring whose middle is nearest the world point.
     int NearestLinerElement(QPointF world) const
     {
-        const std::vector<int> ring = fixtures::linerNodes(fx.mesh);
-        int nearest = -1;
-        double best = 1e300;
-        for (std::size_t k = 0; k < ring.size(); ++k) {
-            const fixtures::Point &a = fx.mesh.node(ring[k]);
-            const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
-            const double d = std::hypot((a.x + b.x) / 2 - world.x(), (a.y + b.y) / 2 - world.y());
-            if (d < best) {
-                best = d;
-                nearest = int(k);
-            }
-        }
-        return nearest;
+        return NearestRingElement(fixtures::linerNodes(fx.mesh), world);
     }
 };
 
@@ -403,7 +408,7 @@ protected:
                 if (std::abs(std::hypot(middle.x(), middle.y()) - kRadius) > 0.1 * kRadius)
                     continue;
                 Drawn drawn;
-                drawn.element = NearestElement(middle);
+                drawn.element = NearestRingElement(ring, middle);
                 const fixtures::Point &a = fx.mesh.node(ring[std::size_t(drawn.element)]);
                 const fixtures::Point &b
                     = fx.mesh.node(ring[(std::size_t(drawn.element) + 1) % ring.size()]);
@@ -424,22 +429,6 @@ protected:
             }
         }
         return found;
-    }
-
-    int NearestElement(QPointF world) const
-    {
-        int nearest = -1;
-        double best = 1e300;
-        for (std::size_t k = 0; k < ring.size(); ++k) {
-            const fixtures::Point &a = fx.mesh.node(ring[k]);
-            const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
-            const double d = std::hypot((a.x + b.x) / 2 - world.x(), (a.y + b.y) / 2 - world.y());
-            if (d < best) {
-                best = d;
-                nearest = int(k);
-            }
-        }
-        return nearest;
     }
 
     QColor colours[3]; // liner, face 1, face 2
