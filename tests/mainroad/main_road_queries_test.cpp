@@ -283,16 +283,27 @@ TEST_F(MainRoadQueriesTest, IsoLineAtTwentyMegapascalsLiesOnTheKirschContour)
     EXPECT_LT(worst, 1.0);
 }
 
-TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
+// Flow lines follow the discharge of the groundwater results, on a groundwater-only model and on
+// one with stresses too, whatever quantity the window shows.
+class FlowLineTest : public MainRoadQueriesTest,
+                     public testing::WithParamInterface<fixtures::Groundwater>
+{
+};
+
+TEST_P(FlowLineTest, FlowLineFollowsTheHeadGradient)
 {
     fixtures::GroundwaterField field;
     field.gx = -0.05;
     ASSERT_TRUE(Open(fixtures::FixtureBuilder()
                          .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
                          .linearField()
-                         .groundwater(fixtures::Groundwater::Only, field),
+                         .groundwater(GetParam(), field),
                      "flow"));
     ASSERT_TRUE(doc->IsFiniteElementGroundwater());
+    if (GetParam() == fixtures::Groundwater::WithStress) {
+        ASSERT_TRUE(ChooseQuantityFromCombo(QStringLiteral("Sigma 1")));
+        ASSERT_EQ(view->GetCurrentDataId(), 6011);
+    }
     bool asked = false;
     AnswerModal([this] { ChooseFromMenuWithMouse(44227); },
                 [&asked](QWidget *dialog) {
@@ -315,5 +326,14 @@ TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
         previousX = segment.Point(0).x();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, FlowLineTest,
+                         testing::Values(fixtures::Groundwater::Only,
+                                         fixtures::Groundwater::WithStress),
+                         [](const testing::TestParamInfo<fixtures::Groundwater> &info) {
+                             return info.param == fixtures::Groundwater::Only
+                                 ? std::string("GroundwaterOnly")
+                                 : std::string("GroundwaterAndStress");
+                         });
 
 } // namespace
