@@ -671,9 +671,8 @@ private:
     void OnGraphSupportEvent(int mode, int code, int x, int y);
     void MovePendingLastPoint(const CGeoPoint &point);
     void DropUnselectable();
-    // The item the context menu was opened on, and that item as a material query.
-    CEntity *ContextItem();
-    CMaterialQuery *ContextQuery();
+    // The item the context menu was opened on as a material query.
+    CMaterialQuery *ContextQuery() const;
     bool OnResultLineCommand(int id);
     bool UpdateResultLineCommand(QBX_CommandUI &command);
     bool OnSideFileCommand(int id);
@@ -685,7 +684,8 @@ private:
     class CContextPopupHost;
     void ShowEntityContextMenu(QPoint pos);
     void UpdateContextMenuItems(QMenu &menu);
-    // The item of the pop-up: the first entity of selection set 25.
+    // The item the pop-up was opened on: the entity named while its command runs, else the first
+    // entity of selection set 25.
     CEntity *GetContextItem() const;
     void SendModeKey(int code);
     void OnDeleteAll();
