@@ -357,8 +357,14 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
     } else if (!checkArchiveStageEntries()) {
         return false;
     }
-    if (m_stressResults || m_groundwaterResults)
+    if (m_stressResults || m_groundwaterResults) {
         ReadGroundwaterSetup(modelPath, m_feGroundwater);
+        // A groundwater analysis computed beside the stresses has result files of its own: the
+        // flow lines and the discharge come from them whatever quantity is shown.
+        if (!archive && !m_groundwaterResults
+            && CheckResultsCRC(*m_locator, m_modelFileName, kGroundwaterFamily, m_numStages))
+            m_groundwaterResults = true;
+    }
 
     startResultsCache();
     if (!ReadResults())

@@ -25,6 +25,8 @@ CResultsMesh::CResultsMesh(CEntityManager *manager, IStageResultSource *source)
 {
     SetLevel(kMeshLevel);
     m_switches.materialFill = false;
+    // The pop-up of the result lines ("WS_Mesh") of the results view's context menu.
+    SetContextMenu(6011, 28);
 }
 
 CResultsMesh::~CResultsMesh()

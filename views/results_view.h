@@ -622,6 +622,8 @@ public:
     bool UpdateQueryCommand(QBX_CommandUI &command);
     // The handlers of the query, polyline, pick and result-line modes; false for other modes.
     bool DispatchQueryEvent(int mode, int code, int x, int y);
+    // Whether DispatchQueryEvent has a handler for the mode.
+    static bool HasQueryModeHandler(int mode);
     bool ShowQueryLocationsDialog(CMaterialQuery &query, bool keepOwnSettings);
     bool ShowFlowLineOptions(CMaterialQuery &line);
     bool QueryExcavation(CEntity *boundary);
@@ -691,11 +693,16 @@ private:
     void GraphPickedQueries(bool pointVsStage);
     // The pick modes of bolts, joints and liners: Enter graphs the picked items.
     void OnGraphSupportEvent(int mode, int code, int x, int y);
+    // Show-values picking: a click or a drag toggles the values written beside the bolts,
+    // joints and lined boundaries it touches.
+    void OnToggleShowValuesEvent(int code, int x, int y);
+    // The world rectangle a pick ends with at the released button: the dragged window (true) or
+    // the pick box around the point.
+    bool GetReleasedPickWindow(int x, int y, QPointF &topLeft, QPointF &bottomRight) const;
     void MovePendingLastPoint(const CGeoPoint &point);
     void DropUnselectable();
-    // The item the context menu was opened on, and that item as a material query.
-    CEntity *ContextItem();
-    CMaterialQuery *ContextQuery();
+    // The item the context menu was opened on as a material query.
+    CMaterialQuery *ContextQuery() const;
     bool OnResultLineCommand(int id);
     bool UpdateResultLineCommand(QBX_CommandUI &command);
     bool OnSideFileCommand(int id);
@@ -707,7 +714,8 @@ private:
     class CContextPopupHost;
     void ShowEntityContextMenu(QPoint pos);
     void UpdateContextMenuItems(QMenu &menu);
-    // The item of the pop-up: the first entity of selection set 25.
+    // The item the pop-up was opened on: the entity named while its command runs, else the first
+    // entity of selection set 25.
     CEntity *GetContextItem() const;
     void SendModeKey(int code);
     void OnDeleteAll();

@@ -148,6 +148,10 @@ constexpr int kBackmostLevel = 4020;
 
 CEntity *CLumiscopeView::GetContextItem() const
 {
+    // While a command of the pop-up runs, the window names the item; while the pop-up is up, the
+    // item is the first entity of the context set.
+    if (CEntity *entity = GetContextEntity())
+        return entity;
     return m_pDoc ? m_pDoc->GetEntityManagerObject().GetFirstSelected(SelectionSet::Second)
                   : nullptr;
 }

@@ -295,7 +295,7 @@ bool CLumiscopeView::HasModeHandler(int mode)
     case 5072:
         return true;
     default:
-        return false;
+        return HasQueryModeHandler(mode);
     }
 }
 

@@ -40,7 +40,6 @@ constexpr int kJointStrengthFactor = 6019;
 // Levels within this fraction (2^-23) of the range from zero are zero.
 constexpr double kLevelResidue = 1.1920928955078125e-7;
 constexpr int kScratchSet = SelectionSet::Third;
-constexpr int kContextSet = SelectionSet::Second;
 constexpr int kAnyLevel = 20;
 constexpr int kAnyKind = 22;
 constexpr int kSortByLevel = 72;
@@ -164,18 +163,9 @@ bool CLumiscopeView::CopyQueryDataAllStages(const std::vector<int> &stages)
 
 // ---- the "Series" popup
 
-CMaterialQuery *CLumiscopeView::ContextQuery()
+CMaterialQuery *CLumiscopeView::ContextQuery() const
 {
-    return dynamic_cast<CMaterialQuery *>(ContextItem());
-}
-
-CEntity *CLumiscopeView::ContextItem()
-{
-    // While a command of the popup runs, the window names the item; while the popup is up, the
-    // item is in the context set.
-    if (CEntity *entity = GetContextEntity())
-        return entity;
-    return m_pDoc ? m_pDoc->GetEntityManagerObject().GetFirstSelected(kContextSet) : nullptr;
+    return dynamic_cast<CMaterialQuery *>(GetContextItem());
 }
 
 // ---- boundaries and nodes
@@ -366,7 +356,7 @@ void CLumiscopeView::OnQueryBoundaryCommand()
     if (!m_pDoc)
         return;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    CEntity *boundary = ContextItem();
+    CEntity *boundary = GetContextItem();
     if (CMaterialQuery *pending = m_pDoc->GetPendingQuery())
         pending->RemoveAllVertices();
     if (boundary) {

@@ -9,12 +9,16 @@
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
 #include "geometry/manager/entity_selector.h"
+#include "model/results_bolt.h"
+#include "model/ws_joint.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
 #include "views/results_view_host.h"
 
 #include <QGuiApplication>
+
+#include <optional>
 
 using namespace resultsview;
 
@@ -23,6 +27,7 @@ namespace {
 constexpr int kQuerySettingsId = 9313;
 constexpr int kFlowLineSettingsId = 9314;
 constexpr int kPickedSet = SelectionSet::User;
+constexpr int kScratchSet = SelectionSet::Third;
 constexpr int kPickHalfSize = 6;
 constexpr int kAnyLevel = 20;
 constexpr int kExcavationKind = 1002;
@@ -32,6 +37,7 @@ constexpr int kMaterialKind = 1005;
 constexpr int kInterfaceKind = 1006;
 constexpr int kJointKind = 1007;
 constexpr int kBoltKind = 1010;
+constexpr int kToggleShowValuesMode = 5079;
 
 // The count a dialog gave, kept only when the setter accepts it.
 void StoreCounts(CQueryLineSettings &settings, int location, int segments, int evenlySpaced)
@@ -181,7 +187,8 @@ void CLumiscopeView::OnPolylineEvent(int code, int x, int y)
     CMaterialQuery *query = m_pDoc->GetPendingQuery();
     const int mode = m_pDoc->GetMouseMode();
     if (!m_pDoc->IsInputView(this)) {
-        if (code == kLeftButtonDown)
+        // Another window's line: a click or Escape here ends the mode, the rest is ignored.
+        if (code == kLeftButtonDown || code == kEscapeKey)
             m_pDoc->SetMouseMode(mousemode::kNone);
         return;
     }
@@ -285,6 +292,22 @@ void CLumiscopeView::DropUnselectable()
         entities.ChangeEntitySelection(e, CEntitySelector::kOperationDeselect, kPickedSet);
 }
 
+bool CLumiscopeView::GetReleasedPickWindow(int x, int y, QPointF &topLeft,
+                                           QPointF &bottomRight) const
+{
+    const bool window = std::abs(x - m_dragStart.x()) > kPickHalfSize
+        || std::abs(y - m_dragStart.y()) > kPickHalfSize;
+    if (window) {
+        topLeft = m_pTransform->ScreenToWorld(std::min(x, m_dragStart.x()),
+                                              std::min(y, m_dragStart.y()));
+        bottomRight = m_pTransform->ScreenToWorld(std::max(x, m_dragStart.x()),
+                                                  std::max(y, m_dragStart.y()));
+    } else {
+        m_pTransform->GetPickWindow(QPoint(x, y), topLeft, bottomRight);
+    }
+    return window;
+}
+
 void CLumiscopeView::OnPickSelectEvent(int code, int x, int y, int level, int kind, int group)
 {
     if (!m_pDoc)
@@ -311,17 +334,8 @@ void CLumiscopeView::OnPickSelectEvent(int code, int x, int y, int level, int ki
     case kLeftButtonUp: {
         m_lastDragStart = m_dragStart;
         m_pTransform->TrackDragRect(code, *this, x, y);
-        const bool window = std::abs(x - m_dragStart.x()) > kPickHalfSize
-            || std::abs(y - m_dragStart.y()) > kPickHalfSize;
         QPointF topLeft, bottomRight;
-        if (window) {
-            topLeft = m_pTransform->ScreenToWorld(std::min(x, m_dragStart.x()),
-                                                  std::min(y, m_dragStart.y()));
-            bottomRight = m_pTransform->ScreenToWorld(std::max(x, m_dragStart.x()),
-                                                      std::max(y, m_dragStart.y()));
-        } else {
-            m_pTransform->GetPickWindow(QPoint(x, y), topLeft, bottomRight);
-        }
+        const bool window = GetReleasedPickWindow(x, y, topLeft, bottomRight);
         entities.SelectEntities(
             window ? CEntitySelector::kRegionExtentsInside : CEntitySelector::kRegionOwnTest,
             window ? CEntitySelector::kOperationSelect : CEntitySelector::kOperationToggle,
@@ -376,6 +390,84 @@ void CLumiscopeView::OnGraphSupportEvent(int mode, int code, int x, int y)
     Invalidate(true);
 }
 
+void CLumiscopeView::OnToggleShowValuesEvent(int code, int x, int y)
+{
+    if (!m_pDoc)
+        return;
+    switch (code) {
+    case kEscapeKey:
+    case kEnterKey:
+        m_pDoc->SetMouseMode(mousemode::kNone);
+        Invalidate(true);
+        return;
+    case kLeftButtonDown:
+        m_dragStart = QPoint(x, y);
+        m_pTransform->TrackDragRect(code, *this, x, y);
+        return;
+    case kMouseMove:
+        m_pTransform->TrackDragRect(code, *this, x, y);
+        return;
+    case kLeftButtonUp:
+        m_pTransform->TrackDragRect(code, *this, x, y);
+        break;
+    default:
+        return;
+    }
+    QPointF topLeft, bottomRight;
+    GetReleasedPickWindow(x, y, topLeft, bottomRight);
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    // The entities of the kinds that the rectangle touches, in the manager's order.
+    const auto hit = [&](std::initializer_list<int> kinds) {
+        entities.ClearSelectionSet(kScratchSet);
+        for (const int kind : kinds)
+            entities.SelectEntities(CEntitySelector::kRegionOwnTest,
+                                    CEntitySelector::kOperationSelect, topLeft.y(), topLeft.x(),
+                                    bottomRight.y(), bottomRight.x(), kAnyLevel, kind, kNoGroup,
+                                    kScratchSet, m_pTransform, this);
+        std::vector<CEntity *> found;
+        for (CEntity *e = entities.GetFirstSelected(kScratchSet); e;
+             e = entities.GetNextSelected(kScratchSet))
+            found.push_back(e);
+        entities.ClearSelectionSet(kScratchSet);
+        return found;
+    };
+    // Every item hit takes the opposite of the first hit of its kind.
+    bool changed = false;
+    std::optional<bool> show;
+    for (CEntity *e : hit({kBoltKind})) {
+        if (auto *bolt = dynamic_cast<CResultsBolt *>(e)) {
+            if (!show)
+                show = !bolt->GetShowValues();
+            bolt->SetShowValues(*show);
+            entities.NotifyEntityChanged(bolt);
+            changed = true;
+        }
+    }
+    show.reset();
+    for (CEntity *e : hit({kJointKind})) {
+        if (auto *joint = dynamic_cast<CWSJoint *>(e)) {
+            if (!show)
+                show = !joint->GetShowValues();
+            joint->SetShowValues(*show);
+            entities.NotifyEntityChanged(joint);
+            changed = true;
+        }
+    }
+    int linerState = -1;
+    for (CEntity *e :
+         hit({kExcavationKind, kExternalKind, kStageKind, kMaterialKind, kInterfaceKind})) {
+        if (m_pDoc->BoundaryHasLiner(e)) {
+            m_pDoc->ShowValuesForLinerOnly(e, linerState);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    entities.InvalidateBackBuffer();
+    InvalidateScene();
+    Invalidate(true);
+}
+
 void CLumiscopeView::GraphPickedQueries(bool pointVsStage)
 {
     m_pDoc->SetQueryStagesCopier(
@@ -385,31 +477,109 @@ void CLumiscopeView::GraphPickedQueries(bool pointVsStage)
     m_pDoc->SetQueryStagesCopier(nullptr);
 }
 
-bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
+namespace {
+
+// The handler each mode of the queries, the polylines, the pick selections and the result lines
+// goes to.
+enum class QueryModeHandler {
+    None,
+    FirstVertex,
+    Polyline,
+    QueryBoundary,
+    PickQueries,
+    GraphSupport,
+    DeleteTools,
+    AddIsoLine,
+    AddFlowLine,
+    AddFlowArrow,
+    PickResultLines,
+    ToggleShowValues,
+};
+
+QueryModeHandler QueryModeHandlerOf(int mode)
 {
-    if (!m_pDoc)
-        return false;
-    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     switch (mode) {
     case mousemode::kAddQuery:
     case mousemode::kGraphSinglePoint:
     case mousemode::kPolyline:
     case 5068:
     case 5082:
-        OnFirstVertexEvent(code, x, y);
-        return true;
+        return QueryModeHandler::FirstVertex;
     case mousemode::kAddQueryVertices:
     case mousemode::kPolylineVertices:
     case 5069:
     case 5083:
-        OnPolylineEvent(code, x, y);
-        return true;
+        return QueryModeHandler::Polyline;
     case mousemode::kQueryBoundary:
-        OnQueryBoundaryEvent(code, x, y);
-        return true;
+        return QueryModeHandler::QueryBoundary;
     case mousemode::kGraphQueries:
     case mousemode::kWriteQueryFile:
     case mousemode::kDeleteQueries:
+        return QueryModeHandler::PickQueries;
+    case mousemode::kGraphBolts:
+    case mousemode::kGraphJoints:
+    case mousemode::kGraphLiners:
+        return QueryModeHandler::GraphSupport;
+    case mousemode::kDeleteTools:
+        return QueryModeHandler::DeleteTools;
+    case 5067:
+        return QueryModeHandler::AddIsoLine;
+    case 5073:
+    case 5080:
+        return QueryModeHandler::AddFlowLine;
+    case 5085:
+        return QueryModeHandler::AddFlowArrow;
+    case 5070:
+    case 5071:
+    case 5078:
+    case 5081:
+    case 5084:
+        return QueryModeHandler::PickResultLines;
+    case kToggleShowValuesMode:
+        return QueryModeHandler::ToggleShowValues;
+    default:
+        return QueryModeHandler::None;
+    }
+}
+
+// The kind of result line a delete mode picks.
+int PickedLineKind(int mode)
+{
+    switch (mode) {
+    case 5070:
+        return 9401;
+    case 5078:
+        return 9403;
+    case 5081:
+        return 9405;
+    default:
+        return 9402;
+    }
+}
+
+} // namespace
+
+bool CLumiscopeView::HasQueryModeHandler(int mode)
+{
+    return QueryModeHandlerOf(mode) != QueryModeHandler::None;
+}
+
+bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
+{
+    if (!m_pDoc)
+        return false;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    switch (QueryModeHandlerOf(mode)) {
+    case QueryModeHandler::FirstVertex:
+        OnFirstVertexEvent(code, x, y);
+        return true;
+    case QueryModeHandler::Polyline:
+        OnPolylineEvent(code, x, y);
+        return true;
+    case QueryModeHandler::QueryBoundary:
+        OnQueryBoundaryEvent(code, x, y);
+        return true;
+    case QueryModeHandler::PickQueries:
         if (code != kEnterKey) {
             OnPickSelectEvent(code, x, y, CMaterialQuery::kFinishedLevel,
                               CMaterialQuery::kQueryEntityKind, kNoGroup);
@@ -426,12 +596,10 @@ bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
         m_pDoc->SetMouseMode(mousemode::kNone);
         Invalidate(true);
         return true;
-    case mousemode::kGraphBolts:
-    case mousemode::kGraphJoints:
-    case mousemode::kGraphLiners:
+    case QueryModeHandler::GraphSupport:
         OnGraphSupportEvent(mode, code, x, y);
         return true;
-    case mousemode::kDeleteTools:
+    case QueryModeHandler::DeleteTools:
         if (code == kEnterKey) {
             entities.DeleteSelected(kPickedSet, true);
             m_pDoc->SetMouseMode(mousemode::kNone);
@@ -445,30 +613,23 @@ bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
             m_dragStart = m_lastDragStart;
         OnPickSelectEvent(code, x, y, kAnyLevel, CMeasure::kToolEntityKind, kNoGroup);
         return true;
-    case 5067:
+    case QueryModeHandler::AddIsoLine:
         OnAddIsoLineEvent(code, x, y);
         return true;
-    case 5073:
-    case 5080:
+    case QueryModeHandler::AddFlowLine:
         OnAddFlowLineEvent(code, x, y, mode == 5073);
         return true;
-    case 5085:
+    case QueryModeHandler::AddFlowArrow:
         OnAddFlowArrowEvent(code, x, y);
         return true;
-    case 5070:
-        OnPickResultLinesEvent(code, x, y, 9401);
+    case QueryModeHandler::PickResultLines:
+        OnPickResultLinesEvent(code, x, y, PickedLineKind(mode));
         return true;
-    case 5071:
-    case 5084:
-        OnPickResultLinesEvent(code, x, y, 9402);
+    case QueryModeHandler::ToggleShowValues:
+        OnToggleShowValuesEvent(code, x, y);
         return true;
-    case 5078:
-        OnPickResultLinesEvent(code, x, y, 9403);
-        return true;
-    case 5081:
-        OnPickResultLinesEvent(code, x, y, 9405);
-        return true;
-    default:
+    case QueryModeHandler::None:
         return false;
     }
+    return false;
 }

@@ -25,7 +25,6 @@ constexpr int kFlowLine = 9402;
 constexpr int kYieldLine = 9403;
 constexpr int kDisplacementFlowLine = 9405;
 constexpr int kExternalList = 11;
-constexpr int kPickHalfSize = 6;
 constexpr int kFlowLineSettingsId = 9314;
 
 enum ResultLineCommand : int {
@@ -211,13 +210,7 @@ void CLumiscopeView::OnPickResultLinesEvent(int code, int x, int y, int kind)
     case kLeftButtonUp: {
         m_pTransform->TrackDragRect(code, *this, x, y);
         QPointF corner1, corner2;
-        if (std::abs(x - m_dragStart.x()) > kPickHalfSize
-            || std::abs(y - m_dragStart.y()) > kPickHalfSize) {
-            corner1 = m_pTransform->ScreenToWorld(m_dragStart.x(), m_dragStart.y());
-            corner2 = m_pTransform->ScreenToWorld(x, y);
-        } else {
-            m_pTransform->GetPickWindow(QPoint(x, y), corner1, corner2);
-        }
+        GetReleasedPickWindow(x, y, corner1, corner2);
         if (mesh->PickResultLine(corner1, corner2, m_nDataType, false, false, kind, false))
             repaint();
         return;

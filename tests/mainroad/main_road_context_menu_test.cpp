@@ -249,8 +249,7 @@ TEST_F(MainRoadContextMenuTest, BoltAndLinerPopupsCopyTheirData)
     PopupShown popup = RightClickAndRead(view, onBolt());
     EXPECT_EQ(popup.title, "Bolts");
     EXPECT_TRUE(popup.Item(44048).enabled);
-    // Graphing waits for the pick mode's handler: greyed, never an item that does nothing.
-    EXPECT_FALSE(popup.Item(44067).enabled);
+    EXPECT_TRUE(popup.Item(44067).enabled);
 
     QApplication::clipboard()->clear();
     ASSERT_TRUE(ChooseFromContextMenu(view, onBolt(), 44048));

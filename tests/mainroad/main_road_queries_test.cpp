@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace mainroad;
@@ -283,16 +284,27 @@ TEST_F(MainRoadQueriesTest, IsoLineAtTwentyMegapascalsLiesOnTheKirschContour)
     EXPECT_LT(worst, 1.0);
 }
 
-TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
+// Flow lines follow the discharge of the groundwater results, on a groundwater-only model and on
+// one with stresses too, whatever quantity the window shows.
+class FlowLineTest : public MainRoadQueriesTest,
+                     public testing::WithParamInterface<fixtures::Groundwater>
+{
+};
+
+TEST_P(FlowLineTest, FlowLineFollowsTheHeadGradient)
 {
     fixtures::GroundwaterField field;
     field.gx = -0.05;
     ASSERT_TRUE(Open(fixtures::FixtureBuilder()
                          .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
                          .linearField()
-                         .groundwater(fixtures::Groundwater::Only, field),
+                         .groundwater(GetParam(), field),
                      "flow"));
     ASSERT_TRUE(doc->IsFiniteElementGroundwater());
+    if (GetParam() == fixtures::Groundwater::WithStress) {
+        ASSERT_TRUE(ChooseQuantityFromCombo(QStringLiteral("Sigma 1")));
+        ASSERT_EQ(view->GetCurrentDataId(), 6011);
+    }
     bool asked = false;
     AnswerModal([this] { ChooseFromMenuWithMouse(44227); },
                 [&asked](QWidget *dialog) {
@@ -315,5 +327,60 @@ TEST_F(MainRoadQueriesTest, FlowLineFollowsTheHeadGradient)
         previousX = segment.Point(0).x();
     }
 }
+
+// The results mesh's pop-up over a flow line offers the flow line's commands only; they add and
+// delete its arrows and delete the line.
+TEST_F(MainRoadQueriesTest, FlowLinePopupActsOnTheLineUnderTheMouse)
+{
+    ASSERT_TRUE(Open(fixtures::FixtureBuilder()
+                         .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
+                         .linearField()
+                         .groundwater(fixtures::Groundwater::Only),
+                     "popup"));
+    AnswerModal([this] { ChooseFromMenuWithMouse(44227); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    ASSERT_EQ(doc->GetMouseMode(), 5073);
+    Click(2, 5);
+    PressEnter();
+    ASSERT_EQ(doc->GetMouseMode(), 5010);
+    CResultsMesh *mesh = doc->GetResultsMesh();
+    ASSERT_TRUE(mesh->HasResultLines(9402));
+    const CResultLine &line = *mesh->GetResultLines().back();
+    ASSERT_GT(line.m_segments.size(), 5u);
+    const QPointF at = line.m_segments[line.m_segments.size() / 2].Point(0);
+    const QPoint onLine = Pixel(at.x(), at.y());
+
+    const PopupShown popup = RightClickAndRead(view, onLine);
+    EXPECT_EQ(popup.title, "WS_Mesh");
+    for (const int id : {44334, 44397, 44398})
+        EXPECT_TRUE(popup.Item(id).enabled) << id;
+    for (const int id : {44226, 44335, 44362, 44336})
+        EXPECT_EQ(popup.Item(id).id, 0) << id;
+
+    // A second arrow is drawn where the line was clicked.
+    const std::size_t arrows = line.GetArrows().size();
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44397)); // Add Flow Arrow
+    view->repaint();
+    ASSERT_EQ(line.GetArrows().size(), arrows + 1);
+    const auto near = [&](const std::pair<QPointF, QPointF> &arrow) {
+        return std::hypot(arrow.first.x() - at.x(), arrow.first.y() - at.y()) < 1.0
+            && arrow.second.x() > arrow.first.x(); // downstream, in +x
+    };
+    EXPECT_TRUE(std::any_of(line.GetArrows().begin(), line.GetArrows().end(), near));
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44398)); // Delete Flow Arrows
+    view->repaint();
+    EXPECT_TRUE(line.GetArrows().empty());
+    ASSERT_TRUE(ChooseFromContextMenu(onLine, 44334)); // Delete Flow Line
+    EXPECT_FALSE(mesh->HasResultLines(9402));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FlowLineTest,
+                         testing::Values(fixtures::Groundwater::Only,
+                                         fixtures::Groundwater::WithStress),
+                         [](const testing::TestParamInfo<fixtures::Groundwater> &info) {
+                             return info.param == fixtures::Groundwater::Only
+                                 ? std::string("GroundwaterOnly")
+                                 : std::string("GroundwaterAndStress");
+                         });
 
 } // namespace

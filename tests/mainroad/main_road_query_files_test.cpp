@@ -215,6 +215,7 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValu
     EXPECT_EQ(lines[7], QStringLiteral("* x-coordinate,y-coordinate,value"));
     const CResultsMesh *mesh = doc->GetResultsMesh();
     int values = 0;
+    int noValues = 0;
     int line = 8;
     for (int node = 4; node < mesh->GetNumNodes(); ++node) {
         double x = 0, y = 0;
@@ -227,6 +228,7 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValu
         const double expected = view->GetValueAtPoint(x, y);
         if (expected == DBL_MAX) {
             EXPECT_EQ(cells[2], QStringLiteral("NoValue")) << node;
+            ++noValues;
         } else {
             bool number = false;
             EXPECT_NEAR(cells[2].toDouble(&number), expected, 1e-9 * std::abs(expected) + 1e-12);
@@ -235,6 +237,9 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValu
         ++values;
     }
     EXPECT_EQ(values, mesh->GetNumNodes() - 4);
+    // The nodes inside the opening excavated in stage 2 have no value there.
+    EXPECT_GT(noValues, 0);
+    EXPECT_EQ(lines.value(line), QString());
 }
 
 } // namespace

@@ -1,0 +1,397 @@
+// The pick modes and their right-click pop-ups on the real main window: the material queries
+// graphed, copied, written and deleted, bolts and joints graphed from their own pop-ups, the
+// Done and Undo of a query line, and the show-values picking of bolts, joints and liners. Each
+// mode starts from its menu command and each item is chosen with the mouse from the pop-up the
+// right button opens.
+#include "main_road_support.h"
+
+#include "charts/zivavev_view.h"
+#include "dialogs/query_locations_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/support_fixture.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/manager/entity_manager.h"
+#include "mesh/mesh_support.h"
+#include "model/results_bolt.h"
+#include "model/ws_joint.h"
+#include "results/results_mesh.h"
+#include "shell/main_frame.h"
+#include "tools/material_query.h"
+#include "tools/query_line_settings.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadPickModesTest : public MainRoadTest
+{
+protected:
+    bool Open(const fixtures::FixtureBuilder &builder, const QString &name)
+    {
+        fx = builder.write(path(name));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        doc = OpenThroughFileOpen(fx.modelFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        QApplication::processEvents();
+        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+        if (!view)
+            return false;
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+        QApplication::processEvents();
+        return true;
+    }
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    // A point of the model clear of every boundary, bolt and query.
+    QPoint EmptySpace() const { return Pixel(38, -30); }
+    void Click(QPoint point) { QTest::mouseClick(view, Qt::LeftButton, {}, point); }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+    }
+    // A finished query from a to b, sampled at its two ends.
+    CMaterialQuery *AddQuery(QPointF a, QPointF b)
+    {
+        doc->SetFirstQueryPoint(a.x(), a.y());
+        doc->AddQueryPoint(b.x(), b.y());
+        doc->AddQueryPoint(b.x(), b.y());
+        doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
+        doc->SetPendingQueryOwner(view);
+        doc->FinishPendingQuery(true);
+        view->RefreshQueryEntities();
+        view->Invalidate(true);
+        QApplication::processEvents();
+        return Queries().empty() ? nullptr : Queries().back();
+    }
+    std::vector<CMaterialQuery *> Queries() const
+    {
+        std::vector<CMaterialQuery *> queries;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
+                q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
+                queries.push_back(q);
+        return queries;
+    }
+    int Picked() const { return doc->GetEntityManagerObject().CountSelected(SelectionSet::User); }
+    int ChartWindows() const
+    {
+        int charts = 0;
+        for (QBX_View *v : doc->GetViews())
+            charts += dynamic_cast<CZivavevView *>(v) != nullptr;
+        return charts;
+    }
+    // Chooses the pop-up item that graphs and accepts the Graph Data dialog it opens; the chart
+    // window that opens is left for the results window again, as a user's click does.
+    void ChooseAndGraph(QPoint point, int id)
+    {
+        AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(view, point, id)); },
+                    [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+        QApplication::processEvents();
+        ActivateResultsWindow();
+    }
+    void ActivateResultsWindow()
+    {
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
+            if (window->isAncestorOf(view))
+                app->GetMdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
+    }
+    // Message boxes answered OK from here on (the fixture answers No).
+    void AnswerOk()
+    {
+        QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
+            messages << text;
+            return QMessageBox::Ok;
+        });
+    }
+
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+// Three bolts from the opening, and joint elements round it under a joint boundary; with a
+// liner on the opening too when asked.
+fixtures::FixtureBuilder SupportedTunnel(bool liner)
+{
+    fixtures::SupportSetup support;
+    support.bolts = 3;
+    support.liner = liner;
+    support.joints = true;
+    support.jointBoundary = true;
+    return KirschTunnel(1200).support(support);
+}
+
+// Graph Material Queries: Select All, Copy Selected and Graph Selected of its pop-up act on the
+// picked queries; Cancel ends the mode.
+TEST_F(MainRoadPickModesTest, QueryGraphingPopupPicksCopiesAndGraphs)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "graph"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(AddQuery({20, -20}, {20, 20}));
+    ASSERT_TRUE(AddQuery({-20, -20}, {-20, 20}));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44056));
+    ASSERT_EQ(doc->GetMouseMode(), 5020);
+
+    PopupShown popup = RightClickAndRead(view, EmptySpace());
+    EXPECT_EQ(popup.title, "QueryGraphing");
+    EXPECT_FALSE(popup.Item(44084).enabled); // nothing picked yet
+    EXPECT_FALSE(popup.Item(44085).enabled);
+    EXPECT_TRUE(popup.Item(44086).enabled);
+    EXPECT_TRUE(popup.Item(44074).enabled);
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44086)); // Select All
+    EXPECT_EQ(Picked(), 2);
+    popup = RightClickAndRead(view, EmptySpace());
+    EXPECT_TRUE(popup.Item(44084).enabled);
+    EXPECT_TRUE(popup.Item(44085).enabled);
+
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44085)); // Copy Selected
+    const QString copied = doc->FormatQueriesText(6011, -1, 2, 0);
+    ASSERT_FALSE(copied.isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), copied);
+    EXPECT_EQ(doc->GetMouseMode(), 5020);
+
+    const int charts = ChartWindows();
+    ChooseAndGraph(EmptySpace(), 44084); // Graph Selected
+    EXPECT_EQ(ChartWindows(), charts + 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44056));
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44074)); // Cancel
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_EQ(Picked(), 0);
+}
+
+// Delete Material Query: a click picks a query, Delete Selected deletes it; Delete All asks
+// first, and only OK deletes every query.
+TEST_F(MainRoadPickModesTest, DeletingPopupDeletesThePickedQueriesOrAllAfterTheQuestion)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "delete"));
+    CMaterialQuery *first = AddQuery({20, -20}, {20, 20});
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(AddQuery({-20, -20}, {-20, 20}));
+    ASSERT_TRUE(AddQuery({-30, -20}, {-30, 20}));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44026));
+    ASSERT_EQ(doc->GetMouseMode(), 5015);
+    PopupShown popup = RightClickAndRead(view, EmptySpace());
+    EXPECT_EQ(popup.title, "Deleting");
+    for (const int id : {44072, 44073, 44074})
+        EXPECT_TRUE(popup.Item(id).enabled) << id;
+
+    Click(Pixel(20, 5));
+    ASSERT_EQ(Picked(), 1);
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44072)); // Delete Selected
+    EXPECT_EQ(Queries().size(), 2u);
+    EXPECT_FALSE(doc->GetEntityManagerObject().Contains(first));
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44026));
+    messages.clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44073)); // Delete All, answered No
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              "This will delete all of the material queries\nyou have added to this "
+              "window");
+    EXPECT_EQ(Queries().size(), 2u);
+    EXPECT_EQ(doc->GetMouseMode(), 5015);
+    AnswerOk();
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44073));
+    EXPECT_TRUE(Queries().empty());
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_EQ(doc->GetQueryCounter(), 0);
+}
+
+// Write Query File: Write All writes every query without a question.
+TEST_F(MainRoadPickModesTest, WriteAllWritesEveryQuery)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "write"));
+    ASSERT_TRUE(AddQuery({20, -20}, {20, 20}));
+    ASSERT_TRUE(AddQuery({-20, -20}, {-20, 20}));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44034));
+    ASSERT_EQ(doc->GetMouseMode(), 5024);
+    const PopupShown popup = RightClickAndRead(view, EmptySpace());
+    EXPECT_EQ(popup.title, "WriteQuery");
+    EXPECT_TRUE(popup.Item(44072).enabled);
+    EXPECT_TRUE(popup.Item(44073).enabled);
+
+    const QString file = path("all.pvf");
+    dialogAnswer = {file};
+    messages.clear();
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44073)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); }); // comment
+    dialogAnswer.clear();
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(read.readAll()).split("\r\n");
+    EXPECT_EQ(lines.value(7), "2"); // the number of queries
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+// The second step of a query line: Undo takes the last point back, Done finishes the line.
+TEST_F(MainRoadPickModesTest, DoneAndUndoOfAQueryLine)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "line"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
+    Click(Pixel(10, -20));
+    ASSERT_EQ(doc->GetMouseMode(), 5014);
+    Click(Pixel(10, 0));
+    Click(Pixel(30, 0));
+    CMaterialQuery *pending = doc->GetPendingQuery();
+    ASSERT_NE(pending, nullptr);
+    const PopupShown popup = RightClickAndRead(view, EmptySpace());
+    EXPECT_EQ(popup.title, "ExDrawing");
+    EXPECT_TRUE(popup.Item(44032).enabled);
+    EXPECT_TRUE(popup.Item(44033).enabled);
+
+    const int points = pending->GetNumVertices();
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44033)); // Undo
+    EXPECT_EQ(pending->GetNumVertices(), points - 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5014);
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44032)); }, // Done
+                [](QWidget *dialog) {
+                    ASSERT_NE(qobject_cast<CQueryLocationsDlg *>(dialog), nullptr);
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    const std::vector<CMaterialQuery *> queries = Queries();
+    ASSERT_EQ(queries.size(), 1u);
+    // The first point and the one left after the undo.
+    ASSERT_EQ(queries[0]->GetNumVertices(), 2);
+    EXPECT_NEAR(queries[0]->GetVertex(1).y, 0, 0.5);
+    EXPECT_NEAR(queries[0]->GetVertex(1).x, 10, 0.5);
+}
+
+// A bolt's pop-up: Graph Bolt Data puts the bolt into the picked set and graphs it at once; the
+// model's one joint is graphed at once from the menu; the Graphing pop-up of the bolts' pick
+// mode picks every bolt and graphs them.
+TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
+{
+    ASSERT_TRUE(Open(SupportedTunnel(false), "support"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    ASSERT_EQ(entities.GetListCount(9), 3);
+    CEntity *bolt = entities.GetList(9).front();
+    ASSERT_NE(dynamic_cast<CWSJoint *>(entities.GetList(10).front()), nullptr);
+    const auto *boltLine = dynamic_cast<const CPolyLine *>(bolt);
+    const CPolyVertex boltStart = boltLine->GetVertex(0);
+    const CPolyVertex boltEnd = boltLine->GetVertex(boltLine->GetLastIndex());
+    const auto onBolt = [&] {
+        return Pixel(boltStart.x + 0.9 * (boltEnd.x - boltStart.x),
+                     boltStart.y + 0.9 * (boltEnd.y - boltStart.y));
+    };
+
+    PopupShown popup = RightClickAndRead(view, onBolt());
+    EXPECT_EQ(popup.title, "Bolts");
+    EXPECT_TRUE(popup.Item(44067).enabled);
+    int charts = ChartWindows();
+    view->m_DisplaySettings.m_bolt_numbers = false;
+    ChooseAndGraph(onBolt(), 44067); // Graph Bolt Data
+    EXPECT_EQ(ChartWindows(), charts + 1);
+    EXPECT_TRUE(view->m_DisplaySettings.m_bolt_numbers);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+
+    // The joint lies on the opening's outline, where the excavation's own pop-up answers the
+    // right button. Graph Joint Data of the menu graphs the model's one joint at once.
+    ASSERT_EQ(entities.GetListCount(10), 1);
+    charts = ChartWindows();
+    view->m_DisplaySettings.m_joint_numbers = false;
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44050)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    EXPECT_EQ(ChartWindows(), charts + 1);
+    EXPECT_TRUE(view->m_DisplaySettings.m_joint_numbers);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    ActivateResultsWindow();
+
+    // The pick mode of the bolts: Graph Selected waits for a pick.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44043));
+    ASSERT_EQ(doc->GetMouseMode(), 5016);
+    popup = RightClickAndRead(view, EmptySpace());
+    EXPECT_EQ(popup.title, "Graphing");
+    EXPECT_FALSE(popup.Item(44070).enabled);
+    EXPECT_TRUE(popup.Item(44071).enabled);
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44071)); // Select All
+    EXPECT_EQ(Picked(), 3);
+    EXPECT_TRUE(RightClickAndRead(view, EmptySpace()).Item(44070).enabled);
+    charts = ChartWindows();
+    ChooseAndGraph(EmptySpace(), 44070); // Graph Selected
+    EXPECT_EQ(ChartWindows(), charts + 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+// Toggle Show Values: a click on a bolt turns its values off; a drag over items of mixed state
+// gives each the opposite of the first one hit; the pop-up's All ... On items keep the mode, and
+// Done ends it.
+TEST_F(MainRoadPickModesTest, ShowValuesPickingTogglesTheItemsHit)
+{
+    ASSERT_TRUE(Open(SupportedTunnel(true), "values"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    ASSERT_EQ(entities.GetListCount(9), 3);
+    std::vector<CResultsBolt *> bolts;
+    for (CEntity *e : entities.GetList(9))
+        bolts.push_back(dynamic_cast<CResultsBolt *>(e));
+    ASSERT_TRUE(bolts[0] && bolts[1] && bolts[2]);
+    const auto onBolt = [&](const CResultsBolt *bolt) {
+        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
+        return Pixel(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
+    };
+    // Values off: the first "all bolts on" asks for the quantities.
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onBolt(bolts[0]), 44455)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    for (const CResultsBolt *bolt : bolts)
+        ASSERT_TRUE(bolt->GetShowValues());
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44359));
+    ASSERT_EQ(doc->GetMouseMode(), 5079);
+    Click(onBolt(bolts[1]));
+    EXPECT_TRUE(bolts[0]->GetShowValues());
+    EXPECT_FALSE(bolts[1]->GetShowValues());
+    EXPECT_TRUE(bolts[2]->GetShowValues());
+    Click(onBolt(bolts[1]));
+    EXPECT_TRUE(bolts[1]->GetShowValues());
+    Click(onBolt(bolts[0]));
+    ASSERT_FALSE(bolts[0]->GetShowValues());
+
+    // A drag over the whole model: every bolt takes the opposite of the first bolt, every lined
+    // boundary's liners the opposite of the first liner's.
+    const CMeshSupport &support = doc->GetResultsMesh()->GetSupport();
+    ASSERT_GT(support.GetNumBeams(), 0);
+    const bool linersBefore = support.GetBeamShowValues(0);
+    Drag(Pixel(-kHalfWidth + 1, kHalfWidth - 1), Pixel(kHalfWidth - 1, -kHalfWidth + 1));
+    for (const CResultsBolt *bolt : bolts)
+        EXPECT_TRUE(bolt->GetShowValues());
+    for (int beam = 0; beam < support.GetNumBeams(); ++beam)
+        EXPECT_EQ(support.GetBeamShowValues(beam), !linersBefore) << beam;
+    EXPECT_EQ(doc->GetMouseMode(), 5079);
+
+    const PopupShown popup = RightClickAndRead(view, EmptySpace());
+    EXPECT_EQ(popup.title, "ToggleShowValues");
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44458)); // All Liners On
+    for (int beam = 0; beam < support.GetNumBeams(); ++beam)
+        EXPECT_TRUE(support.GetBeamShowValues(beam)) << beam;
+    EXPECT_EQ(doc->GetMouseMode(), 5079);
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44074)); // Done
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+} // namespace
