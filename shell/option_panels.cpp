@@ -1,9 +1,10 @@
 #include "shell/option_panels.h"
 
-#include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/contour_options_page.h"
+#include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/quick_zoom_dlg.h"
 #include "dialogs/show_coordinates_panel.h"
+#include "dialogs/tarno_contour_options_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
@@ -18,8 +19,8 @@ namespace {
 // Every panel kind, in the order they are refreshed and ended.
 constexpr int kPanels[]
     = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel,
-       resultsview::kContourOptionsPagePanel, resultsview::kQuickZoomPanel,
-       resultsview::kEntityListPanel};
+       resultsview::kContourOptionsPagePanel,   resultsview::kQuickZoomPanel,
+       resultsview::kEntityListPanel,           resultsview::kTarnoContourOptionsPanel};
 // The strength factor is coloured the other way round.
 constexpr int kStrengthFactor = 6014;
 
@@ -74,6 +75,9 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
     case resultsview::kContourOptionsPagePanel:
         ShowPanel(m_contourPage);
         break;
+    case resultsview::kTarnoContourOptionsPanel:
+        ShowPanel(m_tarnoContour);
+        break;
     case resultsview::kEntityListPanel:
         // The panel lists the kinds of the model it is made for.
         ShowPanel<CEntityListPanel>(m_coordinates,
@@ -127,6 +131,13 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_coordinates->RefreshChecks();
         }
         break;
+    case resultsview::kTarnoContourOptionsPanel:
+        if (m_tarnoContour) {
+            m_tarnoContour->SetDocument(view.GetLumiscopeDoc());
+            m_tarnoContour->Attach(&view.m_ContourSettings, &view);
+            m_tarnoContour->LoadFromSettings();
+        }
+        break;
     case resultsview::kContourOptionsPagePanel:
         if (m_contourPage) {
             m_contourPage->Attach(&view.m_ContourSettings, &view,
@@ -178,6 +189,11 @@ CContourOptionsPage *COptionPanels::GetContourOptionsPage() const
     return m_contourPage;
 }
 
+CTarnoContourOptionsDlg *COptionPanels::GetTarnoContourOptions() const
+{
+    return m_tarnoContour;
+}
+
 CEntityListPanel *COptionPanels::GetCoordinatesPanel() const
 {
     return m_coordinates;
@@ -204,6 +220,8 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
         return m_contourPage;
     case resultsview::kEntityListPanel:
         return m_coordinates;
+    case resultsview::kTarnoContourOptionsPanel:
+        return m_tarnoContour;
     default:
         return nullptr;
     }

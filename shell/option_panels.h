@@ -17,6 +17,7 @@ class C3DDisplayOptionsDlg;
 class CMeshView;
 class CModeless_Rollup_Dialog;
 class CQuickZoomDlg;
+class CTarnoContourOptionsDlg;
 class CVexeloContourOptionsDlg;
 class CVexeloDisplayOptionsDlg;
 class CWaterDisplayOptionsDlg;
@@ -53,6 +54,7 @@ public:
     CYieldOptionsDlg *GetYieldOptions() const;
     CQuickZoomDlg *GetQuickZoom() const;
     CContourOptionsPage *GetContourOptionsPage() const;
+    CTarnoContourOptionsDlg *GetTarnoContourOptions() const;
     CEntityListPanel *GetCoordinatesPanel() const;
 
 private:
@@ -69,4 +71,5 @@ private:
     QPointer<CQuickZoomDlg> m_quickZoom;
     QPointer<CContourOptionsPage> m_contourPage;
     QPointer<CEntityListPanel> m_coordinates;
+    QPointer<CTarnoContourOptionsDlg> m_tarnoContour;
 };

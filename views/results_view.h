@@ -88,6 +88,7 @@ enum OptionPanel : int {
     kVexeloContourOptionsPanel = 10005,
     kVexeloDisplayOptionsPanel = 10011,
     kContourOptionsPagePanel = 10012,
+    kTarnoContourOptionsPanel = 10026,
     kWaterDisplayOptionsPanel = 10041,
     kQuickZoomPanel = 10046,
     kYieldOptionsPanel = 10049,
@@ -762,5 +763,7 @@ public:
     CTarnoDisplaySettings m_TarnoDisplaySettings;
     // Gives the slip-surface results this view's context (attach) or takes it away.
     void AttachSlopeContext(bool attach);
+    // Opens the slope contour options panel on this view's contour settings.
+    void ShowTarnoContourOptions();
     // ---- end of slope-stability results
 };

@@ -25,3 +25,8 @@ void CLumiscopeView::AttachSlopeContext(bool attach)
     results->SetDisplaySettings(&m_TarnoDisplaySettings);
     results->SetContourSettings(&m_ContourSettings);
 }
+
+void CLumiscopeView::ShowTarnoContourOptions()
+{
+    ShowOptionPanel(resultsview::kTarnoContourOptionsPanel);
+}
