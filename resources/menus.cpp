@@ -287,6 +287,24 @@ const std::map<int, const char *> kMenus = {
  44401
  44381
  44380
+>Sl&ope
+ 44141
+ 44142
+ 44152
+ -
+ 44174
+ 44176
+ -
+ 44144
+ 44228
+ 44181
+ 44190
+ -
+ 44158
+ 44178
+ 44186
+ -
+ 44179
 >&Window
  57648
  57650
@@ -337,6 +355,7 @@ const std::map<int, const char *> kMenus = {
  44427
  44428
  44429
+ 44178 Change Plot &Data...
 >&Window
  57648
  57650
