@@ -305,6 +305,8 @@ const std::map<int, const char *> kMenus = {
  44186
  -
  44179
+ 44320
+ 44303
 >&Window
  57648
  57650

@@ -3,10 +3,13 @@
 #include "dialogs/slope_export_raw_data_dlg.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
+#include "dialogs/support_force_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/command_ui.h"
+#include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
+#include "shell/settings_keys.h"
 #include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/results_view_commands.h"
@@ -74,6 +77,33 @@ void OnGraphSFAlongSlope(CLumiscopeView &view)
                                     view.m_TarnoQueryOptions.GetMethod());
 }
 
+void OnSupportForceOptions(CLumiscopeView &view, const CTarnoResults &results)
+{
+    if (!results.HasAnchorForces()) {
+        QBX_MessageBox(QStringLiteral("You must re-compute this file to see Anchor Forces\n(this "
+                                      "file was computed with version 3 of Tarno\nwhich did not "
+                                      "output anchor forces)"));
+        return;
+    }
+    const CSupportValueSettings kept = view.m_SupportForceSettings;
+    const bool keptShown = view.m_bShowSupportForces;
+    view.m_bShowSupportForces = true;
+    // The forces are drawn in the liners' style, the one the dialog edits.
+    view.m_SupportForceSettings.m_styles[CSupportValueSettings::kLiners].m_shown = true;
+    Redraw(view);
+    CShowValuesContext context;
+    context.settings = &view.m_SupportForceSettings;
+    context.repaint = [&view] { Redraw(view); };
+    CSupportForceOptionsDlg dialog(&view);
+    dialog.SetDefaultsKey(CLumiscopeDoc::BuildSettingsKey(settingskeys::kShowValuesSettings));
+    dialog.SetContext(context);
+    if (CDoModal::Run(dialog) != CDoModal::kOk) {
+        view.m_SupportForceSettings = kept;
+        view.m_bShowSupportForces = keptShown;
+    }
+    Redraw(view);
+}
+
 class CSlopeCommandHandler : public CResultsViewCommandHandler
 {
 public:
@@ -133,6 +163,10 @@ public:
         case kContourOptions:
             view.ShowTarnoContourOptions();
             return true;
+        case kSupportForceOptions:
+            if (results)
+                OnSupportForceOptions(view, *results);
+            return true;
         default:
             return true;
         }
@@ -189,6 +223,7 @@ public:
             break;
         case kFilterSurfaces:
         case kExportRawData:
+        case kSupportForceOptions:
             command.Enable(results != nullptr);
             break;
         case kGraphSFAlongSlope:
@@ -220,6 +255,7 @@ private:
         case kShowLineOfThrust:
         case kShowSlicesPopup:
         case kShowLineOfThrustPopup:
+        case kSupportForceOptions:
             return true;
         default:
             return false;

@@ -25,6 +25,7 @@ enum Command : int {
     kShowLineOfThrust = 44228,
     kShowSlicesPopup = 44230,
     kShowLineOfThrustPopup = 44231,
+    kSupportForceOptions = 44303,
 };
 
 // The title of the results menu's slope popup.

@@ -761,6 +761,12 @@ public:
     CTarnoQueryOptions m_TarnoQueryOptions;
     CSurfaceFilter m_SurfaceFilter;
     CTarnoDisplaySettings m_TarnoDisplaySettings;
+    // The style of the anchor-force diagrams along the slip surfaces (shown while
+    // m_bShowSupportForces is set).
+    CSupportValueSettings m_SupportForceSettings;
+    // The model has anchors whose forces can be shown: slope anchors, or slope results that
+    // hold anchor forces.
+    bool HasSupportForces() const;
     // Gives the slip-surface results this view's context (attach) or takes it away.
     void AttachSlopeContext(bool attach);
     // Opens the slope contour options panel on this view's contour settings.

@@ -7,6 +7,7 @@
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
+#include "dialogs/support_force_options_dlg.h"
 #include "dialogs/tarno_contour_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/slope_fixture.h"
@@ -40,6 +41,8 @@
 using namespace mainroad;
 
 namespace {
+
+constexpr int kShowSupportForces = 44320;
 
 template<class W> W *Child(QWidget *parent, int id)
 {
@@ -257,6 +260,43 @@ TEST_F(MainRoadSlopeTest, SFAlongSlopeChartShowsTheLowestOfEachBin)
     EXPECT_EQ(chart->GetChartKind(), SlopeCode::kSFAlongRight);
     EXPECT_EQ(chart->GetBinCount(), -1);
     EXPECT_EQ(chart->GetSeries().front().m_x.size(), data.BuildPoints(false, true).size());
+}
+
+TEST_F(MainRoadSlopeTest, SupportForceOptionsStyleTheAnchorForceDiagrams)
+{
+    ASSERT_TRUE(OpenModel());
+    view->m_bShowSupportForces = false;
+    const auto choose = [&](bool lines, int button) {
+        AnswerModal([&] { ChooseFromMenuWithMouse(slopecommands::kSupportForceOptions); },
+                    [&](QWidget *dialog) {
+                        EXPECT_EQ(dialog->windowTitle(), "Support Force Options");
+                        // The diagrams show while the dialog is open.
+                        EXPECT_TRUE(view->m_bShowSupportForces);
+                        if (lines)
+                            Child<QCheckBox>(dialog, CShowValuesDlg::kLines)->click();
+                        EXPECT_EQ(view->m_SupportForceSettings.Common().m_lines, lines);
+                        QTest::mouseClick(Child<QPushButton>(dialog, button), Qt::LeftButton);
+                    });
+    };
+    choose(true, 2); // Cancel
+    EXPECT_FALSE(view->m_SupportForceSettings.Common().m_lines);
+    EXPECT_FALSE(view->m_bShowSupportForces);
+    choose(true, 1); // OK
+    EXPECT_TRUE(view->m_SupportForceSettings.Common().m_lines);
+    EXPECT_TRUE(view->m_bShowSupportForces);
+    // The results draw their force diagrams in the chosen style; Show Support Forces hides them.
+    view->repaint();
+    EXPECT_TRUE(doc->GetSlopeSurfaces()->ValueStyle().m_lines);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kShowSupportForces));
+    EXPECT_FALSE(view->m_bShowSupportForces);
+    view->repaint();
+    EXPECT_FALSE(doc->GetSlopeSurfaces()->ValueStyle().ShowsAnything());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+
+    // Results computed without anchor forces say so.
+    doc->GetSlopeSurfaces()->SetAnchorForcesAvailable(false);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kSupportForceOptions));
+    EXPECT_TRUE(Said().contains("You must re-compute this file to see Anchor Forces"));
 }
 
 TEST_F(MainRoadSlopeTest, InfoViewerWritesTheSlopeReport)
