@@ -297,6 +297,7 @@ const std::map<int, const char *> kMenus = {
  -
  44144
  44228
+ 44187
  44181
  44190
  -

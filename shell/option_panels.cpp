@@ -4,6 +4,7 @@
 #include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/quick_zoom_dlg.h"
 #include "dialogs/show_coordinates_panel.h"
+#include "dialogs/slope_slice_data_dlg.h"
 #include "dialogs/tarno_contour_options_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
@@ -11,6 +12,7 @@
 #include "document/lumiscope_doc.h"
 #include "shell/rollup_dialog.h"
 #include "shell/settings_keys.h"
+#include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/view_3d.h"
 
@@ -78,6 +80,9 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
     case resultsview::kTarnoContourOptionsPanel:
         ShowPanel(m_tarnoContour);
         break;
+    case resultsview::kSliceDataPanel:
+        ShowPanel(m_sliceData);
+        break;
     case resultsview::kEntityListPanel:
         // The panel lists the kinds of the model it is made for.
         ShowPanel<CEntityListPanel>(m_coordinates,
@@ -138,6 +143,31 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_tarnoContour->LoadFromSettings();
         }
         break;
+    case resultsview::kSliceDataPanel:
+        if (m_sliceData) {
+            CLumiscopeDoc *document = view.GetLumiscopeDoc();
+            CTarnoSliceDataDlg::View served;
+            served.results = document ? document->GetSlopeSurfaces() : nullptr;
+            served.wedges = document ? document->GetSlopeWedges() : nullptr;
+            QPointer<CLumiscopeView> target(&view);
+            served.zoomToSlice = [target] {
+                if (target)
+                    target->ZoomToSelectedSlice();
+            };
+            served.setGeometryHidden = [target](bool hide) {
+                if (!target)
+                    return;
+                target->SetGeometryVisible(hide);
+                target->Invalidate(true);
+            };
+            served.onClose = [target] {
+                if (target && target->GetLumiscopeDoc())
+                    target->GetLumiscopeDoc()->SetMouseMode(5010);
+            };
+            m_sliceData->Attach(served);
+            m_sliceData->UpdateText();
+        }
+        break;
     case resultsview::kContourOptionsPagePanel:
         if (m_contourPage) {
             m_contourPage->Attach(&view.m_ContourSettings, &view,
@@ -194,6 +224,11 @@ CTarnoContourOptionsDlg *COptionPanels::GetTarnoContourOptions() const
     return m_tarnoContour;
 }
 
+CTarnoSliceDataDlg *COptionPanels::GetSliceData() const
+{
+    return m_sliceData;
+}
+
 CEntityListPanel *COptionPanels::GetCoordinatesPanel() const
 {
     return m_coordinates;
@@ -222,6 +257,8 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
         return m_coordinates;
     case resultsview::kTarnoContourOptionsPanel:
         return m_tarnoContour;
+    case resultsview::kSliceDataPanel:
+        return m_sliceData;
     default:
         return nullptr;
     }

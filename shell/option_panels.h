@@ -18,6 +18,7 @@ class CMeshView;
 class CModeless_Rollup_Dialog;
 class CQuickZoomDlg;
 class CTarnoContourOptionsDlg;
+class CTarnoSliceDataDlg;
 class CVexeloContourOptionsDlg;
 class CVexeloDisplayOptionsDlg;
 class CWaterDisplayOptionsDlg;
@@ -55,6 +56,7 @@ public:
     CQuickZoomDlg *GetQuickZoom() const;
     CContourOptionsPage *GetContourOptionsPage() const;
     CTarnoContourOptionsDlg *GetTarnoContourOptions() const;
+    CTarnoSliceDataDlg *GetSliceData() const;
     CEntityListPanel *GetCoordinatesPanel() const;
 
 private:
@@ -72,4 +74,5 @@ private:
     QPointer<CContourOptionsPage> m_contourPage;
     QPointer<CEntityListPanel> m_coordinates;
     QPointer<CTarnoContourOptionsDlg> m_tarnoContour;
+    QPointer<CTarnoSliceDataDlg> m_sliceData;
 };

@@ -8,6 +8,7 @@
 #include "framework/app/command_ui.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
 #include "shell/settings_keys.h"
 #include "slope/tarno_results.h"
@@ -167,6 +168,10 @@ public:
             if (results)
                 OnSupportForceOptions(view, *results);
             return true;
+        case kQuerySliceData:
+            view.ShowSliceDataPanel();
+            document->SetMouseMode(kSliceQueryMode);
+            return true;
         default:
             return true;
         }
@@ -226,6 +231,10 @@ public:
         case kSupportForceOptions:
             command.Enable(results != nullptr);
             break;
+        case kQuerySliceData:
+            command.Enable(results && results->IsSliceDataAvailable());
+            command.SetCheck(results && document->GetMouseMode() == kSliceQueryMode);
+            break;
         case kGraphSFAlongSlope:
         case kContourOptions:
             command.Enable(HasSlopeResults(document));
@@ -233,6 +242,22 @@ public:
         default:
             break;
         }
+        return true;
+    }
+
+    // A click of the slice-query mode picks the slice under it and shows its data.
+    bool OnModeEvent(CLumiscopeView &view, int mode, int code, int x, int y) override
+    {
+        if (mode != kSliceQueryMode)
+            return false;
+        CLumiscopeDoc *document = view.GetLumiscopeDoc();
+        CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
+        if (!results || code != resultsview::kLeftButtonDown || !view.m_pTransform)
+            return true;
+        const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
+        results->PickSlice({world.x(), world.y()}, view.m_TarnoQueryOptions);
+        view.UpdateOptionRollups();
+        Redraw(view);
         return true;
     }
 
@@ -256,6 +281,7 @@ private:
         case kShowSlicesPopup:
         case kShowLineOfThrustPopup:
         case kSupportForceOptions:
+        case kQuerySliceData:
             return true;
         default:
             return false;

@@ -21,12 +21,16 @@ enum Command : int {
     kContourOptions = 44179,
     kQueryInvalidSurfaces = 44181,
     kExportRawData = 44186,
+    kQuerySliceData = 44187,
     kTextDuringQuery = 44190,
     kShowLineOfThrust = 44228,
     kShowSlicesPopup = 44230,
     kShowLineOfThrustPopup = 44231,
     kSupportForceOptions = 44303,
 };
+
+// The mouse mode in which a click picks a slice of a queried surface.
+constexpr int kSliceQueryMode = 5050;
 
 // The title of the results menu's slope popup.
 inline constexpr const char *kSlopeMenuTitle = "Sl&ope";

@@ -89,6 +89,7 @@ enum OptionPanel : int {
     kVexeloDisplayOptionsPanel = 10011,
     kContourOptionsPagePanel = 10012,
     kTarnoContourOptionsPanel = 10026,
+    kSliceDataPanel = 10033,
     kWaterDisplayOptionsPanel = 10041,
     kQuickZoomPanel = 10046,
     kYieldOptionsPanel = 10049,
@@ -771,5 +772,11 @@ public:
     void AttachSlopeContext(bool attach);
     // Opens the slope contour options panel on this view's contour settings.
     void ShowTarnoContourOptions();
+    // Opens the Slice Data panel on this view and its document's slope results.
+    void ShowSliceDataPanel();
+    // Zooms to the selected slice, then out one step; nothing without a selected slice.
+    void ZoomToSelectedSlice();
+    // Hides (or shows again) the model geometry around the slope results.
+    void SetGeometryVisible(bool hide);
     // ---- end of slope-stability results
 };

@@ -37,6 +37,25 @@ void CLumiscopeView::ShowTarnoContourOptions()
     ShowOptionPanel(resultsview::kTarnoContourOptionsPanel);
 }
 
+void CLumiscopeView::ShowSliceDataPanel()
+{
+    ShowOptionPanel(resultsview::kSliceDataPanel);
+}
+
+void CLumiscopeView::ZoomToSelectedSlice()
+{
+    const CTarnoResults *results = m_pDoc ? m_pDoc->GetSlopeSurfaces() : nullptr;
+    CGeoPoint topLeft, bottomRight;
+    if (!results || !results->GetCurrentSliceBox(topLeft, bottomRight))
+        return;
+    ZoomToWorldRect(topLeft.x, bottomRight.y, bottomRight.x, topLeft.y, true);
+}
+
+void CLumiscopeView::SetGeometryVisible(bool hide)
+{
+    m_TarnoDisplaySettings.SetHideGeometry(hide);
+}
+
 bool CLumiscopeView::HasSupportForces() const
 {
     constexpr int kSlopeAnchorList = 31;

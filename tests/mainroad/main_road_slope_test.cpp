@@ -7,17 +7,20 @@
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
+#include "dialogs/slope_slice_data_dlg.h"
 #include "dialogs/support_force_options_dlg.h"
 #include "dialogs/tarno_contour_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/slope_fixture.h"
 #include "framework/app/command_ui.h"
+#include "framework/view/view_transform.h"
 #include "model/project_settings.h"
 #include "model/slope_support_table.h"
 #include "reports/info_viewer.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/slope_commands.h"
+#include "slope/slice_data.h"
 #include "slope/slope_fs_data.h"
 #include "slope/slope_result_set.h"
 #include "slope/tarno_material_list.h"
@@ -297,6 +300,38 @@ TEST_F(MainRoadSlopeTest, SupportForceOptionsStyleTheAnchorForceDiagrams)
     doc->GetSlopeSurfaces()->SetAnchorForcesAvailable(false);
     ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kSupportForceOptions));
     EXPECT_TRUE(Said().contains("You must re-compute this file to see Anchor Forces"));
+}
+
+TEST_F(MainRoadSlopeTest, QuerySliceDataPicksTheSliceUnderTheMouse)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    // A query on the surface of the first grid point, the one with slices.
+    CGeoPoint location;
+    bool ok = false;
+    results->AddQueryAt(view->m_TarnoQueryOptions, {12, 18}, location, false, ok);
+    const CSliceData *slices = results->MinimumGroups(0).front()[0].slices;
+    ASSERT_NE(slices, nullptr);
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
+    EXPECT_EQ(doc->GetMouseMode(), slopecommands::kSliceQueryMode);
+    CTarnoSliceDataDlg *panel = Panels().GetSliceData();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetDataText(false), "Click on a slice to view slice data");
+
+    // The middle of the second slice.
+    const double x = (slices->boundaryX[1] + slices->boundaryX[2]) / 2;
+    const double y = (slices->topY[1] + slices->topY[2] + slices->baseY[1] + slices->baseY[2]) / 4;
+    const QPoint pixel = view->m_pTransform->WorldToScreen(x, y);
+    ASSERT_TRUE(view->rect().contains(pixel));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+    EXPECT_EQ(slices->selectedSlice, 2);
+    EXPECT_EQ(panel->GetDataText(false), results->GetCurrentSliceText(false));
+    EXPECT_NE(panel->GetDataText(false), "Click on a slice to view slice data");
+
+    // Done ends the slice-query mode.
+    QTest::mouseClick(Child<QPushButton>(panel, 1), Qt::LeftButton);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
 }
 
 TEST_F(MainRoadSlopeTest, InfoViewerWritesTheSlopeReport)
