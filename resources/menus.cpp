@@ -295,6 +295,7 @@ const std::map<int, const char *> kMenus = {
  44174
  44176
  -
+ 44149
  44144
  44228
  44187

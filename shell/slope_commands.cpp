@@ -172,6 +172,10 @@ public:
             view.ShowSliceDataPanel();
             document->SetMouseMode(kSliceQueryMode);
             return true;
+        case kAddQuery:
+            document->SetMouseMode(document->GetMouseMode() == kAddQueryMode ? 5010
+                                                                             : kAddQueryMode);
+            return true;
         default:
             return true;
         }
@@ -235,6 +239,10 @@ public:
             command.Enable(results && results->IsSliceDataAvailable());
             command.SetCheck(results && document->GetMouseMode() == kSliceQueryMode);
             break;
+        case kAddQuery:
+            command.Enable(results != nullptr);
+            command.SetCheck(results && document->GetMouseMode() == kAddQueryMode);
+            break;
         case kGraphSFAlongSlope:
         case kContourOptions:
             command.Enable(HasSlopeResults(document));
@@ -246,17 +254,30 @@ public:
     }
 
     // A click of the slice-query mode picks the slice under it and shows its data.
+    // A click of the add-query mode queries the surface nearest to it; Escape ends the mode.
     bool OnModeEvent(CLumiscopeView &view, int mode, int code, int x, int y) override
     {
-        if (mode != kSliceQueryMode)
+        if (mode != kSliceQueryMode && mode != kAddQueryMode)
             return false;
         CLumiscopeDoc *document = view.GetLumiscopeDoc();
         CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
+        if (mode == kAddQueryMode && code == resultsview::kEscapeKey) {
+            if (document)
+                document->SetMouseMode(5010);
+            return true;
+        }
         if (!results || code != resultsview::kLeftButtonDown || !view.m_pTransform)
             return true;
         const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
-        results->PickSlice({world.x(), world.y()}, view.m_TarnoQueryOptions);
-        view.UpdateOptionRollups();
+        if (mode == kSliceQueryMode) {
+            results->PickSlice({world.x(), world.y()}, view.m_TarnoQueryOptions);
+            view.UpdateOptionRollups();
+        } else {
+            CGeoPoint location;
+            bool ok = true;
+            results->AddQueryAt(view.m_TarnoQueryOptions, {world.x(), world.y()}, location, false,
+                                ok);
+        }
         Redraw(view);
         return true;
     }
@@ -282,6 +303,7 @@ private:
         case kShowLineOfThrustPopup:
         case kSupportForceOptions:
         case kQuerySliceData:
+        case kAddQuery:
             return true;
         default:
             return false;

@@ -13,6 +13,7 @@ enum Command : int {
     kMinimumSurfaces = 44141,
     kAllSurfaces = 44142,
     kShowSlices = 44144,
+    kAddQuery = 44149,
     kGlobalMinimum = 44152,
     kFilterSurfaces = 44158,
     kAllWedgeSystems = 44174,
@@ -31,6 +32,8 @@ enum Command : int {
 
 // The mouse mode in which a click picks a slice of a queried surface.
 constexpr int kSliceQueryMode = 5050;
+// The mouse mode in which a click queries the surface nearest to it.
+constexpr int kAddQueryMode = 5052;
 
 // The title of the results menu's slope popup.
 inline constexpr const char *kSlopeMenuTitle = "Sl&ope";

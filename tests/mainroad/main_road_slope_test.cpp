@@ -334,6 +334,29 @@ TEST_F(MainRoadSlopeTest, QuerySliceDataPicksTheSliceUnderTheMouse)
     EXPECT_EQ(doc->GetMouseMode(), 5010);
 }
 
+TEST_F(MainRoadSlopeTest, AddQueryQueriesTheSurfaceNearestToTheClick)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    const int key = view->m_TarnoQueryOptions.GetOwnerKey();
+    ASSERT_EQ(results->CountViewQueries(key), 0);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    EXPECT_EQ(doc->GetMouseMode(), slopecommands::kAddQueryMode);
+    const slope_input::Point centre = fixtures::SlopeGridCentre(1, 1);
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      view->m_pTransform->WorldToScreen(centre.x, centre.y));
+    ASSERT_EQ(results->CountViewQueries(key), 1);
+    const CSlipSurface *queried = results->GetQueries().back().GetSurface(0);
+    ASSERT_NE(queried, nullptr);
+    EXPECT_EQ(queried->factorOfSafety, fixtures::SlopeGridFS(1, 1, 0));
+    // The same surface is not queried twice: the next nearest one is.
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      view->m_pTransform->WorldToScreen(centre.x, centre.y));
+    EXPECT_EQ(results->CountViewQueries(key), 2);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
 TEST_F(MainRoadSlopeTest, InfoViewerWritesTheSlopeReport)
 {
     ASSERT_TRUE(OpenModel());
