@@ -5,6 +5,9 @@
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/settings/unit_system.h"
+#include "slope/slope_codes.h"
+#include "slope/slope_fs_data.h"
+#include "slope/tarno_results.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +25,7 @@ enum Command : int {
     kHorizontalSampler = 44428,
     kVerticalSampler = 44429,
     kCopyData = 44430,
+    kChangePlotData = 44178,
 };
 
 constexpr chart::Colour kCriticalColour = 0x000080;
@@ -46,6 +50,12 @@ void CZivavevViewTarno::OnInitialUpdate()
     if (!doc)
         return;
     m_chart_kind = doc->GetChartType();
+    if (IsSFAlongSlopeChart()) {
+        m_bins = doc->GetSFAlongSlopeRequest().bins;
+        m_method = doc->GetSFAlongSlopeRequest().method;
+        BuildSFAlongSlopeChart();
+        return;
+    }
     if (m_chart_kind != dataid::kShearStrengthReductionChart)
         return;
     m_show_critical_srf = true;
@@ -55,6 +65,10 @@ void CZivavevViewTarno::OnInitialUpdate()
 
 void CZivavevViewTarno::RebuildChart()
 {
+    if (IsSFAlongSlopeChart()) {
+        BuildSFAlongSlopeChart();
+        return;
+    }
     BuildSsrChart();
     FinishChart();
 }
@@ -64,6 +78,73 @@ void CZivavevViewTarno::FinishChart()
     SetChartTitles(m_title, m_x_title, m_y_title);
     SetWindowTitleText(QStringLiteral("Shear Strength Reduction"));
     ApplyChartColours();
+}
+
+bool CZivavevViewTarno::IsSFAlongSlopeChart() const
+{
+    return m_chart_kind >= SlopeCode::kSFAlongLeft && m_chart_kind <= SlopeCode::kSFAlongBoth;
+}
+
+void CZivavevViewTarno::BuildSFAlongSlopeChart()
+{
+    CLumiscopeDoc *doc = GetLumiscopeDoc();
+    if (!doc)
+        return;
+    const bool left = m_chart_kind != SlopeCode::kSFAlongRight;
+    const bool right = m_chart_kind != SlopeCode::kSFAlongLeft;
+    CSlopeFSData data;
+    data.SetDocument(doc);
+    data.SetResults(doc->GetSlopeSurfaces());
+    data.SetMethod(m_method);
+    const std::vector<CGeoPoint> points
+        = CSlopeFSData::MinimumPerBin(data.BuildPoints(left, right), m_bins);
+
+    const CTarnoResults *results = doc->GetSlopeSurfaces();
+    m_title = results ? results->GetSliceDataTitle(m_chart_kind, false, true) : QString();
+    m_x_title = QStringLiteral("Location (x coordinate)");
+    m_y_title = QStringLiteral("Factor of Safety");
+    m_has_legend = false;
+    CChartSeries series;
+    series.m_lines = true;
+    series.m_name = results ? results->GetMethodName(m_method) : QString();
+    for (const CGeoPoint &p : points) {
+        series.m_x.push_back(p.x);
+        series.m_y.push_back(p.y);
+    }
+    m_series = {series};
+
+    const bool grayscale = m_grayscale;
+    m_grayscale = false;
+    m_chart->SetRepaint(false);
+    chart::ChartModel &model = m_chart->Model();
+    chart::DataGroup group(1, int(points.size()));
+    group.sets[0].label = series.m_name;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        group.SetPoint(0, int(i), points[i].x, points[i].y);
+    model.groups[0] = group;
+    model.groups[1] = chart::DataGroup();
+    ClearValueLabels();
+    CaptureSeriesColours(1);
+    CaptureSecondGroupColours();
+    m_grayscale = grayscale;
+    SetChartTitles(m_title, m_x_title, m_y_title);
+    SetWindowTitleText(m_title);
+    ApplyChartColours();
+    m_chart->SetRepaint(true);
+}
+
+void CZivavevViewTarno::OnChangePlotData()
+{
+    if (!IsSFAlongSlopeChart() || !m_plot_data_dialog)
+        return;
+    int kind = m_chart_kind, bins = m_bins;
+    if (!m_plot_data_dialog(kind, bins))
+        return;
+    if (kind < SlopeCode::kSFAlongLeft || kind > SlopeCode::kSFAlongBoth)
+        return;
+    m_chart_kind = kind;
+    m_bins = bins;
+    BuildSFAlongSlopeChart();
 }
 
 void CZivavevViewTarno::BuildSsrChart()
@@ -308,6 +389,9 @@ bool CZivavevViewTarno::onCommand(int id)
     case kSampleExactValue:
         OnSampleExactValue();
         return true;
+    case kChangePlotData:
+        OnChangePlotData();
+        return true;
     case kLockSampler:
         if (m_sampler_shown)
             m_sampler_locked = !m_sampler_locked;
@@ -349,6 +433,9 @@ bool CZivavevViewTarno::updateCommand(QBX_CommandUI &command)
     case kSampleExactValue:
     case kCopyData:
         command.Enable(true);
+        return true;
+    case kChangePlotData:
+        command.Enable(IsSFAlongSlopeChart());
         return true;
     case kLockSampler:
         command.Enable(m_sampler_shown);

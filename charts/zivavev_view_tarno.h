@@ -42,6 +42,17 @@ public:
     void SetExactValueDialog(ExactValueDialog dialog) { m_exact_value_dialog = std::move(dialog); }
     void OnSampleExactValue();
 
+    // The factor of safety along the slope (kinds 9150 to 9152): every point, or the lowest of
+    // each bin when a bin count is set.
+    void BuildSFAlongSlopeChart();
+    bool IsSFAlongSlopeChart() const;
+    int GetBinCount() const { return m_bins; }
+    // "Change Plot Data...": the dialog given by the window that makes the view, preset with the
+    // chart's kind and bin count; false for Cancel.
+    using PlotDataDialog = std::function<bool(int &kind, int &bins)>;
+    void SetPlotDataDialog(PlotDataDialog dialog) { m_plot_data_dialog = std::move(dialog); }
+    void OnChangePlotData();
+
     bool IsSamplerShown() const { return m_sampler_shown; }
     bool IsSamplerLocked() const { return m_sampler_locked; }
     bool IsHorizontalSampler() const { return m_horizontal_sampler; }
@@ -73,6 +84,9 @@ private:
     int m_sampler_set = -1;
     int m_critical_set = -1;
     ExactValueDialog m_exact_value_dialog;
+    PlotDataDialog m_plot_data_dialog;
+    int m_bins = -1;
+    int m_method = 0;
     std::vector<chart::Colour> m_line_colours2;
     std::vector<chart::Colour> m_symbol_colours2;
 };

@@ -31,6 +31,7 @@ constexpr double kMinModelSize = 0.001;
 constexpr double kMaxModelSize = 1000;
 constexpr int kMinMm = 1;
 constexpr int kMaxMm = 5000;
+constexpr int kMaxSupportForceMm = 1000;
 
 const QString kToggleTip = QStringLiteral(
     "TIP: Use \"Analysis --> Toggle Show Values\"\nto toggle the display of values on\nindividual "
@@ -43,13 +44,13 @@ QIcon Swatch(QBX_Colour colour)
     return QIcon(pixmap);
 }
 
-QIcon HatchSample(int hatch)
+QIcon HatchSample(int hatch, const QColor &colour)
 {
     QPixmap pixmap(40, 12);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.setBrush(QBrush(Qt::black, HatchPatternStyle(hatch).value_or(Qt::NoBrush)));
+    painter.setPen(colour);
+    painter.setBrush(QBrush(colour, HatchPatternStyle(hatch).value_or(Qt::NoBrush)));
     painter.drawRect(0, 0, 39, 11);
     return QIcon(pixmap);
 }
@@ -57,9 +58,21 @@ QIcon HatchSample(int hatch)
 } // namespace
 
 CShowValuesDlg::CShowValuesDlg(QWidget *parent)
-    : CTipsDialog(kTemplateId, parent)
+    : CShowValuesDlg(kTemplateId, false, parent)
 {
-    setWindowTitle(QStringLiteral("Show Values"));
+}
+
+CShowValuesDlg::CShowValuesDlg(int templateId, bool supportForces, QWidget *parent)
+    : CTipsDialog(templateId, parent)
+    , m_supportForces(supportForces)
+{
+    setWindowTitle(supportForces ? QStringLiteral("Support Force Options")
+                                 : QStringLiteral("Show Values"));
+    BuildControls();
+}
+
+void CShowValuesDlg::BuildControls()
+{
     auto *layout = new QHBoxLayout(this);
 
     // Data: a check box and a quantity list per kind.
@@ -114,8 +127,7 @@ CShowValuesDlg::CShowValuesDlg(QWidget *parent)
     m_hatch = Named(new QCheckBox(QStringLiteral("Hatch")), kHatch);
     auto *hatchLabel = Named(new QLabel(QStringLiteral("Hatch Style:")), kHatchStyleLabel);
     m_hatchStyle = Named(new QComboBox, kHatchStyle);
-    for (int hatch = 0; hatch < 6; ++hatch)
-        m_hatchStyle->addItem(HatchSample(hatch), QString(), hatch);
+    FillHatchSamples();
     auto *positiveLabel = Named(new QLabel(QStringLiteral("Positive Colour:")), kPositiveLabel);
     m_positiveButton = Named(new QPushButton, kPositiveColour);
     auto *negativeLabel = Named(new QLabel(QStringLiteral("Negative Colour:")), kNegativeLabel);
@@ -133,8 +145,10 @@ CShowValuesDlg::CShowValuesDlg(QWidget *parent)
     middle->addWidget(styleGroup);
 
     // Size of the largest value.
-    auto *sizeGroup
-        = Named(new QGroupBox(QStringLiteral("Size of largest value (all stages)")), kSizeGroup);
+    auto *sizeGroup = Named(
+        new QGroupBox(m_supportForces ? QStringLiteral("Size of largest value")
+                                      : QStringLiteral("Size of largest value (all stages)")),
+        kSizeGroup);
     auto *size = new QGridLayout(sizeGroup);
     m_mmRadio = Named(new QRadioButton, kSizeInMm);
     m_mm = Named(new QLineEdit, kMm);
@@ -157,7 +171,10 @@ CShowValuesDlg::CShowValuesDlg(QWidget *parent)
     m_bars = Named(new QCheckBox(QStringLiteral("Bars")), kBars);
     m_lines = Named(new QCheckBox(QStringLiteral("Lines")), kLines);
     m_allValues = Named(new QCheckBox(QStringLiteral("All Values")), kAllValues);
-    m_peakValues = Named(new QCheckBox(QStringLiteral("Minimum and Maximum Values")), kPeakValues);
+    m_peakValues
+        = Named(new QCheckBox(m_supportForces ? QStringLiteral("Min && Max Values")
+                                              : QStringLiteral("Minimum and Maximum Values")),
+                kPeakValues);
     for (QCheckBox *box : {m_bars, m_lines, m_allValues, m_peakValues})
         display->addWidget(box);
     right->addWidget(m_displayGroup);
@@ -167,6 +184,11 @@ CShowValuesDlg::CShowValuesDlg(QWidget *parent)
     ok->setDefault(true);
     auto *cancel = Named(new QPushButton(QStringLiteral("Cancel")), 2);
     right->addWidget(apply);
+    if (m_supportForces) {
+        auto *defaults = Named(new QPushButton(QStringLiteral("Defaults...")), kDefaults);
+        right->addWidget(defaults);
+        connect(defaults, &QPushButton::clicked, this, &CShowValuesDlg::OnDefaults);
+    }
     right->addWidget(ok);
     right->addWidget(cancel);
     layout->addLayout(right);
@@ -175,6 +197,22 @@ CShowValuesDlg::CShowValuesDlg(QWidget *parent)
                          modelUnit,     styleGroup,       m_opposite,       m_fill,
                          m_hatch,       m_positiveButton, m_negativeButton, m_hatchStyle,
                          positiveLabel, negativeLabel,    m_sameSide,       hatchLabel};
+    if (m_supportForces) {
+        // The kinds are kept in step but not offered; the positive colour still colours the
+        // diagrams and the hatch samples.
+        for (QWidget *hidden : std::initializer_list<QWidget *> {
+                 m_kinds[0], m_kinds[1], m_kinds[2], m_kinds[3], m_quantities[0], m_quantities[1],
+                 m_quantities[2], m_quantities[3], m_positiveButton})
+            hidden->hide();
+        for (QWidget *absent :
+             std::initializer_list<QWidget *> {m_selectLayer, m_negativeButton, negativeLabel,
+                                               positiveLabel, m_sameSide, hatchLabel})
+            absent->hide();
+        data->hide();
+        m_drawingControls
+            = {sizeGroup,  m_mmRadio, modelUnit, m_modelRadio,     mmUnit,      styleGroup,
+               m_opposite, m_fill,    m_hatch,   m_positiveButton, m_hatchStyle};
+    }
 
     // Each flag goes to every style as the opposite of the liners' value.
     auto flip = [this](QCheckBox *box, bool CValueDiagramStyle::*flag) {
@@ -236,7 +274,12 @@ void CShowValuesDlg::SetContext(CShowValuesContext &context)
     m_context = &context;
     if (context.settings)
         m_values = *context.settings;
-    m_selectLayer->setVisible(m_values.m_has_support_layers);
+    m_selectLayer->setVisible(!m_supportForces && m_values.m_has_support_layers);
+    LoadFields();
+}
+
+void CShowValuesDlg::LoadFields()
+{
     const CValueDiagramStyle &liners = m_values.Common();
     m_model->setText(dataexchange::FormatDouble(liners.m_size_world_coords));
     m_mm->setText(QString::number(liners.m_size_om_paper_mm));
@@ -244,14 +287,27 @@ void CShowValuesDlg::SetContext(CShowValuesContext &context)
     m_negative = liners.GetNegativeColour();
     m_positiveButton->setIcon(Swatch(m_positive));
     m_negativeButton->setIcon(Swatch(m_negative));
+    FillHatchSamples();
     m_hatchStyle->setCurrentIndex(liners.GetHatchStyle());
     FillQuantityLists();
     Refresh();
 }
 
+void CShowValuesDlg::FillHatchSamples()
+{
+    const int selected = m_hatchStyle->currentIndex();
+    const QColor colour = m_supportForces ? ColourToQColor(m_positive) : QColor(Qt::black);
+    m_hatchStyle->clear();
+    for (int hatch = 0; hatch < 6; ++hatch)
+        m_hatchStyle->addItem(HatchSample(hatch, colour), QString(), hatch);
+    m_hatchStyle->setCurrentIndex(selected);
+}
+
 bool CShowValuesDlg::OnInitDialog()
 {
     CTipsDialog::OnInitDialog();
+    if (m_supportForces)
+        return true;
     Tips().SetControlTips(
         kToggleTip, {kBolts, kJoints, kLiners, kBoltQuantity, kLinerQuantity, kJointQuantity});
     return true;
@@ -295,7 +351,7 @@ void CShowValuesDlg::FillQuantityLists()
         liners->addItem(QStringLiteral("Hoop Axial Force"), 6094);
         liners->addItem(QStringLiteral("Hoop Bending Moment"), 6095);
     }
-    if (m_context && m_context->linerInterfaces) {
+    if (m_context && m_context->linerInterfaces && !m_supportForces) {
         liners->addItem(QStringLiteral("Joint Normal Stress"), 6096);
         liners->addItem(QStringLiteral("Joint Shear Stress"), 6097);
         liners->addItem(QStringLiteral("Joint Normal Displacement"), 6098);
@@ -365,7 +421,7 @@ bool CShowValuesDlg::Apply()
     double modelSize = m_values.Common().m_size_world_coords;
     int mm = m_values.Common().m_size_om_paper_mm;
     if (!dataexchange::ReadDouble(m_model, kMinModelSize, kMaxModelSize, modelSize)
-        || !dataexchange::ReadInt(m_mm, kMinMm, kMaxMm, mm))
+        || !dataexchange::ReadInt(m_mm, kMinMm, m_supportForces ? kMaxSupportForceMm : kMaxMm, mm))
         return false;
     if (DiagramDrawn()) {
         if (m_values.Common().m_size_is_world_coords)
@@ -390,6 +446,8 @@ void CShowValuesDlg::SetPositiveColour(QBX_Colour colour)
 {
     m_positive = colour;
     m_positiveButton->setIcon(Swatch(colour));
+    if (m_supportForces)
+        FillHatchSamples();
     Changed();
 }
 

@@ -59,6 +59,7 @@ public:
         kAllValues = 16218,
         kPeakValues = 16518,
         kApply = 16088,
+        kDefaults = 16603,
     };
 
     explicit CShowValuesDlg(QWidget *parent = nullptr);
@@ -66,9 +67,6 @@ public:
     // Takes the window's record, the model's flags and where OK stores the style.
     void SetContext(CShowValuesContext &context);
     bool OnInitDialog() override;
-    // The copy takes the fields (a size out of range stops here with its message) and goes to
-    // the window, which repaints.
-    bool Apply();
     void accept() override;
 
     const CSupportValueSettings &GetWorkingCopy() const { return m_values; }
@@ -76,13 +74,31 @@ public:
     void SetPositiveColour(QBX_Colour colour);
     void SetNegativeColour(QBX_Colour colour);
 
-private:
-    void FillQuantityLists();
+protected:
+    // The support-force twin: the kinds, the negative colour and the same-side choice are not
+    // offered, the sizes in millimetres go up to 1000 and OK does not store the style.
+    CShowValuesDlg(int templateId, bool supportForces, QWidget *parent);
+    bool IsSupportForces() const { return m_supportForces; }
+    // Loads the fields from the working copy and refreshes without applying.
+    void LoadFields();
+    CSupportValueSettings &WorkingCopy() { return m_values; }
+    CShowValuesContext *Context() const { return m_context; }
     void Refresh();
+    // The copy takes the fields (a size out of range stops here with its message) and goes to
+    // the window, which repaints.
+    bool Apply();
+    // "Defaults..." of the support-force twin.
+    virtual void OnDefaults() { }
+
+private:
+    void BuildControls();
+    void FillHatchSamples();
+    void FillQuantityLists();
     void Changed();
     bool AnyKindShown() const;
     bool DiagramDrawn() const;
 
+    bool m_supportForces = false;
     CShowValuesContext *m_context = nullptr;
     CSupportValueSettings m_values;
     QBX_Colour m_positive = MakeColour(0, 0, 255);

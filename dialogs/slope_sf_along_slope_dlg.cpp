@@ -142,9 +142,7 @@ bool CGraphSFAlongSlopeDialog::CollectPoints(CSlopeFSData &data, std::vector<CGe
     data.SetDocument(m_document);
     data.SetMethod(m_method);
     data.SetResults(m_document->GetSlopeSurfaces());
-    std::vector<CGeoPoint> leftPoints, rightPoints;
-    data.Build(m_method, left, right, leftPoints, rightPoints);
-    points = (left || !right) ? leftPoints : rightPoints;
+    points = data.BuildPoints(left, right);
     return true;
 }
 

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <cfloat>
@@ -43,32 +42,6 @@ QString RangeText(double minimum, double maximum)
 QString FormatNumber(double value)
 {
     return QString::number(value, 'g', 15);
-}
-
-// The auto-format files of the data folders, the user's first, without their extension; a name
-// in both folders is listed once (the user's file is the one read).
-QStringList AutoFormatNames(int limit)
-{
-    QStringList names;
-    QSet<QString> seen;
-    for (const QString &folder : {GetUserDataFolder(), GetInstalledDataFolder()}) {
-        if (folder.isEmpty())
-            continue;
-        const QStringList files
-            = QDir(folder).entryList({QStringLiteral("*.") + autoformat::kFileExtension},
-                                     QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-        for (QString name : files) {
-            if (names.size() >= limit)
-                return names;
-            if (name.endsWith(QStringLiteral(".qaf"), Qt::CaseInsensitive))
-                name.chop(4);
-            if (name.isEmpty() || seen.contains(name))
-                continue;
-            seen.insert(name);
-            names << name;
-        }
-    }
-    return names;
 }
 
 } // namespace
@@ -194,7 +167,7 @@ void CVexeloContourOptionsDlg::FillSchemeCombo()
     m_schemes->clear();
     for (const auto &scheme : m_builtIn)
         m_schemes->addItem(scheme->GetName());
-    m_schemes->addItems(AutoFormatNames(kMaxAutoFormatFiles));
+    m_schemes->addItems(ListAutoFormatFiles(kMaxAutoFormatFiles));
 }
 
 const CAutoFormat *CVexeloContourOptionsDlg::GetSelectedAutoFormat()

@@ -53,6 +53,14 @@ class CProbResults;
 class CSlopeResultSet;
 class CTarnoResults;
 class CTarnoWedgeSet;
+
+// What a chart of the factor of safety along the slope shows: every point (bin count -1) or the
+// lowest of each bin, of one analysis method.
+struct CSFAlongSlopeRequest
+{
+    int bins = -1;
+    int method = 0;
+};
 class CProgressBar;
 class CResultCacheSource;
 class CResultsMesh;
@@ -342,6 +350,7 @@ private:
     };
     std::unique_ptr<CSlopeResultSet, SlopeResultsDeleter> m_slopeResults;
     CTarnoResults *m_slopeSurfaces = nullptr; // owned by the entity manager
+    CSFAlongSlopeRequest m_sfAlongSlope;
     // ---- end of slope-stability results
 
 private:
@@ -503,6 +512,7 @@ public:
     bool HasJoints() const;
     bool IsVexeloBuild() const { return true; }
     bool IsTarnoBuild() const { return false; }
+    bool IsGroundwaterBuild() const { return false; }
     bool IsTarnoStyle() const { return false; }
     // ---- slope-stability results: no reader of this program fills them; a writer of slope
     // results (the tests among them) hands a set over, and the slip surfaces join the entities.
@@ -513,6 +523,10 @@ public:
     CProbResults *GetProbResults() const;
     bool HasSlopeSurfaces() const { return m_slopeSurfaces != nullptr; }
     bool HasSlopeWedges() const { return GetSlopeWedges() != nullptr; }
+    // A chart of the factor of safety along the slope (kind 9150, 9151 or 9152) of an analysis
+    // method: every point (bin count -1) or the minimum of each bin. False when no window opened.
+    bool OpenSFAlongSlopeChart(int kind, int bins, int method);
+    const CSFAlongSlopeRequest &GetSFAlongSlopeRequest() const { return m_sfAlongSlope; }
     // ---- end of slope-stability results
     // The chart or window kind of the next window opened on the document.
     enum : int { kResultsViewChart = 6079, kMeshViewChart = 6080 };

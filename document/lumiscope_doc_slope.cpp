@@ -1,6 +1,7 @@
 // The document's slope-stability results.
 #include "document/lumiscope_doc.h"
 
+#include "slope/slope_codes.h"
 #include "slope/slope_result_set.h"
 #include "slope/tarno_results.h"
 
@@ -30,4 +31,14 @@ CTarnoWedgeSet *CLumiscopeDoc::GetSlopeWedges() const
 CProbResults *CLumiscopeDoc::GetProbResults() const
 {
     return m_slopeResults ? m_slopeResults->probabilistic.get() : nullptr;
+}
+
+bool CLumiscopeDoc::OpenSFAlongSlopeChart(int kind, int bins, int method)
+{
+    if (kind < SlopeCode::kSFAlongLeft || kind > SlopeCode::kSFAlongBoth
+        || !(HasSlopeSurfaces() || HasSlopeWedges()))
+        return false;
+    m_sfAlongSlope.bins = bins;
+    m_sfAlongSlope.method = method;
+    return OpenChartWindow(kind);
 }

@@ -44,6 +44,31 @@ public:
         double seismicHorizontal = 0.0;
         double seismicVertical = 0.0;
         int materialTextMode = 0;
+        // Circular search.
+        int radiusIncrement = 0;
+        bool compositeSurfaces = false;
+        bool minimumElevationDefined = false;
+        double minimumElevation = 0.0;
+        // Non-circular path search.
+        int pathSurfaces = 0;
+        bool pathPseudoRandom = false;
+        bool pathConvexOnly = false;
+        bool segmentLengthDefined = false;
+        double segmentLength = 0.0;
+        bool pathMinimumElevationDefined = false;
+        double pathMinimumElevation = 0.0;
+        bool upperAngleDefined = false;
+        double upperAngle = 0.0;
+        bool lowerAngleDefined = false;
+        double lowerAngle = 0.0;
+        // Non-circular block search.
+        int blockSurfaces = 0;
+        bool blockPseudoRandom = false;
+        bool blockConvexOnly = false;
+        double leftProjectionStart = 0.0;
+        double leftProjectionEnd = 0.0;
+        double rightProjectionStart = 0.0;
+        double rightProjectionEnd = 0.0;
     };
 
     CProjectSettings() = default;
@@ -75,6 +100,8 @@ public:
     // The slope material texts show the unit weight when this is 2 and the hydraulic values
     // unless it is 1.
     int GetMaterialTextMode() const { return m_values.materialTextMode; }
+    // Every value, for the readers of the search settings.
+    const Values &GetValues() const { return m_values; }
 
 private:
     Values m_values;

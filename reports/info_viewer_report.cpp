@@ -1,6 +1,7 @@
 // The analysis information report of a results document, as the Info Viewer asks for it: the
 // report gets the document's settings, unit system, support flags, results and bolts.
 #include "reports/info_viewer_report.h"
+#include "reports/tarno_analysis_info.h"
 
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
@@ -100,6 +101,8 @@ void PrepareReport(CLumiscopeDoc &document, CModelRecord &model, CAnalysisInfoRe
 
 void WriteAnalysisInformation(CLumiscopeDoc &document, CReportViewer &viewer)
 {
+    if (WriteSlopeAnalysisInformation(document, viewer))
+        return;
     CModelRecord *model = document.GetModelRecord();
     if (!model)
         return;

@@ -28,6 +28,7 @@
 #include "shell/results_view_link.h"
 #include "shell/results_window_factories.h"
 #include "shell/settings_keys.h"
+#include "shell/slope_commands.h"
 #include "shell/tips_dialog.h"
 #include "shell/toolbar_resources.h"
 #include "tools/tool_entity.h"
@@ -120,6 +121,8 @@ CLumiscopeApp::CLumiscopeApp()
     QBX_ToolEntity::Install();
     // The export commands of the results views and the metafile picture of Edit Copy.
     exports::InstallExportServices();
+    // The commands on slope-stability results.
+    slopecommands::InstallSlopeCommands();
     // Show Coordinates and its panel.
     // Text boxes, contour labels and their text.
     texttools::InstallTextToolCommands();
@@ -354,6 +357,7 @@ QMainWindow *CLumiscopeApp::CreateMainFrame()
                     break;
                 }
         ShowMenuInBar(m_mainFrame->menuBar(), menu);
+        UpdateSlopeMenu();
     });
     return frame.release();
 }
@@ -449,6 +453,14 @@ void CLumiscopeApp::ConnectMenuCommands(QMenu *menu)
     for (QMenu *popup : popups)
         rebuildLists(popup);
     frame->GetCommandActions().AttachMenu(menu);
+}
+
+void CLumiscopeApp::UpdateSlopeMenu()
+{
+    const CDocTemplate *results = m_templates[size_t(kResultsTemplate)].get();
+    auto *frame = qobject_cast<CMainFrame *>(m_mainFrame);
+    if (results && frame)
+        slopecommands::ShowSlopeMenu(results->GetSharedMenu(), frame->GetActiveLumiscopeDoc());
 }
 
 void CLumiscopeApp::UpdateRecentMenus(QMenu *menu)

@@ -6,8 +6,8 @@
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "framework/app/message_box.h"
-#include "framework/app/window_placement.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/app/window_placement.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/view.h"
 #include "reports/report_text.h"
@@ -20,6 +20,7 @@
 #include "shell/settings_keys.h"
 #include "shell/status_bar.h"
 #include "shell/toolbar_resources.h"
+#include "slope/slope_codes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -245,9 +246,10 @@ QBX_ChildFrame *CMainFrame::OpenNewWindowOnDocument(QBX_Doc *document, int chart
     CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
     if (!app || !document)
         return nullptr;
-    const int kind = chartType == dataid::kShearStrengthReductionChart
-        ? CLumiscopeApp::kSlopeChartTemplate
-        : CLumiscopeApp::kChartTemplate;
+    const bool slopeChart = chartType == dataid::kShearStrengthReductionChart
+        || (chartType >= SlopeCode::kSFAlongLeft && chartType <= SlopeCode::kSFAlongBoth);
+    const int kind
+        = slopeChart ? CLumiscopeApp::kSlopeChartTemplate : CLumiscopeApp::kChartTemplate;
     CDocTemplate *charts = app->GetDocTemplate(kind);
     if (!charts)
         return nullptr;
@@ -396,6 +398,8 @@ void CMainFrame::OnIdle()
 {
     UpdateStatusPanes();
     UpdateToolBarButtons();
+    if (CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp())
+        app->UpdateSlopeMenu();
 }
 
 bool CMainFrame::onCommand(int id)

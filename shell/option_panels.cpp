@@ -1,15 +1,18 @@
 #include "shell/option_panels.h"
 
-#include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/contour_options_page.h"
+#include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/quick_zoom_dlg.h"
 #include "dialogs/show_coordinates_panel.h"
+#include "dialogs/slope_slice_data_dlg.h"
+#include "dialogs/tarno_contour_options_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "shell/rollup_dialog.h"
 #include "shell/settings_keys.h"
+#include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/view_3d.h"
 
@@ -18,8 +21,8 @@ namespace {
 // Every panel kind, in the order they are refreshed and ended.
 constexpr int kPanels[]
     = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel,
-       resultsview::kContourOptionsPagePanel, resultsview::kQuickZoomPanel,
-       resultsview::kEntityListPanel};
+       resultsview::kContourOptionsPagePanel,   resultsview::kQuickZoomPanel,
+       resultsview::kEntityListPanel,           resultsview::kTarnoContourOptionsPanel};
 // The strength factor is coloured the other way round.
 constexpr int kStrengthFactor = 6014;
 
@@ -74,6 +77,12 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
     case resultsview::kContourOptionsPagePanel:
         ShowPanel(m_contourPage);
         break;
+    case resultsview::kTarnoContourOptionsPanel:
+        ShowPanel(m_tarnoContour);
+        break;
+    case resultsview::kSliceDataPanel:
+        ShowPanel(m_sliceData);
+        break;
     case resultsview::kEntityListPanel:
         // The panel lists the kinds of the model it is made for.
         ShowPanel<CEntityListPanel>(m_coordinates,
@@ -127,6 +136,38 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_coordinates->RefreshChecks();
         }
         break;
+    case resultsview::kTarnoContourOptionsPanel:
+        if (m_tarnoContour) {
+            m_tarnoContour->SetDocument(view.GetLumiscopeDoc());
+            m_tarnoContour->Attach(&view.m_ContourSettings, &view);
+            m_tarnoContour->LoadFromSettings();
+        }
+        break;
+    case resultsview::kSliceDataPanel:
+        if (m_sliceData) {
+            CLumiscopeDoc *document = view.GetLumiscopeDoc();
+            CTarnoSliceDataDlg::View served;
+            served.results = document ? document->GetSlopeSurfaces() : nullptr;
+            served.wedges = document ? document->GetSlopeWedges() : nullptr;
+            QPointer<CLumiscopeView> target(&view);
+            served.zoomToSlice = [target] {
+                if (target)
+                    target->ZoomToSelectedSlice();
+            };
+            served.setGeometryHidden = [target](bool hide) {
+                if (!target)
+                    return;
+                target->SetGeometryVisible(hide);
+                target->Invalidate(true);
+            };
+            served.onClose = [target] {
+                if (target && target->GetLumiscopeDoc())
+                    target->GetLumiscopeDoc()->SetMouseMode(5010);
+            };
+            m_sliceData->Attach(served);
+            m_sliceData->UpdateText();
+        }
+        break;
     case resultsview::kContourOptionsPagePanel:
         if (m_contourPage) {
             m_contourPage->Attach(&view.m_ContourSettings, &view,
@@ -178,6 +219,16 @@ CContourOptionsPage *COptionPanels::GetContourOptionsPage() const
     return m_contourPage;
 }
 
+CTarnoContourOptionsDlg *COptionPanels::GetTarnoContourOptions() const
+{
+    return m_tarnoContour;
+}
+
+CTarnoSliceDataDlg *COptionPanels::GetSliceData() const
+{
+    return m_sliceData;
+}
+
 CEntityListPanel *COptionPanels::GetCoordinatesPanel() const
 {
     return m_coordinates;
@@ -204,6 +255,10 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
         return m_contourPage;
     case resultsview::kEntityListPanel:
         return m_coordinates;
+    case resultsview::kTarnoContourOptionsPanel:
+        return m_tarnoContour;
+    case resultsview::kSliceDataPanel:
+        return m_sliceData;
     default:
         return nullptr;
     }

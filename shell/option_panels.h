@@ -17,6 +17,8 @@ class C3DDisplayOptionsDlg;
 class CMeshView;
 class CModeless_Rollup_Dialog;
 class CQuickZoomDlg;
+class CTarnoContourOptionsDlg;
+class CTarnoSliceDataDlg;
 class CVexeloContourOptionsDlg;
 class CVexeloDisplayOptionsDlg;
 class CWaterDisplayOptionsDlg;
@@ -53,6 +55,8 @@ public:
     CYieldOptionsDlg *GetYieldOptions() const;
     CQuickZoomDlg *GetQuickZoom() const;
     CContourOptionsPage *GetContourOptionsPage() const;
+    CTarnoContourOptionsDlg *GetTarnoContourOptions() const;
+    CTarnoSliceDataDlg *GetSliceData() const;
     CEntityListPanel *GetCoordinatesPanel() const;
 
 private:
@@ -69,4 +73,6 @@ private:
     QPointer<CQuickZoomDlg> m_quickZoom;
     QPointer<CContourOptionsPage> m_contourPage;
     QPointer<CEntityListPanel> m_coordinates;
+    QPointer<CTarnoContourOptionsDlg> m_tarnoContour;
+    QPointer<CTarnoSliceDataDlg> m_sliceData;
 };

@@ -3,15 +3,15 @@
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/flow_line_options_dlg.h"
-#include "dialogs/query_locations_dlg.h"
-#include "shell/add_comment_dlg.h"
-#include "shell/file_dialog.h"
 #include "dialogs/legend_options_dlg.h"
+#include "dialogs/query_locations_dlg.h"
 #include "dialogs/ruler_options_dlg.h"
 #include "dialogs/sample_exact_value_dlg.h"
 #include "dialogs/scale_dlgs.h"
 #include "dialogs/show_values_dlg.h"
+#include "dialogs/slope_sf_along_slope_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
 #include "dialogs/ubiquitous_joints_dlg.h"
 #include "dialogs/user_data_dlg.h"
@@ -21,17 +21,18 @@
 #include "framework/settings/registry_key.h"
 #include "framework/view/cad_view.h"
 #include "reports/info_viewer.h"
+#include "shell/add_comment_dlg.h"
 #include "shell/child_frame.h"
+#include "shell/command_actions.h"
+#include "shell/file_dialog.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/settings_keys.h"
+#include "shell/toolbar_resources.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 #include "views/view_3d.h"
-#include "dialogs/display_3d_options_dlg.h"
-#include "shell/command_actions.h"
-#include "shell/toolbar_resources.h"
 
 #include <QToolBar>
 
@@ -153,7 +154,8 @@ public:
     }
 
     // The query and flow-line dialogs, the file questions and the comment of a points file.
-    template<typename Dialog, typename Values> static bool RunOnValues(QWidget *view, Values &values)
+    template<typename Dialog, typename Values>
+    static bool RunOnValues(QWidget *view, Values &values)
     {
         Dialog dialog(values, view);
         if (CDoModal::Run(dialog) != CDoModal::kOk)
@@ -321,6 +323,18 @@ QBX_View *CreateSlopeChartView(QBX_Doc *document, QWidget *parent)
         value.locked = values.locked;
         value.x = values.x;
         value.y = values.y;
+        return true;
+    });
+    view->SetPlotDataDialog([view](int &kind, int &bins) {
+        auto *document = qobject_cast<CLumiscopeDoc *>(view->GetDocument());
+        if (!document)
+            return false;
+        CGraphSFAlongSlopeDialog dialog(document->GetSFAlongSlopeRequest().method, document, view);
+        dialog.Preset(kind, bins);
+        if (CDoModal::Run(dialog) != CDoModal::kOk)
+            return false;
+        kind = dialog.GetChartKind();
+        bins = dialog.GetBinCount();
         return true;
     });
     return view;

@@ -57,6 +57,38 @@ void CSlopeFSData::Build(int method, bool left, bool right, std::vector<CGeoPoin
     }
 }
 
+std::vector<CGeoPoint> CSlopeFSData::BuildPoints(bool left, bool right) const
+{
+    std::vector<CGeoPoint> leftPoints, rightPoints;
+    Build(m_method, left, right, leftPoints, rightPoints);
+    return (left || !right) ? leftPoints : rightPoints;
+}
+
+std::vector<CGeoPoint> CSlopeFSData::MinimumPerBin(const std::vector<CGeoPoint> &points, int bins)
+{
+    if (bins < 1 || points.empty())
+        return points;
+    const auto [lowest, highest]
+        = std::minmax_element(points.begin(), points.end(),
+                              [](const CGeoPoint &a, const CGeoPoint &b) { return a.x < b.x; });
+    const double minimum = lowest->x, maximum = highest->x;
+    const double width = (maximum - minimum) / bins;
+    std::vector<const CGeoPoint *> lowestInBin(std::size_t(bins), nullptr);
+    for (const CGeoPoint &p : points) {
+        // The largest x belongs to the last bin; all points in one bin when every x is equal.
+        int bin = width > 0 ? int((p.x - minimum) / width) : 0;
+        bin = std::clamp(bin, 0, bins - 1);
+        const CGeoPoint *&kept = lowestInBin[std::size_t(bin)];
+        if (!kept || p.y < kept->y)
+            kept = &p;
+    }
+    std::vector<CGeoPoint> result;
+    for (const CGeoPoint *p : lowestInBin)
+        if (p)
+            result.push_back(*p);
+    return result;
+}
+
 QString CSlopeFSData::GetSFAlongSlopeText(const std::vector<CGeoPoint> &points, bool left,
                                           bool right) const
 {

@@ -29,6 +29,13 @@ public:
     // Collects the requested sides sorted by x; with both, every point ends in the left list.
     void Build(int method, bool left, bool right, std::vector<CGeoPoint> &leftPoints,
                std::vector<CGeoPoint> &rightPoints) const;
+    // The points of the chosen intercepts in the list that is used: the left list when the left
+    // intercept is chosen or neither is (with both it holds every point), else the right list.
+    std::vector<CGeoPoint> BuildPoints(bool left, bool right) const;
+    // With a bin count of 1 or more, the point of lowest factor of safety in each of that many
+    // equal-width bins between the smallest and the largest x, empty bins dropped, in the order
+    // of the bins; otherwise every point.
+    static std::vector<CGeoPoint> MinimumPerBin(const std::vector<CGeoPoint> &points, int bins);
     QString GetSFAlongSlopeText(const std::vector<CGeoPoint> &points, bool left, bool right) const;
     // False when there is nothing to write.
     bool ExportSFAlongSlope(CSpreadsheetExport &sheet, const std::vector<CGeoPoint> &points,

@@ -1,7 +1,10 @@
 #include "slope/slope_result_set.h"
 
+#include "model/project_settings.h"
+#include "model/slope_support_table.h"
 #include "slope/prob_results.h"
 #include "slope/slice_data.h"
+#include "slope/tarno_material_list.h"
 #include "slope/tarno_results.h"
 #include "slope/tarno_wedge_set.h"
 

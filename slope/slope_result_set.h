@@ -9,6 +9,9 @@
 #include <memory>
 
 class CProbResults;
+class CProjectSettings;
+class CSlopeSupportTable;
+class CTarnoMaterialList;
 class CTarnoResults;
 class CTarnoWedgeSet;
 
@@ -20,6 +23,11 @@ struct CSlopeResultSet
     std::unique_ptr<CTarnoResults> surfaces;
     std::unique_ptr<CTarnoWedgeSet> wedges;
     std::unique_ptr<CProbResults> probabilistic;
+    // The model's project settings, materials and support properties, when the writer of the
+    // results gives them; the analysis information report needs all three.
+    std::unique_ptr<CProjectSettings> projectSettings;
+    std::unique_ptr<CTarnoMaterialList> materials;
+    std::unique_ptr<CSlopeSupportTable> supports;
 
     // Checks every count and index of the description; false with a message naming the first
     // fault, and the set left empty.

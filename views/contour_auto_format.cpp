@@ -4,6 +4,9 @@
 #include "views/contour_settings.h"
 #include "views/data_folders.h"
 
+#include <QDir>
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -82,4 +85,28 @@ bool LoadAutoFormatScheme(CAutoFormat &scheme, const QString &name, bool builtIn
         return false;
     scheme.SetName(name);
     return true;
+}
+
+QStringList ListAutoFormatFiles(int limit)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString &folder : {GetUserDataFolder(), GetInstalledDataFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        const QStringList files
+            = QDir(folder).entryList({QStringLiteral("*.") + autoformat::kFileExtension},
+                                     QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+        for (QString name : files) {
+            if (names.size() >= limit)
+                return names;
+            if (name.endsWith(QStringLiteral(".qaf"), Qt::CaseInsensitive))
+                name.chop(4);
+            if (name.isEmpty() || seen.contains(name))
+                continue;
+            seen.insert(name);
+            names << name;
+        }
+    }
+    return names;
 }

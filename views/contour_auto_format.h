@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class CAutoFormat;
 class CContourSettings;
@@ -26,3 +27,7 @@ bool ApplyStartupAutoFormat(CContourSettings &settings, QString *message = nullp
 // the data folders. False when it cannot be had; message receives the reader's reason if any.
 bool LoadAutoFormatScheme(CAutoFormat &scheme, const QString &name, bool builtIn,
                           QString *message = nullptr);
+
+// The auto-format files of the data folders, the user's first, without their extension, at most
+// limit of them; a name in both folders is listed once (the user's file is the one read).
+QStringList ListAutoFormatFiles(int limit);

@@ -88,6 +88,8 @@ enum OptionPanel : int {
     kVexeloContourOptionsPanel = 10005,
     kVexeloDisplayOptionsPanel = 10011,
     kContourOptionsPagePanel = 10012,
+    kTarnoContourOptionsPanel = 10026,
+    kSliceDataPanel = 10033,
     kWaterDisplayOptionsPanel = 10041,
     kQuickZoomPanel = 10046,
     kYieldOptionsPanel = 10049,
@@ -790,7 +792,21 @@ public:
     CTarnoQueryOptions m_TarnoQueryOptions;
     CSurfaceFilter m_SurfaceFilter;
     CTarnoDisplaySettings m_TarnoDisplaySettings;
+    // The style of the anchor-force diagrams along the slip surfaces (shown while
+    // m_bShowSupportForces is set).
+    CSupportValueSettings m_SupportForceSettings;
+    // The model has anchors whose forces can be shown: slope anchors, or slope results that
+    // hold anchor forces.
+    bool HasSupportForces() const;
     // Gives the slip-surface results this view's context (attach) or takes it away.
     void AttachSlopeContext(bool attach);
+    // Opens the slope contour options panel on this view's contour settings.
+    void ShowTarnoContourOptions();
+    // Opens the Slice Data panel on this view and its document's slope results.
+    void ShowSliceDataPanel();
+    // Zooms to the selected slice, then out one step; nothing without a selected slice.
+    void ZoomToSelectedSlice();
+    // Hides (or shows again) the model geometry around the slope results.
+    void SetGeometryVisible(bool hide);
     // ---- end of slope-stability results
 };

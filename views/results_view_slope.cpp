@@ -1,6 +1,7 @@
 // The results view's side of the slope-stability results.
 #include "document/lumiscope_doc.h"
 #include "framework/view/view_transform.h"
+#include "geometry/manager/entity_manager.h"
 #include "slope/tarno_results.h"
 #include "views/results_view.h"
 
@@ -24,4 +25,43 @@ void CLumiscopeView::AttachSlopeContext(bool attach)
     results->SetSurfaceFilter(&m_SurfaceFilter);
     results->SetDisplaySettings(&m_TarnoDisplaySettings);
     results->SetContourSettings(&m_ContourSettings);
+    CValueDiagramStyle forces = m_SupportForceSettings.Common();
+    if (!m_bShowSupportForces)
+        forces.m_peak_value = forces.m_all_values = forces.m_lines = forces.m_bars = false;
+    results->ValueStyle() = forces;
+    results->SetFlipSide(forces.m_flip_side);
+}
+
+void CLumiscopeView::ShowTarnoContourOptions()
+{
+    ShowOptionPanel(resultsview::kTarnoContourOptionsPanel);
+}
+
+void CLumiscopeView::ShowSliceDataPanel()
+{
+    ShowOptionPanel(resultsview::kSliceDataPanel);
+}
+
+void CLumiscopeView::ZoomToSelectedSlice()
+{
+    const CTarnoResults *results = m_pDoc ? m_pDoc->GetSlopeSurfaces() : nullptr;
+    CGeoPoint topLeft, bottomRight;
+    if (!results || !results->GetCurrentSliceBox(topLeft, bottomRight))
+        return;
+    ZoomToWorldRect(topLeft.x, bottomRight.y, bottomRight.x, topLeft.y, true);
+}
+
+void CLumiscopeView::SetGeometryVisible(bool hide)
+{
+    m_TarnoDisplaySettings.SetHideGeometry(hide);
+}
+
+bool CLumiscopeView::HasSupportForces() const
+{
+    constexpr int kSlopeAnchorList = 31;
+    if (!m_pDoc)
+        return false;
+    const CTarnoResults *results = m_pDoc->GetSlopeSurfaces();
+    return m_pDoc->GetEntityManagerObject().GetListCount(kSlopeAnchorList) > 0
+        || (results && results->HasAnchorForces());
 }

@@ -76,11 +76,9 @@ enum : int {
     kLinersOutsideEnvelopes = 44379,
     kSelectCapacityEnvelopes = 44447,
     kShowSupportForces = 44320,
-    kSupportForceOptions = 44303,
 };
 
 // The slope sibling's anchors: this program's models never have any.
-constexpr int kSlopeAnchorList = 31;
 
 const QString kEnvelopePrompt
     = QStringLiteral("All liners outside selected envelopes will be hilighted");
@@ -187,12 +185,10 @@ bool CLumiscopeView::OnSupportCommand(int id)
         RefreshDisplay();
         return true;
     case kShowSupportForces:
-        if (m_pDoc && m_pDoc->GetEntityManagerObject().GetListCount(kSlopeAnchorList) > 0) {
+        if (HasSupportForces()) {
             m_bShowSupportForces = !m_bShowSupportForces;
             Invalidate(true);
         }
-        return true;
-    case kSupportForceOptions:
         return true;
     default:
         return false;
@@ -253,13 +249,10 @@ bool CLumiscopeView::UpdateSupportCommand(QBX_CommandUI &command)
             command.SetCheck(d.m_liners_outside_envelopes);
         return true;
     }
-    case kShowSupportForces:
-    case kSupportForceOptions: {
-        const bool anchors
-            = m_pDoc && m_pDoc->GetEntityManagerObject().GetListCount(kSlopeAnchorList) > 0;
+    case kShowSupportForces: {
+        const bool anchors = HasSupportForces();
         command.Enable(anchors);
-        if (command.id == kShowSupportForces)
-            command.SetCheck(anchors && m_bShowSupportForces);
+        command.SetCheck(anchors && m_bShowSupportForces);
         return true;
     }
     default:

@@ -1,0 +1,50 @@
+// The results window's commands on slope-stability results: which surfaces and wedge systems are
+// shown, slices and line of thrust, the query switches, the surface filter, the raw-data export,
+// the factor-of-safety-along-slope chart and the slope contour panel. They act only while the
+// window's model holds slope results; the menu bar shows their popup only then.
+#pragma once
+
+class CLumiscopeDoc;
+class QMenu;
+
+namespace slopecommands {
+
+enum Command : int {
+    kMinimumSurfaces = 44141,
+    kAllSurfaces = 44142,
+    kShowSlices = 44144,
+    kAddQuery = 44149,
+    kGlobalMinimum = 44152,
+    kFilterSurfaces = 44158,
+    kAllWedgeSystems = 44174,
+    kGlobalMinimumWedgeSystem = 44176,
+    kGraphSFAlongSlope = 44178,
+    kContourOptions = 44179,
+    kQueryInvalidSurfaces = 44181,
+    kExportRawData = 44186,
+    kQuerySliceData = 44187,
+    kTextDuringQuery = 44190,
+    kShowLineOfThrust = 44228,
+    kShowSlicesPopup = 44230,
+    kShowLineOfThrustPopup = 44231,
+    kSupportForceOptions = 44303,
+};
+
+// The mouse mode in which a click picks a slice of a queried surface.
+constexpr int kSliceQueryMode = 5050;
+// The mouse mode in which a click queries the surface nearest to it.
+constexpr int kAddQueryMode = 5052;
+
+// The title of the results menu's slope popup.
+inline constexpr const char *kSlopeMenuTitle = "Sl&ope";
+
+// Adds the handler of the commands to every results window.
+void InstallSlopeCommands();
+
+// True when the document holds slip-surface or wedge results.
+bool HasSlopeResults(const CLumiscopeDoc *document);
+
+// Shows the slope popup of the menu only for a document with slope results.
+void ShowSlopeMenu(QMenu *menu, const CLumiscopeDoc *document);
+
+} // namespace slopecommands

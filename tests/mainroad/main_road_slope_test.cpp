@@ -1,0 +1,374 @@
+// Slope-stability results in the real main window: the example tunnel's document is given
+// generated slope results, and the results menu's slope popup, the slope contour panel, the
+// surface filter, the factor-of-safety-along-slope chart and the Info Viewer are driven as a
+// user drives them.
+#include "main_road_support.h"
+
+#include "charts/zivavev_view_tarno.h"
+#include "dialogs/slope_filter_surfaces_dlg.h"
+#include "dialogs/slope_sf_along_slope_dlg.h"
+#include "dialogs/slope_slice_data_dlg.h"
+#include "dialogs/support_force_options_dlg.h"
+#include "dialogs/tarno_contour_options_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/slope_fixture.h"
+#include "framework/app/command_ui.h"
+#include "framework/view/view_transform.h"
+#include "model/project_settings.h"
+#include "model/slope_support_table.h"
+#include "reports/info_viewer.h"
+#include "shell/main_frame.h"
+#include "shell/option_panels.h"
+#include "shell/slope_commands.h"
+#include "slope/slice_data.h"
+#include "slope/slope_fs_data.h"
+#include "slope/slope_result_set.h"
+#include "slope/tarno_material_list.h"
+#include "slope/tarno_results.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+using namespace mainroad;
+
+namespace {
+
+constexpr int kShowSupportForces = 44320;
+
+template<class W> W *Child(QWidget *parent, int id)
+{
+    return parent ? parent->findChild<W *>(QString::number(id)) : nullptr;
+}
+
+class MainRoadSlopeTest : public MainRoadTest
+{
+protected:
+    bool OpenModel(bool withSlopeResults = true)
+    {
+        const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path("tunnel"));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        doc = OpenThroughFileOpen(fx.archiveFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        if (!doc)
+            return false;
+        if (withSlopeResults) {
+            auto set = std::make_unique<CSlopeResultSet>();
+            EXPECT_TRUE(set->Build(fixtures::MakeSlopeResults()));
+            CProjectSettings::Values values;
+            values.projectTitle = QStringLiteral("Embankment");
+            values.analysisMethods = CProjectSettings::BishopSimplified;
+            set->projectSettings = std::make_unique<CProjectSettings>(values);
+            set->materials = std::make_unique<CTarnoMaterialList>();
+            set->supports = std::make_unique<CSlopeSupportTable>();
+            doc->SetSlopeResults(std::move(set));
+        }
+        view = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+        if (!view)
+            return false;
+        view->m_TarnoQueryOptions.SetMethod(0);
+        // The window becomes the active one again, as a user's click on another window and back
+        // makes it.
+        QMdiArea *area = app->GetMdiArea();
+        QMdiSubWindow *window = area->currentSubWindow();
+        area->setActiveSubWindow(nullptr);
+        area->setActiveSubWindow(window);
+        QApplication::processEvents();
+        return true;
+    }
+    QAction *SlopeMenuTitle() const
+    {
+        for (QAction *top : app->GetMainFrame()->menuBar()->actions())
+            if (top->menu() && top->menu()->title() == slopecommands::kSlopeMenuTitle)
+                return top;
+        return nullptr;
+    }
+    COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
+
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+TEST_F(MainRoadSlopeTest, SlopePopupShowsOnlyWithSlopeResults)
+{
+    ASSERT_TRUE(OpenModel(false));
+    QAction *title = SlopeMenuTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->isVisible());
+
+    auto set = std::make_unique<CSlopeResultSet>();
+    ASSERT_TRUE(set->Build(fixtures::MakeSlopeResults()));
+    doc->SetSlopeResults(std::move(set));
+    app->UpdateSlopeMenu();
+    EXPECT_TRUE(title->isVisible());
+}
+
+TEST_F(MainRoadSlopeTest, SwitchesToggleWhatTheWindowShows)
+{
+    ASSERT_TRUE(OpenModel());
+    const CTarnoQueryOptions &options = view->m_TarnoQueryOptions;
+    ASSERT_FALSE(options.IsMinimumSurfaces());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kMinimumSurfaces));
+    EXPECT_TRUE(options.IsMinimumSurfaces());
+    // All surfaces replaces the minimum surfaces; a second choice shows neither.
+    ASSERT_TRUE(ChooseFromMenuWithKeys(slopecommands::kAllSurfaces));
+    EXPECT_TRUE(options.IsAllSurfaces());
+    EXPECT_FALSE(options.IsMinimumSurfaces());
+    QAction *all = MenuAction(slopecommands::kAllSurfaces);
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAllSurfaces));
+    EXPECT_FALSE(options.IsAllSurfaces());
+    EXPECT_FALSE(options.IsMinimumSurfaces());
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kGlobalMinimum));
+    EXPECT_FALSE(options.IsGlobalMinimum());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kShowSlices));
+    EXPECT_TRUE(options.IsShowSlices());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAllWedgeSystems));
+    EXPECT_FALSE(options.IsAllWedgeSystems());
+    const CTarnoResults *results = doc->GetSlopeSurfaces();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQueryInvalidSurfaces));
+    EXPECT_TRUE(results->IsQueryInvalidSurfaces());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kTextDuringQuery));
+    EXPECT_FALSE(results->IsTextDuringQuery());
+
+    // "Bishop simplified" computes no line of thrust: its command is greyed.
+    QAction *thrust = MenuAction(slopecommands::kShowLineOfThrust);
+    ASSERT_NE(thrust, nullptr);
+    QBX_CommandUI state;
+    state.id = slopecommands::kShowLineOfThrust;
+    view->updateCommand(state);
+    EXPECT_FALSE(state.enabled);
+    view->m_TarnoQueryOptions.SetMethod(2); // Spencer
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kShowLineOfThrust));
+    EXPECT_TRUE(options.IsShowLineOfThrust());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadSlopeTest, FilterSurfacesAppliesOnOkAndRestoresOnCancel)
+{
+    ASSERT_TRUE(OpenModel());
+    const auto choose = [&](const char *count, int button) {
+        AnswerModal([&] { ChooseFromMenuWithMouse(slopecommands::kFilterSurfaces); },
+                    [&](QWidget *dialog) {
+                        // Neither list was shown: all surfaces show while the dialog is open.
+                        EXPECT_TRUE(view->m_TarnoQueryOptions.IsAllSurfaces());
+                        Child<QRadioButton>(dialog, CFilterSurfacesDlg::kLowest)->click();
+                        auto *edit = Child<QLineEdit>(dialog, CFilterSurfacesDlg::kCount);
+                        ASSERT_NE(edit, nullptr);
+                        edit->setText(count);
+                        QTest::mouseClick(Child<QPushButton>(dialog, CFilterSurfacesDlg::kApply),
+                                          Qt::LeftButton);
+                        EXPECT_EQ(view->m_SurfaceFilter.GetMode(), SlopeCode::kFilterLowest);
+                        QTest::mouseClick(Child<QPushButton>(dialog, button), Qt::LeftButton);
+                    });
+    };
+    choose("5", 2); // Cancel
+    EXPECT_EQ(view->m_SurfaceFilter.GetMode(), SlopeCode::kFilterAll);
+    EXPECT_FALSE(view->m_TarnoQueryOptions.IsAllSurfaces());
+    EXPECT_FALSE(view->m_TarnoQueryOptions.IsMinimumSurfaces());
+    choose("5", 1); // OK
+    EXPECT_EQ(view->m_SurfaceFilter.GetMode(), SlopeCode::kFilterLowest);
+    EXPECT_EQ(view->m_SurfaceFilter.GetCount(), 5);
+}
+
+TEST_F(MainRoadSlopeTest, ContourPanelSetsTheRangeOfTheResults)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kContourOptions));
+    CTarnoContourOptionsDlg *panel = Panels().GetTarnoContourOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), "Contour Options");
+
+    QTest::mouseClick(Child<QPushButton>(panel, CTarnoContourOptionsDlg::kZeroToSix),
+                      Qt::LeftButton);
+    EXPECT_EQ(view->m_ContourSettings.m_minimum, 0.0);
+    EXPECT_EQ(view->m_ContourSettings.m_maximum, 6.0);
+
+    QTest::mouseClick(Child<QPushButton>(panel, CTarnoContourOptionsDlg::kAutoRange),
+                      Qt::LeftButton);
+    double low = 0, high = 0;
+    doc->GetSlopeSurfaces()->GetFSRange(low, high);
+    ASSERT_LT(high, DBL_MAX);
+    EXPECT_DOUBLE_EQ(view->m_ContourSettings.m_minimum, low);
+    EXPECT_DOUBLE_EQ(view->m_ContourSettings.m_maximum, high);
+
+    // Lines mode and ten levels; a level count of 61 is refused and nothing applied.
+    auto *number = Child<QLineEdit>(panel, CTarnoContourOptionsDlg::kNumber);
+    number->setText("10");
+    Child<QRadioButton>(panel, CTarnoContourOptionsDlg::kLines)->click();
+    EXPECT_EQ(view->m_ContourSettings.m_contour_mode, contour::kModeLines);
+    EXPECT_EQ(view->m_ContourSettings.m_num_contours, 10);
+    number->setText("61");
+    QTest::mouseClick(Child<QPushButton>(panel, CTarnoContourOptionsDlg::kApply), Qt::LeftButton);
+    EXPECT_EQ(view->m_ContourSettings.m_num_contours, 10);
+    EXPECT_FALSE(Said().isEmpty()) << "the refused number is explained";
+}
+
+TEST_F(MainRoadSlopeTest, SFAlongSlopeChartShowsTheLowestOfEachBin)
+{
+    ASSERT_TRUE(OpenModel());
+    const int frames = FrameCount();
+    AnswerModal([&] { ChooseFromMenuWithMouse(slopecommands::kGraphSFAlongSlope); },
+                [](QWidget *dialog) {
+                    auto *bins = Child<QLineEdit>(dialog, CGraphSFAlongSlopeDialog::kBins);
+                    ASSERT_NE(bins, nullptr);
+                    bins->setText("3");
+                    QTest::mouseClick(Child<QPushButton>(dialog, 1), Qt::LeftButton);
+                });
+    QApplication::processEvents();
+    ASSERT_EQ(FrameCount(), frames + 1);
+    auto *chart = qobject_cast<CZivavevViewTarno *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetChartKind(), SlopeCode::kSFAlongBoth);
+    EXPECT_EQ(chart->GetBinCount(), 3);
+
+    CSlopeFSData data;
+    data.SetDocument(doc);
+    data.SetResults(doc->GetSlopeSurfaces());
+    data.SetMethod(0);
+    const std::vector<CGeoPoint> all = data.BuildPoints(true, true);
+    const std::vector<CGeoPoint> expected = CSlopeFSData::MinimumPerBin(all, 3);
+    ASSERT_GT(all.size(), expected.size());
+    ASSERT_EQ(chart->GetSeries().size(), 1u);
+    const CChartSeries &series = chart->GetSeries().front();
+    ASSERT_EQ(series.m_x.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(series.m_x[i], expected[i].x);
+        EXPECT_EQ(series.m_y[i], expected[i].y);
+    }
+    EXPECT_EQ(chart->GetTitleShown(),
+              doc->GetSlopeSurfaces()->GetSliceDataTitle(SlopeCode::kSFAlongBoth, false, true));
+
+    // Change Plot Data: every point of the right intercepts.
+    AnswerModal([&] { ChooseFromMenuWithMouse(44178); },
+                [](QWidget *dialog) {
+                    Child<QCheckBox>(dialog, CGraphSFAlongSlopeDialog::kLeft)->click();
+                    Child<QRadioButton>(dialog, CGraphSFAlongSlopeDialog::kAllData)->click();
+                    QTest::mouseClick(Child<QPushButton>(dialog, 1), Qt::LeftButton);
+                });
+    EXPECT_EQ(chart->GetChartKind(), SlopeCode::kSFAlongRight);
+    EXPECT_EQ(chart->GetBinCount(), -1);
+    EXPECT_EQ(chart->GetSeries().front().m_x.size(), data.BuildPoints(false, true).size());
+}
+
+TEST_F(MainRoadSlopeTest, SupportForceOptionsStyleTheAnchorForceDiagrams)
+{
+    ASSERT_TRUE(OpenModel());
+    view->m_bShowSupportForces = false;
+    const auto choose = [&](bool lines, int button) {
+        AnswerModal([&] { ChooseFromMenuWithMouse(slopecommands::kSupportForceOptions); },
+                    [&](QWidget *dialog) {
+                        EXPECT_EQ(dialog->windowTitle(), "Support Force Options");
+                        // The diagrams show while the dialog is open.
+                        EXPECT_TRUE(view->m_bShowSupportForces);
+                        if (lines)
+                            Child<QCheckBox>(dialog, CShowValuesDlg::kLines)->click();
+                        EXPECT_EQ(view->m_SupportForceSettings.Common().m_lines, lines);
+                        QTest::mouseClick(Child<QPushButton>(dialog, button), Qt::LeftButton);
+                    });
+    };
+    choose(true, 2); // Cancel
+    EXPECT_FALSE(view->m_SupportForceSettings.Common().m_lines);
+    EXPECT_FALSE(view->m_bShowSupportForces);
+    choose(true, 1); // OK
+    EXPECT_TRUE(view->m_SupportForceSettings.Common().m_lines);
+    EXPECT_TRUE(view->m_bShowSupportForces);
+    // The results draw their force diagrams in the chosen style; Show Support Forces hides them.
+    view->repaint();
+    EXPECT_TRUE(doc->GetSlopeSurfaces()->ValueStyle().m_lines);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kShowSupportForces));
+    EXPECT_FALSE(view->m_bShowSupportForces);
+    view->repaint();
+    EXPECT_FALSE(doc->GetSlopeSurfaces()->ValueStyle().ShowsAnything());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+
+    // Results computed without anchor forces say so.
+    doc->GetSlopeSurfaces()->SetAnchorForcesAvailable(false);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kSupportForceOptions));
+    EXPECT_TRUE(Said().contains("You must re-compute this file to see Anchor Forces"));
+}
+
+TEST_F(MainRoadSlopeTest, QuerySliceDataPicksTheSliceUnderTheMouse)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    // A query on the surface of the first grid point, the one with slices.
+    CGeoPoint location;
+    bool ok = false;
+    results->AddQueryAt(view->m_TarnoQueryOptions, {12, 18}, location, false, ok);
+    const CSliceData *slices = results->MinimumGroups(0).front()[0].slices;
+    ASSERT_NE(slices, nullptr);
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
+    EXPECT_EQ(doc->GetMouseMode(), slopecommands::kSliceQueryMode);
+    CTarnoSliceDataDlg *panel = Panels().GetSliceData();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetDataText(false), "Click on a slice to view slice data");
+
+    // The middle of the second slice.
+    const double x = (slices->boundaryX[1] + slices->boundaryX[2]) / 2;
+    const double y = (slices->topY[1] + slices->topY[2] + slices->baseY[1] + slices->baseY[2]) / 4;
+    const QPoint pixel = view->m_pTransform->WorldToScreen(x, y);
+    ASSERT_TRUE(view->rect().contains(pixel));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+    EXPECT_EQ(slices->selectedSlice, 2);
+    EXPECT_EQ(panel->GetDataText(false), results->GetCurrentSliceText(false));
+    EXPECT_NE(panel->GetDataText(false), "Click on a slice to view slice data");
+
+    // Done ends the slice-query mode.
+    QTest::mouseClick(Child<QPushButton>(panel, 1), Qt::LeftButton);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+TEST_F(MainRoadSlopeTest, AddQueryQueriesTheSurfaceNearestToTheClick)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    const int key = view->m_TarnoQueryOptions.GetOwnerKey();
+    ASSERT_EQ(results->CountViewQueries(key), 0);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    EXPECT_EQ(doc->GetMouseMode(), slopecommands::kAddQueryMode);
+    const slope_input::Point centre = fixtures::SlopeGridCentre(1, 1);
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      view->m_pTransform->WorldToScreen(centre.x, centre.y));
+    ASSERT_EQ(results->CountViewQueries(key), 1);
+    const CSlipSurface *queried = results->GetQueries().back().GetSurface(0);
+    ASSERT_NE(queried, nullptr);
+    EXPECT_EQ(queried->factorOfSafety, fixtures::SlopeGridFS(1, 1, 0));
+    // The same surface is not queried twice: the next nearest one is.
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      view->m_pTransform->WorldToScreen(centre.x, centre.y));
+    EXPECT_EQ(results->CountViewQueries(key), 2);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+TEST_F(MainRoadSlopeTest, InfoViewerWritesTheSlopeReport)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44104)); // Analysis > Info Viewer
+    QApplication::processEvents();
+    auto *viewer = qobject_cast<CInfoViewer *>(app->GetActiveView());
+    ASSERT_NE(viewer, nullptr);
+    const QString text = viewer->GetReport().ToPlainText();
+    EXPECT_TRUE(text.contains("Tarno Analysis Information")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Project Title: Embankment"));
+    EXPECT_TRUE(text.contains("Method: Bishop simplified"));
+    EXPECT_FALSE(text.contains("Vexelo Analysis Information"));
+}
+
+} // namespace
