@@ -406,6 +406,7 @@ private:
     CEnt_Axis *m_axis = nullptr;
 
     int m_toolVariant = kDimensionLength;
+    int m_pasteCount = 0;
     int m_mouseMode = mousemode::kNone;
     int m_savedMouseMode = mousemode::kNone;
     int m_placementCount = 0;
@@ -571,6 +572,9 @@ public:
 
     // The tool or finished query picked for editing.
     CEntity *GetSelectedTool() const { return m_selectedTool; }
+    // Copies of a tool made with Edit Copy: each further copy lands one step further away.
+    void IncrementPasteCount() { ++m_pasteCount; }
+    int GetPasteCount() const { return m_pasteCount; }
     void SetSelectedTool(CEntity *entity) { m_selectedTool = entity; }
     int SetSelectedToolDragOrigin(const CGeoPoint &point);
     int DragSelectedTool(const CGeoPoint &point);

@@ -322,6 +322,17 @@ public:
     // Set, clear, show or hide the print area and the print-area context menu's commands.
     bool OnPrintAreaCommand(int id);
     bool UpdatePrintAreaCommand(QBX_CommandUI &command);
+    // A printed page with a print area shows the area alone, as large as the band allows.
+    // False without a print area.
+    bool FitPrintArea(QPainter &painter, const QRect &band);
+    // A double click on the print area opens Page Setup; false on anything else.
+    bool OnPrintAreaDoubleClick(int x, int y);
+    // Copies the document's selected drawing tool beside it: 7.5 mm right and 15 mm up, or,
+    // with `offset` (Edit Copy), that step times the document's paste counter, which each copy
+    // increases. The copy belongs to this window; null without a selected drawing tool.
+    CMeasure *DuplicateSelectedTool(bool offset);
+    // Duplicate of a tool's pop-up: the pop-up's item copied with the fixed step.
+    void OnDuplicateTool();
     void OnUpdate(QBX_View *sender, long hint) override;
     // An entity given with the update repaints only the part of the window where it lies.
     void OnUpdate(QBX_View *sender, long hint, QBX_SectionEntity *hintObject) override;

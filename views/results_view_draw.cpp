@@ -170,13 +170,24 @@ void CLumiscopeView::DrawPage(QPainter &painter, const QRect &band, QBX_PrintInf
     Q_UNUSED(job);
     if (!m_pTransform->IsValid())
         return;
-    m_pTransform->SetPageRect(band);
-    m_pTransform->SetViewportOrigin(band.left(), band.top());
-    m_pTransform->ResizeViewport(band.width(), band.height());
+    painter.save();
+    if (!FitPrintArea(painter, band)) {
+        m_pTransform->SetPageRect(band);
+        m_pTransform->SetViewportOrigin(band.left(), band.top());
+        m_pTransform->ResizeViewport(band.width(), band.height());
+    }
+    // The print area's outline belongs to the screen, not to the paper.
+    CMeasure *area = FindPrintAreaTool();
+    const bool areaShown = area && area->IsVisible();
+    if (areaShown)
+        area->Hide();
     // The printer's painter is no picture of ours: the bands go through the painter.
     m_drawingScene = true;
     OnDraw(painter);
     m_drawingScene = false;
+    if (areaShown)
+        area->Show();
+    painter.restore();
     m_pTransform->SetPageRect(QRect());
     m_scene.Invalidate();
 }

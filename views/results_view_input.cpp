@@ -111,6 +111,11 @@ void CLumiscopeView::mouseDoubleClickEvent(QMouseEvent *event)
             return;
         }
         const QPoint p = event->position().toPoint();
+        // A double click on a selected print area opens Page Setup and is no second press.
+        if (m_pDoc && m_pDoc->GetMouseMode() == 5009 && OnPrintAreaDoubleClick(p.x(), p.y())) {
+            event->accept();
+            return;
+        }
         DispatchEvent(kLeftButtonDoubleDown, p.x(), p.y(), 0);
     } else if (const int side = SideButtonOf(event->button())) {
         // Not passed on: the widget's default would take the double click for a second press.

@@ -7,10 +7,14 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/print/preview_view.h"
+#include "geometry/manager/entity_manager.h"
 #include "reports/info_viewer.h"
+#include "shell/command_actions.h"
 #include "shell/float_spin_button.h"
 #include "shell/main_frame.h"
 #include "shell/print_layouts.h"
+#include "tools/shape_tools.h"
+#include "views/results_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +36,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace mainroad;
 
@@ -107,6 +113,51 @@ protected:
             printer.setOutputFileName(pdf);
             return true;
         });
+    }
+
+    CLumiscopeView *View() const
+    {
+        return dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    }
+    void ClickAt(double x, double y)
+    {
+        CLumiscopeView *view = View();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->GetTransform().WorldToScreen(x, y));
+        QApplication::processEvents();
+    }
+    // File > Print Area > Set Print Area, then the two corners clicked on the window.
+    CMeasure_PageBreak *PlacePrintArea(double x1, double y1, double x2, double y2)
+    {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44261));
+        EXPECT_EQ(doc->GetMouseMode(), 5074);
+        ClickAt(x1, y1);
+        EXPECT_EQ(doc->GetMouseMode(), 5075);
+        ClickAt(x2, y2);
+        EXPECT_EQ(doc->GetMouseMode(), 5010);
+        return dynamic_cast<CMeasure_PageBreak *>(View()->FindPrintAreaTool());
+    }
+    int CountTools(int kind) const
+    {
+        int count = 0;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i));
+                tool && tool->GetToolKind() == kind)
+                ++count;
+        return count;
+    }
+    struct ItemState
+    {
+        bool enabled = false;
+        bool checked = false;
+    };
+    // The item's state as the menus show it when they open.
+    ItemState StateOf(int id)
+    {
+        CCommandActions &actions = MainFrame()->GetCommandActions();
+        QAction *action = actions.Action(id);
+        actions.Update(action);
+        return {action->isEnabled(), action->isChecked()};
     }
 
     CLumiscopeDoc *doc = nullptr;
@@ -349,6 +400,208 @@ TEST_F(MainRoadPrintingTest, DialogHelpPagesComeFromTheTable)
     EXPECT_EQ(messages[0],
               "Help Topic Missing for ID: 12345\nPlease contact Quillmoore "
               "Technical Support with this information");
+}
+
+// The print area is placed with two clicks after File > Print Area > Set Print Area; the printed
+// page then shows the area alone, as large as the band allows: the opening of radius 5 fills
+// half of a 20 m area's width, and nothing is printed beside the area.
+TEST_F(MainRoadPrintingTest, PrintAreaPlacedWithTheMouseLimitsThePrintedPage)
+{
+    ASSERT_TRUE(OpenModel());
+    EXPECT_FALSE(StateOf(44262).enabled); // Clear Print Area
+    EXPECT_FALSE(StateOf(44263).enabled); // Show Print Area
+    CMeasure_PageBreak *area = PlacePrintArea(-10, -10, 10, 10);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(StateOf(44262).enabled);
+    EXPECT_TRUE(StateOf(44263).enabled);
+    EXPECT_TRUE(StateOf(44263).checked);
+    const CGeoPoint start = area->GetStartPoint();
+    const CGeoPoint end = area->GetConstrainedEndPoint();
+    const double areaWidth = std::fabs(end.x - start.x);
+    const double areaHeight = std::fabs(end.y - start.y);
+    ASSERT_NEAR(areaWidth, 20, 1); // the clicks may snap to a mesh node
+    ASSERT_NEAR(areaHeight, areaWidth, 1e-9); // square with the built-in page values
+    const double centreX = (start.x + end.x) / 2;
+
+    // Stage 2: the opening is excavated and prints white.
+    ASSERT_TRUE(ChooseStage(2));
+    const QString pdf = path("area.pdf");
+    PrintInto(pdf);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
+    const QImage page = RenderFirstPage(pdf, 50, path("area"));
+    ASSERT_FALSE(page.isNull());
+    auto coloured = [&](int x, int y) { return page.pixelColor(x, y).saturation() > 100; };
+    // The middle row: the coloured rock runs from the area's left edge to the opening and from
+    // the opening to the right edge; the band beside the area stays white.
+    const int row = page.height() / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < page.width(); ++x)
+        if (coloured(x, row)) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    const int span = right - left;
+    EXPECT_NEAR((left + right) / 2.0, page.width() / 2.0, 3); // centred in the band
+    EXPECT_GT(left, page.width() / 10);
+    EXPECT_EQ(page.pixelColor(left - 3, row), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(right + 3, row), QColor(Qt::white));
+    // The opening's white run on the middle row: its diameter over the area's width, where the
+    // whole model would give it a tenth of the width.
+    const double scale = span / areaWidth;
+    const int opening = int(std::lround(left + (0 - (centreX - areaWidth / 2)) * scale));
+    ASSERT_FALSE(coloured(opening, row));
+    int openLeft = opening, openRight = opening;
+    while (openLeft > left && !coloured(openLeft - 1, row))
+        --openLeft;
+    while (openRight < right && !coloured(openRight + 1, row))
+        ++openRight;
+    EXPECT_NEAR(openRight - openLeft, 2 * kRadius * scale, 4);
+    EXPECT_NEAR((openLeft + openRight) / 2.0, opening, 2);
+
+    // Set Print Area again removes the old area before the new one is placed.
+    CMeasure_PageBreak *second = PlacePrintArea(20, 20, 30, 30);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(CountTools(CMeasure::kPageBreak), 1);
+    EXPECT_NEAR(second->GetStartPoint().x, 20, 1);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// The print area's pop-up hides and clears it; File > Print Area > Show Print Area shows it
+// again; a double click on it opens Page Setup.
+TEST_F(MainRoadPrintingTest, PrintAreaPopupHidesAndClearsAndDoubleClickOpensPageSetup)
+{
+    ASSERT_TRUE(OpenModel());
+    CMeasure_PageBreak *area = PlacePrintArea(10, 10, 30, 30);
+    ASSERT_NE(area, nullptr);
+    CLumiscopeView *view = View();
+    const CGeoPoint start = area->GetStartPoint();
+    const CGeoPoint end = area->GetConstrainedEndPoint();
+    // A point on the area's left edge, half way up.
+    const QPoint onEdge = view->GetTransform().WorldToScreen(start.x, (start.y + end.y) / 2);
+
+    const PopupShown popup = RightClickAndRead(view, onEdge);
+    ASSERT_TRUE(popup.shown);
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44264, 44265, 44266}));
+    EXPECT_TRUE(popup.Item(44265).enabled);
+    EXPECT_TRUE(popup.Item(44265).checked);
+    EXPECT_TRUE(popup.Item(44266).enabled);
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, onEdge, 44265)); // Hide Print Area
+    EXPECT_FALSE(area->IsVisible());
+    EXPECT_FALSE(StateOf(44263).checked);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44263)); // Show Print Area
+    EXPECT_TRUE(area->IsVisible());
+    EXPECT_TRUE(StateOf(44263).checked);
+
+    int pageSetups = 0;
+    CDoModal::SetExecHook([&](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), "10066");
+        ++pageSetups;
+        return CDoModal::kCancel;
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, onEdge);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, onEdge);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, onEdge);
+    QApplication::processEvents();
+    EXPECT_EQ(pageSetups, 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_EQ(View()->FindPrintAreaTool(), area); // Cancel keeps the area
+
+    // The pop-up's Page Setup opens the same dialog.
+    ASSERT_TRUE(ChooseFromContextMenu(view, onEdge, 44264));
+    EXPECT_EQ(pageSetups, 2);
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, onEdge, 44266)); // Clear Print Area
+    EXPECT_EQ(View()->FindPrintAreaTool(), nullptr);
+    EXPECT_EQ(CountTools(CMeasure::kPageBreak), 0);
+    EXPECT_FALSE(StateOf(44262).enabled);
+    EXPECT_FALSE(StateOf(44263).enabled);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// With a drawing tool selected, Ctrl+C copies the tool one step (7.5 mm right, 15 mm up on the
+// screen) further for every copy; Duplicate of its pop-up copies it one step away.
+TEST_F(MainRoadPrintingTest, CtrlCAndDuplicateCopyTheSelectedTool)
+{
+    ASSERT_TRUE(OpenModel());
+    CLumiscopeView *view = View();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44147)); // Rectangle
+    ClickAt(10, 10);
+    ClickAt(20, 30);
+    ASSERT_EQ(CountTools(CMeasure::kRectangle), 1);
+    CMeasure *original = nullptr;
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i));
+            tool && tool->GetToolKind() == CMeasure::kRectangle)
+            original = tool;
+    ASSERT_NE(original, nullptr);
+    const CGeoPoint origin = original->GetStartPoint();
+    // One step in world lengths on the screen, each rounded down to a thousandth.
+    const CViewTransform &transform = view->GetTransform();
+    const double perPixelX
+        = std::fabs(transform.ScreenToWorld(100, 0).x() - transform.ScreenToWorld(0, 0).x())
+        / 100.0;
+    const double perPixelY
+        = std::fabs(transform.ScreenToWorld(0, 100).y() - transform.ScreenToWorld(0, 0).y())
+        / 100.0;
+    auto step = [&](double mm, int dpi, double perPixel) {
+        return std::floor(int(dpi * mm / 25.4) * perPixel * 1000.0) / 1000.0;
+    };
+    auto copyAt = [&](int n) {
+        return CGeoPoint(origin.x + step(7.5 * n, view->logicalDpiX(), perPixelX),
+                         origin.y + step(15.0 * n, view->logicalDpiY(), perPixelY));
+    };
+    auto findAt = [&](const CGeoPoint &p) {
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i)); tool
+                && tool->GetToolKind() == CMeasure::kRectangle
+                && std::fabs(tool->GetStartPoint().x - p.x) < 1e-9
+                && std::fabs(tool->GetStartPoint().y - p.y) < 1e-9)
+                return tool;
+        return static_cast<CMeasure *>(nullptr);
+    };
+    // Without a selected tool Ctrl+C copies the picture and adds no tool.
+    TypeKeys(QKeySequence(QStringLiteral("Ctrl+C")));
+    QApplication::processEvents();
+    EXPECT_EQ(CountTools(CMeasure::kRectangle), 1);
+
+    const QPoint onEdge = transform.WorldToScreen(10, 20);
+    QTest::mouseClick(view, Qt::LeftButton, {}, onEdge);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetMouseMode(), 5009);
+    ASSERT_EQ(doc->GetSelectedTool(), original);
+    TypeKeys(QKeySequence(QStringLiteral("Ctrl+C")));
+    TypeKeys(QKeySequence(QStringLiteral("Ctrl+C")));
+    QApplication::processEvents();
+    EXPECT_EQ(CountTools(CMeasure::kRectangle), 3);
+    CMeasure *first = findAt(copyAt(1));
+    CMeasure *second = findAt(copyAt(2));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(first->IsActive());
+    // The copy keeps the original's size (the clicks snapped to the mesh).
+    EXPECT_NEAR(first->GetEndPoint().x - first->GetStartPoint().x,
+                original->GetEndPoint().x - origin.x, 1e-9);
+    EXPECT_NEAR(first->GetEndPoint().y - first->GetStartPoint().y,
+                original->GetEndPoint().y - origin.y, 1e-9);
+
+    // Duplicate from the pop-up of the original: one step, whatever the paste counter says.
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+    QApplication::processEvents();
+    ASSERT_TRUE(ChooseFromContextMenu(view, onEdge, 44282));
+    EXPECT_EQ(CountTools(CMeasure::kRectangle), 4);
+    int atFirstStep = 0;
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i)); tool
+            && tool->GetToolKind() == CMeasure::kRectangle
+            && std::fabs(tool->GetStartPoint().x - copyAt(1).x) < 1e-9
+            && std::fabs(tool->GetStartPoint().y - copyAt(1).y) < 1e-9)
+            ++atFirstStep;
+    EXPECT_EQ(atFirstStep, 2);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
 } // namespace
