@@ -238,7 +238,7 @@ void CLumiscopeView::OnDuplicateTool()
 {
     if (!m_pDoc)
         return;
-    CEntity *item = ContextItem();
+    CEntity *item = GetContextItem();
     if (!item || item->GetKind() == kMaterialQueryKind)
         return;
     CEntity *previous = m_pDoc->GetSelectedTool();
