@@ -4,15 +4,20 @@
 // are back, point for point, when the model is opened again.
 #include "main_road_support.h"
 
+#include "dialogs/format_tool_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
+#include "support/dialog_controls.h"
 #include "tools/measure.h"
 #include "views/results_view.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +29,11 @@ namespace {
 class MainRoadDrawingToolsTest : public MainRoadTest
 {
 protected:
+    void TearDown() override
+    {
+        CDoModal::SetExecHook({});
+        MainRoadTest::TearDown();
+    }
     bool Open(const QString &file)
     {
         if (!app)
@@ -127,6 +137,49 @@ TEST_F(MainRoadDrawingToolsTest, DimensionAndRectangleAddedWithClicksSurviveSave
             EXPECT_NEAR(back[0]->GetVertex(i).y, kept.points[std::size_t(i)].y, 1e-12);
         }
     }
+}
+
+TEST_F(MainRoadDrawingToolsTest, FormatFromTheToolsPopupAndFromADoubleClick)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("format"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44148)); // Line
+    Click(-20, 12);
+    Click(20, 12);
+    const std::vector<CMeasure *> lines = Tools(CMeasure::kLine);
+    ASSERT_EQ(lines.size(), 1u);
+    CMeasure *line = lines[0];
+    doc->SetMouseMode(5010);
+
+    // The dialog chooses weight 4 and takes OK with its button.
+    int shown = 0;
+    CDoModal::SetExecHook([&shown](QDialog &dialog) {
+        ++shown;
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Format Tool"));
+        dialogcontrols::Choose(dialog, CFormatToolDlg::kWeight, 3);
+        QTest::mouseClick(dialogcontrols::Control<QPushButton>(dialog, 1), Qt::LeftButton);
+        return dialog.result() == QDialog::Accepted ? CDoModal::kOk : CDoModal::kCancel;
+    });
+    const QPoint onLine = Pixel(0, 12);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLine, 44154));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(line->GetLineWeight(), 4);
+
+    // A double click on the line opens it again; Cancel leaves the line as it was.
+    CDoModal::SetExecHook([&shown](QDialog &dialog) {
+        ++shown;
+        dialog.show();
+        dialogcontrols::Choose(dialog, CFormatToolDlg::kWeight, 8);
+        QTest::mouseClick(dialogcontrols::Control<QPushButton>(dialog, 2), Qt::LeftButton);
+        return CDoModal::kCancel;
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, onLine);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, onLine);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(line->GetLineWeight(), 4);
 }
 
 } // namespace
