@@ -194,7 +194,9 @@ void CMeasure_Image::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &vi
 
 void CMeasure_Image::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (IsDrawingSuppressed() || m_picture.isNull() || GetNumVertices() < 2)
+    // The second part lies at level 0: the picture is drawn in the pass of its own level only.
+    if (IsDrawingSuppressed() || m_picture.isNull() || GetNumVertices() < 2
+        || (viewport.GetCurrentLevel() == 0 && GetLevel() != 0))
         return;
     const CGeoPoint start = GetStartPoint();
     const QPoint origin = viewport.WorldToScreen(start.x, start.y);
