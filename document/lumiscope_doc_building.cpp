@@ -168,6 +168,12 @@ void CLumiscopeDoc::ResetQueryCounterIfNoQueries()
 void CLumiscopeDoc::CreatePendingQuery()
 {
     auto query = std::make_unique<CMaterialQuery>();
+    // The label tool that stands for the query in the tools file takes the contour labels'
+    // style defaults.
+    if (CMeasure *label = query->GetLabelTool()) {
+        label->SetSettingsKey(BuildSettingsKey(kEditToolsSettingsId));
+        label->LoadDefaults();
+    }
     query->MakeUnselectable();
     query->SetLevel(CMaterialQuery::kPendingLevel);
     m_pendingQuery = static_cast<CMaterialQuery *>(m_entities.AddEntity(std::move(query)));
