@@ -386,11 +386,7 @@ void CFormatToolDlg::OnHatchClicked()
     if (Check(kHatch)->isChecked())
         Check(kFill)->setChecked(false);
     Item(kHatchList)->setEnabled(!Item(kHatchList)->isEnabled());
-    if (Check(kArc)->isChecked()) {
-        Check(kArc)->setChecked(false);
-        for (int id : {kArcFrom, kArcTo})
-            Item(id)->setEnabled(!Item(id)->isEnabled());
-    }
+    UncheckArc();
     UpdateFillColourButton();
 }
 
@@ -400,18 +396,27 @@ void CFormatToolDlg::OnFillClicked()
         Check(kHatch)->setChecked(false);
         Item(kHatchList)->setEnabled(false);
     }
-    if (Check(kArc)->isChecked()) {
-        Check(kArc)->setChecked(false);
-        for (int id : {kArcFrom, kArcTo})
-            Item(id)->setEnabled(!Item(id)->isEnabled());
-    }
+    UncheckArc();
     UpdateFillColourButton();
+}
+
+void CFormatToolDlg::ToggleArcFields()
+{
+    for (int id : {kArcFrom, kArcTo})
+        Item(id)->setEnabled(!Item(id)->isEnabled());
+}
+
+void CFormatToolDlg::UncheckArc()
+{
+    if (!Check(kArc)->isChecked())
+        return;
+    Check(kArc)->setChecked(false);
+    ToggleArcFields();
 }
 
 void CFormatToolDlg::OnArcClicked()
 {
-    for (int id : {kArcFrom, kArcTo})
-        Item(id)->setEnabled(!Item(id)->isEnabled());
+    ToggleArcFields();
     if (Check(kArc)->isChecked()) {
         Check(kFill)->setChecked(false);
         Check(kHatch)->setChecked(false);

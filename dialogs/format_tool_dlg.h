@@ -143,6 +143,9 @@ private:
     void OnHatchClicked();
     void OnFillClicked();
     void OnArcClicked();
+    // An arc has no fill or hatch: filling or hatching turns the arc off.
+    void UncheckArc();
+    void ToggleArcFields();
     void OnCustomSpacingClicked();
     void OnTransparentClicked();
     void OnAlphaClicked();
