@@ -74,3 +74,11 @@ QIcon BitmapIcon(int bitmapId)
         return {};
     }
 }
+
+QIcon WindowIcon(int iconId)
+{
+    if (iconId != 8007)
+        return {};
+    InitPictureResources();
+    return QIcon(QStringLiteral(":/icons/mesh-3d.svg"));
+}

@@ -14,3 +14,5 @@ QIcon CommandIcon(int id);
 // The pictures of the picture popups: 5007 "&Manuals" and 5008 "Quillmoore on the &Web"; a
 // null icon for any other id.
 QIcon BitmapIcon(int bitmapId);
+// The icons of the program's windows: 8007, the 3-D window's; a null icon for any other id.
+QIcon WindowIcon(int iconId);

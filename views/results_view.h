@@ -175,6 +175,9 @@ public:
     // Seam for tests and tools that build a results mesh outside a document.
     void SetResultsMeshOverride(CResultsMesh *mesh) { m_pMeshOverride = mesh; }
     CModelRecord *GetModelRecord() const;
+    // The box around the document's excavation boundaries; false (the box unset) when it has
+    // none.
+    bool GetExcavationExtents(double &left, double &top, double &right, double &bottom) const;
 
     // Takes the commands out of the menu and its sub-menus (by the command id each action
     // carries).

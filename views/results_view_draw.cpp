@@ -840,27 +840,30 @@ void CLumiscopeView::ZoomSlope()
     }
 }
 
-void CLumiscopeView::ZoomExcavation()
+bool CCommonLumiscopeView::GetExcavationExtents(double &left, double &top, double &right,
+                                                double &bottom) const
 {
-    if (!m_pDoc) {
-        ZoomAll();
-        return;
-    }
+    if (!m_pDoc)
+        return false;
+    constexpr int kExcavationKind = 1002;
+    CExtentsAccumulator extents;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    double l = DBL_MAX, t = -DBL_MAX, r = -DBL_MAX, b = DBL_MAX;
-    bool any = false;
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         const CEntity *entity = entities.GetEntity(i);
-        if (entity->GetKind() != 1002 || entity->GetLeft() == DBL_MAX
+        if (!entity || entity->GetKind() != kExcavationKind || entity->GetLeft() == DBL_MAX
             || entity->GetRight() == -DBL_MAX)
             continue;
-        l = std::min(l, entity->GetLeft());
-        r = std::max(r, entity->GetRight());
-        t = std::max(t, entity->GetTop());
-        b = std::min(b, entity->GetBottom());
-        any = true;
+        extents.AddPoint(entity->GetLeft(), entity->GetTop());
+        extents.AddPoint(entity->GetRight(), entity->GetBottom());
     }
-    if (!any) {
+    extents.GetExtents(left, top, right, bottom);
+    return left <= right;
+}
+
+void CLumiscopeView::ZoomExcavation()
+{
+    double l = 0, t = 0, r = 0, b = 0;
+    if (!GetExcavationExtents(l, t, r, b)) {
         ZoomAll();
         return;
     }

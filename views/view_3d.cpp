@@ -2,8 +2,7 @@
 
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
-#include "geometry/entities/entity.h"
-#include "geometry/manager/entity_manager.h"
+#include "resources/command_icons.h"
 #include "results/results_mesh.h"
 #include "views/bitmap_texture_buffer.h"
 #include "views/results_view_host.h"
@@ -12,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,8 +23,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kExcavationKind = 1002;
 
 // A BMP file of the device-independent bitmap: the 14-byte file header before it.
 QByteArray BmpFile(const QByteArray &dib)
@@ -175,6 +173,12 @@ void CMeshView::OnInitialUpdate()
     m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
     RebuildStageTabs(1);
     SetContourQuantity(6011);
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
+            frame->setWindowIcon(WindowIcon(kIcon));
+            break;
+        }
+    }
     // Start looking down on the whole mesh, as Zoom Excavation frames the openings.
     const C3DMeshScene &scene = GetScene();
     if (scene.extents[0] <= scene.extents[2])
@@ -294,23 +298,8 @@ bool CMeshView::updateCommand(QBX_CommandUI &command)
 
 void CMeshView::OnZoomExcavation()
 {
-    if (!m_pDoc)
-        return;
-    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    double left = DBL_MAX, top = -DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX;
-    bool any = false;
-    for (int i = 0; i < entities.GetEntityCount(); ++i) {
-        const CEntity *entity = entities.GetEntity(i);
-        if (!entity || entity->GetKind() != kExcavationKind || entity->GetLeft() == DBL_MAX
-            || entity->GetRight() == -DBL_MAX)
-            continue;
-        left = std::min(left, entity->GetLeft());
-        right = std::max(right, entity->GetRight());
-        top = std::max(top, entity->GetTop());
-        bottom = std::min(bottom, entity->GetBottom());
-        any = true;
-    }
-    if (!any)
+    double left = 0, top = 0, right = 0, bottom = 0;
+    if (!GetExcavationExtents(left, top, right, bottom))
         return;
     m_Camera.FrameRect(left, top, right, bottom);
     Redraw();

@@ -106,7 +106,9 @@ double C3DMeshScene::BandCoordinate(double value, const std::vector<double> &low
     const double start = levels > 1 ? lower[1] - step : lower[0];
     if (!(step > 0))
         return 0.5;
-    return (value - start) / (step * levels);
+    // A value on a band limit shows the band above it, as the contour bands draw it: lifted by a
+    // thousandth of a band, well above the rounding of the interpolated coordinate.
+    return ((value - start) / step + 1e-3) / levels;
 }
 
 C3DMeshScene C3DMeshScene::Build(const CResultSet &set, const CResultsMesh &mesh,

@@ -1,7 +1,8 @@
 // Every command the program offers in its menus, context menus and toolbars reaches a handler,
-// with the example tunnel open in a results window, except the commands of the list below, whose
-// windows and dialogs are not built yet. The list only shrinks: a command on it that finds a
-// handler fails the test until it is taken off.
+// with the example tunnel open in a results window (the 3-D window's menu and toolbar with the
+// 3-D window active, the Info Viewer's with the Info Viewer active), except the commands of the
+// list below, whose windows and dialogs are not built yet. The list only shrinks: a command on it
+// that finds a handler fails the test until it is taken off.
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
@@ -9,6 +10,8 @@
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/toolbar_manager.h"
+#include "shell/toolbar_resources.h"
+#include "views/view_3d.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 
 using namespace mainroad;
@@ -33,13 +38,16 @@ namespace {
 // builds one takes its id off.
 // clang-format off
 const std::set<int> kNotHandledYet = {
-    44009, 44027, 44042, 44124, 44125, 44151, 44157, 44159, 44165,
+    44009, 44027, 44042, 44124, 44125, 44151, 44157, 44159,
     44183, 44282, 44319, 44424, 44425, 44426, 44427, 44428, 44429, 44430,
 };
 // clang-format on
 
 // Commands that end the window or the program: the commands test chooses them itself.
 const std::set<int> kEndTheWindow = {57602, 57665};
+
+constexpr int kNew3DWindow = 44164;
+constexpr int kMeshWindowMenu = 6005;
 
 // Every command id of the menu and its popups.
 void CollectCommands(const QMenu *menu, std::set<int> &ids)
@@ -117,33 +125,59 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
     };
     Catcher catcher;
     std::set<int> handledIds;
-    for (const int id : ids) {
-        if (kEndTheWindow.count(id))
-            continue;
-        // A command may open another window (the Info Viewer) or close the model's window.
-        ASSERT_TRUE(showResults()) << Said().toStdString();
-        if (frame->RouteCommand(id))
-            handledIds.insert(id);
-        QApplication::processEvents();
-    }
+    // Routes each command of the list with the window show() makes active.
+    auto routeWith = [&](const std::set<int> &list, const std::function<bool()> &show) {
+        for (const int id : list) {
+            if (kEndTheWindow.count(id))
+                continue;
+            // A command may open another window (the Info Viewer) or close the model's window.
+            ASSERT_TRUE(show()) << id << " " << Said().toStdString();
+            if (frame->RouteCommand(id))
+                handledIds.insert(id);
+            QApplication::processEvents();
+        }
+    };
+    routeWith(ids, showResults);
+    ASSERT_FALSE(HasFatalFailure());
+
     // The commands of the Info Viewer's menus reach its view while it is the active window.
     std::set<int> viewerIds;
     for (const int menuId : {int(CInfoViewerFrame::kIcon), int(CInfoViewer::kContextMenu)})
         if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
             CollectCommands(menu.get(), viewerIds);
-    for (const int id : viewerIds) {
-        if (kEndTheWindow.count(id))
-            continue;
-        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())) {
-            ASSERT_TRUE(showResults()) << Said().toStdString();
-            ASSERT_TRUE(frame->RouteCommand(CInfoViewer::kInfoViewer));
+    auto showViewer = [&] {
+        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())
+            && (!showResults() || !frame->RouteCommand(CInfoViewer::kInfoViewer)))
+            return false;
+        QApplication::processEvents();
+        return qobject_cast<CInfoViewer *>(app->GetActiveView()) != nullptr;
+    };
+    routeWith(viewerIds, showViewer);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The commands of the 3-D window's menu and toolbar reach it while it is the active window.
+    std::set<int> meshIds;
+    if (const std::unique_ptr<QMenu> menu = BuildMenuResource(kMeshWindowMenu))
+        CollectCommands(menu.get(), meshIds);
+    if (const std::optional<std::vector<int>> buttons = GetToolBarResource(CMeshView::kToolBar))
+        meshIds.insert(buttons->begin(), buttons->end());
+    meshIds.erase(0);
+    ASSERT_TRUE(meshIds.count(CMeshView::k3DDisplayOptions));
+    auto showMesh = [&] {
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList()) {
+            if (window->findChild<CMeshView *>()) {
+                app->GetMdiArea()->setActiveSubWindow(window);
+                return qobject_cast<CMeshView *>(app->GetActiveView()) != nullptr;
+            }
         }
+        if (!showResults() || !frame->RouteCommand(kNew3DWindow))
+            return false;
         QApplication::processEvents();
-        ASSERT_NE(qobject_cast<CInfoViewer *>(app->GetActiveView()), nullptr);
-        if (frame->RouteCommand(id))
-            handledIds.insert(id);
-        QApplication::processEvents();
-    }
+        return qobject_cast<CMeshView *>(app->GetActiveView()) != nullptr;
+    };
+    routeWith(meshIds, showMesh);
+    ASSERT_FALSE(HasFatalFailure());
+
     std::vector<int> unhandled, handledButListed;
     for (const int id : ids) {
         if (kEndTheWindow.count(id))

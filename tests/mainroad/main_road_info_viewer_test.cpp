@@ -65,6 +65,7 @@ TEST_F(MainRoadInfoViewerTest, AnalysisMenuOpensTheReportWithItsOwnMenuBar)
     const QString text = viewer->GetReport().ToPlainText();
     EXPECT_TRUE(text.contains("    Vexelo Analysis Information ")) << text.toStdString();
     EXPECT_TRUE(text.contains("    Material Properties "));
+    EXPECT_TRUE(text.contains("Element type: 6 noded triangles")) << text.toStdString();
     // The Info Viewer's menu bar: its File menu saves the report; the results window's Analysis
     // menu is gone.
     EXPECT_NE(MenuAction(44171), nullptr);

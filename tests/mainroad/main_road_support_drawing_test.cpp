@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace mainroad {
 namespace {
@@ -102,6 +103,23 @@ protected:
                 found << call.text;
         }
         return found.join('|');
+    }
+
+    // The element of a closed ring of mesh nodes whose middle is nearest the world point.
+    int NearestRingElement(const std::vector<int> &ring, QPointF world) const
+    {
+        int nearest = -1;
+        double best = 1e300;
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const fixtures::Point &a = fx.mesh.node(ring[k]);
+            const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
+            const double d = std::hypot((a.x + b.x) / 2 - world.x(), (a.y + b.y) / 2 - world.y());
+            if (d < best) {
+                best = d;
+                nearest = int(k);
+            }
+        }
+        return nearest;
     }
 
     fixtures::FixtureResult fx;
@@ -265,19 +283,7 @@ protected:
     // The element of the liner ring whose middle is nearest the world point.
     int NearestLinerElement(QPointF world) const
     {
-        const std::vector<int> ring = fixtures::linerNodes(fx.mesh);
-        int nearest = -1;
-        double best = 1e300;
-        for (std::size_t k = 0; k < ring.size(); ++k) {
-            const fixtures::Point &a = fx.mesh.node(ring[k]);
-            const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
-            const double d = std::hypot((a.x + b.x) / 2 - world.x(), (a.y + b.y) / 2 - world.y());
-            if (d < best) {
-                best = d;
-                nearest = int(k);
-            }
-        }
-        return nearest;
+        return NearestRingElement(fixtures::linerNodes(fx.mesh), world);
     }
 };
 
@@ -347,6 +353,159 @@ TEST_F(MainRoadLinerResultsTest, TheTopTractionShowsDownwardArrowsWithItsSize)
         }
     }
     EXPECT_GE(above, int(top.size()) - 1);
+}
+
+// A structural interface around the opening, installed in stage 2: per element its liner in the
+// liner property's colour on the element, and its two joint faces in their joint properties'
+// colours on either side of it; nothing before the install stage.
+class MainRoadStructuralInterfaceTest : public MainRoadSupportDrawingTest
+{
+protected:
+    fixtures::SupportSetup Support() const override
+    {
+        fixtures::SupportSetup support;
+        support.structuralInterface = true;
+        support.structuralInstallStage = 2;
+        return support;
+    }
+
+    void SetUp() override
+    {
+        MainRoadSupportDrawingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const CModelProperties &properties = doc->GetModelRecord()->GetModelProperties();
+        colours[0]
+            = ColourToQColor(properties.linerProperties[fixtures::kStructuralLinerProperty].colour);
+        for (int face = 1; face <= 2; ++face)
+            colours[face] = ColourToQColor(
+                properties.jointProperties[fixtures::kStructuralJointProperty[face - 1]].colour);
+        ownerColour = ColourToQColor(properties.structuralProperties[0].GetColour());
+        ring = fixtures::jointNodes(fx.mesh);
+        view->grab();
+        ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+    }
+
+    struct Drawn
+    {
+        int element = -1; // along the ring
+        double offset = 0; // pixels from the element's chord, outwards positive
+        double share = 0; // of the chord's length on the screen
+        double penWidth = 0;
+    };
+
+    // The lines of the colour near the ring, each with its element and its place.
+    std::vector<Drawn> LinesIn(const QColor &colour) const
+    {
+        const QPointF centre = view->GetTransform().WorldToScreen(0.0, 0.0);
+        std::vector<Drawn> found;
+        for (const PaintCall &call : device->callsOf(PaintCall::Kind::Lines)) {
+            if (call.pen.color() != colour)
+                continue;
+            const QPolygonF points = call.devicePoints();
+            for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
+                const QPointF middle = World((points[i] + points[i + 1]) / 2);
+                if (std::abs(std::hypot(middle.x(), middle.y()) - kRadius) > 0.1 * kRadius)
+                    continue;
+                Drawn drawn;
+                drawn.element = NearestRingElement(ring, middle);
+                const fixtures::Point &a = fx.mesh.node(ring[std::size_t(drawn.element)]);
+                const fixtures::Point &b
+                    = fx.mesh.node(ring[(std::size_t(drawn.element) + 1) % ring.size()]);
+                const QPointF sa = QPointF(view->GetTransform().WorldToScreen(a.x, a.y));
+                const QPointF sb = QPointF(view->GetTransform().WorldToScreen(b.x, b.y));
+                const QPointF chord = sb - sa;
+                const double length = std::hypot(chord.x(), chord.y());
+                QPointF outwards(-chord.y() / length, chord.x() / length);
+                const QPointF chordMiddle = (sa + sb) / 2;
+                if (QPointF::dotProduct(outwards, chordMiddle - centre) < 0)
+                    outwards = -outwards;
+                const QPointF lineMiddle = (points[i] + points[i + 1]) / 2;
+                drawn.offset = QPointF::dotProduct(outwards, lineMiddle - chordMiddle);
+                const QPointF d = points[i + 1] - points[i];
+                drawn.share = std::hypot(d.x(), d.y()) / length;
+                drawn.penWidth = call.pen.widthF();
+                found.push_back(drawn);
+            }
+        }
+        return found;
+    }
+
+    QColor colours[3]; // liner, face 1, face 2
+    QColor ownerColour;
+    std::vector<int> ring;
+};
+
+TEST_F(MainRoadStructuralInterfaceTest, TheLinerLiesBetweenItsFacesFromTheInstallStageOn)
+{
+    ASSERT_GE(ring.size(), 8u);
+    ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    // Not even faded, as a liner waiting for its stage is.
+    for (const QColor &colour : {colours[0], colours[1], colours[2], ownerColour}) {
+        const QColor faded = ColourToQColor(LightenColour(QColorToColour(colour), 0.85));
+        EXPECT_TRUE(LinesIn(colour).empty()) << colour.name().toStdString();
+        EXPECT_TRUE(LinesIn(faded).empty()) << faded.name().toStdString();
+    }
+
+    for (int stage : {2, 3}) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(ChooseStage(stage));
+        Paint();
+        // Each face a step of 2.1 half pen widths to its side of the liner, face 1 inwards
+        // or outwards as the ring runs; the two on opposite sides.
+        double side[3] = {0, 0, 0};
+        for (int part = 0; part < 3; ++part) {
+            const std::vector<Drawn> lines = LinesIn(colours[part]);
+            ASSERT_EQ(lines.size(), ring.size()) << part;
+            std::set<int> elements;
+            for (const Drawn &line : lines) {
+                elements.insert(line.element);
+                // The middle 60 % of the element.
+                EXPECT_NEAR(line.share, 0.6, 0.05) << part << " " << line.element;
+                const double step = part == 0 ? 0 : std::round(line.penWidth / 2 * 2.1);
+                EXPECT_NEAR(std::abs(line.offset), step, 1.5) << part << " " << line.element;
+                side[part] += line.offset;
+            }
+            EXPECT_EQ(elements.size(), ring.size()) << part;
+        }
+        EXPECT_LT(side[1] * side[2], 0);
+        // Shown layer by layer, not in the interface's own colour.
+        EXPECT_TRUE(LinesIn(ownerColour).empty());
+    }
+
+    // Hidden with the liners.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44355)); // Liners
+    Paint();
+    for (const QColor &colour : colours)
+        EXPECT_TRUE(LinesIn(colour).empty()) << colour.name().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44355));
+    Paint();
+    EXPECT_EQ(LinesIn(colours[0]).size(), ring.size());
+}
+
+TEST_F(MainRoadStructuralInterfaceTest, YieldedLinersMarkTheYieldedLinerAndFaceInRed)
+{
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44097)); // Yielded Liners
+    ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    EXPECT_TRUE(LinesIn(QColor(255, 0, 0)).empty());
+    // The first element's liner (from stage 2) and its face 1 (from stage 2) yield: drawn again
+    // in red over their places.
+    ASSERT_TRUE(ChooseStage(2));
+    Paint();
+    std::vector<Drawn> red = LinesIn(QColor(255, 0, 0));
+    std::vector<Drawn> face1 = LinesIn(colours[1]);
+    ASSERT_EQ(red.size(), 2u);
+    ASSERT_FALSE(face1.empty());
+    std::sort(red.begin(), red.end(), [](const Drawn &a, const Drawn &b) {
+        return std::abs(a.offset) < std::abs(b.offset);
+    });
+    EXPECT_EQ(red[0].element, 0);
+    EXPECT_NEAR(red[0].offset, 0, 1.5);
+    EXPECT_EQ(red[1].element, 0);
+    // On face 1's side.
+    EXPECT_GT(red[1].offset * face1[0].offset, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "dialogs/display_3d_options_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "resources/command_icons.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
@@ -34,6 +35,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <set>
 
 using namespace mainroad;
@@ -109,6 +111,12 @@ TEST_F(View3DTest, OpensFromItsCommandOnTheTunnelAndShowsSigma1)
     EXPECT_EQ(FrameCount(), windows + 1);
     EXPECT_EQ(view->m_nDataType, 6011);
     EXPECT_EQ(view->GetLumiscopeDoc(), results->GetLumiscopeDoc());
+    // The window carries the 3-D window's own icon, not the program's.
+    const QIcon icon = app->GetMdiArea()->currentSubWindow()->windowIcon();
+    const QImage expected = WindowIcon(CMeshView::kIcon).pixmap(32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(icon.pixmap(32).toImage(), expected);
+    EXPECT_NE(QApplication::windowIcon().pixmap(32).toImage(), expected);
     const C3DMeshScene &scene = view->GetScene();
     EXPECT_FALSE(scene.triangles.empty());
     EXPECT_FALSE(scene.bandColours.empty());
@@ -163,6 +171,41 @@ TEST_F(View3DTest, ThePictureHasTheContourColoursWhereTheResultsWindowHasThem)
     EXPECT_GE(compared, 40);
     EXPECT_GE(colours.size(), 4u);
     EXPECT_EQ(differing, 0) << "of " << compared;
+}
+
+// Stage 1 holds one value everywhere, which lies on a band limit: the 2-D window shows the band
+// above the limit, and so does every pixel of the turned surface.
+TEST_F(View3DTest, AValueOnABandLimitHasTheOneColourOfTheResultsWindowFromAnyAngle)
+{
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseStage(1));
+    CMeshView *view = OpenMeshWindow();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    ASSERT_EQ(view->m_nStage, 1);
+    const QImage flat = results->grab().toImage();
+    const QPoint middle = results->GetTransform().WorldToScreen(20.0, 20.0);
+    QRgb expected = 0;
+    ASSERT_TRUE(UniformAt(flat, middle, 3, expected));
+    for (const auto &[turnX, turnZ] : {std::pair {0.0f, 0.0f}, {35.0f, 20.0f}, {-50.0f, 75.0f}}) {
+        view->GetCamera().m_fRotX = turnX;
+        view->GetCamera().m_fRotZ = turnZ;
+        const QImage picture = Picture(*view);
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb colour = picture.pixel(x, y) | 0xFF000000;
+                if (colour != (C3DMeshRenderer::kBackground | 0xFF000000) && qGray(colour) > 40)
+                    ++counts[colour];
+            }
+        ASSERT_FALSE(counts.empty());
+        // Only the band's colour, apart from the blended pixels of the outline.
+        int others = 0;
+        for (const auto &[colour, count] : counts)
+            if (colour != expected)
+                others += count;
+        EXPECT_GT(counts[expected], 10000) << turnX << " " << turnZ;
+        EXPECT_LT(others, counts[expected] / 100) << turnX << " " << turnZ;
+    }
 }
 
 TEST_F(View3DTest, FollowsItsStageTabsAndTheQuantityButtonsOfItsToolbar)
