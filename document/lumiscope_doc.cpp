@@ -4,6 +4,7 @@
 #include "document/model_header.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "framework/files/tools_layer.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/prompt_line_logic.h"
 #include "geometry/entities/point_2d.h"
@@ -12,6 +13,7 @@
 #include "resources/string_table.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
+#include "tools/tool_kinds.h"
 #include "views/ent_axis.h"
 #include "views/ent_legend.h"
 
@@ -113,6 +115,8 @@ CLumiscopeDoc::CLumiscopeDoc(QObject *parent)
 {
     SetEntityManager(&m_entities);
     m_entities.SetDocument(this);
+    if (QBX_ToolsLayer *layer = GetToolsLayer())
+        InstallSectionToolMaker(*layer);
     m_entities.SetGridState(QBX_EntityManagerBase::kGridHidden, false);
     m_entities.SetTrackingLevel(1);
     m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidOrtho, QBX_EntityManagerBase::kActionOn,

@@ -79,8 +79,10 @@ void CLumiscopeDoc::LeaveMouseMode(int oldMode, int newMode)
             endSelection();
         break;
     case A::EndPictureScaling:
-        if (auto *image = dynamic_cast<CMeasure_Image *>(m_selectedTool))
+        if (auto *image = dynamic_cast<CMeasure_Image *>(m_selectedTool)) {
             image->SetScaling(false);
+            image->SetRegistrationDisplay(false);
+        }
         if (newMode > mousemode::kScalePictureFirst && isPictureScalingStep(newMode))
             break;
         endSelection();
@@ -145,8 +147,10 @@ void CLumiscopeDoc::EnterMouseMode(int, int newMode)
     if (m_pointMarker)
         m_pointMarker->SetPenColor(MouseModeMarkerColor(newMode));
     if (isPictureScalingStep(newMode)) {
-        if (auto *image = dynamic_cast<CMeasure_Image *>(m_selectedTool))
+        if (auto *image = dynamic_cast<CMeasure_Image *>(m_selectedTool)) {
             image->SetScaling(true);
+            image->SetRegistrationDisplay(true);
+        }
     }
     if (Shell *shell = GetShell())
         shell->FocusCommandBox();
@@ -164,6 +168,12 @@ void CLumiscopeDoc::ResetQueryCounterIfNoQueries()
 void CLumiscopeDoc::CreatePendingQuery()
 {
     auto query = std::make_unique<CMaterialQuery>();
+    // The label tool that stands for the query in the tools file takes the contour labels'
+    // style defaults.
+    if (CMeasure *label = query->GetLabelTool()) {
+        label->SetSettingsKey(BuildSettingsKey(kEditToolsSettingsId));
+        label->LoadDefaults();
+    }
     query->MakeUnselectable();
     query->SetLevel(CMaterialQuery::kPendingLevel);
     m_pendingQuery = static_cast<CMaterialQuery *>(m_entities.AddEntity(std::move(query)));

@@ -1,4 +1,5 @@
 #include "shell/lumiscope_app.h"
+#include "shell/format_tool_commands.h"
 #include "shell/text_tool_commands.h"
 
 #include "shell/print_layouts.h"
@@ -126,6 +127,8 @@ CLumiscopeApp::CLumiscopeApp()
     // Show Coordinates and its panel.
     // Text boxes, contour labels and their text.
     texttools::InstallTextToolCommands();
+    // Format Tool from the drawing tools' pop-ups and their double click.
+    formattool::InstallFormatToolCommands();
     // Pictures of standard actions from the desktop's theme, else from the installed fallback.
     InstallIconThemeFallback();
     // Entities name their context-menu popups by text (drawing tools, discharge sections, ...).

@@ -1,7 +1,9 @@
 #include "shell/text_tool_commands.h"
 
 #include "dialogs/add_text_dlg.h"
+#include "dialogs/scale_dlgs.h"
 #include "document/lumiscope_doc.h"
+#include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/view/view_transform.h"
@@ -22,6 +24,7 @@ constexpr int kModeOff = 5010;
 constexpr int kEditText = 44066;
 constexpr int kPictureFromFile = 44191;
 constexpr int kAddPictureMode = 5062;
+constexpr int kScalePicture = 44192;
 constexpr int kEscapeKey = 301;
 constexpr int kLeftButtonDown = 401;
 constexpr int kMouseMove = 405;
@@ -208,6 +211,49 @@ void onAddPicture(CLumiscopeView &view)
     view.Invalidate(true);
 }
 
+CMeasure_Image *pictureToScale(CLumiscopeView &view)
+{
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    return document ? dynamic_cast<CMeasure_Image *>(document->GetSelectedTool()) : nullptr;
+}
+
+// The four clicks of Scale Picture: the old top-left and bottom-right points of the picture, then
+// where they go; the Scale Image dialog shows the new points for editing and scales on OK.
+void onScalePictureEvent(CLumiscopeView &view, int mode, int code, int x, int y)
+{
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    if (!document)
+        return;
+    if (code == kEscapeKey) {
+        document->SetMouseMode(kModeOff);
+        return;
+    }
+    CMeasure_Image *picture = pictureToScale(view);
+    if (code != kLeftButtonDown || !picture)
+        return;
+    const int corner = mode - mousemode::kScalePictureFirst;
+    picture->SetRegistrationPoint(corner, x, y, view.GetTransform());
+    view.Invalidate(true);
+    if (mode != mousemode::kScalePictureLast) {
+        document->SetMouseMode(mousemode::kNextStep);
+        return;
+    }
+    CGeoPoint a;
+    CGeoPoint b;
+    picture->GetNewRegistrationPoints(view.GetTransform(), a, b);
+    CScaleImageDlg dialog(&view);
+    const QSize size = picture->GetImageSize();
+    dialog.SetValues(QPointF(a.x, a.y), QPointF(b.x, b.y), size.width(), size.height());
+    if (CDoModal::Run(dialog) == CDoModal::kOk) {
+        const QPointF newA = dialog.GetPointA();
+        const QPointF newB = dialog.GetPointB();
+        picture->ScaleToRegistration(newA.x(), newA.y(), newB.x(), newB.y(), view.GetTransform());
+        view.SetToolsModified(true, true);
+    }
+    document->SetMouseMode(kModeOff);
+    view.Invalidate(true);
+}
+
 class CTextToolHandler : public CResultsViewCommandHandler
 {
 public:
@@ -215,6 +261,11 @@ public:
     {
         if (id == kPictureFromFile) {
             onAddPicture(view);
+            return true;
+        }
+        if (id == kScalePicture) {
+            if (CLumiscopeDoc *document = view.GetLumiscopeDoc())
+                document->SetMouseMode(mousemode::kScalePictureFirst);
             return true;
         }
         if (id != kEditText)
@@ -228,6 +279,13 @@ public:
             command.Enable(view.GetLumiscopeDoc() != nullptr);
             return true;
         }
+        if (command.id == kScalePicture) {
+            CLumiscopeDoc *document = view.GetLumiscopeDoc();
+            command.Enable(pictureToScale(view) != nullptr);
+            command.SetCheck(document
+                             && document->IsMouseModeActive(mousemode::kScalePictureFirst));
+            return true;
+        }
         if (command.id != kEditText)
             return false;
         command.Enable(contextTextBox(view) != nullptr);
@@ -239,6 +297,8 @@ public:
             onTextBoxEvent(view, code, x, y);
         else if (mode == kContourLabelMode)
             onContourLabelEvent(view, code, x, y);
+        else if (mode >= mousemode::kScalePictureFirst && mode <= mousemode::kScalePictureLast)
+            onScalePictureEvent(view, mode, code, x, y);
         else
             return false;
         return true;

@@ -157,8 +157,9 @@ int CMeasure_Image::GetCursor(const CViewTransform &viewport, QPoint pixel)
 
 bool CMeasure_Image::HitTest(const CViewTransform &viewport, QPoint pixel)
 {
-    if (!IsOriginalSize())
-        return CMeasure_Rectangle::HitTest(viewport, pixel);
+    // A stretched picture is picked by its handles and edges first, then anywhere on it.
+    if (!IsOriginalSize() && CMeasure_Rectangle::HitTest(viewport, pixel))
+        return true;
     const QPointF world = viewport.ScreenToWorldPoint(pixel);
     if (!ContainsPoint(&viewport, world.x(), world.y(), true))
         return false;
@@ -169,8 +170,10 @@ bool CMeasure_Image::HitTest(const CViewTransform &viewport, QPoint pixel)
 bool CMeasure_Image::ContainsPoint(const CViewTransform *viewport, double x, double y,
                                    bool edgesInside) const
 {
+    if (!HasPicture())
+        return false;
     if (!IsOriginalSize() || !viewport)
-        return CMeasure_Rectangle::ContainsPoint(viewport, x, y, edgesInside);
+        return inBox(x, y, GetStartPoint(), GetEndPoint());
     return inBox(x, y, GetStartPoint(), OwnSizeCorner(*viewport));
 }
 
@@ -191,7 +194,9 @@ void CMeasure_Image::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &vi
 
 void CMeasure_Image::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (IsDrawingSuppressed() || m_picture.isNull() || GetNumVertices() < 2)
+    // The second part lies at level 0: the picture is drawn in the pass of its own level only.
+    if (IsDrawingSuppressed() || m_picture.isNull() || GetNumVertices() < 2
+        || (viewport.GetCurrentLevel() == 0 && GetLevel() != 0))
         return;
     const CGeoPoint start = GetStartPoint();
     const QPoint origin = viewport.WorldToScreen(start.x, start.y);

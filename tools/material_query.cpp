@@ -1,6 +1,7 @@
 #include "tools/material_query.h"
 
 #include "document/copied_data.h"
+#include "tools/measure.h"
 
 #include <cmath>
 
@@ -32,6 +33,39 @@ CMaterialQuery::CMaterialQuery()
 }
 
 CMaterialQuery::~CMaterialQuery() = default;
+
+CMaterialQuery::LabelTool::LabelTool()
+    : m_tool(CMeasure::Create(CMeasure::kContourLabels))
+{
+    if (m_tool)
+        m_tool->SetGroup(0);
+}
+
+CMaterialQuery::LabelTool::~LabelTool() = default;
+
+CMaterialQuery::LabelTool::LabelTool(const LabelTool &other)
+    : LabelTool()
+{
+    *this = other;
+}
+
+CMaterialQuery::LabelTool &CMaterialQuery::LabelTool::operator=(const LabelTool &other)
+{
+    if (this != &other && m_tool && other.m_tool)
+        m_tool->CopyFrom(*other.m_tool);
+    return *this;
+}
+
+CMeasure *CMaterialQuery::GetLabelTool() const
+{
+    CMeasure *tool = m_labelTool.get();
+    if (tool && GetNumVertices() > 0) {
+        const CPolyVertex first = GetVertex(0);
+        tool->SetStartPoint(first.x, first.y);
+        tool->SetEndPoint(first.x, first.y);
+    }
+    return tool;
+}
 
 void CMaterialQuery::samplesAtVertices()
 {

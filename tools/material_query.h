@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cfloat>
+#include <memory>
 #include <vector>
 
 class CMeasure;
@@ -66,9 +67,9 @@ public:
     // Moves every vertex sideways by the distance: for an open line (byExtents) below or right
     // of it, for a closed boundary outward; flip takes the other side.
     void Offset(double distance, bool flip, bool byExtents);
-    // The contour-label tool that shows the query's label; the tools file writes it in the
-    // query's place. Null while the query has none.
-    virtual CMeasure *GetLabelTool() const { return nullptr; }
+    // The contour-label tool that stands for the query in the drawing-tools file, placed at the
+    // query's first vertex; null when it could not be made. It is not drawn.
+    CMeasure *GetLabelTool() const;
 
     // The query answers the context-menu pick only.
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
@@ -90,6 +91,20 @@ private:
     int ValueLabelAngle(int i) const;
 
     CLabelBox m_labelBox;
+    // The label tool, copied with the query.
+    class LabelTool
+    {
+    public:
+        LabelTool();
+        ~LabelTool();
+        LabelTool(const LabelTool &other);
+        LabelTool &operator=(const LabelTool &other);
+        CMeasure *get() const { return m_tool.get(); }
+
+    private:
+        std::unique_ptr<CMeasure> m_tool;
+    };
+    LabelTool m_labelTool;
 
     CQueryLineSettings m_settings;
     std::vector<CQuerySample> m_samples;

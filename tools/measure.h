@@ -20,6 +20,7 @@
 #include <memory>
 
 class CTextFile;
+class QBX_FileSection;
 class QBX_ViewWindow;
 
 // The style values every drawing tool carries besides its line weight, dimension style, fill,
@@ -358,6 +359,10 @@ public:
     // not a pair of finite numbers (then why names the line).
     void WriteToToolsFile(CTextFile &file, int version);
     bool ReadFromToolsFile(CTextFile &file, int version, QString *why = nullptr);
+    // The same record in a keyed section of the document's own file (reading non-zero reads
+    // it): false for a kind without a file word (the page break), and when reading a section
+    // whose vertices are fewer than two or not finite (the tool unchanged, errorText says why).
+    bool LoadFromSection(int reading, QBX_FileSection &section, QString *errorText) override;
 
     // --- geometry helpers
     // Distance and direction (degrees, 0 to 360) from start to end point.

@@ -11,6 +11,8 @@
 #include "tools/shape_tools.h"
 #include "tools/text_box_tool.h"
 
+class QBX_ToolsLayer;
+
 // Registers the constructor of every kind (run once, before the first tool is made).
 void RegisterToolKinds();
 
@@ -18,3 +20,7 @@ void RegisterToolKinds();
 void RegisterLineTools();
 void RegisterShapeTools();
 void RegisterDimensionTools();
+
+// Gives the framework's tools layer the tool of each of its type names, so that drawing tools
+// kept in the document's keyed file are read back as tools of their kinds.
+void InstallSectionToolMaker(QBX_ToolsLayer &layer);

@@ -770,6 +770,8 @@ private:
     void StartGripDrag(CEntity &entity, int x, int y);
     void OnGripDragEvent(int code, int x, int y);
     CEntity *PickEntityAt(int x, int y);
+    // The Format Tool dialog on the drawing tool at the pixel, if any.
+    void FormatToolAt(int x, int y);
     void SelectTool(CEntity *entity);
     void SyncStressBlock(CEnt_StressBlock &block) const;
     void SetPresenceFlags();

@@ -34,6 +34,9 @@ constexpr int kAnyDataId = 6010;
 const QString kYieldLineLabel = QStringLiteral("Yielded Elements");
 // Half the side of the square the snap marker covers, in pixels.
 constexpr int kSnapMarkerReach = 23;
+// The selection set of the entity whose pop-up is open, and the pop-up's Format command.
+constexpr int kContextSelectionSet = 25;
+constexpr int kFormatToolCommand = 44154;
 
 int SideButtonOf(Qt::MouseButton button)
 {
@@ -468,6 +471,9 @@ void CLumiscopeView::OnToolSelectedEvent(int code, int x, int y)
         }
         return;
     }
+    case kLeftButtonDoubleDown:
+        FormatToolAt(x, y);
+        return;
     case kMouseMove:
         RefreshCursor();
         entities.TrackHover(this, QPoint(x, y), false);
@@ -475,6 +481,20 @@ void CLumiscopeView::OnToolSelectedEvent(int code, int x, int y)
     default:
         return;
     }
+}
+
+void CLumiscopeView::FormatToolAt(int x, int y)
+{
+    // A double click formats a drawing tool (a page break has no format) through the pop-up's
+    // command, as if the tool's pop-up were open.
+    auto *tool = dynamic_cast<CMeasure *>(PickEntityAt(x, y));
+    if (!m_pDoc || !tool || tool->GetToolKind() == CMeasure::kPageBreak)
+        return;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    entities.ClearSelectionSet(kContextSelectionSet);
+    tool->AddToSelectionSet(kContextSelectionSet);
+    resultsview::RunAddedCommand(*this, kFormatToolCommand);
+    entities.ClearSelectionSet(kContextSelectionSet);
 }
 
 void CLumiscopeView::StartGripDrag(CEntity &entity, int x, int y)

@@ -4,7 +4,9 @@
 // reported and its tool kept, so that saving writes it again.
 #include "main_road_support.h"
 
+#include "dialogs/scale_dlgs.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
 #include "shell/file_dialog.h"
 #include "tools/image_tool.h"
@@ -13,7 +15,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,7 @@ class MainRoadPictureTest : public MainRoadTest
 protected:
     void TearDown() override
     {
+        CDoModal::SetExecHook({});
         CKSFileDialog::SetRunner(m_oldRunner);
         MainRoadTest::TearDown();
     }
@@ -172,6 +178,52 @@ TEST_F(MainRoadPictureTest, MissingPictureIsReportedAndItsToolKeptInTheToolsFile
                                 "location as the tools file\nand from: "
                                 + file))
         << Said().toStdString();
+}
+
+TEST_F(MainRoadPictureTest, ScalePictureMovesTwoMarkedPointsWhereTheyAreClicked)
+{
+    CLumiscopeView *view = OpenTunnel();
+    ASSERT_NE(view, nullptr);
+    ChoosePicture(SamplePicture(QStringLiteral("red.png"), "png"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44191));
+    ASSERT_EQ(Pictures().size(), 1u);
+    CMeasure_Image *picture = Pictures()[0];
+    view->repaint(); // drawn at its own size: 40 x 20 pixels
+    const auto corner
+        = [&](const CGeoPoint &p) { return view->GetTransform().WorldToScreen(p.x, p.y); };
+    const QPoint origin = corner(picture->GetStartPoint());
+    ASSERT_EQ(corner(picture->GetEndPoint()) - origin, QPoint(40, 20));
+
+    // Picked, then Tools > Scale Picture; the old marks 30 x 10 pixels apart go 60 x 20 apart.
+    QTest::mouseClick(view, Qt::LeftButton, {}, origin + QPoint(20, 10));
+    ASSERT_EQ(doc->GetMouseMode(), 5009);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44192));
+    EXPECT_EQ(doc->GetMouseMode(), 5063);
+    QString sizeText;
+    CDoModal::SetExecHook([&sizeText](QDialog &dialog) {
+        dialog.show();
+        if (auto *size = dialog.findChild<QLabel *>(QString::number(CScaleImageDlg::kImageSize)))
+            sizeText = size->text();
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+        return dialog.result() == QDialog::Accepted ? CDoModal::kOk : CDoModal::kCancel;
+    });
+    const QPoint clicks[] = {origin + QPoint(5, 5), origin + QPoint(35, 15),
+                             origin + QPoint(55, 45), origin + QPoint(115, 65)};
+    const CGeoPoint start0 = picture->GetStartPoint();
+    const CGeoPoint end0 = picture->GetEndPoint();
+    for (const QPoint &click : clicks)
+        QTest::mouseClick(view, Qt::LeftButton, {}, click);
+    QApplication::processEvents();
+    EXPECT_EQ(sizeText, QStringLiteral("Width: 40  Height: 20"));
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_EQ(picture->GetImageScaleStyle(), CMeasure::kScaleWithDrawing);
+    // Twice the size both ways.
+    const CGeoPoint start = picture->GetStartPoint();
+    const CGeoPoint end = picture->GetEndPoint();
+    const double width0 = end0.x - start0.x;
+    const double height0 = end0.y - start0.y;
+    EXPECT_NEAR(end.x - start.x, 2 * width0, 1e-9 * std::fabs(width0));
+    EXPECT_NEAR(end.y - start.y, 2 * height0, 1e-9 * std::fabs(height0));
 }
 
 } // namespace

@@ -129,6 +129,30 @@ TEST_F(ToolsFileTest, ToolsComeBackAsTheyWereWritten)
     EXPECT_EQ(contents("b.vxt"), bytes);
 }
 
+TEST_F(ToolsFileTest, FinishedQueryIsWrittenAsAContourLabelAtItsFirstPoint)
+{
+    CEntityManager written;
+    auto query = std::make_unique<CMaterialQuery>();
+    query->SetVertexXY(0, 2.5, -3);
+    query->AppendVertex(CPolyVertex::At(9, 4));
+    query->SetLevel(CMaterialQuery::kFinishedLevel);
+    written.AddEntity(std::move(query), false);
+    auto pending = std::make_unique<CMaterialQuery>();
+    pending->SetVertexXY(0, 7, 7);
+    pending->SetLevel(CMaterialQuery::kPendingLevel);
+    written.AddEntity(std::move(pending), false);
+
+    ASSERT_TRUE(file.WriteFile(&written, path("query.vxt")));
+    EXPECT_TRUE(contents("query.vxt").contains("* Number of Entities\r\n1\r\n"));
+    CEntityManager read;
+    ASSERT_TRUE(file.ReadFile(nullptr, &read, path("query.vxt")));
+    const std::vector<CMeasure *> back = tools(read);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->GetToolKind(), CMeasure::kContourLabels);
+    EXPECT_EQ(back[0]->GetStartPoint(), CGeoPoint(2.5, -3));
+    EXPECT_EQ(back[0]->GetEndPoint(), CGeoPoint(2.5, -3));
+}
+
 TEST_F(ToolsFileTest, NoToolsWriteAnEmptyFileThatReadsAsCutShort)
 {
     CEntityManager manager;

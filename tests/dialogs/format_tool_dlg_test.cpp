@@ -1,0 +1,213 @@
+// The Format Tool dialog on tools of several kinds, worked through its controls: the groups a
+// kind does not use are disabled, the check boxes that exclude each other do, Apply and OK write
+// the values (and with "Apply to all" the style of every tool of the kind), Cancel puts back
+// what the dialog found, and values out of range keep the dialog open with the range message.
+#include "dialogs/format_tool_dlg.h"
+
+#include "dialog_controls.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/message_box.h"
+#include "framework/app/module_dialogs.h"
+#include "geometry/manager/entity_manager.h"
+#include "shell/colour_picker.h"
+#include "tools/tool_kinds.h"
+
+#include "temp_environment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dialogcontrols::Choose;
+using dialogcontrols::Control;
+using dialogcontrols::Type;
+
+class FormatToolDlgTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        m_old = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
+            messages << text;
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        QBX_SetMessageHandler(m_old);
+        TempEnvironment::TearDown();
+    }
+    // A tool of the kind in the document, from (0, 0) to (10, 5).
+    CMeasure *AddTool(int kind)
+    {
+        std::unique_ptr<CMeasure> tool = CMeasure::Create(kind);
+        tool->SetStartPoint(0, 0);
+        tool->SetEndPoint(10, 5);
+        return static_cast<CMeasure *>(
+            document.GetEntityManagerObject().AddEntity(std::move(tool), false));
+    }
+    // The dialog on the tool, shown.
+    std::unique_ptr<CFormatToolDlg> Open(CMeasure *tool)
+    {
+        auto dialog = std::make_unique<CFormatToolDlg>();
+        dialog->SetDocument(&document);
+        dialog->SetTool(tool);
+        dialog->show();
+        return dialog;
+    }
+    // A check box is clicked on its box, a button in its middle.
+    void Click(QWidget &dialog, int id)
+    {
+        auto *button = Control<QAbstractButton>(dialog, id);
+        if (qobject_cast<QCheckBox *>(button))
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    bool Enabled(QWidget &dialog, int id) { return Control<QWidget>(dialog, id)->isEnabled(); }
+    bool Checked(QWidget &dialog, int id) { return Control<QCheckBox>(dialog, id)->isChecked(); }
+
+    CLumiscopeDoc document;
+    QStringList messages;
+
+private:
+    QBX_MessageHandler m_old;
+};
+
+TEST_F(FormatToolDlgTest, StaticTextBoxHasNoLineStyleUntilItsFieldsShowValues)
+{
+    auto *box = static_cast<CMeasure_TextBox *>(AddTool(CMeasure::kTextBox));
+    box->SetText(QStringLiteral("plain"));
+    {
+        auto dialog = Open(box);
+        for (int id : {CFormatToolDlg::kWeight, CFormatToolDlg::kStyle, CFormatToolDlg::kLineColour,
+                       CFormatToolDlg::kLine, CFormatToolDlg::kAtHead, CFormatToolDlg::kAtTail,
+                       CFormatToolDlg::kTailX, CFormatToolDlg::kTop, CFormatToolDlg::kScaling})
+            EXPECT_FALSE(Enabled(*dialog, id)) << id;
+        for (int id : {CFormatToolDlg::kFill, CFormatToolDlg::kFont, CFormatToolDlg::kRotation,
+                       CFormatToolDlg::kHeadX, CFormatToolDlg::kEditText})
+            EXPECT_TRUE(Enabled(*dialog, id)) << id;
+        EXPECT_EQ(Control<QCheckBox>(*dialog, CFormatToolDlg::kApplyToAll)->text(),
+                  QStringLiteral("Apply to all\nText Boxes"));
+    }
+    box->SetText(QStringLiteral("<<x,2>>"));
+    box->SetFieldValue(0, QStringLiteral("1.50"));
+    box->ApplyFieldValues();
+    auto dialog = Open(box);
+    for (int id : {CFormatToolDlg::kWeight, CFormatToolDlg::kLineColour, CFormatToolDlg::kLine,
+                   CFormatToolDlg::kAtHead})
+        EXPECT_TRUE(Enabled(*dialog, id)) << id;
+    EXPECT_FALSE(Enabled(*dialog, CFormatToolDlg::kAtTail));
+}
+
+TEST_F(FormatToolDlgTest, HatchFillAndArcExcludeEachOther)
+{
+    auto dialog = Open(AddTool(CMeasure::kCircle));
+    ASSERT_TRUE(Enabled(*dialog, CFormatToolDlg::kArc));
+    Click(*dialog, CFormatToolDlg::kFill);
+    EXPECT_TRUE(Checked(*dialog, CFormatToolDlg::kFill));
+    EXPECT_TRUE(Enabled(*dialog, CFormatToolDlg::kFillColour));
+    Click(*dialog, CFormatToolDlg::kHatch);
+    EXPECT_TRUE(Checked(*dialog, CFormatToolDlg::kHatch));
+    EXPECT_FALSE(Checked(*dialog, CFormatToolDlg::kFill));
+    EXPECT_TRUE(Enabled(*dialog, CFormatToolDlg::kHatchList));
+    Click(*dialog, CFormatToolDlg::kArc);
+    EXPECT_TRUE(Checked(*dialog, CFormatToolDlg::kArc));
+    EXPECT_FALSE(Checked(*dialog, CFormatToolDlg::kHatch));
+    EXPECT_FALSE(Checked(*dialog, CFormatToolDlg::kFill));
+    EXPECT_FALSE(Enabled(*dialog, CFormatToolDlg::kFillColour));
+    EXPECT_TRUE(Enabled(*dialog, CFormatToolDlg::kArcFrom));
+}
+
+TEST_F(FormatToolDlgTest, ApplyToAllCopiesTheStyleAndCancelRestoresOnlyTheEditedTool)
+{
+    CMeasure *edited = AddTool(CMeasure::kLine);
+    CMeasure *other = AddTool(CMeasure::kLine);
+    other->SetStartPoint(-4, -4);
+    CMeasure *rectangle = AddTool(CMeasure::kRectangle);
+    const int rectangleWeight = rectangle->GetLineWeight();
+    auto dialog = Open(edited);
+    Choose(*dialog, CFormatToolDlg::kWeight, 4);
+    Type(*dialog, CFormatToolDlg::kTailX, QStringLiteral("12.5"));
+    Click(*dialog, CFormatToolDlg::kApplyToAll);
+    Click(*dialog, CFormatToolDlg::kApply);
+    EXPECT_EQ(edited->GetLineWeight(), 5);
+    EXPECT_EQ(edited->GetEndPoint().x, 12.5);
+    EXPECT_EQ(other->GetLineWeight(), 5);
+    EXPECT_EQ(other->GetStartPoint().x, -4); // the position is not style
+    EXPECT_EQ(rectangle->GetLineWeight(), rectangleWeight);
+
+    Click(*dialog, 2); // Cancel
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(edited->GetLineWeight(), 1);
+    EXPECT_EQ(edited->GetEndPoint().x, 10);
+    EXPECT_EQ(other->GetLineWeight(), 5);
+}
+
+TEST_F(FormatToolDlgTest, ValuesOutOfRangeKeepTheDialogOpenAndTheToolUnchanged)
+{
+    const struct
+    {
+        int kind;
+        int field;
+        const char *typed;
+        const char *message;
+        int enabledBy = 0; // the check box that enables the field
+    } cases[] = {
+        {CMeasure::kTextBox, CFormatToolDlg::kRotation, "400",
+         "Please enter an integer between -360 and 360."},
+        {CMeasure::kCircle, CFormatToolDlg::kArcTo, "361",
+         "Please enter a number between 0 and 360.", CFormatToolDlg::kArc},
+        {CMeasure::kDimLength, CFormatToolDlg::kDecimals, "12",
+         "Please enter an integer between 0 and 9."},
+        {CMeasure::kImage, CFormatToolDlg::kAlphaPercent, "0",
+         "Please enter an integer between 1 and 99.", CFormatToolDlg::kAlpha},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        CMeasure *tool = AddTool(c.kind);
+        const CMeasureStyle before = tool->GetStyle();
+        auto dialog = Open(tool);
+        if (c.enabledBy)
+            Click(*dialog, c.enabledBy);
+        Type(*dialog, CFormatToolDlg::kTailX, QStringLiteral("99"));
+        Type(*dialog, c.field, QString::fromLatin1(c.typed));
+        Click(*dialog, 1); // OK
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(messages, QStringList {QString::fromLatin1(c.message)});
+        EXPECT_TRUE(tool->GetStyle() == before);
+        EXPECT_EQ(tool->GetEndPoint().x, 10);
+    }
+}
+
+TEST_F(FormatToolDlgTest, OkWritesEveryEditedValueOfAPicture)
+{
+    CMeasure *picture = AddTool(CMeasure::kImage);
+    auto dialog = Open(picture);
+    EXPECT_FALSE(Enabled(*dialog, CFormatToolDlg::kTransparentColour));
+    Click(*dialog, CFormatToolDlg::kAlpha);
+    EXPECT_TRUE(Enabled(*dialog, CFormatToolDlg::kAlphaPercent));
+    Type(*dialog, CFormatToolDlg::kAlphaPercent, QStringLiteral("35"));
+    Click(*dialog, CFormatToolDlg::kTransparent);
+    EXPECT_FALSE(Checked(*dialog, CFormatToolDlg::kAlpha));
+    EXPECT_TRUE(Enabled(*dialog, CFormatToolDlg::kTransparentColour));
+    Choose(*dialog, CFormatToolDlg::kScaling, 0);
+    Click(*dialog, CFormatToolDlg::kBehind);
+    Click(*dialog, 1);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(picture->GetStyle().transparent);
+    EXPECT_FALSE(picture->GetStyle().alpha);
+    EXPECT_EQ(picture->GetStyle().alphaPercent, 35);
+    EXPECT_EQ(picture->GetImageScaleStyle(), CMeasure::kOriginalSize);
+    EXPECT_TRUE(picture->IsImageBehindGeometry());
+    EXPECT_EQ(picture->GetLevel(), int(CMeasure::kBehindGeometryLevel));
+}
+
+} // namespace
