@@ -171,18 +171,22 @@ std::vector<CResultSet::RecordSlice> CResultSet::SplitRecordsAtMarks(CByteCursor
         std::int32_t number = -1;
         if (!marks.ReadInt64(offset) || !marks.ReadInt(number))
             return {};
-        // Each mark names a continuum record of the section, in the order they are written.
-        CByteCursor record(start + std::min(std::max(offset, std::int64_t(0)), total),
-                           cursor.End());
-        std::int32_t recorded = -1, second = 0, kind = -1;
-        if (offset <= previous || offset > total || !record.ReadInt(recorded)
-            || !record.ReadInt(second) || !record.ReadInt(kind) || recorded != number
-            || !IsContinuumKind(kind))
+        if (offset <= previous || offset >= total)
             return {};
         previous = offset;
-        if (result.empty()) {
+        const bool first = result.empty();
+        if (!first && offset * slices < total * static_cast<std::int64_t>(result.size()))
+            continue;
+        // A mark that starts a slice names a continuum record of the section (only those are
+        // looked at: each lies on a page of its own).
+        CByteCursor record(start + offset, cursor.End());
+        std::int32_t recorded = -1, second = 0, kind = -1;
+        if (!record.ReadInt(recorded) || !record.ReadInt(second) || !record.ReadInt(kind)
+            || recorded != number || !IsContinuumKind(kind))
+            return {};
+        if (first) {
             result.push_back({start, nullptr, number - 1});
-        } else if (offset * slices >= total * static_cast<std::int64_t>(result.size())) {
+        } else {
             if (number - 1 <= result.back().firstElement)
                 return {};
             result.back().end = start + offset;
