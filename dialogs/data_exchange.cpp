@@ -118,8 +118,11 @@ bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value)
 
 QString FormatDouble(double value)
 {
+    // Fifteen significant digits, as a typed number reads back: a value worked out by the
+    // program (0.1 + 0.2) shows as 0.3, not with the binary noise of its last digit.
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value);
+    const auto result
+        = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
     return QString::fromLatin1(text, int(result.ptr - text));
 }
 

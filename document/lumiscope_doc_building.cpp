@@ -7,9 +7,10 @@
 #include "model/model_record.h"
 #include "resources/string_table.h"
 #include "results/results_mesh.h"
-#include "tools/material_query.h"
 #include "tools/image_tool.h"
+#include "tools/material_query.h"
 #include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
 
 #include <QFileInfo>

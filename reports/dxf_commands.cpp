@@ -10,7 +10,7 @@
 #include "results/results_mesh.h"
 #include "shell/file_dialog.h"
 #include "shell/settings_keys.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "views/results_view.h"
 
 #include <QApplication>

@@ -30,6 +30,7 @@
 #include "shell/settings_keys.h"
 #include "shell/tips_dialog.h"
 #include "shell/toolbar_resources.h"
+#include "tools/tool_entity.h"
 #include "views/support_style_bridge.h"
 #include "views/text_style.h"
 
@@ -115,6 +116,8 @@ CLumiscopeApp::CLumiscopeApp()
     // view layer's styles.
     InstallSupportLabelBox();
     InstallFlowArrowPainter();
+    // Every framework document makes its (empty) tool entity through the drawing-tools layer.
+    QBX_ToolEntity::Install();
     // The export commands of the results views and the metafile picture of Edit Copy.
     exports::InstallExportServices();
     // Show Coordinates and its panel.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kUserSelection = 24;
 constexpr int kMarkHalfSize = 13;
-constexpr int kGripHalfSize = 3;
 constexpr int kOwnSizeMargin = 38;
 constexpr double kRegistrationTolerance = 0.001;
 const char *const kMarkNames[4] = {"A (old)", "B (old)", "A (new)", "B (new)"};
@@ -37,16 +36,23 @@ CMeasure_Image::CMeasure_Image()
 {
     SetToolKind(kImage);
     SetDefaultsName(QStringLiteral("Image"));
-    SetFillAllowed(false);
-    GetStyle().exteriorLine = false;
-    GetStyle().imageScaleStyle = kScaleWithDrawing;
+    CMeasureCapabilities &caps = Capabilities();
+    caps.hatch = false;
+    caps.fill = false;
+    caps.lineStyle = false;
+    caps.colour = false;
+    caps.exteriorLine = false;
+    caps.transparency = true;
+    caps.image = true;
+    SetExteriorLine(false);
+    SetImageScaleStyle(kScaleWithDrawing);
 }
 
 bool CMeasure_Image::LoadImage(bool quiet, const QString &path, bool chosenByUser)
 {
     if (path.isEmpty())
         return false;
-    if (chosenByUser && GetStyle().imageScaleStyle == kScaleWithDrawing)
+    if (chosenByUser && GetImageScaleStyle() == kScaleWithDrawing)
         m_ownSizeOnce = true;
     m_picture = QImage();
     CPictureLoader loader;
@@ -66,24 +72,17 @@ bool CMeasure_Image::LoadImage(bool quiet, const QString &path, bool chosenByUse
     return !m_picture.isNull();
 }
 
-bool CMeasure_Image::LoadStoredPicture()
+void CMeasure_Image::SetImageProperties(const CToolImageValues &values)
 {
-    m_storedTried = true;
-    const QString fileName = GetStyle().fileName;
-    const QString pathName = GetStyle().pathName;
-    if (LoadImage(true, fileName) || LoadImage(true, pathName))
-        return true;
-    QBX_MessageBox(QStringLiteral("Unable to load image file: %1\nTried to load from same "
-                                  "location as the tools file\nand from: %2")
-                       .arg(fileName, pathName));
-    return false;
-}
-
-bool CMeasure_Image::IsComplete() const
-{
-    if (!HasPicture() && !m_storedTried)
-        const_cast<CMeasure_Image *>(this)->LoadStoredPicture();
-    return true;
+    SetImageBehindGeometry(values.behindGeometry);
+    CMeasure::SetImageProperties(values);
+    SetImageBehindGeometry(values.behindGeometry);
+    if (!LoadImage(true, values.fileName) && !LoadImage(true, values.pathName))
+        QBX_MessageBox(QStringLiteral("Unable to load image file: %1\nTried to load from same "
+                                      "location as the tools file\nand from: %2")
+                           .arg(values.fileName, values.pathName));
+    GetStyle().fileName = values.fileName;
+    GetStyle().pathName = values.pathName;
 }
 
 void CMeasure_Image::SetRegistrationPoint(int index, int x, int y, const CViewTransform &viewport)
@@ -143,7 +142,7 @@ void CMeasure_Image::ScaleToRegistration(double ax, double ay, double bx, double
     const double newStartY = ay - (oldA.y() - start.y) * sy;
     SetStartPoint(newStartX, newStartY);
     SetEndPoint(newStartX + width * sx, newStartY - height * sy);
-    GetStyle().imageScaleStyle = kScaleWithDrawing;
+    SetImageScaleStyle(kScaleWithDrawing);
     RecalcExtents();
 }
 
@@ -192,7 +191,7 @@ void CMeasure_Image::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &vi
 
 void CMeasure_Image::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (m_picture.isNull() || GetNumVertices() < 2)
+    if (IsDrawingSuppressed() || m_picture.isNull() || GetNumVertices() < 2)
         return;
     const CGeoPoint start = GetStartPoint();
     const QPoint origin = viewport.WorldToScreen(start.x, start.y);
@@ -243,11 +242,10 @@ void CMeasure_Image::Draw(QPainter &dc, CViewTransform &viewport)
     }
     if (m_registrationDisplay && m_registration[0] != QPoint(-1, -1))
         DrawRegistrationMarks(dc, viewport);
-    if (IsActive()) {
-        DrawGrip(dc, viewport, start);
-        if (!IsOriginalSize())
-            DrawGrip(dc, viewport, GetEndPoint());
-    }
+    if (IsOriginalSize())
+        DrawGrips(dc, viewport, {start});
+    else
+        DrawHandles(dc, viewport);
 }
 
 void CMeasure_Image::DrawRegistrationMarks(QPainter &dc, const CViewTransform &viewport)
@@ -272,29 +270,19 @@ void CMeasure_Image::DrawRegistrationMarks(QPainter &dc, const CViewTransform &v
             continue;
         const QPoint p = origin + m_registration[std::size_t(i)] + QPoint(offset, offset);
         const QPointF world = viewport.ScreenToWorldPoint(p);
-        m_label.Draw(dc, viewport, QString::fromLatin1(kMarkNames[i]), world.x(), world.y(), 0,
-                     0xFF0000, 0xFFFFFF, 5);
+        GetLabelStyle().Draw(dc, viewport, QString::fromLatin1(kMarkNames[i]), world.x(), world.y(),
+                             0, 0xFF0000, 0xFFFFFF, 5);
     }
-    dc.restore();
-}
-
-void CMeasure_Image::DrawGrip(QPainter &dc, const CViewTransform &viewport,
-                              const CGeoPoint &point) const
-{
-    const QPoint c = viewport.WorldToScreen(point.x, point.y);
-    dc.save();
-    dc.setPen(QPen(Qt::black, 1));
-    dc.setBrush(Qt::NoBrush);
-    dc.drawRect(c.x() - kGripHalfSize, c.y() - kGripHalfSize, 2 * kGripHalfSize, 2 * kGripHalfSize);
     dc.restore();
 }
 
 void CMeasure_Image::CopyFrom(const CEntity &other)
 {
     CMeasure_Rectangle::CopyFrom(other);
-    if (const auto *image = dynamic_cast<const CMeasure_Image *>(&other)) {
-        GetStyle() = image->GetStyle();
-        SetLevel(image->GetLevel());
-    }
     LoadImage(true, GetStyle().pathName);
+}
+
+void RegisterImageTool()
+{
+    CMeasure::RegisterKind(CMeasure::kImage, [] { return std::make_unique<CMeasure_Image>(); });
 }

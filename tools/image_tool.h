@@ -5,8 +5,7 @@
 // land on two chosen model points.
 #pragma once
 
-#include "tools/measure.h"
-#include "views/label_box.h"
+#include "tools/shape_tools.h"
 
 #include <QImage>
 
@@ -40,12 +39,8 @@ public:
     void ScaleToRegistration(double ax, double ay, double bx, double by,
                              const CViewTransform &viewport);
 
-    // Loads the picture a tools file named: its file name (relative to the current folder),
-    // else its path name; when both fail says so with both names. Tried once per tool.
-    bool LoadStoredPicture();
-    // The tools-file reader asks this of every tool it read: the stored picture is loaded then.
-    // A picture that cannot be loaded keeps its tool, so that the names are written back.
-    bool IsComplete() const override;
+    void SetImageProperties(const CToolImageValues &values) override;
+    bool IsComplete() const override { return HasPicture(); }
     int GetNumLevels() const override { return 2; }
     int GetLevelOfPart(int part) const override { return part == 0 ? GetLevel() : 0; }
     int GetCursor(const CViewTransform &viewport, QPoint pixel) override;
@@ -58,18 +53,14 @@ public:
     void CopyFrom(const CEntity &other) override;
 
     static constexpr const char *kUnableToLoad = "Unable to load image file: %1";
-    enum : int { kOriginalSize = 12201, kScaleWithDrawing = 12202 };
 
 private:
-    bool IsOriginalSize() const { return GetStyle().imageScaleStyle == kOriginalSize; }
+    bool IsOriginalSize() const { return GetImageScaleStyle() == kOriginalSize; }
     // The world point at the start point's client position plus the picture's pixel size.
     CGeoPoint OwnSizeCorner(const CViewTransform &viewport) const;
     void DrawRegistrationMarks(QPainter &dc, const CViewTransform &viewport);
-    void DrawGrip(QPainter &dc, const CViewTransform &viewport, const CGeoPoint &point) const;
 
     QImage m_picture;
-    CLabelBox m_label;
-    bool m_storedTried = false;
     std::uint32_t m_lightColour = 0xFFFFFF;
     bool m_lightColourComputed = false;
     std::array<QPoint, 4> m_registration {QPoint(-1, -1), QPoint(-1, -1), QPoint(-1, -1),
@@ -78,3 +69,5 @@ private:
     bool m_ownSizeOnce = false;
     bool m_scaling = false;
 };
+
+void RegisterImageTool();

@@ -12,6 +12,8 @@
 #include <cfloat>
 #include <vector>
 
+class CMeasure;
+
 // One sample point of a query; every field is unset (DBL_MAX) until the view fills it.
 struct CQuerySample
 {
@@ -64,6 +66,9 @@ public:
     // Moves every vertex sideways by the distance: for an open line (byExtents) below or right
     // of it, for a closed boundary outward; flip takes the other side.
     void Offset(double distance, bool flip, bool byExtents);
+    // The contour-label tool that shows the query's label; the tools file writes it in the
+    // query's place. Null while the query has none.
+    virtual CMeasure *GetLabelTool() const { return nullptr; }
 
     // The query answers the context-menu pick only.
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;

@@ -1,22 +1,79 @@
 #include "tools/measure.h"
 
-// The text box, the contour label and the picture live in files of their own.
-#include "tools/image_tool.h"
-#include "tools/text_box_tool.h"
-
+#include "framework/draw/colour_helpers.h"
 #include "framework/settings/registry_key.h"
+#include "framework/view/view_transform.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/entities/entity_drawing.h"
 #include "geometry/entities/pick_query.h"
+#include "tools/tool_kinds.h"
+
+#include <QPainter>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace {
 
 constexpr int kToolExtentsClass = 53;
-constexpr int kToolsMenu = 6011;
 // Pick queries a tool answers: context menu and edit picks, never data tips.
 constexpr int kContextMenuPick = 111;
 constexpr int kEditPick = 112;
+// The arrow heads of the tools: barb angle (degrees) and the two sizes (inches).
+constexpr double kArrowAngle = 17.0;
+constexpr double kArrowLength = 0.2;
+constexpr double kArrowWidth = 0.15;
+
+std::map<int, CMeasure::Maker> &Makers()
+{
+    static std::map<int, CMeasure::Maker> makers;
+    return makers;
+}
+
+struct KindNames
+{
+    int kind;
+    const char *fileWord;
+    const char *category;
+};
+
+// The words of the drawing-tools file, in the order the reader tries them, and the category
+// names of the kinds. A page break has neither.
+constexpr KindNames kKindNames[] = {
+    {CMeasure::kMeasure, "Measure", "Measures"},
+    {CMeasure::kArrow, "Arrow", "Arrows"},
+    {CMeasure::kTextBox, "Text Box", "Text Boxes"},
+    {CMeasure::kRectangle, "Rectangle", "Rectangles"},
+    {CMeasure::kCircle, "Circle", "Circles"},
+    {CMeasure::kLine, "Line", "Lines"},
+    {CMeasure::kAxes, "Axes", "Axes"},
+    {CMeasure::kImage, "Bitmap", "Images"},
+    {CMeasure::kDimLength, "Dimension Length", "Length Dimensions"},
+    {CMeasure::kDimAngle, "Dimension Angle", "Angle Dimensions"},
+    {CMeasure::kPolyLine, "PolyLine", "PolyLines"},
+    {CMeasure::kPolyGon, "PolyGon", "PolyGons"},
+    {CMeasure::kPencil, "Pencil", "Pencils"},
+    {CMeasure::kWaterSymbol, "Water Level", "Water Levels"},
+    {CMeasure::kContourLabels, "Contour Label", "Contour Labels"},
+};
+
+const KindNames *NamesOf(int kind)
+{
+    for (const KindNames &entry : kKindNames)
+        if (entry.kind == kind)
+            return &entry;
+    return nullptr;
+}
+
+CFontDescription Description(const CMeasureStyle &style)
+{
+    CFontDescription font;
+    font.weight = style.fontWeight;
+    font.italic = style.fontItalic;
+    font.faceName = style.fontName;
+    return font;
+}
 
 } // namespace
 
@@ -28,104 +85,61 @@ CMeasure::CMeasure()
     SetSelectedColor(0xFFFF00);
     SetKind(kToolEntityKind);
     SetLevel(kToolLevel);
-    SetContextMenuByName(kToolsMenu, QStringLiteral("EditTools"));
+    SetContextPopup(QStringLiteral("EditTools"));
     SetExtentsClass(kToolExtentsClass);
     SetEditable(true);
     SetShowVertexMarkers(false);
+    m_labelStyle.SetAngle(kArrowAngle);
+    m_labelStyle.SetShaftLength(0);
 }
 
 CMeasure::~CMeasure() = default;
+
+// ---- kinds
+
+void CMeasure::RegisterKind(int kind, Maker maker)
+{
+    if (IsToolKind(kind))
+        Makers()[kind] = std::move(maker);
+}
+
+std::unique_ptr<CMeasure> CMeasure::Create(int kind)
+{
+    static const bool registered = [] {
+        RegisterToolKinds();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    const auto found = Makers().find(kind);
+    if (found == Makers().end() || !found->second)
+        return nullptr;
+    return found->second();
+}
 
 bool CMeasure::IsToolKind(int kind)
 {
     return (kind >= kMeasure && kind <= kPencil) || kind == kWaterSymbol;
 }
 
-std::unique_ptr<CMeasure> CMeasure::Create(int kind)
-{
-    switch (kind) {
-    case kMeasure:
-        return std::make_unique<CMeasure_Measure>();
-    case kArrow:
-        return std::make_unique<CMeasure_Arrow>();
-    case kTextBox:
-        return std::make_unique<CMeasure_TextBox>();
-    case kRectangle:
-        return std::make_unique<CMeasure_Rectangle>();
-    case kCircle:
-        return std::make_unique<CMeasure_Circle>();
-    case kLine:
-        return std::make_unique<CMeasure_Line>();
-    case kAxes:
-        return std::make_unique<CMeasure_Axes>();
-    case kContourLabels:
-        return std::make_unique<CMeasure_ContourLabels>();
-    case kImage:
-        return std::make_unique<CMeasure_Image>();
-    case kPageBreak:
-        return std::make_unique<CMeasure_PageBreak>();
-    case kDimLength:
-        return std::make_unique<CMeasure_DimLength>();
-    case kDimAngle:
-        return std::make_unique<CMeasure_DimAngle>();
-    case kPolyLine:
-        return std::make_unique<CMeasure_PolyLine>();
-    case kPolyGon:
-        return std::make_unique<CMeasure_PolyGon>();
-    case kPencil:
-        return std::make_unique<CMeasure_Pencil>();
-    case kWaterSymbol:
-        return std::make_unique<CMeasure_WaterSymbol>();
-    default:
-        return nullptr;
-    }
-}
-
-namespace {
-
-struct KindWord
-{
-    int kind;
-    const char *word;
-};
-
-// The words of the drawing-tools file, in the order the reader tries them.
-constexpr KindWord kFileWords[] = {
-    {CMeasure::kMeasure, "Measure"},
-    {CMeasure::kArrow, "Arrow"},
-    {CMeasure::kTextBox, "Text Box"},
-    {CMeasure::kRectangle, "Rectangle"},
-    {CMeasure::kCircle, "Circle"},
-    {CMeasure::kLine, "Line"},
-    {CMeasure::kAxes, "Axes"},
-    {CMeasure::kImage, "Bitmap"},
-    {CMeasure::kDimLength, "Dimension Length"},
-    {CMeasure::kDimAngle, "Dimension Angle"},
-    {CMeasure::kPolyLine, "PolyLine"},
-    {CMeasure::kPolyGon, "PolyGon"},
-    {CMeasure::kPencil, "Pencil"},
-    {CMeasure::kWaterSymbol, "Water Level"},
-    {CMeasure::kContourLabels, "Contour Label"},
-};
-
-} // namespace
-
 QString CMeasure::FileWord(int kind)
 {
-    for (const KindWord &entry : kFileWords) {
-        if (entry.kind == kind)
-            return QString::fromLatin1(entry.word);
-    }
-    return {};
+    const KindNames *names = NamesOf(kind);
+    return names ? QString::fromLatin1(names->fileWord) : QString();
 }
 
 int CMeasure::KindOfFileWord(const QString &word)
 {
-    for (const KindWord &entry : kFileWords) {
-        if (word == QLatin1String(entry.word))
+    for (const KindNames &entry : kKindNames) {
+        if (word == QLatin1String(entry.fileWord))
             return entry.kind;
     }
     return 0;
+}
+
+QString CMeasure::CategoryName(int kind)
+{
+    const KindNames *names = NamesOf(kind);
+    return names ? QString::fromLatin1(names->category) : QString();
 }
 
 bool CMeasure::HasText(int kind)
@@ -141,6 +155,11 @@ bool CMeasure::SetToolKind(int kind)
     return true;
 }
 
+void CMeasure::SetContextPopup(const QString &popup)
+{
+    SetContextMenuByName(kToolsMenu, popup);
+}
+
 bool CMeasure::SetOwner(QBX_ViewWindow *view)
 {
     if (GetOwnerWindow() == view)
@@ -148,6 +167,76 @@ bool CMeasure::SetOwner(QBX_ViewWindow *view)
     SetOwnerWindow(view);
     return true;
 }
+
+// ---- style values
+
+void CMeasure::SetLineWeight(int weight)
+{
+    if (weight >= 1)
+        m_lineWeight = weight;
+}
+
+void CMeasure::SetDimensionStyle(int style)
+{
+    if (style >= kAlignedLength && style <= kHeight)
+        m_dimensionStyle = style;
+}
+
+void CMeasure::SetDimTextFlag(int flag)
+{
+    if (flag >= kDimTextLeft && flag <= kDimTextReplace)
+        m_style.dimTextFlag = flag;
+}
+
+void CMeasure::SetImageBehindGeometry(bool behind)
+{
+    m_imageBehindGeometry = behind;
+    SetLevel(behind ? kBehindGeometryLevel : kToolLevel);
+}
+
+void CMeasure::SetImageScaleStyle(int style)
+{
+    if (style == kOriginalSize || style == kScaleWithDrawing)
+        m_style.imageScaleStyle = style;
+}
+
+void CMeasure::SetHatchStyleIndex(int index)
+{
+    if (index >= 0 && index <= 5)
+        m_style.hatchStyleIndex = index;
+}
+
+void CMeasure::SetFilled(bool filled)
+{
+    if (m_caps.fill)
+        m_filled = filled;
+}
+
+void CMeasure::GetArcRange(double &begin, double &end) const
+{
+    begin = m_style.arcBegin;
+    end = m_style.arcEnd;
+}
+
+void CMeasure::SetArcRange(double begin, double end)
+{
+    m_style.arcBegin = begin;
+    m_style.arcEnd = end;
+}
+
+void CMeasure::GetAxisSpacing(double &x, double &y) const
+{
+    x = m_style.xAxisSpacing;
+    y = m_style.yAxisSpacing;
+}
+
+void CMeasure::SetAxisSpacingValues(double x, double y)
+{
+    m_style.xAxisSpacing = x;
+    m_style.yAxisSpacing = y;
+}
+
+// ---- defaults and copies
 
 void CMeasure::LoadDefaults()
 {
@@ -161,9 +250,7 @@ void CMeasure::LoadDefaults()
     s.penLineStyle = key.ReadInt("pen_line_style", s.penLineStyle);
     flag("text_outline", s.textOutline);
     s.textColor = key.ReadColour("color_of_text", s.textColor);
-    const int dimTextFlag = key.ReadInt("dim_text_flag", s.dimTextFlag);
-    if (dimTextFlag >= 12230 && dimTextFlag <= 12233)
-        s.dimTextFlag = dimTextFlag;
+    SetDimTextFlag(key.ReadInt("dim_text_flag", s.dimTextFlag));
     flag("is_dimension_units", s.dimensionUnits);
     flag("is_exterior_line", s.exteriorLine);
     s.rotationDegreesCcw = key.ReadInt("rotation_degrees_ccw", s.rotationDegreesCcw);
@@ -175,7 +262,7 @@ void CMeasure::LoadDefaults()
     flag("is_dimension_primary_line", s.dimensionPrimaryLine);
     SetImageBehindGeometry(key.ReadBool("image_behind_geometry", m_imageBehindGeometry) > 0);
     s.imageScaleStyle = key.ReadInt("image_scale_style", s.imageScaleStyle);
-    flag("move_locked", s.moveLocked);
+    SetMoveLocked(key.ReadBool("move_locked", IsMoveLocked()) > 0);
     flag("transparent", s.transparent);
     flag("alpha", s.alpha);
     s.alphaPercent = key.ReadInt("alpha_percent", s.alphaPercent);
@@ -201,31 +288,194 @@ void CMeasure::LoadDefaults()
     // Stored as read: a weight below 1 edited into the settings reaches the tool.
     m_lineWeight = key.ReadInt("line_weight", m_lineWeight);
     SetPenColor(key.ReadColour("entity_color", GetPenColor()));
+    // The font is read for any kind that finds one under its key.
+    RegistryFont font;
+    if (key.ReadFont("arrow_head_font", font)) {
+        s.fontSize = key.ReadInt("font_pt_size", -font.height);
+        s.fontWeight = font.weight;
+        s.fontItalic = font.italic;
+        s.fontName = font.face;
+        m_labelStyle.SetFont(s.fontSize, Description(s));
+    }
 }
 
-void CMeasure::SetLineWeight(int weight)
+void CMeasure::SaveDefaults() const
 {
-    if (weight >= 1)
-        m_lineWeight = weight;
+    if (m_settingsKey.isEmpty() || m_defaultsName.isEmpty())
+        return;
+    CRegistryKey key;
+    if (!key.Open(m_settingsKey + m_defaultsName, true))
+        return;
+    const CMeasureStyle &s = m_style;
+    auto flag = [&key](const char *name, bool value) { key.WriteBool(name, value ? 1 : 0); };
+    key.WriteInt("pen_line_style", s.penLineStyle);
+    flag("text_outline", s.textOutline);
+    key.WriteColour("color_of_text", s.textColor);
+    key.WriteInt("dim_text_flag", s.dimTextFlag);
+    flag("is_dimension_units", s.dimensionUnits);
+    flag("is_exterior_line", s.exteriorLine);
+    key.WriteInt("rotation_degrees_ccw", s.rotationDegreesCcw);
+    key.WriteInt("convert_to_inches", s.convertToInches);
+    key.WriteInt("num_decimal_places", s.numDecimalPlaces);
+    flag("swap_arrows", s.swapArrows);
+    flag("is_behind_text_line", s.behindTextLine);
+    flag("is_extension_line", s.extensionLine);
+    flag("is_dimension_primary_line", s.dimensionPrimaryLine);
+    flag("image_behind_geometry", m_imageBehindGeometry);
+    key.WriteInt("image_scale_style", s.imageScaleStyle);
+    flag("move_locked", IsMoveLocked());
+    flag("transparent", s.transparent);
+    flag("alpha", s.alpha);
+    key.WriteInt("alpha_percent", s.alphaPercent);
+    key.WriteColour("transparent_color", s.transparentColor);
+    key.WriteDouble("x_axis_spacing", s.xAxisSpacing);
+    key.WriteDouble("y_axis_spacing", s.yAxisSpacing);
+    flag("is_axis_spacing", s.axisSpacing);
+    key.WriteDouble("arc_begin", s.arcBegin);
+    key.WriteDouble("arc_end", s.arcEnd);
+    flag("is_arc", s.isArc);
+    flag("is_circle", m_isCircle);
+    flag("arrow_at_head", s.arrowAtHead);
+    flag("arrow_at_tail", s.arrowAtTail);
+    flag("axis_left", s.axisLeft);
+    flag("axis_right", s.axisRight);
+    flag("axis_top", s.axisTop);
+    flag("axis_bottom", s.axisBottom);
+    flag("axis_global_coords", s.axisGlobalCoords);
+    flag("is_hatched_interior", s.hatchedInterior);
+    key.WriteInt("hatch_style_index", s.hatchStyleIndex);
+    flag("is_filled", m_filled);
+    key.WriteColour("fill_color", s.fillColor);
+    key.WriteInt("line_weight", m_lineWeight);
+    key.WriteColour("entity_color", GetPenColor());
+    if (!HasText(m_toolKind))
+        return;
+    key.WriteInt("font_pt_size", s.fontSize);
+    RegistryFont font;
+    font.face = s.fontName;
+    font.height = -s.fontSize;
+    font.weight = s.fontWeight;
+    font.italic = s.fontItalic;
+    key.WriteFont("arrow_head_font", font);
 }
 
-void CMeasure::SetDimensionStyle(int style)
+void CMeasure::CopyStyleFrom(const CMeasure &other)
 {
-    if (style >= kAlignedLength && style <= kHeight)
-        m_dimensionStyle = style;
+    if (&other == this)
+        return;
+    const QString fileName = m_style.fileName;
+    const QString pathName = m_style.pathName;
+    m_style = other.m_style;
+    m_style.fileName = fileName;
+    m_style.pathName = pathName;
+    SetPenColor(other.GetPenColor());
+    m_metric = other.m_metric;
+    m_lineWeight = other.m_lineWeight;
+    m_imageBehindGeometry = other.m_imageBehindGeometry;
+    m_filled = other.m_filled;
+    m_isCircle = other.m_isCircle;
+    int points = 0;
+    CFontDescription font;
+    if (other.m_labelStyle.GetFontInfo(points, font))
+        m_labelStyle.SetFont(points, font);
 }
 
-void CMeasure::SetImageBehindGeometry(bool behind)
+void CMeasure::CopyFrom(const CEntity &other)
 {
-    m_imageBehindGeometry = behind;
-    SetLevel(behind ? kBehindGeometryLevel : kToolLevel);
+    CPolyLine::CopyFrom(other);
+    const auto *tool = dynamic_cast<const CMeasure *>(&other);
+    if (!tool || tool == this)
+        return;
+    CopyStyleFrom(*tool);
+    SetText(tool->m_text);
+    m_style.fileName = tool->m_style.fileName;
+    m_style.pathName = tool->m_style.pathName;
+    m_dimensionStyle = tool->m_dimensionStyle;
 }
 
-void CMeasure::SetFilled(bool filled)
+// ---- the values of a tools file
+
+void CMeasure::SetCommonProperties(const CToolCommonValues &v)
 {
-    if (m_fillAllowed)
-        m_filled = filled;
+    m_style.arcBegin = v.arcBegin;
+    m_style.arcEnd = v.arcEnd;
+    m_style.isArc = v.isArc;
+    m_isCircle = v.isCircle;
+    m_style.arrowAtHead = v.arrowAtHead;
+    m_style.arrowAtTail = v.arrowAtTail;
+    m_style.axisLeft = v.axisLeft;
+    m_style.axisRight = v.axisRight;
+    m_style.axisTop = v.axisTop;
+    m_style.axisBottom = v.axisBottom;
+    m_style.axisGlobalCoords = v.axisGlobalCoords;
+    m_style.hatchedInterior = v.hatchedInterior;
+    m_style.hatchStyleIndex = v.hatchStyleIndex;
+    m_filled = v.filled;
+    m_lineWeight = v.lineWeight;
+    m_style.fillColor = v.fillColor;
+    SetPenColor(v.entityColor);
+    SetStartPoint(v.start.x, v.start.y);
+    SetEndPoint(v.end.x, v.end.y);
+    m_style.fontSize = v.fontSize;
+    m_style.fontWeight = v.fontWeight;
+    m_style.fontItalic = v.fontItalic;
+    m_style.fontName = v.fontName;
+    if (HasText(m_toolKind))
+        m_labelStyle.SetFont(v.fontSize, Description(m_style));
+    SetText(v.text);
 }
+
+void CMeasure::SetAxisSpacing(double x, double y, bool on)
+{
+    m_style.xAxisSpacing = x;
+    m_style.yAxisSpacing = y;
+    m_style.axisSpacing = on;
+}
+
+void CMeasure::SetImageProperties(const CToolImageValues &v)
+{
+    m_imageBehindGeometry = v.behindGeometry;
+    m_style.fileName = v.fileName;
+    m_style.pathName = v.pathName;
+    m_style.imageScaleStyle = v.imageScaleStyle;
+    SetMoveLocked(v.moveLocked);
+    m_style.transparent = v.transparent;
+    m_style.alpha = v.alpha;
+    m_style.transparentColor = v.transparentColor;
+    m_style.alphaPercent = v.alphaPercent;
+}
+
+void CMeasure::SetDimensionGeometry(const CToolDimensionGeometry &v)
+{
+    m_style.extensionLine = v.extensionLine;
+    m_style.dimensionPrimaryLine = v.primaryLine;
+    SetDimensionStyle(v.dimensionStyle);
+}
+
+void CMeasure::SetDimensionFormat(const CToolDimensionFormat &v)
+{
+    m_style.convertToInches = v.convertToInches;
+    m_style.swapArrows = v.swapArrows;
+    m_style.numDecimalPlaces = v.numDecimalPlaces;
+    m_style.behindTextLine = v.behindTextLine;
+}
+
+void CMeasure::SetTextOptions(const CToolTextOptions &v)
+{
+    m_style.rotationDegreesCcw = v.rotationDegreesCcw;
+    m_style.dimTextFlag = v.dimTextFlag;
+    m_style.dimensionUnits = v.dimensionUnits;
+    m_style.exteriorLine = v.exteriorLine;
+}
+
+void CMeasure::SetLineAndTextStyle(int penLineStyle, int textOutline, std::uint32_t textColour)
+{
+    m_style.penLineStyle = penLineStyle;
+    m_style.textOutline = textOutline > 0;
+    m_style.textColor = textColour;
+}
+
+// ---- geometry
 
 CGeoPoint CMeasure::GetStartPoint() const
 {
@@ -260,129 +510,113 @@ double CMeasure::GetAngle() const
     return angle;
 }
 
+// ---- entity operations
+
+void CMeasure::SetActive(bool active)
+{
+    if (!active)
+        SetPickedVertex(-1);
+    CPolyLine::SetActive(active);
+}
+
+int CMeasure::GetNumAnchorPoints() const
+{
+    const int picked = GetPickedVertex();
+    if (picked < 0 || picked >= GetNumVertices())
+        return 0;
+    if (picked == 0 || picked == GetLastIndex())
+        return IsClosed() ? 2 : 1;
+    return 2;
+}
+
+CGeoPoint CMeasure::GetAnchorPoint(int index) const
+{
+    const int picked = GetPickedVertex();
+    const int last = GetLastIndex();
+    if (picked < 0 || picked > last)
+        return CGeoPoint::Unset();
+    int vertex = -1;
+    if (index == 0)
+        vertex = picked > 0 ? picked - 1 : (IsClosed() ? last : 1);
+    else if (index == 1)
+        vertex = picked < last ? picked + 1 : (IsClosed() ? 0 : -1);
+    if (vertex < 0 || vertex > last)
+        return CGeoPoint::Unset();
+    const CPolyVertex v = GetVertex(vertex);
+    return {v.x, v.y};
+}
+
+void CMeasure::get_data_tip_text(double, double, int, CViewTransform *, QString &text)
+{
+    text.clear();
+}
+
 bool CMeasure::RespondsTo(const CPickQuery *, CViewTransform *, int queryCode)
 {
     return queryCode == kContextMenuPick || queryCode == kEditPick;
 }
 
-CMeasure_Measure::CMeasure_Measure()
+// ---- drawing helpers
+
+std::uint32_t CMeasure::GetCurrentColour() const
 {
-    SetToolKind(kMeasure);
-    SetDefaultsName(QStringLiteral("Measure"));
+    return IsInSelectionSet(SelectionSet::User) ? GetSelectedColor() : GetPenColor();
 }
 
-CMeasure_Arrow::CMeasure_Arrow()
+void CMeasure::DrawGrips(QPainter &dc, const CViewTransform &viewport,
+                         const std::vector<CGeoPoint> &points) const
 {
-    SetToolKind(kArrow);
-    SetDefaultsName(QStringLiteral("Arrow"));
+    if (!IsActive())
+        return;
+    for (const CGeoPoint &p : points) {
+        const QPoint pixel = viewport.WorldToScreen(p.x, p.y);
+        DrawGripMarker(dc, pixel.x(), pixel.y(), kGripHalfSize);
+    }
 }
 
-CMeasure_Rectangle::CMeasure_Rectangle()
+CMeasure::ToolPenScope::ToolPenScope(CMeasure &tool)
+    : m_tool(tool)
+    , m_style(tool.GetPenStyle())
+    , m_width(tool.GetPenWidth())
 {
-    SetToolKind(kRectangle);
-    SetDefaultsName(QStringLiteral("Rectangle"));
-    SetFillAllowed(true);
+    tool.SetPenStyle(tool.GetPenLineStyle());
+    tool.SetPenWidth(tool.GetLineWeight());
 }
 
-CGeoPoint CMeasure_Rectangle::GetConstrainedEndPoint() const
+CMeasure::ToolPenScope::~ToolPenScope()
 {
-    const CGeoPoint start = GetStartPoint();
-    const CGeoPoint end = GetEndPoint();
-    if (!m_keepSquare)
-        return end;
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
-    const double side = std::max(std::fabs(dx), std::fabs(dy));
-    return {start.x + (dx >= 0 ? side : -side), start.y + (dy >= 0 ? side : -side)};
+    m_tool.SetPenStyle(m_style);
+    m_tool.SetPenWidth(m_width);
 }
 
-void CMeasure_Rectangle::EndCreation()
+void CMeasure::DrawStraightLine(QPainter &dc, CViewTransform &viewport)
 {
-    const CGeoPoint end = GetConstrainedEndPoint();
-    SetEndPoint(end.x, end.y);
-    m_keepSquare = false;
-    m_isCircle = false;
+    const CGeoPoint a = GetStartPoint();
+    const CGeoPoint b = GetEndPoint();
+    dc.save();
+    dc.setPen(QPen(ColourToQColor(viewport.MapOutputColour(GetSelectedColor())),
+                   viewport.ScaleForDevice(&dc, GetSelectedPenWidth())));
+    dc.drawLine(viewport.WorldToScreen(a.x, a.y), viewport.WorldToScreen(b.x, b.y));
+    dc.restore();
 }
 
-CMeasure_Circle::CMeasure_Circle()
+void CMeasure::DrawArrowHeads(QPainter &dc, CViewTransform &viewport)
 {
-    SetToolKind(kCircle);
-    SetDefaultsName(QStringLiteral("Circle"));
-}
-
-CMeasure_Line::CMeasure_Line()
-{
-    SetToolKind(kLine);
-    SetDefaultsName(QStringLiteral("Line"));
-}
-
-CMeasure_Axes::CMeasure_Axes()
-{
-    SetToolKind(kAxes);
-    SetDefaultsName(QStringLiteral("Axes"));
-    SetFillAllowed(false);
-}
-
-// A page break keeps the rectangle's defaults name, so it shares the rectangle's defaults.
-CMeasure_PageBreak::CMeasure_PageBreak()
-{
-    SetToolKind(kPageBreak);
-    SetFillAllowed(false);
-    SetContextMenuByName(kToolsMenu, QStringLiteral("PageBreak"));
-}
-
-double CMeasure_PageBreak::PageAspect()
-{
-    // Letter paper, 2 inch top and bottom margins, 0.75 inch side margins.
-    const double printableHeight = 11.0 - 2.0 - 2.0;
-    const double printableWidth = 8.5 - 2 * 0.75;
-    return printableWidth > 1.17549435e-38 ? printableHeight / printableWidth : 1.0;
-}
-
-CGeoPoint CMeasure_PageBreak::GetConstrainedEndPoint() const
-{
-    const CGeoPoint start = GetStartPoint();
-    const CGeoPoint end = GetEndPoint();
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
-    const double side = std::max(std::fabs(dx), std::fabs(dy));
-    return {start.x + (dx >= 0 ? side : -side), start.y + PageAspect() * (dy >= 0 ? side : -side)};
-}
-
-CMeasure_DimLength::CMeasure_DimLength()
-{
-    SetToolKind(kDimLength);
-    SetDefaultsName(QStringLiteral("DimLength"));
-}
-
-CMeasure_DimAngle::CMeasure_DimAngle()
-{
-    SetToolKind(kDimAngle);
-    SetDefaultsName(QStringLiteral("DimAngle"));
-}
-
-CMeasure_PolyLine::CMeasure_PolyLine()
-{
-    SetToolKind(kPolyLine);
-    SetDefaultsName(QStringLiteral("PolyLine"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("PolyLineTool"));
-}
-
-CMeasure_PolyGon::CMeasure_PolyGon()
-{
-    SetToolKind(kPolyGon);
-    SetDefaultsName(QStringLiteral("PolyGon"));
-}
-
-CMeasure_Pencil::CMeasure_Pencil()
-{
-    SetToolKind(kPencil);
-    SetDefaultsName(QStringLiteral("Pencil"));
-}
-
-CMeasure_WaterSymbol::CMeasure_WaterSymbol()
-{
-    SetToolKind(kWaterSymbol);
-    SetDefaultsName(QStringLiteral("WaterPt"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("WaterSymbol"));
+    if (!m_style.arrowAtHead && !m_style.arrowAtTail)
+        return;
+    const std::uint32_t colour = GetCurrentColour();
+    const CGeoPoint a = GetStartPoint();
+    const CGeoPoint b = GetEndPoint();
+    const QPoint pa = viewport.WorldToScreen(a.x, a.y);
+    const QPoint pb = viewport.WorldToScreen(b.x, b.y);
+    // Screen directions with y counted upward.
+    const double headAngle = std::atan2(double(pa.y() - pb.y()), double(pb.x() - pa.x()));
+    const double tailAngle = std::atan2(double(pb.y() - pa.y()), double(pa.x() - pb.x()));
+    const double scale = viewport.GetSymbolScale();
+    if (m_style.arrowAtHead)
+        m_labelStyle.DrawSizedArrowAtAngle(dc, a.x, a.y, headAngle, viewport, colour, scale,
+                                           kArrowLength, kArrowWidth);
+    if (m_style.arrowAtTail)
+        m_labelStyle.DrawSizedArrowAtAngle(dc, b.x, b.y, tailAngle, viewport, colour, scale,
+                                           kArrowLength, kArrowWidth);
 }

@@ -231,7 +231,7 @@ void CMeasure::WriteToToolsFile(CTextFile &file, int version)
         out.text(s.pathName);
         out.value("fill_color", colour(s.transparentColor));
         out.value("image_scale_style", number(s.imageScaleStyle));
-        out.value("move_locked", flag(s.moveLocked));
+        out.value("move_locked", flag(IsMoveLocked()));
         out.value("transparent", flag(s.transparent));
         out.value("alpha", flag(s.alpha));
         out.value("alpha_percent", number(s.alphaPercent));
@@ -286,96 +286,88 @@ void CMeasure::WriteToToolsFile(CTextFile &file, int version)
 bool CMeasure::ReadFromToolsFile(CTextFile &file, int version, QString *why)
 {
     // The values an older file hands on for the groups it does not have.
-    CMeasureStyle s;
-    s.textOutline = false;
-    s.dimTextFlag = 0;
-    s.exteriorLine = false;
-    s.numDecimalPlaces = 0;
-    s.imageScaleStyle = 12202;
-    s.arcEnd = 0;
-    s.axisLeft = true;
-    s.axisBottom = true;
-    s.hatchStyleIndex = 0;
-    s.fontName.clear();
-    int dimensionStyle = kAlignedLength;
+    int penLineStyle = 0;
+    bool textOutline = false;
+    std::uint32_t textColour = 0;
+    CToolTextOptions text;
+    CToolDimensionFormat format;
+    CToolDimensionGeometry geometry;
     int vertexCount = 0;
-    CGeoPointArray extra;
-    bool behind = false;
-    bool circle = false;
-    bool filled = false;
-    int lineWeight = 0;
-    std::uint32_t entityColour = GetPenColor();
-    double startX = 0, startY = 0, endX = 10, endY = 10;
-    QString text;
+    CToolImageValues image;
+    double xSpacing = 1.0;
+    double ySpacing = 1.0;
+    bool spacing = false;
+    CToolCommonValues common;
+    common.entityColor = GetPenColor();
 
     BlockReader in(file);
     if (version >= 7) {
-        in.integer(s.penLineStyle);
-        in.onOff(s.textOutline);
-        in.colour(s.textColor);
+        in.integer(penLineStyle);
+        in.onOff(textOutline);
+        in.colour(textColour);
     }
     if (version >= 6) {
-        in.integer(s.rotationDegreesCcw);
-        in.integer(s.dimTextFlag);
-        in.onOff(s.dimensionUnits);
-        in.onOff(s.exteriorLine);
+        in.integer(text.rotationDegreesCcw);
+        in.integer(text.dimTextFlag);
+        in.onOff(text.dimensionUnits);
+        in.onOff(text.exteriorLine);
     }
     if (version >= 5) {
-        in.integer(s.convertToInches);
-        in.onOff(s.swapArrows);
-        in.integer(s.numDecimalPlaces);
-        in.onOff(s.behindTextLine);
+        in.integer(format.convertToInches);
+        in.onOff(format.swapArrows);
+        in.integer(format.numDecimalPlaces);
+        in.onOff(format.behindTextLine);
     }
     if (version >= 4) {
-        in.onOff(s.extensionLine);
-        in.onOff(s.dimensionPrimaryLine);
-        in.integer(dimensionStyle);
+        in.onOff(geometry.extensionLine);
+        in.onOff(geometry.primaryLine);
+        in.integer(geometry.dimensionStyle);
         in.integer(vertexCount);
         for (int i = 2; i < vertexCount && in.ok(); ++i) {
             double x = 0, y = 0;
             in.point(x, y);
-            extra.push_back({x, y});
+            geometry.extraVertices.push_back({x, y});
         }
     }
     if (version >= 3) {
-        in.onOff(behind);
-        in.text(s.fileName);
-        in.text(s.pathName);
-        in.colour(s.transparentColor);
-        in.integer(s.imageScaleStyle);
-        in.onOff(s.moveLocked);
-        in.onOff(s.transparent);
-        in.onOff(s.alpha);
-        in.integer(s.alphaPercent);
+        in.onOff(image.behindGeometry);
+        in.text(image.fileName);
+        in.text(image.pathName);
+        in.colour(image.transparentColor);
+        in.integer(image.imageScaleStyle);
+        in.onOff(image.moveLocked);
+        in.onOff(image.transparent);
+        in.onOff(image.alpha);
+        in.integer(image.alphaPercent);
     }
     if (version >= 2) {
-        in.real(s.xAxisSpacing);
-        in.real(s.yAxisSpacing);
-        in.onOff(s.axisSpacing);
+        in.real(xSpacing);
+        in.real(ySpacing);
+        in.onOff(spacing);
     }
-    in.real(s.arcBegin);
-    in.real(s.arcEnd);
-    in.onOff(s.isArc);
-    in.onOff(circle);
-    in.onOff(s.arrowAtHead);
-    in.onOff(s.arrowAtTail);
-    in.onOff(s.axisLeft);
-    in.onOff(s.axisRight);
-    in.onOff(s.axisTop);
-    in.onOff(s.axisBottom);
-    in.onOff(s.axisGlobalCoords);
-    in.onOff(s.hatchedInterior);
-    in.integer(s.hatchStyleIndex);
-    in.onOff(filled);
-    in.integer(lineWeight);
-    in.colour(s.fillColor);
-    in.colour(entityColour);
-    in.point(startX, startY);
-    in.point(endX, endY);
-    in.integer(s.fontSize);
-    in.integer(s.fontWeight);
-    in.onOff(s.fontItalic);
-    in.text(s.fontName);
+    in.real(common.arcBegin);
+    in.real(common.arcEnd);
+    in.onOff(common.isArc);
+    in.onOff(common.isCircle);
+    in.onOff(common.arrowAtHead);
+    in.onOff(common.arrowAtTail);
+    in.onOff(common.axisLeft);
+    in.onOff(common.axisRight);
+    in.onOff(common.axisTop);
+    in.onOff(common.axisBottom);
+    in.onOff(common.axisGlobalCoords);
+    in.onOff(common.hatchedInterior);
+    in.integer(common.hatchStyleIndex);
+    in.onOff(common.filled);
+    in.integer(common.lineWeight);
+    in.colour(common.fillColor);
+    in.colour(common.entityColor);
+    in.point(common.start.x, common.start.y);
+    in.point(common.end.x, common.end.y);
+    in.integer(common.fontSize);
+    in.integer(common.fontWeight);
+    in.onOff(common.fontItalic);
+    in.text(common.fontName);
     int lines = 0;
     in.integer(lines);
     QStringList textLines;
@@ -389,21 +381,16 @@ bool CMeasure::ReadFromToolsFile(CTextFile &file, int version, QString *why)
             *why = in.error();
         return false;
     }
-    text = textLines.join(QStringLiteral("\r\n"));
-    if (lines == 1 && text == QLatin1String("NO TEXT"))
-        text.clear();
+    common.text = textLines.join(QStringLiteral("\r\n"));
+    if (lines == 1 && common.text == QLatin1String("NO TEXT"))
+        common.text.clear();
 
-    m_style = s;
-    m_isCircle = circle;
-    m_filled = filled;
-    m_lineWeight = lineWeight;
-    SetPenColor(entityColour);
-    SetImageBehindGeometry(behind);
-    SetDimensionStyle(dimensionStyle);
-    SetStartPoint(startX, startY);
-    SetEndPoint(endX, endY);
-    for (int i = 0; i < extra.GetSize(); ++i)
-        SetVertexXY(2 + i, extra[size_t(i)].x, extra[size_t(i)].y);
-    SetText(text);
+    SetCommonProperties(common);
+    SetAxisSpacing(xSpacing, ySpacing, spacing);
+    SetImageProperties(image);
+    SetDimensionGeometry(geometry);
+    SetDimensionFormat(format);
+    SetTextOptions(text);
+    SetLineAndTextStyle(penLineStyle, textOutline ? 1 : 0, textColour);
     return true;
 }

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int kUserSelection = 24;
-constexpr int kToolsMenu = 6011;
-constexpr int kGripHalfSize = 3;
 // The anchor is the top-left corner of the text's box.
 constexpr int kTopLeftAnchor = 5;
 constexpr double kArrowLength = 0.2;
@@ -53,33 +51,23 @@ private:
     bool m_previous;
 };
 
-// Squares of half-size 3 pixels at the world points.
-void drawGrips(QPainter &dc, const CViewTransform &viewport,
-               std::initializer_list<CGeoPoint> points)
-{
-    dc.save();
-    dc.setPen(QPen(Qt::black, 1));
-    dc.setBrush(Qt::NoBrush);
-    for (const CGeoPoint &p : points) {
-        const QPoint c = viewport.WorldToScreen(p.x, p.y);
-        dc.drawRect(c.x() - kGripHalfSize, c.y() - kGripHalfSize, 2 * kGripHalfSize,
-                    2 * kGripHalfSize);
-    }
-    dc.restore();
-}
-
 } // namespace
 
 CMeasure_TextBox::CMeasure_TextBox()
 {
     SetToolKind(kTextBox);
     SetDefaultsName(QStringLiteral("TextBox"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("TextTool"));
-    SetFillAllowed(true);
+    SetContextPopup(QStringLiteral("TextTool"));
+    CMeasureCapabilities &caps = Capabilities();
+    caps.text = true;
+    caps.fill = true;
+    caps.rotation = true;
+    caps.endEditable = false;
+    caps.lineStyle = false;
     SetFilled(true);
-    GetStyle().fillColor = 0xFFFFFF;
-    GetStyle().exteriorLine = false;
-    GetStyle().arrowAtHead = false;
+    SetFillColor(0xFFFFFF);
+    SetExteriorLine(false);
+    SetArrowAtHead(false);
 }
 
 void CMeasure_TextBox::SetText(const QString &text)
@@ -111,8 +99,8 @@ bool CMeasure_TextBox::MeasureBox(const CViewTransform &viewport, QBX_PixelRect 
     ScratchPainter painter;
     const FixedSymbolSize fixed(viewport);
     const CGeoPoint anchor = GetStartPoint();
-    return m_label.MeasureText(painter.get(), viewport, GetDisplayText(), anchor.x, anchor.y,
-                               angleTenths, box, kTopLeftAnchor);
+    return GetLabelStyle().MeasureText(painter.get(), viewport, GetDisplayText(), anchor.x,
+                                       anchor.y, angleTenths, box, kTopLeftAnchor);
 }
 
 bool CMeasure_TextBox::GetOutline(const CViewTransform &viewport, CGeoPointArray &points)
@@ -120,7 +108,7 @@ bool CMeasure_TextBox::GetOutline(const CViewTransform &viewport, CGeoPointArray
     if (!viewport.GetWindow())
         return false;
     QBX_PixelRect box;
-    if (!MeasureBox(viewport, box, GetStyle().rotationDegreesCcw * 10))
+    if (!MeasureBox(viewport, box, GetRotation() * 10))
         return false;
     const QPoint corners[4] = {
         {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
@@ -129,8 +117,8 @@ bool CMeasure_TextBox::GetOutline(const CViewTransform &viewport, CGeoPointArray
     for (const QPoint &corner : corners) {
         const QPointF world = viewport.ScreenToWorldPoint(corner);
         CGeoPoint point(world.x(), world.y());
-        if (GetStyle().rotationDegreesCcw != 0)
-            RotatePoint(point, GetStyle().rotationDegreesCcw, anchor.x, anchor.y, false);
+        if (GetRotation() != 0)
+            RotatePoint(point, GetRotation(), anchor.x, anchor.y, false);
         points.push_back(point);
     }
     return true;
@@ -223,13 +211,12 @@ void CMeasure_TextBox::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &
 
 void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (GetNumVertices() < 1)
+    if (IsDrawingSuppressed() || GetNumVertices() < 1)
         return;
-    const std::uint32_t colour
-        = IsInSelectionSet(kUserSelection) ? GetSelectedColor() : GetPenColor();
+    const std::uint32_t colour = GetCurrentColour();
     const bool filled = IsFilled();
     const bool outline = GetStyle().textOutline;
-    CLabelBox &label = m_label;
+    CLabelBox &label = GetLabelStyle();
     label.SetFramed(filled || outline);
     label.SetNoBorder(!outline);
     label.SetNoFill(!filled);
@@ -238,8 +225,8 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
     if (ShowsLeader() && GetNumVertices() >= 2) {
         dc.setBackgroundMode(Qt::TransparentMode);
         CGeoPoint tip = GetControlPoint();
-        dc.setPen(QBX_StylizedPen(GetStyle().penLineStyle, GetLineWeight(),
-                                  viewport.MapOutputColour(colour)));
+        dc.setPen(
+            QBX_StylizedPen(GetPenLineStyle(), GetLineWeight(), viewport.MapOutputColour(colour)));
         const QPoint from = viewport.WorldToScreen(anchor.x, anchor.y);
         const QPoint to = viewport.WorldToScreen(tip.x, tip.y);
         dc.drawLine(from, to);
@@ -248,29 +235,26 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
             const double back = 0.3 * viewport.GetPickTolerance() / length;
             tip = CGeoPoint(tip.x - (tip.x - anchor.x) * back, tip.y - (tip.y - anchor.y) * back);
         }
-        if (GetStyle().arrowAtHead) {
+        if (IsArrowAtHead()) {
             const QPoint head = viewport.WorldToScreen(tip.x, tip.y);
             const double angle
                 = std::atan2(double(from.y() - head.y()), double(head.x() - from.x()));
             label.DrawSizedArrowAtAngle(dc, tip.x, tip.y, angle, viewport, colour,
                                         viewport.GetSymbolScale(), kArrowLength, kArrowWidth);
         }
-        if (IsActive())
-            drawGrips(dc, viewport, {GetControlPoint()});
+        DrawGrips(dc, viewport, {GetControlPoint()});
     }
     {
         const FixedSymbolSize fixed(viewport);
         const bool highlighted = IsInSelectionSet(kUserSelection);
         const bool wasHatched = label.IsHatched();
         label.SetHatched(highlighted);
-        label.Draw(dc, viewport, GetDisplayText(), anchor.x, anchor.y,
-                   GetStyle().rotationDegreesCcw * 10,
+        label.Draw(dc, viewport, GetDisplayText(), anchor.x, anchor.y, GetRotation() * 10,
                    viewport.MapOutputColour(GetStyle().textColor),
-                   viewport.MapOutputColour(GetStyle().fillColor), kTopLeftAnchor);
+                   viewport.MapOutputColour(GetFillColor()), kTopLeftAnchor);
         label.SetHatched(wasHatched);
     }
-    if (IsActive())
-        drawGrips(dc, viewport, {anchor});
+    DrawGrips(dc, viewport, {anchor});
     dc.restore();
 }
 
@@ -278,7 +262,6 @@ void CMeasure_TextBox::CopyFrom(const CEntity &other)
 {
     CMeasure::CopyFrom(other);
     if (const auto *box = dynamic_cast<const CMeasure_TextBox *>(&other)) {
-        SetText(box->GetText());
         m_template = box->m_template;
         m_valuesApplied = box->m_valuesApplied;
     }
@@ -290,7 +273,8 @@ CMeasure_ContourLabels::CMeasure_ContourLabels()
 {
     SetToolKind(kContourLabels);
     SetDefaultsName(QStringLiteral("ContourLabels"));
-    SetContextMenuByName(kToolsMenu, QStringLiteral("ContourLabels"));
+    SetContextPopup(QStringLiteral("ContourLabels"));
+    Capabilities().startEditable = false;
 }
 
 void CMeasure_ContourLabels::CopyFrom(const CEntity &other)
@@ -298,4 +282,11 @@ void CMeasure_ContourLabels::CopyFrom(const CEntity &other)
     CMeasure_TextBox::CopyFrom(other);
     if (const auto *label = dynamic_cast<const CMeasure_ContourLabels *>(&other))
         m_value = label->m_value;
+}
+
+void RegisterTextTools()
+{
+    CMeasure::RegisterKind(CMeasure::kTextBox, [] { return std::make_unique<CMeasure_TextBox>(); });
+    CMeasure::RegisterKind(CMeasure::kContourLabels,
+                           [] { return std::make_unique<CMeasure_ContourLabels>(); });
 }

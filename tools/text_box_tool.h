@@ -6,7 +6,6 @@
 
 #include "tools/measure.h"
 #include "tools/text_template.h"
-#include "views/label_box.h"
 
 #include <cfloat>
 
@@ -31,8 +30,11 @@ public:
     // bottom-left); false when the text cannot be measured.
     bool GetOutline(const CViewTransform &viewport, CGeoPointArray &points);
 
-    // The text's font and the leader's arrow head.
-    CLabelBox &GetTextStyle() { return m_label; }
+    // The leader's style can be formatted once the fields show their values.
+    bool HasLineStyle() const override { return m_valuesApplied; }
+    bool HasColor() const override { return m_valuesApplied; }
+    bool HasArrowAtHead() const override { return m_valuesApplied; }
+    bool HasExteriorLine() const override { return m_valuesApplied; }
 
     int GetCursor(const CViewTransform &viewport, QPoint pixel) override;
     bool HitTest(const CViewTransform &viewport, QPoint pixel) override;
@@ -48,14 +50,13 @@ public:
 
 protected:
     bool IsDynamic() const { return GetLastFieldIndex() >= 0; }
-    bool ShowsLeader() const { return IsDynamic() && (GetStyle().exteriorLine || IsActive()); }
+    bool ShowsLeader() const { return IsDynamic() && (IsExteriorLine() || IsActive()); }
     // The display text's device box at the anchor (3-pixel margin); false when it cannot be
     // measured.
     bool MeasureBox(const CViewTransform &viewport, QBX_PixelRect &box, int angleTenths);
 
 private:
     CFieldTemplate m_template;
-    CLabelBox m_label;
     bool m_valuesApplied = false;
 };
 
@@ -70,3 +71,6 @@ public:
 private:
     double m_value = DBL_MAX;
 };
+
+// Registers the text box and the contour label with the tool kinds.
+void RegisterTextTools();

@@ -93,12 +93,18 @@ bool CToolsFile::write(CTextFile &file, CEntityManager &manager)
     std::vector<CMeasure *> tools;
     for (int i = 0; i < manager.GetEntityCount(); ++i) {
         CEntity *entity = manager.GetEntity(i);
-        // The query being drawn is not written; a finished query stands in the file as its
-        // contour-label tool, which the queries of this program do not have.
-        if (!entity || entity->GetKind() != toolKind
-            || entity->GetLevel() == CMaterialQuery::kPendingLevel)
+        // The query being drawn is not written.
+        if (!entity || entity->GetLevel() == CMaterialQuery::kPendingLevel)
             continue;
-        if (auto *tool = dynamic_cast<CMeasure *>(entity))
+        CMeasure *tool = nullptr;
+        if (entity->GetKind() == toolKind)
+            tool = dynamic_cast<CMeasure *>(entity);
+        else if (queryKind != -1 && entity->GetKind() == queryKind)
+            if (auto *query = dynamic_cast<CMaterialQuery *>(entity))
+                tool = query->GetLabelTool();
+        // A kind without a word in the file (the page break) would make the file unreadable:
+        // it is left out.
+        if (tool && !CMeasure::FileWord(tool->GetToolKind()).isEmpty())
             tools.push_back(tool);
     }
     // Without tools the file stays empty.
@@ -163,9 +169,8 @@ bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window)
                                      .arg(platform::DisplayFileName(file.GetFileName()), why));
             return false;
         }
-        // A picture whose picture cannot be loaded is dropped.
-        if (!tool->IsComplete())
-            continue;
+        // A tool that cannot be shown (a picture whose picture is missing) is kept all the
+        // same: it draws nothing, and the next write gives its block back unchanged.
         tool->SetMetricUnits(metricUnits);
         tool->SetSettingsKey(settingsKey);
         tool->SetOwner(owner);

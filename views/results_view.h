@@ -491,6 +491,25 @@ public:
     double SnapContourLabelValue(double value) const;
     // Each contour label's text: its snapped value in the legend's number format, or "No Data".
     void UpdateContourLabelTexts();
+    // --- drawing-tool placement (views/results_view_tool_placement.cpp): the handlers of the
+    // modes that add a drawing tool point by point; false for the other modes.
+    bool OnToolPlacementEvent(int mode, int code, int x, int y);
+    void OnFirstPointEvent(int code, int x, int y);
+    void OnSecondPointEvent(int code, int x, int y);
+    void OnThirdPointEvent(int code, int x, int y);
+    void OnWaterLevelEvent(int code, int x, int y);
+    void OnRotateEvent(int code, int x, int y);
+    // The polyline, polygon and pencil: the first vertex (5076), then the others (5077).
+    void OnPolylineToolEvent(int code, int x, int y);
+    // Makes the tool of the document's variant from the pending polyline's points.
+    void FinishPolylineTool();
+    // Point 1 (the end point) or point 2 of the new tool, repainting where it was and is.
+    void SetNewToolPoint1(const CGeoPoint &point);
+    void SetNewToolPoint2(const CGeoPoint &point);
+    // The point of a click (snapped) or of Enter (typed); false when Enter brings none.
+    bool PointOfEvent(int code, int x, int y, CGeoPoint &point);
+    // The left button is held while a pencil line is drawn.
+    bool m_bToolButtonDown = false;
 
     // --- animated zoom of the mouse's side buttons (1 back: out, 2 forward: in)
     bool OnSideButtonDown(int button, int x, int y);

@@ -274,6 +274,8 @@ void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
             m_pHost->PassCoordinatesPick(this, code, x, y);
         return;
     default:
+        if (OnToolPlacementEvent(mode, code, x, y))
+            return;
         if (!DispatchQueryEvent(mode, code, x, y))
             resultsview::RunAddedModeEvent(*this, mode, code, x, y);
         return;

@@ -106,6 +106,10 @@ Qt::CursorShape ShapeOfEntityCursor(int cursor)
         return Qt::SizeBDiagCursor;
     case CursorId::SizeAll:
         return Qt::SizeAllCursor;
+    case CursorId::SizeWE:
+        return Qt::SizeHorCursor;
+    case CursorId::SizeNS:
+        return Qt::SizeVerCursor;
     default:
         return Qt::ArrowCursor;
     }

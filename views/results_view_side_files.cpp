@@ -119,9 +119,15 @@ bool CLumiscopeView::OnSideFileCommand(int id)
 {
     CResultsMesh *mesh = GetResultsMesh();
     if (const DynamicText *text = FindDynamicText(id)) {
-        if (m_pDoc)
-            m_pDoc->SetPendingToolText(QString::fromLatin1(text->text));
-        StartToolMode(kTextBoxMode, -1);
+        if (!m_pDoc)
+            return true;
+        // A text box placed with a field keeps the mode for more boxes; starting the mode
+        // again would switch it off and drop the field just chosen, so the new field simply
+        // replaces the old one.
+        const bool placing = m_pDoc->GetMouseMode() == kTextBoxMode;
+        if (!placing)
+            StartToolMode(kTextBoxMode, -1);
+        m_pDoc->SetPendingToolText(QString::fromLatin1(text->text));
         return true;
     }
     switch (id) {

@@ -50,6 +50,8 @@ namespace CursorId {
 constexpr int Arrow = 32512;
 constexpr int SizeNWSE = 32642;
 constexpr int SizeNESW = 32643;
+constexpr int SizeWE = 32644;
+constexpr int SizeNS = 32645;
 constexpr int SizeAll = 32646;
 } // namespace CursorId
 

@@ -673,4 +673,20 @@ TEST_F(OptionDialogsTest, ScaleLocksAChosenScale)
     EXPECT_EQ(context.newScale, 100);
 }
 
+TEST(DataExchangeTest, NumbersShowWithFifteenSignificantDigits)
+{
+    struct Case
+    {
+        double value;
+        const char *shown;
+    };
+    // Values the program works out carry binary noise in their last digit; the field shows the
+    // number the user would have typed.
+    for (const Case c : {Case {0.1 + 0.2, "0.3"}, Case {0.096000000000000004, "0.096"},
+                         Case {-12.5, "-12.5"}, Case {1e-20, "1e-20"}, Case {0.0, "0"},
+                         Case {123456789012.25, "123456789012.25"}, Case {2e300, "2e+300"}}) {
+        EXPECT_EQ(dataexchange::FormatDouble(c.value), QString::fromLatin1(c.shown)) << c.shown;
+    }
+}
+
 } // namespace

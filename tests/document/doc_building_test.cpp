@@ -3,9 +3,11 @@
 #include "document/lumiscope_doc.h"
 #include "framework/settings/registry_key.h"
 #include "geometry/entities/point_2d.h"
+#include "tools/dimension_tools.h"
 #include "tools/material_query.h"
 #include "tools/image_tool.h"
 #include "tools/measure.h"
+#include "tools/tool_kinds.h"
 
 #include "temp_environment.h"
 

@@ -14,7 +14,7 @@
 #include "platform/file_access.h"
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
 
 #include <QCoreApplication>

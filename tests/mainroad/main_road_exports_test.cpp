@@ -12,7 +12,7 @@
 #include "reports/image_save_dialog.h"
 #include "shell/main_frame.h"
 #include "support/outside_reader.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "views/results_view.h"
 
 #include <QApplication>

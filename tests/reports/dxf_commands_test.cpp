@@ -10,7 +10,7 @@
 #include "reports/export_commands.h"
 #include "shell/file_dialog.h"
 #include "support/outside_reader.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 
 #include <QClipboard>
 #include <QFile>

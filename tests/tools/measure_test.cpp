@@ -1,6 +1,6 @@
 // Drawing tools: kinds, the style defaults of a kind and the end of drawing a tool.
 #include "framework/settings/registry_key.h"
-#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 
 #include "temp_environment.h"
 
@@ -21,7 +21,8 @@ TEST(Measure, EveryKindCreatesItsToolAndOtherIdsNone)
         EXPECT_EQ(tool->GetDefaultsName(), defaults) << kind;
         EXPECT_EQ(tool->GetKind(), 6048);
         EXPECT_EQ(tool->GetLevel(), 6092);
-        EXPECT_EQ(tool->GetPenColor(), 0x800000u);
+        // Page breaks and water levels are blue, every other kind navy.
+        EXPECT_EQ(tool->GetPenColor(), kind == 12059 || kind == 12066 ? 0xFF0000u : 0x800000u);
     }
     EXPECT_FALSE(CMeasure::Create(12065));
     EXPECT_FALSE(CMeasure::Create(12049));

@@ -1,9 +1,11 @@
 // The drawing-tools file: what is written, what comes back, and the files that are refused.
 #include "framework/app/message_box.h"
 #include "geometry/manager/entity_manager.h"
+#include "tools/dimension_tools.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
 #include "tools/text_box_tool.h"
+#include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
 
 #include "temp_environment.h"

@@ -9,6 +9,7 @@
 #include "framework/app/temp_folder.h"
 #include "shell/command_box_input.h"
 #include "support/temp_environment.h"
+#include "tools/angle_dimension.h"
 #include "tools/measure.h"
 #include "views/mode_cursors.h"
 #include "views/results_view.h"
@@ -475,6 +476,60 @@ TEST_F(ResultsViewInputTest, YieldZoneAsksForTheLineAndAddsItOverTheRectangle)
 }
 
 // The animated zoom, stepped as its timer would, on a clock the test sets.
+// The dimension tools are picked, dragged by their grips (to a snapped point or to typed
+// coordinates) and deleted with the view's own mouse and key events.
+TEST_F(ResultsViewInputTest, DimensionToolsAreDraggedByTheirGripsAndDeleted)
+{
+    SetAids(30, false, true, 5);
+    auto length = std::make_unique<CMeasure_DimLength>(CMeasure::kAlignedLength);
+    length->SetStartPoint(40, 10);
+    length->SetEndPoint(80, 10);
+    length->SetThirdPoint(60, 20);
+    length->RecalcExtents();
+    CEntity *dimension = Entities().AddEntity(std::move(length), false);
+    auto *lengthTool = static_cast<CMeasure_DimLength *>(dimension);
+
+    // The dimension line's grip goes to the snapped grid point, along the bisector only.
+    const QPoint line = Pixel({60, 20});
+    view->DispatchEvent(401, line.x(), line.y(), 0);
+    ASSERT_EQ(doc.GetMouseMode(), 5009);
+    view->DispatchEvent(401, line.x(), line.y(), 0);
+    ASSERT_EQ(doc.GetMouseMode(), 5008);
+    const QPoint target = Pixel({67, 35}) + QPoint(1, 1);
+    view->DispatchEvent(405, target.x(), target.y(), 0);
+    view->DispatchEvent(401, target.x(), target.y(), 0);
+    EXPECT_EQ(doc.GetMouseMode(), 5010);
+    EXPECT_EQ(lengthTool->GetVertex(3).x, 60);
+    EXPECT_EQ(lengthTool->GetVertex(3).y, 35);
+    EXPECT_EQ(lengthTool->GetDimensionOffset(), 25);
+
+    // The apex of an angle goes to typed coordinates.
+    auto made = std::make_unique<CMeasure_DimAngle>();
+    made->SetStartPoint(60, 40);
+    made->SetEndPoint(40, 40);
+    made->SetThirdPoint(40, 20);
+    made->RecalcExtents();
+    auto *angle = static_cast<CMeasure_DimAngle *>(Entities().AddEntity(std::move(made), false));
+    const QPoint apex = Pixel({40, 40});
+    view->DispatchEvent(401, apex.x(), apex.y(), 0);
+    view->DispatchEvent(401, apex.x(), apex.y(), 0);
+    ASSERT_EQ(doc.GetMouseMode(), 5008);
+    host.typed = QStringLiteral("45, 45");
+    view->SendEnterKey();
+    EXPECT_EQ(angle->GetVertex(1).x, 45);
+    EXPECT_EQ(angle->GetVertex(1).y, 45);
+    EXPECT_EQ(angle->GetVertex(0).x, 60);
+
+    // Picked and deleted with the Delete key.
+    const int tools = Entities().CountMatching(20, CMeasure::kToolEntityKind, kNoGroup);
+    view->DispatchEvent(401, line.x(), Pixel({60, 35}).y(), 0);
+    ASSERT_EQ(doc.GetMouseMode(), 5009);
+    view->SendDeleteKey();
+    EXPECT_EQ(Entities().CountMatching(20, CMeasure::kToolEntityKind, kNoGroup), tools - 1);
+    for (int i = 0; i < Entities().GetEntityCount(); ++i)
+        EXPECT_NE(Entities().GetEntity(i), dimension);
+}
+
 class AnimatedZoomTest : public ResultsViewInputTest
 {
 protected:
