@@ -13,11 +13,14 @@
 // --plain (open the model file beside its result files instead of the archive), --models=DIR
 // (write the models into DIR and keep them there, or reuse the ones a run before left there),
 // --in-process (measure the first size in this process, for profilers that follow no child
-// process) and the usual Google Benchmark flags.
+// process), --idle-cores=N (the passes of the stage load and the bands count on N idle cores
+// instead of reading the load average, so that a busy machine runs the code a quiet one runs)
+// and the usual Google Benchmark flags.
 #include "dialogs/file_error_dlg.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/view/cad_view.h"
+#include "results/result_set_parallel.h"
 #include "shell/child_frame.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
@@ -383,6 +386,10 @@ int main(int argc, char **argv)
         }
         if (std::strcmp(argv[i], "--plain") == 0) {
             plain = true;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--idle-cores=", 13) == 0) {
+            resultset::AssumeIdleCores(std::atoi(argv[i] + 13));
             continue;
         }
         if (std::strcmp(argv[i], "--in-process") == 0) {

@@ -194,11 +194,14 @@ protected:
                            const std::function<void(int)> &progress = {});
     // Reads one stage tab's support results from its cache, waiting for the cache; false (with
     // a message when reportFailure) when the cache file cannot be opened.
-    bool ReadStageSupportFromCache(int stage, const SupportMeshCounts &mesh, bool reportFailure);
+    // keptNodes, when given, marks the nodes whose displacements are kept.
+    bool ReadStageSupportFromCache(int stage, const SupportMeshCounts &mesh, bool reportFailure,
+                                   const std::vector<std::uint8_t> *keptNodes = nullptr);
     // Reads a stage tab's support results that the open left for later; nothing when read.
-    void EnsureStageSupportRead(int stage);
+    void EnsureStageSupportRead(int stage, const std::vector<std::uint8_t> *keptNodes = nullptr);
     // Reads one stage tab's support records from its open cache file.
-    void ReadStageSupportResults(int stage, CTokenFile &cache, const SupportMeshCounts &mesh);
+    void ReadStageSupportResults(int stage, CTokenFile &cache, const SupportMeshCounts &mesh,
+                                 const std::vector<std::uint8_t> *keptNodes = nullptr);
     // Adds the ranges of a range file to the fixed ranges; false when the file cannot be read.
     bool ReadRangeFile(const QString &path);
     // The standard fixed ranges of a stress analysis and the ranges of the model's range files.

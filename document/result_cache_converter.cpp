@@ -135,6 +135,12 @@ public:
         qToLittleEndian(value, m_bytes.data() + m_size);
         m_size += 4;
     }
+    void putInt64(std::int64_t value)
+    {
+        reserve(8);
+        qToLittleEndian(value, m_bytes.data() + m_size);
+        m_size += 8;
+    }
     void putDouble(double value)
     {
         std::uint64_t bits;
@@ -275,6 +281,8 @@ public:
     {
         QByteArrayView line;
         bool started = false;
+        const std::int64_t sectionStart = m_written + std::int64_t(m_buffer.size());
+        std::int64_t continuum = 0;
         while (m_lines.next(line)) {
             if (!started) {
                 if (!isDataLine(line))
@@ -307,6 +315,9 @@ public:
                 return;
             }
             ++m_records;
+            if (IsContinuumKind(kind) && continuum++ % cachesection::kRecordMarkStep == 0)
+                m_marks.push_back(
+                    {m_written + std::int64_t(m_buffer.size()) - sectionStart, element});
             m_buffer.putInt(element);
             m_buffer.putInt(yield);
             m_buffer.putInt(kind);
@@ -343,6 +354,17 @@ public:
                 write();
         }
         m_buffer.putInt(-1);
+        write();
+    }
+
+    // The marks of the element records written last.
+    void recordMarks()
+    {
+        m_buffer.putInt(std::int32_t(m_marks.size()));
+        for (const auto &[offset, element] : m_marks) {
+            m_buffer.putInt64(offset);
+            m_buffer.putInt(element);
+        }
         write();
     }
 
@@ -399,6 +421,7 @@ public:
 
     void write()
     {
+        m_written += std::int64_t(m_buffer.size());
         if (!m_buffer.flushTo(m_cache))
             m_cacheOk = false;
     }
@@ -413,6 +436,8 @@ private:
     QString m_error;
     qint64 m_records = 0;
     bool m_cacheOk = true;
+    std::int64_t m_written = 0; // bytes given to the cache file
+    std::vector<std::pair<std::int64_t, std::int32_t>> m_marks;
 };
 
 } // namespace
@@ -491,9 +516,17 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
                 break;
             cacheOk = cacheOk && cache.BeginSection(cachesection::kStresses);
             conversion.elementBlocks(family);
+            if (!conversion.failed()) {
+                cacheOk = cacheOk && cache.BeginSection(cachesection::kRecordMarks);
+                conversion.recordMarks();
+            }
             break;
         case ResultFamily::Strain:
             conversion.elementBlocks(family);
+            if (!conversion.failed()) {
+                cacheOk = cacheOk && cache.BeginSection(cachesection::kRecordMarks);
+                conversion.recordMarks();
+            }
             break;
         case ResultFamily::Groundwater:
             conversion.nodalBlock();

@@ -28,6 +28,12 @@ enum ResultElementKind : int {
     kKindBolt = 10, // strain-family bolt elements: left out of the cache
 };
 
+// The kinds whose records are continuum elements of the mesh (their points are its nodes).
+inline bool IsContinuumKind(int kind)
+{
+    return kind == kKindTriSolid || kind == kKindSolid;
+}
+
 // How the records of a model's result files are laid out; the converter and every reader of the
 // cache files take these numbers from here, so they always agree.
 struct ResultRecordLayout
@@ -52,6 +58,11 @@ constexpr const char *kStrains = "strains";
 constexpr const char *kHeadAndPorePressures = "head_and_pore_pressures";
 constexpr const char *kFluxes = "fluxes";
 constexpr const char *kDischargeSections = "discharge_sections";
+// After a stress or strain file's element records: how many marks follow, then for every
+// kRecordMarkStep-th continuum element record its byte offset in the records' section (int64)
+// and its element number (int32), so that readers split the records without walking them.
+constexpr const char *kRecordMarks = "element_record_marks";
+constexpr int kRecordMarkStep = 256;
 } // namespace cachesection
 
 // The mesh of the model file that a stage file's numbers must stay inside: nodes are numbered

@@ -38,7 +38,8 @@ bool CLumiscopeDoc::ReadCachedResults(const SupportMeshCounts &mesh,
 }
 
 bool CLumiscopeDoc::ReadStageSupportFromCache(int stage, const SupportMeshCounts &mesh,
-                                              bool reportFailure)
+                                              bool reportFailure,
+                                              const std::vector<std::uint8_t> *keptNodes)
 {
     const int position = CachePositionForStage(stage, m_numStages, m_srfList);
     const QString cachePath = m_cache->CachePath(ResultFamily::Stress, position);
@@ -52,29 +53,30 @@ bool CLumiscopeDoc::ReadStageSupportFromCache(int stage, const SupportMeshCounts
                                .arg(QDir::toNativeSeparators(cachePath)));
         return false;
     }
-    ReadStageSupportResults(stage, cache, mesh);
+    ReadStageSupportResults(stage, cache, mesh, keptNodes);
     cache.Close();
     return true;
 }
 
-void CLumiscopeDoc::EnsureStageSupportRead(int stage)
+void CLumiscopeDoc::EnsureStageSupportRead(int stage, const std::vector<std::uint8_t> *keptNodes)
 {
     if (stage < 1 || stage > int(m_stageSupportPending.size())
         || !m_stageSupportPending[size_t(stage - 1)] || !m_cache)
         return;
     m_stageSupportPending[size_t(stage - 1)] = 0;
     // A stage that cannot be had keeps no displacements; showing the stage reports it.
-    if (!ReadStageSupportFromCache(stage, m_stageSupportMesh, false))
+    if (!ReadStageSupportFromCache(stage, m_stageSupportMesh, false, keptNodes))
         m_stageSupport[size_t(stage - 1)].stage = stage;
 }
 
 void CLumiscopeDoc::ReadStageSupportResults(int stage, CTokenFile &cache,
-                                            const SupportMeshCounts &mesh)
+                                            const SupportMeshCounts &mesh,
+                                            const std::vector<std::uint8_t> *keptNodes)
 {
     if (stage < 1 || stage > int(m_stageSupport.size()))
         return;
     m_stageSupport[size_t(stage - 1)]
-        = ReadStageSupportRecords(cache, stage, {m_quadratic, m_axisymmetric}, mesh);
+        = ReadStageSupportRecords(cache, stage, {m_quadratic, m_axisymmetric}, mesh, keptNodes);
 }
 
 bool CLumiscopeDoc::ReadRangeFile(const QString &path)

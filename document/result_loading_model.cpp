@@ -288,6 +288,8 @@ bool CLumiscopeDoc::ReadResultsSteps()
     if (!m_resultsMesh->HasElementTable())
         m_resultsMesh->BuildElementTable();
     ComputeChangedMaterialAreas();
+    // The mesh's restraints, forces and loads are complete: drawings keep their lists.
+    m_resultsMesh->KeepSymbolLists(true);
     SetProgress(progress, 95);
     return true;
 }

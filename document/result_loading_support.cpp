@@ -247,10 +247,17 @@ const std::vector<StageSupportRecord> &CLumiscopeDoc::UpdateStageSupportRecords(
                 wanted.insert(node);
         }
     }
-    // The displacements of the stage at the boundaries' nodes, from one pass over its records.
+    // The displacements of the stage at the boundaries' nodes, from one pass over its records. A
+    // stage the open left for later (a model without support elements, which needs no other
+    // displacements) keeps only these.
     std::unordered_map<int, QPointF> moved;
-    if (stage >= 0)
-        EnsureStageSupportRead(stage + 1);
+    if (stage >= 0) {
+        std::vector<std::uint8_t> kept(std::size_t(std::max(m_resultsMesh->GetNumNodes(), 0)), 0);
+        for (const int node : wanted)
+            if (node >= 0 && std::size_t(node) < kept.size())
+                kept[std::size_t(node)] = 1;
+        EnsureStageSupportRead(stage + 1, &kept);
+    }
     if (stage >= 0 && stage < int(m_stageSupport.size())) {
         for (const NodalDisplacementRecord &record :
              m_stageSupport[std::size_t(stage)].displacements)

@@ -15,7 +15,7 @@ struct PointValues
 };
 
 void readDisplacements(CTokenFile &cache, const SupportMeshCounts &mesh,
-                       StageSupportResults &results)
+                       const std::vector<std::uint8_t> *keptNodes, StageSupportResults &results)
 {
     if (!cache.FindSection(cachesection::kDisplacements, true))
         return;
@@ -34,6 +34,8 @@ void readDisplacements(CTokenFile &cache, const SupportMeshCounts &mesh,
             ++results.rejectedRecords;
             continue;
         }
+        if (keptNodes && (std::size_t(node) >= keptNodes->size() || !(*keptNodes)[node]))
+            continue;
         results.displacements.push_back(record);
     }
 }
@@ -154,12 +156,13 @@ void readStresses(CTokenFile &cache, const ResultRecordLayout &layout,
 
 StageSupportResults ReadStageSupportRecords(CTokenFile &cache, int stage,
                                             const ResultRecordLayout &layout,
-                                            const SupportMeshCounts &mesh)
+                                            const SupportMeshCounts &mesh,
+                                            const std::vector<std::uint8_t> *keptNodes)
 {
     StageSupportResults results;
     results.stage = stage;
     // Sections are read in the order the converter writes them.
-    readDisplacements(cache, mesh, results);
+    readDisplacements(cache, mesh, keptNodes, results);
     if (cache.FindSection(cachesection::kMaxNumNodes, true)) {
         std::int32_t count = 0;
         if (cache.ReadInt(count))

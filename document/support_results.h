@@ -83,10 +83,12 @@ struct SupportMeshCounts
 };
 
 // Reads the sections "max_num_nodes", "displacements" and "stresses" of an open stress cache
-// file. Sections that are absent give no records.
+// file. Sections that are absent give no records. With keptNodes, only the displacements of the
+// nodes it marks (non-zero entries) are kept.
 StageSupportResults ReadStageSupportRecords(CTokenFile &cache, int stage,
                                             const ResultRecordLayout &layout,
-                                            const SupportMeshCounts &mesh);
+                                            const SupportMeshCounts &mesh,
+                                            const std::vector<std::uint8_t> *keptNodes = nullptr);
 
 // A liner element whose axial force counts as loaded: its magnitude is above the smallest normal
 // single-precision number.

@@ -33,6 +33,14 @@ public:
         m_position += 4;
         return true;
     }
+    bool ReadInt64(std::int64_t &value)
+    {
+        if (Remaining() < 8)
+            return false;
+        value = qFromLittleEndian<std::int64_t>(m_position);
+        m_position += 8;
+        return true;
+    }
     bool ReadDouble(double &value)
     {
         if (Remaining() < 8)

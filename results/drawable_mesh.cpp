@@ -167,6 +167,12 @@ bool CDrawableMesh::DrawElements(QPainter &dc, CViewTransform &viewport, int mar
     const double s = viewport.GetSymbolScale();
     const bool markers
         = m_switches.midsideMarkers != 0 && HasMidsideNodes() && s >= 0.5 && !labelPass;
+    // A pass with nothing to draw for any element does not walk them.
+    const bool perElement = labelPass ? m_switches.nodeNumbers
+                                      : m_switches.elementOutlines || m_switches.materialFill
+            || markers || m_switches.elementNumbers;
+    if (!perElement && !HasElementExtras())
+        return true;
     // The mesh colour of the view's display settings (its first data slot).
     const auto *display = dynamic_cast<const CDisplaySettings *>(viewport.GetDataSlot(0));
     const QBX_Colour meshColour = viewport.MapOutputColour(display ? display->m_mesh_colour : 0);

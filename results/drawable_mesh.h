@@ -143,6 +143,9 @@ public:
     void SetQualityDisplay(bool on) { m_qualityDisplay = on; }
     bool GetQualityDisplay() const { return m_qualityDisplay; }
     virtual void DrawElementExtra(QPainter &dc, CViewTransform &viewport, int element) { }
+    // Whether DrawElementExtra draws anything, so that the element pass walks the elements for it
+    // even when it has nothing else to show.
+    virtual bool HasElementExtras() const { return false; }
     virtual bool DrawCachedElements(QPainter &dc, CViewTransform &viewport) { return false; }
 
 protected:

@@ -71,11 +71,6 @@ private:
     int m_recordSize;
 };
 
-bool IsContinuumKind(int kind)
-{
-    return kind == kKindTriSolid || kind == kKindSolid;
-}
-
 bool IsGroundwaterKind(int kind)
 {
     return kind == kKindTriWater || kind == kKindWater;
@@ -156,6 +151,48 @@ std::vector<CResultSet::RecordSlice> CResultSet::SplitRecords(CByteCursor cursor
         }
     }
     file.Release(released, cursor.Position());
+    if (!result.empty())
+        result.back().end = cursor.End();
+    return result;
+}
+
+std::vector<CResultSet::RecordSlice> CResultSet::SplitRecordsAtMarks(CByteCursor cursor,
+                                                                     CByteCursor marks, int slices)
+{
+    std::int32_t count = 0;
+    if (!marks.ReadInt(count) || count < 1 || count > marks.Remaining() / 12)
+        return {};
+    const unsigned char *start = cursor.Position();
+    const std::int64_t total = cursor.Remaining();
+    std::vector<RecordSlice> result;
+    std::int64_t previous = -1;
+    for (int i = 0; i < count && static_cast<int>(result.size()) < slices; ++i) {
+        std::int64_t offset = -1;
+        std::int32_t number = -1;
+        if (!marks.ReadInt64(offset) || !marks.ReadInt(number))
+            return {};
+        if (offset <= previous || offset >= total)
+            return {};
+        previous = offset;
+        const bool first = result.empty();
+        if (!first && offset * slices < total * static_cast<std::int64_t>(result.size()))
+            continue;
+        // A mark that starts a slice names a continuum record of the section (only those are
+        // looked at: each lies on a page of its own).
+        CByteCursor record(start + offset, cursor.End());
+        std::int32_t recorded = -1, second = 0, kind = -1;
+        if (!record.ReadInt(recorded) || !record.ReadInt(second) || !record.ReadInt(kind)
+            || recorded != number || !IsContinuumKind(kind))
+            return {};
+        if (first) {
+            result.push_back({start, nullptr, number - 1});
+        } else {
+            if (number - 1 <= result.back().firstElement)
+                return {};
+            result.back().end = start + offset;
+            result.push_back({start + offset, nullptr, number - 1});
+        }
+    }
     if (!result.empty())
         result.back().end = cursor.End();
     return result;
@@ -584,15 +621,28 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
     }
     // The sections of the stress file are found here, in the order the readers would ask for
     // them, and each reader then walks its own.
-    CByteCursor maxNodes, displacements, stressRecords, strainRecords;
+    CByteCursor maxNodes, displacements, stressRecords, strainRecords, stressMarks, strainMarks;
     bool hasMaxNodes = false, hasDisplacements = false, hasStresses = false, hasStrains = false;
+    bool hasStressMarks = false, hasStrainMarks = false;
     if (stresses) {
         hasMaxNodes = file.FindSection(cachesection::kMaxNumNodes, maxNodes);
         hasDisplacements = file.FindSection(cachesection::kDisplacements, displacements);
         hasStresses = file.FindSection(cachesection::kStresses, stressRecords);
+        hasStressMarks = hasStresses && file.FindSection(cachesection::kRecordMarks, stressMarks);
     }
-    if (strains)
+    if (strains) {
         hasStrains = strainFile.FindSection(cachesection::kStrains, strainRecords);
+        hasStrainMarks
+            = hasStrains && strainFile.FindSection(cachesection::kRecordMarks, strainMarks);
+    }
+    // The converter's marks split the records at once; a file without them is walked.
+    auto split = [&](CByteCursor records, bool marked, CByteCursor marks,
+                     const CCacheFileView &view, int count) {
+        std::vector<RecordSlice> slices;
+        if (marked)
+            slices = SplitRecordsAtMarks(records, marks, count);
+        return slices.empty() ? SplitRecords(records, layout, count, view) : slices;
+    };
 
     // Large meshes read the stress and the strain records in slices side by side (see
     // ReadSamplesInSlices); the slices are found while the node records are reset.
@@ -610,11 +660,13 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
             if (slot == 0)
                 ResetYieldRecords();
             if (hasStresses)
-                stressSlices = SplitRecords(stressRecords, layout, slices, file);
+                stressSlices = split(stressRecords, hasStressMarks, stressMarks, file, slices);
         });
         if (hasStrains)
-            tasks.push_back(
-                [&] { strainSlices = SplitRecords(strainRecords, layout, slices, strainFile); });
+            tasks.push_back([&] {
+                strainSlices
+                    = split(strainRecords, hasStrainMarks, strainMarks, strainFile, slices);
+            });
         tasks.push_back([&] {
             if (hasStresses)
                 m_calculator.StressAverager(slot == 1).Allocate();

@@ -201,6 +201,11 @@ private:
     static std::vector<RecordSlice> SplitRecords(CByteCursor cursor,
                                                  const ResultRecordLayout &layout, int slices,
                                                  const CCacheFileView &file);
+    // The same split, each run after the first starting at a record the converter marked
+    // (cachesection::kRecordMarks), without walking the records; empty when the marks are
+    // missing, do not name continuum records of the section or do not grow.
+    static std::vector<RecordSlice> SplitRecordsAtMarks(CByteCursor cursor, CByteCursor marks,
+                                                        int slices);
     // The records of the stress or strain section in one pass (file, when given, gets the pages
     // back behind the reader).
     void ReadStresses(CByteCursor cursor, CResultsMesh &mesh, const ResultRecordLayout &layout,

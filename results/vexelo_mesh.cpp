@@ -208,20 +208,85 @@ double CVexeloMesh::GetMaxLoadMagnitude(double *smallest) const
     return std::sqrt(largestSquare);
 }
 
+namespace {
+
+// True when a running sum of the edge's load entries is not zero.
+bool HasNonZeroRunningSum(const CMeshEdge &edge)
+{
+    double sumX = 0, sumY = 0;
+    for (const CEdgeLoad &entry : edge.loads) {
+        if (entry.stage >= kMaxStages)
+            continue;
+        sumX += entry.xAtB;
+        sumY += entry.yAtB;
+        if (sumX != 0 || sumY != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CVexeloMesh::HasNonZeroLoads() const
 {
+    if (const SymbolLists *lists = GetSymbolLists())
+        return lists->nonZeroLoads;
     bool found = false;
-    ForEachLoadedEdge([&](const CMeshEdge &edge) {
-        double sumX = 0, sumY = 0;
-        for (const CEdgeLoad &entry : edge.loads) {
-            if (found || entry.stage >= kMaxStages)
-                continue;
-            sumX += entry.xAtB;
-            sumY += entry.yAtB;
-            found = sumX != 0 || sumY != 0;
-        }
-    });
+    ForEachLoadedEdge([&](const CMeshEdge &edge) { found = found || HasNonZeroRunningSum(edge); });
     return found;
+}
+
+void CVexeloMesh::KeepSymbolLists(bool keep)
+{
+    m_keepSymbolLists = keep;
+    m_symbolLists.reset();
+}
+
+const CVexeloMesh::SymbolLists *CVexeloMesh::GetSymbolLists() const
+{
+    if (!m_keepSymbolLists)
+        return nullptr;
+    if (m_symbolLists && m_symbolLists->nodeCount == GetNumNodes()
+        && m_symbolLists->edgeCount == GetNumEdges())
+        return m_symbolLists.get();
+    m_symbolLists.reset();
+    auto lists = std::make_unique<SymbolLists>();
+    lists->nodeCount = GetNumNodes();
+    lists->edgeCount = GetNumEdges();
+    for (int node = 0; node < GetNumNodes(); ++node) {
+        const CMeshNode &record = GetNode(node);
+        if (node >= kFrameNodeCount && record.GetRestraintType() != RestraintFree)
+            lists->restrainedNodes.push_back(node);
+        if (record.HasNodalForces())
+            lists->forcedNodes.push_back(node);
+    }
+    ForEachEdge([&](const CMeshEdge &edge) {
+        if (edge.loads.empty())
+            return;
+        lists->loadedEdges.push_back(&edge);
+        lists->nonZeroLoads = lists->nonZeroLoads || HasNonZeroRunningSum(edge);
+    });
+    m_symbolLists = std::move(lists);
+    return m_symbolLists.get();
+}
+
+void CVexeloMesh::GetStageNodalForceList(int stage, std::vector<CStageNodalForce> &forces) const
+{
+    const SymbolLists *lists = GetSymbolLists();
+    if (!lists) {
+        GetStageNodalForces(stage, forces);
+        return;
+    }
+    forces.clear();
+    stage = ClampStage(stage);
+    if (stage < 0 || stage > kLastStage)
+        return;
+    for (const int node : lists->forcedNodes) {
+        const std::vector<CNodalForce> &f = GetNode(node).nodalForces.Get();
+        const CNodalForce value
+            = stage < static_cast<int>(f.size()) ? f[std::size_t(stage)] : CNodalForce();
+        forces.push_back({node, value.fx, value.fy});
+    }
 }
 
 void CVexeloMesh::GetGroundwaterBCKinds(bool &kind1, bool &kind2, bool &kind4, bool &segmentKinds,

@@ -150,6 +150,13 @@ public:
     double GetMaxLoadMagnitude(double *smallest = nullptr) const;
     // True when a running sum of some edge's load entries is not zero.
     bool HasNonZeroLoads() const;
+    // Keeps the lists of the restrained nodes, the nodes with nodal forces and the loaded edges
+    // from one drawing to the next, for a mesh whose nodes, edges, restraints, forces and loads no
+    // longer change (the document's results mesh once it is read); otherwise each drawing walks
+    // every node and edge for them. Turning it off forgets the lists.
+    void KeepSymbolLists(bool keep);
+    // The nodal forces of the stage, in node order, as JXMesh::GetStageNodalForces gives them.
+    void GetStageNodalForceList(int stage, std::vector<CStageNodalForce> &forces) const;
     // Which groundwater condition kinds the nodes (1, 2, 4, 3) and edges (5, 6) hold.
     void GetGroundwaterBCKinds(bool &kind1, bool &kind2, bool &kind4, bool &segmentKinds,
                                bool &kind3) const;
@@ -208,13 +215,46 @@ protected:
     // Every mesh edge that carries boundary load entries, each once.
     template<typename F> void ForEachLoadedEdge(F &&f) const
     {
+        if (const SymbolLists *lists = GetSymbolLists()) {
+            for (const CMeshEdge *edge : lists->loadedEdges)
+                f(*edge);
+            return;
+        }
         ForEachEdge([&f](const CMeshEdge &edge) {
             if (!edge.loads.empty())
                 f(edge);
         });
     }
+    // Nodes (from 4) that are not free, in node order.
+    template<typename F> void ForEachRestrainedNode(F &&f) const
+    {
+        if (const SymbolLists *lists = GetSymbolLists()) {
+            for (const int node : lists->restrainedNodes)
+                f(node);
+            return;
+        }
+        for (int node = kFrameNodeCount; node < GetNumNodes(); ++node)
+            if (GetNode(node).GetRestraintType() != RestraintFree)
+                f(node);
+    }
+
+    // What the symbol layers draw from, in the order a walk over the mesh finds it.
+    struct SymbolLists
+    {
+        int nodeCount = -1;
+        std::size_t edgeCount = 0;
+        std::vector<int> restrainedNodes;
+        std::vector<int> forcedNodes;
+        std::vector<const CMeshEdge *> loadedEdges;
+        bool nonZeroLoads = false;
+    };
+    // The kept lists, made now when they are missing or the node or edge count moved; null when
+    // they are not kept.
+    const SymbolLists *GetSymbolLists() const;
 
     CModelRecord *m_modelRecord = nullptr;
+    bool m_keepSymbolLists = false;
+    mutable std::unique_ptr<SymbolLists> m_symbolLists;
     std::array<std::vector<double>, kMaxStages> m_porePressures;
     CTextStyle m_labelStyle;
     bool m_hideUnmarkedSupport = false;

@@ -432,13 +432,11 @@ void CVexeloMesh::DrawRestraints(QPainter &dc, CViewTransform &viewport)
     m_labelStyle.SetTextOffset(false, 0, 0);
     if (m_switches.subclass1)
         m_labelStyle.CreateFont(dc, 8, scale, 0, QFont::Bold, QStringLiteral("Arial"), false);
-    for (int node = kFrameNodeCount; node < GetNumNodes(); ++node) {
-        if (GetNode(node).GetRestraintType() == RestraintFree || !IsNodeShown(node))
-            continue;
+    ForEachRestrainedNode([&](int node) {
         double x = 0, y = 0;
-        if (GetNodeXY(node, x, y, 8004))
+        if (IsNodeShown(node) && GetNodeXY(node, x, y, 8004))
             DrawRestraintAt(dc, viewport, node, x, y);
-    }
+    });
 }
 
 void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int node, double x,
@@ -485,14 +483,16 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
             arrow(ux > 0 ? 1 : -1, 0, kBlue);
         else
             m_labelStyle.DrawRollerSymbol(dc, x, y, viewport, side, kRed);
-        label = QStringLiteral("ux = ") + FormatNumber(ux, 3, true);
+        if (m_switches.subclass1)
+            label = QStringLiteral("ux = ") + FormatNumber(ux, 3, true);
         break;
     case RestraintY:
         if (uy != 0)
             arrow(0, uy > 0 ? 1 : -1, kBlue);
         else
             m_labelStyle.DrawRollerSymbol(dc, x, y, viewport, side, kRed);
-        label = QStringLiteral("uy = ") + FormatNumber(uy, 3, true);
+        if (m_switches.subclass1)
+            label = QStringLiteral("uy = ") + FormatNumber(uy, 3, true);
         break;
     case RestraintXY:
         if (ux != 0 || uy != 0) {
@@ -512,7 +512,8 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
         } else {
             m_labelStyle.DrawPinSymbol(dc, x, y, viewport, side, kRed);
         }
-        label = FormatNumber(ux, 3, true) + QStringLiteral(", ") + FormatNumber(uy, 3, true);
+        if (m_switches.subclass1)
+            label = FormatNumber(ux, 3, true) + QStringLiteral(", ") + FormatNumber(uy, 3, true);
         break;
     case RestraintInfinite: {
         double dx = 0, dy = 0;

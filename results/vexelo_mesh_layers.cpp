@@ -135,7 +135,7 @@ void CVexeloMesh::DrawNodalForces(QPainter &, CViewTransform &viewport)
     QBX_DrawContext &context = viewport.GetDrawContext();
     Register<QBX_VectorStyle>(context, kNodalForceStyle, kRed, kRed, display->m_show_bc_values, 2);
     std::vector<CStageNodalForce> forces;
-    GetStageNodalForces(GetCurrentStage(), forces);
+    GetStageNodalForceList(GetCurrentStage(), forces);
     for (const CStageNodalForce &force : forces) {
         if (!IsNodeShown(force.node) || FindInSortedIntArray(m_markedNodes, force.node) >= 0)
             continue;

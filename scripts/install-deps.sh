@@ -11,8 +11,8 @@ PACKAGES=(
   # virtual X server (scripts/with-xvfb.sh)
   libqt6opengl6-dev libgl1-mesa-dri xvfb
   zlib1g-dev libminizip-dev libjpeg-dev libxlsxwriter-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks, and perf to see where a benchmark's time goes
+  libgtest-dev libgmock-dev libbenchmark-dev linux-perf
   # `make sanitize`: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer for reports
   clang libclang-rt-14-dev llvm
   # a comma-decimal locale for the tests of number reading and writing

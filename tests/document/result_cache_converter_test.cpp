@@ -292,3 +292,45 @@ TEST(ResultRecordLayout, PointsAndRecordSizes)
     EXPECT_EQ(quadraticAxi.PointRecordSize(kKindClassicalBeam), 48);
     EXPECT_EQ(quadraticAxi.PointRecordSize(kKindSolid), 40);
 }
+
+TEST_F(ResultCacheConverterTest, StressAndStrainFilesMarkEveryStepthContinuumRecord)
+{
+    using namespace fixtures;
+    const FixtureResult fx = FixtureBuilder()
+                                 .opening(ElementKind::Tri3, 700)
+                                 .kirschField(10, 0.5)
+                                 .stages(1)
+                                 .write(path("marked"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    const ResultRecordLayout layout {false, false};
+    for (const auto &[text, family, section] :
+         {std::tuple {fx.stressFiles[0], ResultFamily::Stress, "stresses"},
+          std::tuple {fx.strainFiles[0], ResultFamily::Strain, "strains"}}) {
+        SCOPED_TRACE(section);
+        const QString cachePath = path("marked.cache");
+        ASSERT_TRUE(CResultCacheConverter(layout, text, cachePath).Convert(family).cacheWritten);
+        CTokenFile cache;
+        ASSERT_TRUE(cache.Open(cachePath, CTokenFile::kModeRead));
+        // The offset of every record in its section, from a walk over the records.
+        const auto elements = readElements(cache, section, layout);
+        ASSERT_GT(elements.size(), std::size_t(2 * cachesection::kRecordMarkStep));
+        std::vector<std::int64_t> offsets;
+        std::int64_t offset = 0;
+        for (const ElementRecord &record : elements) {
+            offsets.push_back(offset);
+            offset += 12 + std::int64_t(record.points.size()) * layout.PointRecordSize(record.kind);
+        }
+        ASSERT_TRUE(cache.FindSection(cachesection::kRecordMarks, true));
+        std::int32_t count = 0;
+        ASSERT_TRUE(cache.ReadInt(count));
+        const std::size_t step = cachesection::kRecordMarkStep;
+        ASSERT_EQ(std::size_t(count), (elements.size() + step - 1) / step);
+        for (std::size_t i = 0; i < std::size_t(count); ++i) {
+            std::int32_t low = 0, high = 0, element = 0;
+            ASSERT_TRUE(cache.ReadInt(low) && cache.ReadInt(high) && cache.ReadInt(element));
+            const std::int64_t marked = std::int64_t(std::uint32_t(low)) | std::int64_t(high) << 32;
+            EXPECT_EQ(marked, offsets[i * step]) << "mark " << i;
+            EXPECT_EQ(element, elements[i * step].element) << "mark " << i;
+        }
+    }
+}

@@ -3,6 +3,8 @@
 #include "results_mesh_fixture.h"
 
 #include "document/data_ids.h"
+#include "document/result_cache_converter.h"
+#include "framework/files/token_file.h"
 #include "model/model_record.h"
 #include "results/result_set_parallel.h"
 #include "support/temp_environment.h"
@@ -11,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QtEndian>
+
 #include <cstring>
+#include <functional>
 
 using namespace resultsmeshtest;
 
@@ -160,5 +166,72 @@ TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePa
         CResultSet *fresh = mesh.FindResultSet(&freshViews[i]);
         ASSERT_TRUE(switched && fresh);
         ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+    }
+}
+
+TEST_F(ResultSetReuseTest, RecordsSplitAtTheConvertersMarksOrAtBadMarksMatchOnePass)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 1500).kirschField(10, 0.5).stages(1);
+    const fixtures::FixtureResult fx = builder.write(path("marks") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CountingSource source;
+    ASSERT_TRUE(ConvertStages(fx, source, path("marks") + "/cache").isEmpty());
+    CResultsMesh mesh(nullptr, &source);
+    FillMesh(mesh, fx.mesh);
+    mesh.SetResultStageCount(1);
+    mesh.SetTotalStageCount(1);
+    CDisplaySettings display;
+    mesh.SetDisplayOptions(&display);
+    CContourSettings settings;
+    auto load = [&](int &view, std::size_t perSlice) {
+        CResultSet::SetElementsPerSlice(perSlice);
+        settings.ResetRange();
+        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, 1, 0,
+                                dataid::kSigma1, QString(), false, 0);
+        return mesh.FindResultSet(&view);
+    };
+    int onePassView = 0;
+    CResultSet *onePass = load(onePassView, std::size_t(1) << 40);
+    ASSERT_TRUE(onePass);
+
+    // The second mark of both files moved into its record, then a mark count past the section:
+    // either way the records are walked instead.
+    auto editMarks = [&](const std::function<void(QByteArray &, qint64)> &edit) {
+        for (ResultFamily family : {ResultFamily::Stress, ResultFamily::Strain}) {
+            const QString file = source.paths.at({static_cast<int>(family), 1});
+            CTokenFile cache;
+            ASSERT_TRUE(cache.Open(file, CTokenFile::kModeRead));
+            qint64 marks = -1;
+            for (const auto &entry : cache.GetDirectory())
+                if (entry.name == cachesection::kRecordMarks)
+                    marks = entry.offset;
+            cache.Close();
+            ASSERT_GE(marks, 0);
+            QFile bytes(file);
+            ASSERT_TRUE(bytes.open(QIODevice::ReadWrite));
+            QByteArray data = bytes.readAll();
+            edit(data, marks);
+            ASSERT_TRUE(bytes.seek(0));
+            ASSERT_EQ(bytes.write(data), data.size());
+        }
+    };
+    int views[3] = {};
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(testing::Message() << "variant " << variant);
+        if (variant == 1)
+            editMarks([](QByteArray &data, qint64 marks) {
+                const qint64 second = marks + 4 + 12;
+                qToLittleEndian(qFromLittleEndian<qint64>(data.constData() + second) + 4,
+                                data.data() + second);
+            });
+        if (variant == 2)
+            editMarks([](QByteArray &data, qint64 marks) {
+                qToLittleEndian<qint32>(1 << 30, data.data() + marks);
+            });
+        CResultSet *sliced = load(views[variant], 64);
+        ASSERT_TRUE(sliced);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *sliced, *onePass));
     }
 }

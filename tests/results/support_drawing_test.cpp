@@ -468,3 +468,48 @@ TEST_F(SupportDrawingTest, SupportElementNumbersFollowTheMeshElements)
 }
 
 } // namespace
+
+TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
+{
+    mesh.SetNodeRestraint(n[1], RestraintXY, 0, 0, 0, false);
+    mesh.SetNodeRestraint(n[2], RestraintX, 0.5, 0, 0, false);
+    mesh.SetNodalForce(n[5], 0, 3, 4);
+    mesh.FindEdge(n[6], n[7])->loads.push_back({0, 0, -2, -2, 0});
+    CDrawableMesh::Switches &s = mesh.GetSwitches();
+    s.subclass1 = s.subclass3 = s.subclass4 = s.subclass6 = true;
+    s.elementOutlines = false;
+    display.m_load_scale_values = 2;
+    // Every call's kind, colours, device points and text, main level then label level.
+    auto drawing = [&] {
+        QStringList calls;
+        for (const bool label : {false, true}) {
+            Record([&](QPainter &p) {
+                if (label)
+                    mesh.DrawLabelPart(p, transform);
+                else
+                    mesh.DrawMainPart(p, transform);
+            });
+            for (const PaintCall &call : device.calls()) {
+                QString points;
+                for (const QPointF &point : call.devicePoints())
+                    points += QStringLiteral("(%1,%2)").arg(point.x()).arg(point.y());
+                calls << QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(int(call.kind))
+                             .arg(call.pen.color().name(), call.brush.color().name(), points,
+                                  call.text);
+            }
+        }
+        return calls;
+    };
+    const QStringList walked = drawing();
+    ASSERT_TRUE(walked.join('|').contains("0, 0")) << walked.join('\n').toStdString();
+    mesh.KeepSymbolLists(true);
+    EXPECT_TRUE(mesh.HasNonZeroLoads());
+    EXPECT_EQ(drawing(), walked);
+    // Lists kept from before a node is added are made again.
+    mesh.SetNodeRestraint(mesh.AddNode(30, 5, true, false), RestraintY, 0, 0, 0, false);
+    const QStringList kept = drawing();
+    EXPECT_NE(kept, walked);
+    mesh.KeepSymbolLists(false);
+    EXPECT_EQ(drawing(), kept);
+}
