@@ -712,6 +712,9 @@ private:
     // The world rectangle a pick ends with at the released button: the dragged window (true) or
     // the pick box around the point.
     bool GetReleasedPickWindow(int x, int y, QPointF &topLeft, QPointF &bottomRight) const;
+    // The entities of the kinds that the window touches, in the entity manager's order.
+    std::vector<CEntity *> EntitiesInWindow(const QPointF &topLeft, const QPointF &bottomRight,
+                                            std::initializer_list<int> kinds);
     void MovePendingLastPoint(const CGeoPoint &point);
     void DropUnselectable();
     // The item the context menu was opened on as a material query.

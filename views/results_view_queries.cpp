@@ -318,18 +318,7 @@ void CLumiscopeView::OnQueryBoundaryEvent(int code, int x, int y)
     m_pTransform->GetPickWindow(QPoint(x, y), topLeft, bottomRight);
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     const auto select = [&](std::initializer_list<int> kinds) {
-        entities.ClearSelectionSet(kScratchSet);
-        for (const int kind : kinds)
-            entities.SelectEntities(CEntitySelector::kRegionOwnTest,
-                                    CEntitySelector::kOperationSelect, topLeft.y(), topLeft.x(),
-                                    bottomRight.y(), bottomRight.x(), kAnyLevel, kind, kNoGroup,
-                                    kScratchSet, m_pTransform, this);
-        std::vector<CEntity *> found;
-        for (CEntity *e = entities.GetFirstSelected(kScratchSet); e;
-             e = entities.GetNextSelected(kScratchSet))
-            found.push_back(e);
-        entities.ClearSelectionSet(kScratchSet);
-        return found;
+        return EntitiesInWindow(topLeft, bottomRight, kinds);
     };
     std::vector<CEntity *> found
         = select({kStageBoundary, kJoint, kMaterialBoundary, kStructuralInterface});
@@ -481,4 +470,24 @@ bool CLumiscopeView::UpdateQueryCommand(QBX_CommandUI &command)
     default:
         return false;
     }
+}
+
+std::vector<CEntity *> CLumiscopeView::EntitiesInWindow(const QPointF &topLeft,
+                                                        const QPointF &bottomRight,
+                                                        std::initializer_list<int> kinds)
+{
+    std::vector<CEntity *> found;
+    if (!m_pDoc)
+        return found;
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    entities.ClearSelectionSet(kScratchSet);
+    for (const int kind : kinds)
+        entities.SelectEntities(CEntitySelector::kRegionOwnTest, CEntitySelector::kOperationSelect,
+                                topLeft.y(), topLeft.x(), bottomRight.y(), bottomRight.x(),
+                                kAnyLevel, kind, kNoGroup, kScratchSet, m_pTransform, this);
+    for (CEntity *e = entities.GetFirstSelected(kScratchSet); e;
+         e = entities.GetNextSelected(kScratchSet))
+        found.push_back(e);
+    entities.ClearSelectionSet(kScratchSet);
+    return found;
 }

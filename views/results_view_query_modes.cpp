@@ -416,20 +416,8 @@ void CLumiscopeView::OnToggleShowValuesEvent(int code, int x, int y)
     QPointF topLeft, bottomRight;
     GetReleasedPickWindow(x, y, topLeft, bottomRight);
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    // The entities of the kinds that the rectangle touches, in the manager's order.
     const auto hit = [&](std::initializer_list<int> kinds) {
-        entities.ClearSelectionSet(kScratchSet);
-        for (const int kind : kinds)
-            entities.SelectEntities(CEntitySelector::kRegionOwnTest,
-                                    CEntitySelector::kOperationSelect, topLeft.y(), topLeft.x(),
-                                    bottomRight.y(), bottomRight.x(), kAnyLevel, kind, kNoGroup,
-                                    kScratchSet, m_pTransform, this);
-        std::vector<CEntity *> found;
-        for (CEntity *e = entities.GetFirstSelected(kScratchSet); e;
-             e = entities.GetNextSelected(kScratchSet))
-            found.push_back(e);
-        entities.ClearSelectionSet(kScratchSet);
-        return found;
+        return EntitiesInWindow(topLeft, bottomRight, kinds);
     };
     // Every item hit takes the opposite of the first hit of its kind.
     bool changed = false;
