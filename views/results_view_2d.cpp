@@ -420,6 +420,15 @@ bool CLumiscopeView::SaveToolsAndLines()
             SetToolsModified(false, false);
         else
             saved = false;
+    } else if (m_bToolsModified) {
+        // The last tools were deleted: the old file would bring them back at the next opening.
+        const QString tools = GetToolsFilePath();
+        if (!tools.isEmpty() && platform::StatFile(tools).exists && !QFile::remove(tools)) {
+            QBX_MessageBox(QStringLiteral("Unable to delete the old tools file\n") + tools);
+            saved = false;
+        } else {
+            SetToolsModified(false, false);
+        }
     }
     CResultsMesh *mesh = GetResultsMesh();
     if (mesh && mesh->HasResultLines(CResultLine::UserDrawnKinds)) {

@@ -219,7 +219,8 @@ bool CLumiscopeView::UpdateSideFileCommand(QBX_CommandUI &command)
         return true;
     switch (command.id) {
     case kSaveToolsAndLines:
-        command.Enable(idle && (HasDrawingTools() || lines));
+        // Also once the last tools were deleted, so that the old file goes with them.
+        command.Enable(idle && (HasDrawingTools() || lines || m_bToolsModified));
         return true;
     case kDeleteToolsFile:
         command.Enable(FileExists(GetToolsFilePath()));
