@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -124,6 +125,30 @@ QString FormatDouble(double value)
     const auto result
         = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
     return QString::fromLatin1(text, int(result.ptr - text));
+}
+
+void ShowContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
+                      QLineEdit *interval, int count, double low, double high, double step)
+{
+    number->setText(QString::number(count));
+    minimum->setText(low == DBL_MAX ? QString() : FormatDouble(low));
+    maximum->setText(high == DBL_MAX ? QString() : FormatDouble(high));
+    interval->setText(FormatDouble(step));
+}
+
+bool ReadContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
+                      QLineEdit *interval, int &count, double &low, double &high, double &step)
+{
+    int n = 0;
+    double lo = 0, hi = 0, st = 0;
+    if (!ReadInt(number, 2, 60, n) || !ReadNumber(minimum, lo) || !ReadNumber(maximum, hi)
+        || !ReadNumber(interval, st))
+        return false;
+    count = n;
+    low = lo;
+    high = hi;
+    step = st;
+    return true;
 }
 
 } // namespace dataexchange

@@ -31,6 +31,14 @@ bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value);
 // The shortest text that reads back as the value.
 QString FormatDouble(double value);
 
+// The range fields of a contour panel: the number of contours (2 to 60), the minimum and
+// maximum (empty while unset, DBL_MAX) and the interval. Reading gives false, with the standard
+// message, and keeps the values when a field is refused.
+void ShowContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
+                      QLineEdit *interval, int count, double low, double high, double step);
+bool ReadContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
+                      QLineEdit *interval, int &count, double &low, double &high, double &step);
+
 } // namespace dataexchange
 
 // The two arrow buttons beside a number field: each click steps the field's whole number by one

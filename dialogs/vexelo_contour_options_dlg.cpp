@@ -39,11 +39,6 @@ QString RangeText(double minimum, double maximum)
     return QString::asprintf("%g --> %g", minimum, maximum);
 }
 
-QString FormatNumber(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 } // namespace
 
 CVexeloContourOptionsDlg::CVexeloContourOptionsDlg(QWidget *parent)
@@ -309,26 +304,15 @@ void CVexeloContourOptionsDlg::OnDefineAutoFormat()
 
 void CVexeloContourOptionsDlg::DataToControls()
 {
-    m_numberEdit->setText(QString::number(m_number));
-    m_minimumEdit->setText(m_minimum == DBL_MAX ? QString() : FormatNumber(m_minimum));
-    m_maximumEdit->setText(m_maximum == DBL_MAX ? QString() : FormatNumber(m_maximum));
-    m_intervalEdit->setText(FormatNumber(m_interval));
+    dataexchange::ShowContourRange(m_numberEdit, m_minimumEdit, m_maximumEdit, m_intervalEdit,
+                                   m_number, m_minimum, m_maximum, m_interval);
 }
 
 bool CVexeloContourOptionsDlg::DataFromControls()
 {
-    int number = 0;
-    double minimum = 0, maximum = 0, interval = 0;
-    if (!dataexchange::ReadInt(m_numberEdit, 2, 60, number)
-        || !dataexchange::ReadNumber(m_minimumEdit, minimum)
-        || !dataexchange::ReadNumber(m_maximumEdit, maximum)
-        || !dataexchange::ReadNumber(m_intervalEdit, interval))
-        return false;
-    m_number = number;
-    m_minimum = minimum;
-    m_maximum = maximum;
-    m_interval = interval;
-    return true;
+    return dataexchange::ReadContourRange(m_numberEdit, m_minimumEdit, m_maximumEdit,
+                                          m_intervalEdit, m_number, m_minimum, m_maximum,
+                                          m_interval);
 }
 
 bool CVexeloContourOptionsDlg::OnApply()
