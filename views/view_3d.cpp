@@ -172,7 +172,9 @@ void CMeshView::OnInitialUpdate()
     m_initialUpdateDone = true;
     QBX_ViewCAD::OnInitialUpdate();
     m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
-    m_nStage = std::clamp(m_nStage, 1, GetNumStages(true));
+    // Through SetStage: a picture drawn before (the window shows itself while it is made) took
+    // its contour range from stage 1.
+    SetStage(std::clamp(m_openingStage, 1, GetNumStages(true)));
     RebuildStageTabs(m_nStage);
     SetContourQuantity(6011);
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {

@@ -81,7 +81,7 @@ public:
 
     // The stage the window opens on: the one the window it was opened from shows. Stage 1
     // unless set before the initial update; a stage the model lacks gives its last.
-    void SetOpeningStage(int stage) { m_nStage = stage; }
+    void SetOpeningStage(int stage) { m_openingStage = stage; }
     void OnInitialUpdate() override;
     // The window draws only through its canvas.
     void OnDraw(QPainter &painter) override { Q_UNUSED(painter); }
@@ -150,4 +150,5 @@ private:
     C3DMeshScene m_scene;
     bool m_sceneStale = true;
     bool m_initialUpdateDone = false;
+    int m_openingStage = 1;
 };
