@@ -739,6 +739,8 @@ private:
     CEntity *GetContextItem() const;
     void SendModeKey(int code);
     void OnDeleteAll();
+    // The question Delete All asks in the delete modes; empty for the other modes.
+    static QString DeleteAllQuestion(int mode);
     void OnCopySelected();
     void OnGraphItem(int mode);
     void OnCopyItemData(int id);

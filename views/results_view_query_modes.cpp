@@ -478,8 +478,7 @@ void CLumiscopeView::OnDeleteAllTools()
 {
     if (!m_pDoc)
         return;
-    if (QBX_MessageBox(QStringLiteral("This will delete all of the drawing tools\nyou have added "
-                                      "to this window"),
+    if (QBX_MessageBox(DeleteAllQuestion(mousemode::kDeleteTools),
                        QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok) {
         // Only the tools go: what another pick mode had picked is not deleted with them.
