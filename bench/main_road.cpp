@@ -164,18 +164,28 @@ void CloseAll()
     g_session.frame = nullptr;
 }
 
-// Sizes the main frame so that the results view in its maximised child frame is 1600 x 1000
-// pixels.
+// Sizes the main frame so that the results view of a newly opened model, in its maximised child
+// frame, is 1600 x 1000 pixels: so every timed open lays the view out once, at that size, and
+// paints it once (a child frame resized by hand past the MDI area would be painted first at the
+// area's size). The model is open again afterwards.
 void SizeView()
 {
     QMainWindow *main = g_session.app->GetMainFrame();
     // A maximised window keeps the screen's size: the offscreen screen is small.
     main->showNormal();
-    for (int i = 0; i < 4 && g_session.view->size() != QSize(kViewWidth, kViewHeight); ++i) {
-        const QSize missing = QSize(kViewWidth, kViewHeight) - g_session.view->size();
-        main->resize(main->size() + missing);
+    for (int i = 0; i < 4; ++i) {
+        CloseAll();
+        if (!g_session.app->OpenDocumentFile(QString::fromStdString(g_session.archive)))
+            return;
+        QApplication::processEvents();
+        QWidget *view = g_session.app->GetActiveResultsView();
+        if (!view || view->size() == QSize(kViewWidth, kViewHeight))
+            break;
+        main->resize(main->size() + QSize(kViewWidth, kViewHeight) - view->size());
         QApplication::processEvents();
     }
+    CloseAll();
+    OpenAndPaint();
 }
 
 void BM_OpenToFirstPaintedContours(benchmark::State &state)
