@@ -9,6 +9,7 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/slope_fixture.h"
 #include "framework/app/app.h"
+#include "framework/app/module_dialogs.h"
 #include "framework/view/view_transform.h"
 #include "platform/chart/chart_widget.h"
 #include "shell/main_frame.h"
@@ -30,6 +31,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace mainroad;
 
@@ -313,14 +316,44 @@ TEST_F(SlopeChartTest, GraphQueryWithSeveralQueriesWaitsForAPick)
     bool ok = false;
     const slope_input::Point centre = fixtures::SlopeGridCentre(1, 1);
     results->AddQueryAt(view->m_TarnoQueryOptions, {centre.x, centre.y}, location, false, ok);
+    const CSlipSurface *queried = results->GetQueries().back().GetSurface(0);
+    ASSERT_NE(queried, nullptr);
+    // Every dialog is answered "Create Plot" with its first choices.
+    int dialogs = 0;
+    const CDoModal::ExecHook kept = CDoModal::SetExecHook([&](QDialog &dialog) {
+        ++dialogs;
+        dialog.accept();
+        return CDoModal::kOk;
+    });
     const int frames = FrameCount();
     ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kGraphQuery));
+    EXPECT_EQ(dialogs, 0) << "two queries: the user picks first";
     EXPECT_EQ(doc->GetMouseMode(), slopecommands::kGraphQueryMode);
-    EXPECT_EQ(FrameCount(), frames);
-    // A click away from every surface picks nothing; Escape ends the mode.
+    // A click away from every surface picks nothing.
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(doc->GetMouseMode(), slopecommands::kGraphQueryMode);
     EXPECT_TRUE(results->GetMarkedQuerySurfaces(view->m_TarnoQueryOptions).empty());
+    // A click on the queried surface (halfway along its radius to the first end) graphs it.
+    const QPoint pixel = view->m_pTransform->WorldToScreen(
+        (queried->centreX + queried->endpoint1X) / 2, (queried->centreY + queried->endpoint1Y) / 2);
+    ASSERT_TRUE(view->rect().contains(pixel));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+    QApplication::processEvents();
+    CDoModal::SetExecHook(kept);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    const std::vector<CSlipSurface *> marked
+        = results->GetMarkedQuerySurfaces(view->m_TarnoQueryOptions);
+    EXPECT_NE(std::find(marked.begin(), marked.end(), queried), marked.end());
+    ASSERT_EQ(FrameCount(), frames + 1);
+    auto *chart = qobject_cast<CZivavevViewTarno *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetSliceChart().surfaces, marked);
+
+    // Escape ends the mode.
+    BackToResultsWindow();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kGraphQuery));
+    EXPECT_EQ(doc->GetMouseMode(), slopecommands::kGraphQueryMode);
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
 }
