@@ -5,13 +5,17 @@
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/settings/unit_system.h"
+#include "slope/prob_chart_series.h"
+#include "slope/slice_data.h"
 #include "slope/slope_codes.h"
 #include "slope/slope_fs_data.h"
+#include "slope/slope_records.h"
 #include "slope/tarno_results.h"
 
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,9 +30,25 @@ enum Command : int {
     kVerticalSampler = 44429,
     kCopyData = 44430,
     kChangePlotData = 44178,
+    kChangeQueryPlotData = 44145,
 };
 
 constexpr chart::Colour kCriticalColour = 0x000080;
+
+bool IsCurveCommand(int id)
+{
+    switch (id) {
+    case kShowCriticalSrf:
+    case kSampler:
+    case kSampleExactValue:
+    case kLockSampler:
+    case kHorizontalSampler:
+    case kVerticalSampler:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -56,6 +76,15 @@ void CZivavevViewTarno::OnInitialUpdate()
         BuildSFAlongSlopeChart();
         return;
     }
+    if (SlopeCode::IsSliceDataChart(m_chart_kind)) {
+        m_slice = doc->GetSliceChartRequest();
+        BuildSliceDataChart();
+        return;
+    }
+    if (SlopeCode::IsProbChart(m_chart_kind)) {
+        BuildProbChart();
+        return;
+    }
     if (m_chart_kind != dataid::kShearStrengthReductionChart)
         return;
     m_show_critical_srf = true;
@@ -67,6 +96,14 @@ void CZivavevViewTarno::RebuildChart()
 {
     if (IsSFAlongSlopeChart()) {
         BuildSFAlongSlopeChart();
+        return;
+    }
+    if (SlopeCode::IsSliceDataChart(m_chart_kind)) {
+        BuildSliceDataChart();
+        return;
+    }
+    if (SlopeCode::IsProbChart(m_chart_kind)) {
+        BuildProbChart();
         return;
     }
     BuildSsrChart();
@@ -82,7 +119,7 @@ void CZivavevViewTarno::FinishChart()
 
 bool CZivavevViewTarno::IsSFAlongSlopeChart() const
 {
-    return m_chart_kind >= SlopeCode::kSFAlongLeft && m_chart_kind <= SlopeCode::kSFAlongBoth;
+    return SlopeCode::IsSFAlongSlopeChart(m_chart_kind);
 }
 
 void CZivavevViewTarno::BuildSFAlongSlopeChart()
@@ -112,35 +149,178 @@ void CZivavevViewTarno::BuildSFAlongSlopeChart()
         series.m_y.push_back(p.y);
     }
     m_series = {series};
+    ShowSeries(m_title, m_title);
+}
 
+void CZivavevViewTarno::BuildSliceDataChart()
+{
+    CLumiscopeDoc *doc = GetLumiscopeDoc();
+    const CTarnoResults *results = doc ? doc->GetSlopeSurfaces() : nullptr;
+    m_series.clear();
+    if (!results)
+        return;
+    const CSliceChartRequest &r = m_slice;
+    const bool secondary = r.useSecondary && r.secondary >= 0;
+    m_title = secondary ? results->GetSliceDataTitle(r.secondary, false, true)
+            + QStringLiteral(" & ") + results->GetSliceDataTitle(r.primary, false, true)
+                        : results->GetSliceDataTitle(r.primary, false, true);
+    m_x_title = results->GetSliceDataTitle(r.axis, true, true);
+    m_y_title = secondary ? results->GetSliceDataTitle(r.secondary, false, true)
+            + QStringLiteral(" & ") + results->GetSliceDataTitle(r.primary, true, true)
+                          : results->GetSliceDataTitle(r.primary, true, true);
+    m_has_legend = true;
+    const QString method = results->GetMethodName(r.method);
+    // One series per surface and quantity, along the slices of the surface.
+    const auto along = [&](const CSliceData &slices, int quantity, const QString &name) {
+        CChartSeries series;
+        series.m_lines = true;
+        series.m_name = name;
+        const int last = slices.GetLastIndex(quantity);
+        for (int i = 0; i <= last; ++i) {
+            double value = 0, position = 0;
+            if (!slices.GetPlotPoint(quantity, r.axis, i, value, position) || value == DBL_MAX
+                || position == DBL_MAX)
+                continue;
+            series.m_x.push_back(position);
+            series.m_y.push_back(value);
+        }
+        m_series.push_back(std::move(series));
+    };
+    for (const CSlipSurface *surface : r.surfaces) {
+        if (!surface || !surface->slices)
+            continue;
+        const QString fs = method + QString::asprintf(" FS = %.3f", surface->factorOfSafety);
+        along(*surface->slices, r.primary,
+              secondary
+                  ? results->GetSliceDataTitle(r.primary, false, true) + QStringLiteral(", ") + fs
+                  : fs);
+        if (secondary)
+            along(*surface->slices, r.secondary,
+                  results->GetSliceDataTitle(r.secondary, false, true) + QStringLiteral(", ") + fs);
+    }
+    ShowSeries(m_title, m_title);
+}
+
+void CZivavevViewTarno::BuildProbChart()
+{
+    CLumiscopeDoc *doc = GetLumiscopeDoc();
+    const CProbResults *results = doc ? doc->GetProbResults() : nullptr;
+    m_series.clear();
+    if (!results)
+        return;
+    const CProbChart chart = probchart::Build(m_chart_kind, *results, m_prob_data);
+    for (const CProbSeries &s : chart.series) {
+        CChartSeries series;
+        series.m_lines = s.lines;
+        series.m_name = s.name;
+        series.m_x = s.x;
+        series.m_y = s.y;
+        m_series.push_back(std::move(series));
+    }
+    const CProbVariable *first = results->GetSampledVariable(m_prob_data.firstChartVariable);
+    const QString firstTitle = first ? first->GetTitle() : QString();
+    switch (m_chart_kind) {
+    case SlopeCode::kProbScatter: {
+        const CProbVariable *second = results->GetSampledVariable(m_prob_data.secondChartVariable);
+        m_x_title = firstTitle;
+        m_y_title = second ? second->GetTitle() : QString();
+        break;
+    }
+    case SlopeCode::kProbCumulative:
+        m_x_title = firstTitle;
+        m_y_title = QStringLiteral("Cumulative Probability");
+        break;
+    case SlopeCode::kProbHistogram:
+        m_x_title = firstTitle;
+        m_y_title = QStringLiteral("Relative Frequency");
+        break;
+    default:
+        m_x_title = QStringLiteral("Percent of Range");
+        m_y_title = QStringLiteral("Factor of Safety");
+        break;
+    }
+    m_title = chart.title;
+    m_has_legend = m_series.size() > 1;
+    ShowSeries(chart.title + chart.statistics, chart.title);
+    if (!chart.caption.isEmpty()) {
+        m_chart->Model().header.append(chart.caption);
+        m_chart->update();
+    }
+}
+
+void CZivavevViewTarno::ShowSeries(const QString &header, const QString &windowTitle)
+{
+    std::size_t points = 0;
+    for (const CChartSeries &series : m_series)
+        points = std::max(points, series.m_x.size());
     const bool grayscale = m_grayscale;
     m_grayscale = false;
     m_chart->SetRepaint(false);
     chart::ChartModel &model = m_chart->Model();
-    chart::DataGroup group(1, int(points.size()));
-    group.sets[0].label = series.m_name;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        group.SetPoint(0, int(i), points[i].x, points[i].y);
+    chart::DataGroup group(int(m_series.size()), int(points));
+    for (std::size_t k = 0; k < m_series.size(); ++k) {
+        const CChartSeries &series = m_series[k];
+        chart::DataSet &set = group.sets[k];
+        set.label = series.m_name;
+        if (!series.m_lines)
+            set.style.linePattern = chart::kLineNone;
+        for (std::size_t i = 0; i < series.m_x.size(); ++i)
+            group.SetPoint(int(k), int(i), series.m_x[i], series.m_y[i]);
+    }
     model.groups[0] = group;
     model.groups[1] = chart::DataGroup();
+    model.xAxis.automaticMin = model.xAxis.automaticMax = true;
+    model.yAxis.automaticMin = model.yAxis.automaticMax = true;
     ClearValueLabels();
-    CaptureSeriesColours(1);
+    CaptureSeriesColours(int(m_series.size()));
     CaptureSecondGroupColours();
     m_grayscale = grayscale;
-    SetChartTitles(m_title, m_x_title, m_y_title);
-    SetWindowTitleText(m_title);
+    SetChartTitles(header, m_x_title, m_y_title);
+    SetWindowTitleText(windowTitle);
     ApplyChartColours();
     m_chart->SetRepaint(true);
 }
 
+bool CZivavevViewTarno::CanChangePlotData() const
+{
+    if (IsSFAlongSlopeChart())
+        return bool(m_plot_data_dialog);
+    if (SlopeCode::IsSliceDataChart(m_chart_kind))
+        return bool(m_slice_dialog);
+    if (SlopeCode::IsProbChart(m_chart_kind))
+        return bool(m_prob_dialog);
+    return false;
+}
+
 void CZivavevViewTarno::OnChangePlotData()
 {
-    if (!IsSFAlongSlopeChart() || !m_plot_data_dialog)
+    if (!CanChangePlotData())
         return;
+    if (SlopeCode::IsSliceDataChart(m_chart_kind)) {
+        CSliceChartRequest request = m_slice;
+        if (!m_slice_dialog(request) || !SlopeCode::IsSliceDataChart(request.primary))
+            return;
+        m_slice = request;
+        m_chart_kind = request.primary;
+        BuildSliceDataChart();
+        return;
+    }
+    if (SlopeCode::IsProbChart(m_chart_kind)) {
+        int kind = m_chart_kind;
+        CProbChartData data = m_prob_data;
+        data.selectedSamples = m_prob_data.selectedSamples;
+        if (!m_prob_dialog(kind, data) || !SlopeCode::IsProbChart(kind))
+            return;
+        m_prob_data = data;
+        m_prob_data.selectedSamples = data.selectedSamples;
+        m_chart_kind = kind;
+        BuildProbChart();
+        return;
+    }
     int kind = m_chart_kind, bins = m_bins;
     if (!m_plot_data_dialog(kind, bins))
         return;
-    if (kind < SlopeCode::kSFAlongLeft || kind > SlopeCode::kSFAlongBoth)
+    if (!SlopeCode::IsSFAlongSlopeChart(kind))
         return;
     m_chart_kind = kind;
     m_bins = bins;
@@ -372,6 +552,10 @@ void CZivavevViewTarno::OnSampleExactValue()
 
 bool CZivavevViewTarno::onCommand(int id)
 {
+    // The critical factor and the sampler belong to the strength-reduction curve: on a chart of
+    // slope results they would draw that curve over it.
+    if (SlopeCode::IsSlopeChart(m_chart_kind) && IsCurveCommand(id))
+        return true;
     switch (id) {
     case kZoomAll:
         CChartViewBase::onCommand(id);
@@ -390,6 +574,7 @@ bool CZivavevViewTarno::onCommand(int id)
         OnSampleExactValue();
         return true;
     case kChangePlotData:
+    case kChangeQueryPlotData:
         OnChangePlotData();
         return true;
     case kLockSampler:
@@ -423,6 +608,10 @@ bool CZivavevViewTarno::onCommand(int id)
 
 bool CZivavevViewTarno::updateCommand(QBX_CommandUI &command)
 {
+    if (SlopeCode::IsSlopeChart(m_chart_kind) && IsCurveCommand(command.id)) {
+        command.Enable(false);
+        return true;
+    }
     switch (command.id) {
     case kShowCriticalSrf:
         command.SetCheck(m_show_critical_srf);
@@ -435,7 +624,9 @@ bool CZivavevViewTarno::updateCommand(QBX_CommandUI &command)
         command.Enable(true);
         return true;
     case kChangePlotData:
-        command.Enable(IsSFAlongSlopeChart());
+    case kChangeQueryPlotData:
+        command.SetCheck(false);
+        command.Enable(CanChangePlotData());
         return true;
     case kLockSampler:
         command.Enable(m_sampler_shown);

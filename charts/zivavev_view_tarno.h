@@ -1,9 +1,12 @@
 // The strength-reduction chart window: the curve of maximum total displacement against the
 // strength reduction factors, the critical factor's line and label, and the sampler that reads
-// values off the curve.
+// values off the curve. The same window shows the charts of slope results: the factor of safety
+// along the slope, the slice data of queried surfaces and the probabilistic samples.
 #pragma once
 
 #include "charts/chart_view_base.h"
+#include "document/lumiscope_doc.h"
+#include "slope/prob_results.h"
 
 #include <cfloat>
 #include <functional>
@@ -53,6 +56,24 @@ public:
     void SetPlotDataDialog(PlotDataDialog dialog) { m_plot_data_dialog = std::move(dialog); }
     void OnChangePlotData();
 
+    // The slice data of queried surfaces (the kind is the primary quantity).
+    void BuildSliceDataChart();
+    const CSliceChartRequest &GetSliceChart() const { return m_slice; }
+    // "Change Plot Data..." of a slice-data chart: the dialog given by the window that makes the
+    // view, preset with the chart's quantities, surfaces and method; false for Cancel.
+    using SliceDataDialog = std::function<bool(CSliceChartRequest &request)>;
+    void SetSliceDataDialog(SliceDataDialog dialog) { m_slice_dialog = std::move(dialog); }
+
+    // The probabilistic charts (scatter, cumulative, percent of range and histogram) of the
+    // document's samples, with the window's own criteria.
+    void BuildProbChart();
+    const CProbChartData &GetProbChartData() const { return m_prob_data; }
+    CProbChartData &ProbChartData() { return m_prob_data; }
+    // "Change Plot Data..." of a probabilistic chart: the dialog given by the window that makes
+    // the view, preset with the chart's kind and data; false for Cancel.
+    using ProbDataDialog = std::function<bool(int &kind, CProbChartData &data)>;
+    void SetProbDataDialog(ProbDataDialog dialog) { m_prob_dialog = std::move(dialog); }
+
     bool IsSamplerShown() const { return m_sampler_shown; }
     bool IsSamplerLocked() const { return m_sampler_locked; }
     bool IsHorizontalSampler() const { return m_horizontal_sampler; }
@@ -73,6 +94,9 @@ protected:
 
 private:
     void CaptureSecondGroupColours();
+    // Shows the series as the first data group, each with the given lines and symbol flags.
+    void ShowSeries(const QString &header, const QString &windowTitle);
+    bool CanChangePlotData() const;
 
     bool m_show_critical_srf = false;
     bool m_sampler_shown = false;
@@ -85,6 +109,10 @@ private:
     int m_critical_set = -1;
     ExactValueDialog m_exact_value_dialog;
     PlotDataDialog m_plot_data_dialog;
+    SliceDataDialog m_slice_dialog;
+    ProbDataDialog m_prob_dialog;
+    CSliceChartRequest m_slice;
+    CProbChartData m_prob_data;
     int m_bins = -1;
     int m_method = 0;
     std::vector<chart::Colour> m_line_colours2;

@@ -218,11 +218,7 @@ void CGraphSliceDataDlg::FillSurfaces(CSlopeFSData &data) const
     if (!m_options)
         return;
     data.SetMethod(m_options->GetMethod());
-    for (int kind : {kQueryMarked, kQueryGlobalMinimumMarked}) {
-        for (CSlipSurface *s = m_results->NextQuerySurface(*m_options, nullptr, kind); s;
-             s = m_results->NextQuerySurface(*m_options, s, kind))
-            data.surfaces.push_back(s);
-    }
+    data.surfaces = m_results->GetMarkedQuerySurfaces(*m_options);
 }
 
 void CGraphSliceDataDlg::OnCopy()

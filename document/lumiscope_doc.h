@@ -50,6 +50,7 @@ class CGroundElevationText;
 class CModelRecord;
 class CModelTextReader;
 class CProbResults;
+class CSlipSurface;
 class CSlopeResultSet;
 class CTarnoResults;
 class CTarnoWedgeSet;
@@ -60,6 +61,18 @@ struct CSFAlongSlopeRequest
 {
     int bins = -1;
     int method = 0;
+};
+
+// What a chart of slice data shows: a primary quantity, optionally a secondary one, against a
+// horizontal axis, along the slices of each of the queried surfaces of one analysis method.
+struct CSliceChartRequest
+{
+    std::vector<CSlipSurface *> surfaces; // owned by the slope results
+    int method = 0;
+    int primary = -1;
+    int secondary = -1;
+    int axis = -1;
+    bool useSecondary = false;
 };
 class CProgressBar;
 class CResultCacheSource;
@@ -354,6 +367,7 @@ private:
     std::unique_ptr<CSlopeResultSet, SlopeResultsDeleter> m_slopeResults;
     CTarnoResults *m_slopeSurfaces = nullptr; // owned by the entity manager
     CSFAlongSlopeRequest m_sfAlongSlope;
+    CSliceChartRequest m_sliceChart;
     // ---- end of slope-stability results
 
 private:
@@ -531,6 +545,13 @@ public:
     // method: every point (bin count -1) or the minimum of each bin. False when no window opened.
     bool OpenSFAlongSlopeChart(int kind, int bins, int method);
     const CSFAlongSlopeRequest &GetSFAlongSlopeRequest() const { return m_sfAlongSlope; }
+    // A chart of the slice data of queried surfaces; its kind is the primary quantity. False
+    // when no window opened.
+    bool OpenSliceDataChart(const CSliceChartRequest &request);
+    const CSliceChartRequest &GetSliceChartRequest() const { return m_sliceChart; }
+    // A chart of the probabilistic samples (scatter 9156, cumulative 9157, percent of range
+    // 9159, histogram 9160). False without samples or when no window opened.
+    bool OpenProbChart(int kind);
     // ---- end of slope-stability results
     // The chart or window kind of the next window opened on the document.
     enum : int { kResultsViewChart = 6079, kMeshViewChart = 6080 };

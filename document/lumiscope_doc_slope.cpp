@@ -1,6 +1,7 @@
 // The document's slope-stability results.
 #include "document/lumiscope_doc.h"
 
+#include "slope/prob_results.h"
 #include "slope/slope_codes.h"
 #include "slope/slope_result_set.h"
 #include "slope/tarno_results.h"
@@ -40,5 +41,24 @@ bool CLumiscopeDoc::OpenSFAlongSlopeChart(int kind, int bins, int method)
         return false;
     m_sfAlongSlope.bins = bins;
     m_sfAlongSlope.method = method;
+    return OpenChartWindow(kind);
+}
+
+bool CLumiscopeDoc::OpenSliceDataChart(const CSliceChartRequest &request)
+{
+    if (!HasSlopeSurfaces() || request.surfaces.empty()
+        || !SlopeCode::IsSliceDataChart(request.primary))
+        return false;
+    m_sliceChart = request;
+    return OpenChartWindow(request.primary);
+}
+
+bool CLumiscopeDoc::OpenProbChart(int kind)
+{
+    const CProbResults *results = GetProbResults();
+    if (!results || results->sampled.empty())
+        return false;
+    if (!SlopeCode::IsProbChart(kind))
+        return false;
     return OpenChartWindow(kind);
 }

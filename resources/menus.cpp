@@ -299,6 +299,7 @@ const std::map<int, const char *> kMenus = {
  44176
  -
  44149
+ 44145
  44144
  44228
  44187
@@ -307,6 +308,11 @@ const std::map<int, const char *> kMenus = {
  -
  44158
  44178
+ >&Probabilistic
+  44482
+  44481
+  44480
+  44483
  44186
  -
  44179

@@ -246,8 +246,8 @@ QBX_ChildFrame *CMainFrame::OpenNewWindowOnDocument(QBX_Doc *document, int chart
     CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
     if (!app || !document)
         return nullptr;
-    const bool slopeChart = chartType == dataid::kShearStrengthReductionChart
-        || (chartType >= SlopeCode::kSFAlongLeft && chartType <= SlopeCode::kSFAlongBoth);
+    const bool slopeChart
+        = chartType == dataid::kShearStrengthReductionChart || SlopeCode::IsSlopeChart(chartType);
     const int kind
         = slopeChart ? CLumiscopeApp::kSlopeChartTemplate : CLumiscopeApp::kChartTemplate;
     CDocTemplate *charts = app->GetDocTemplate(kind);

@@ -1,5 +1,6 @@
 #include "shell/results_window_factories.h"
 
+#include "charts/prob_plot_data_dlg.h"
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/add_iso_line_dlg.h"
@@ -11,6 +12,7 @@
 #include "dialogs/sample_exact_value_dlg.h"
 #include "dialogs/scale_dlgs.h"
 #include "dialogs/show_values_dlg.h"
+#include "dialogs/slope_graph_slice_data_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
 #include "dialogs/ubiquitous_joints_dlg.h"
@@ -30,6 +32,7 @@
 #include "shell/option_panels.h"
 #include "shell/settings_keys.h"
 #include "shell/toolbar_resources.h"
+#include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 #include "views/view_3d.h"
@@ -335,6 +338,41 @@ QBX_View *CreateSlopeChartView(QBX_Doc *document, QWidget *parent)
             return false;
         kind = dialog.GetChartKind();
         bins = dialog.GetBinCount();
+        return true;
+    });
+    view->SetSliceDataDialog([view](CSliceChartRequest &request) {
+        auto *document = qobject_cast<CLumiscopeDoc *>(view->GetDocument());
+        CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
+        if (!results)
+            return false;
+        CGraphSliceDataDlg dialog(view);
+        dialog.m_document = document;
+        dialog.m_results = results;
+        dialog.m_chartSurfaces = request.surfaces;
+        dialog.m_chartMethod = request.method;
+        dialog.m_includeThrustLine = results->HasLineOfThrust(request.method);
+        dialog.SetChoices(request.primary, request.secondary, request.axis, request.useSecondary);
+        dialog.Open();
+        if (CDoModal::Run(dialog) != CDoModal::kOk)
+            return false;
+        const CGraphSliceDataDlg::Choices choices = dialog.GetChoices();
+        request.primary = choices.primary;
+        request.secondary = choices.secondary;
+        request.axis = choices.axis;
+        request.useSecondary = choices.useSecondary;
+        return true;
+    });
+    view->SetProbDataDialog([view](int &kind, CProbChartData &data) {
+        auto *document = qobject_cast<CLumiscopeDoc *>(view->GetDocument());
+        const CProbResults *results = document ? document->GetProbResults() : nullptr;
+        if (!results)
+            return false;
+        CProbPlotDataDlg dialog(*results, kind, data, view);
+        if (CDoModal::Run(dialog) != CDoModal::kOk)
+            return false;
+        kind = dialog.GetKind();
+        data = dialog.GetData();
+        data.selectedSamples = dialog.GetData().selectedSamples;
         return true;
     });
     return view;

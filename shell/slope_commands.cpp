@@ -2,6 +2,7 @@
 
 #include "dialogs/slope_export_raw_data_dlg.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
+#include "dialogs/slope_graph_slice_data_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
 #include "dialogs/support_force_options_dlg.h"
 #include "document/lumiscope_doc.h"
@@ -11,6 +12,9 @@
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
 #include "shell/settings_keys.h"
+#include "slope/prob_results.h"
+#include "slope/slope_codes.h"
+#include "slope/slope_records.h"
 #include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/results_view_commands.h"
@@ -76,6 +80,105 @@ void OnGraphSFAlongSlope(CLumiscopeView &view)
         return;
     document->OpenSFAlongSlopeChart(dialog.GetChartKind(), dialog.GetBinCount(),
                                     view.m_TarnoQueryOptions.GetMethod());
+}
+
+// The Graph Slice Data dialog on the marked queries; "Create Plot" opens their slice-data chart.
+void GraphMarkedQueries(CLumiscopeView &view, CTarnoResults &results)
+{
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
+    CGraphSliceDataDlg dialog(&view);
+    dialog.m_document = document;
+    dialog.m_results = &results;
+    dialog.m_options = &options;
+    dialog.m_includeThrustLine = results.HasLineOfThrust(options.GetMethod());
+    dialog.Open();
+    if (CDoModal::Run(dialog) != CDoModal::kOk)
+        return;
+    const CGraphSliceDataDlg::Choices choices = dialog.GetChoices();
+    CSliceChartRequest request;
+    request.surfaces = results.GetMarkedQuerySurfaces(options);
+    request.method = options.GetMethod();
+    request.primary = choices.primary;
+    request.secondary = choices.secondary;
+    request.axis = choices.axis;
+    request.useSecondary = choices.useSecondary;
+    document->OpenSliceDataChart(request);
+}
+
+void ClearQueryMarks(CTarnoResults &results)
+{
+    for (CSlipSurfaceQuery &q : results.Queries())
+        q.marked = q.globalMinimumMarked = 0;
+}
+
+// Graph Query: with one query under the method it is graphed at once; otherwise the user picks
+// the queries in the graph-query mode.
+void OnGraphQuery(CLumiscopeView &view, CTarnoResults &results)
+{
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    if (document->GetMouseMode() == kGraphQueryMode) {
+        document->SetMouseMode(5010);
+        return;
+    }
+    const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
+    std::vector<int> available;
+    for (int kind : {SlopeCode::kQueryQuery, SlopeCode::kQueryGlobalMinimum}) {
+        for (int i = results.NextQuery(options, -1, kind); i >= 0;
+             i = results.NextQuery(options, i, kind))
+            if (results.GetQueries()[std::size_t(i)].GetSurface(options.GetMethod()))
+                available.push_back(i);
+    }
+    if (available.size() != 1) {
+        document->SetMouseMode(kGraphQueryMode);
+        return;
+    }
+    ClearQueryMarks(results);
+    CSlipSurfaceQuery &only = results.Queries()[std::size_t(available.front())];
+    (only.query ? only.marked : only.globalMinimumMarked) = 1;
+    Redraw(view);
+    GraphMarkedQueries(view, results);
+}
+
+// A click of the graph-query mode marks the queries under it and graphs them.
+void OnGraphQueryClick(CLumiscopeView &view, CTarnoResults &results, int x, int y)
+{
+    constexpr int kPickPixels = 3;
+    const QPointF c1 = view.m_pTransform->ScreenToWorld(x - kPickPixels, y - kPickPixels);
+    const QPointF c2 = view.m_pTransform->ScreenToWorld(x + kPickPixels, y + kPickPixels);
+    ClearQueryMarks(results);
+    results.MarkQueriesInBox(view.m_TarnoQueryOptions, {c1.x(), c1.y()}, {c2.x(), c2.y()}, false,
+                             true, false);
+    Redraw(view);
+    if (results.GetMarkedQuerySurfaces(view.m_TarnoQueryOptions).empty())
+        return;
+    view.GetLumiscopeDoc()->SetMouseMode(5010);
+    GraphMarkedQueries(view, results);
+}
+
+bool HasProbChart(const CLumiscopeDoc *document, int kind)
+{
+    const CProbResults *prob = document ? document->GetProbResults() : nullptr;
+    if (!prob)
+        return false;
+    return kind == SlopeCode::kProbPercentOfRange ? !prob->variablesFS.empty()
+                                                  : !prob->sampled.empty();
+}
+
+int ProbChartKind(int command)
+{
+    switch (command) {
+    case kScatterPlot:
+        return SlopeCode::kProbScatter;
+    case kCumulativePlot:
+        return SlopeCode::kProbCumulative;
+    case kHistogramPlot:
+        return SlopeCode::kProbHistogram;
+    case kSensitivityPlot:
+        return SlopeCode::kProbPercentOfRange;
+    default:
+        return 0;
+    }
 }
 
 void OnSupportForceOptions(CLumiscopeView &view, const CTarnoResults &results)
@@ -176,6 +279,16 @@ public:
             document->SetMouseMode(document->GetMouseMode() == kAddQueryMode ? 5010
                                                                              : kAddQueryMode);
             return true;
+        case kGraphQuery:
+            if (results)
+                OnGraphQuery(view, *results);
+            return true;
+        case kScatterPlot:
+        case kCumulativePlot:
+        case kHistogramPlot:
+        case kSensitivityPlot:
+            document->OpenProbChart(ProbChartKind(id));
+            return true;
         default:
             return true;
         }
@@ -247,6 +360,16 @@ public:
         case kContourOptions:
             command.Enable(HasSlopeResults(document));
             break;
+        case kGraphQuery:
+            command.Enable(results && results->IsSliceDataAvailable());
+            command.SetCheck(results && document->GetMouseMode() == kGraphQueryMode);
+            break;
+        case kScatterPlot:
+        case kCumulativePlot:
+        case kHistogramPlot:
+        case kSensitivityPlot:
+            command.Enable(HasProbChart(document, ProbChartKind(command.id)));
+            break;
         default:
             break;
         }
@@ -255,13 +378,14 @@ public:
 
     // A click of the slice-query mode picks the slice under it and shows its data.
     // A click of the add-query mode queries the surface nearest to it; Escape ends the mode.
+    // A click of the graph-query mode graphs the queries under it; Escape ends the mode.
     bool OnModeEvent(CLumiscopeView &view, int mode, int code, int x, int y) override
     {
-        if (mode != kSliceQueryMode && mode != kAddQueryMode)
+        if (mode != kSliceQueryMode && mode != kAddQueryMode && mode != kGraphQueryMode)
             return false;
         CLumiscopeDoc *document = view.GetLumiscopeDoc();
         CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
-        if (mode == kAddQueryMode && code == resultsview::kEscapeKey) {
+        if (mode != kSliceQueryMode && code == resultsview::kEscapeKey) {
             if (document)
                 document->SetMouseMode(5010);
             return true;
@@ -269,6 +393,10 @@ public:
         if (!results || code != resultsview::kLeftButtonDown || !view.m_pTransform)
             return true;
         const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
+        if (mode == kGraphQueryMode) {
+            OnGraphQueryClick(view, *results, x, y);
+            return true;
+        }
         if (mode == kSliceQueryMode) {
             results->PickSlice({world.x(), world.y()}, view.m_TarnoQueryOptions);
             view.UpdateOptionRollups();
@@ -304,6 +432,11 @@ private:
         case kSupportForceOptions:
         case kQuerySliceData:
         case kAddQuery:
+        case kGraphQuery:
+        case kScatterPlot:
+        case kCumulativePlot:
+        case kHistogramPlot:
+        case kSensitivityPlot:
             return true;
         default:
             return false;

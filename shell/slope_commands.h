@@ -14,6 +14,7 @@ enum Command : int {
     kAllSurfaces = 44142,
     kShowSlices = 44144,
     kAddQuery = 44149,
+    kGraphQuery = 44145,
     kGlobalMinimum = 44152,
     kFilterSurfaces = 44158,
     kAllWedgeSystems = 44174,
@@ -28,10 +29,16 @@ enum Command : int {
     kShowSlicesPopup = 44230,
     kShowLineOfThrustPopup = 44231,
     kSupportForceOptions = 44303,
+    kScatterPlot = 44480,
+    kCumulativePlot = 44481,
+    kHistogramPlot = 44482,
+    kSensitivityPlot = 44483,
 };
 
 // The mouse mode in which a click picks a slice of a queried surface.
 constexpr int kSliceQueryMode = 5050;
+// The mouse mode in which a click picks the queries to graph.
+constexpr int kGraphQueryMode = 5051;
 // The mouse mode in which a click queries the surface nearest to it.
 constexpr int kAddQueryMode = 5052;
 

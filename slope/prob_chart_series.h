@@ -3,6 +3,8 @@
 // highlights and the others, with the chart's title and criteria caption.
 #pragma once
 
+#include "slope/slope_codes.h"
+
 #include <QString>
 
 #include <vector>
@@ -28,10 +30,10 @@ struct CProbChart
 
 namespace probchart {
 
-constexpr int kScatter = 9156;
-constexpr int kCumulative = 9157;
-constexpr int kPercentOfRange = 9159;
-constexpr int kHistogram = 9160;
+constexpr int kScatter = SlopeCode::kProbScatter;
+constexpr int kCumulative = SlopeCode::kProbCumulative;
+constexpr int kPercentOfRange = SlopeCode::kProbPercentOfRange;
+constexpr int kHistogram = SlopeCode::kProbHistogram;
 
 // Fills the chart of the kind; a kind or a variable the results do not have gives no series.
 // The chart data is taken from the results' defaults the first time (no chart variable yet).

@@ -73,6 +73,32 @@ constexpr int kSFAlongLeft = 9150;
 constexpr int kSFAlongRight = 9151;
 constexpr int kSFAlongBoth = 9152;
 
+// Charts of the probabilistic samples.
+constexpr int kProbScatter = 9156;
+constexpr int kProbCumulative = 9157;
+constexpr int kProbPercentOfRange = 9159;
+constexpr int kProbHistogram = 9160;
+
+constexpr bool IsSFAlongSlopeChart(int kind)
+{
+    return kind >= kSFAlongLeft && kind <= kSFAlongBoth;
+}
+constexpr bool IsProbChart(int kind)
+{
+    return kind == kProbScatter || kind == kProbCumulative || kind == kProbPercentOfRange
+        || kind == kProbHistogram;
+}
+// A chart of slice data has the kind of its primary quantity.
+constexpr bool IsSliceDataChart(int kind)
+{
+    return kind >= kBaseY && kind <= kMatricSuction;
+}
+// The charts of slope results, shown by the strength-reduction chart window.
+constexpr bool IsSlopeChart(int kind)
+{
+    return IsSFAlongSlopeChart(kind) || IsProbChart(kind) || IsSliceDataChart(kind);
+}
+
 // Surface filter modes.
 constexpr int kFilterAll = 9201;
 constexpr int kFilterLowest = 9202;

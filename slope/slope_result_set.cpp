@@ -8,6 +8,7 @@
 #include "slope/tarno_results.h"
 #include "slope/tarno_wedge_set.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -248,6 +249,23 @@ bool CSlopeResultSet::Build(const Results &input, QString *error)
             variable->methodFS = v.methodFS;
             probabilistic->variablesFS.push_back(std::move(variable));
         }
+        // A chart opens on the first factor-of-safety variable (histogram, cumulative), against
+        // the first input variable (scatter), and on every variable with factors of safety
+        // (sensitivity).
+        CProbChartData &defaults = probabilistic->defaultChartData;
+        for (int i = 0; i < int(input.sampledVariables.size()); ++i) {
+            const bool fs = input.sampledVariables[std::size_t(i)].safetyFactor;
+            if (fs && defaults.firstChartVariable < 0)
+                defaults.firstChartVariable = i;
+            if (!fs && defaults.secondChartVariable < 0)
+                defaults.secondChartVariable = i;
+        }
+        if (!input.sampledVariables.empty()) {
+            defaults.firstChartVariable = std::max(defaults.firstChartVariable, 0);
+            defaults.secondChartVariable = std::max(defaults.secondChartVariable, 0);
+        }
+        for (int i = 0; i < int(input.fsVariables.size()); ++i)
+            defaults.chartVariables.push_back(i);
     }
     return true;
 }

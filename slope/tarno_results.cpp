@@ -475,6 +475,18 @@ CSlipSurface *CTarnoResults::NextQuerySurface(const CTarnoQueryOptions &options,
     return nullptr;
 }
 
+std::vector<CSlipSurface *>
+CTarnoResults::GetMarkedQuerySurfaces(const CTarnoQueryOptions &options) const
+{
+    std::vector<CSlipSurface *> surfaces;
+    for (int kind : {kQueryMarked, kQueryGlobalMinimumMarked}) {
+        for (CSlipSurface *s = NextQuerySurface(options, nullptr, kind); s;
+             s = NextQuerySurface(options, s, kind))
+            surfaces.push_back(s);
+    }
+    return surfaces;
+}
+
 // --- slices
 
 bool CTarnoResults::PickSlice(const CGeoPoint &point, const CTarnoQueryOptions &options)

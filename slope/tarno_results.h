@@ -144,6 +144,9 @@ public:
     int NextQuery(const CTarnoQueryOptions &options, int after, int kind) const;
     CSlipSurface *NextQuerySurface(const CTarnoQueryOptions &options, const CSlipSurface *after,
                                    int kind) const;
+    // The surfaces under the options' method of the marked queries, then of the marked global
+    // minimum, each in query order.
+    std::vector<CSlipSurface *> GetMarkedQuerySurfaces(const CTarnoQueryOptions &options) const;
 
     // --- slices
     bool PickSlice(const CGeoPoint &point, const CTarnoQueryOptions &options);
