@@ -2,6 +2,7 @@
 
 #include "charts/graph_data_dlg.h"
 #include "dialogs/select_support_layer_dlg.h"
+#include "dialogs/slope_slice_data_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/list_data_array.h"
 #include "framework/app/module_dialogs.h"
@@ -11,6 +12,7 @@
 #include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
+#include "shell/option_panels.h"
 
 #include <cfloat>
 
@@ -25,7 +27,8 @@ bool CDocumentShell::OpenWindow(CLumiscopeDoc &document, int windowKind)
         auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame());
         return frame && frame->OpenNewWindowOnDocument(&document, document.GetChartType());
     }
-    if (windowKind != CLumiscopeDoc::kInfoViewerWindow && windowKind != CLumiscopeDoc::kMeshViewWindow)
+    if (windowKind != CLumiscopeDoc::kInfoViewerWindow
+        && windowKind != CLumiscopeDoc::kMeshViewWindow)
         return false;
     const int templateIndex = windowKind == CLumiscopeDoc::kMeshViewWindow
         ? CLumiscopeApp::kMeshTemplate
@@ -83,4 +86,11 @@ void CDocumentShell::FocusCommandBox()
 {
     if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame()))
         frame->FocusCommandBox();
+}
+
+void CDocumentShell::SliceQueryModeLeft()
+{
+    if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame()))
+        if (CTarnoSliceDataDlg *panel = frame->GetOptionPanels().GetSliceData())
+            panel->DestroyWindow();
 }

@@ -10,6 +10,7 @@
 #include "framework/app/module_dialogs.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
+#include "resources/command_table.h"
 #include "shell/settings_keys.h"
 #include "slope/tarno_results.h"
 #include "views/results_view.h"
@@ -105,6 +106,68 @@ void OnSupportForceOptions(CLumiscopeView &view, const CTarnoResults &results)
     Redraw(view);
 }
 
+// Delete Query's mode: a click marks or unmarks the window's queries under it, "*" marks them
+// all, Enter deletes the marked ones and Escape unmarks them and ends the mode.
+void OnDeleteQueryEvent(CLumiscopeView &view, CTarnoResults &results, int code, int x, int y)
+{
+    const int key = view.m_TarnoQueryOptions.GetOwnerKey();
+    switch (code) {
+    case resultsview::kLeftButtonDown: {
+        QPointF a, b;
+        view.m_pTransform->GetPickWindow(QPoint(x, y), a, b);
+        results.MarkQueriesInBox(view.m_TarnoQueryOptions, {a.x(), a.y()}, {b.x(), b.y()}, true,
+                                 false, true);
+        break;
+    }
+    case resultsview::kAsterixKey:
+        results.MarkViewQueries(key, true);
+        break;
+    case resultsview::kEnterKey:
+        results.RemoveMarkedViewQueries(key);
+        break;
+    case resultsview::kEscapeKey:
+        results.MarkViewQueries(key, false);
+        if (CLumiscopeDoc *document = view.GetLumiscopeDoc())
+            document->SetMouseMode(5010);
+        break;
+    default:
+        return;
+    }
+    Redraw(view);
+}
+
+void OnDeleteQueryMode(CLumiscopeView &view, CTarnoResults *results)
+{
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    // The marks start afresh in the mode and go with it.
+    if (results)
+        results->MarkViewQueries(view.m_TarnoQueryOptions.GetOwnerKey(), false);
+    document->SetMouseMode(document->GetMouseMode() == kDeleteQueryMode ? 5010 : kDeleteQueryMode);
+}
+
+// The context menu's Delete Query: the window's query under the menu goes; queries marked for
+// something else stay.
+void OnDeleteSelectedQuery(CTarnoResults &results, int key)
+{
+    std::erase_if(results.Queries(), [key](const CSlipSurfaceQuery &q) {
+        return q.selected && q.query && q.ownerKey == key;
+    });
+}
+
+// "Method": the method item's text is the name of the analysis method, "&" kept as text.
+void UpdateMethodItem(const CTarnoResults *results, const CTarnoQueryOptions &options,
+                      QBX_CommandUI &command)
+{
+    const int method = command.id - kFirstMethod;
+    const bool held = results && method < results->GetNumMethods();
+    command.Enable(held);
+    command.SetRadio(held && options.GetMethod() == method);
+    if (held) {
+        QString name = results->GetMethodName(method);
+        command.SetText(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+}
+
 class CSlopeCommandHandler : public CResultsViewCommandHandler
 {
 public:
@@ -118,6 +181,12 @@ public:
         view.m_bInContextMenu = false;
         CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
         CTarnoResults *results = document->GetSlopeSurfaces();
+        if (id >= kFirstMethod && id <= kLastMethod) {
+            if (results && id - kFirstMethod < results->GetNumMethods())
+                options.SetMethod(id - kFirstMethod);
+            Redraw(view);
+            return true;
+        }
         switch (id) {
         case kMinimumSurfaces:
             options.SetMinimumSurfaces(!options.IsMinimumSurfaces());
@@ -176,6 +245,17 @@ public:
             document->SetMouseMode(document->GetMouseMode() == kAddQueryMode ? 5010
                                                                              : kAddQueryMode);
             return true;
+        case kDeleteQuery:
+            OnDeleteQueryMode(view, results);
+            break;
+        case kAddQueryPopup:
+            if (results)
+                results->ReaddSelectedQueries(options, false);
+            break;
+        case kDeleteQueryPopup:
+            if (results)
+                OnDeleteSelectedQuery(*results, options.GetOwnerKey());
+            break;
         default:
             return true;
         }
@@ -191,6 +271,10 @@ public:
         const CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
         const bool wedges = document && document->HasSlopeWedges();
         const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
+        if (command.id >= kFirstMethod && command.id <= kLastMethod) {
+            UpdateMethodItem(results, options, command);
+            return true;
+        }
         switch (command.id) {
         case kMinimumSurfaces:
             command.Enable(results && results->GetNumGrids() > 0);
@@ -243,6 +327,16 @@ public:
             command.Enable(results != nullptr);
             command.SetCheck(results && document->GetMouseMode() == kAddQueryMode);
             break;
+        case kDeleteQuery:
+            command.Enable(results != nullptr);
+            command.SetCheck(results && document->GetMouseMode() == kDeleteQueryMode);
+            break;
+        case kAddQueryPopup:
+            command.Enable(results != nullptr);
+            break;
+        case kDeleteQueryPopup:
+            command.Enable(results && results->NoGlobalMinimumSelected());
+            break;
         case kGraphSFAlongSlope:
         case kContourOptions:
             command.Enable(HasSlopeResults(document));
@@ -257,11 +351,18 @@ public:
     // A click of the add-query mode queries the surface nearest to it; Escape ends the mode.
     bool OnModeEvent(CLumiscopeView &view, int mode, int code, int x, int y) override
     {
-        if (mode != kSliceQueryMode && mode != kAddQueryMode)
+        if (mode != kSliceQueryMode && mode != kAddQueryMode && mode != kDeleteQueryMode)
             return false;
         CLumiscopeDoc *document = view.GetLumiscopeDoc();
         CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
-        if (mode == kAddQueryMode && code == resultsview::kEscapeKey) {
+        if (mode == kDeleteQueryMode) {
+            if (results && view.m_pTransform)
+                OnDeleteQueryEvent(view, *results, code, x, y);
+            else if (document && code == resultsview::kEscapeKey)
+                document->SetMouseMode(5010);
+            return true;
+        }
+        if (mode != kDeleteQueryMode && code == resultsview::kEscapeKey) {
             if (document)
                 document->SetMouseMode(5010);
             return true;
@@ -282,9 +383,16 @@ public:
         return true;
     }
 
+    bool TakesMode(int mode) const override
+    {
+        return mode == kSliceQueryMode || mode == kAddQueryMode || mode == kDeleteQueryMode;
+    }
+
 private:
     static bool IsSlopeCommand(int id)
     {
+        if (id >= kFirstMethod && id <= kLastMethod)
+            return true;
         switch (id) {
         case kMinimumSurfaces:
         case kAllSurfaces:
@@ -304,6 +412,9 @@ private:
         case kSupportForceOptions:
         case kQuerySliceData:
         case kAddQuery:
+        case kDeleteQuery:
+        case kAddQueryPopup:
+        case kDeleteQueryPopup:
             return true;
         default:
             return false;
@@ -329,9 +440,22 @@ void ShowSlopeMenu(QMenu *menu, const CLumiscopeDoc *document)
     if (!menu)
         return;
     const QString title = QString::fromLatin1(kSlopeMenuTitle);
-    for (QAction *action : menu->actions())
-        if (action->menu() && action->menu()->title() == title)
-            action->setVisible(HasSlopeResults(document));
+    const CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
+    const int methods = results ? results->GetNumMethods() : 0;
+    for (QAction *action : menu->actions()) {
+        if (!action->menu() || action->menu()->title() != title)
+            continue;
+        action->setVisible(HasSlopeResults(document));
+        for (QAction *item : action->menu()->actions()) {
+            QMenu *sub = item->menu();
+            if (!sub || sub->actions().isEmpty()
+                || CommandIdOfAction(sub->actions().front()) != kFirstMethod)
+                continue;
+            item->setVisible(methods > 0);
+            for (QAction *method : sub->actions())
+                method->setVisible(CommandIdOfAction(method) - kFirstMethod < methods);
+        }
+    }
 }
 
 } // namespace slopecommands
