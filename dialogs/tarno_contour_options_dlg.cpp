@@ -1,15 +1,11 @@
 #include "dialogs/tarno_contour_options_dlg.h"
 
 #include "dialogs/data_exchange.h"
-#include "dialogs/define_auto_format_dlg.h"
 #include "document/lumiscope_doc.h"
-#include "framework/app/message_box.h"
-#include "framework/app/module_dialogs.h"
 #include "shell/icon_button.h"
 #include "slope/tarno_results.h"
 #include "slope/tarno_wedge_set.h"
 #include "views/contour_auto_format.h"
-#include "views/data_folders.h"
 #include "views/results_view.h"
 
 #include <QCheckBox>
@@ -33,8 +29,6 @@ template<class W> W *Named(W *widget, int id)
     return widget;
 }
 
-constexpr int kMaxAutoFormatFiles = 49;
-
 } // namespace
 
 CTarnoContourOptionsDlg::CTarnoContourOptionsDlg(QWidget *parent)
@@ -42,11 +36,6 @@ CTarnoContourOptionsDlg::CTarnoContourOptionsDlg(QWidget *parent)
 {
     SetCaptionName(QString::fromLatin1(kRollupName));
     setWindowTitle(QStringLiteral("Contour Options"));
-    for (int id : CAutoFormat::BuiltInSchemeIds()) {
-        auto scheme = std::make_unique<CAutoFormat>();
-        scheme->LoadBuiltInScheme(id);
-        m_builtIn.push_back(std::move(scheme));
-    }
     BuildControls();
 }
 
@@ -156,28 +145,12 @@ void CTarnoContourOptionsDlg::SetDocument(CLumiscopeDoc *document)
 
 void CTarnoContourOptionsDlg::FillSchemeCombo()
 {
-    m_schemes->clear();
-    for (const auto &scheme : m_builtIn)
-        m_schemes->addItem(scheme->GetName());
-    m_schemes->addItems(ListAutoFormatFiles(kMaxAutoFormatFiles));
+    m_schemeList.Fill(*m_schemes);
 }
 
 const CAutoFormat *CTarnoContourOptionsDlg::GetSelectedAutoFormat()
 {
-    const int index = m_schemes->currentIndex();
-    if (index < 0)
-        return nullptr;
-    if (index < int(m_builtIn.size()))
-        return m_builtIn[index].get();
-    CAutoFormat scheme;
-    QString message;
-    if (!LoadAutoFormatScheme(scheme, m_schemes->itemText(index), false, &message)) {
-        if (!message.isEmpty())
-            QBX_MessageBox(message);
-        return nullptr;
-    }
-    m_fileScheme = scheme;
-    return &m_fileScheme;
+    return m_schemeList.Selected(*m_schemes);
 }
 
 void CTarnoContourOptionsDlg::ApplyAutoFormat(CContourSettings &settings, const CAutoFormat &scheme)
@@ -210,10 +183,7 @@ void CTarnoContourOptionsDlg::RefreshControls()
 
 void CTarnoContourOptionsDlg::EnableContourIntervalMode(bool on)
 {
-    for (int id : {kIntervalLabel, kInterval})
-        findChild<QWidget *>(QString::number(id))->setEnabled(on);
-    for (int id : {kMaximumLabel, kMaximum})
-        findChild<QWidget *>(QString::number(id))->setEnabled(!on);
+    contourpanel::EnableIntervalMode(*this, on);
 }
 
 void CTarnoContourOptionsDlg::OnSchemeChange()
@@ -231,19 +201,8 @@ void CTarnoContourOptionsDlg::OnSchemeChange()
 
 void CTarnoContourOptionsDlg::OnDefineAutoFormat()
 {
-    const CAutoFormat *selected = GetSelectedAutoFormat();
-    if (!selected)
-        return;
-    CAutoFormat copy = *selected;
-    CDefineAutoFormatDlg dialog(&copy, this);
-    if (CDoModal::Run(dialog) != CDoModal::kOk)
-        return;
-    FillSchemeCombo();
-    const int index = m_schemes->findText(dialog.GetName());
-    if (index < 0)
-        return;
-    m_schemes->setCurrentIndex(index);
-    OnSchemeChange();
+    if (m_schemeList.Define(*m_schemes, this))
+        OnSchemeChange();
 }
 
 void CTarnoContourOptionsDlg::OnZeroToSix()
@@ -305,22 +264,10 @@ bool CTarnoContourOptionsDlg::OnApply()
             if (button->objectName() == QString::number(id) && button->isChecked())
                 m_copy.m_contour_mode = mode;
     const bool byInterval = m_intervalCheck->isChecked();
-    if (m_number > 1 && m_number < 62)
-        m_copy.m_num_contours = m_number;
-    m_copy.ComputeContourColours(false);
-    if (byInterval) {
-        m_copy.SetDataRange(m_minimum, m_minimum + 10.0);
-        m_copy.SetInterval(m_interval);
-        m_copy.ComputeMaxFromInterval();
-        m_maximum = m_copy.m_maximum;
-    } else {
-        m_copy.SetDataRange(m_minimum, m_maximum);
-        m_copy.ComputeInterval();
-        m_interval = m_copy.m_interval;
-    }
+    contourpanel::ApplyRange(m_copy, m_number, byInterval, m_minimum, m_maximum, m_interval);
     m_copy.m_range_by_interval = byInterval;
-    const int scheme = m_schemes->currentIndex();
-    m_copy.SetSchemeName(m_schemes->currentText(), scheme >= 0 && scheme < int(m_builtIn.size()));
+    m_copy.SetSchemeName(m_schemes->currentText(),
+                         m_schemeList.IsBuiltIn(m_schemes->currentIndex()));
     DataToControls();
     if (!m_target || !m_view)
         return true;

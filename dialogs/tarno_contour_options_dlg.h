@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/attached_settings.h"
+#include "dialogs/contour_scheme_list.h"
 #include "shell/rollup_dialog.h"
 #include "views/auto_format.h"
 #include "views/contour_settings.h"
@@ -86,8 +87,7 @@ private:
     double m_maximum = 6.0;
     double m_interval = 0;
 
-    std::vector<std::unique_ptr<CAutoFormat>> m_builtIn;
-    CAutoFormat m_fileScheme;
+    CContourSchemeList m_schemeList;
 
     QLineEdit *m_minimumEdit = nullptr;
     QLineEdit *m_maximumEdit = nullptr;

@@ -46,11 +46,6 @@ CVexeloContourOptionsDlg::CVexeloContourOptionsDlg(QWidget *parent)
 {
     SetCaptionName(QString::fromLatin1(kRollupName));
     setWindowTitle(QStringLiteral("Contour Options"));
-    for (int id : CAutoFormat::BuiltInSchemeIds()) {
-        auto scheme = std::make_unique<CAutoFormat>();
-        scheme->LoadBuiltInScheme(id);
-        m_builtIn.push_back(std::move(scheme));
-    }
     BuildControls();
 }
 
@@ -159,31 +154,12 @@ bool CVexeloContourOptionsDlg::OnInitDialog()
 
 void CVexeloContourOptionsDlg::FillSchemeCombo()
 {
-    m_schemes->clear();
-    for (const auto &scheme : m_builtIn)
-        m_schemes->addItem(scheme->GetName());
-    m_schemes->addItems(ListAutoFormatFiles(kMaxAutoFormatFiles));
+    m_schemeList.Fill(*m_schemes);
 }
 
 const CAutoFormat *CVexeloContourOptionsDlg::GetSelectedAutoFormat()
 {
-    const int index = m_schemes->currentIndex();
-    if (index < 0)
-        return nullptr;
-    if (index < int(m_builtIn.size()))
-        return m_builtIn[index].get();
-    const QString path = FindDataFile(m_schemes->itemText(index) + QStringLiteral(".qaf"));
-    if (path.isEmpty())
-        return nullptr;
-    CAutoFormat scheme;
-    QString message;
-    if (!scheme.ReadFile(path, &message)) {
-        if (!message.isEmpty())
-            QBX_MessageBox(message);
-        return nullptr;
-    }
-    m_fileScheme = scheme;
-    return &m_fileScheme;
+    return m_schemeList.Selected(*m_schemes);
 }
 
 void CVexeloContourOptionsDlg::LoadFromSettings()
@@ -258,10 +234,7 @@ void CVexeloContourOptionsDlg::OnIntervalCheck()
 
 void CVexeloContourOptionsDlg::EnableContourIntervalMode(bool on)
 {
-    for (int id : {kIntervalLabel, kInterval})
-        findChild<QWidget *>(QString::number(id))->setEnabled(on);
-    for (int id : {kMaximumLabel, kMaximum})
-        findChild<QWidget *>(QString::number(id))->setEnabled(!on);
+    contourpanel::EnableIntervalMode(*this, on);
 }
 
 void CVexeloContourOptionsDlg::OnRangeClicked()
@@ -287,19 +260,8 @@ void CVexeloContourOptionsDlg::OnSchemeChange()
 
 void CVexeloContourOptionsDlg::OnDefineAutoFormat()
 {
-    const CAutoFormat *selected = GetSelectedAutoFormat();
-    if (!selected)
-        return;
-    CAutoFormat copy = *selected;
-    CDefineAutoFormatDlg dialog(&copy, this);
-    if (CDoModal::Run(dialog) != CDoModal::kOk)
-        return;
-    FillSchemeCombo();
-    const int index = m_schemes->findText(dialog.GetName());
-    if (index < 0)
-        return;
-    m_schemes->setCurrentIndex(index);
-    OnSchemeChange();
+    if (m_schemeList.Define(*m_schemes, this))
+        OnSchemeChange();
 }
 
 void CVexeloContourOptionsDlg::DataToControls()
@@ -330,9 +292,6 @@ bool CVexeloContourOptionsDlg::OnApply()
             if (button->objectName() == QString::number(id) && button->isChecked())
                 m_copy.m_contour_mode = mode;
     const bool byInterval = m_intervalCheck->isChecked();
-    if (m_number > 1 && m_number < 62)
-        m_copy.m_num_contours = m_number;
-    m_copy.ComputeContourColours(false);
     if (m_autoStage->isChecked()) {
         m_minimum = m_stageRange[0];
         m_maximum = m_stageRange[1];
@@ -340,18 +299,9 @@ bool CVexeloContourOptionsDlg::OnApply()
         m_minimum = m_allStagesRange[0];
         m_maximum = m_allStagesRange[1];
     }
-    if (byInterval) {
-        m_copy.SetDataRange(m_minimum, m_minimum + 10.0);
-        m_copy.SetInterval(m_interval);
-        m_copy.ComputeMaxFromInterval();
-        m_maximum = m_copy.m_maximum;
-    } else {
-        m_copy.SetDataRange(m_minimum, m_maximum);
-        m_copy.ComputeInterval();
-        m_interval = m_copy.m_interval;
-    }
-    const int scheme = m_schemes->currentIndex();
-    m_copy.SetSchemeName(m_schemes->currentText(), scheme >= 0 && scheme < int(m_builtIn.size()));
+    contourpanel::ApplyRange(m_copy, m_number, byInterval, m_minimum, m_maximum, m_interval);
+    m_copy.SetSchemeName(m_schemes->currentText(),
+                         m_schemeList.IsBuiltIn(m_schemes->currentIndex()));
     DataToControls();
     if (!m_target || !m_view)
         return true;

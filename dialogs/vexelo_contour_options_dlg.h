@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dialogs/attached_settings.h"
+#include "dialogs/contour_scheme_list.h"
 #include "shell/rollup_dialog.h"
 #include "views/auto_format.h"
 #include "views/contour_settings.h"
@@ -56,8 +57,6 @@ public:
         kDefineAutoFormat = 16350,
     };
     static constexpr const char *kRollupName = "Vexelo Contour Options";
-    // At most this many auto-format files are listed.
-    static constexpr int kMaxAutoFormatFiles = 49;
     // The scheme selected when the settings name none of the list.
     static constexpr int kDefaultSchemeIndex = 2;
 
@@ -101,8 +100,7 @@ private:
     double m_stageRange[2] = {0, 6.0};
     double m_allStagesRange[2] = {0, 6.0};
 
-    std::vector<std::unique_ptr<CAutoFormat>> m_builtIn;
-    CAutoFormat m_fileScheme;
+    CContourSchemeList m_schemeList;
 
     QRadioButton *m_autoStage = nullptr;
     QRadioButton *m_autoAllStages = nullptr;

@@ -2,6 +2,7 @@
 
 #include "charts/graph_data_dlg.h"
 #include "dialogs/select_support_layer_dlg.h"
+#include "dialogs/slope_slice_data_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/list_data_array.h"
 #include "framework/app/module_dialogs.h"
@@ -11,6 +12,7 @@
 #include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
+#include "shell/option_panels.h"
 #include "views/view_3d.h"
 
 #include <cfloat>
@@ -90,4 +92,11 @@ void CDocumentShell::FocusCommandBox()
 {
     if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame()))
         frame->FocusCommandBox();
+}
+
+void CDocumentShell::SliceQueryModeLeft()
+{
+    if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame()))
+        if (CTarnoSliceDataDlg *panel = frame->GetOptionPanels().GetSliceData())
+            panel->DestroyWindow();
 }

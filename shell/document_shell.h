@@ -25,6 +25,8 @@ public:
     // Ends the option panels and blanks the cursor read-out.
     void LastResultsDocumentClosed() override;
     void FocusCommandBox() override;
+    // Closes the Slice Data panel.
+    void SliceQueryModeLeft() override;
 
 private:
     CLumiscopeApp &m_app;

@@ -11,6 +11,7 @@
 #include "framework/app/module_dialogs.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
+#include "resources/command_table.h"
 #include "shell/settings_keys.h"
 #include "slope/prob_results.h"
 #include "slope/slope_codes.h"
@@ -208,6 +209,68 @@ void OnSupportForceOptions(CLumiscopeView &view, const CTarnoResults &results)
     Redraw(view);
 }
 
+// Delete Query's mode: a click marks or unmarks the window's queries under it, "*" marks them
+// all, Enter deletes the marked ones and Escape unmarks them and ends the mode.
+void OnDeleteQueryEvent(CLumiscopeView &view, CTarnoResults &results, int code, int x, int y)
+{
+    const int key = view.m_TarnoQueryOptions.GetOwnerKey();
+    switch (code) {
+    case resultsview::kLeftButtonDown: {
+        QPointF a, b;
+        view.m_pTransform->GetPickWindow(QPoint(x, y), a, b);
+        results.MarkQueriesInBox(view.m_TarnoQueryOptions, {a.x(), a.y()}, {b.x(), b.y()}, true,
+                                 false, true);
+        break;
+    }
+    case resultsview::kAsterixKey:
+        results.MarkViewQueries(key, true);
+        break;
+    case resultsview::kEnterKey:
+        results.RemoveMarkedViewQueries(key);
+        break;
+    case resultsview::kEscapeKey:
+        results.MarkViewQueries(key, false);
+        if (CLumiscopeDoc *document = view.GetLumiscopeDoc())
+            document->SetMouseMode(5010);
+        break;
+    default:
+        return;
+    }
+    Redraw(view);
+}
+
+void OnDeleteQueryMode(CLumiscopeView &view, CTarnoResults *results)
+{
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    // The marks start afresh in the mode and go with it.
+    if (results)
+        results->MarkViewQueries(view.m_TarnoQueryOptions.GetOwnerKey(), false);
+    document->SetMouseMode(document->GetMouseMode() == kDeleteQueryMode ? 5010 : kDeleteQueryMode);
+}
+
+// The context menu's Delete Query: the window's query under the menu goes; queries marked for
+// something else stay.
+void OnDeleteSelectedQuery(CTarnoResults &results, int key)
+{
+    std::erase_if(results.Queries(), [key](const CSlipSurfaceQuery &q) {
+        return q.selected && q.query && q.ownerKey == key;
+    });
+}
+
+// "Method": the method item's text is the name of the analysis method, "&" kept as text.
+void UpdateMethodItem(const CTarnoResults *results, const CTarnoQueryOptions &options,
+                      QBX_CommandUI &command)
+{
+    const int method = command.id - kFirstMethod;
+    const bool held = results && method < results->GetNumMethods();
+    command.Enable(held);
+    command.SetRadio(held && options.GetMethod() == method);
+    if (held) {
+        QString name = results->GetMethodName(method);
+        command.SetText(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+}
+
 class CSlopeCommandHandler : public CResultsViewCommandHandler
 {
 public:
@@ -221,6 +284,12 @@ public:
         view.m_bInContextMenu = false;
         CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
         CTarnoResults *results = document->GetSlopeSurfaces();
+        if (id >= kFirstMethod && id <= kLastMethod) {
+            if (results && id - kFirstMethod < results->GetNumMethods())
+                options.SetMethod(id - kFirstMethod);
+            Redraw(view);
+            return true;
+        }
         switch (id) {
         case kMinimumSurfaces:
             options.SetMinimumSurfaces(!options.IsMinimumSurfaces());
@@ -289,6 +358,17 @@ public:
         case kSensitivityPlot:
             document->OpenProbChart(ProbChartKind(id));
             return true;
+        case kDeleteQuery:
+            OnDeleteQueryMode(view, results);
+            break;
+        case kAddQueryPopup:
+            if (results)
+                results->ReaddSelectedQueries(options, false);
+            break;
+        case kDeleteQueryPopup:
+            if (results)
+                OnDeleteSelectedQuery(*results, options.GetOwnerKey());
+            break;
         default:
             return true;
         }
@@ -304,6 +384,10 @@ public:
         const CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
         const bool wedges = document && document->HasSlopeWedges();
         const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
+        if (command.id >= kFirstMethod && command.id <= kLastMethod) {
+            UpdateMethodItem(results, options, command);
+            return true;
+        }
         switch (command.id) {
         case kMinimumSurfaces:
             command.Enable(results && results->GetNumGrids() > 0);
@@ -356,6 +440,16 @@ public:
             command.Enable(results != nullptr);
             command.SetCheck(results && document->GetMouseMode() == kAddQueryMode);
             break;
+        case kDeleteQuery:
+            command.Enable(results != nullptr);
+            command.SetCheck(results && document->GetMouseMode() == kDeleteQueryMode);
+            break;
+        case kAddQueryPopup:
+            command.Enable(results != nullptr);
+            break;
+        case kDeleteQueryPopup:
+            command.Enable(results && results->NoGlobalMinimumSelected());
+            break;
         case kGraphSFAlongSlope:
         case kContourOptions:
             command.Enable(HasSlopeResults(document));
@@ -376,16 +470,24 @@ public:
         return true;
     }
 
-    // A click of the slice-query mode picks the slice under it and shows its data.
-    // A click of the add-query mode queries the surface nearest to it; Escape ends the mode.
-    // A click of the graph-query mode graphs the queries under it; Escape ends the mode.
+    // A click of the slice-query mode picks the slice under it and shows its data; a click of
+    // the add-query mode queries the surface nearest to it; a click of the graph-query mode
+    // graphs the queries under it. Escape ends each of them.
     bool OnModeEvent(CLumiscopeView &view, int mode, int code, int x, int y) override
     {
-        if (mode != kSliceQueryMode && mode != kAddQueryMode && mode != kGraphQueryMode)
+        if (mode != kSliceQueryMode && mode != kAddQueryMode && mode != kGraphQueryMode
+            && mode != kDeleteQueryMode)
             return false;
         CLumiscopeDoc *document = view.GetLumiscopeDoc();
         CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
-        if (mode != kSliceQueryMode && code == resultsview::kEscapeKey) {
+        if (mode == kDeleteQueryMode) {
+            if (results && view.m_pTransform)
+                OnDeleteQueryEvent(view, *results, code, x, y);
+            else if (document && code == resultsview::kEscapeKey)
+                document->SetMouseMode(5010);
+            return true;
+        }
+        if (code == resultsview::kEscapeKey) {
             if (document)
                 document->SetMouseMode(5010);
             return true;
@@ -410,9 +512,17 @@ public:
         return true;
     }
 
+    bool TakesMode(int mode) const override
+    {
+        return mode == kSliceQueryMode || mode == kAddQueryMode || mode == kGraphQueryMode
+            || mode == kDeleteQueryMode;
+    }
+
 private:
     static bool IsSlopeCommand(int id)
     {
+        if (id >= kFirstMethod && id <= kLastMethod)
+            return true;
         switch (id) {
         case kMinimumSurfaces:
         case kAllSurfaces:
@@ -437,6 +547,9 @@ private:
         case kCumulativePlot:
         case kHistogramPlot:
         case kSensitivityPlot:
+        case kDeleteQuery:
+        case kAddQueryPopup:
+        case kDeleteQueryPopup:
             return true;
         default:
             return false;
@@ -462,9 +575,22 @@ void ShowSlopeMenu(QMenu *menu, const CLumiscopeDoc *document)
     if (!menu)
         return;
     const QString title = QString::fromLatin1(kSlopeMenuTitle);
-    for (QAction *action : menu->actions())
-        if (action->menu() && action->menu()->title() == title)
-            action->setVisible(HasSlopeResults(document));
+    const CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
+    const int methods = results ? results->GetNumMethods() : 0;
+    for (QAction *action : menu->actions()) {
+        if (!action->menu() || action->menu()->title() != title)
+            continue;
+        action->setVisible(HasSlopeResults(document));
+        for (QAction *item : action->menu()->actions()) {
+            QMenu *sub = item->menu();
+            if (!sub || sub->actions().isEmpty()
+                || CommandIdOfAction(sub->actions().front()) != kFirstMethod)
+                continue;
+            item->setVisible(methods > 0);
+            for (QAction *method : sub->actions())
+                method->setVisible(CommandIdOfAction(method) - kFirstMethod < methods);
+        }
+    }
 }
 
 } // namespace slopecommands

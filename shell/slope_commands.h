@@ -15,13 +15,16 @@ enum Command : int {
     kShowSlices = 44144,
     kAddQuery = 44149,
     kGraphQuery = 44145,
+    kDeleteQuery = 44150,
     kGlobalMinimum = 44152,
     kFilterSurfaces = 44158,
+    kDeleteQueryPopup = 44161,
     kAllWedgeSystems = 44174,
     kGlobalMinimumWedgeSystem = 44176,
     kGraphSFAlongSlope = 44178,
     kContourOptions = 44179,
     kQueryInvalidSurfaces = 44181,
+    kAddQueryPopup = 44182,
     kExportRawData = 44186,
     kQuerySliceData = 44187,
     kTextDuringQuery = 44190,
@@ -33,6 +36,9 @@ enum Command : int {
     kCumulativePlot = 44481,
     kHistogramPlot = 44482,
     kSensitivityPlot = 44483,
+    // The analysis methods of the results, one item each: "Method" of the slope popup.
+    kFirstMethod = 44490,
+    kLastMethod = 44499,
 };
 
 // The mouse mode in which a click picks a slice of a queried surface.
@@ -41,6 +47,8 @@ constexpr int kSliceQueryMode = 5050;
 constexpr int kGraphQueryMode = 5051;
 // The mouse mode in which a click queries the surface nearest to it.
 constexpr int kAddQueryMode = 5052;
+// The mouse mode in which clicks mark the window's queries and Enter deletes the marked ones.
+constexpr int kDeleteQueryMode = 5053;
 
 // The title of the results menu's slope popup.
 inline constexpr const char *kSlopeMenuTitle = "Sl&ope";
@@ -51,7 +59,8 @@ void InstallSlopeCommands();
 // True when the document holds slip-surface or wedge results.
 bool HasSlopeResults(const CLumiscopeDoc *document);
 
-// Shows the slope popup of the menu only for a document with slope results.
+// Shows the slope popup of the menu only for a document with slope results, with one method item
+// for each analysis method the results hold.
 void ShowSlopeMenu(QMenu *menu, const CLumiscopeDoc *document);
 
 } // namespace slopecommands

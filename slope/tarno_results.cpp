@@ -340,7 +340,8 @@ void CTarnoResults::MarkQueriesInBox(const CTarnoQueryOptions &options, const CG
         const CSlipSurface *s = q.GetSurface(options.GetMethod());
         if (!s || !s->IsHitBy(corner1, corner2) || (!includeInvalid && !s->IsValid()))
             continue;
-        if (q.query)
+        // Another window's queries are not drawn in this one: the box cannot pick them.
+        if (q.query && q.ownerKey == options.GetOwnerKey())
             q.marked = toggle ? !q.marked : 1;
         else if (q.globalMinimum && withGlobalMinimum)
             q.globalMinimumMarked = toggle ? !q.globalMinimumMarked : 1;
@@ -388,6 +389,20 @@ void CTarnoResults::ClearSelection()
 void CTarnoResults::RemoveMarkedQueries()
 {
     std::erase_if(m_queries, [](const CSlipSurfaceQuery &q) { return q.marked != 0; });
+}
+
+void CTarnoResults::MarkViewQueries(int key, bool value)
+{
+    for (CSlipSurfaceQuery &q : m_queries)
+        if (q.query && q.ownerKey == key)
+            q.marked = value;
+}
+
+int CTarnoResults::RemoveMarkedViewQueries(int key)
+{
+    return int(std::erase_if(m_queries, [key](const CSlipSurfaceQuery &q) {
+        return q.query && q.marked && q.ownerKey == key;
+    }));
 }
 
 void CTarnoResults::RemoveTemporaryQueries()

@@ -135,6 +135,10 @@ public:
     void CommitSelection(bool withGlobalMinimum);
     void ClearSelection();
     void RemoveMarkedQueries();
+    // Marks (or unmarks) every query of the view of the key.
+    void MarkViewQueries(int key, bool value);
+    // Removes the marked queries of the view of the key; the number removed.
+    int RemoveMarkedViewQueries(int key);
     void RemoveTemporaryQueries();
     int CountViewQueries(int key) const;
     int CountMarked() const;
@@ -209,6 +213,14 @@ public:
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
     // The view's pick: a screen point, the transform and the query code.
     bool RespondsToPoint(QPoint pixel, CViewTransform *viewport);
+    // The pick of the last RespondsTo is the whole hit test: the results have no outline of
+    // their own to test.
+    bool IsInRect(double top, double left, double bottom, double right,
+                  const CViewTransform *viewport, const QBX_ViewWindow *window) override
+    {
+        (void)top, (void)left, (void)bottom, (void)right, (void)viewport, (void)window;
+        return m_lastPickHit;
+    }
     // Edits the "TarnoContours" popup for the selection.
     void PrepareContextMenu(QMenu &popup, int method) const;
     virtual bool IsSlopeResults() const { return true; }
@@ -283,6 +295,7 @@ private:
     bool m_sliceDataAvailable = false;
     bool m_queryInvalid = false;
     bool m_textDuringQuery = true;
+    bool m_lastPickHit = false;
     bool m_nonCircular = false;
     bool m_shearArrowDirection = true;
     CSliceData *m_currentSlices = nullptr;

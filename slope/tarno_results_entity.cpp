@@ -77,9 +77,8 @@ bool CTarnoResults::SurfaceHitByBox(const CSlipSurface *surface, const CGeoPoint
 
 bool CTarnoResults::RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode)
 {
-    if (!query)
-        return false;
-    return RespondsToPoint(query->point, viewport);
+    m_lastPickHit = query && RespondsToPoint(query->point, viewport);
+    return m_lastPickHit;
 }
 
 bool CTarnoResults::RespondsToPoint(QPoint pixel, CViewTransform *viewport)

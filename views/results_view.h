@@ -833,5 +833,9 @@ public:
     void ZoomToSelectedSlice();
     // Hides (or shows again) the model geometry around the slope results.
     void SetGeometryVisible(bool hide);
+    // While the geometry is hidden, draws the slip-surface results alone and answers true.
+    bool DrawSlopeResultsAlone(QPainter &painter);
+    // Fits the context menu of the slip-surface results to the query under it.
+    void PrepareSlopeContextMenu(QMenu &menu, CEntity *entity);
     // ---- end of slope-stability results
 };

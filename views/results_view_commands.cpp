@@ -52,4 +52,12 @@ bool RunAddedModeEvent(CLumiscopeView &view, int mode, int code, int x, int y)
     return false;
 }
 
+bool AddedHandlerTakesMode(int mode)
+{
+    for (const CResultsViewCommandHandler *handler : Handlers())
+        if (handler->TakesMode(mode))
+            return true;
+    return false;
+}
+
 } // namespace resultsview

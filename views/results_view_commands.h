@@ -21,6 +21,12 @@ public:
         (void)view, (void)mode, (void)code, (void)x, (void)y;
         return false;
     }
+    // True when OnModeEvent takes the events of the mouse mode.
+    virtual bool TakesMode(int mode) const
+    {
+        (void)mode;
+        return false;
+    }
 };
 
 namespace resultsview {
@@ -31,5 +37,6 @@ void RemoveCommandHandler(CResultsViewCommandHandler *handler);
 bool RunAddedCommand(CLumiscopeView &view, int id);
 bool UpdateAddedCommand(CLumiscopeView &view, QBX_CommandUI &command);
 bool RunAddedModeEvent(CLumiscopeView &view, int mode, int code, int x, int y);
+bool AddedHandlerTakesMode(int mode);
 
 } // namespace resultsview

@@ -226,6 +226,7 @@ void CLumiscopeView::ShowEntityContextMenu(QPoint pos)
     }
     SetContextMenuEntities(entity, nullptr);
     PrepareContextMenu(*menu);
+    PrepareSlopeContextMenu(*menu, entity);
     TrackContextMenu(*menu, mapToGlobal(pos), entity);
     // The command chosen may have deleted the item (Delete Query, Delete tool).
     if (entity && !entities.Contains(entity))

@@ -194,6 +194,8 @@ void CLumiscopeView::DrawPage(QPainter &painter, const QRect &band, QBX_PrintInf
 
 void CLumiscopeView::DrawScene(QPainter &painter)
 {
+    if (DrawSlopeResultsAlone(painter))
+        return;
     CResultsMesh *mesh = GetResultsMesh();
     CResultSet *set = mesh ? mesh->FindResultSet(this) : nullptr;
     m_pTransform->SetDC(&painter);

@@ -303,7 +303,7 @@ bool CLumiscopeView::HasModeHandler(int mode)
     case 5072:
         return true;
     default:
-        return HasQueryModeHandler(mode);
+        return HasQueryModeHandler(mode) || resultsview::AddedHandlerTakesMode(mode);
     }
 }
 

@@ -56,6 +56,29 @@ void CLumiscopeView::SetGeometryVisible(bool hide)
     m_TarnoDisplaySettings.SetHideGeometry(hide);
 }
 
+bool CLumiscopeView::DrawSlopeResultsAlone(QPainter &painter)
+{
+    CTarnoResults *results = m_pDoc ? m_pDoc->GetSlopeSurfaces() : nullptr;
+    if (!results || !m_TarnoDisplaySettings.IsHideGeometry())
+        return false;
+    AttachSlopeContext(true);
+    m_pTransform->SetDC(&painter);
+    // The grid contours' level first, as the entities are drawn.
+    for (int part = results->GetNumLevels() - 1; part >= 0; --part) {
+        const int previous = m_pTransform->SetCurrentLevel(results->GetLevelOfPart(part));
+        results->Draw(painter, *m_pTransform);
+        m_pTransform->SetCurrentLevel(previous);
+    }
+    m_pTransform->SetDC(nullptr);
+    return true;
+}
+
+void CLumiscopeView::PrepareSlopeContextMenu(QMenu &menu, CEntity *entity)
+{
+    if (auto *results = dynamic_cast<CTarnoResults *>(entity))
+        results->PrepareContextMenu(menu, m_TarnoQueryOptions.GetMethod());
+}
+
 bool CLumiscopeView::HasSupportForces() const
 {
     constexpr int kSlopeAnchorList = 31;

@@ -33,12 +33,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 
 using namespace mainroad;
@@ -355,6 +357,168 @@ TEST_F(MainRoadSlopeTest, AddQueryQueriesTheSurfaceNearestToTheClick)
     EXPECT_EQ(results->CountViewQueries(key), 2);
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+TEST_F(MainRoadSlopeTest, DeleteQueryDeletesTheMarkedQueriesOfTheWindowOnly)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    const int key = view->m_TarnoQueryOptions.GetOwnerKey();
+    const slope_input::Point centre = fixtures::SlopeGridCentre(0, 0);
+    CGeoPoint location;
+    bool ok = false;
+    results->AddQueryAt(view->m_TarnoQueryOptions, {centre.x, centre.y}, location, false, ok);
+    ASSERT_EQ(results->CountViewQueries(key), 1);
+    // Another window's query on the same surface: not drawn here, so not deleted from here.
+    CSlipSurfaceQuery other = results->GetQueries().back();
+    other.ownerKey = key + 1000;
+    results->Queries().push_back(other);
+    const auto marked = [&](int owner) {
+        for (const CSlipSurfaceQuery &q : results->GetQueries())
+            if (q.ownerKey == owner)
+                return q.marked != 0;
+        return false;
+    };
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kDeleteQuery));
+    EXPECT_EQ(doc->GetMouseMode(), slopecommands::kDeleteQueryMode);
+    const QPoint pixel = view->m_pTransform->WorldToScreen(centre.x, centre.y);
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+    EXPECT_TRUE(marked(key));
+    EXPECT_FALSE(marked(key + 1000));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel); // a second click unmarks
+    EXPECT_FALSE(marked(key));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+    ASSERT_TRUE(marked(key));
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, pixel + QPoint(40, 40), 44072)); // Delete Selected
+    EXPECT_EQ(results->CountViewQueries(key), 0);
+    EXPECT_EQ(results->CountViewQueries(key + 1000), 1);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadSlopeTest, ContextMenuOfTheResultsFitsTheQueryUnderTheMouse)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    const int key = view->m_TarnoQueryOptions.GetOwnerKey();
+    QApplication::processEvents();
+    view->repaint();
+    // The global minimum runs through the first grid point, where the window has no query yet.
+    const slope_input::Point centre = fixtures::SlopeGridCentre(0, 0);
+    // Two points on the line from the centre to the toe of the slope, where the surface ends:
+    // the pop-up is read at one and chosen from at the other (two clicks at one place would be a
+    // double click).
+    const CSlipSurface &minimum = results->MinimumGroups(0).front()[0];
+    const auto onLine = [&](double t) {
+        return view->m_pTransform->WorldToScreen(centre.x + t * (minimum.endpoint2X - centre.x),
+                                                 centre.y + t * (minimum.endpoint2Y - centre.y));
+    };
+    // The points are found again before each click: the window may still be laid out.
+    const auto along = [&] { return onLine(0.5); };
+    const auto pixel = [&] { return onLine(0.7); };
+    constexpr int kLabelQuery = 44159, kGraphQueryPopup = 44160, kAddQueryAndGraph = 44188;
+    const PopupShown global = RightClickAndRead(view, along());
+    ASSERT_TRUE(global.shown);
+    EXPECT_EQ(global.Ids(),
+              (std::vector<int> {slopecommands::kAddQueryPopup, kAddQueryAndGraph,
+                                 slopecommands::kShowSlicesPopup, slopecommands::kQuerySliceData,
+                                 slopecommands::kShowLineOfThrustPopup}));
+    EXPECT_TRUE(global.Item(slopecommands::kAddQueryPopup).enabled);
+    // Add Query makes the global minimum a query of this window.
+    ASSERT_TRUE(ChooseFromContextMenu(view, pixel(), slopecommands::kAddQueryPopup));
+    ASSERT_EQ(results->CountViewQueries(key), 1);
+    EXPECT_EQ(results->GetQueries().back().GetSurface(0), &results->MinimumGroups(0).front()[0]);
+
+    // On the window's own query, which has slices: everything but the two Add items.
+    view->repaint();
+    const PopupShown own = RightClickAndRead(view, along());
+    EXPECT_EQ(
+        own.Ids(),
+        (std::vector<int> {kLabelQuery, kGraphQueryPopup, slopecommands::kShowSlicesPopup,
+                           slopecommands::kQuerySliceData, slopecommands::kShowLineOfThrustPopup,
+                           slopecommands::kDeleteQueryPopup}));
+    EXPECT_TRUE(own.Item(slopecommands::kDeleteQueryPopup).enabled);
+    ASSERT_TRUE(ChooseFromContextMenu(view, pixel(), slopecommands::kDeleteQueryPopup));
+    EXPECT_EQ(results->CountViewQueries(key), 0);
+    // The global minimum itself stays.
+    EXPECT_TRUE(std::any_of(results->GetQueries().begin(), results->GetQueries().end(),
+                            [](const CSlipSurfaceQuery &q) { return q.globalMinimum != 0; }));
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadSlopeTest, MethodMenuChoosesTheMethodWhoseSurfacesShow)
+{
+    ASSERT_TRUE(OpenModel());
+    const int methods = doc->GetSlopeSurfaces()->GetNumMethods();
+    ASSERT_EQ(methods, 3);
+    for (int id = slopecommands::kFirstMethod; id <= slopecommands::kLastMethod; ++id) {
+        QAction *item = MenuAction(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isVisible(), id - slopecommands::kFirstMethod < methods) << id;
+    }
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kFirstMethod + 2));
+    EXPECT_EQ(view->m_TarnoQueryOptions.GetMethod(), 2);
+    QAction *spencer = MenuAction(slopecommands::kFirstMethod + 2);
+    EXPECT_EQ(spencer->text(), "Spencer");
+    EXPECT_TRUE(spencer->isChecked());
+    // A query placed now is on that method's surface.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    const slope_input::Point centre = fixtures::SlopeGridCentre(1, 1);
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      view->m_pTransform->WorldToScreen(centre.x, centre.y));
+    const CSlipSurfaceQuery &query = doc->GetSlopeSurfaces()->GetQueries().back();
+    ASSERT_NE(query.GetSurface(2), nullptr);
+    EXPECT_EQ(query.GetSurface(2)->factorOfSafety, fixtures::SlopeGridFS(1, 1, 2));
+}
+
+TEST_F(MainRoadSlopeTest, HideGeometryDrawsTheSlopeResultsAloneAndLeavingTheModeClosesThePanel)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    CGeoPoint location;
+    bool ok = false;
+    results->AddQueryAt(view->m_TarnoQueryOptions, {12, 18}, location, false, ok);
+    const CSliceData *slices = results->MinimumGroups(0).front()[0].slices;
+    ASSERT_NE(slices, nullptr);
+    const auto inked = [&] {
+        const QImage image = view->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kShowSlices));
+    const int shown = inked();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
+    CTarnoSliceDataDlg *panel = Panels().GetSliceData();
+    ASSERT_NE(panel, nullptr);
+    // Hide Geometry waits for a picked slice.
+    QTest::mouseClick(Child<QPushButton>(panel, CTarnoSliceDataDlg::kHideGeometry), Qt::LeftButton);
+    EXPECT_FALSE(view->m_TarnoDisplaySettings.IsHideGeometry());
+    const double x = (slices->boundaryX[1] + slices->boundaryX[2]) / 2;
+    const double y = (slices->topY[1] + slices->topY[2] + slices->baseY[1] + slices->baseY[2]) / 4;
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->m_pTransform->WorldToScreen(x, y));
+    ASSERT_EQ(slices->selectedSlice, 2);
+    QTest::mouseClick(Child<QPushButton>(panel, CTarnoSliceDataDlg::kHideGeometry), Qt::LeftButton);
+    EXPECT_TRUE(view->m_TarnoDisplaySettings.IsHideGeometry());
+    // The mesh, its contours, the legend and the ruler go; the picked slice stays.
+    const int hidden = inked();
+    EXPECT_GT(hidden, 0);
+    EXPECT_LT(hidden, shown / 4) << shown;
+    QTest::mouseClick(Child<QPushButton>(panel, CTarnoSliceDataDlg::kShowGeometry), Qt::LeftButton);
+    EXPECT_FALSE(view->m_TarnoDisplaySettings.IsHideGeometry());
+    EXPECT_GT(inked(), shown / 2);
+
+    // Another mode ends the slice query: the panel closes.
+    QPointer<CTarnoSliceDataDlg> kept(panel);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    QApplication::processEvents();
+    EXPECT_TRUE(kept.isNull() || !kept->isVisible());
+    EXPECT_EQ(Panels().GetSliceData(), nullptr);
 }
 
 TEST_F(MainRoadSlopeTest, InfoViewerWritesTheSlopeReport)
