@@ -414,30 +414,14 @@ TEST_F(MainRoadContextMenuTest, ResultLinePopupWritesTheLineAsDxf)
     const auto onLine = [&] { return Screen(view, at.x(), at.y()); };
     const QPointF first = line.m_segments.front().Point(0);
     const QPointF last = line.m_segments.back().Point(1);
+    const auto near = [](const CPolyVertex &v, QPointF p) {
+        return std::hypot(v.x - p.x(), v.y - p.y()) < 1e-6;
+    };
 
     const PopupShown popup = RightClickAndRead(view, onLine());
     ASSERT_EQ(popup.title, "WS_Mesh");
     EXPECT_TRUE(popup.Item(44364).enabled);
     EXPECT_TRUE(popup.Item(44365).enabled);
-
-    // Copy: the clipboard's exchange text pastes back as a tool through the line's points.
-    QApplication::clipboard()->clear();
-    ASSERT_TRUE(ChooseFromContextMenu(view, onLine(), 44364));
-    const QString copied = CEntityManager::ReadClipboardText(dxf::kExchangeFormat);
-    ASSERT_TRUE(copied.contains("POLYLINE")) << copied.left(400).toStdString();
-    CEntityManager &entities = doc->GetEntityManagerObject();
-    const int count = entities.GetEntityCount();
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44421)); // Paste
-    ASSERT_GT(entities.GetEntityCount(), count);
-    const auto *pasted = dynamic_cast<const CMeasure *>(entities.GetEntity(count));
-    ASSERT_NE(pasted, nullptr);
-    ASSERT_GE(pasted->GetNumVertices(), 2);
-    const auto near = [](const CPolyVertex &v, QPointF p) {
-        return std::hypot(v.x - p.x(), v.y - p.y()) < 1e-6;
-    };
-    EXPECT_TRUE(near(pasted->GetVertex(0), first) || near(pasted->GetVertex(0), last));
-    const CPolyVertex end = pasted->GetVertex(pasted->GetNumVertices() - 1);
-    EXPECT_TRUE(near(end, first) || near(end, last));
 
     // Export DXF...: the file named in the dialog, read back by ezdxf.
     const QString file = path("flow.dxf");
@@ -476,6 +460,29 @@ print(json.dumps(points))
             [&](const CContourPolygon &s) { return near(p, s.Point(0)) || near(p, s.Point(1)); });
         EXPECT_TRUE(onPath) << p.x << "," << p.y;
     }
+
+    // Copy: the clipboard's exchange text pastes back as a tool through the line's points (last:
+    // the tool then lies over the line).
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLine(), 44364));
+    const QString copied = CEntityManager::ReadClipboardText(dxf::kExchangeFormat);
+    ASSERT_TRUE(copied.contains("POLYLINE")) << copied.left(400).toStdString();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const auto tools = [&] {
+        std::vector<const CMeasure *> found;
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (const auto *tool = dynamic_cast<const CMeasure *>(entities.GetEntity(i)))
+                found.push_back(tool);
+        return found;
+    };
+    ASSERT_TRUE(tools().empty());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44421)); // Paste
+    ASSERT_EQ(tools().size(), 1u);
+    const CMeasure *pasted = tools().front();
+    ASSERT_GE(pasted->GetNumVertices(), 2);
+    EXPECT_TRUE(near(pasted->GetVertex(0), first) || near(pasted->GetVertex(0), last));
+    const CPolyVertex end = pasted->GetVertex(pasted->GetNumVertices() - 1);
+    EXPECT_TRUE(near(end, first) || near(end, last));
 }
 
 } // namespace

@@ -338,7 +338,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
 }
 
 // A joint on the material ring answers the right button with its own pop-up: Joint Numbers and
-// Yielded Joints checked as the window shows them, every item enabled, and each item does its
+// Yielded Joints checked as the window shows them, the items enabled, and each item does its
 // work: graph and copy the joint's data, toggle the two display flags, show its values or every
 // joint's, switch them off, and hide the joint boundaries.
 TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
@@ -388,8 +388,9 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
         const PopupShown popup = RightClickAndRead(view, onJoint());
         ASSERT_EQ(popup.title, "Joints");
         EXPECT_EQ(popup.Ids(), items);
+        // Every item but "all joints off", which waits for the joints' values to show.
         for (const int id : items)
-            EXPECT_TRUE(popup.Item(id).enabled) << id;
+            EXPECT_EQ(popup.Item(id).enabled, id != 44239) << id;
         EXPECT_EQ(popup.Item(44212).checked, flags);
         EXPECT_EQ(popup.Item(44216).checked, !flags);
     }
@@ -424,11 +425,19 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
                 [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     EXPECT_TRUE(joint->GetShowValues());
     EXPECT_TRUE(view->GetShowValues().m_styles[CSupportValueSettings::kJoints].m_shown);
+    EXPECT_TRUE(RightClickAndRead(view, onJoint()).Item(44239).enabled);
     joint->SetShowValues(false);
     ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44460));
     EXPECT_TRUE(joint->GetShowValues());
     ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44239));
     EXPECT_FALSE(view->GetShowValues().m_styles[CSupportValueSettings::kJoints].m_shown);
+    QString options;
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44260)); },
+                [&](QWidget *dialog) {
+                    options = dialog->windowTitle();
+                    static_cast<QDialog *>(dialog)->reject();
+                });
+    EXPECT_EQ(options, "Show Values");
 
     // Hide Boundary: the joint boundaries go.
     ASSERT_TRUE(display.m_bound_visible_joint);

@@ -596,7 +596,12 @@ TEST_F(MainRoadStructuralInterfaceBoundaryTest, OutlineAndDataTipFollowTheStruct
     ASSERT_GE(ring.size(), 8u);
     ASSERT_NE(ring, fixtures::linerNodes(fx.mesh)); // on the material ring
     const QColor faded = ColourToQColor(LightenColour(QColorToColour(ownerColour), 0.85));
+    // Before its install stage it is absent: hidden, or faded while excavated boundaries show.
     ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    EXPECT_TRUE(LinesIn(faded).empty());
+    EXPECT_TRUE(LinesIn(ownerColour).empty());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44373)); // Show Excavated Boundaries
     Paint();
     EXPECT_EQ(LinesIn(faded).size(), ring.size());
     EXPECT_TRUE(LinesIn(ownerColour).empty());
@@ -617,12 +622,11 @@ TEST_F(MainRoadStructuralInterfaceBoundaryTest, OutlineAndDataTipFollowTheStruct
     const fixtures::Point &b = fx.mesh.node(ring[ring.size() / 8 + 1]);
     const QPoint on = view->GetTransform().WorldToScreen((a.x + b.x) / 2, (a.y + b.y) / 2);
     const QString name = fixtures::structuralPropertyName(0);
-    doc->SetDataTipMode(kDataTipModeMin);
-    EXPECT_EQ(TipShownAt(on), "Structural Interface: " + name);
     doc->SetDataTipMode(kDataTipModeMax);
-    const QString full = TipShownAt(on);
-    EXPECT_TRUE(full.startsWith("Structural Interface: " + name + "\n")) << full.toStdString();
-    EXPECT_GT(full.count('\n'), 1) << full.toStdString();
+    const QString tip = TipShownAt(on);
+    EXPECT_TRUE(tip.startsWith("Structural Interface: " + name + "\n")) << tip.toStdString();
+    // The interface's layers as the Info Viewer describes them, with its install stage.
+    EXPECT_TRUE(tip.contains("\nInstalled in stage: 2")) << tip.toStdString();
 }
 
 } // namespace
