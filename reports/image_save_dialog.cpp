@@ -131,6 +131,12 @@ void JXImageSaveDialog::SetFilterIndex(int index)
     setDefaultSuffix(QLatin1String(kExtensions[chosen]));
 }
 
+int JXImageSaveDialog::GetFilterIndex() const
+{
+    const int index = int(nameFilters().indexOf(selectedNameFilter()));
+    return index >= 0 ? index + 1 : 1;
+}
+
 void JXImageSaveDialog::ShowValues()
 {
     m_factorRadio->setChecked(m_mode == kFactorMode);

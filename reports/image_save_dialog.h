@@ -28,6 +28,8 @@ public:
     bool GetChosenSize(int &mode, int &factor, int &width, int &height) const;
     // 1-based, in the order of kFilter; 0 selects the first.
     void SetFilterIndex(int index);
+    // 1-based index of the type chosen in the dialog's type list.
+    int GetFilterIndex() const;
     // Shows the dialog; 1 (OK) or 2 (Cancel).
     int DoModal();
     // The chosen file, with the chosen type's extension when the name has none.

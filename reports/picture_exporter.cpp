@@ -125,6 +125,11 @@ int CPictureExporter::ChooseFile()
         m_fileType = kEmf;
     else if (extension == QLatin1String("wmf"))
         m_fileType = kWmf;
+    else {
+        // A name with another extension is written as the type chosen in the dialog (it starts
+        // at the remembered one): the user chose a picture and gets one, never nothing at all.
+        m_fileType = dialog.GetFilterIndex();
+    }
     int mode = 0, factor = 1, width = windowWidth, height = windowHeight;
     if (!dialog.GetChosenSize(mode, factor, width, height) || m_fileType == kEmf
         || m_fileType == kWmf) {

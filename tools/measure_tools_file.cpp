@@ -4,6 +4,7 @@
 #include "framework/files/text_file.h"
 #include "tools/measure.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -124,7 +125,9 @@ public:
         if (parseDouble(bytes, at, parsed))
             value = parsed;
     }
-    void point(double &x, double &y)
+    // `unsetAllowed`: the point may be the unset marker a tool writes for a point not placed yet
+    // (DBL_MAX, which the 15-digit form rounds beyond the largest double).
+    void point(double &x, double &y, bool unsetAllowed = false)
     {
         QString line;
         if (!next(line))
@@ -138,6 +141,10 @@ public:
         } else {
             x = 0;
             y = 0;
+        }
+        if (unsetAllowed && x == HUGE_VAL && y == HUGE_VAL) {
+            x = y = DBL_MAX;
+            return;
         }
         // A point at infinity (or beyond what a double holds) has no place in a drawing.
         if (!std::isfinite(x) || !std::isfinite(y)) {
@@ -325,7 +332,8 @@ bool CMeasure::ReadFromToolsFile(CTextFile &file, int version, QString *why)
         in.integer(vertexCount);
         for (int i = 2; i < vertexCount && in.ok(); ++i) {
             double x = 0, y = 0;
-            in.point(x, y);
+            // The angle dimension's third point stays unset until it is placed.
+            in.point(x, y, i == 2 && m_toolKind == kDimAngle);
             geometry.extraVertices.push_back({x, y});
         }
     }

@@ -180,3 +180,35 @@ TEST_F(ExportAppTest, MetafilesCarryTheContourPolygonsAndTheLegend)
         text += it.next().captured(1);
     EXPECT_TRUE(text.contains("Sigma 1MPa")) << text.toStdString();
 }
+
+// A name whose extension is none of the picture types is written as the type chosen in the
+// dialog, also on a first export with no type remembered.
+TEST_F(ExportAppTest, OtherExtensionIsWrittenAsTheChosenType)
+{
+    CLumiscopeView *view = OpenModel();
+    ASSERT_NE(view, nullptr) << messages.join("\n").toStdString();
+    ResizeWindow(*view, QSize(200, 150));
+    const struct
+    {
+        const char *file;
+        int filter; // 0 keeps the dialog's first type
+        QByteArray magic;
+    } cases[] = {{"first.png", 0, "\xFF\xD8"}, {"second.pic", 2, "BM"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = path(c.file);
+        WithModal([] { RouteFrameCommand(exports::kExportImage); },
+                  [&](QWidget *widget) {
+                      auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                      ASSERT_NE(dialog, nullptr);
+                      if (c.filter > 0)
+                          dialog->selectNameFilter(dialog->nameFilters().value(c.filter - 1));
+                      dialog->selectFile(file);
+                      static_cast<QDialog *>(dialog)->accept();
+                  });
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.read(2), c.magic);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
