@@ -15,10 +15,8 @@
 #include "recording_paint_device.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -575,20 +573,6 @@ protected:
         support.jointBoundary = true;
         return support;
     }
-
-    QString TipShownAt(QPoint point)
-    {
-        QTest::mouseMove(view, point + QPoint(0, 30));
-        QApplication::processEvents();
-        QTest::mouseMove(view, point);
-        QApplication::processEvents();
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *label = qobject_cast<QLabel *>(widget);
-            if (label && widget->objectName() == "qtooltip_label" && widget->isVisible())
-                return label->text();
-        }
-        return {};
-    }
 };
 
 TEST_F(MainRoadStructuralInterfaceBoundaryTest, OutlineAndDataTipFollowTheStructuralProperty)
@@ -623,7 +607,8 @@ TEST_F(MainRoadStructuralInterfaceBoundaryTest, OutlineAndDataTipFollowTheStruct
     const QPoint on = view->GetTransform().WorldToScreen((a.x + b.x) / 2, (a.y + b.y) / 2);
     const QString name = fixtures::structuralPropertyName(0);
     doc->SetDataTipMode(kDataTipModeMax);
-    const QString tip = TipShownAt(on);
+    TipShownAt(view, on + QPoint(0, 30));
+    const QString tip = TipShownAt(view, on);
     EXPECT_TRUE(tip.startsWith("Structural Interface: " + name + "\n")) << tip.toStdString();
     // The interface's layers as the Info Viewer describes them, with its install stage.
     EXPECT_TRUE(tip.contains("\nInstalled in stage: 2")) << tip.toStdString();
