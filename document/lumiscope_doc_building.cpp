@@ -168,12 +168,10 @@ void CLumiscopeDoc::ResetQueryCounterIfNoQueries()
 void CLumiscopeDoc::CreatePendingQuery()
 {
     auto query = std::make_unique<CMaterialQuery>();
-    // The label tool that stands for the query in the tools file takes the contour labels'
-    // style defaults.
-    if (CMeasure *label = query->GetLabelTool()) {
+    // The label tool that stands for the query in the tools file keeps the contour labels'
+    // style defaults under this key; it reads them when the query is finished.
+    if (CMeasure *label = query->GetLabelTool())
         label->SetSettingsKey(BuildSettingsKey(kEditToolsSettingsId));
-        label->LoadDefaults();
-    }
     query->MakeUnselectable();
     query->SetLevel(CMaterialQuery::kPendingLevel);
     m_pendingQuery = static_cast<CMaterialQuery *>(m_entities.AddEntity(std::move(query)));
@@ -233,6 +231,9 @@ void CLumiscopeDoc::FinishPendingQuery(bool sort)
     if (!m_pendingQuery)
         return;
     DropPendingQueryLastPoint();
+    // The defaults in force now: the user may have saved others since this query was begun.
+    if (CMeasure *label = m_pendingQuery->GetLabelTool())
+        label->LoadDefaults();
     m_pendingQuery->SetLevel(CMaterialQuery::kFinishedLevel);
     ++m_queryCounter;
     m_pendingQuery->GetSettings().SetQueryId(m_queryCounter);

@@ -100,24 +100,43 @@ CDxfImporter::CDxfImporter(CLumiscopeDoc *document, CEntityManager *manager, CLu
 bool CDxfImporter::Import()
 {
     m_imported = 0;
+    m_error.clear();
     if (!m_manager)
         return false;
     const bool circular = m_formatName == dxf::kCircularFormat;
     const QString settingsKey
         = settingskeys::SettingsKeyFor(settingskeys::kEditTools, settingskeys::ProgramRootKey());
+    // The chains of two points or more, all read before any tool is made, so that text that is
+    // refused adds nothing.
+    std::vector<CDxfChain> chains;
     CDxfChain chain;
     for (bool first = true; NextPolyline(first, chain); first = false) {
+        if (circular && !chain.points.empty())
+            chain.points.erase(chain.points.begin());
+        if (chain.points.size() < 2)
+            continue;
+        if (int(chains.size()) == kMaxPolylines) {
+            m_error = QStringLiteral("The clipboard holds more than %1 polylines.\nNothing was "
+                                     "pasted.")
+                          .arg(kMaxPolylines);
+            return false;
+        }
+        chains.push_back(std::move(chain));
+    }
+    if (chains.empty()) {
+        m_error = QStringLiteral("The clipboard holds no polylines that can be pasted.");
+        return false;
+    }
+    for (const CDxfChain &read : chains) {
         auto tool = std::make_unique<CMeasure_PolyLine>();
         tool->SetOwner(m_view);
         tool->RemoveAllVertices();
-        for (size_t i = circular ? 1 : 0; i < chain.points.size(); ++i) {
+        for (const CGeoPoint &p : read.points) {
             CPolyVertex vertex;
-            vertex.x = chain.points[i].x;
-            vertex.y = chain.points[i].y;
+            vertex.x = p.x;
+            vertex.y = p.y;
             tool->AppendVertex(vertex);
         }
-        if (tool->GetNumVertices() < 2)
-            continue;
         tool->SetSettingsKey(settingsKey);
         tool->LoadDefaults();
         m_manager->AddEntity(std::move(tool), false);
@@ -191,6 +210,8 @@ void Paste(CLumiscopeView &view)
         importer.SetFormatName(format);
         if (importer.Import())
             view.SetToolsModified(true, true);
+        else if (!importer.GetError().isEmpty())
+            QBX_MessageBox(importer.GetError());
         return;
     }
 }

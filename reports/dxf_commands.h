@@ -41,8 +41,12 @@ class CDxfImporter : public CDxfFile
 public:
     CDxfImporter(CLumiscopeDoc *document, CEntityManager *manager, CLumiscopeView *view);
     void SetFormatName(const QString &name) { m_formatName = name; }
-    // Every chain of the text becomes a PolyLine tool of the view; true.
+    // At most this many polylines are pasted at once.
+    static constexpr int kMaxPolylines = 10000;
+    // Every chain of the text becomes a PolyLine tool of the view; false when none did (then
+    // GetError says why).
     bool Import() override;
+    QString GetError() const { return m_error; }
     int GetImportedCount() const { return m_imported; }
 
 private:
@@ -51,6 +55,7 @@ private:
     CLumiscopeView *m_view;
     QString m_formatName = dxf::kExchangeFormat;
     int m_imported = 0;
+    QString m_error;
 };
 
 // The view's commands: the polyline tool (44366, 44367) or the result line (44364, 44365) under

@@ -377,6 +377,10 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
         // tolerance so large that every end point coincided.
         if (IsMissing(a) || IsMissing(b))
             return;
+        // So is one that an arc of a huge radius took beyond the largest number.
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x)
+            || !std::isfinite(b.y))
+            return;
         segments.push_back({a, b, layer});
     };
     auto addChords = [&](const CGeoPointArray &points, const QString &layer) {

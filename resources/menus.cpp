@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -125,6 +126,7 @@ const std::map<int, const char *> kMenus = {
    44412
    44414
  44054
+ 44076
  >Result Lines
   44207
   44208
@@ -845,9 +847,16 @@ std::unique_ptr<QMenu> BuildMenuResource(int id, const CommandActionProvider &pr
 
 QStringList GetMenuResourceTitles(int id)
 {
+    // Every drawing tool asks when it is made: the menus are built once, not for each tool.
+    static std::mutex guard;
+    static std::map<int, QStringList> known;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (const auto found = known.find(id); found != known.end())
+        return found->second;
     QStringList titles;
     if (const std::unique_ptr<QMenu> menu = BuildMenuResource(id))
         for (const QAction *action : menu->actions())
             titles << (action->menu() ? action->menu()->title() : action->text());
+    known.emplace(id, titles);
     return titles;
 }

@@ -697,6 +697,10 @@ private:
     void OnPickSelectEvent(int code, int x, int y, int level, int kind, int group);
     void OnQueryBoundaryEvent(int code, int x, int y);
     void OnQueryBoundaryCommand();
+    // Delete Tools picking: Enter deletes the picked drawing tools.
+    void OnDeleteToolsEvent(int code, int x, int y);
+    // Asks, then deletes every drawing tool of the document.
+    void OnDeleteAllTools();
     void OnAddIsoLineEvent(int code, int x, int y);
     void OnAddFlowLineEvent(int code, int x, int y, bool flow);
     void OnAddFlowArrowEvent(int code, int x, int y);
@@ -735,6 +739,8 @@ private:
     CEntity *GetContextItem() const;
     void SendModeKey(int code);
     void OnDeleteAll();
+    // The question Delete All asks in the delete modes; empty for the other modes.
+    static QString DeleteAllQuestion(int mode);
     void OnCopySelected();
     void OnGraphItem(int mode);
     void OnCopyItemData(int id);

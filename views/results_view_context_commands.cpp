@@ -146,6 +146,11 @@ constexpr int kBackmostLevel = 4020;
 
 } // namespace
 
+QString CLumiscopeView::DeleteAllQuestion(int mode)
+{
+    return ::DeleteAllQuestion(mode);
+}
+
 CEntity *CLumiscopeView::GetContextItem() const
 {
     // While a command of the pop-up runs, the window names the item; while the pop-up is up, the

@@ -33,6 +33,7 @@ enum QueryCommand : int {
     kQueryBoundaryMaterial = 44224,
     kQueryBoundaryJoints = 44225,
     kQueryAllNodes = 44313,
+    kDeleteAllTools = 44076,
 };
 
 constexpr int kStrengthFactorId = 6014;
@@ -438,6 +439,9 @@ bool CLumiscopeView::OnQueryCommand(int id)
     case kQueryAllNodes:
         OnQueryAllNodes();
         return true;
+    case kDeleteAllTools:
+        OnDeleteAllTools();
+        return true;
     default:
         return false;
     }
@@ -466,6 +470,9 @@ bool CLumiscopeView::UpdateQueryCommand(QBX_CommandUI &command)
     case kQueryBoundaryMaterial:
     case kQueryBoundaryJoints:
     case kQueryAllNodes:
+        return true;
+    case kDeleteAllTools:
+        command.Enable(HasDrawingTools());
         return true;
     default:
         return false;

@@ -456,6 +456,39 @@ void CLumiscopeView::OnToggleShowValuesEvent(int code, int x, int y)
     Invalidate(true);
 }
 
+void CLumiscopeView::OnDeleteToolsEvent(int code, int x, int y)
+{
+    if (!m_pDoc)
+        return;
+    if (code == kEnterKey) {
+        m_pDoc->GetEntityManagerObject().DeleteSelected(kPickedSet, true);
+        m_pDoc->SetMouseMode(mousemode::kNone);
+        SetToolsModified(true, true);
+        Invalidate(true);
+        return;
+    }
+    // The polyline tools, then the other kinds; a released drag picks both from one rectangle.
+    OnPickSelectEvent(code, x, y, CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind, kNoGroup);
+    if (code == kLeftButtonUp)
+        m_dragStart = m_lastDragStart;
+    OnPickSelectEvent(code, x, y, kAnyLevel, CMeasure::kToolEntityKind, kNoGroup);
+}
+
+void CLumiscopeView::OnDeleteAllTools()
+{
+    if (!m_pDoc)
+        return;
+    if (QBX_MessageBox(DeleteAllQuestion(mousemode::kDeleteTools),
+                       QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok) {
+        // Only the tools go: what another pick mode had picked is not deleted with them.
+        m_pDoc->GetEntityManagerObject().ClearSelectionSet(kPickedSet);
+        OnDeleteToolsEvent(kAsterixKey, 0, 0);
+        OnDeleteToolsEvent(kEnterKey, 0, 0);
+    }
+    FocusCommandBox();
+}
+
 void CLumiscopeView::GraphPickedQueries(bool pointVsStage)
 {
     m_pDoc->SetQueryStagesCopier(
@@ -588,18 +621,7 @@ bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
         OnGraphSupportEvent(mode, code, x, y);
         return true;
     case QueryModeHandler::DeleteTools:
-        if (code == kEnterKey) {
-            entities.DeleteSelected(kPickedSet, true);
-            m_pDoc->SetMouseMode(mousemode::kNone);
-            SetToolsModified(true, true);
-            Invalidate(true);
-            return true;
-        }
-        OnPickSelectEvent(code, x, y, CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
-                          kNoGroup);
-        if (code == kLeftButtonUp)
-            m_dragStart = m_lastDragStart;
-        OnPickSelectEvent(code, x, y, kAnyLevel, CMeasure::kToolEntityKind, kNoGroup);
+        OnDeleteToolsEvent(code, x, y);
         return true;
     case QueryModeHandler::AddIsoLine:
         OnAddIsoLineEvent(code, x, y);

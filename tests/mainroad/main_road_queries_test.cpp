@@ -14,7 +14,9 @@
 #include "results/result_line.h"
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
+#include "shell/settings_keys.h"
 #include "tools/material_query.h"
+#include "tools/measure.h"
 #include "views/results_view.h"
 
 #include <QApplication>
@@ -244,6 +246,76 @@ TEST_F(MainRoadQueriesTest, QueryOnTheExcavationHasOneSampleAtEachOutlineNode)
         EXPECT_NE(query.GetValue(i), DBL_MAX);
     }
     ExpectViewValues(query);
+}
+
+TEST_F(MainRoadQueriesTest, QueriesMadeEveryWayTakeTheSavedLabelStyle)
+{
+    // The user's contour-label style, saved as the default before the window opens and changed
+    // again before each way of making queries.
+    StartApp();
+    std::unique_ptr<CMeasure> saved = CMeasure::Create(CMeasure::kContourLabels);
+    ASSERT_NE(saved, nullptr);
+    saved->SetSettingsKey(
+        settingskeys::SettingsKeyFor(settingskeys::kEditTools, settingskeys::ProgramRootKey()));
+    saved->LoadDefaults();
+    const CMeasureStyle builtIn = saved->GetStyle();
+    int changes = 0;
+    auto saveNewDefaults = [&] {
+        ++changes;
+        CMeasureStyle &style = saved->GetStyle();
+        style.textColor = 0x123400 + std::uint32_t(changes);
+        style.numDecimalPlaces = builtIn.numDecimalPlaces + changes;
+        style.textOutline = changes % 2 ? !builtIn.textOutline : builtIn.textOutline;
+        saved->SaveDefaults();
+    };
+    saveNewDefaults();
+    ASSERT_TRUE(Open(KirschTunnel(300), "labels"));
+    ASSERT_TRUE(ChooseStage(2));
+
+    int lastId = 0;
+    auto expectSavedStyle = [&](const char *way) {
+        int made = 0;
+        for (const CMaterialQuery *query : FinishedQueries()) {
+            const int id = query->GetSettings().GetQueryId();
+            if (id <= lastId)
+                continue;
+            ++made;
+            const CMeasure *label = query->GetLabelTool();
+            ASSERT_NE(label, nullptr) << way;
+            const CMeasureStyle &got = label->GetStyle();
+            const CMeasureStyle &want = saved->GetStyle();
+            EXPECT_TRUE(got == want)
+                << way << ", query " << id << ": text colour " << got.textColor << " (saved "
+                << want.textColor << "), decimals " << got.numDecimalPlaces << " ("
+                << want.numDecimalPlaces << ")";
+        }
+        EXPECT_GT(made, 0) << way << ": no query made";
+        lastId = doc->GetQueryCounter();
+        saveNewDefaults();
+    };
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
+    Click(6, 1);
+    Click(12, 2);
+    AnswerModal([this] { PressEnter(); }, [](QWidget *d) { AnswerEvenlySpaced(d, 3); });
+    expectSavedStyle("drawn");
+
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_B)); // Query Boundary
+    AnswerModal([this] { Click(0, kRadius); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    expectSavedStyle("Query Boundary");
+
+    const QString points = path("points.txt");
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("7 1\r\n9 3\r\n");
+    file.close();
+    dialogAnswer = {points};
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44035)); // Read Query File
+    expectSavedStyle("Read Query File");
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query All Nodes
+    expectSavedStyle("Query All Nodes");
 }
 
 TEST_F(MainRoadQueriesTest, IsoLineAtTwentyMegapascalsLiesOnTheKirschContour)

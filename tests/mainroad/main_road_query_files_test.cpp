@@ -1,23 +1,31 @@
 // The files of queries and result lines on the real main window: Save Tools & Lines and a
-// reopen, query point files written and read back through the Query menu, and the file of the
-// quantity at every node.
+// reopen, query point files written and read back through the Query menu, the file of the
+// quantity at every node, Delete All Tools followed by a save, and Paste of clipboard text that
+// holds nothing to paste.
 #include "main_road_support.h"
 
 #include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/query_locations_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/message_box.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
+#include "reports/dxf_commands.h"
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
+#include "tools/measure.h"
+#include "tools/tool_kinds.h"
 #include "views/results_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 
@@ -243,3 +251,152 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValu
 }
 
 } // namespace
+
+TEST_F(MainRoadQueryFilesTest, DeleteAllToolsAsksThenTakesEveryToolAndSaveRemovesTheFile)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("alltools"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    QAction *deleteAll = MainFrame()->GetCommandActions().Action(44076);
+    ASSERT_NE(deleteAll, nullptr);
+    MainFrame()->GetCommandActions().Update(deleteAll);
+    EXPECT_FALSE(deleteAll->isEnabled()) << "greyed without drawing tools";
+
+    // A line, a polyline and a material query.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44148));
+    TypeInBox("-20, 20");
+    TypeInBox("20, -20");
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44279));
+    TypeInBox("5, 5");
+    TypeInBox("10, 5");
+    TypeInBox("10, 10");
+    TypeInBox(QString());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
+    Click(6, -1);
+    Click(14, -1);
+    AnswerModal([this] { TypeInBox(QString()); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    ASSERT_EQ(doc->GetMouseMode(), 5010);
+    auto toolCount = [this] {
+        int count = 0;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i) {
+            const CEntity *e = entities.GetEntity(i);
+            count += (e->GetLevel() == CMeasure::kToolLevel
+                      && e->GetKind() == CMaterialQuery::kQueryEntityKind)
+                || e->GetKind() == CMeasure::kToolEntityKind;
+        }
+        return count;
+    };
+    ASSERT_EQ(toolCount(), 2);
+    ASSERT_EQ(FinishedQueries().size(), 1u);
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QString toolsFile = view->GetToolsFilePath();
+    ASSERT_TRUE(QFile::exists(toolsFile)) << toolsFile.toStdString();
+
+    // The query picked for deletion in Delete Material Query is not deleted with the tools.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44026));
+    Click(10, -1);
+    ASSERT_EQ(doc->GetEntityManagerObject().CountSelected(SelectionSet::User), 1);
+
+    // Cancel keeps them.
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44076));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front(),
+              QStringLiteral("This will delete all of the drawing tools\nyou have added to this "
+                             "window"));
+    EXPECT_EQ(toolCount(), 2);
+
+    const QBX_MessageHandler old = QBX_SetMessageHandler(
+        [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
+    const bool chosen = ChooseFromMenuWithMouse(44076);
+    QBX_SetMessageHandler(old);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(toolCount(), 0);
+    EXPECT_EQ(FinishedQueries().size(), 1u);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_TRUE(view->AreToolsModified());
+    MainFrame()->GetCommandActions().Update(deleteAll);
+    EXPECT_FALSE(deleteAll->isEnabled());
+
+    // Saving now removes the old tools file, which would bring the tools back.
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_FALSE(QFile::exists(toolsFile));
+}
+
+namespace {
+
+void PutOnClipboard(const QString &format, const QByteArray &text)
+{
+    auto *data = new QMimeData;
+    data->setData(CEntityManager::ClipboardMimeType(format), text);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QByteArray SeparateLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("  0\nLINE\n  8\n0\n 10\n%1\n 20\n0\n 11\n%1\n 21\n1\n")
+                    .arg(i * 2)
+                    .toLatin1();
+    return text;
+}
+
+} // namespace
+
+TEST_F(MainRoadQueryFilesTest, PasteRefusesClipboardTextWithoutUsablePolylines)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(300).write(path("paste"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    auto polylineTools = [this] {
+        int count = 0;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            count += dynamic_cast<CMeasure_PolyLine *>(entities.GetEntity(i)) != nullptr;
+        return count;
+    };
+    const QString none = QStringLiteral("The clipboard holds no polylines that can be pasted.");
+    struct Case
+    {
+        const char *name;
+        QString format;
+        QByteArray text;
+        QString said;
+    };
+    const Case cases[] = {
+        {"plain words", dxf::kExchangeFormat, "not a drawing at all\n", none},
+        {"a line cut short", dxf::kExchangeFormat, "  0\nLINE\n  8\n0\n 10\n1\n 20\n2\n 11\n",
+         none},
+        {"numbers that are not", dxf::kExchangeFormat,
+         "  0\nLINE\n 10\nnan\n 20\n1\n 11\ninf\n 21\n1e999\n", none},
+        {"a circle beyond the largest number", dxf::kExchangeFormat,
+         "  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n1.7e308\n", none},
+        {"binary bytes", dxf::kExchangeFormat, QByteArray("\x01\xff\n\x80\x81\n", 6), none},
+        {"one segment in the circular format", dxf::kCircularFormat,
+         "  0\nLINE\n 10\n1\n 20\n1\n 11\n3\n 21\n1\n", none},
+        {"too many polylines", dxf::kExchangeFormat, SeparateLines(CDxfImporter::kMaxPolylines + 1),
+         QStringLiteral("The clipboard holds more than %1 polylines.\nNothing was pasted.")
+             .arg(CDxfImporter::kMaxPolylines)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PutOnClipboard(c.format, c.text);
+        messages.clear();
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_V));
+        EXPECT_EQ(messages, QStringList {c.said});
+        EXPECT_EQ(polylineTools(), 0);
+        EXPECT_FALSE(view->AreToolsModified());
+    }
+
+    // As many as may be pasted, from the Tools menu.
+    PutOnClipboard(dxf::kExchangeFormat, SeparateLines(CDxfImporter::kMaxPolylines));
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44421));
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    EXPECT_EQ(polylineTools(), CDxfImporter::kMaxPolylines);
+    EXPECT_TRUE(view->AreToolsModified());
+}
