@@ -17,6 +17,8 @@
 // instead of reading the load average, so that a busy machine runs the code a quiet one runs)
 // and the usual Google Benchmark flags.
 #include "dialogs/file_error_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "document/result_cache.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/view/cad_view.h"
@@ -44,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,11 +142,15 @@ bool OpenAndPaint()
     s.frame = qobject_cast<CChildFrame *>(s.app->GetMdiArea()->currentSubWindow());
     if (!s.view || !s.frame)
         return false;
-    // The child frame is laid out (the posted events run, as the event loop would run them) and
-    // given the size that makes the view 1600 x 1000.
+    // The child frame is laid out (the posted events run, as the event loop would run them). On
+    // the first open the main frame grows until the view in the maximised child frame is
+    // 1600 x 1000, so that every later open lays the view out and paints it once, at that size.
     QApplication::processEvents();
-    if (s.view->size() != QSize(kViewWidth, kViewHeight)) {
-        s.frame->resize(s.frame->size() + QSize(kViewWidth, kViewHeight) - s.view->size());
+    QMainWindow *main = s.app->GetMainFrame();
+    for (int i = 0; i < 4 && s.view->size() != QSize(kViewWidth, kViewHeight); ++i) {
+        // A maximised window keeps the screen's size: the offscreen screen is small.
+        main->showNormal();
+        main->resize(main->size() + QSize(kViewWidth, kViewHeight) - s.view->size());
         QApplication::processEvents();
     }
     s.view->repaint();
@@ -164,18 +171,21 @@ void CloseAll()
     g_session.frame = nullptr;
 }
 
-// Sizes the main frame so that the results view in its maximised child frame is 1600 x 1000
-// pixels.
-void SizeView()
+// Waits until the open document's cache workers have converted every stage file (they go on in
+// the background after the open), so that the session's measurements are not shared with them;
+// returns the seconds waited.
+double WaitForConversions()
 {
-    QMainWindow *main = g_session.app->GetMainFrame();
-    // A maximised window keeps the screen's size: the offscreen screen is small.
-    main->showNormal();
-    for (int i = 0; i < 4 && g_session.view->size() != QSize(kViewWidth, kViewHeight); ++i) {
-        const QSize missing = QSize(kViewWidth, kViewHeight) - g_session.view->size();
-        main->resize(main->size() + missing);
+    const Clock::time_point start = Clock::now();
+    CLumiscopeDoc *document
+        = g_session.view ? qobject_cast<CLumiscopeDoc *>(g_session.view->GetDocument()) : nullptr;
+    CResultCache *cache = document ? document->GetResultCache() : nullptr;
+    while (cache && cache->IsRunning() && Seconds(start) < 600) {
         QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    QApplication::processEvents();
+    return Seconds(start);
 }
 
 void BM_OpenToFirstPaintedContours(benchmark::State &state)
@@ -322,9 +332,10 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
     }
     std::printf("size %d: first open in the process %.3f s, peak resident memory %.0f MB\n",
                 elements, Seconds(start), StatusKilobytes("VmHWM") / 1024.0);
-    SizeView();
     std::printf("size %d: view %d x %d\n", elements, g_session.view->width(),
                 g_session.view->height());
+    std::printf("size %d: the stage files converted %.2f s after the open\n", elements,
+                WaitForConversions());
 
     const std::string n = std::to_string(elements);
     auto add = [&](const char *name, void (*function)(benchmark::State &), int iterations) {

@@ -2,6 +2,7 @@
 
 #include "framework/files/text_file.h"
 #include "framework/files/token_file.h"
+#include "results/result_set_parallel.h"
 
 #include <QtEndian>
 
@@ -30,7 +31,10 @@ public:
         }
         if (!m_file.ReadLine(line))
             return false;
-        ++m_lineNumber;
+        // The conversion runs beside the interface: it steps aside while the interface runs a
+        // pass in slices.
+        if ((++m_lineNumber & 1023) == 0)
+            resultset::YieldToSlicedPasses();
         return true;
     }
     // Hands the line back; it stays valid because nothing is read until it is taken again.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
@@ -47,17 +48,62 @@ inline std::size_t SliceBegin(std::size_t count, int slices, int slice)
     return count * static_cast<std::size_t>(slice) / static_cast<std::size_t>(slices);
 }
 
+// How many passes run in slices now. Background work (the stage files' conversion) steps aside
+// while one runs, so that the pass's slices have the cores: the interface waits for its slowest
+// slice, and a slice that shares a core with a converting thread is the slowest.
+inline std::atomic<int> g_slicedPasses {0};
+
+// Set on the threads of a pass in slices while they run it.
+inline thread_local bool t_inSlicedPass = false;
+
+inline bool SlicedPassRunning()
+{
+    return g_slicedPasses.load(std::memory_order_relaxed) > 0;
+}
+
+// Waits while a pass runs in slices, but no longer than limit in all (a pass that itself waited
+// for the background work would otherwise wait for ever); background work calls this between
+// its steps.
+inline void YieldToSlicedPasses(std::chrono::milliseconds limit = std::chrono::milliseconds(250))
+{
+    if (t_inSlicedPass || !SlicedPassRunning())
+        return;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (SlicedPassRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+}
+
 // Calls work(slice, begin, end) for every slice, slice 0 on this thread and the others on
 // threads of their own (on this thread too when a thread cannot be started), and returns when
 // all are done. The first failure of a slice is thrown again here.
 template<typename Work> void ForEachSlice(std::size_t count, int slices, Work &&work)
 {
     slices = std::max(slices, 1);
+    struct SlicedPass
+    {
+        bool counted = false;
+        ~SlicedPass()
+        {
+            if (counted)
+                --g_slicedPasses;
+        }
+    } pass;
+    if (slices > 1) {
+        ++g_slicedPasses;
+        pass.counted = true;
+    }
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(slices));
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(slices));
     std::vector<int> inline_slices;
     auto run = [&](int slice) {
+        const bool inPass = t_inSlicedPass;
+        t_inSlicedPass = true;
+        struct Restore
+        {
+            bool value;
+            ~Restore() { t_inSlicedPass = value; }
+        } restore {inPass};
         try {
             work(slice, SliceBegin(count, slices, slice), SliceBegin(count, slices, slice + 1));
         } catch (...) {

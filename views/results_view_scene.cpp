@@ -139,6 +139,47 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
     }
 }
 
+// The first row of each of `stripes` stripes of an image `height` rows high, and `height` after
+// them, placed so that the stripes share the work of filling pieces that cover the rows spans
+// (first > last: none): a piece costs its first row the working out of its corners, every row
+// it covers one scan line, and every row the laying of its pixels. A mesh graded towards an
+// opening has most of its pieces in a few rows, so equal numbers of rows would leave the
+// outer stripes idle while the middle ones fill.
+std::vector<int> BalancedStripes(const std::vector<std::array<int, 2>> &spans, int height,
+                                 int width, int stripes)
+{
+    constexpr std::int64_t kPieceCost = 4;
+    const std::int64_t rowCost = std::max(width / 32, 1);
+    std::vector<std::int64_t> starts(static_cast<std::size_t>(height) + 1, 0);
+    std::vector<std::int64_t> cover(static_cast<std::size_t>(height) + 1, 0);
+    for (const std::array<int, 2> &span : spans) {
+        const int first = std::max(span[0], 0);
+        const int last = std::min(span[1], height - 1);
+        if (first > last)
+            continue;
+        starts[static_cast<std::size_t>(first)] += kPieceCost;
+        cover[static_cast<std::size_t>(first)] += 1;
+        cover[static_cast<std::size_t>(last) + 1] -= 1;
+    }
+    std::vector<std::int64_t> cumulative(static_cast<std::size_t>(height) + 1, 0);
+    std::int64_t covering = 0;
+    for (int row = 0; row < height; ++row) {
+        covering += cover[static_cast<std::size_t>(row)];
+        cumulative[static_cast<std::size_t>(row) + 1] = cumulative[static_cast<std::size_t>(row)]
+            + rowCost + covering + starts[static_cast<std::size_t>(row)];
+    }
+    const std::int64_t total = cumulative.back();
+    std::vector<int> bounds(static_cast<std::size_t>(stripes) + 1, height);
+    bounds[0] = 0;
+    for (int s = 1; s < stripes; ++s) {
+        const std::int64_t share = total * s / stripes;
+        const auto at = std::lower_bound(cumulative.begin(), cumulative.end(), share);
+        bounds[static_cast<std::size_t>(s)] = std::max(bounds[static_cast<std::size_t>(s) - 1],
+                                                       static_cast<int>(at - cumulative.begin()));
+    }
+    return bounds;
+}
+
 } // namespace
 
 namespace {
@@ -385,9 +426,11 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                     spans[i] = rowSpan(world, count);
                 }
             });
-        resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
-                                [&](int, std::size_t begin, std::size_t end) {
-                                    fillRows(static_cast<int>(begin), static_cast<int>(end) - 1,
+        const std::vector<int> bounds = BalancedStripes(spans, rows.height, rows.width, stripes);
+        resultset::ForEachSlice(static_cast<std::size_t>(stripes), stripes,
+                                [&](int stripe, std::size_t, std::size_t) {
+                                    fillRows(bounds[static_cast<std::size_t>(stripe)],
+                                             bounds[static_cast<std::size_t>(stripe) + 1] - 1,
                                              spans.data(), &firstSpan);
                                 });
         if (keep) {
