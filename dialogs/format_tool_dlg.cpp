@@ -23,6 +23,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,8 +45,16 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     : CTipsDialog(kTemplateId, parent)
 {
     setWindowTitle(QStringLiteral("Format Tool"));
-    auto *grid = new QGridLayout(this);
-    int row = 0;
+    // The groups stand in three columns inside a scroll area, so that the dialog fits a screen
+    // of 1000 pixels in height and a smaller screen scrolls to every group; the buttons stay in
+    // view beside them.
+    m_content = new QWidget;
+    auto *columnsLayout = new QHBoxLayout(m_content);
+    QVBoxLayout *columns[3];
+    for (QVBoxLayout *&column : columns) {
+        column = new QVBoxLayout;
+        columnsLayout->addLayout(column);
+    }
     auto add = [&](int id, QWidget *widget, QGroupBox *group, QGridLayout *layout, int r, int c,
                    const QString &label = QString()) {
         widget->setObjectName(QString::number(id));
@@ -57,23 +69,22 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
         }
         (void)group;
     };
-    auto group = [&](const QString &title, int groupId = 0) {
-        auto *box = new QGroupBox(title, this);
+    auto group = [&](const QString &title, int column, int groupId = 0) {
+        auto *box = new QGroupBox(title, m_content);
         if (groupId)
             box->setObjectName(QString::number(groupId));
-        grid->addWidget(box, row / 2, row % 2);
-        ++row;
+        columns[column]->addWidget(box);
         return std::make_pair(box, new QGridLayout(box));
     };
 
-    auto [position, pl] = group(QStringLiteral("Position"));
+    auto [position, pl] = group(QStringLiteral("Position"), 0);
     add(kHeadX, new QLineEdit(position), position, pl, 0, 0, QStringLiteral("Head:"));
     add(kHeadY, new QLineEdit(position), position, pl, 0, 2);
     add(kTailX, new QLineEdit(position), position, pl, 1, 0, QStringLiteral("Tail:"));
     add(kTailY, new QLineEdit(position), position, pl, 1, 2);
     add(kLock, new QCheckBox(QStringLiteral("Lock Position"), position), position, pl, 2, 0);
 
-    auto [line, ll] = group(QStringLiteral("Line"), 16445);
+    auto [line, ll] = group(QStringLiteral("Line"), 0, 16445);
     add(kLineColour, new CColourPicker(line), line, ll, 0, 0, QStringLiteral("Color:"));
     add(kLine, new QCheckBox(QStringLiteral("Line"), line), line, ll, 1, 0);
     auto *weight = new QComboBox(line);
@@ -86,7 +97,7 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
         ComboAddItem(style, QString::fromLatin1(styles[i]), i);
     add(kStyle, style, line, ll, 3, 0, QStringLiteral("Style:"));
 
-    auto [fill, fl] = group(QStringLiteral("Hatch and Fill"));
+    auto [fill, fl] = group(QStringLiteral("Hatch and Fill"), 0);
     add(kFill, new QCheckBox(QStringLiteral("Fill:"), fill), fill, fl, 0, 0);
     add(kFillColour, new CColourPicker(fill), fill, fl, 0, 2);
     add(kHatch, new QCheckBox(QStringLiteral("Hatch:"), fill), fill, fl, 1, 0);
@@ -97,16 +108,16 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
         ComboAddItem(hatch, QString::fromLatin1(hatches[i]), i);
     add(kHatchList, hatch, fill, fl, 1, 2);
 
-    auto [arc, al] = group(QStringLiteral("Arc"), 16281);
+    auto [arc, al] = group(QStringLiteral("Arc"), 0, 16281);
     add(kArc, new QCheckBox(QStringLiteral("Arc"), arc), arc, al, 0, 0);
     add(kArcFrom, new QLineEdit(arc), arc, al, 1, 0, QStringLiteral("from:"));
     add(kArcTo, new QLineEdit(arc), arc, al, 2, 0, QStringLiteral("to:"));
 
-    auto [arrows, arl] = group(QStringLiteral("Arrow style"));
+    auto [arrows, arl] = group(QStringLiteral("Arrow style"), 0);
     add(kAtHead, new QCheckBox(QStringLiteral("at Head"), arrows), arrows, arl, 0, 0);
     add(kAtTail, new QCheckBox(QStringLiteral("at Tail"), arrows), arrows, arl, 1, 0);
 
-    auto [axes, axl] = group(QStringLiteral("Axis style"));
+    auto [axes, axl] = group(QStringLiteral("Axis style"), 1);
     add(kTop, new QCheckBox(QStringLiteral("Top"), axes), axes, axl, 0, 0);
     add(kLeft, new QCheckBox(QStringLiteral("Left"), axes), axes, axl, 1, 0);
     add(kBottom, new QCheckBox(QStringLiteral("Bottom"), axes), axes, axl, 2, 0);
@@ -119,7 +130,7 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     add(kGlobalCoords, new QRadioButton(QStringLiteral("Global coordinates"), axes), axes, axl, 8,
         0);
 
-    auto [dimension, dl] = group(QStringLiteral("Dimension Style"));
+    auto [dimension, dl] = group(QStringLiteral("Dimension Style"), 2);
     add(kObjectLine, new QCheckBox(QStringLiteral("Object Line"), dimension), dimension, dl, 0, 0);
     add(kExtensionLines, new QCheckBox(QStringLiteral("Extension Lines"), dimension), dimension, dl,
         1, 0);
@@ -135,14 +146,14 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     ComboAddItem(custom, QStringLiteral("Replace"), CMeasure::kDimTextReplace);
     add(kCustomText, custom, dimension, dl, 5, 0, QStringLiteral("Custom Text:"));
 
-    auto [text, tl] = group(QStringLiteral("Text"));
+    auto [text, tl] = group(QStringLiteral("Text"), 2);
     add(kFont, new QPushButton(QStringLiteral("Font..."), text), text, tl, 0, 0);
     add(kOutline, new QCheckBox(QStringLiteral("Outline"), text), text, tl, 1, 0);
     add(kTextColour, new CColourPicker(text), text, tl, 2, 0);
     add(kEditText, new QPushButton(QStringLiteral("Edit..."), text), text, tl, 3, 0);
     add(kRotation, new QLineEdit(text), text, tl, 4, 0, QStringLiteral("Rotation"));
 
-    auto [image, il] = group(QStringLiteral("Image Properties"));
+    auto [image, il] = group(QStringLiteral("Image Properties"), 1);
     add(kTransparent, new QCheckBox(QStringLiteral("Transparent:"), image), image, il, 0, 0);
     add(kTransparentColour, new CColourPicker(image), image, il, 0, 2);
     add(kAlpha, new QCheckBox(QStringLiteral("Alpha-blend:"), image), image, il, 1, 0);
@@ -168,7 +179,18 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     toAll->setObjectName(QString::number(kApplyToAll));
     m_items[kApplyToAll] = toAll;
     buttons->addWidget(toAll, 4, 0);
-    grid->addLayout(buttons, 0, 2, 3, 1);
+    buttons->setRowStretch(5, 1);
+    for (QVBoxLayout *column : columns)
+        column->addStretch(1);
+
+    m_scroll = new CContentScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("FormatToolGroups"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_content);
+    auto *dialogLayout = new QHBoxLayout(this);
+    dialogLayout->addWidget(m_scroll, 1);
+    dialogLayout->addLayout(buttons);
 
     connect(ok, &QPushButton::clicked, this, &CFormatToolDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CFormatToolDlg::reject);
@@ -204,9 +226,31 @@ QLineEdit *CFormatToolDlg::Edit(int id) const
     return qobject_cast<QLineEdit *>(Item(id));
 }
 
+QSize CContentScrollArea::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+}
+
+void CFormatToolDlg::FitToScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    // Room for the window's frame and title bar, which are not known before it is shown.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(16, 48);
+    const QSize room = shown->availableGeometry().size() - frame;
+    QSize wanted = sizeHint();
+    // A clipped height needs the vertical scroll bar beside the groups.
+    if (wanted.height() > room.height())
+        wanted.rwidth() += m_scroll->verticalScrollBar()->sizeHint().width();
+    resize(wanted.boundedTo(room));
+}
+
 bool CFormatToolDlg::OnInitDialog()
 {
     CTipsDialog::OnInitDialog();
+    FitToScreen();
     ComboSelectByData(qobject_cast<QComboBox *>(Item(kCustomText)), CMeasure::kDimTextNone);
     LoadFromTool();
     ToControls();
@@ -596,11 +640,12 @@ void CFormatToolDlg::OnFont()
     QFont font(description.faceName, std::max(pointSize, 1),
                description.weight / 10 * 10 >= 700 ? QFont::Bold : QFont::Normal,
                description.italic);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, this, QStringLiteral("Font"),
-                                              QFontDialog::DontUseNativeDialog);
-    if (!ok)
+    QFontDialog dialog(font, this);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (CDoModal::Run(dialog) != CDoModal::kOk)
         return;
+    const QFont chosen = dialog.selectedFont();
     description.faceName = chosen.family();
     description.italic = chosen.italic();
     description.weight = chosen.bold() ? 700 : 400;

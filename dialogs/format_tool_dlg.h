@@ -8,6 +8,8 @@
 
 #include "shell/tips_dialog.h"
 
+#include <QScrollArea>
+
 #include <cstdint>
 #include <map>
 
@@ -55,6 +57,16 @@ struct CFormatToolValues
     int scalingIndex = -1;
 
     friend bool operator==(const CFormatToolValues &, const CFormatToolValues &) = default;
+};
+
+// A scroll area that asks for the whole size of what it holds; the dialog bounds it by the
+// screen.
+class CContentScrollArea : public QScrollArea
+{
+    Q_OBJECT
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override;
 };
 
 class CFormatToolDlg : public CTipsDialog
@@ -134,7 +146,12 @@ public:
     void accept() override;
     void reject() override;
 
+    // The groups, scrolled when the screen is too small for all of them.
+    QScrollArea *GetGroupsArea() const { return m_scroll; }
+
 private:
+    // As large as the groups ask, within the screen's free area.
+    void FitToScreen();
     QWidget *Item(int id) const;
     QCheckBox *Check(int id) const;
     QLineEdit *Edit(int id) const;
@@ -154,6 +171,8 @@ private:
     void ApplyAndUpdate(const CFormatToolValues &values);
     void ApplyToAll();
 
+    QWidget *m_content = nullptr;
+    QScrollArea *m_scroll = nullptr;
     CLumiscopeView *m_view = nullptr;
     CLumiscopeDoc *m_document = nullptr;
     CMeasure *m_tool = nullptr;

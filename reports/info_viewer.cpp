@@ -457,7 +457,7 @@ void CInfoViewerFrame::closeEvent(QCloseEvent *event)
     bool otherViews = false;
     if (document)
         for (QBX_View *other : document->GetViews())
-            otherViews = otherViews || other != view;
+            otherViews = otherViews || (other != view && !IsInClosedFrame(other));
     QBX_ChildFrame::closeEvent(event);
     // The document goes with its last window.
     if (event->isAccepted() && document && !otherViews && !document->IsClosing())

@@ -258,7 +258,11 @@ void CChildFrame::closeEvent(QCloseEvent *event)
     int resultsViews = 0;
     bool otherViews = false;
     if (document) {
+        // Windows closed before this one (closing all windows) keep their views until they are
+        // deleted: they no longer count.
         for (QBX_View *other : document->GetViews()) {
+            if (other != view && IsInClosedFrame(other))
+                continue;
             if (dynamic_cast<CResultsViewLink *>(other))
                 ++resultsViews;
             otherViews = otherViews || other != view;

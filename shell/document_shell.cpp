@@ -11,6 +11,7 @@
 #include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
+#include "views/view_3d.h"
 
 #include <cfloat>
 
@@ -25,15 +26,21 @@ bool CDocumentShell::OpenWindow(CLumiscopeDoc &document, int windowKind)
         auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame());
         return frame && frame->OpenNewWindowOnDocument(&document, document.GetChartType());
     }
-    if (windowKind != CLumiscopeDoc::kInfoViewerWindow && windowKind != CLumiscopeDoc::kMeshViewWindow)
+    if (windowKind != CLumiscopeDoc::kInfoViewerWindow
+        && windowKind != CLumiscopeDoc::kMeshViewWindow)
         return false;
     const int templateIndex = windowKind == CLumiscopeDoc::kMeshViewWindow
         ? CLumiscopeApp::kMeshTemplate
         : CLumiscopeApp::kInfoViewerTemplate;
+    // A 3-D window shows the stage of the window of the model it was opened from.
+    const auto *shown = dynamic_cast<CCommonLumiscopeView *>(m_app.GetActiveView());
+    const int stage = shown && shown->GetLumiscopeDoc() == &document ? shown->m_nStage : 1;
     CDocTemplate *viewers = m_app.GetDocTemplate(templateIndex);
     QBX_ChildFrame *frame = viewers ? viewers->CreateFrame(&document, m_app.GetMdiArea()) : nullptr;
     if (!frame)
         return false;
+    if (auto *mesh = qobject_cast<CMeshView *>(frame->GetView()))
+        mesh->SetOpeningStage(stage);
     if (QBX_View *view = frame->GetView())
         view->OnInitialUpdate();
     return true;

@@ -391,7 +391,7 @@ void CMainFrame::UpdateStatusPanes()
          {kGridPane, kDataTipsPane, kOsnapPane, kOrthoPane, kSnapPane, kCoordinatesPane})
         m_statusBar->SetPaneText(id, StatusPaneText(id, document, m_x, m_y));
     if (m_quantityCombo)
-        m_quantityCombo->setEnabled(dynamic_cast<CResultsViewLink *>(GetActiveView()) != nullptr);
+        m_quantityCombo->setEnabled(dynamic_cast<CQuantityListLink *>(GetActiveView()) != nullptr);
 }
 
 void CMainFrame::OnIdle()

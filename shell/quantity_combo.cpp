@@ -46,7 +46,7 @@ int CDataTypeComboBox::GetItemDataId(int index) const
     return itemData(index).toInt();
 }
 
-bool CDataTypeComboBox::MatchesList(const CResultsViewLink &view) const
+bool CDataTypeComboBox::MatchesList(const CQuantityListLink &view) const
 {
     const std::vector<CDataListEntry> list = view.GetDataList();
     if (count() != int(list.size()))
@@ -65,7 +65,7 @@ void CDataTypeComboBox::FillFrom(QBX_View *activeView)
         addItem(QString::fromLatin1(kErrorItem));
         return;
     }
-    auto *results = dynamic_cast<CResultsViewLink *>(activeView);
+    auto *results = dynamic_cast<CQuantityListLink *>(activeView);
     if (!results) {
         clear();
         setEnabled(false);
@@ -88,7 +88,7 @@ void CDataTypeComboBox::FillFrom(QBX_View *activeView)
 
 bool CDataTypeComboBox::PassSelectionTo(QBX_View *activeView) const
 {
-    auto *results = dynamic_cast<CResultsViewLink *>(activeView);
+    auto *results = dynamic_cast<CQuantityListLink *>(activeView);
     if (!results || currentIndex() < 0)
         return false;
     results->SelectDataListItem(currentIndex(), count());

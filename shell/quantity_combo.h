@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QStyledItemDelegate>
 
-class CResultsViewLink;
+class CQuantityListLink;
 class QBX_View;
 
 // Draws a separator line under the items that end a group.
@@ -33,8 +33,8 @@ public:
     int GetItemDataId(int index) const;
 
     // Mirrors the active view: "Error" without a view or document, empty and disabled for a view
-    // that is not a results view, else the view's list (kept when unchanged) with its current
-    // entry selected.
+    // that shows no quantity (charts, the Info Viewer), else the view's list (kept when unchanged)
+    // with its current entry selected.
     void FillFrom(QBX_View *activeView);
     // Hands the current selection to the results view; false when there is none to take it.
     bool PassSelectionTo(QBX_View *activeView) const;
@@ -47,5 +47,5 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    bool MatchesList(const CResultsViewLink &view) const;
+    bool MatchesList(const CQuantityListLink &view) const;
 };

@@ -15,10 +15,12 @@ struct CDataListEntry
     bool groupEnd = false; // a separator line follows this entry
 };
 
-class CResultsViewLink
+// A window that contours one quantity of a list: the results view and the 3-D window. The
+// toolbar's quantity combo mirrors the active one's list.
+class CQuantityListLink
 {
 public:
-    virtual ~CResultsViewLink() = default;
+    virtual ~CQuantityListLink() = default;
 
     // The quantities the view offers, in order, and the position of the one shown (-1 for none).
     virtual std::vector<CDataListEntry> GetDataList() const = 0;
@@ -26,7 +28,11 @@ public:
     // Shows the quantity at the position; ignored when the position is outside the view's list
     // or the list no longer has listCount entries.
     virtual void SelectDataListItem(int position, int listCount) = 0;
+};
 
+class CResultsViewLink : public CQuantityListLink
+{
+public:
     // The stage tab (1-based, counted from the first stage the tabs show) the user chose.
     virtual void OnStageTabSelected(int tab) = 0;
     // The model's name of the stage; empty when the model names none.

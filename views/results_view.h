@@ -192,6 +192,9 @@ public:
     bool IsSSRAnalysis() const;
 
     // --- quantity
+    // The quantities the window can contour, in the order the quantity list shows them; the
+    // user functions (the functions file read again) at the end when asked for.
+    std::vector<CDataListEntry> BuildQuantityList(bool withUserFunctions) const;
     void SetContourQuantity(int dataId);
     void SaveColourMap();
     void SelectQuantityScale();

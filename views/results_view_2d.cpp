@@ -289,37 +289,10 @@ void CLumiscopeView::BuildDataList()
     m_aDataNames.clear();
     m_aDataIds.clear();
     m_aDataGroupEnds.clear();
-    auto add = [this](int id, bool groupEnd = false, const QString &name = QString()) {
-        m_aDataNames.push_back(name.isEmpty() ? GetDataTitle(id) : name);
-        m_aDataIds.push_back(id);
-        m_aDataGroupEnds.push_back(groupEnd ? 1 : 0);
-    };
-    const bool groundwaterOnly = IsGroundwaterOnly();
-    if (!groundwaterOnly) {
-        add(6011), add(6012), add(6013), add(6044), add(6045, true);
-        add(6037), add(6015), add(6038), add(6016), add(6017, true);
-        add(6014), add(6019, true, QStringLiteral("Ubiquitous Joints"));
-        if (m_pDoc && m_pDoc->HasStrainFiles())
-            add(6034), add(6035, true);
-        if (m_pDoc && m_pDoc->HasStressResults())
-            add(6032, true);
-    }
-    if (CResultsMesh *mesh = GetResultsMesh()) {
-        const bool w = IsFEGroundwater() || mesh->HasStageValueLists();
-        if (!groundwaterOnly && w)
-            add(6025), add(6026), add(6027), add(6046), add(6047, true);
-        if (w)
-            add(6028, true);
-        if (IsFEGroundwater()) {
-            add(6023), add(6022), add(6050), add(6020), add(6051), add(6021), add(6024, true);
-            add(6039), add(6048), add(6040), add(6049), add(6041), add(6042), add(6043, true);
-        }
-    }
-    // The user functions, read again so that edits of the functions file show up.
-    if (m_pDoc) {
-        m_pDoc->ReadUserFunctionsFile();
-        for (const CUserDataFunction &function : m_pDoc->GetUserFunctions())
-            add(GetUserDataId(), false, function.title);
+    for (const CDataListEntry &entry : BuildQuantityList(true)) {
+        m_aDataNames.push_back(entry.name);
+        m_aDataIds.push_back(entry.dataId);
+        m_aDataGroupEnds.push_back(entry.groupEnd ? 1 : 0);
     }
 }
 

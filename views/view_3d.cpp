@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -171,7 +172,10 @@ void CMeshView::OnInitialUpdate()
     m_initialUpdateDone = true;
     QBX_ViewCAD::OnInitialUpdate();
     m_pDoc = qobject_cast<CLumiscopeDoc *>(GetDocument());
-    RebuildStageTabs(1);
+    // Through SetStage: a picture drawn before (the window shows itself while it is made) took
+    // its contour range from stage 1.
+    SetStage(std::clamp(m_openingStage, 1, GetNumStages(true)));
+    RebuildStageTabs(m_nStage);
     SetContourQuantity(6011);
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
@@ -294,6 +298,24 @@ bool CMeshView::updateCommand(QBX_CommandUI &command)
     default:
         return CCommonLumiscopeView::updateCommand(command);
     }
+}
+
+int CMeshView::GetCurrentDataListIndex() const
+{
+    const std::vector<CDataListEntry> list = GetDataList();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].dataId == m_nDataType)
+            return int(i);
+    return -1;
+}
+
+void CMeshView::SelectDataListItem(int position, int listCount)
+{
+    const std::vector<CDataListEntry> list = GetDataList();
+    if (listCount != int(list.size()) || position < 0 || position >= int(list.size()))
+        return;
+    SetContourQuantity(list[std::size_t(position)].dataId);
+    UpdateToolBar();
 }
 
 void CMeshView::OnZoomExcavation()

@@ -61,7 +61,9 @@ private:
     QString m_error;
 };
 
-class CMeshView : public CCommonLumiscopeView
+// The window offers the quantities of the results window but the user functions (their formulas
+// are checked by the results window only) to the toolbar's quantity combo.
+class CMeshView : public CCommonLumiscopeView, public CQuantityListLink
 {
     Q_OBJECT
 public:
@@ -77,6 +79,9 @@ public:
     explicit CMeshView(QBX_Doc *document, QWidget *parent = nullptr);
     ~CMeshView() override;
 
+    // The stage the window opens on: the one the window it was opened from shows. Stage 1
+    // unless set before the initial update; a stage the model lacks gives its last.
+    void SetOpeningStage(int stage) { m_openingStage = stage; }
     void OnInitialUpdate() override;
     // The window draws only through its canvas.
     void OnDraw(QPainter &painter) override { Q_UNUSED(painter); }
@@ -103,6 +108,11 @@ public:
     QToolBar *GetToolBar() const { return m_pToolBar; }
     // Asked after every command and stage change to refresh the toolbar's buttons.
     void SetToolBarUpdater(std::function<void()> updater) { m_toolBarUpdater = std::move(updater); }
+
+    // --- CQuantityListLink
+    std::vector<CDataListEntry> GetDataList() const override { return BuildQuantityList(false); }
+    int GetCurrentDataListIndex() const override;
+    void SelectDataListItem(int position, int listCount) override;
 
     void OnZoomExcavation();
     // Copies the picture to the clipboard as a device-independent bitmap (and as an image);
@@ -140,4 +150,5 @@ private:
     C3DMeshScene m_scene;
     bool m_sceneStale = true;
     bool m_initialUpdateDone = false;
+    int m_openingStage = 1;
 };

@@ -4,6 +4,7 @@
 #include "framework/app/doc.h"
 #include "framework/view/view.h"
 
+#include <QCloseEvent>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -96,4 +97,19 @@ int QBX_ChildFrame::GetWindowNumber() const
         return 0;
     const auto found = std::find(frames.begin(), frames.end(), this);
     return found == frames.end() ? 0 : int(found - frames.begin()) + 1;
+}
+
+void QBX_ChildFrame::closeEvent(QCloseEvent *event)
+{
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        m_closed = true;
+}
+
+bool QBX_ChildFrame::IsInClosedFrame(const QBX_View *view)
+{
+    for (QWidget *up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto *frame = qobject_cast<QBX_ChildFrame *>(up))
+            return frame->IsClosed();
+    return false;
 }

@@ -39,10 +39,18 @@ public:
     // Rebuilds the caption from the document and the view; the base keeps the document's title.
     virtual void OnUpdateFrameTitle() { }
 
+    // The frame was closed and waits for its deletion: its view is no longer one of the
+    // document's windows.
+    bool IsClosed() const { return m_closed; }
+    // The view stands in a frame that was closed.
+    static bool IsInClosedFrame(const QBX_View *view);
+
 protected:
     virtual void OnMDIActivate(bool active);
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool m_closed = false;
     QPointer<QBX_View> m_view;
     QTabWidget *m_tabs = nullptr;
 };

@@ -2,7 +2,11 @@
 // kind does not use are disabled, the check boxes that exclude each other do, Apply and OK write
 // the values (and with "Apply to all" the style of every tool of the kind), Cancel puts back
 // what the dialog found, and values out of range keep the dialog open with the range message.
+// The dialog fits a screen 1000 pixels high and scrolls to every group on a smaller one; "Font..."
+// and "Defaults..." reach the tool and the next tool of its kind.
 #include "dialogs/format_tool_dlg.h"
+
+#include "dialogs/defaults_choice_dlg.h"
 
 #include "dialog_controls.h"
 #include "document/lumiscope_doc.h"
@@ -11,12 +15,22 @@
 #include "geometry/manager/entity_manager.h"
 #include "shell/colour_picker.h"
 #include "tools/tool_kinds.h"
+#include "views/label_box.h"
 
 #include "temp_environment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        CDoModal::SetExecHook({});
         QBX_SetMessageHandler(m_old);
         TempEnvironment::TearDown();
     }
@@ -208,6 +223,136 @@ TEST_F(FormatToolDlgTest, OkWritesEveryEditedValueOfAPicture)
     EXPECT_EQ(picture->GetImageScaleStyle(), CMeasure::kOriginalSize);
     EXPECT_TRUE(picture->IsImageBehindGeometry());
     EXPECT_EQ(picture->GetLevel(), int(CMeasure::kBehindGeometryLevel));
+}
+
+// The old dialog stood its groups in two columns, taller than a 1000-pixel screen: its last row
+// was cut off. The groups now ask for less than that and the dialog opens within the screen; made
+// smaller (a small screen), it keeps its buttons in view and scrolls to every control.
+TEST_F(FormatToolDlgTest, FitsATallScreenAndScrollsToEveryControlWhenSmaller)
+{
+    auto dialog = Open(AddTool(CMeasure::kAxes));
+    QScrollArea *groups = dialog->GetGroupsArea();
+    ASSERT_NE(groups, nullptr);
+    const QSize whole = dialog->sizeHint();
+    EXPECT_LE(whole.height(), 1000 - 60);
+    EXPECT_LE(whole.width(), 1600 - 20);
+    const QRect screen = dialog->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->geometry()));
+
+    dialog->resize(640, 360);
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->height(), 360);
+    for (int id : {1, 2, int(CFormatToolDlg::kApply), int(CFormatToolDlg::kDefaults)}) {
+        auto *button = Control<QPushButton>(*dialog, id);
+        EXPECT_TRUE(
+            dialog->rect().contains(QRect(button->mapTo(dialog.get(), QPoint()), button->size())))
+            << id;
+    }
+    EXPECT_GT(groups->verticalScrollBar()->maximum(), 0);
+    QWidget *viewport = groups->viewport();
+    const QList<QWidget *> controls = groups->widget()->findChildren<QWidget *>();
+    int reached = 0;
+    for (QWidget *control : controls) {
+        bool isNumber = false;
+        const int id = control->objectName().toInt(&isNumber);
+        if (!isNumber || qobject_cast<QGroupBox *>(control))
+            continue;
+        // Scrolled as far as the whole control needs (a field's own request shows only its
+        // cursor).
+        const QRect inContent(control->mapTo(groups->widget(), QPoint()), control->size());
+        groups->ensureVisible(inContent.center().x(), inContent.center().y(),
+                              inContent.width() / 2 + 1, inContent.height() / 2 + 1);
+        const QRect shown(control->mapTo(viewport, QPoint()), control->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << id;
+        ++reached;
+    }
+    EXPECT_GE(reached, 40);
+}
+
+TEST_F(FormatToolDlgTest, FontChosenInTheFontDialogIsTheToolsLabelFontAndStaysOnCancel)
+{
+    CMeasure *box = AddTool(CMeasure::kTextBox);
+    box->SetText(QStringLiteral("label"));
+    int pointSize = 0;
+    CFontDescription before;
+    box->GetLabelStyle().GetFontInfo(pointSize, before);
+    QString family;
+    for (const QString &candidate : QFontDatabase::families())
+        if (candidate != before.faceName && QFontDatabase::isScalable(candidate)) {
+            family = candidate;
+            break;
+        }
+    ASSERT_FALSE(family.isEmpty()) << "one font installed";
+
+    auto dialog = Open(box);
+    QString title;
+    CDoModal::SetExecHook([&](QDialog &shown) {
+        title = shown.windowTitle();
+        auto *fonts = qobject_cast<QFontDialog *>(&shown);
+        EXPECT_NE(fonts, nullptr);
+        if (!fonts)
+            return int(CDoModal::kCancel);
+        shown.show();
+        QFont font(family);
+        font.setPointSize(17);
+        fonts->setCurrentFont(font);
+        auto *buttons = shown.findChild<QDialogButtonBox *>();
+        EXPECT_NE(buttons, nullptr);
+        if (buttons)
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return shown.result() == QDialog::Accepted ? int(CDoModal::kOk) : int(CDoModal::kCancel);
+    });
+    Click(*dialog, CFormatToolDlg::kFont);
+    EXPECT_EQ(title, "Font");
+    CFontDescription after;
+    ASSERT_TRUE(box->GetLabelStyle().GetFontInfo(pointSize, after));
+    EXPECT_EQ(after.faceName, family);
+    EXPECT_EQ(pointSize, 17);
+
+    Click(*dialog, 2); // Cancel
+    box->GetLabelStyle().GetFontInfo(pointSize, after);
+    EXPECT_EQ(after.faceName, family);
+    EXPECT_EQ(pointSize, 17);
+}
+
+TEST_F(FormatToolDlgTest, DefaultsAreTakenByTheNextToolOfTheKindAndRestoredToTheProgramsOwn)
+{
+    // Tools made the way the views make them, with the program's settings key.
+    CMeasure *line = document.CreateNewTool(CMeasure::kLine);
+    ASSERT_NE(line, nullptr);
+    document.FinishNewTool();
+    const int builtIn = line->GetLineWeight();
+    ASSERT_NE(builtIn, 6);
+    auto answer = [](int choice) {
+        CDoModal::SetExecHook([choice](QDialog &shown) {
+            EXPECT_EQ(shown.windowTitle(), "Set Defaults for Lines");
+            shown.show();
+            if (auto *radio = shown.findChild<QRadioButton *>(QString::number(choice)))
+                QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+            if (auto *ok = shown.findChild<QPushButton *>("1"))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            return shown.result() == QDialog::Accepted ? int(CDoModal::kOk)
+                                                       : int(CDoModal::kCancel);
+        });
+    };
+
+    auto dialog = Open(line);
+    Choose(*dialog, CFormatToolDlg::kWeight, 5);
+    answer(CDefaultsChoiceDlg::kMakeDefault);
+    Click(*dialog, CFormatToolDlg::kDefaults);
+    EXPECT_EQ(line->GetLineWeight(), 6) << "Defaults applies first";
+    CMeasure *next = document.CreateNewTool(CMeasure::kLine);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetLineWeight(), 6);
+    document.FinishNewTool();
+
+    answer(CDefaultsChoiceDlg::kRestoreDefaults);
+    Click(*dialog, CFormatToolDlg::kDefaults);
+    EXPECT_EQ(line->GetLineWeight(), builtIn);
+    EXPECT_EQ(Control<QComboBox>(*dialog, CFormatToolDlg::kWeight)->currentIndex(), builtIn - 1);
+    CMeasure *third = document.CreateNewTool(CMeasure::kLine);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetLineWeight(), builtIn);
 }
 
 } // namespace

@@ -353,6 +353,28 @@ TEST_F(MainRoadPanelsTest, ClosingTheLastResultsWindowEndsThePanels)
     EXPECT_EQ(Panels().GetVexeloDisplayOptions(), nullptr);
 }
 
+// Closing every window at once (as the main window does) closes the model with its last window,
+// though the windows closed before it wait for their deletion: no document is left open to keep
+// the panels.
+TEST_F(MainRoadPanelsTest, ClosingAllWindowsOfAModelAtOnceClosesItAndEndsThePanels)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    QPointer<CVexeloDisplayOptionsDlg> panel = Panels().GetVexeloDisplayOptions();
+    ASSERT_FALSE(panel.isNull());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648)); // Window > New Window
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44164)); // New 3D Window
+    ASSERT_EQ(FrameCount(), 3);
+    QPointer<CLumiscopeDoc> document = view->GetLumiscopeDoc();
+    app->GetMdiArea()->closeAllSubWindows();
+    ASSERT_FALSE(document.isNull()) << "deleted later";
+    EXPECT_TRUE(document->IsClosing());
+    Flush();
+    EXPECT_TRUE(document.isNull());
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(Panels().GetVexeloDisplayOptions(), nullptr);
+}
+
 TEST_F(MainRoadPanelsTest, APanelComesBackWhereItWasAfterARestart)
 {
     ASSERT_TRUE(OpenModel());

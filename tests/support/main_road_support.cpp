@@ -250,6 +250,8 @@ void MainRoadTest::TearDown()
     if (app) {
         if (QMdiArea *area = app->GetMdiArea())
             area->closeAllSubWindows();
+        // The closed windows and documents go now, with their application, not in a later test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app->ExitInstance();
         app.reset();
     }

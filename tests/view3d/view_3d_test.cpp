@@ -9,6 +9,7 @@
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
+#include "shell/quantity_combo.h"
 #include "views/results_view.h"
 #include "views/view_3d.h"
 #include "views/view_3d_renderer.h"
@@ -228,6 +229,56 @@ TEST_F(View3DTest, FollowsItsStageTabsAndTheQuantityButtonsOfItsToolbar)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(view->m_nDataType, 6012);
     EXPECT_NE(Picture(*view), stage2);
+}
+
+TEST_F(View3DTest, OpensOnTheStageTheResultsWindowShows)
+{
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseStage(3));
+    CMeshView *view = OpenMeshWindow();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    EXPECT_EQ(view->m_nStage, 3);
+    auto *frame = qobject_cast<CChildFrame *>(app->GetMdiArea()->currentSubWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetStageTabs(), nullptr);
+    EXPECT_EQ(frame->GetStageTabs()->currentIndex(), 3 - frame->GetFirstStage());
+    // The picture is the stage's: the same as after choosing the stage's tab again.
+    const QImage opened = Picture(*view);
+    ASSERT_TRUE(ChooseStage(1));
+    EXPECT_NE(Picture(*view), opened);
+    ASSERT_TRUE(ChooseStage(3));
+    EXPECT_EQ(Picture(*view), opened);
+    EXPECT_EQ(results->m_nStage, 3);
+}
+
+// The toolbar's quantity box lists the 3-D window's quantities while it is the active window,
+// changes its quantity (not the results window's), and follows its quantity buttons.
+TEST_F(View3DTest, TheToolbarQuantityBoxChoosesTheThreeDWindowsQuantity)
+{
+    ASSERT_TRUE(OpenTunnel());
+    CMeshView *view = OpenMeshWindow();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    QApplication::processEvents();
+    CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isEnabled());
+    EXPECT_EQ(combo->count(), int(view->GetDataList().size()));
+    EXPECT_EQ(combo->GetItemDataId(combo->currentIndex()), 6011);
+    const QImage sigma1 = Picture(*view);
+
+    ASSERT_TRUE(ChooseQuantityFromCombo(results->GetDataTitle(6012)));
+    EXPECT_EQ(view->m_nDataType, 6012);
+    EXPECT_EQ(results->m_nDataType, 6011);
+    EXPECT_NE(Picture(*view), sigma1);
+    QAction *sigma3 = ToolBarAction(*view, 44010);
+    ASSERT_NE(sigma3, nullptr);
+    EXPECT_TRUE(sigma3->isChecked());
+
+    QAction *sigma1Button = ToolBarAction(*view, 44011);
+    ASSERT_NE(sigma1Button, nullptr);
+    QTest::mouseClick(view->GetToolBar()->widgetForAction(sigma1Button), Qt::LeftButton);
+    EXPECT_EQ(view->m_nDataType, 6011);
+    EXPECT_EQ(combo->GetItemDataId(combo->currentIndex()), 6011);
 }
 
 TEST_F(View3DTest, MeshQualityIsReachedOnTheThreeDToolbar)
