@@ -472,24 +472,29 @@ CMeshListElement *FaceElement(const CMeshEdge *edge, int first)
 
 } // namespace
 
+void CMeshSupport::LocateJointFaces(CJointElement &j) const
+{
+    const int a = j.GetNodeA(-1), b = j.GetNodeB(-1), c = j.GetNodeC(-1), d = j.GetNodeD(-1);
+    if (m_mesh.IsValidNode(a) && m_mesh.IsValidNode(b)) {
+        if (const CMeshEdge *edge = m_mesh.FindEdge(b, a)) {
+            j.face1Element = FaceElement(edge, b);
+            j.face1EdgeSlot = EdgeSlot(j.face1Element, edge);
+        }
+    }
+    if (m_mesh.IsValidNode(c) && m_mesh.IsValidNode(d)) {
+        if (const CMeshEdge *edge = m_mesh.FindEdge(d, c)) {
+            j.face2Element = FaceElement(edge, d);
+            j.face2EdgeSlot = EdgeSlot(j.face2Element, edge);
+        }
+    }
+}
+
 void CMeshSupport::LocateJointFaceElements()
 {
     for (int i = 0; i < GetNumJointElements(); ++i) {
         CJointElement &j = m_joints[i];
-        const int a = j.GetNodeA(-1), b = j.GetNodeB(-1), c = j.GetNodeC(-1), d = j.GetNodeD(-1);
-        if (m_mesh.IsValidNode(a) && m_mesh.IsValidNode(b)) {
-            if (const CMeshEdge *edge = m_mesh.FindEdge(b, a)) {
-                j.face1Element = FaceElement(edge, b);
-                j.face1EdgeSlot = EdgeSlot(j.face1Element, edge);
-            }
-        }
-        if (m_mesh.IsValidNode(c) && m_mesh.IsValidNode(d)) {
-            if (const CMeshEdge *edge = m_mesh.FindEdge(d, c)) {
-                j.face2Element = FaceElement(edge, d);
-                j.face2EdgeSlot = EdgeSlot(j.face2Element, edge);
-            }
-        }
-        for (int node : {a, b, c, d})
+        LocateJointFaces(j);
+        for (int node : {j.GetNodeA(-1), j.GetNodeB(-1), j.GetNodeC(-1), j.GetNodeD(-1)})
             RegisterJointAtNode(node, i);
     }
 }

@@ -429,6 +429,10 @@ void CMeshSupport::BuildStructuralInterfaces()
     for (CJointElement &j : m_joints) {
         if (!j.IsStructural())
             continue;
+        // Joints read from a model file come without the elements on their faces (the mesher
+        // finds them for the joints it makes); the faces hidden over excavated ground need them.
+        if (!j.face1Element && !j.face2Element)
+            LocateJointFaces(j);
         const int stage = std::clamp(j.GetInstallStage(), 0, kLastStage);
         int a, b, c, d;
         j.GetNodes(stage, a, b, c, d);

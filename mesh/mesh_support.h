@@ -131,6 +131,8 @@ public:
     static int ClosestAngle(std::span<const double> angles, double target);
     bool GetBoundaryNeighbours(int node, std::vector<int> &neighbours) const;
     void LocateJointFaceElements();
+    // The elements that own the joint's faces A-B and D-C, found through the edge index.
+    void LocateJointFaces(CJointElement &joint) const;
     void RegisterJointAtNode(int node, int joint);
     void BuildJointNeighbourLists();
     void SetJointEndMastersFromCoordinates();

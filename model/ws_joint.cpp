@@ -1,6 +1,7 @@
 #include "model/ws_joint.h"
 
 #include "framework/view/view_transform.h"
+#include "model/bound_external.h"
 
 CWSJoint::CWSJoint()
 {
@@ -12,6 +13,11 @@ void CWSJoint::SetDiagramStyle(const CSupportDiagramStyle &style)
 {
     m_results.SetDiagramStyle(style);
     SetExtentsClass(style.ShowsAnything() ? ExtentsClass::BothDecorated : ExtentsClass::Both);
+}
+
+bool CWSJoint::RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode)
+{
+    return BoundaryRespondsTo(*this, query, viewport, queryCode);
 }
 
 int CWSJoint::GetLevelOfPart(int part) const

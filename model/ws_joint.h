@@ -79,6 +79,9 @@ public:
     QString GetJointDataText() const { return m_results.GetJointDataText(GetJointIndex()); }
 
     void Draw(QPainter &dc, CViewTransform &viewport) override;
+    // Answers the data-tip and context-menu picks as the other boundaries do, so that a right
+    // click on the joint opens its own pop-up.
+    bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
     int GetNumLevels() const override { return 2; }
     int GetLevelOfPart(int part) const override;
     void CopyFrom(const CEntity &other) override;

@@ -10,6 +10,9 @@
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/results_bolt.h"
+#include "reports/dxf_commands.h"
+#include "results/result_line.h"
+#include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/rollup_dialog.h"
@@ -19,15 +22,22 @@
 #include "views/ent_legend.h"
 #include "views/results_view.h"
 
+#include "support/outside_reader.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeySequence>
 #include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace mainroad;
@@ -372,6 +382,107 @@ TEST_F(MainRoadContextMenuTest, EditCopyPutsTheWindowsPictureOnTheClipboard)
     TypeKeys(QKeySequence(QStringLiteral("Ctrl+C")));
     copied = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
     EXPECT_EQ(copied.size(), view->size() * 2);
+}
+
+// A flow line's pop-up writes the line as DXF: Copy puts it on the clipboard in the exchange
+// format and Paste brings it back as a polyline tool; Export DXF... writes the file the user names,
+// which ezdxf reads back; both hold the line's points.
+TEST_F(MainRoadContextMenuTest, ResultLinePopupWritesTheLineAsDxf)
+{
+    REQUIRE_PYTHON_MODULE("ezdxf", "python3-ezdxf");
+    CLumiscopeView *view = OpenModel(fixtures::FixtureBuilder()
+                                         .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
+                                         .linearField()
+                                         .groundwater(fixtures::Groundwater::Only),
+                                     "flow");
+    ASSERT_NE(view, nullptr);
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    AnswerModal([this] { ChooseFromMenuWithMouse(44227); }, // Add Flow Line
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    ASSERT_EQ(doc->GetMouseMode(), 5073);
+    QTest::mouseClick(view, Qt::LeftButton, {}, Screen(view, 2, 5));
+    ActivateMainWindow();
+    MainFrame()->GetCommandBox()->setFocus();
+    QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetMouseMode(), 5010);
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    ASSERT_TRUE(mesh->HasResultLines(9402));
+    const CResultLine &line = *mesh->GetResultLines().back();
+    ASSERT_GT(line.m_segments.size(), 5u);
+    const QPointF at = line.m_segments[line.m_segments.size() / 2].Point(0);
+    const auto onLine = [&] { return Screen(view, at.x(), at.y()); };
+    const QPointF first = line.m_segments.front().Point(0);
+    const QPointF last = line.m_segments.back().Point(1);
+    const auto near = [](const CPolyVertex &v, QPointF p) {
+        return std::hypot(v.x - p.x(), v.y - p.y()) < 1e-6;
+    };
+
+    const PopupShown popup = RightClickAndRead(view, onLine());
+    ASSERT_EQ(popup.title, "WS_Mesh");
+    EXPECT_TRUE(popup.Item(44364).enabled);
+    EXPECT_TRUE(popup.Item(44365).enabled);
+
+    // Export DXF...: the file named in the dialog, read back by ezdxf.
+    const QString file = path("flow.dxf");
+    dialogAnswer = {file};
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLine(), 44365));
+    dialogAnswer.clear();
+    ASSERT_TRUE(QFileInfo(file).isFile()) << Said().toStdString();
+    const testsupport::ToolRun read = testsupport::RunPython(R"py(
+import json, sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+points = []
+for e in doc.modelspace():
+    if e.dxftype() == 'POLYLINE':
+        points += [[v.dxf.location.x, v.dxf.location.y] for v in e.vertices]
+    elif e.dxftype() == 'LWPOLYLINE':
+        points += [[p[0], p[1]] for p in e.get_points()]
+    elif e.dxftype() == 'LINE':
+        points += [[e.dxf.start.x, e.dxf.start.y], [e.dxf.end.x, e.dxf.end.y]]
+print(json.dumps(points))
+)py",
+                                                             {file});
+    ASSERT_EQ(read.exitCode, 0) << read.errors.toStdString();
+    const QJsonArray points = QJsonDocument::fromJson(read.output.toUtf8()).array();
+    ASSERT_GE(points.size(), 2);
+    const auto point = [&](qsizetype i) {
+        const QJsonArray p = points[i].toArray();
+        return CPolyVertex::At(p[0].toDouble(), p[1].toDouble());
+    };
+    EXPECT_TRUE(near(point(0), first) || near(point(0), last));
+    EXPECT_TRUE(near(point(points.size() - 1), first) || near(point(points.size() - 1), last));
+    // Every point of the file lies on the line's path.
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const CPolyVertex p = point(i);
+        const bool onPath = std::any_of(
+            line.m_segments.begin(), line.m_segments.end(),
+            [&](const CContourPolygon &s) { return near(p, s.Point(0)) || near(p, s.Point(1)); });
+        EXPECT_TRUE(onPath) << p.x << "," << p.y;
+    }
+
+    // Copy: the clipboard's exchange text pastes back as a tool through the line's points (last:
+    // the tool then lies over the line).
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLine(), 44364));
+    const QString copied = CEntityManager::ReadClipboardText(dxf::kExchangeFormat);
+    ASSERT_TRUE(copied.contains("POLYLINE")) << copied.left(400).toStdString();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const auto tools = [&] {
+        std::vector<const CMeasure *> found;
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (const auto *tool = dynamic_cast<const CMeasure *>(entities.GetEntity(i)))
+                found.push_back(tool);
+        return found;
+    };
+    ASSERT_TRUE(tools().empty());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44421)); // Paste
+    ASSERT_EQ(tools().size(), 1u);
+    const CMeasure *pasted = tools().front();
+    ASSERT_GE(pasted->GetNumVertices(), 2);
+    EXPECT_TRUE(near(pasted->GetVertex(0), first) || near(pasted->GetVertex(0), last));
+    const CPolyVertex end = pasted->GetVertex(pasted->GetNumVertices() - 1);
+    EXPECT_TRUE(near(end, first) || near(end, last));
 }
 
 } // namespace

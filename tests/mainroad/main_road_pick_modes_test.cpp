@@ -310,8 +310,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
     EXPECT_TRUE(view->m_DisplaySettings.m_bolt_numbers);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
 
-    // The joint lies on the opening's outline, where the excavation's own pop-up answers the
-    // right button. Graph Joint Data of the menu graphs the model's one joint at once.
+    // Graph Joint Data of the menu graphs the model's one joint at once.
     ASSERT_EQ(entities.GetListCount(10), 1);
     charts = ChartWindows();
     view->m_DisplaySettings.m_joint_numbers = false;
@@ -336,6 +335,114 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
     ChooseAndGraph(EmptySpace(), 44070); // Graph Selected
     EXPECT_EQ(ChartWindows(), charts + 1);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+// A joint on the material ring answers the right button with its own pop-up: Joint Numbers and
+// Yielded Joints checked as the window shows them, the items enabled, and each item does its
+// work: graph and copy the joint's data, toggle the two display flags, show its values or every
+// joint's, switch them off, and hide the joint boundaries.
+TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
+{
+    ASSERT_TRUE(Open(SupportedTunnel(false), "joint"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    ASSERT_EQ(entities.GetListCount(10), 1);
+    auto *joint = dynamic_cast<CWSJoint *>(entities.GetList(10).front());
+    ASSERT_NE(joint, nullptr);
+    const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
+    ASSERT_GE(ring.size(), 8u);
+    ASSERT_NE(ring, fixtures::linerNodes(fx.mesh)); // not on the opening's outline
+    // The middle of a ring element well clear of the bolts.
+    std::vector<std::pair<CPolyVertex, CPolyVertex>> bolts;
+    for (CEntity *e : entities.GetList(9)) {
+        const auto *line = dynamic_cast<const CPolyLine *>(e);
+        ASSERT_NE(line, nullptr);
+        bolts.emplace_back(line->GetVertex(0), line->GetVertex(line->GetLastIndex()));
+    }
+    QPointF middle;
+    double clearance = -1;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const fixtures::Point &a = fx.mesh.node(ring[k]);
+        const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
+        const QPointF m((a.x + b.x) / 2, (a.y + b.y) / 2);
+        double nearest = 1e300;
+        for (const auto &[from, to] : bolts)
+            nearest
+                = std::min({nearest, std::hypot(m.x() - from.x, m.y() - from.y),
+                            std::hypot(m.x() - to.x, m.y() - to.y),
+                            std::hypot(m.x() - (from.x + to.x) / 2, m.y() - (from.y + to.y) / 2)});
+        if (nearest > clearance) {
+            clearance = nearest;
+            middle = m;
+        }
+    }
+    ASSERT_GT(clearance, 1.0);
+    const auto onJoint = [&] { return Pixel(middle.x(), middle.y()); };
+    CDisplaySettings &display = view->m_DisplaySettings;
+
+    const std::vector<int> items = {44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
+    for (const bool flags : {false, true}) {
+        SCOPED_TRACE(flags);
+        display.m_joint_numbers = flags;
+        display.m_yielded_joints = !flags;
+        const PopupShown popup = RightClickAndRead(view, onJoint());
+        ASSERT_EQ(popup.title, "Joints");
+        EXPECT_EQ(popup.Ids(), items);
+        // Every item but "all joints off", which waits for the joints' values to show.
+        for (const int id : items)
+            EXPECT_EQ(popup.Item(id).enabled, id != 44239) << id;
+        EXPECT_EQ(popup.Item(44212).checked, flags);
+        EXPECT_EQ(popup.Item(44216).checked, !flags);
+    }
+
+    // Joint Numbers and Yielded Joints toggle their flags.
+    ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44212));
+    EXPECT_FALSE(display.m_joint_numbers);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44216));
+    EXPECT_TRUE(display.m_yielded_joints);
+    EXPECT_TRUE(RightClickAndRead(view, onJoint()).Item(44216).checked);
+
+    // Copy Joint Data: the joint's elements for the window's stage.
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44077));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(
+        copied.startsWith(QStringLiteral("Joint 1 on stage %1\r\nJoint Elements\r\n").arg(kStages)))
+        << copied.toStdString();
+    EXPECT_EQ(copied, joint->FormatJointData(kStages));
+    EXPECT_EQ(copied.count("\r\n\r\n"), 1); // the header, then one line per element
+    EXPECT_EQ(copied.count("\r\n"), 3 + int(ring.size()));
+
+    // Graph Joint Data: the joint picked and graphed at once.
+    int charts = ChartWindows();
+    ChooseAndGraph(onJoint(), 44078);
+    EXPECT_EQ(ChartWindows(), charts + 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+
+    // Show values of this joint, of every joint, then none; the options panel.
+    joint->SetShowValues(false);
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44459)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    EXPECT_TRUE(joint->GetShowValues());
+    EXPECT_TRUE(view->GetShowValues().m_styles[CSupportValueSettings::kJoints].m_shown);
+    EXPECT_TRUE(RightClickAndRead(view, onJoint()).Item(44239).enabled);
+    joint->SetShowValues(false);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44460));
+    EXPECT_TRUE(joint->GetShowValues());
+    ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44239));
+    EXPECT_FALSE(view->GetShowValues().m_styles[CSupportValueSettings::kJoints].m_shown);
+    QString options;
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44260)); },
+                [&](QWidget *dialog) {
+                    options = dialog->windowTitle();
+                    static_cast<QDialog *>(dialog)->reject();
+                });
+    EXPECT_EQ(options, "Show Values");
+
+    // Hide Boundary: the joint boundaries go.
+    ASSERT_TRUE(display.m_bound_visible_joint);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44256));
+    EXPECT_FALSE(display.m_bound_visible_joint);
 }
 
 // Toggle Show Values: a click on a bolt turns its values off; a drag over items of mixed state

@@ -8,6 +8,7 @@
 #include "fixtures/support_fixture.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/view/cad_view.h"
+#include "model/model_entity_codes.h"
 #include "model/model_record.h"
 #include "shell/lumiscope_app.h"
 
@@ -40,10 +41,12 @@ protected:
         return support;
     }
 
+    virtual fixtures::FixtureBuilder Model() const { return KirschTunnel(1200); }
+
     void SetUp() override
     {
         MainRoadTest::SetUp();
-        fx = KirschTunnel(1200).support(Support()).archive().write(path("lined"));
+        fx = Model().support(Support()).archive().write(path("lined"));
         ASSERT_TRUE(fx.ok) << fx.error.toStdString();
         StartApp();
         doc = OpenThroughFileOpen(fx.archiveFile);
@@ -405,13 +408,15 @@ protected:
             const QPolygonF points = call.devicePoints();
             for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
                 const QPointF middle = World((points[i] + points[i + 1]) / 2);
-                if (std::abs(std::hypot(middle.x(), middle.y()) - kRadius) > 0.1 * kRadius)
-                    continue;
                 Drawn drawn;
                 drawn.element = NearestRingElement(ring, middle);
                 const fixtures::Point &a = fx.mesh.node(ring[std::size_t(drawn.element)]);
                 const fixtures::Point &b
                     = fx.mesh.node(ring[(std::size_t(drawn.element) + 1) % ring.size()]);
+                // Only lines beside the element, not elsewhere in the colour.
+                if (std::hypot(middle.x() - (a.x + b.x) / 2, middle.y() - (a.y + b.y) / 2)
+                    > 0.5 * std::hypot(b.x - a.x, b.y - a.y))
+                    continue;
                 const QPointF sa = QPointF(view->GetTransform().WorldToScreen(a.x, a.y));
                 const QPointF sb = QPointF(view->GetTransform().WorldToScreen(b.x, b.y));
                 const QPointF chord = sb - sa;
@@ -506,6 +511,107 @@ TEST_F(MainRoadStructuralInterfaceTest, YieldedLinersMarkTheYieldedLinerAndFaceI
     EXPECT_EQ(red[1].element, 0);
     // On face 1's side.
     EXPECT_GT(red[1].offset * face1[0].offset, 0);
+}
+
+// A structural interface on the opening itself (no material ring), installed in stage 1: from
+// the excavation in stage 2 on, the face over the removed ground is gone with its host, while
+// the liner and the face against the rock stay.
+class MainRoadStructuralInterfaceOnOpeningTest : public MainRoadStructuralInterfaceTest
+{
+protected:
+    fixtures::FixtureBuilder Model() const override
+    {
+        return KirschTunnel(1200).materialBoundary(false);
+    }
+    fixtures::SupportSetup Support() const override
+    {
+        fixtures::SupportSetup support = MainRoadStructuralInterfaceTest::Support();
+        support.structuralInstallStage = 1;
+        return support;
+    }
+};
+
+TEST_F(MainRoadStructuralInterfaceOnOpeningTest, TheFaceOverExcavatedGroundGoesWithIt)
+{
+    ASSERT_GE(ring.size(), 8u);
+    ASSERT_EQ(ring, fixtures::linerNodes(fx.mesh)); // the opening's outline
+    ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    double side[3] = {0, 0, 0};
+    for (int part = 0; part < 3; ++part) {
+        const std::vector<Drawn> lines = LinesIn(colours[part]);
+        ASSERT_EQ(lines.size(), ring.size()) << part;
+        for (const Drawn &line : lines)
+            side[part] += line.offset;
+    }
+    ASSERT_LT(side[1] * side[2], 0);
+    const int inner = side[1] < 0 ? 1 : 2;
+    const int outer = 3 - inner;
+
+    for (int stage : {2, 3}) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(ChooseStage(stage));
+        Paint();
+        EXPECT_EQ(LinesIn(colours[0]).size(), ring.size());
+        const std::vector<Drawn> outside = LinesIn(colours[outer]);
+        EXPECT_EQ(outside.size(), ring.size());
+        for (const Drawn &line : outside)
+            EXPECT_GT(line.offset, 0) << line.element;
+        EXPECT_TRUE(LinesIn(colours[inner]).empty());
+    }
+}
+
+// The structural interface laid out in the geometry too, as a "pile_geotextile" boundary over
+// its joint elements on the material ring: its outline in the colour of its structural
+// property, faded before its install stage, and its data tip naming the property.
+class MainRoadStructuralInterfaceBoundaryTest : public MainRoadStructuralInterfaceTest
+{
+protected:
+    fixtures::SupportSetup Support() const override
+    {
+        fixtures::SupportSetup support = MainRoadStructuralInterfaceTest::Support();
+        support.jointBoundary = true;
+        return support;
+    }
+};
+
+TEST_F(MainRoadStructuralInterfaceBoundaryTest, OutlineAndDataTipFollowTheStructuralProperty)
+{
+    ASSERT_GE(ring.size(), 8u);
+    ASSERT_NE(ring, fixtures::linerNodes(fx.mesh)); // on the material ring
+    const QColor faded = ColourToQColor(LightenColour(QColorToColour(ownerColour), 0.85));
+    // Before its install stage it is absent: hidden, or faded while excavated boundaries show.
+    ASSERT_TRUE(ChooseStage(1));
+    Paint();
+    EXPECT_TRUE(LinesIn(faded).empty());
+    EXPECT_TRUE(LinesIn(ownerColour).empty());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44373)); // Show Excavated Boundaries
+    Paint();
+    EXPECT_EQ(LinesIn(faded).size(), ring.size());
+    EXPECT_TRUE(LinesIn(ownerColour).empty());
+
+    ASSERT_TRUE(ChooseStage(2));
+    Paint();
+    const std::vector<Drawn> outline = LinesIn(ownerColour);
+    EXPECT_EQ(outline.size(), ring.size());
+    for (const Drawn &line : outline) {
+        // The whole element, on the ring.
+        EXPECT_NEAR(line.share, 1.0, 0.05) << line.element;
+        EXPECT_NEAR(line.offset, 0, 1.5) << line.element;
+    }
+    EXPECT_TRUE(LinesIn(faded).empty());
+
+    // Pointing at the middle of an element of the ring.
+    const fixtures::Point &a = fx.mesh.node(ring[ring.size() / 8]);
+    const fixtures::Point &b = fx.mesh.node(ring[ring.size() / 8 + 1]);
+    const QPoint on = view->GetTransform().WorldToScreen((a.x + b.x) / 2, (a.y + b.y) / 2);
+    const QString name = fixtures::structuralPropertyName(0);
+    doc->SetDataTipMode(kDataTipModeMax);
+    TipShownAt(view, on + QPoint(0, 30));
+    const QString tip = TipShownAt(view, on);
+    EXPECT_TRUE(tip.startsWith("Structural Interface: " + name + "\n")) << tip.toStdString();
+    // The interface's layers as the Info Viewer describes them, with its install stage.
+    EXPECT_TRUE(tip.contains("\nInstalled in stage: 2")) << tip.toStdString();
 }
 
 } // namespace

@@ -25,7 +25,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -218,18 +217,6 @@ protected:
 
     // Moves the mouse over the view to the point, as a user does, and returns the text of the
     // tool tip shown then (empty when none shows).
-    QString TipShownAt(QPoint point)
-    {
-        QTest::mouseMove(view, point);
-        QApplication::processEvents();
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *label = qobject_cast<QLabel *>(widget);
-            if (label && widget->objectName() == "qtooltip_label" && widget->isVisible())
-                return label->text();
-        }
-        return {};
-    }
-
     // The screen point of a world point.
     QPoint Screen(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
 
@@ -434,8 +421,8 @@ TEST_F(MainRoadViewTest, DataTipAtTheSidewallReadsTheKirschConcentration)
         // the tangential stress is p (3 - k), times the stage's scale; the tip reads
         // "Sigma 1 = <value> MPa" and the point.
         const QPoint wall = Screen(kRadius, 0) + QPoint(2, 0);
-        EXPECT_FALSE(TipShownAt(wall + QPoint(0, 40)).isEmpty());
-        const QString tip = TipShownAt(wall);
+        EXPECT_FALSE(TipShownAt(view, wall + QPoint(0, 40)).isEmpty());
+        const QString tip = TipShownAt(view, wall);
         const QString number = QStringLiteral("(-?[0-9]+[.,][0-9]+)");
         const QRegularExpressionMatch match
             = QRegularExpression("^Sigma 1 = " + number + " MPa\\n\\(x,y\\)= \\(" + number + ", "

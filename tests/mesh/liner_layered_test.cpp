@@ -215,6 +215,32 @@ TEST_F(StructuralInterfaceTest, JointLayerIsDroppedWhereItsHostIsExcavated)
     EXPECT_TRUE(s.GetBeamElement(2).IsInstalled(5));
 }
 
+// A joint read from a model file names only its nodes (both faces on the same two nodes, as the
+// solver writes a joint inside one material): the elements on its faces are found from them, and
+// the face over excavated ground is dropped from that stage on.
+TEST(StructuralInterfaceReadTest, FacesOfAJointFromTheFileAreFound)
+{
+    SupportMesh mesh;
+    CMeshSupport &s = mesh.support;
+    const Grid g = QuadGrid(mesh, 2, 2);
+    const int a = g.Node(0, 1), b = g.Node(1, 1);
+    s.AddJointElement(1, 0, a, b, b, a, -1, -1);
+    s.ApplyStructuralJoints(std::vector<int> {1, 40, 0, 6, 2});
+    s.SetStructuralLinerDef(0, 2, std::array {3, 4});
+    CMeshListElement *below = LeftOf(mesh, b, a);
+    CMeshListElement *above = LeftOf(mesh, a, b);
+    ASSERT_TRUE(below && above && below != above);
+    below->materials.Set(5, 0);
+    s.BuildStructuralInterfaces();
+    EXPECT_EQ(s.GetJointElement(0).face1Element, below);
+    EXPECT_EQ(s.GetJointElement(0).face2Element, above);
+    ASSERT_EQ(s.GetNumLinerElements(), 3);
+    EXPECT_TRUE(s.GetBeamElement(1).IsInstalled(4));
+    EXPECT_FALSE(s.GetBeamElement(1).IsInstalled(5));
+    EXPECT_TRUE(s.GetBeamElement(2).IsInstalled(5));
+    EXPECT_TRUE(s.GetBeamElement(0).IsInstalled(5));
+}
+
 TEST_F(StructuralInterfaceTest, MergedEndUsesItsOwnNode)
 {
     s.GetMutableJointElement(0).SetNodeD(-1, g.Node(0, 1));

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -150,6 +151,18 @@ std::vector<int> PopupShown::Ids() const
         if (item.id != 0)
             ids.push_back(item.id);
     return ids;
+}
+
+QString TipShownAt(QWidget *widget, QPoint point)
+{
+    QTest::mouseMove(widget, point);
+    QApplication::processEvents();
+    for (QWidget *shown : QApplication::topLevelWidgets()) {
+        auto *label = qobject_cast<QLabel *>(shown);
+        if (label && shown->objectName() == "qtooltip_label" && shown->isVisible())
+            return label->text();
+    }
+    return {};
 }
 
 PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<void()> &whileShown)

@@ -86,6 +86,9 @@ struct PopupShown
 // pop-up that opens; it is closed without a choice. While it shows, whileShown runs.
 PopupShown RightClickAndRead(QWidget *widget, QPoint point,
                              const std::function<void()> &whileShown = {});
+// Rests the mouse on the widget at the client point, as a user does, and reads the data tip that
+// shows; empty when none shows.
+QString TipShownAt(QWidget *widget, QPoint point);
 // Presses the right button on the widget at the client point and chooses the command from the
 // pop-up (and the pop-ups below it) with the mouse; false when no pop-up led to it.
 bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id);
