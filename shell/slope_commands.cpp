@@ -157,6 +157,16 @@ void OnGraphQueryClick(CLumiscopeView &view, CTarnoResults &results, int x, int 
     GraphMarkedQueries(view, results);
 }
 
+// The context menu's Graph Query: the query under the menu is graphed alone.
+void GraphSelectedQuery(CLumiscopeView &view, CTarnoResults &results)
+{
+    ClearQueryMarks(results);
+    results.CommitSelection(true);
+    Redraw(view);
+    if (!results.GetMarkedQuerySurfaces(view.m_TarnoQueryOptions).empty())
+        GraphMarkedQueries(view, results);
+}
+
 bool HasProbChart(const CLumiscopeDoc *document, int kind)
 {
     const CProbResults *prob = document ? document->GetProbResults() : nullptr;
@@ -369,6 +379,17 @@ public:
             if (results)
                 OnDeleteSelectedQuery(*results, options.GetOwnerKey());
             break;
+        case kGraphQueryPopup:
+            if (results)
+                GraphSelectedQuery(view, *results);
+            return true;
+        case kAddQueryAndGraph:
+            // The surface under the menu becomes a query of the window, and is graphed.
+            if (results) {
+                results->ReaddSelectedQueries(options, true);
+                GraphSelectedQuery(view, *results);
+            }
+            return true;
         default:
             return true;
         }
@@ -449,6 +470,10 @@ public:
             break;
         case kDeleteQueryPopup:
             command.Enable(results && results->NoGlobalMinimumSelected());
+            break;
+        case kGraphQueryPopup:
+        case kAddQueryAndGraph:
+            command.Enable(results && results->IsSliceDataAvailable());
             break;
         case kGraphSFAlongSlope:
         case kContourOptions:
@@ -550,6 +575,8 @@ private:
         case kDeleteQuery:
         case kAddQueryPopup:
         case kDeleteQueryPopup:
+        case kGraphQueryPopup:
+        case kAddQueryAndGraph:
             return true;
         default:
             return false;

@@ -6,6 +6,7 @@
 
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
+#include "dialogs/slope_graph_slice_data_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
 #include "dialogs/slope_slice_data_dlg.h"
 #include "dialogs/support_force_options_dlg.h"
@@ -13,6 +14,7 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/slope_fixture.h"
 #include "framework/app/command_ui.h"
+#include "framework/app/module_dialogs.h"
 #include "framework/view/view_transform.h"
 #include "model/project_settings.h"
 #include "model/slope_support_table.h"
@@ -419,7 +421,9 @@ TEST_F(MainRoadSlopeTest, ContextMenuOfTheResultsFitsTheQueryUnderTheMouse)
     // The points are found again before each click: the window may still be laid out.
     const auto along = [&] { return onLine(0.5); };
     const auto pixel = [&] { return onLine(0.7); };
-    constexpr int kLabelQuery = 44159, kGraphQueryPopup = 44160, kAddQueryAndGraph = 44188;
+    constexpr int kLabelQuery = 44159;
+    using slopecommands::kAddQueryAndGraph;
+    using slopecommands::kGraphQueryPopup;
     const PopupShown global = RightClickAndRead(view, along());
     ASSERT_TRUE(global.shown);
     EXPECT_EQ(global.Ids(),
@@ -446,6 +450,28 @@ TEST_F(MainRoadSlopeTest, ContextMenuOfTheResultsFitsTheQueryUnderTheMouse)
     // The global minimum itself stays.
     EXPECT_TRUE(std::any_of(results->GetQueries().begin(), results->GetQueries().end(),
                             [](const CSlipSurfaceQuery &q) { return q.globalMinimum != 0; }));
+
+    // Add Query and Graph, then Graph Query on the query it made: each opens the Graph Slice
+    // Data dialog on the surface under the menu alone (answered Cancel here).
+    int dialogs = 0;
+    const CDoModal::ExecHook kept = CDoModal::SetExecHook([&](QDialog &dialog) {
+        EXPECT_NE(qobject_cast<CGraphSliceDataDlg *>(&dialog), nullptr);
+        ++dialogs;
+        return CDoModal::kCancel;
+    });
+    const std::vector<CSlipSurface *> justTheMinimum {&results->MinimumGroups(0).front()[0]};
+    view->repaint();
+    EXPECT_TRUE(RightClickAndRead(view, along()).Item(kAddQueryAndGraph).enabled);
+    ASSERT_TRUE(ChooseFromContextMenu(view, pixel(), kAddQueryAndGraph));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(results->CountViewQueries(key), 1);
+    EXPECT_EQ(results->GetMarkedQuerySurfaces(view->m_TarnoQueryOptions), justTheMinimum);
+    view->repaint();
+    EXPECT_TRUE(RightClickAndRead(view, along()).Item(kGraphQueryPopup).enabled);
+    ASSERT_TRUE(ChooseFromContextMenu(view, pixel(), kGraphQueryPopup));
+    CDoModal::SetExecHook(kept);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(results->GetMarkedQuerySurfaces(view->m_TarnoQueryOptions), justTheMinimum);
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
