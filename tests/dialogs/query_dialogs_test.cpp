@@ -3,9 +3,9 @@
 #include "dialogs/data_exchange.h"
 #include "dialogs/flow_line_options_dlg.h"
 #include "dialogs/query_locations_dlg.h"
-#include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
 
+#include "said_messages.h"
 #include "temp_environment.h"
 
 #include <QLabel>
@@ -19,26 +19,13 @@ namespace {
 class QueryDialogsTest : public TempEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        m_old = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-            said << text;
-            return QMessageBox::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        QBX_SetMessageHandler(m_old);
-        TempEnvironment::TearDown();
-    }
     template<typename T> static T *Control(QWidget &dialog, int id)
     {
         return dialog.findChild<T *>(QString::number(id));
     }
 
-    QStringList said;
-    QBX_MessageHandler m_old;
+    testsupport::SaidMessages messages;
+    QStringList &said = messages.said;
 };
 
 } // namespace

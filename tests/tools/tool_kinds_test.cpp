@@ -1,6 +1,5 @@
 // Line and shape tools: geometry rules, picking, drawing with their style on a recording device,
 // the tools-file round trip of every kind and the style defaults of a kind.
-#include "framework/app/message_box.h"
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
@@ -10,6 +9,7 @@
 #include "tools/tools_file.h"
 
 #include "recording_paint_device.h"
+#include "said_messages.h"
 #include "temp_environment.h"
 
 #include <QFile>
@@ -192,23 +192,8 @@ TEST(LineTools, WaterLevelIsPickedOnItsSymbolOnly)
 class ToolKindFiles : public TempEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        m_old = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-            said << text;
-            return QMessageBox::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        QBX_SetMessageHandler(m_old);
-        TempEnvironment::TearDown();
-    }
-    QStringList said;
-
-private:
-    QBX_MessageHandler m_old;
+    testsupport::SaidMessages messages;
+    QStringList &said = messages.said;
 };
 
 TEST_F(ToolKindFiles, EveryKindWithAWordReadsBackAndWritesTheSameFile)
