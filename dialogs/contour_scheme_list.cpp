@@ -3,10 +3,14 @@
 #include "dialogs/define_auto_format_dlg.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
+#include "shell/icon_button.h"
 #include "views/contour_auto_format.h"
 #include "views/contour_settings.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -16,6 +20,15 @@ constexpr int kMaximumLabel = 16117;
 constexpr int kMaximum = 16097;
 constexpr int kIntervalLabel = 16351;
 constexpr int kInterval = 16236;
+constexpr int kAutoFormatGroup = 16213;
+constexpr int kSchemeCombo = 16155;
+constexpr int kDefineAutoFormat = 16350;
+
+template<class W> W *Named(W *widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
 
 } // namespace
 
@@ -74,6 +87,33 @@ bool CContourSchemeList::Define(QComboBox &combo, QWidget *parent)
 }
 
 namespace contourpanel {
+
+QGroupBox *BuildModeGroup(std::initializer_list<ModeChoice> choices,
+                          std::vector<std::pair<QRadioButton *, int>> &buttons)
+{
+    auto *group = new QGroupBox(QStringLiteral("Mode"));
+    auto *layout = new QVBoxLayout(group);
+    for (const ModeChoice &choice : choices) {
+        auto *button = Named(new QRadioButton(QString::fromLatin1(choice.text)), choice.id);
+        layout->addWidget(button);
+        buttons.emplace_back(button, choice.mode);
+    }
+    return group;
+}
+
+QGroupBox *BuildAutoFormatGroup(QComboBox *&schemes, QPushButton *&define)
+{
+    auto *group = Named(new QGroupBox(QStringLiteral("Auto-Format")), kAutoFormatGroup);
+    auto *layout = new QVBoxLayout(group);
+    schemes = Named(new QComboBox, kSchemeCombo);
+    layout->addWidget(schemes);
+    auto *button
+        = Named(new CIconButton(QStringLiteral("Define Auto Format...")), kDefineAutoFormat);
+    button->setAutoDefault(false);
+    layout->addWidget(button);
+    define = button;
+    return group;
+}
 
 void EnableIntervalMode(QWidget &panel, bool on)
 {

@@ -5,11 +5,16 @@
 
 #include "views/auto_format.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CContourSettings;
 class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 
 class CContourSchemeList
@@ -38,6 +43,22 @@ private:
 };
 
 namespace contourpanel {
+
+// One button of the "Mode" group: its control id, its text and the contour mode it stands for.
+struct ModeChoice
+{
+    int id;
+    const char *text;
+    int mode;
+};
+
+// The "Mode" group: a radio button for each choice, named by its id; each button goes into
+// `buttons` with its mode.
+QGroupBox *BuildModeGroup(std::initializer_list<ModeChoice> choices,
+                          std::vector<std::pair<QRadioButton *, int>> &buttons);
+
+// The "Auto-Format" group: the scheme list and its "Define Auto Format..." button.
+QGroupBox *BuildAutoFormatGroup(QComboBox *&schemes, QPushButton *&define);
 
 // Interval mode enables the interval and disables the maximum (the panel's controls named by
 // their ids).

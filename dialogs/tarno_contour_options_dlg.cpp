@@ -69,34 +69,17 @@ void CTarnoContourOptionsDlg::BuildControls()
     rangeLayout->addWidget(autoRange, 4, 2);
     layout->addWidget(range);
 
-    auto *mode = new QGroupBox(QStringLiteral("Mode"));
-    auto *modeLayout = new QVBoxLayout(mode);
-    const struct
-    {
-        int id;
-        const char *text;
-        int mode;
-    } modes[] = {{kFilled, "Filled", contour::kModeFilled},
-                 {kLines, "Lines", contour::kModeLines},
-                 {kFilledWithLines, "Filled (with lines)", contour::kModeFilledWithLines},
-                 {kOff, "Off", contour::kModeOff}};
-    for (const auto &m : modes) {
-        auto *button = Named(new QRadioButton(QString::fromLatin1(m.text)), m.id);
-        modeLayout->addWidget(button);
-        m_modes.emplace_back(button, m.mode);
+    layout->addWidget(contourpanel::BuildModeGroup(
+        {{kFilled, "Filled", contour::kModeFilled},
+         {kLines, "Lines", contour::kModeLines},
+         {kFilledWithLines, "Filled (with lines)", contour::kModeFilledWithLines},
+         {kOff, "Off", contour::kModeOff}},
+        m_modes));
+    for (const auto &[button, mode] : m_modes)
         connect(button, &QRadioButton::clicked, this, &CTarnoContourOptionsDlg::OnApply);
-    }
-    layout->addWidget(mode);
 
-    auto *format = Named(new QGroupBox(QStringLiteral("Auto-Format")), kAutoFormatGroup);
-    auto *formatLayout = new QVBoxLayout(format);
-    m_schemes = Named(new QComboBox, kSchemeCombo);
-    formatLayout->addWidget(m_schemes);
-    auto *define
-        = Named(new CIconButton(QStringLiteral("Define Auto Format...")), kDefineAutoFormat);
-    define->setAutoDefault(false);
-    formatLayout->addWidget(define);
-    layout->addWidget(format);
+    QPushButton *define = nullptr;
+    layout->addWidget(contourpanel::BuildAutoFormatGroup(m_schemes, define));
 
     auto *buttons = new QHBoxLayout;
     auto *apply = Named(new QPushButton(QStringLiteral("Apply")), kApply);

@@ -86,37 +86,20 @@ void CVexeloContourOptionsDlg::BuildControls()
     layout->addWidget(range);
 
     // The colour scheme.
-    auto *format = Named(new QGroupBox(QStringLiteral("Auto-Format")), kAutoFormatGroup);
-    auto *formatLayout = new QVBoxLayout(format);
-    m_schemes = Named(new QComboBox, kSchemeCombo);
-    formatLayout->addWidget(m_schemes);
-    auto *define
-        = Named(new CIconButton(QStringLiteral("Define Auto Format...")), kDefineAutoFormat);
-    define->setAutoDefault(false);
-    formatLayout->addWidget(define);
+    QPushButton *define = nullptr;
+    layout->addWidget(contourpanel::BuildAutoFormatGroup(m_schemes, define));
     connect(define, &QPushButton::clicked, this, &CVexeloContourOptionsDlg::OnDefineAutoFormat);
-    layout->addWidget(format);
 
     // The mode.
-    auto *mode = new QGroupBox(QStringLiteral("Mode"));
-    auto *modeLayout = new QVBoxLayout(mode);
-    const struct
-    {
-        int id;
-        const char *text;
-        int mode;
-    } modes[] = {{kFilled, "Filled", contour::kModeFilled},
-                 {kLines, "Lines", contour::kModeLines},
-                 {kOff, "Off", contour::kModeOff},
-                 {kFilledWithLines, "Filled (with lines)", contour::kModeFilledWithLines},
-                 {kMaterials, "Materials", contour::kModeMaterials}};
-    for (const auto &m : modes) {
-        auto *button = Named(new QRadioButton(QString::fromLatin1(m.text)), m.id);
-        modeLayout->addWidget(button);
-        m_modes.emplace_back(button, m.mode);
+    layout->addWidget(contourpanel::BuildModeGroup(
+        {{kFilled, "Filled", contour::kModeFilled},
+         {kLines, "Lines", contour::kModeLines},
+         {kOff, "Off", contour::kModeOff},
+         {kFilledWithLines, "Filled (with lines)", contour::kModeFilledWithLines},
+         {kMaterials, "Materials", contour::kModeMaterials}},
+        m_modes));
+    for (const auto &[button, mode] : m_modes)
         connect(button, &QRadioButton::clicked, this, &CVexeloContourOptionsDlg::OnApply);
-    }
-    layout->addWidget(mode);
 
     auto *buttons = new QHBoxLayout;
     auto *apply = Named(new QPushButton(QStringLiteral("Apply")), kApply);
