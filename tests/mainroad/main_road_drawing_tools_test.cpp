@@ -36,12 +36,7 @@ protected:
     }
     bool Open(const QString &file)
     {
-        if (!app)
-            StartApp();
-        doc = OpenThroughFileOpen(file);
-        EXPECT_NE(doc, nullptr) << Said().toStdString();
-        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
-        QApplication::processEvents();
+        view = OpenResultsView(file, doc);
         return view != nullptr;
     }
     QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }

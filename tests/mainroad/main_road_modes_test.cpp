@@ -52,11 +52,7 @@ protected:
     {
         fx = KirschTunnel(1200).hyperbolic(hyperbolic).archive().write(path("tunnel"));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        StartApp();
-        doc = OpenThroughFileOpen(fx.archiveFile);
-        EXPECT_NE(doc, nullptr) << Said().toStdString();
-        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
-        QApplication::processEvents();
+        view = OpenResultsView(fx.archiveFile, doc);
         return view != nullptr;
     }
     CCommandBox *Box() const { return MainFrame()->GetCommandBox(); }

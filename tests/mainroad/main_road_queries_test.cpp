@@ -47,12 +47,7 @@ protected:
     {
         fx = builder.write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        if (!app)
-            StartApp();
-        doc = OpenThroughFileOpen(fx.modelFile);
-        EXPECT_NE(doc, nullptr) << Said().toStdString();
-        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
-        QApplication::processEvents();
+        view = OpenResultsView(fx.modelFile, doc);
         return view != nullptr;
     }
     QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }

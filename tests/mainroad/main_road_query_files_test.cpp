@@ -43,12 +43,7 @@ class MainRoadQueryFilesTest : public MainRoadTest
 protected:
     bool Open(const QString &file)
     {
-        if (!app)
-            StartApp();
-        doc = OpenThroughFileOpen(file);
-        EXPECT_NE(doc, nullptr) << Said().toStdString();
-        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
-        QApplication::processEvents();
+        view = OpenResultsView(file, doc);
         return view != nullptr;
     }
     void CloseAll()

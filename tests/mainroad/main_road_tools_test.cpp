@@ -26,11 +26,7 @@ protected:
     {
         fx = KirschTunnel(1200).archive().write(path("tunnel"));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        StartApp();
-        doc = OpenThroughFileOpen(fx.archiveFile);
-        EXPECT_NE(doc, nullptr) << Said().toStdString();
-        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
-        QApplication::processEvents();
+        view = OpenResultsView(fx.archiveFile, doc);
         return view != nullptr;
     }
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held)

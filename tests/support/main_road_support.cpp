@@ -8,6 +8,7 @@
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
 #include "shell/toolbar_manager.h"
+#include "views/results_view.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -267,6 +268,18 @@ CLumiscopeApp &MainRoadTest::StartApp()
     app->SetCommandLine({});
     EXPECT_TRUE(app->InitInstance());
     return *app;
+}
+
+CLumiscopeView *MainRoadTest::OpenResultsView(const QString &path, CLumiscopeDoc *&doc)
+{
+    if (!app)
+        StartApp();
+    doc = OpenThroughFileOpen(path);
+    EXPECT_NE(doc, nullptr) << Said().toStdString();
+    CLumiscopeView *view
+        = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+    QApplication::processEvents();
+    return view;
 }
 
 CLumiscopeDoc *MainRoadTest::OpenThroughFileOpen(const QString &path)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CLumiscopeDoc;
+class CLumiscopeView;
 class CMainFrame;
 class QAction;
 class QKeySequence;
@@ -103,6 +104,10 @@ protected:
     CLumiscopeApp &StartApp();
     // File Open (Ctrl+O) with the dialog answering the path; the document opened, or null.
     CLumiscopeDoc *OpenThroughFileOpen(const QString &path);
+    // Starts the program when it is not running, opens the path through File Open and returns the
+    // results window it shows (null, with a test failure, when nothing opened); `doc` is the
+    // document opened.
+    CLumiscopeView *OpenResultsView(const QString &path, CLumiscopeDoc *&doc);
     int FrameCount() const;
     CMainFrame *MainFrame() const;
     // The command's action in the menu bar the main frame shows now; null when none.
