@@ -92,6 +92,16 @@ protected:
         QApplication::processEvents();
         return true;
     }
+    // Adds a query of the window on the surface of the first grid point, the one with slices;
+    // those slices.
+    const CSliceData *QuerySurfaceWithSlices()
+    {
+        CTarnoResults *results = doc->GetSlopeSurfaces();
+        CGeoPoint location;
+        bool ok = false;
+        results->AddQueryAt(view->m_TarnoQueryOptions, {12, 18}, location, false, ok);
+        return results->MinimumGroups(0).front()[0].slices;
+    }
     QAction *SlopeMenuTitle() const
     {
         for (QAction *top : app->GetMainFrame()->menuBar()->actions())
@@ -310,11 +320,7 @@ TEST_F(MainRoadSlopeTest, QuerySliceDataPicksTheSliceUnderTheMouse)
 {
     ASSERT_TRUE(OpenModel());
     CTarnoResults *results = doc->GetSlopeSurfaces();
-    // A query on the surface of the first grid point, the one with slices.
-    CGeoPoint location;
-    bool ok = false;
-    results->AddQueryAt(view->m_TarnoQueryOptions, {12, 18}, location, false, ok);
-    const CSliceData *slices = results->MinimumGroups(0).front()[0].slices;
+    const CSliceData *slices = QuerySurfaceWithSlices();
     ASSERT_NE(slices, nullptr);
 
     ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
@@ -503,11 +509,7 @@ TEST_F(MainRoadSlopeTest, MethodMenuChoosesTheMethodWhoseSurfacesShow)
 TEST_F(MainRoadSlopeTest, HideGeometryDrawsTheSlopeResultsAloneAndLeavingTheModeClosesThePanel)
 {
     ASSERT_TRUE(OpenModel());
-    CTarnoResults *results = doc->GetSlopeSurfaces();
-    CGeoPoint location;
-    bool ok = false;
-    results->AddQueryAt(view->m_TarnoQueryOptions, {12, 18}, location, false, ok);
-    const CSliceData *slices = results->MinimumGroups(0).front()[0].slices;
+    const CSliceData *slices = QuerySurfaceWithSlices();
     ASSERT_NE(slices, nullptr);
     const auto inked = [&] {
         const QImage image = view->grab().toImage();
