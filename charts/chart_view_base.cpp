@@ -470,9 +470,8 @@ void CChartViewBase::OnPlotInExcel()
     std::vector<CCellRange> ranges;
     QStringList names;
     std::vector<int> types;
-    // The series start below the header and a blank row.
-    const int header = WriteSpreadsheetHeader(sheet);
-    const int top = header > 0 ? header + 1 : 0;
+    // The series' names stand below the header and a blank row.
+    const int top = WriteSpreadsheetHeader(sheet);
     for (std::size_t k = 0; k < m_series.size(); ++k) {
         const CChartSeries &series = m_series[k];
         // A series whose values do not pair up ends the export with what was written so far.
