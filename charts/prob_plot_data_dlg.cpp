@@ -74,28 +74,16 @@ CProbPlotDataDlg::CProbPlotDataDlg(const CProbResults &results, int kind,
     m_highlight = Named(new QCheckBox(QStringLiteral("Highlight samples")), kHighlight);
     m_highlight->setChecked(m_data.IsHighlighting());
     layout->addWidget(m_highlight);
-    m_primary = MakeCriterion(kCriterionVariable, m_data.primaryIndex, m_data.primaryRelation,
-                              m_data.primaryValue, m_data.primaryUpper);
-    auto *primary = new QHBoxLayout;
-    primary->addWidget(m_primary.variable);
-    primary->addWidget(m_primary.relation);
-    primary->addWidget(m_primary.value);
-    primary->addWidget(m_primary.upper);
-    layout->addLayout(primary);
+    m_primary = MakeCriterion(layout, kCriterionVariable, m_data.primaryIndex,
+                              m_data.primaryRelation, m_data.primaryValue, m_data.primaryUpper);
     m_combination = Named(new QComboBox, kCombination);
     for (int code : {8, 6, 7})
         m_combination->addItem(GetCriterionLabel(code), code);
     m_combination->setCurrentIndex(std::max(0, m_combination->findData(m_data.combination)));
     layout->addWidget(m_combination);
     m_secondary
-        = MakeCriterion(kSecondVariableCriterion, m_data.secondaryIndex, m_data.secondaryRelation,
-                        m_data.secondaryValue, m_data.secondaryUpper);
-    auto *secondary = new QHBoxLayout;
-    secondary->addWidget(m_secondary.variable);
-    secondary->addWidget(m_secondary.relation);
-    secondary->addWidget(m_secondary.value);
-    secondary->addWidget(m_secondary.upper);
-    layout->addLayout(secondary);
+        = MakeCriterion(layout, kSecondVariableCriterion, m_data.secondaryIndex,
+                        m_data.secondaryRelation, m_data.secondaryValue, m_data.secondaryUpper);
     auto *selected = new QFormLayout;
     m_selected = Named(new QLineEdit(SamplesText(m_data.selectedSamples)), kSelectedSurfaces);
     m_selected->setPlaceholderText(QStringLiteral("1, 4, 7-9"));
@@ -129,8 +117,9 @@ CProbPlotDataDlg::CProbPlotDataDlg(const CProbResults &results, int kind,
     EnableControls();
 }
 
-CProbPlotDataDlg::Criterion CProbPlotDataDlg::MakeCriterion(int ids, int index, int relation,
-                                                            double value, double upper)
+CProbPlotDataDlg::Criterion CProbPlotDataDlg::MakeCriterion(QBoxLayout *layout, int ids, int index,
+                                                            int relation, double value,
+                                                            double upper)
 {
     Criterion c;
     c.variable = Named(new QComboBox, ids);
@@ -145,6 +134,11 @@ CProbPlotDataDlg::Criterion CProbPlotDataDlg::MakeCriterion(int ids, int index, 
     c.relation->setCurrentIndex(std::clamp(relation, 1, 5) - 1);
     c.value = Named(new QLineEdit(QString::number(value, 'g', 10)), ids + 2);
     c.upper = Named(new QLineEdit(QString::number(upper, 'g', 10)), ids + 3);
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(c.variable), static_cast<QWidget *>(c.relation),
+                       static_cast<QWidget *>(c.value), static_cast<QWidget *>(c.upper)})
+        row->addWidget(w);
+    layout->addLayout(row);
     return c;
 }
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -52,8 +53,8 @@ public:
     static QString SamplesText(const std::vector<int> &samples);
 
 private:
-    // One criterion's controls: the tested variable (or the selected surfaces), the relation
-    // and its one or two values.
+    // One criterion's controls, in a row of the layout: the tested variable (or the selected
+    // surfaces), the relation and its one or two values.
     struct Criterion
     {
         QComboBox *variable = nullptr;
@@ -61,7 +62,8 @@ private:
         QLineEdit *value = nullptr;
         QLineEdit *upper = nullptr;
     };
-    Criterion MakeCriterion(int ids, int index, int relation, double value, double upper);
+    Criterion MakeCriterion(QBoxLayout *layout, int ids, int index, int relation, double value,
+                            double upper);
     void EnableControls();
     void FillVariables();
     int SampleCount() const;
