@@ -81,11 +81,12 @@ bool CanShowBestFit(int kind, const CProbResults &results, const CProbChartData 
     const CProbVariable *v = FirstVariable(results, data);
     if (!CanShowDistribution(kind) || !v)
         return false;
+    // A fit exists for two different values (the normal distribution always fits them); the
+    // menus ask often, so the values are not fitted here.
     std::vector<double> values;
     v->GetValidValues(values);
-    CDistributionFit fit;
-    fit.Fit(values);
-    return fit.bestFitType != CDistributionFit::None;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    return lo != values.end() && *lo < *hi;
 }
 
 bool CanShowInputDistribution(int kind, const CProbResults &results, const CProbChartData &data)
