@@ -157,6 +157,29 @@ void OnGraphQueryClick(CLumiscopeView &view, CTarnoResults &results, int x, int 
     GraphMarkedQueries(view, results);
 }
 
+// The surface the window's query that follows the mouse is on; null for none.
+const CSlipSurface *FollowingQuerySurface(const CTarnoResults &results,
+                                          const CTarnoQueryOptions &options)
+{
+    const int i = results.NextQuery(options, -1, SlopeCode::kQueryTemporary);
+    return i < 0 ? nullptr : results.GetQueries()[std::size_t(i)].GetSurface(options.GetMethod());
+}
+
+// As the mouse moves in the add-query mode, a query follows it on the surface nearest to it,
+// with its factor of safety written beside it while "Text during Query" is on; the window is
+// drawn again only when that surface changes.
+void OnAddQueryMove(CLumiscopeView &view, CTarnoResults &results, int x, int y)
+{
+    const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
+    const CSlipSurface *before = FollowingQuerySurface(results, options);
+    const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
+    CGeoPoint location;
+    bool ok = true;
+    results.AddQueryAt(options, {world.x(), world.y()}, location, true, ok);
+    if (FollowingQuerySurface(results, options) != before)
+        Redraw(view);
+}
+
 // The context menu's Graph Query: the query under the menu is graphed alone.
 void GraphSelectedQuery(CLumiscopeView &view, CTarnoResults &results)
 {
@@ -329,9 +352,10 @@ public:
                 results->SetQueryInvalidSurfaces(!results->IsQueryInvalidSurfaces());
             return true;
         case kTextDuringQuery:
+            // The text of a query that follows the mouse shows or goes at once.
             if (results)
                 results->SetTextDuringQuery(!results->IsTextDuringQuery());
-            return true;
+            break;
         case kFilterSurfaces:
             if (results)
                 OnFilterSurfaces(view, *results);
@@ -517,7 +541,13 @@ public:
                 document->SetMouseMode(5010);
             return true;
         }
-        if (!results || code != resultsview::kLeftButtonDown || !view.m_pTransform)
+        if (!results || !view.m_pTransform)
+            return true;
+        if (mode == kAddQueryMode && code == resultsview::kMouseMove) {
+            OnAddQueryMove(view, *results, x, y);
+            return true;
+        }
+        if (code != resultsview::kLeftButtonDown)
             return true;
         const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
         if (mode == kGraphQueryMode) {
