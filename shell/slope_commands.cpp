@@ -17,6 +17,7 @@
 #include "slope/slope_codes.h"
 #include "slope/slope_records.h"
 #include "slope/tarno_results.h"
+#include "slope/tarno_wedge_set.h"
 #include "views/results_view.h"
 #include "views/results_view_commands.h"
 
@@ -178,6 +179,25 @@ void OnAddQueryMove(CLumiscopeView &view, CTarnoResults &results, int x, int y)
     results.AddQueryAt(options, {world.x(), world.y()}, location, true, ok);
     if (FollowingQuerySurface(results, options) != before)
         Redraw(view);
+}
+
+// Results of wedge systems alone: in the add-query mode the wedge system nearest to the mouse
+// follows it and a click queries it; in the slice-query mode a click picks the wedge under it of
+// a queried system and shows its data.
+void OnWedgeModeEvent(CLumiscopeView &view, CTarnoWedgeSet &wedges, int mode, int code, int x,
+                      int y)
+{
+    const bool move = code == resultsview::kMouseMove;
+    if (!move && code != resultsview::kLeftButtonDown)
+        return;
+    const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
+    if (mode == kAddQueryMode) {
+        CGeoPoint nearest;
+        wedges.AddNearestQuery({world.x(), world.y()}, nearest, move);
+    } else if (mode == kSliceQueryMode && !move) {
+        wedges.PickWedge({world.x(), world.y()});
+        view.UpdateOptionRollups();
+    }
 }
 
 // The context menu's Graph Query: the query under the menu is graphed alone.
@@ -428,6 +448,8 @@ public:
         const CLumiscopeDoc *document = view.GetLumiscopeDoc();
         const CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
         const bool wedges = document && document->HasSlopeWedges();
+        // Wedge systems are queried and picked where no slip surfaces are.
+        const bool wedgesAlone = wedges && !results;
         const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
         if (command.id >= kFirstMethod && command.id <= kLastMethod) {
             UpdateMethodItem(results, options, command);
@@ -478,12 +500,13 @@ public:
             command.Enable(results != nullptr);
             break;
         case kQuerySliceData:
-            command.Enable(results && results->IsSliceDataAvailable());
-            command.SetCheck(results && document->GetMouseMode() == kSliceQueryMode);
+            command.Enable((results && results->IsSliceDataAvailable()) || wedgesAlone);
+            command.SetCheck((results || wedgesAlone)
+                             && document->GetMouseMode() == kSliceQueryMode);
             break;
         case kAddQuery:
-            command.Enable(results != nullptr);
-            command.SetCheck(results && document->GetMouseMode() == kAddQueryMode);
+            command.Enable(results || wedgesAlone);
+            command.SetCheck((results || wedgesAlone) && document->GetMouseMode() == kAddQueryMode);
             break;
         case kDeleteQuery:
             command.Enable(results != nullptr);
@@ -541,8 +564,13 @@ public:
                 document->SetMouseMode(5010);
             return true;
         }
-        if (!results || !view.m_pTransform)
+        if (!view.m_pTransform)
             return true;
+        if (!results) {
+            if (CTarnoWedgeSet *wedges = document ? document->GetSlopeWedges() : nullptr)
+                OnWedgeModeEvent(view, *wedges, mode, code, x, y);
+            return true;
+        }
         if (mode == kAddQueryMode && code == resultsview::kMouseMove) {
             OnAddQueryMove(view, *results, x, y);
             return true;

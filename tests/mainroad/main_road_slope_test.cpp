@@ -461,28 +461,54 @@ TEST_F(MainRoadSlopeTest, InAddQueryAQueryFollowsTheMouseUntilTheModeEnds)
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
-TEST_F(MainRoadSlopeTest, EndingAModeLetsThePickedWedgeSystemGo)
+TEST_F(MainRoadSlopeTest, WedgeSystemsAloneAreQueriedAndPickedAndLetGoWithTheMode)
 {
+    slopeOptions.slipSurfaces = false;
     ASSERT_TRUE(OpenModel());
+    ASSERT_EQ(doc->GetSlopeSurfaces(), nullptr);
     CTarnoWedgeSet *wedges = doc->GetSlopeWedges();
     ASSERT_NE(wedges, nullptr);
-    CGeoPoint nearest;
-    ASSERT_FALSE(wedges->AddNearestQuery({12, -2}, nearest, false));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
-    ASSERT_TRUE(wedges->PickWedge({14, 3}));
-    ASSERT_FALSE(wedges->AddNearestQuery({9, -2}, nearest, true));
-    ASSERT_EQ(wedges->queries.size(), 2u);
-    const CTarnoWedgeSystem *picked = wedges->GetCurrent();
-    ASSERT_NE(picked, nullptr);
-    ASSERT_GT(picked->GetHitWedge(), 0);
+    const CTarnoWedgeSystem *first = wedges->systems[0].get();
+    // The points are found again before each use: the window changes size as the panel shows.
+    const auto belowFirst = [&] { return PixelOf({9, -2}); };
+    const auto inSecondWedge = [&] { return PixelOf({14, 3}); };
+    ASSERT_TRUE(view->rect().contains(belowFirst()) && view->rect().contains(inSecondWedge()));
 
+    // The nearest system follows the mouse; a click queries it.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    QTest::mouseMove(view, belowFirst());
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_TRUE(wedges->queries[0].temporary);
+    EXPECT_EQ(wedges->queries[0].system, first);
+    QTest::mouseClick(view, Qt::LeftButton, {}, belowFirst());
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_TRUE(wedges->queries[0].query);
+    // The next system follows the mouse, and goes with the mode.
+    QTest::mouseMove(view, belowFirst() + QPoint(1, 0));
+    ASSERT_EQ(wedges->queries.size(), 2u);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_EQ(wedges->queries[0].system, first);
+
+    // A click in a wedge of the queried system shows that wedge's data.
+    CTarnoSliceDataDlg *panel = Panels().GetSliceData();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetDataText(false), "Click on a wedge to view wedge data");
+    QApplication::processEvents();
+    QTest::mouseClick(view, Qt::LeftButton, {}, inSecondWedge());
+    ASSERT_EQ(wedges->GetCurrent(), first);
+    EXPECT_EQ(first->GetHitWedge(), 2);
+    EXPECT_TRUE(panel->GetDataText(false).startsWith("Wedge number: 2"))
+        << panel->GetDataText(false).toStdString();
+
+    // Escape ends the mode: the picked system lets its wedge go and the panel closes.
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
     EXPECT_EQ(wedges->GetCurrent(), nullptr);
-    EXPECT_EQ(picked->GetHitWedge(), -1);
-    // The wedge query that followed the mouse goes; the placed one stays.
+    EXPECT_EQ(first->GetHitWedge(), -1);
+    EXPECT_EQ(Panels().GetSliceData(), nullptr);
     ASSERT_EQ(wedges->queries.size(), 1u);
-    EXPECT_TRUE(wedges->queries[0].query);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
 TEST_F(MainRoadSlopeTest, OneMethodShowsAtOnce)
