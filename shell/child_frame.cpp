@@ -1,5 +1,6 @@
 #include "shell/child_frame.h"
 
+#include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/doc.h"
 #include "framework/app/message_box.h"
@@ -23,6 +24,17 @@ namespace {
 QString DefaultStageLabel(int stage)
 {
     return QStringLiteral("Stage %1").arg(stage);
+}
+
+// Results and 3-D windows step through the stages with tabs; a chart window opened on the
+// document (its chart kind set to the chart's while the window is made) has none.
+bool ShowsStageTabs(const QBX_Doc *document)
+{
+    const auto *results = qobject_cast<const CLumiscopeDoc *>(document);
+    if (!results)
+        return true;
+    const int kind = results->GetChartType();
+    return kind == CLumiscopeDoc::kResultsViewChart || kind == CLumiscopeDoc::kMeshViewChart;
 }
 
 // The command goes to the active view, its document, then the application.
@@ -139,14 +151,18 @@ CChildFrame::~CChildFrame() = default;
 
 bool CChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
 {
-    auto *client = new QWidget;
-    client->setObjectName(QString::number(kFirstPaneId));
     if (!QBX_ChildFrame::OnCreateClient(document, makeView) || GetTabWindow()) {
         // A document with a tab caption keeps the framework's client: no stage tabs.
-        delete client;
         return GetView() != nullptr;
     }
     QBX_View *view = GetView();
+    if (!ShowsStageTabs(document)) {
+        // A chart window keeps the framework's client: it has no stages to choose.
+        FollowTitles(document, view);
+        return true;
+    }
+    auto *client = new QWidget;
+    client->setObjectName(QString::number(kFirstPaneId));
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -164,6 +180,12 @@ bool CChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
     m_tabs->SetView(view);
     m_firstStage = 1;
     m_lastStage = 1;
+    FollowTitles(document, view);
+    return true;
+}
+
+void CChildFrame::FollowTitles(QBX_Doc *document, QBX_View *view)
+{
     if (document) {
         connect(document, &QBX_Doc::TitleChanged, this, &CChildFrame::OnUpdateFrameTitle);
         // The other windows of the document are numbered once it has more than one; the
@@ -177,7 +199,6 @@ bool CChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
     connect(view, &QWidget::windowTitleChanged, this, &CChildFrame::OnUpdateFrameTitle);
     UpdateFrameTitlesOf(document);
     OnUpdateFrameTitle();
-    return true;
 }
 
 bool CChildFrame::set_num_stages(int first, int last, int current, QBX_View *view)

@@ -1,0 +1,91 @@
+// A new user's walk through the program on the real main window: faults met on the way, each
+// pinned where the user met it (the menu item, the toolbar button, the dialog's own controls).
+#include "main_road_support.h"
+
+#include "charts/zivavev_view.h"
+#include "document/lumiscope_doc.h"
+#include "geometry/manager/entity_manager.h"
+#include "shell/child_frame.h"
+#include "tools/material_query.h"
+#include "tools/query_line_settings.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadTrialTest : public MainRoadTest
+{
+protected:
+    bool Open(const QString &name)
+    {
+        view = OpenResultsView(SmallTunnel(KirschTunnel(1200), path(name)).modelFile, doc);
+        if (!view)
+            return false;
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+        QApplication::processEvents();
+        return true;
+    }
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    QPoint EmptySpace() const { return Pixel(38, -30); }
+    // A finished query from a to b, sampled at its two ends.
+    void AddQuery(QPointF a, QPointF b)
+    {
+        doc->SetFirstQueryPoint(a.x(), a.y());
+        doc->AddQueryPoint(b.x(), b.y());
+        doc->AddQueryPoint(b.x(), b.y());
+        doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
+        doc->SetPendingQueryOwner(view);
+        doc->FinishPendingQuery(true);
+        view->RefreshQueryEntities();
+        QApplication::processEvents();
+    }
+    CZivavevView *ChartWindow() const
+    {
+        for (QBX_View *v : doc->GetViews())
+            if (auto *chart = dynamic_cast<CZivavevView *>(v))
+                return chart;
+        return nullptr;
+    }
+
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+// Graph Material Queries opens a chart window with no stage tabs under it, while the results
+// window keeps one tab per stage.
+TEST_F(MainRoadTrialTest, ChartWindowOfAQueryHasNoStageTabs)
+{
+    ASSERT_TRUE(Open("chart"));
+    ASSERT_TRUE(ChooseStage(2));
+    AddQuery({-30, 0}, {-6, 0});
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44056)); // Graph Material Queries
+    ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44086)); // Select All
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44084)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QApplication::processEvents();
+
+    CZivavevView *chart = ChartWindow();
+    ASSERT_NE(chart, nullptr) << Said().toStdString();
+    CChildFrame *chartFrame = CChildFrame::GetFrameOfView(chart);
+    ASSERT_NE(chartFrame, nullptr);
+    EXPECT_EQ(chartFrame->GetStageTabs(), nullptr);
+    EXPECT_EQ(chartFrame->findChild<CStageTabWnd *>(), nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chartFrame->widget(), chart);
+
+    CChildFrame *resultsFrame = CChildFrame::GetFrameOfView(view);
+    ASSERT_NE(resultsFrame, nullptr);
+    ASSERT_NE(resultsFrame->GetStageTabs(), nullptr);
+    EXPECT_EQ(resultsFrame->GetStageTabs()->count(), kStages);
+}
+
+} // namespace
