@@ -5,15 +5,20 @@
 #include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
 #include "geometry/manager/entity_manager.h"
+#include "reports/export_commands.h"
+#include "reports/image_save_dialog.h"
 #include "shell/child_frame.h"
 #include "tools/material_query.h"
 #include "tools/query_line_settings.h"
 #include "views/results_view.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,6 +91,40 @@ TEST_F(MainRoadTrialTest, ChartWindowOfAQueryHasNoStageTabs)
     ASSERT_NE(resultsFrame, nullptr);
     ASSERT_NE(resultsFrame->GetStageTabs(), nullptr);
     EXPECT_EQ(resultsFrame->GetStageTabs()->count(), kStages);
+}
+
+// Export Image: the user tries Pixel Size, changes their mind and goes back to Enlargment
+// Factor; only one of the two is chosen, and the picture is written at the factor.
+TEST_F(MainRoadTrialTest, ImageExportGoesBackFromPixelSizeToTheFactor)
+{
+    ASSERT_TRUE(Open("image"));
+    const QSize window = view->size();
+    const QString file = path("tunnel-x2.jpg");
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(exports::kExportImage)); },
+                [&](QWidget *widget) {
+                    auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                    ASSERT_NE(dialog, nullptr);
+                    auto *factor = dialog->findChild<QRadioButton *>("16061");
+                    auto *pixels = dialog->findChild<QRadioButton *>("16062");
+                    auto *list = dialog->findChild<QComboBox *>("16067");
+                    ASSERT_TRUE(factor && pixels && list);
+                    // A click on the round mark, as a user does (the buttons are wider than
+                    // their text).
+                    const auto mark = [](QWidget *w) { return QPoint(6, w->height() / 2); };
+                    QTest::mouseClick(pixels, Qt::LeftButton, {}, mark(pixels));
+                    EXPECT_TRUE(pixels->isChecked());
+                    EXPECT_FALSE(factor->isChecked());
+                    EXPECT_FALSE(list->isEnabled());
+                    QTest::mouseClick(factor, Qt::LeftButton, {}, mark(factor));
+                    EXPECT_TRUE(factor->isChecked());
+                    EXPECT_FALSE(pixels->isChecked());
+                    EXPECT_TRUE(list->isEnabled());
+                    list->setCurrentIndex(1);
+                    Q_EMIT list->activated(1);
+                    dialog->selectFile(file);
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(QImageReader(file).size(), window * 2);
 }
 
 } // namespace
