@@ -127,4 +127,35 @@ TEST_F(MainRoadTrialTest, ImageExportGoesBackFromPixelSizeToTheFactor)
     EXPECT_EQ(QImageReader(file).size(), window * 2);
 }
 
+// The legend stays where it stood on the screen after the page was drawn for File > Print
+// Preview, and after a picture twice the window's size was exported.
+TEST_F(MainRoadTrialTest, LegendKeepsItsPlaceAfterPrintPreviewAndExport)
+{
+    ASSERT_TRUE(Open("legend"));
+    const QRect shown = view->GetLegendTracker();
+    ASSERT_FALSE(shown.isEmpty());
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57609)); // File > Print Preview
+    QApplication::processEvents();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->inherits("QBX_PreviewView"))
+            window->close();
+    view->repaint();
+    EXPECT_EQ(view->GetLegendTracker(), shown);
+
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(exports::kExportImage)); },
+                [&](QWidget *widget) {
+                    auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                    ASSERT_NE(dialog, nullptr);
+                    auto *list = dialog->findChild<QComboBox *>("16067");
+                    list->setCurrentIndex(1);
+                    Q_EMIT list->activated(1);
+                    dialog->selectFile(path("twice.jpg"));
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    view->repaint();
+    EXPECT_EQ(view->GetLegendTracker(), shown);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
 } // namespace
