@@ -2,6 +2,7 @@
 
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
+#include "framework/app/command_ui.h"
 #include "framework/app/doc.h"
 #include "framework/app/message_box.h"
 #include "framework/view/view.h"
@@ -10,6 +11,7 @@
 #include "shell/results_view_link.h"
 #include "views/results_view.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMetaObject>
@@ -46,6 +48,29 @@ void SendCommand(QBX_View *view, int id)
         return;
     if (QBX_App *app = QBX_GetApp())
         app->onCommand(id);
+}
+
+// The items take the state their handlers give them (the active view, its document, then the
+// application), as the menu bar's do when they open; an item no handler answers for is greyed.
+void UpdateItems(QMenu &menu, QBX_View *view)
+{
+    for (QAction *action : menu.actions()) {
+        const int id = CommandIdOfAction(action);
+        if (id == 0 || action->menu())
+            continue;
+        QBX_CommandUI command;
+        command.id = id;
+        bool answered = view && view->updateCommand(command);
+        if (!answered && view && view->GetDocument())
+            answered = view->GetDocument()->updateCommand(command);
+        if (!answered && QBX_GetApp())
+            answered = QBX_GetApp()->updateCommand(command);
+        action->setEnabled(answered && command.enabled);
+        if (command.checkable) {
+            action->setCheckable(true);
+            action->setChecked(command.checked);
+        }
+    }
 }
 
 void UpdateFrameTitlesOf(QBX_Doc *document)
@@ -125,8 +150,9 @@ void CStageTabWnd::mousePressEvent(QMouseEvent *event)
         std::unique_ptr<QMenu> menu = app ? app->LoadMenu(kMenuId) : nullptr;
         QMenu *popup = menu ? FindPopup(menu.get(), QString::fromLatin1(kMenuPopup)) : nullptr;
         if (popup) {
+            UpdateItems(*popup, m_view);
             const QAction *chosen = popup->exec(event->globalPosition().toPoint());
-            const int id = CommandIdOfAction(chosen);
+            const int id = chosen && chosen->isEnabled() ? CommandIdOfAction(chosen) : 0;
             if (id != 0)
                 SendCommand(m_view, id);
         }

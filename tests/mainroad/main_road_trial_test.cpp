@@ -158,4 +158,29 @@ TEST_F(MainRoadTrialTest, LegendKeepsItsPlaceAfterPrintPreviewAndExport)
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
+// The stage tabs' pop-up shows the state of its items: Animate Tabs is checked while the stages
+// animate, and Animate SSR Tabs Only is greyed in a model without strength reduction.
+TEST_F(MainRoadTrialTest, StageTabPopupShowsTheAnimationState)
+{
+    ASSERT_TRUE(Open("tabs"));
+    CStageTabWnd *tabs = CChildFrame::GetFrameOfView(view)->GetStageTabs();
+    ASSERT_NE(tabs, nullptr);
+    const QPoint tab = tabs->tabRect(1).center();
+
+    PopupShown popup = RightClickAndRead(tabs, tab);
+    ASSERT_TRUE(popup.shown);
+    EXPECT_TRUE(popup.Item(44022).enabled);
+    EXPECT_TRUE(popup.Item(44051).enabled);
+    EXPECT_FALSE(popup.Item(44051).checked);
+    EXPECT_FALSE(popup.Item(44340).enabled);
+
+    ASSERT_TRUE(ChooseFromContextMenu(tabs, tab, 44051)); // Animate Tabs
+    popup = RightClickAndRead(tabs, tab);
+    EXPECT_TRUE(popup.Item(44051).checked);
+
+    ASSERT_TRUE(ChooseFromContextMenu(tabs, tab, 44051)); // stops it
+    popup = RightClickAndRead(tabs, tab);
+    EXPECT_FALSE(popup.Item(44051).checked);
+}
+
 } // namespace
