@@ -8,6 +8,7 @@
 #include "reports/export_commands.h"
 #include "reports/image_save_dialog.h"
 #include "shell/child_frame.h"
+#include "shell/file_dialog.h"
 #include "tools/material_query.h"
 #include "tools/query_line_settings.h"
 #include "views/results_view.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -181,6 +184,34 @@ TEST_F(MainRoadTrialTest, StageTabPopupShowsTheAnimationState)
     ASSERT_TRUE(ChooseFromContextMenu(tabs, tab, 44051)); // stops it
     popup = RightClickAndRead(tabs, tab);
     EXPECT_FALSE(popup.Item(44051).checked);
+}
+
+// A model opened from an archive: Value at all Nodes proposes its file beside the archive, not in
+// the private temporary folder the archive was unpacked into (emptied when the program starts).
+TEST_F(MainRoadTrialTest, NodalValuesAreProposedBesideTheArchive)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).archive().write(path("zipped"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    ASSERT_FALSE(fx.archiveFile.isEmpty());
+    view = OpenResultsView(fx.archiveFile, doc);
+    ASSERT_NE(view, nullptr);
+
+    const QString beside = QFileInfo(fx.archiveFile).absolutePath() + "/"
+        + QFileInfo(fx.archiveFile).completeBaseName() + ".csv";
+    QString proposed;
+    const CKSFileDialog::Runner old
+        = CKSFileDialog::SetRunner([&](CKSFileDialog &dialog, QStringList &chosen) {
+              proposed = dialog.GetFileName();
+              chosen = {proposed};
+              return true;
+          });
+    const bool chosen = ChooseFromMenuWithMouse(44318); // Tools > Value at all Nodes...
+    CKSFileDialog::SetRunner(old);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(QFileInfo(proposed).absoluteFilePath().toStdString(), beside.toStdString());
+    QFile written(beside);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readLine().startsWith("* File Version"));
 }
 
 } // namespace
