@@ -1,6 +1,7 @@
 #include "model/structural_interface.h"
 
 #include "framework/view/view_transform.h"
+#include "model/bound_external.h"
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
 
@@ -82,6 +83,12 @@ QBX_Colour CEnt_StructuralInterface::GetPropertyColour(int property,
     if (property < 0 || property >= int(properties.size()))
         return GetPenColor();
     return properties[std::size_t(property)].GetColour();
+}
+
+bool CEnt_StructuralInterface::RespondsTo(const CPickQuery *query, CViewTransform *viewport,
+                                          int queryCode)
+{
+    return BoundaryRespondsTo(*this, query, viewport, queryCode);
 }
 
 std::unique_ptr<CVexeloMeshablePoly> CEnt_StructuralInterface::CreateEmpty() const

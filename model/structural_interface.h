@@ -20,6 +20,9 @@ public:
     QString DescribeProperty(int property, int stage, const CModelRecord &model,
                              const CViewTransform *viewport) const override;
     QBX_Colour GetPropertyColour(int property, const CModelRecord &model) const override;
+    // Answers the data-tip and context-menu picks as the other boundaries do, so that a right
+    // click on the interface opens its own pop-up.
+    bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
 
 protected:
     std::unique_ptr<CVexeloMeshablePoly> CreateEmpty() const override;

@@ -530,6 +530,7 @@ const std::map<int, const char *> kMenus = {
  -
  44074
 >Joints
+ 44225
  44078
  44077
  -
@@ -549,6 +550,7 @@ const std::map<int, const char *> kMenus = {
 >Contour
  44064
 >Liners
+ 44222
  44115
  44116
  -
@@ -601,11 +603,13 @@ const std::map<int, const char *> kMenus = {
 >TarnoQuery
  44068
 >VX_External
+ 44223
  44221
  44220
  -
  44256
 >VX_Material
+ 44224
  44256
 >WS_Mesh
  44226
@@ -653,6 +657,7 @@ const std::map<int, const char *> kMenus = {
  -
  44074 &Done
 >StructuralInterfaces
+ 44222
  44115
  44457
  -

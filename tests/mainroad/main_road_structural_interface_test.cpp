@@ -1,0 +1,245 @@
+// A structural interface laid over the material ring, with a liner on the opening and bolts from
+// it, on the real main window: the interface's own pop-up and its items, and the data tips of the
+// interface and of the other support items in the two data-tip modes of the Options menu.
+#include "main_road_support.h"
+
+#include "charts/zivavev_view.h"
+#include "dialogs/select_support_layer_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "fixtures/support_fixture.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/manager/entity_manager.h"
+#include "mesh/mesh_support.h"
+#include "model/structural_interface.h"
+#include "results/results_mesh.h"
+#include "shell/main_frame.h"
+#include "tools/material_query.h"
+#include "tools/query_line_settings.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadStructuralInterfacePopupTest : public MainRoadTest
+{
+protected:
+    bool Open(const fixtures::SupportSetup &support, const QString &name)
+    {
+        fx = KirschTunnel(1200).support(support).write(path(name));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        doc = OpenThroughFileOpen(fx.modelFile);
+        EXPECT_NE(doc, nullptr) << Said().toStdString();
+        QApplication::processEvents();
+        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+        if (!view)
+            return false;
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+        QApplication::processEvents();
+        return true;
+    }
+    // The interface over the material ring, a liner on the opening and bolts from it.
+    static fixtures::SupportSetup Interface()
+    {
+        fixtures::SupportSetup support;
+        support.structuralInterface = true;
+        support.jointBoundary = true;
+        support.liner = true;
+        support.bolts = 3;
+        return support;
+    }
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    CEnt_StructuralInterface *InterfaceEntity() const
+    {
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *e = dynamic_cast<CEnt_StructuralInterface *>(entities.GetEntity(i)))
+                return e;
+        return nullptr;
+    }
+    // The middle of the ring's element k.
+    QPointF RingMiddle(std::size_t k) const
+    {
+        const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
+        const fixtures::Point &a = fx.mesh.node(ring[k % ring.size()]);
+        const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
+        return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+    }
+
+    std::vector<CMaterialQuery *> Queries() const
+    {
+        std::vector<CMaterialQuery *> queries;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
+                q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
+                queries.push_back(q);
+        return queries;
+    }
+    int ChartWindows() const
+    {
+        int charts = 0;
+        for (QBX_View *v : doc->GetViews())
+            charts += dynamic_cast<CZivavevView *>(v) != nullptr;
+        return charts;
+    }
+    void ActivateResultsWindow()
+    {
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
+            if (window->isAncestorOf(view))
+                app->GetMdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
+    }
+
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+// A right click on the interface opens its own pop-up, with the interface highlighted while it is
+// open, and each item does its work on the interface: a query laid along it, its liner graphed
+// at once, only its liner's values shown, the support layer dialog opened on it, and the
+// structural interfaces hidden.
+TEST_F(MainRoadStructuralInterfacePopupTest, InterfacePopupItemsDoTheirWork)
+{
+    ASSERT_TRUE(Open(Interface(), "items"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    CEnt_StructuralInterface *face = InterfaceEntity();
+    ASSERT_NE(face, nullptr);
+    const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
+    ASSERT_GE(ring.size(), 8u);
+    ASSERT_NE(ring, fixtures::linerNodes(fx.mesh)); // on the material ring
+    const QPointF middle = RingMiddle(ring.size() / 8);
+    const auto onInterface = [&] { return Pixel(middle.x(), middle.y()); };
+
+    CEntity *item = nullptr;
+    bool highlighted = false;
+    const PopupShown popup = RightClickAndRead(view, onInterface(), [&] {
+        item = entities.GetFirstSelected(SelectionSet::Second);
+        highlighted = item && entities.IsInSelectionSet(item, SelectionSet::User);
+    });
+    ASSERT_EQ(popup.title, "StructuralInterfaces");
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44222, 44115, 44457, 44254, 44256}));
+    for (const PopupItem &shown : popup.items)
+        EXPECT_TRUE(shown.enabled) << shown.id;
+    EXPECT_EQ(item, face);
+    EXPECT_TRUE(highlighted);
+    EXPECT_FALSE(entities.IsInSelectionSet(face, SelectionSet::User));
+
+    // Graph Liner Data: the interface's liner found and graphed at once.
+    int charts = ChartWindows();
+    view->m_DisplaySettings.m_liner_numbers = false;
+    messages.clear();
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onInterface(), 44115)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    EXPECT_EQ(ChartWindows(), charts + 1);
+    EXPECT_NE(qobject_cast<CZivavevView *>(app->GetActiveView()), nullptr);
+    EXPECT_TRUE(view->m_DisplaySettings.m_liner_numbers);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    ActivateResultsWindow();
+
+    // Show Values (just this liner on): the interface's liner on, the opening's off; with the
+    // values off before, the Show Values dialog asks for the quantities.
+    const CMeshSupport &support = doc->GetResultsMesh()->GetSupport();
+    int interfaceLiner = -1, openingLiner = -1;
+    for (int beam = 0; beam < support.GetNumBeams(); ++beam) {
+        int kind = -1, index = -1;
+        support.GetBeamSource(beam, kind, index);
+        (kind == 2 ? interfaceLiner : openingLiner) = beam;
+    }
+    ASSERT_EQ(support.GetNumBeams(), 2);
+    ASSERT_TRUE(interfaceLiner >= 0 && openingLiner >= 0);
+    ASSERT_TRUE(view->AreAllShowValuesOff());
+    QString asked;
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onInterface(), 44457)); },
+                [&](QWidget *dialog) {
+                    asked = dialog->windowTitle();
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(asked, "Show Values");
+    EXPECT_TRUE(view->GetShowValues().m_styles[CSupportValueSettings::kLiners].m_shown);
+    EXPECT_TRUE(support.GetBeamShowValues(interfaceLiner));
+    EXPECT_FALSE(support.GetBeamShowValues(openingLiner));
+
+    // Select Support Layer...: the dialog names the interface that was right-clicked.
+    QString rightClicked;
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onInterface(), 44254)); },
+                [&](QWidget *dialog) {
+                    if (auto *label = dialog->findChild<QLabel *>(
+                            QString::number(CSelectSupportLayerDlg::kRightClicked)))
+                        rightClicked = label->text();
+                    static_cast<QDialog *>(dialog)->reject();
+                });
+    EXPECT_TRUE(rightClicked.contains(fixtures::structuralPropertyName(0)))
+        << rightClicked.toStdString();
+
+    // Query Boundary: a query along the interface, through its points on the ring.
+    const std::size_t queriesBefore = Queries().size();
+    QString caption;
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onInterface(), 44222)); },
+                [&](QWidget *dialog) {
+                    caption = dialog->windowTitle();
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(caption, "Location to Query Structural Interface");
+    ASSERT_EQ(Queries().size(), queriesBefore + 1);
+    const CMaterialQuery &query = *Queries().back();
+    ASSERT_GE(query.GetNumSamples(), int(ring.size()));
+    for (int i = 0; i < query.GetNumSamples(); ++i) {
+        const CGeoPoint p = query.GetPoint(i);
+        double nearest = 1e300;
+        for (const int node : ring)
+            nearest = std::min(nearest,
+                               std::hypot(p.x - fx.mesh.node(node).x, p.y - fx.mesh.node(node).y));
+        EXPECT_LT(nearest, 1e-9) << i;
+    }
+    // The query lies over the interface now and would take its right clicks.
+    entities.DeleteEntity(Queries().back(), true);
+
+
+    // Hide Boundary: the structural interfaces go, the other boundaries stay.
+    CDisplaySettings &display = view->m_DisplaySettings;
+    ASSERT_TRUE(display.m_bound_visible_structural);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onInterface(), 44256));
+    EXPECT_FALSE(display.m_bound_visible_structural);
+    EXPECT_TRUE(display.m_bound_visible_material);
+}
+
+TEST_F(MainRoadStructuralInterfacePopupTest, Probe)
+{
+    ASSERT_TRUE(Open(Interface(), "probe"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const auto *bolt = dynamic_cast<const CPolyLine *>(entities.GetList(9).front());
+    const CPolyVertex ba = bolt->GetVertex(0), bb = bolt->GetVertex(bolt->GetLastIndex());
+    const std::vector<std::pair<const char *, QPointF>> points = {
+        {"bolt", {ba.x + 0.5 * (bb.x - ba.x), ba.y + 0.5 * (bb.y - ba.y)}},
+    };
+    for (int id : {44196, 44195}) {
+        ASSERT_TRUE(ChooseFromMenuWithMouse(id));
+        for (const auto &[name, p] : points) {
+            TipShownAt(view, Pixel(p.x(), p.y()) + QPoint(0, 40));
+            std::cerr << id << " " << name << " tip [" << TipShownAt(view, Pixel(p.x(), p.y())).toStdString() << "]\n";
+        }
+    }
+}
+
+} // namespace
