@@ -2,23 +2,9 @@
 
 #include "framework/view/view_transform.h"
 #include "model/bound_external.h"
+#include "model/liner_property_text.h"
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
-
-namespace {
-
-CBound_Joint::PropertyDescriber &StructuralDescriber()
-{
-    static CBound_Joint::PropertyDescriber describer;
-    return describer;
-}
-
-} // namespace
-
-void CEnt_StructuralInterface::SetStructuralPropertyDescriber(PropertyDescriber describer)
-{
-    StructuralDescriber() = std::move(describer);
-}
 
 CEnt_StructuralInterface::CEnt_StructuralInterface()
 {
@@ -71,8 +57,10 @@ QString CEnt_StructuralInterface::DescribeProperty(int property, int stage,
     QString text
         = QStringLiteral("Structural Interface: ") + properties[std::size_t(property)].GetName();
     const bool maximum = viewport && viewport->GetDataTipMode() == kDataTipModeMax;
-    if (maximum && stage >= 0 && stage < kStageTableSize && StructuralDescriber())
-        text += QStringLiteral("\n") + StructuralDescriber()(model, property, stage);
+    // The interface's layers, as the Info Viewer writes them.
+    if (maximum && stage >= 0 && stage < kStageTableSize)
+        text += QStringLiteral("\n")
+            + GetSupportLayerLabel(model, &properties[std::size_t(property)]);
     return text;
 }
 

@@ -9,10 +9,6 @@
 class CEnt_StructuralInterface : public CBound_Joint
 {
 public:
-    // The Info Viewer's support-layer description of a structural property at a stage; the
-    // reports layer installs it.
-    static void SetStructuralPropertyDescriber(PropertyDescriber describer);
-
     CEnt_StructuralInterface();
 
     QString GetTypeName(bool plural) const override;

@@ -340,7 +340,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
 // A joint on the material ring answers the right button with its own pop-up: Joint Numbers and
 // Yielded Joints checked as the window shows them, the items enabled, and each item does its
 // work: graph and copy the joint's data, toggle the two display flags, show its values or every
-// joint's, switch them off, and hide the joint boundaries.
+// joint's, switch them off, query along it, and hide the joint boundaries.
 TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
 {
     ASSERT_TRUE(Open(SupportedTunnel(false), "joint"));
@@ -380,7 +380,8 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
     const auto onJoint = [&] { return Pixel(middle.x(), middle.y()); };
     CDisplaySettings &display = view->m_DisplaySettings;
 
-    const std::vector<int> items = {44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
+    const std::vector<int> items
+        = {44225, 44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
     for (const bool flags : {false, true}) {
         SCOPED_TRACE(flags);
         display.m_joint_numbers = flags;
@@ -438,6 +439,28 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
                     static_cast<QDialog *>(dialog)->reject();
                 });
     EXPECT_EQ(options, "Show Values");
+
+    // Query Boundary: a query along the joint, through its points on the ring; it lies over the
+    // joint then and would take its right clicks.
+    QString caption;
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44225)); },
+                [&](QWidget *dialog) {
+                    caption = dialog->windowTitle();
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(caption, "Location to Query Joint");
+    ASSERT_EQ(Queries().size(), 1u);
+    const CMaterialQuery &query = *Queries().front();
+    ASSERT_GE(query.GetNumSamples(), int(ring.size()));
+    for (int i = 0; i < query.GetNumSamples(); ++i) {
+        const CGeoPoint p = query.GetPoint(i);
+        double nearest = 1e300;
+        for (const int node : ring)
+            nearest = std::min(nearest,
+                               std::hypot(p.x - fx.mesh.node(node).x, p.y - fx.mesh.node(node).y));
+        EXPECT_LT(nearest, 1e-9) << i;
+    }
+    entities.DeleteEntity(Queries().front(), true);
 
     // Hide Boundary: the joint boundaries go.
     ASSERT_TRUE(display.m_bound_visible_joint);

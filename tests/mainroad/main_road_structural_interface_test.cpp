@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace mainroad;
 
@@ -213,7 +214,6 @@ TEST_F(MainRoadStructuralInterfacePopupTest, InterfacePopupItemsDoTheirWork)
     // The query lies over the interface now and would take its right clicks.
     entities.DeleteEntity(Queries().back(), true);
 
-
     // Hide Boundary: the structural interfaces go, the other boundaries stay.
     CDisplaySettings &display = view->m_DisplaySettings;
     ASSERT_TRUE(display.m_bound_visible_structural);
@@ -222,24 +222,101 @@ TEST_F(MainRoadStructuralInterfacePopupTest, InterfacePopupItemsDoTheirWork)
     EXPECT_TRUE(display.m_bound_visible_material);
 }
 
-TEST_F(MainRoadStructuralInterfacePopupTest, Probe)
+// What a data tip should show for an item in the two detailed modes: the whole minimum tip, and
+// the start of the maximum one, which goes on with the property's details.
+struct TipCase
 {
-    ASSERT_TRUE(Open(Interface(), "probe"));
+    const char *item;
+    QPointF at;
+    QString minimum;
+    QString maximumStart;
+};
+
+// Chooses Minimum Data Tips, then Maximum Data Tips, from the Options menu and rests the mouse on
+// each item in turn (coming from elsewhere, as a user does).
+void ExpectTips(CLumiscopeView *view, const std::vector<TipCase> &cases,
+                const std::function<bool(int)> &choose)
+{
+    const auto pixel
+        = [view](QPointF p) { return view->GetTransform().WorldToScreen(p.x(), p.y()); };
+    for (const bool maximum : {false, true}) {
+        ASSERT_TRUE(choose(maximum ? 44195 : 44196));
+        for (const TipCase &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.item << (maximum ? ", maximum" : ", minimum"));
+            TipShownAt(view, pixel(c.at) + QPoint(0, 40));
+            const QString tip = TipShownAt(view, pixel(c.at));
+            if (!maximum) {
+                EXPECT_EQ(tip, c.minimum);
+                continue;
+            }
+            EXPECT_TRUE(tip.startsWith(c.maximumStart)) << tip.toStdString();
+            EXPECT_GT(tip.size(), c.minimum.size()) << tip.toStdString();
+        }
+    }
+}
+
+// The interface's tip is its liner's: the interface, its selected joint and the stage it comes in
+// with, and in the maximum mode its three layers too. The liner, a bolt and the ground give
+// their short and long tips as well.
+TEST_F(MainRoadStructuralInterfacePopupTest, DataTipModesFromTheOptionsMenu)
+{
+    ASSERT_TRUE(Open(Interface(), "tips"));
     ASSERT_TRUE(ChooseStage(kStages));
     ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
     CEntityManager &entities = doc->GetEntityManagerObject();
+    ASSERT_EQ(entities.GetListCount(9), 3);
     const auto *bolt = dynamic_cast<const CPolyLine *>(entities.GetList(9).front());
-    const CPolyVertex ba = bolt->GetVertex(0), bb = bolt->GetVertex(bolt->GetLastIndex());
-    const std::vector<std::pair<const char *, QPointF>> points = {
-        {"bolt", {ba.x + 0.5 * (bb.x - ba.x), ba.y + 0.5 * (bb.y - ba.y)}},
+    ASSERT_NE(bolt, nullptr);
+    const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
+    const double boltAngle = std::atan2(a.y, a.x);
+    const std::vector<int> liner = fixtures::linerNodes(fx.mesh);
+    const std::size_t k = liner.size() / 3;
+    const fixtures::Point &l1 = fx.mesh.node(liner[k]);
+    const fixtures::Point &l2 = fx.mesh.node(liner[k + 1]);
+
+    const QString interfaceName = fixtures::structuralPropertyName(0);
+    const QString linerName = fixtures::linerPropertyName(fixtures::kStructuralLinerProperty);
+    const QString side1 = fixtures::jointPropertyName(fixtures::kStructuralJointProperty[0]);
+    const QString side2 = fixtures::jointPropertyName(fixtures::kStructuralJointProperty[1]);
+    const QString interfaceTip = "Structural Interface: " + interfaceName
+        + "\nSelected Joint: (positive side) : " + side1 + "\nInstalled in stage: 1";
+    const QString linerTip = "Liner: " + fixtures::linerPropertyName(0) + "\nInstalled in stage: 2";
+    const QString boltTip = fixtures::boltPropertyName(0)
+        + " (Fully Bonded)\nBolt Number: 1\nInstalled in stage: 2\nBolt length: 3 m";
+    const std::vector<TipCase> cases = {
+        {"interface", RingMiddle(fixtures::jointNodes(fx.mesh).size() / 8), interfaceTip,
+         interfaceTip + "\nJoint (positive side): " + side1 + "\nLiner: " + linerName
+             + "\nJoint (negative side): " + side2},
+        {"liner",
+         {(l1.x + l2.x) / 2, (l1.y + l2.y) / 2},
+         linerTip,
+         linerTip + "\nLiner Type: Beam\n"},
+        {"bolt", {(a.x + b.x) / 2, (a.y + b.y) / 2}, boltTip, boltTip + "\nDiameter: "},
+        // Inside the material ring, between two bolts.
+        {"element",
+         {6.5 * std::cos(boltAngle + 1), 6.5 * std::sin(boltAngle + 1)},
+         "Damaged rock",
+         "Damaged rock\nInitial element loading: "},
     };
-    for (int id : {44196, 44195}) {
-        ASSERT_TRUE(ChooseFromMenuWithMouse(id));
-        for (const auto &[name, p] : points) {
-            TipShownAt(view, Pixel(p.x(), p.y()) + QPoint(0, 40));
-            std::cerr << id << " " << name << " tip [" << TipShownAt(view, Pixel(p.x(), p.y())).toStdString() << "]\n";
-        }
-    }
+    ExpectTips(view, cases, [this](int id) { return ChooseFromMenuWithMouse(id); });
+}
+
+// A joint's tip names its joint property, and in the maximum mode goes on with the property's
+// lines for the window's stage.
+TEST_F(MainRoadStructuralInterfacePopupTest, JointDataTipModesFromTheOptionsMenu)
+{
+    fixtures::SupportSetup support;
+    support.joints = true;
+    support.jointBoundary = true;
+    ASSERT_TRUE(Open(support, "jointtips"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+    const QString name = fixtures::jointPropertyName(0);
+    const std::vector<TipCase> cases = {
+        {"joint", RingMiddle(fixtures::jointNodes(fx.mesh).size() / 8), name,
+         name + "\nNormal stiffness: "},
+    };
+    ExpectTips(view, cases, [this](int id) { return ChooseFromMenuWithMouse(id); });
 }
 
 } // namespace
