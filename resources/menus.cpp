@@ -597,6 +597,7 @@ const std::map<int, const char *> kMenus = {
 >Ruler
  44168
 >stressblock
+ 44042 &Hide Stress Block
 >singleslices
  44062
  44063

@@ -14,7 +14,9 @@
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
+#include "tools/measure.h"
 #include "tools/query_line_settings.h"
+#include "views/ent_legend.h"
 #include "views/results_view.h"
 
 #include <QApplication>
@@ -317,6 +319,189 @@ TEST_F(MainRoadStructuralInterfacePopupTest, JointDataTipModesFromTheOptionsMenu
          name + "\nNormal stiffness: "},
     };
     ExpectTips(view, cases, [this](int id) { return ChooseFromMenuWithMouse(id); });
+}
+
+// Each kind of item under the mouse in each mouse mode: in the modes without a task of their own
+// the item's own pop-up opens, every item of it enabled but the "all ... off" items, which wait
+// for values to show; any other mode opens its own pop-up whatever lies beneath.
+TEST_F(MainRoadStructuralInterfacePopupTest, EveryItemOpensItsPopupInEveryMode)
+{
+    ASSERT_TRUE(Open(Interface(), "items"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const auto *bolt = dynamic_cast<const CPolyLine *>(entities.GetList(9).front());
+    ASSERT_NE(bolt, nullptr);
+    const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
+    const double boltAngle = std::atan2(a.y, a.x);
+    const std::vector<int> liner = fixtures::linerNodes(fx.mesh);
+    const fixtures::Point &l1 = fx.mesh.node(liner[liner.size() / 3]);
+    const fixtures::Point &l2 = fx.mesh.node(liner[liner.size() / 3 + 1]);
+    // A line drawing tool and a query, clear of the support.
+    const QPointF toolAt(6.5 * std::cos(boltAngle + 1), 6.5 * std::sin(boltAngle + 1));
+    CMeasure *tool = doc->CreateNewTool(CMeasure::kLine);
+    ASSERT_NE(tool, nullptr);
+    doc->SetNewToolOwner(view);
+    tool->SetStartPoint(toolAt.x() - 0.5, toolAt.y());
+    tool->SetEndPoint(toolAt.x() + 0.5, toolAt.y());
+    tool->RecalcExtents();
+    doc->FinishNewTool();
+    const QPointF queryAt(6.5 * std::cos(boltAngle - 1), 6.5 * std::sin(boltAngle - 1));
+    doc->SetFirstQueryPoint(queryAt.x(), queryAt.y() - 0.5);
+    doc->AddQueryPoint(queryAt.x(), queryAt.y() + 0.5);
+    doc->AddQueryPoint(queryAt.x(), queryAt.y() + 0.5);
+    doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
+    doc->SetPendingQueryOwner(view);
+    doc->FinishPendingQuery(true);
+    view->RefreshQueryEntities();
+    view->Invalidate(true);
+    QApplication::processEvents();
+    const QPointF interfaceAt = RingMiddle(fixtures::jointNodes(fx.mesh).size() / 8);
+    const auto world = [this](QPointF p) { return [this, p] { return Pixel(p.x(), p.y()); }; };
+    // The window may be laid out again after a click: the pixels are taken at each click.
+    const struct
+    {
+        const char *item;
+        std::function<QPoint()> at;
+        const char *title;
+        std::vector<int> items;
+        bool overlay; // the legend and the ruler: their pop-ups only without a mode
+    } cases[] = {
+        {"empty space",
+         world({6.5 * std::cos(boltAngle + 2), 6.5 * std::sin(boltAngle + 2)}),
+         "Default",
+         {44062, 44063},
+         false},
+        {"interface",
+         world(interfaceAt),
+         "StructuralInterfaces",
+         {44222, 44115, 44457, 44254, 44256},
+         false},
+        {"liner",
+         world({(l1.x + l2.x) / 2, (l1.y + l2.y) / 2}),
+         "Liners",
+         {44222, 44115, 44116, 44211, 44215, 44457, 44458, 44243, 44260, 44254, 44256},
+         false},
+        {"bolt",
+         world({(a.x + b.x) / 2, (a.y + b.y) / 2}),
+         "Bolts",
+         {44067, 44048, 44210, 44214, 44213, 44455, 44456, 44249, 44260, 44256},
+         false},
+        {"tool", world(toolAt), "EditTools", {44064, 44154, 44282, 44289, 44306}, false},
+        {"query",
+         world(queryAt),
+         "Series",
+         {44031, 44075, 44036, 44218, 44219, 44315, 44037},
+         false},
+        {"legend",
+         [&] {
+             const QBX_PixelRect r = doc->GetLegend()->GetRectPixels(*view);
+             return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         },
+         "Legend",
+         {44062, 44041, 44167, 44042},
+         true},
+        {"ruler",
+         [&] { return QPoint(view->width() / 2, view->height() - 2); },
+         "Ruler",
+         {44168},
+         true},
+    };
+    // Waiting for values to show.
+    const std::vector<int> valuesOff = {44243, 44249};
+    for (const auto &c : cases) {
+        for (const int mode : {5010, 5086, 5009}) {
+            SCOPED_TRACE(testing::Message() << c.item << ", mode " << mode);
+            doc->SetMouseMode(mode);
+            const PopupShown popup = RightClickAndRead(view, c.at());
+            ASSERT_TRUE(popup.shown);
+            if (c.overlay && mode != 5010) {
+                EXPECT_EQ(popup.title, "Drawing");
+                continue;
+            }
+            EXPECT_EQ(popup.title, c.title);
+            EXPECT_EQ(popup.Ids(), c.items);
+            for (const PopupItem &item : popup.items)
+                EXPECT_EQ(item.enabled,
+                          std::count(valuesOff.begin(), valuesOff.end(), item.id) == 0)
+                    << item.id;
+        }
+        // A mode of its own: its pop-up, whatever lies beneath.
+        const std::pair<int, const char *> modes[] = {
+            {42, "ZoomTools"},    {43, "ZoomWindow"},         {5014, "ExDrawing"},
+            {5015, "Deleting"},   {5016, "Graphing"},         {5020, "QueryGraphing"},
+            {5024, "WriteQuery"}, {5079, "ToggleShowValues"}, {5025, "Drawing"},
+        };
+        for (const auto &[mode, title] : modes) {
+            SCOPED_TRACE(testing::Message() << c.item << ", mode " << mode);
+            doc->SetMouseMode(mode);
+            ASSERT_EQ(doc->GetMouseMode(), mode);
+            EXPECT_EQ(RightClickAndRead(view, c.at()).title, title);
+        }
+        doc->SetMouseMode(5010);
+    }
+}
+
+// Query Boundary from the pop-up of each kind of boundary lays a query along that boundary.
+TEST_F(MainRoadStructuralInterfacePopupTest, QueryBoundaryFromEachBoundarysPopup)
+{
+    fixtures::SupportSetup support;
+    support.liner = true;
+    ASSERT_TRUE(Open(support, "boundaries"));
+    ASSERT_TRUE(ChooseStage(kStages));
+    const std::vector<int> opening = fixtures::linerNodes(fx.mesh);
+    const fixtures::Point &o1 = fx.mesh.node(opening[2]);
+    const fixtures::Point &o2 = fx.mesh.node(opening[3]);
+    // The material ring: the loop the joints would lie on.
+    const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
+    ASSERT_NE(ring, opening);
+    const QPointF m = RingMiddle(ring.size() / 8);
+    const struct
+    {
+        QPointF at;
+        const char *popup;
+        int id;
+        const char *caption;
+        std::function<bool(const CGeoPoint &)> along;
+    } cases[] = {
+        {{(o1.x + o2.x) / 2, (o1.y + o2.y) / 2},
+         "Liners",
+         44222,
+         "Location to Query Excavation",
+         [](const CGeoPoint &p) { return std::abs(std::hypot(p.x, p.y) - kRadius) < 1e-6; }},
+        {{kHalfWidth, 10},
+         "VX_External",
+         44223,
+         "Location to Query External Boundary",
+         [](const CGeoPoint &p) {
+             return std::abs(std::max(std::abs(p.x), std::abs(p.y)) - kHalfWidth) < 1e-6;
+         }},
+        {m, "VX_Material", 44224, "Location to Query Material Boundary",
+         [&](const CGeoPoint &p) {
+             return std::any_of(ring.begin(), ring.end(), [&](int node) {
+                 return std::hypot(p.x - fx.mesh.node(node).x, p.y - fx.mesh.node(node).y) < 1e-9;
+             });
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QPoint at = Pixel(c.at.x(), c.at.y());
+        ASSERT_EQ(RightClickAndRead(view, at).title, c.popup);
+        QString caption;
+        AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, at, c.id)); },
+                    [&](QWidget *dialog) {
+                        caption = dialog->windowTitle();
+                        static_cast<QDialog *>(dialog)->accept();
+                    });
+        EXPECT_EQ(caption, c.caption);
+        ASSERT_EQ(Queries().size(), 1u);
+        const CMaterialQuery &query = *Queries().front();
+        EXPECT_GE(query.GetNumSamples(), 4);
+        for (int i = 0; i < query.GetNumSamples(); ++i)
+            EXPECT_TRUE(c.along(query.GetPoint(i))) << i;
+        // The query lies over the boundary and would take its right clicks.
+        doc->GetEntityManagerObject().DeleteEntity(Queries().front(), true);
+    }
 }
 
 } // namespace
