@@ -1,6 +1,9 @@
-// A structural interface laid over the material ring, with a liner on the opening and bolts from
-// it, on the real main window: the interface's own pop-up and its items, and the data tips of the
-// interface and of the other support items in the two data-tip modes of the Options menu.
+// The right-click pop-ups and the data tips of the results window on the real main window, with a
+// structural interface laid over the material ring, a liner on the opening and bolts from it: the
+// interface's own pop-up and what its items do, the data tips of the interface, the liner, a bolt,
+// a joint and the ground in the two detailed modes of the Options menu, every kind of item
+// right-clicked in every kind of mouse mode, the drawing tools' pop-ups, and Query Boundary from
+// each boundary's pop-up.
 #include "main_road_support.h"
 
 #include "charts/zivavev_view.h"
@@ -501,6 +504,56 @@ TEST_F(MainRoadStructuralInterfacePopupTest, QueryBoundaryFromEachBoundarysPopup
             EXPECT_TRUE(c.along(query.GetPoint(i))) << i;
         // The query lies over the boundary and would take its right clicks.
         doc->GetEntityManagerObject().DeleteEntity(Queries().front(), true);
+    }
+}
+
+// Each kind of drawing tool opens its kind's pop-up, in the mode without a task and in the mode
+// of the tool being edited, with every item enabled.
+TEST_F(MainRoadStructuralInterfacePopupTest, EveryDrawingToolOpensItsPopup)
+{
+    ASSERT_TRUE(Open(Interface(), "tools"));
+    const std::vector<int> edit = {44064, 44154, 44282, 44289, 44306};
+    const std::vector<int> polyline = {44064, 44154, 44282, 44309, 44366, 44367};
+    const struct
+    {
+        int kind;
+        const char *title;
+        std::vector<int> items;
+    } cases[] = {
+        {CMeasure::kArrow, "EditTools", edit},
+        {CMeasure::kRectangle, "EditTools", edit},
+        {CMeasure::kCircle, "EditTools", edit},
+        {CMeasure::kDimLength, "EditTools", edit},
+        {CMeasure::kMeasure, "EditTools", edit},
+        {CMeasure::kTextBox, "TextTool", {44065, 44066, 44155, 44282, 44309, 44290, 44307}},
+        {CMeasure::kContourLabels, "ContourLabels", {44064, 44154, 44315, 44282}},
+        {CMeasure::kPolyLine, "PolyLineTool", polyline},
+        {CMeasure::kPolyGon, "PolyLineTool", polyline},
+        {CMeasure::kWaterSymbol, "WaterSymbol", {44064, 44154, 44282}},
+    };
+    double y = -40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        CMeasure *tool = doc->CreateNewTool(c.kind);
+        ASSERT_NE(tool, nullptr);
+        doc->SetNewToolOwner(view);
+        tool->SetStartPoint(20, y);
+        tool->SetEndPoint(30, y + 3);
+        tool->RecalcExtents();
+        doc->FinishNewTool();
+        view->Invalidate(true);
+        QApplication::processEvents();
+        for (const int mode : {5010, 5009}) {
+            SCOPED_TRACE(mode);
+            doc->SetMouseMode(mode);
+            const PopupShown popup = RightClickAndRead(view, Pixel(20, y));
+            EXPECT_EQ(popup.title, c.title);
+            EXPECT_EQ(popup.Ids(), c.items);
+            for (const PopupItem &item : popup.items)
+                EXPECT_TRUE(item.enabled) << item.id;
+        }
+        doc->SetMouseMode(5010);
+        y += 8;
     }
 }
 
