@@ -18,7 +18,6 @@
 #include "shell/rollup_dialog.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "tools/query_line_settings.h"
 #include "views/ent_legend.h"
 #include "views/ent_stress_block.h"
 #include "views/results_view.h"
@@ -377,15 +376,7 @@ TEST_F(MainRoadContextMenuTest, ToolAndQueryPopups)
     EXPECT_TRUE(view->AreToolsModified());
 
     // A query along a vertical line.
-    doc->SetFirstQueryPoint(40, -20);
-    doc->AddQueryPoint(40, 20);
-    doc->AddQueryPoint(40, 20);
-    doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-    doc->SetPendingQueryOwner(view);
-    doc->FinishPendingQuery(true);
-    view->RefreshQueryEntities();
-    view->Invalidate(true);
-    QApplication::processEvents();
+    ASSERT_TRUE(AddTwoPointQuery(*view, {40, -20}, {40, 20}));
     const PopupShown series = RightClickAndRead(view, Screen(view, 40, 5));
     EXPECT_EQ(series.title, "Series");
     EXPECT_EQ(series.Ids(), (std::vector<int> {44031, 44075, 44036, 44218, 44219, 44315, 44037}));

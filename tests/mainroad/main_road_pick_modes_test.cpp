@@ -5,7 +5,6 @@
 // right button opens.
 #include "main_road_support.h"
 
-#include "charts/zivavev_view.h"
 #include "dialogs/query_locations_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
@@ -17,7 +16,6 @@
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
-#include "tools/query_line_settings.h"
 #include "views/results_view.h"
 
 #include <QApplication>
@@ -25,8 +23,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,37 +61,10 @@ protected:
         QApplication::processEvents();
     }
     // A finished query from a to b, sampled at its two ends.
-    CMaterialQuery *AddQuery(QPointF a, QPointF b)
-    {
-        doc->SetFirstQueryPoint(a.x(), a.y());
-        doc->AddQueryPoint(b.x(), b.y());
-        doc->AddQueryPoint(b.x(), b.y());
-        doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-        doc->SetPendingQueryOwner(view);
-        doc->FinishPendingQuery(true);
-        view->RefreshQueryEntities();
-        view->Invalidate(true);
-        QApplication::processEvents();
-        return Queries().empty() ? nullptr : Queries().back();
-    }
-    std::vector<CMaterialQuery *> Queries() const
-    {
-        std::vector<CMaterialQuery *> queries;
-        CEntityManager &entities = doc->GetEntityManagerObject();
-        for (int i = 0; i < entities.GetEntityCount(); ++i)
-            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
-                q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
-                queries.push_back(q);
-        return queries;
-    }
+    CMaterialQuery *AddQuery(QPointF a, QPointF b) { return AddTwoPointQuery(*view, a, b); }
+    std::vector<CMaterialQuery *> Queries() const { return FinishedQueries(*doc); }
     int Picked() const { return doc->GetEntityManagerObject().CountSelected(SelectionSet::User); }
-    int ChartWindows() const
-    {
-        int charts = 0;
-        for (QBX_View *v : doc->GetViews())
-            charts += dynamic_cast<CZivavevView *>(v) != nullptr;
-        return charts;
-    }
+    int ChartWindows() const { return ChartWindowCount(*doc); }
     // Chooses the pop-up item that graphs and accepts the Graph Data dialog it opens; the chart
     // window that opens is left for the results window again, as a user's click does.
     void ChooseAndGraph(QPoint point, int id)
@@ -105,13 +74,7 @@ protected:
         QApplication::processEvents();
         ActivateResultsWindow();
     }
-    void ActivateResultsWindow()
-    {
-        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
-            if (window->isAncestorOf(view))
-                app->GetMdiArea()->setActiveSubWindow(window);
-        QApplication::processEvents();
-    }
+    void ActivateResultsWindow() { ActivateWindowOf(view); }
     // Message boxes answered OK from here on (the fixture answers No).
     void AnswerOk()
     {
@@ -452,14 +415,10 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
     ASSERT_EQ(Queries().size(), 1u);
     const CMaterialQuery &query = *Queries().front();
     ASSERT_GE(query.GetNumSamples(), int(ring.size()));
-    for (int i = 0; i < query.GetNumSamples(); ++i) {
-        const CGeoPoint p = query.GetPoint(i);
-        double nearest = 1e300;
-        for (const int node : ring)
-            nearest = std::min(nearest,
-                               std::hypot(p.x - fx.mesh.node(node).x, p.y - fx.mesh.node(node).y));
-        EXPECT_LT(nearest, 1e-9) << i;
-    }
+    for (int i = 0; i < query.GetNumSamples(); ++i)
+        EXPECT_LT(DistanceToNearestNode(fx.mesh, ring, query.GetPoint(i).x, query.GetPoint(i).y),
+                  1e-9)
+            << i;
     entities.DeleteEntity(Queries().front(), true);
 
     // Hide Boundary: the joint boundaries go.

@@ -18,16 +18,12 @@
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "tools/query_line_settings.h"
 #include "views/ent_legend.h"
 #include "views/results_view.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,30 +82,9 @@ protected:
         return {(a.x + b.x) / 2, (a.y + b.y) / 2};
     }
 
-    std::vector<CMaterialQuery *> Queries() const
-    {
-        std::vector<CMaterialQuery *> queries;
-        CEntityManager &entities = doc->GetEntityManagerObject();
-        for (int i = 0; i < entities.GetEntityCount(); ++i)
-            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
-                q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
-                queries.push_back(q);
-        return queries;
-    }
-    int ChartWindows() const
-    {
-        int charts = 0;
-        for (QBX_View *v : doc->GetViews())
-            charts += dynamic_cast<CZivavevView *>(v) != nullptr;
-        return charts;
-    }
-    void ActivateResultsWindow()
-    {
-        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
-            if (window->isAncestorOf(view))
-                app->GetMdiArea()->setActiveSubWindow(window);
-        QApplication::processEvents();
-    }
+    std::vector<CMaterialQuery *> Queries() const { return FinishedQueries(*doc); }
+    int ChartWindows() const { return ChartWindowCount(*doc); }
+    void ActivateResultsWindow() { ActivateWindowOf(view); }
 
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
@@ -208,14 +183,10 @@ TEST_F(MainRoadStructuralInterfacePopupTest, InterfacePopupItemsDoTheirWork)
     ASSERT_EQ(Queries().size(), queriesBefore + 1);
     const CMaterialQuery &query = *Queries().back();
     ASSERT_GE(query.GetNumSamples(), int(ring.size()));
-    for (int i = 0; i < query.GetNumSamples(); ++i) {
-        const CGeoPoint p = query.GetPoint(i);
-        double nearest = 1e300;
-        for (const int node : ring)
-            nearest = std::min(nearest,
-                               std::hypot(p.x - fx.mesh.node(node).x, p.y - fx.mesh.node(node).y));
-        EXPECT_LT(nearest, 1e-9) << i;
-    }
+    for (int i = 0; i < query.GetNumSamples(); ++i)
+        EXPECT_LT(DistanceToNearestNode(fx.mesh, ring, query.GetPoint(i).x, query.GetPoint(i).y),
+                  1e-9)
+            << i;
     // The query lies over the interface now and would take its right clicks.
     entities.DeleteEntity(Queries().back(), true);
 
@@ -350,15 +321,7 @@ TEST_F(MainRoadStructuralInterfacePopupTest, EveryItemOpensItsPopupInEveryMode)
     tool->RecalcExtents();
     doc->FinishNewTool();
     const QPointF queryAt(6.5 * std::cos(boltAngle - 1), 6.5 * std::sin(boltAngle - 1));
-    doc->SetFirstQueryPoint(queryAt.x(), queryAt.y() - 0.5);
-    doc->AddQueryPoint(queryAt.x(), queryAt.y() + 0.5);
-    doc->AddQueryPoint(queryAt.x(), queryAt.y() + 0.5);
-    doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-    doc->SetPendingQueryOwner(view);
-    doc->FinishPendingQuery(true);
-    view->RefreshQueryEntities();
-    view->Invalidate(true);
-    QApplication::processEvents();
+    ASSERT_TRUE(AddTwoPointQuery(*view, queryAt - QPointF(0, 0.5), queryAt + QPointF(0, 0.5)));
     const QPointF interfaceAt = RingMiddle(fixtures::jointNodes(fx.mesh).size() / 8);
     const auto world = [this](QPointF p) { return [this, p] { return Pixel(p.x(), p.y()); }; };
     // The window may be laid out again after a click: the pixels are taken at each click.
@@ -480,11 +443,7 @@ TEST_F(MainRoadStructuralInterfacePopupTest, QueryBoundaryFromEachBoundarysPopup
              return std::abs(std::max(std::abs(p.x), std::abs(p.y)) - kHalfWidth) < 1e-6;
          }},
         {m, "VX_Material", 44224, "Location to Query Material Boundary",
-         [&](const CGeoPoint &p) {
-             return std::any_of(ring.begin(), ring.end(), [&](int node) {
-                 return std::hypot(p.x - fx.mesh.node(node).x, p.y - fx.mesh.node(node).y) < 1e-9;
-             });
-         }},
+         [&](const CGeoPoint &p) { return DistanceToNearestNode(fx.mesh, ring, p.x, p.y) < 1e-9; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
