@@ -43,11 +43,7 @@ protected:
     {
         fx = KirschTunnel(1200).support(support).write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        StartApp();
-        doc = OpenThroughFileOpen(fx.modelFile);
-        EXPECT_NE(doc, nullptr) << Said().toStdString();
-        QApplication::processEvents();
-        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+        view = OpenResultsView(fx.modelFile, doc);
         if (!view)
             return false;
         EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
