@@ -71,6 +71,15 @@ private:
     int m_recordSize;
 };
 
+// Quantities whose node values may read the averaged strains: the strains and the user's
+// formulas. The strain files of a stage are read for these only.
+bool ReadsStrains(int dataId)
+{
+    using namespace dataid;
+    return dataId == kVolumetricStrain || dataId == kMaxShearStrain || dataId == kUserData
+        || dataId == kUserDataAlternate;
+}
+
 bool IsGroundwaterKind(int kind)
 {
     return kind == kKindTriWater || kind == kKindWater;
@@ -459,6 +468,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
     if (!sameStage)
         LoadStageRecords(mesh, stage, referenceStage);
+    if (ReadsStrains(dataId))
+        LoadStrains(mesh);
 
     // 11. Range.
     EvaluateElementNodes(mesh, joints, userDataName);
@@ -486,6 +497,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     // The band pieces are made from the stage data that is replaced now.
     Clear();
     m_stageLoaded = false;
+    m_strainsLoaded = false;
     m_storedDataId = -1;
     m_directionsValid = false;
     m_grid.Clear();
@@ -507,11 +519,13 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     m_listReferencePorePressure.clear();
     FillElementNodes(mesh);
 
-    // 6-8. The stage.
+    // 6-8. The stage; its strains only when the quantity reads them (LoadStrains reads them
+    // later for a quantity that does).
+    const bool strains = ReadsStrains(m_data_id);
     bool groundwaterRead = false;
     // The mesh works out (once per stage) which nodes the stage uses while the files are read.
     const std::vector<std::uint8_t> *active = nullptr;
-    ReadStageFiles(mesh, stage, 0, groundwaterRead,
+    ReadStageFiles(mesh, stage, 0, strains, groundwaterRead,
                    [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
     {
         const std::size_t count = std::min(active->size(), m_records.size());
@@ -527,7 +541,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     if (referenceStage > 0) {
         m_calculator.ResetReference();
         bool referenceGroundwater = false;
-        ReadStageFiles(mesh, referenceStage, 1, referenceGroundwater, {});
+        ReadStageFiles(mesh, referenceStage, 1, strains, referenceGroundwater, {});
         m_calculator.FinishReference();
     }
 
@@ -541,6 +555,51 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
         PassPorePressures(groundwaterRead);
     }
     m_stageLoaded = true;
+    m_strainsLoaded = strains;
+}
+
+void CResultSet::LoadStrains(CResultsMesh &mesh)
+{
+    if (!m_stageLoaded || m_strainsLoaded)
+        return;
+    m_strainsLoaded = true;
+    ReadStrainFile(mesh, m_stage, 0);
+    if (m_referenceStage > 0)
+        ReadStrainFile(mesh, m_referenceStage, 1);
+}
+
+void CResultSet::ReadStrainFile(CResultsMesh &mesh, int stage, int slot)
+{
+    if (!m_source || !m_source->HasResults(ResultFamily::Strain))
+        return;
+    const QString path
+        = m_source->EnsureStageCached(ResultFamily::Strain, FileNumbersOf(mesh, stage).stress);
+    CCacheFileView file;
+    if (path.isEmpty() || !file.Open(path))
+        return;
+    ++m_filesOpened;
+    mesh.SetHasStrainResults(true);
+    const ResultRecordLayout layout = m_source->GetRecordLayout();
+    const bool reference = slot == 1;
+    m_calculator.StrainAverager(reference).Reset();
+    CByteCursor records, marks;
+    if (file.FindSection(cachesection::kStrains, records)) {
+        const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());
+        if (slices > 1) {
+            std::vector<RecordSlice> split;
+            if (file.FindSection(cachesection::kRecordMarks, marks))
+                split = SplitRecordsAtMarks(records, marks, slices);
+            if (split.empty())
+                split = SplitRecords(records, layout, slices, file);
+            m_calculator.StrainAverager(reference).Allocate();
+            // Takes the means too.
+            ReadSamplesInSlices(mesh, layout, stage, slot, slices, nullptr, {}, {}, &file, records,
+                                split, NodeElementRanges(slot));
+            return;
+        }
+        ReadStrains(records, layout, slot, &file);
+    }
+    m_calculator.FinishStrains(reference);
 }
 
 void CResultSet::FillElementNodes(CResultsMesh &mesh)
@@ -588,8 +647,8 @@ void CResultSet::ResetYieldRecords()
         m_yield[e] = {0, 0, e};
 }
 
-void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead,
-                                const std::function<void()> &beside)
+void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
+                                bool &groundwaterRead, const std::function<void()> &beside)
 {
     if (!m_source) {
         if (slot == 0) {
@@ -611,7 +670,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
         if (stresses)
             ++m_filesOpened;
     }
-    if (m_source->HasResults(ResultFamily::Strain)) {
+    if (withStrains && m_source->HasResults(ResultFamily::Strain)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
         strains = !path.isEmpty() && strainFile.Open(path);
         if (strains) {
@@ -1301,6 +1360,8 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
         return true;
     }
     // 3. Computed; unset values take no part.
+    if (ReadsStrains(dataId))
+        LoadStrains(mesh);
     double low = DBL_MAX, high = -DBL_MAX;
     const bool useStored = dataId == m_valuesDataId
         && static_cast<int>(m_elementNodes.size()) == mesh.GetNumTableElements();

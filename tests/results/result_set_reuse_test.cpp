@@ -235,3 +235,93 @@ TEST_F(ResultSetReuseTest, RecordsSplitAtTheConvertersMarksOrAtBadMarksMatchOneP
         ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *sliced, *onePass));
     }
 }
+
+namespace {
+
+// Counts the cache files asked for by family.
+class FamilyCountingSource : public CountingSource
+{
+public:
+    std::map<ResultFamily, int> asked;
+    QString EnsureStageCached(ResultFamily family, int number) override
+    {
+        ++asked[family];
+        return CountingSource::EnsureStageCached(family, number);
+    }
+};
+
+} // namespace
+
+TEST_F(ResultSetReuseTest, StrainsAreReadForTheQuantitiesThatShowThemAndMatchAFreshLoad)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 800).kirschField(10, 0.5).stages(3);
+    const fixtures::FixtureResult fx = builder.write(path("strains") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    FamilyCountingSource source;
+    ASSERT_TRUE(ConvertStages(fx, source, path("strains") + "/cache").isEmpty());
+    CResultsMesh mesh(nullptr, &source);
+    FillMesh(mesh, fx.mesh);
+    mesh.SetResultStageCount(3);
+    mesh.SetTotalStageCount(3);
+    CDisplaySettings display;
+    mesh.SetDisplayOptions(&display);
+    CContourSettings settings;
+
+    struct Case
+    {
+        int reference;
+        std::size_t perSlice;
+        int strainQuantity;
+    };
+    const Case cases[] = {
+        {0, 64, dataid::kMaxShearStrain},
+        {0, std::size_t(1) << 40, dataid::kVolumetricStrain},
+        {1, 64, dataid::kVolumetricStrain},
+        {1, std::size_t(1) << 40, dataid::kMaxShearStrain},
+    };
+    int views[std::size(cases)][3] = {};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        CResultSet::SetElementsPerSlice(c.perSlice);
+        const int files = c.reference > 0 ? 2 : 1;
+        auto prepare = [&](const int &view, int dataId) {
+            settings.ResetRange();
+            return mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, 3,
+                                           c.reference, dataId, QString(), false, 2);
+        };
+
+        // A stress quantity reads no strain file; the range of a strain quantity asked of the
+        // set then reads them (each case asks for a range not worked out before).
+        source.asked.clear();
+        ASSERT_TRUE(prepare(views[i][2], dataid::kSigma1));
+        EXPECT_EQ(source.asked[ResultFamily::Stress], files);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], 0);
+        CResultSet *ranged = mesh.FindResultSet(&views[i][2]);
+        ASSERT_TRUE(ranged);
+        double low = DBL_MAX, high = DBL_MAX;
+        ASSERT_TRUE(ranged->ComputeDataRange(low, high, c.strainQuantity, mesh, nullptr, false));
+        EXPECT_LT(low, high);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], files);
+
+        // A strain quantity on the stage a set holds reads the strains, and shows what a set
+        // that read them with the stage shows.
+        source.asked.clear();
+        ASSERT_TRUE(prepare(views[i][0], dataid::kSigma1));
+        CResultSet *switched = mesh.FindResultSet(&views[i][0]);
+        ASSERT_TRUE(switched);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], 0);
+        ASSERT_TRUE(prepare(views[i][0], c.strainQuantity));
+        EXPECT_EQ(source.asked[ResultFamily::Stress], files);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], files);
+        ASSERT_TRUE(prepare(views[i][1], c.strainQuantity));
+        CResultSet *fresh = mesh.FindResultSet(&views[i][1]);
+        ASSERT_TRUE(fresh);
+        EXPECT_NE(fresh->EvaluateAtPoint(mesh, 30, 30, nullptr, QString(), nullptr, nullptr, 0,
+                                         nullptr, nullptr, DBL_MAX, nullptr),
+                  DBL_MAX);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+    }
+}
