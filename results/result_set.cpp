@@ -15,8 +15,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numeric>
 
@@ -87,38 +89,78 @@ bool IsGroundwaterKind(int kind)
 
 // Pages of a section are given back behind its reader in steps of this many bytes.
 constexpr std::int64_t kReleaseStep = 1 << 20;
+// A walk over a section's records reads it from the file in pieces of this many bytes (0: walks
+// the mapping).
+std::atomic<std::int64_t> g_readStep {128 << 10};
 
 // Walks the element records of a section up to its terminator and hands each element of the
 // wanted kinds (its number from 1, the int after it, point count and point records) to visit;
 // records of other kinds are stepped over. In the stress and strain sections the kinds 0 to 7
 // carry point records, in the flux section only the groundwater kinds. Stops at a record cut
-// short. With a file, the pages of the records read are given back behind the walk.
+// short. With a mapped file, the records are read from the file in pieces into a buffer of the
+// walk's own (the mapping's pages would be faulted in and given back again, which costs more
+// than the copy), and the cursor ends where the walk stopped.
 template<typename Visit>
 void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout, bool fluxSection,
                           Visit visit, const CCacheFileView *file = nullptr)
 {
-    const unsigned char *released = cursor.Position();
-    for (;;) {
-        if (file && cursor.Position() - released >= kReleaseStep) {
-            file->Release(released, cursor.Position());
-            released = cursor.Position();
+    // The bytes of the next whole record in the chunk, or null when the section has no more.
+    std::vector<unsigned char> chunk;
+    const std::int64_t step = g_readStep;
+    const bool reading = file && file->CanReadBytes() && cursor.Remaining() > 0 && step > 0;
+    if (reading)
+        chunk.resize(static_cast<std::size_t>(std::min<std::int64_t>(step, cursor.Remaining())));
+    const unsigned char *next = cursor.Position(); // the section's bytes not yet in the chunk
+    std::size_t used = 0, filled = 0;
+    // Makes the chunk hold at least count bytes from `used` on; false when the section (or the
+    // file) has fewer.
+    auto hold = [&](std::int64_t count) {
+        if (static_cast<std::int64_t>(filled - used) >= count)
+            return true;
+        std::memmove(chunk.data(), chunk.data() + used, filled - used);
+        filled -= used;
+        used = 0;
+        if (static_cast<std::int64_t>(chunk.size()) < count)
+            chunk.resize(static_cast<std::size_t>(count));
+        const std::int64_t wanted = std::min<std::int64_t>(
+            static_cast<std::int64_t>(chunk.size() - filled), cursor.End() - next);
+        const std::int64_t got
+            = wanted > 0 ? file->ReadBytes(next, chunk.data() + filled, wanted) : 0;
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+            next += got;
         }
-        std::int32_t number = -1, second = 0, kind = -1;
-        if (!cursor.ReadInt(number) || number == -1)
+        return static_cast<std::int64_t>(filled - used) >= count;
+    };
+    auto take = [&](std::int64_t count) -> const unsigned char * {
+        if (!reading)
+            return cursor.Take(count);
+        if (count < 0 || !hold(count))
+            return nullptr;
+        const unsigned char *bytes = chunk.data() + used;
+        used += static_cast<std::size_t>(count);
+        return bytes;
+    };
+    for (;;) {
+        const unsigned char *head = take(12);
+        if (!head)
             break;
-        if (!cursor.ReadInt(second) || !cursor.ReadInt(kind))
+        const auto number = qFromLittleEndian<std::int32_t>(head);
+        if (number == -1)
             break;
+        const auto second = qFromLittleEndian<std::int32_t>(head + 4);
+        const auto kind = qFromLittleEndian<std::int32_t>(head + 8);
         const bool known = fluxSection ? IsGroundwaterKind(kind) : kind >= 0 && kind <= kKindSpring;
         const int points = known ? layout.PointsPerElement(kind) : 0;
         const int recordSize = known ? layout.PointRecordSize(kind) : 0;
-        const unsigned char *bytes = cursor.Take(std::int64_t(points) * recordSize);
+        const unsigned char *bytes = take(std::int64_t(points) * recordSize);
         if (!bytes)
             break;
         if (fluxSection ? IsGroundwaterKind(kind) : IsContinuumKind(kind))
             visit(int(number), int(second), points, PointBlock(bytes, recordSize));
     }
-    if (file)
-        file->Release(released, cursor.Position());
+    if (reading)
+        cursor = CByteCursor(next - (filled - used), cursor.End());
 }
 
 } // namespace
@@ -205,6 +247,16 @@ std::vector<CResultSet::RecordSlice> CResultSet::SplitRecordsAtMarks(CByteCursor
     if (!result.empty())
         result.back().end = cursor.End();
     return result;
+}
+
+void CResultSet::SetRecordReadStep(std::int64_t bytes)
+{
+    g_readStep = std::max<std::int64_t>(bytes, 0);
+}
+
+std::int64_t CResultSet::GetRecordReadStep()
+{
+    return g_readStep;
 }
 
 // ---- element grid

@@ -14,6 +14,7 @@
 #include <array>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -136,6 +137,10 @@ public:
     // own (tests make it small to build small meshes in slices).
     static void SetElementsPerSlice(std::size_t elements);
     static std::size_t GetElementsPerSlice();
+    // The bytes a walk over a stage file's records reads from the file at a time; 0 walks the
+    // file's mapping instead (tests make it small, so that records straddle the pieces).
+    static void SetRecordReadStep(std::int64_t bytes);
+    static std::int64_t GetRecordReadStep();
 
     // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
     // node indices; 0 for other counts.

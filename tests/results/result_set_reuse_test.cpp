@@ -325,3 +325,50 @@ TEST_F(ResultSetReuseTest, StrainsAreReadForTheQuantitiesThatShowThemAndMatchAFr
         ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
     }
 }
+
+TEST_F(ResultSetReuseTest, RecordsReadFromTheFileInPiecesMatchAWalkOverTheMapping)
+{
+    SliceSizeGuard guard;
+    struct ReadStepGuard
+    {
+        std::int64_t saved = CResultSet::GetRecordReadStep();
+        ~ReadStepGuard() { CResultSet::SetRecordReadStep(saved); }
+    } stepGuard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 1500).kirschField(10, 0.5).stages(2);
+    auto l = Load(builder, path("pieces"), 2);
+    const std::int64_t defaultStep = CResultSet::GetRecordReadStep();
+    ASSERT_GT(defaultStep, 0);
+
+    // Stage 2 less stage 1, a stress and a strain quantity; the mapping walked in one pass is
+    // what every other way of reading must give.
+    for (int dataId : {dataid::kSigma1, dataid::kMaxShearStrain}) {
+        SCOPED_TRACE(dataId);
+        auto load = [&](int &view, std::int64_t step, std::size_t perSlice) {
+            CResultSet::SetRecordReadStep(step);
+            CResultSet::SetElementsPerSlice(perSlice);
+            l->settings.ResetRange();
+            l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings, &view, 2, 1,
+                                        dataId, QString(), false, 1);
+            return l->mesh->FindResultSet(&view);
+        };
+        int mappedView = 0;
+        CResultSet *mapped = load(mappedView, 0, std::size_t(1) << 40);
+        ASSERT_TRUE(mapped);
+        struct Way
+        {
+            std::int64_t step;
+            std::size_t perSlice;
+        };
+        // 13 and 250 bytes: records and their headers straddle the pieces.
+        const Way ways[] = {{13, std::size_t(1) << 40},          {250, 64},         {4096, 64},
+                            {defaultStep, std::size_t(1) << 40}, {defaultStep, 64}, {0, 64}};
+        int views[std::size(ways)] = {};
+        for (std::size_t i = 0; i < std::size(ways); ++i) {
+            SCOPED_TRACE(testing::Message() << "way " << i);
+            CResultSet *read = load(views[i], ways[i].step, ways[i].perSlice);
+            ASSERT_TRUE(read);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameSets(*l->mesh, *read, *mapped));
+        }
+    }
+}
