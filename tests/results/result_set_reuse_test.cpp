@@ -236,38 +236,15 @@ TEST_F(ResultSetReuseTest, RecordsSplitAtTheConvertersMarksOrAtBadMarksMatchOneP
     }
 }
 
-namespace {
-
-// Counts the cache files asked for by family.
-class FamilyCountingSource : public CountingSource
-{
-public:
-    std::map<ResultFamily, int> asked;
-    QString EnsureStageCached(ResultFamily family, int number) override
-    {
-        ++asked[family];
-        return CountingSource::EnsureStageCached(family, number);
-    }
-};
-
-} // namespace
-
 TEST_F(ResultSetReuseTest, StrainsAreReadForTheQuantitiesThatShowThemAndMatchAFreshLoad)
 {
     SliceSizeGuard guard;
     fixtures::FixtureBuilder builder;
     builder.opening(fixtures::ElementKind::Tri6, 800).kirschField(10, 0.5).stages(3);
-    const fixtures::FixtureResult fx = builder.write(path("strains") + "/model");
-    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
-    FamilyCountingSource source;
-    ASSERT_TRUE(ConvertStages(fx, source, path("strains") + "/cache").isEmpty());
-    CResultsMesh mesh(nullptr, &source);
-    FillMesh(mesh, fx.mesh);
-    mesh.SetResultStageCount(3);
-    mesh.SetTotalStageCount(3);
-    CDisplaySettings display;
-    mesh.SetDisplayOptions(&display);
-    CContourSettings settings;
+    auto l = Load(builder, path("strains"), 3);
+    CResultsMesh &mesh = *l->mesh;
+    CountingSource &source = l->source;
+    CContourSettings &settings = l->settings;
 
     struct Case
     {
