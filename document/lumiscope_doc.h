@@ -554,6 +554,10 @@ public:
     // A chart of the probabilistic samples (scatter 9156, cumulative 9157, percent of range
     // 9159, histogram 9160). False without samples or when no window opened.
     bool OpenProbChart(int kind);
+    // The slope results' side of a mouse mode's end: the Slice Data panel closes with the slice
+    // query, the query that follows the mouse goes with the add-query mode, and the picked wedge
+    // system and the wedge query that follows the mouse go with every mode.
+    void EndSlopeMouseMode(int oldMode, int newMode);
     // ---- end of slope-stability results
     // The chart or window kind of the next window opened on the document.
     enum : int { kResultsViewChart = 6079, kMeshViewChart = 6080 };

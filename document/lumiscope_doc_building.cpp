@@ -61,10 +61,7 @@ void CLumiscopeDoc::LeaveMouseMode(int oldMode, int newMode)
         if (m_entities.DeactivateAll())
             UpdateAllViews();
     };
-    constexpr int kSliceQueryMode = 5050;
-    if (oldMode == kSliceQueryMode && newMode != kSliceQueryMode)
-        if (Shell *shell = GetShell())
-            shell->SliceQueryModeLeft();
+    EndSlopeMouseMode(oldMode, newMode);
     const A action = GetMouseModeLeaveAction(oldMode);
     switch (action) {
     case A::EndControlPointMove:

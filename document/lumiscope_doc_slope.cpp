@@ -5,6 +5,7 @@
 #include "slope/slope_codes.h"
 #include "slope/slope_result_set.h"
 #include "slope/tarno_results.h"
+#include "slope/tarno_wedge_set.h"
 
 void CLumiscopeDoc::SlopeResultsDeleter::operator()(CSlopeResultSet *results) const
 {
@@ -61,4 +62,30 @@ bool CLumiscopeDoc::OpenProbChart(int kind)
     if (!SlopeCode::IsProbChart(kind))
         return false;
     return OpenChartWindow(kind);
+}
+
+void CLumiscopeDoc::EndSlopeMouseMode(int oldMode, int newMode)
+{
+    constexpr int kSliceQueryMode = 5050;
+    constexpr int kAddQueryMode = 5052;
+    if (oldMode == kSliceQueryMode && newMode != kSliceQueryMode)
+        if (Shell *shell = GetShell())
+            shell->SliceQueryModeLeft();
+    bool changed = false;
+    if (oldMode == kAddQueryMode && newMode != kAddQueryMode && m_slopeSurfaces) {
+        const std::size_t before = m_slopeSurfaces->GetQueries().size();
+        m_slopeSurfaces->RemoveTemporaryQueries();
+        changed = m_slopeSurfaces->GetQueries().size() != before;
+    }
+    if (CTarnoWedgeSet *wedges = GetSlopeWedges()) {
+        const std::size_t before = wedges->queries.size();
+        changed = changed || wedges->GetCurrent() != nullptr;
+        wedges->ClearCurrent();
+        wedges->RemoveTemporary();
+        changed = changed || wedges->queries.size() != before;
+    }
+    if (changed) {
+        m_entities.InvalidateBackBuffer();
+        UpdateAllViews();
+    }
 }

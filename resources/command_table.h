@@ -32,6 +32,9 @@ const CommandInfo *FindCommand(int id);
 QList<QKeySequence> CommandShortcuts(int id);
 // The shortest key text bound to the command ("F5" of F5 and Home); empty for none.
 QString CommandKeyText(int id);
+// The text the status bar shows while the command's item is under the mouse: its prompt, or its
+// tool-tip when it has none; empty for an unknown id.
+QString CommandStatusText(int id);
 // The menu text with its key after a tab ("&Open...\tCtrl+O"); empty for an unknown id.
 QString CommandMenuText(int id);
 

@@ -573,7 +573,6 @@ const std::map<int, const char *> kMenus = {
 >TarnoContours
  44182
  44188
- 44159
  44160
  -
  44230

@@ -17,6 +17,7 @@
 #include "slope/slope_codes.h"
 #include "slope/slope_records.h"
 #include "slope/tarno_results.h"
+#include "slope/tarno_wedge_set.h"
 #include "views/results_view.h"
 #include "views/results_view_commands.h"
 
@@ -155,6 +156,48 @@ void OnGraphQueryClick(CLumiscopeView &view, CTarnoResults &results, int x, int 
         return;
     view.GetLumiscopeDoc()->SetMouseMode(5010);
     GraphMarkedQueries(view, results);
+}
+
+// The surface the window's query that follows the mouse is on; null for none.
+const CSlipSurface *FollowingQuerySurface(const CTarnoResults &results,
+                                          const CTarnoQueryOptions &options)
+{
+    const int i = results.NextQuery(options, -1, SlopeCode::kQueryTemporary);
+    return i < 0 ? nullptr : results.GetQueries()[std::size_t(i)].GetSurface(options.GetMethod());
+}
+
+// As the mouse moves in the add-query mode, a query follows it on the surface nearest to it,
+// with its factor of safety written beside it while "Text during Query" is on; the window is
+// drawn again only when that surface changes.
+void OnAddQueryMove(CLumiscopeView &view, CTarnoResults &results, int x, int y)
+{
+    const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
+    const CSlipSurface *before = FollowingQuerySurface(results, options);
+    const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
+    CGeoPoint location;
+    bool ok = true;
+    results.AddQueryAt(options, {world.x(), world.y()}, location, true, ok);
+    if (FollowingQuerySurface(results, options) != before)
+        Redraw(view);
+}
+
+// Results of wedge systems alone: in the add-query mode the wedge system nearest to the mouse
+// follows it and a click queries it; in the slice-query mode a click picks the wedge under it of
+// a queried system and shows its data.
+void OnWedgeModeEvent(CLumiscopeView &view, CTarnoWedgeSet &wedges, int mode, int code, int x,
+                      int y)
+{
+    const bool move = code == resultsview::kMouseMove;
+    if (!move && code != resultsview::kLeftButtonDown)
+        return;
+    const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
+    if (mode == kAddQueryMode) {
+        CGeoPoint nearest;
+        wedges.AddNearestQuery({world.x(), world.y()}, nearest, move);
+    } else if (mode == kSliceQueryMode && !move) {
+        wedges.PickWedge({world.x(), world.y()});
+        view.UpdateOptionRollups();
+    }
 }
 
 // The context menu's Graph Query: the query under the menu is graphed alone.
@@ -329,9 +372,10 @@ public:
                 results->SetQueryInvalidSurfaces(!results->IsQueryInvalidSurfaces());
             return true;
         case kTextDuringQuery:
+            // The text of a query that follows the mouse shows or goes at once.
             if (results)
                 results->SetTextDuringQuery(!results->IsTextDuringQuery());
-            return true;
+            break;
         case kFilterSurfaces:
             if (results)
                 OnFilterSurfaces(view, *results);
@@ -404,6 +448,8 @@ public:
         const CLumiscopeDoc *document = view.GetLumiscopeDoc();
         const CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
         const bool wedges = document && document->HasSlopeWedges();
+        // Wedge systems are queried and picked where no slip surfaces are.
+        const bool wedgesAlone = wedges && !results;
         const CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
         if (command.id >= kFirstMethod && command.id <= kLastMethod) {
             UpdateMethodItem(results, options, command);
@@ -454,12 +500,13 @@ public:
             command.Enable(results != nullptr);
             break;
         case kQuerySliceData:
-            command.Enable(results && results->IsSliceDataAvailable());
-            command.SetCheck(results && document->GetMouseMode() == kSliceQueryMode);
+            command.Enable((results && results->IsSliceDataAvailable()) || wedgesAlone);
+            command.SetCheck((results || wedgesAlone)
+                             && document->GetMouseMode() == kSliceQueryMode);
             break;
         case kAddQuery:
-            command.Enable(results != nullptr);
-            command.SetCheck(results && document->GetMouseMode() == kAddQueryMode);
+            command.Enable(results || wedgesAlone);
+            command.SetCheck((results || wedgesAlone) && document->GetMouseMode() == kAddQueryMode);
             break;
         case kDeleteQuery:
             command.Enable(results != nullptr);
@@ -517,7 +564,18 @@ public:
                 document->SetMouseMode(5010);
             return true;
         }
-        if (!results || code != resultsview::kLeftButtonDown || !view.m_pTransform)
+        if (!view.m_pTransform)
+            return true;
+        if (!results) {
+            if (CTarnoWedgeSet *wedges = document ? document->GetSlopeWedges() : nullptr)
+                OnWedgeModeEvent(view, *wedges, mode, code, x, y);
+            return true;
+        }
+        if (mode == kAddQueryMode && code == resultsview::kMouseMove) {
+            OnAddQueryMove(view, *results, x, y);
+            return true;
+        }
+        if (code != resultsview::kLeftButtonDown)
             return true;
         const QPointF world = view.m_pTransform->ScreenToWorld(x, y);
         if (mode == kGraphQueryMode) {

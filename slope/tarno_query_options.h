@@ -35,6 +35,13 @@ public:
     void SetGlobalMinimum(bool on) { m_globalMinimum = on; }
     int GetMethod() const { return m_method; }
     void SetMethod(int method) { m_method = method; }
+    // Results of fewer methods than the method index holds are shown under their first method,
+    // so that they show before the user picks one.
+    void FitMethod(int methodCount)
+    {
+        if (methodCount > 0 && (m_method < 0 || m_method >= methodCount))
+            m_method = 0;
+    }
     bool IsAllWedgeSystems() const { return m_allWedgeSystems; }
     void SetAllWedgeSystems(bool on) { m_allWedgeSystems = on; }
     bool IsShowGlobalMinimumWedgeSystem() const { return m_globalMinimumWedgeSystem; }

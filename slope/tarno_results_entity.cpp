@@ -152,11 +152,7 @@ void CTarnoResults::get_data_tip_text(double x, double y, int queryCode, CViewTr
 
 void CTarnoResults::PrepareContextMenu(QMenu &popup, int method) const
 {
-    const auto removeAt = [&popup](int position) {
-        const QList<QAction *> actions = popup.actions();
-        if (position >= 0 && position < actions.size())
-            popup.removeAction(actions[position]);
-    };
+    // The items are found by their texts: the popup need not hold every item.
     const auto removeText = [&popup](const QString &text) {
         for (QAction *action : popup.actions()) {
             if (action->text() == text) {
@@ -164,6 +160,22 @@ void CTarnoResults::PrepareContextMenu(QMenu &popup, int method) const
                 return;
             }
         }
+    };
+    const QString deleteQuery = QStringLiteral("D&elete Query");
+    // The separator that stands before "Delete Query".
+    const auto removeSeparatorBeforeDelete = [&popup, &deleteQuery] {
+        const QList<QAction *> actions = popup.actions();
+        for (qsizetype i = 1; i < actions.size(); ++i) {
+            if (actions[i]->text() == deleteQuery && actions[i - 1]->isSeparator()) {
+                popup.removeAction(actions[i - 1]);
+                return;
+            }
+        }
+    };
+    // A separator left at the top separates nothing.
+    const auto removeLeadingSeparators = [&popup] {
+        while (!popup.actions().isEmpty() && popup.actions().front()->isSeparator())
+            popup.removeAction(popup.actions().front());
     };
     const CSlipSurfaceQuery *selected = nullptr;
     for (const CSlipSurfaceQuery &q : m_queries) {
@@ -173,8 +185,11 @@ void CTarnoResults::PrepareContextMenu(QMenu &popup, int method) const
         }
     }
     if (selected && selected->globalMinimum) {
-        for (int position : {9, 8, 3, 2})
-            removeAt(position);
+        removeSeparatorBeforeDelete();
+        removeText(deleteQuery);
+        removeText(QStringLiteral("Gra&ph Query"));
+        removeText(QStringLiteral("&Label Query"));
+        removeLeadingSeparators();
         return;
     }
     if (m_sliceDataAvailable) {
@@ -182,9 +197,10 @@ void CTarnoResults::PrepareContextMenu(QMenu &popup, int method) const
         if (s && s->slices && s->slices->HasValues()) {
             removeText(QStringLiteral("Add &Query"));
             removeText(QStringLiteral("Add Query and &Graph"));
+            removeLeadingSeparators();
             return;
         }
-        removeAt(8);
+        removeSeparatorBeforeDelete();
         removeText(QStringLiteral("Gra&ph Query"));
         removeText(QStringLiteral("Query Slice &Data"));
         removeText(QStringLiteral("Show &Slices"));
@@ -192,6 +208,7 @@ void CTarnoResults::PrepareContextMenu(QMenu &popup, int method) const
     }
     removeText(QStringLiteral("Add &Query"));
     removeText(QStringLiteral("Add Query and &Graph"));
+    removeLeadingSeparators();
 }
 
 void CTarnoResults::RemoveViewCaches(const void *view)

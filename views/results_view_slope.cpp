@@ -21,6 +21,7 @@ void CLumiscopeView::AttachSlopeContext(bool attach)
         results->SetExtentsTransform(nullptr);
         return;
     }
+    m_TarnoQueryOptions.FitMethod(results->GetNumMethods());
     results->SetQueryOptions(&m_TarnoQueryOptions);
     results->SetSurfaceFilter(&m_SurfaceFilter);
     results->SetDisplaySettings(&m_TarnoDisplaySettings);

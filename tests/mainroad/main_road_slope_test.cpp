@@ -19,6 +19,7 @@
 #include "model/project_settings.h"
 #include "model/slope_support_table.h"
 #include "reports/info_viewer.h"
+#include "resources/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/slope_commands.h"
@@ -27,6 +28,7 @@
 #include "slope/slope_result_set.h"
 #include "slope/tarno_material_list.h"
 #include "slope/tarno_results.h"
+#include "slope/tarno_wedge_set.h"
 #include "views/results_view.h"
 
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,7 +73,7 @@ protected:
             return false;
         if (withSlopeResults) {
             auto set = std::make_unique<CSlopeResultSet>();
-            EXPECT_TRUE(set->Build(fixtures::MakeSlopeResults()));
+            EXPECT_TRUE(set->Build(fixtures::MakeSlopeResults(slopeOptions)));
             CProjectSettings::Values values;
             values.projectTitle = QStringLiteral("Embankment");
             values.analysisMethods = CProjectSettings::BishopSimplified;
@@ -82,7 +85,8 @@ protected:
         view = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
         if (!view)
             return false;
-        view->m_TarnoQueryOptions.SetMethod(0);
+        if (pickFirstMethod)
+            view->m_TarnoQueryOptions.SetMethod(0);
         // The window becomes the active one again, as a user's click on another window and back
         // makes it.
         QMdiArea *area = app->GetMdiArea();
@@ -110,7 +114,38 @@ protected:
         return nullptr;
     }
     COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
+    // The pixels of the window drawn near the colour.
+    int PixelsNear(QRgb colour) const
+    {
+        const QImage image = view->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                count += std::abs(qRed(p) - qRed(colour)) < 40
+                        && std::abs(qGreen(p) - qGreen(colour)) < 40
+                        && std::abs(qBlue(p) - qBlue(colour)) < 40
+                    ? 1
+                    : 0;
+            }
+        return count;
+    }
+    // The surfaces of the queries that follow the mouse, under the window's method.
+    std::vector<const CSlipSurface *> FollowingQueries() const
+    {
+        std::vector<const CSlipSurface *> surfaces;
+        for (const CSlipSurfaceQuery &q : doc->GetSlopeSurfaces()->GetQueries())
+            if (q.temporary)
+                surfaces.push_back(q.GetSurface(view->m_TarnoQueryOptions.GetMethod()));
+        return surfaces;
+    }
+    QPoint PixelOf(const slope_input::Point &p) const
+    {
+        return view->m_pTransform->WorldToScreen(p.x, p.y);
+    }
 
+    fixtures::SlopeFixtureOptions slopeOptions;
+    bool pickFirstMethod = true;
     CLumiscopeDoc *doc = nullptr;
     CLumiscopeView *view = nullptr;
 };
@@ -367,6 +402,202 @@ TEST_F(MainRoadSlopeTest, AddQueryQueriesTheSurfaceNearestToTheClick)
     EXPECT_EQ(doc->GetMouseMode(), 5010);
 }
 
+TEST_F(MainRoadSlopeTest, InAddQueryAQueryFollowsTheMouseUntilTheModeEnds)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    const int key = view->m_TarnoQueryOptions.GetOwnerKey();
+    constexpr QRgb kMagenta = qRgb(255, 0, 255);
+    const int before = PixelsNear(kMagenta);
+    const CSlipSurface *nearFirst = &results->MinimumGroups(0)[0][1 * 3 + 1];
+    const CSlipSurface *nearSecond = &results->MinimumGroups(0)[0][0 * 3 + 2];
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    QTest::mouseMove(view, PixelOf(fixtures::SlopeGridCentre(1, 1)));
+    EXPECT_EQ(FollowingQueries(), (std::vector<const CSlipSurface *> {nearFirst}));
+    EXPECT_EQ(results->CountViewQueries(key), 0);
+    // The surface is drawn in magenta with its factor of safety, radius and centre beside it.
+    const int withText = PixelsNear(kMagenta);
+    EXPECT_GT(withText, before + 50) << before;
+    // Elsewhere it follows the mouse to the surface nearest there, alone.
+    QTest::mouseMove(view, PixelOf(fixtures::SlopeGridCentre(0, 2)));
+    EXPECT_EQ(FollowingQueries(), (std::vector<const CSlipSurface *> {nearSecond}));
+    QTest::mouseMove(view, PixelOf(fixtures::SlopeGridCentre(1, 1)));
+    ASSERT_EQ(FollowingQueries(), (std::vector<const CSlipSurface *> {nearFirst}));
+    // Without "Text during Query" the surface is drawn without its text.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kTextDuringQuery));
+    view->repaint();
+    const int withoutText = PixelsNear(kMagenta);
+    EXPECT_GT(withoutText, before);
+    EXPECT_LT(withoutText, withText);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kTextDuringQuery));
+    // A click makes the surface under the mouse a query of the window.
+    QTest::mouseClick(view, Qt::LeftButton, {}, PixelOf(fixtures::SlopeGridCentre(1, 1)));
+    EXPECT_EQ(results->CountViewQueries(key), 1);
+    EXPECT_TRUE(FollowingQueries().empty());
+
+    // Escape ends the mode and takes the following query away.
+    QTest::mouseMove(view, PixelOf(fixtures::SlopeGridCentre(0, 2)));
+    ASSERT_EQ(FollowingQueries().size(), 1u);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_TRUE(FollowingQueries().empty());
+    // Moving the mouse out of the mode queries nothing.
+    QTest::mouseMove(view, PixelOf(fixtures::SlopeGridCentre(1, 0)));
+    EXPECT_TRUE(FollowingQueries().empty());
+
+    // Another mode ends it the same way.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    QTest::mouseMove(view, PixelOf(fixtures::SlopeGridCentre(0, 2)));
+    ASSERT_EQ(FollowingQueries().size(), 1u);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
+    EXPECT_TRUE(FollowingQueries().empty());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    // The query the click made stays, and the window draws no following query any more.
+    EXPECT_EQ(results->CountViewQueries(key), 1);
+    view->repaint();
+    EXPECT_LT(PixelsNear(kMagenta), withoutText);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadSlopeTest, WedgeSystemsAloneAreQueriedAndPickedAndLetGoWithTheMode)
+{
+    slopeOptions.slipSurfaces = false;
+    ASSERT_TRUE(OpenModel());
+    ASSERT_EQ(doc->GetSlopeSurfaces(), nullptr);
+    CTarnoWedgeSet *wedges = doc->GetSlopeWedges();
+    ASSERT_NE(wedges, nullptr);
+    const CTarnoWedgeSystem *first = wedges->systems[0].get();
+    // The points are found again before each use: the window changes size as the panel shows.
+    const auto belowFirst = [&] { return PixelOf({9, -2}); };
+    const auto inSecondWedge = [&] { return PixelOf({14, 3}); };
+    ASSERT_TRUE(view->rect().contains(belowFirst()) && view->rect().contains(inSecondWedge()));
+
+    // The nearest system follows the mouse; a click queries it.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    QTest::mouseMove(view, belowFirst());
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_TRUE(wedges->queries[0].temporary);
+    EXPECT_EQ(wedges->queries[0].system, first);
+    QTest::mouseClick(view, Qt::LeftButton, {}, belowFirst());
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_TRUE(wedges->queries[0].query);
+    // The next system follows the mouse, and goes with the mode.
+    QTest::mouseMove(view, belowFirst() + QPoint(1, 0));
+    ASSERT_EQ(wedges->queries.size(), 2u);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kQuerySliceData));
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_EQ(wedges->queries[0].system, first);
+
+    // A click in a wedge of the queried system shows that wedge's data.
+    CTarnoSliceDataDlg *panel = Panels().GetSliceData();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetDataText(false), "Click on a wedge to view wedge data");
+    QApplication::processEvents();
+    QTest::mouseClick(view, Qt::LeftButton, {}, inSecondWedge());
+    ASSERT_EQ(wedges->GetCurrent(), first);
+    EXPECT_EQ(first->GetHitWedge(), 2);
+    EXPECT_TRUE(panel->GetDataText(false).startsWith("Wedge number: 2"))
+        << panel->GetDataText(false).toStdString();
+
+    // Escape ends the mode: the picked system lets its wedge go and the panel closes.
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_EQ(wedges->GetCurrent(), nullptr);
+    EXPECT_EQ(first->GetHitWedge(), -1);
+    EXPECT_EQ(Panels().GetSliceData(), nullptr);
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadSlopeTest, OneMethodShowsAtOnce)
+{
+    slopeOptions.methods = 1;
+    pickFirstMethod = false;
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    ASSERT_EQ(results->GetNumMethods(), 1);
+    view->repaint();
+    // The global minimum shows in green before any method is picked, and the method is ticked.
+    EXPECT_GT(PixelsNear(qRgb(0, 128, 0)), 20);
+    EXPECT_EQ(view->m_TarnoQueryOptions.GetMethod(), 0);
+    // The Method popup, opened with the mouse, ticks the one method.
+    ActivateMainWindow();
+    QMenuBar *menuBar = MainFrame()->menuBar();
+    QTest::mouseClick(menuBar, Qt::LeftButton, {},
+                      menuBar->actionGeometry(SlopeMenuTitle()).center());
+    auto *slope = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(slope, nullptr);
+    QAction *methods = nullptr;
+    for (QAction *item : slope->actions())
+        if (item->menu() && item->text() == "&Method")
+            methods = item;
+    ASSERT_NE(methods, nullptr);
+    QTest::mouseMove(slope, slope->actionGeometry(methods).center());
+    QTest::mouseClick(slope, Qt::LeftButton, {}, slope->actionGeometry(methods).center());
+    ASSERT_EQ(QApplication::activePopupWidget(), methods->menu());
+    QAction *method = FindCommandAction(methods->menu(), slopecommands::kFirstMethod);
+    ASSERT_NE(method, nullptr);
+    EXPECT_TRUE(method->isChecked());
+    EXPECT_EQ(method->text(), "Bishop simplified");
+    QTest::keyClick(methods->menu(), Qt::Key_Escape);
+    QTest::keyClick(slope, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    // A click queries that method's surface.
+    QTest::mouseClick(view, Qt::LeftButton, {}, PixelOf(fixtures::SlopeGridCentre(1, 1)));
+    ASSERT_EQ(results->CountViewQueries(view->m_TarnoQueryOptions.GetOwnerKey()), 1);
+    EXPECT_EQ(results->GetQueries().back().GetSurface(0), &results->MinimumGroups(0)[0][1 * 3 + 1]);
+}
+
+TEST_F(MainRoadSlopeTest, TheStatusBarSaysWhatTheSlopeCommandsDo)
+{
+    ASSERT_TRUE(OpenModel());
+    // Spencer's line of thrust: every item of the table is enabled.
+    view->m_TarnoQueryOptions.SetMethod(2);
+    auto *bar = MainFrame()->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction *title = SlopeMenuTitle();
+    ASSERT_NE(title, nullptr);
+    const struct
+    {
+        int id;
+        const char *prompt;
+    } cases[] = {
+        {slopecommands::kMinimumSurfaces, "Show Minimum Surfaces at slip center grid points"},
+        {slopecommands::kAllSurfaces, "Show all slip surfaces generated by the analysis"},
+        {slopecommands::kGlobalMinimum, "Display the Global Minimum slip surface"},
+        {slopecommands::kAllWedgeSystems, "Show All Wedge Systems"},
+        {slopecommands::kGlobalMinimumWedgeSystem, "Global minimum wedge system "},
+        {slopecommands::kGraphQuery, "Graph a slip surface query"},
+        {slopecommands::kShowSlices, "Show slices for queried slip surfaces"},
+        {slopecommands::kShowLineOfThrust,
+         "Show line of thrust for queried slip surfaces (not available for ordinary, bishop, "
+         "janbu)"},
+        {slopecommands::kFilterSurfaces, "Customize the display of Minimum and All surfaces"},
+        {slopecommands::kGraphSFAlongSlope,
+         "Display a plot of safety factor along the length of the slope"},
+        {slopecommands::kExportRawData,
+         "Export the raw analysis data for analysis in another program"},
+    };
+    QMenuBar *menuBar = MainFrame()->menuBar();
+    for (const auto &c : cases) {
+        ActivateMainWindow();
+        QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(title).center());
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr) << c.id;
+        QAction *item = FindCommandAction(popup, c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        QTest::mouseMove(popup, popup->actionGeometry(item).center());
+        EXPECT_EQ(bar->currentMessage(), c.prompt) << c.id;
+        // The tool-tip stays the short name.
+        EXPECT_EQ(item->toolTip(), QString::fromUtf8(FindCommand(c.id)->toolTip)) << c.id;
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(MainRoadSlopeTest, DeleteQueryDeletesTheMarkedQueriesOfTheWindowOnly)
 {
     ASSERT_TRUE(OpenModel());
@@ -427,7 +658,6 @@ TEST_F(MainRoadSlopeTest, ContextMenuOfTheResultsFitsTheQueryUnderTheMouse)
     // The points are found again before each click: the window may still be laid out.
     const auto along = [&] { return onLine(0.5); };
     const auto pixel = [&] { return onLine(0.7); };
-    constexpr int kLabelQuery = 44159;
     using slopecommands::kAddQueryAndGraph;
     using slopecommands::kGraphQueryPopup;
     const PopupShown global = RightClickAndRead(view, along());
@@ -442,14 +672,14 @@ TEST_F(MainRoadSlopeTest, ContextMenuOfTheResultsFitsTheQueryUnderTheMouse)
     ASSERT_EQ(results->CountViewQueries(key), 1);
     EXPECT_EQ(results->GetQueries().back().GetSurface(0), &results->MinimumGroups(0).front()[0]);
 
-    // On the window's own query, which has slices: everything but the two Add items.
+    // On the window's own query, which has slices: everything but the two Add items ("Label
+    // Query", which has nothing to do, is not offered).
     view->repaint();
     const PopupShown own = RightClickAndRead(view, along());
-    EXPECT_EQ(
-        own.Ids(),
-        (std::vector<int> {kLabelQuery, kGraphQueryPopup, slopecommands::kShowSlicesPopup,
-                           slopecommands::kQuerySliceData, slopecommands::kShowLineOfThrustPopup,
-                           slopecommands::kDeleteQueryPopup}));
+    EXPECT_EQ(own.Ids(),
+              (std::vector<int> {
+                  kGraphQueryPopup, slopecommands::kShowSlicesPopup, slopecommands::kQuerySliceData,
+                  slopecommands::kShowLineOfThrustPopup, slopecommands::kDeleteQueryPopup}));
     EXPECT_TRUE(own.Item(slopecommands::kDeleteQueryPopup).enabled);
     ASSERT_TRUE(ChooseFromContextMenu(view, pixel(), slopecommands::kDeleteQueryPopup));
     EXPECT_EQ(results->CountViewQueries(key), 0);

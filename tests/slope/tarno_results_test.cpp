@@ -330,22 +330,51 @@ TEST_F(SlopeResults, RawDataOfTheMinimumSurfaces)
     EXPECT_EQ(lines[11].right(10), "-101.00000");
 }
 
-TEST_F(SlopeResults, ContextMenuForAQueryWithoutSlices)
+TEST_F(SlopeResults, ContextMenuFitsTheSelection)
 {
-    QMenu popup;
-    for (const char *text :
-         {"Add &Query", "Add Query and &Graph", "&Label Query", "Gra&ph Query", "", "Show &Slices",
-          "Query Slice &Data", "Show Line of &Thrust", "", "D&elete Query"}) {
-        if (*text)
-            popup.addAction(QString::fromLatin1(text));
-        else
-            popup.addSeparator();
+    // The popup as the results window shows it (no "Label Query") and with that item too.
+    const QStringList shown {"Add &Query",   "Add Query and &Graph", "Gra&ph Query",         "",
+                             "Show &Slices", "Query Slice &Data",    "Show Line of &Thrust", "",
+                             "D&elete Query"};
+    QStringList full = shown;
+    full.insert(2, "&Label Query");
+    struct Case
+    {
+        const char *name;
+        QStringList items;
+        bool globalMinimumSelected;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"nothing selected", full, false, {"&Label Query", "-", "D&elete Query"}},
+        {"nothing selected", shown, false, {"D&elete Query"}},
+        {"global minimum selected",
+         full,
+         true,
+         {"Add &Query", "Add Query and &Graph", "-", "Show &Slices", "Query Slice &Data",
+          "Show Line of &Thrust"}},
+        {"global minimum selected",
+         shown,
+         true,
+         {"Add &Query", "Add Query and &Graph", "-", "Show &Slices", "Query Slice &Data",
+          "Show Line of &Thrust"}},
+    };
+    for (const Case &c : cases) {
+        for (CSlipSurfaceQuery &q : results->Queries())
+            q.selected = c.globalMinimumSelected && q.globalMinimum;
+        QMenu popup;
+        for (const QString &text : c.items) {
+            if (text.isEmpty())
+                popup.addSeparator();
+            else
+                popup.addAction(text);
+        }
+        results->PrepareContextMenu(popup, 0);
+        QStringList left;
+        for (QAction *action : popup.actions())
+            left << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_EQ(left, c.left) << c.name << ", " << c.items.size() << " items";
     }
-    results->PrepareContextMenu(popup, 0);
-    QStringList left;
-    for (QAction *action : popup.actions())
-        left << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(left, (QStringList {"&Label Query", "-", "D&elete Query"}));
 }
 
 TEST_F(SlopeResults, MinimumSurfacesDrawInTheirBandColoursAndTheGlobalMinimumIsMarked)
