@@ -89,7 +89,8 @@ int CJXReaderMesh::BuildElementTable()
 
 void CJXReaderMesh::FreeElementTable()
 {
-    m_mesh.FreeElementTable();
+    // The results build the table again at the end of the read: its storage is kept.
+    m_mesh.ClearElementTable();
 }
 
 bool CJXReaderMesh::SetElementMaterialFromStage(int element, int material, int stage)

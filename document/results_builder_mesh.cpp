@@ -35,7 +35,8 @@ void CResultsBuilderMesh::BuildElementTable()
 
 void CResultsBuilderMesh::FreeElementTable()
 {
-    m_mesh.FreeElementTable();
+    // The results build the table again at the end of the read: its storage is kept.
+    m_mesh.ClearElementTable();
 }
 
 void CResultsBuilderMesh::SetMaterialColour(int material, QBX_Colour colour, int extra)

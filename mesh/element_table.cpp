@@ -97,8 +97,14 @@ int JXMesh::BuildElementTable()
 
 int JXMesh::FreeElementTable()
 {
-    m_elementTable.clear();
+    const int nodes = ClearElementTable();
     m_elementTable.shrink_to_fit();
+    return nodes;
+}
+
+int JXMesh::ClearElementTable()
+{
+    m_elementTable.clear();
     ForEachListElement([](CMeshListElement *e) {
         e->tableIndex = -1;
         e->listPosition = -1;

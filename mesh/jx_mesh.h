@@ -309,6 +309,9 @@ public:
     // ---- element table
     int BuildElementTable();
     int FreeElementTable();
+    // Drops the table like FreeElementTable but keeps its storage for a build that follows soon
+    // (the model read builds it three times).
+    int ClearElementTable();
     int GetNumTableElements() const { return static_cast<int>(m_elementTable.size()); }
     bool HasElementTable() const { return !m_elementTable.empty(); }
     const CMeshElement *GetTableElement(int element) const;

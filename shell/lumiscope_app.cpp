@@ -18,6 +18,7 @@
 #include "framework/view/view.h"
 #include "geometry/entities/entity.h"
 #include "platform/instance_channel.h"
+#include "platform/memory_reuse.h"
 #include "platform/sibling_program.h"
 #include "reports/export_commands.h"
 #include "resources/command_icons.h"
@@ -171,6 +172,8 @@ bool CLumiscopeApp::InitInstance()
     }
 
     m_instanceMarker = std::make_unique<QBX_InstanceMarker>(QString::fromLatin1(kInstanceName));
+    // A model opened after another one (or again) reuses the memory the first one freed.
+    platform::KeepFreedMemoryForReuse();
 
     m_recentFiles
         = std::make_unique<CMruFileList>(kFirstRecentFile, QStringLiteral("Recent File List"),

@@ -58,18 +58,28 @@ TEST(ElementTable, EightNodedQuadrilateralKeepsItsMidsideNodesInOrder)
     EXPECT_EQ(mesh.GetListElementNodes(mesh.GetElementListHead(), 0, listNodes), 0);
 }
 
-TEST(ElementTable, FreedTableAnswersNothing)
+TEST(ElementTable, FreedOrClearedTableAnswersNothingUntilBuiltAgain)
 {
-    JXMesh mesh;
-    BuildQuadGrid(mesh, 1, 1);
-    mesh.BuildElementTable();
-    int material = 0;
-    EXPECT_TRUE(mesh.GetElementStageMaterial(0, 0, material));
-    EXPECT_EQ(mesh.FreeElementTable(), mesh.GetNumNodes());
-    EXPECT_FALSE(mesh.GetElementStageMaterial(0, 0, material));
-    std::array<std::int32_t, kMaxStages> materials;
-    EXPECT_FALSE(mesh.GetElementMaterials(0, materials));
-    EXPECT_EQ(mesh.GetElementListHead()->next->tableIndex, -1);
+    // Freed releases the storage; cleared keeps it for the next build.
+    for (const bool keepStorage : {false, true}) {
+        SCOPED_TRACE(keepStorage ? "cleared" : "freed");
+        JXMesh mesh;
+        BuildQuadGrid(mesh, 1, 1);
+        mesh.BuildElementTable();
+        int material = 0;
+        EXPECT_TRUE(mesh.GetElementStageMaterial(0, 0, material));
+        EXPECT_EQ(keepStorage ? mesh.ClearElementTable() : mesh.FreeElementTable(),
+                  mesh.GetNumNodes());
+        EXPECT_FALSE(mesh.HasElementTable());
+        EXPECT_FALSE(mesh.GetElementStageMaterial(0, 0, material));
+        std::array<std::int32_t, kMaxStages> materials;
+        EXPECT_FALSE(mesh.GetElementMaterials(0, materials));
+        EXPECT_EQ(mesh.GetElementListHead()->next->tableIndex, -1);
+
+        EXPECT_EQ(mesh.BuildElementTable(), 1);
+        EXPECT_EQ(mesh.GetElementListHead()->next->tableIndex, 0);
+        EXPECT_TRUE(mesh.GetElementStageMaterial(0, 0, material));
+    }
 }
 
 TEST(ElementTable, RemovedElementsGetNoEntry)
