@@ -13,10 +13,17 @@ public:
 
     // Adds nothing: the wedge systems stand inside the model's extents.
     bool AddToExtents(CExtentsAccumulator &accumulator) const override;
-    // Selects the first query whose system lies in the pick window of the point, the others
-    // unselected; true when one does.
+    // For the context menu: selects the query whose slip line passes nearest to the point within
+    // its pick window, the others unselected; true when one does. Other picks find nothing here.
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
+    // The answer of the last RespondsTo is the whole hit test.
+    bool IsInRect(double, double, double, double, const CViewTransform *,
+                  const QBX_ViewWindow *) override
+    {
+        return m_lastPickHit;
+    }
 
 private:
     CTarnoWedgeSet *m_wedges;
+    bool m_lastPickHit = false;
 };

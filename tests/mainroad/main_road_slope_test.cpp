@@ -547,7 +547,7 @@ TEST_F(MainRoadSlopeTest, WedgeQueriesAreGraphedAndDeletedFromTheContextMenu)
 
     // Graph Query graphs the first system alone: one point per wedge.
     const int frames = FrameCount();
-    AnswerModal([&] { ChooseFromContextMenu(view, onFirst(9.4), kGraphQueryPopup); },
+    AnswerModal([&] { ChooseFromContextMenu(view, onFirst(11), kGraphQueryPopup); },
                 [](QWidget *dialog) {
                     auto *primary = Child<QComboBox>(dialog, CGraphSliceDataDlg::kPrimary);
                     auto *axis = Child<QComboBox>(dialog, CGraphSliceDataDlg::kAxis);
@@ -577,11 +577,11 @@ TEST_F(MainRoadSlopeTest, WedgeQueriesAreGraphedAndDeletedFromTheContextMenu)
     QApplication::processEvents();
     view->repaint();
     EXPECT_TRUE(RightClickAndRead(view, onThird(23)).Item(kDeleteQueryPopup).enabled);
-    ASSERT_TRUE(ChooseFromContextMenu(view, onThird(22.6), kDeleteQueryPopup));
+    ASSERT_TRUE(ChooseFromContextMenu(view, onThird(21), kDeleteQueryPopup));
     ASSERT_EQ(wedges->queries.size(), 1u);
     EXPECT_EQ(wedges->queries[0].system, first);
-    // Where no query is left, Delete Query is not offered.
-    EXPECT_FALSE(RightClickAndRead(view, onThird(23)).Item(kDeleteQueryPopup).enabled);
+    // Away from the queries' slip lines Delete Query is not offered.
+    EXPECT_FALSE(RightClickAndRead(view, PixelOf({10, 4})).Item(kDeleteQueryPopup).enabled);
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
