@@ -470,6 +470,8 @@ void CChartViewBase::OnPlotInExcel()
     std::vector<CCellRange> ranges;
     QStringList names;
     std::vector<int> types;
+    // The series' names stand below the header and a blank row.
+    const int top = WriteSpreadsheetHeader(sheet);
     for (std::size_t k = 0; k < m_series.size(); ++k) {
         const CChartSeries &series = m_series[k];
         // A series whose values do not pair up ends the export with what was written so far.
@@ -477,15 +479,15 @@ void CChartViewBase::OnPlotInExcel()
             return;
         const int xColumn = 2 * int(k) + 1;
         const int yColumn = xColumn + 1;
-        sheet.SetCellTextAt(series.m_name, 2, yColumn);
+        sheet.SetCellTextAt(series.m_name, top + 2, yColumn);
         const int n = int(series.m_x.size());
         for (int i = 0; i < n; ++i) {
-            sheet.SetCellNumberAt(series.m_x[std::size_t(i)], i + 3, xColumn);
-            sheet.SetCellNumberAt(series.m_y[std::size_t(i)], i + 3, yColumn);
+            sheet.SetCellNumberAt(series.m_x[std::size_t(i)], top + i + 3, xColumn);
+            sheet.SetCellNumberAt(series.m_y[std::size_t(i)], top + i + 3, yColumn);
         }
         if (n >= 2) {
             CCellRange range;
-            range.Init(3, xColumn, n + 2, yColumn);
+            range.Init(top + 3, xColumn, top + n + 2, yColumn);
             ranges.push_back(range);
             names << series.m_name;
             // One type for each charted series, so that the types stay with their series.

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLumiscopeDoc;
+class CSpreadsheetExport;
 class QMenu;
 
 class CChartViewBase : public QBX_View
@@ -56,6 +57,8 @@ public:
     void SaveChartColours();
     // Plot in Excel: each series' X and Y values in two columns of a new workbook, charted.
     void OnPlotInExcel();
+    // Lines written above the series by Plot in Excel; the number of rows used (none here).
+    virtual int WriteSpreadsheetHeader(CSpreadsheetExport &) { return 0; }
     // 6202 for a liner chart drawn without lines, 6201 otherwise.
     virtual int GetSpreadsheetStyle() const { return 6201; }
     virtual void ApplyChartColours() = 0;

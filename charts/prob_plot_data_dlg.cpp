@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,23 +74,21 @@ CProbPlotDataDlg::CProbPlotDataDlg(const CProbResults &results, int kind,
     m_highlight = Named(new QCheckBox(QStringLiteral("Highlight samples")), kHighlight);
     m_highlight->setChecked(m_data.IsHighlighting());
     layout->addWidget(m_highlight);
-    auto *criterion = new QHBoxLayout;
-    m_criterionVariable = Named(new QComboBox, kCriterionVariable);
-    for (const auto &v : m_results.sampled)
-        m_criterionVariable->addItem(v->GetName());
-    m_criterionVariable->setCurrentIndex(
-        std::clamp(m_data.primaryIndex, 0, std::max(0, int(m_results.sampled.size()) - 1)));
-    m_relation = Named(new QComboBox, kRelation);
-    for (int code = 1; code <= 5; ++code)
-        m_relation->addItem(GetCriterionLabel(code), code);
-    m_relation->setCurrentIndex(std::clamp(m_data.primaryRelation, 1, 5) - 1);
-    m_value = Named(new QLineEdit(QString::number(m_data.primaryValue, 'g', 10)), kValue);
-    m_upper = Named(new QLineEdit(QString::number(m_data.primaryUpper, 'g', 10)), kUpperValue);
-    criterion->addWidget(m_criterionVariable);
-    criterion->addWidget(m_relation);
-    criterion->addWidget(m_value);
-    criterion->addWidget(m_upper);
-    layout->addLayout(criterion);
+    m_primary = MakeCriterion(layout, kCriterionVariable, m_data.primaryIndex,
+                              m_data.primaryRelation, m_data.primaryValue, m_data.primaryUpper);
+    m_combination = Named(new QComboBox, kCombination);
+    for (int code : {8, 6, 7})
+        m_combination->addItem(GetCriterionLabel(code), code);
+    m_combination->setCurrentIndex(std::max(0, m_combination->findData(m_data.combination)));
+    layout->addWidget(m_combination);
+    m_secondary
+        = MakeCriterion(layout, kSecondVariableCriterion, m_data.secondaryIndex,
+                        m_data.secondaryRelation, m_data.secondaryValue, m_data.secondaryUpper);
+    auto *selected = new QFormLayout;
+    m_selected = Named(new QLineEdit(SamplesText(m_data.selectedSamples)), kSelectedSurfaces);
+    m_selected->setPlaceholderText(QStringLiteral("1, 4, 7-9"));
+    selected->addRow(QStringLiteral("Selected Surfaces:"), m_selected);
+    layout->addLayout(selected);
 
     auto *buttons = new QHBoxLayout;
     auto *create = Named(new QPushButton(QStringLiteral("Create Plot")), kCreatePlot);
@@ -106,9 +105,82 @@ CProbPlotDataDlg::CProbPlotDataDlg(const CProbResults &results, int kind,
         EnableControls();
     });
     connect(m_highlight, &QCheckBox::toggled, this, &CProbPlotDataDlg::EnableControls);
-    connect(m_relation, &QComboBox::currentIndexChanged, this, &CProbPlotDataDlg::EnableControls);
+    connect(m_combination, &QComboBox::currentIndexChanged, this,
+            &CProbPlotDataDlg::EnableControls);
+    for (const Criterion *c : {&m_primary, &m_secondary}) {
+        connect(c->variable, &QComboBox::currentIndexChanged, this,
+                &CProbPlotDataDlg::EnableControls);
+        connect(c->relation, &QComboBox::currentIndexChanged, this,
+                &CProbPlotDataDlg::EnableControls);
+    }
     FillVariables();
     EnableControls();
+}
+
+CProbPlotDataDlg::Criterion CProbPlotDataDlg::MakeCriterion(QBoxLayout *layout, int ids, int index,
+                                                            int relation, double value,
+                                                            double upper)
+{
+    Criterion c;
+    c.variable = Named(new QComboBox, ids);
+    for (const auto &v : m_results.sampled)
+        c.variable->addItem(v->GetName(), int(c.variable->count()));
+    c.variable->addItem(QStringLiteral("Selected Surfaces"), CProbChartData::kSelectedSamples);
+    const int found = c.variable->findData(index);
+    c.variable->setCurrentIndex(found >= 0 ? found : 0);
+    c.relation = Named(new QComboBox, ids + 1);
+    for (int code = 1; code <= 5; ++code)
+        c.relation->addItem(GetCriterionLabel(code), code);
+    c.relation->setCurrentIndex(std::clamp(relation, 1, 5) - 1);
+    c.value = Named(new QLineEdit(QString::number(value, 'g', 10)), ids + 2);
+    c.upper = Named(new QLineEdit(QString::number(upper, 'g', 10)), ids + 3);
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(c.variable), static_cast<QWidget *>(c.relation),
+                       static_cast<QWidget *>(c.value), static_cast<QWidget *>(c.upper)})
+        row->addWidget(w);
+    layout->addLayout(row);
+    return c;
+}
+
+int CProbPlotDataDlg::SampleCount() const
+{
+    int count = 0;
+    for (const auto &v : m_results.sampled)
+        count = std::max(count, v->GetLastIndex() + 1);
+    for (const auto &v : m_results.variablesFS)
+        count = std::max(count, v->GetLastIndex() + 1);
+    return count;
+}
+
+bool CProbPlotDataDlg::ParseSamples(const QString &text, int count, std::vector<int> &samples)
+{
+    std::vector<int> read;
+    const QStringList parts
+        = text.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        if (ends.size() > 2)
+            return false;
+        bool ok1 = false, ok2 = false;
+        const int first = ends.front().toInt(&ok1);
+        const int last = ends.back().toInt(&ok2);
+        if (!ok1 || !ok2 || first < 1 || last < first || last > count)
+            return false;
+        for (int n = first; n <= last; ++n)
+            read.push_back(n - 1);
+    }
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    samples = std::move(read);
+    return true;
+}
+
+QString CProbPlotDataDlg::SamplesText(const std::vector<int> &samples)
+{
+    QStringList numbers;
+    for (int sample : samples)
+        numbers << QString::number(sample + 1);
+    return numbers.join(QStringLiteral(", "));
 }
 
 void CProbPlotDataDlg::FillVariables()
@@ -139,10 +211,21 @@ void CProbPlotDataDlg::EnableControls()
     m_second->setEnabled(kind == SlopeCode::kProbScatter);
     m_bins->setEnabled(kind == SlopeCode::kProbHistogram);
     const bool highlight = m_highlight->isChecked();
-    m_criterionVariable->setEnabled(highlight);
-    m_relation->setEnabled(highlight);
-    m_value->setEnabled(highlight);
-    m_upper->setEnabled(highlight && m_relation->currentData().toInt() == 5);
+    const bool second = highlight && m_combination->currentData().toInt() != 8;
+    const auto enable = [](const Criterion &c, bool on) {
+        const bool variable = c.variable->currentData().toInt() != CProbChartData::kSelectedSamples;
+        c.variable->setEnabled(on);
+        c.relation->setEnabled(on && variable);
+        c.value->setEnabled(on && variable);
+        c.upper->setEnabled(on && variable && c.relation->currentData().toInt() == 5);
+    };
+    enable(m_primary, highlight);
+    m_combination->setEnabled(highlight);
+    enable(m_secondary, second);
+    const auto selects = [](const Criterion &c) {
+        return c.variable->currentData().toInt() == CProbChartData::kSelectedSamples;
+    };
+    m_selected->setEnabled((highlight && selects(m_primary)) || (second && selects(m_secondary)));
 }
 
 void CProbPlotDataDlg::accept()
@@ -155,12 +238,40 @@ void CProbPlotDataDlg::accept()
         m_bins->setFocus();
         return;
     }
-    double value = m_data.primaryValue, upper = m_data.primaryUpper;
     const bool highlight = m_highlight->isChecked();
-    const int relation = m_relation->currentData().toInt();
-    if (highlight
-        && (!ReadNumber(m_value, value) || (relation == 5 && !ReadNumber(m_upper, upper)))) {
+    const int combination = m_combination->currentData().toInt();
+    // A criterion's values, read when the criterion is in force and tests a variable.
+    struct Read
+    {
+        int index, relation;
+        double value, upper;
+    };
+    const auto read = [&](const Criterion &c, bool inForce, Read &into) {
+        into.index = c.variable->currentData().toInt();
+        into.relation = c.relation->currentData().toInt();
+        if (!inForce || into.index == CProbChartData::kSelectedSamples)
+            return true;
+        if (ReadNumber(c.value, into.value)
+            && (into.relation != 5 || ReadNumber(c.upper, into.upper)))
+            return true;
         QBX_MessageBox(QStringLiteral("Please enter a number."));
+        c.value->setFocus();
+        return false;
+    };
+    Read primary {0, 0, m_data.primaryValue, m_data.primaryUpper};
+    Read secondary {0, 0, m_data.secondaryValue, m_data.secondaryUpper};
+    const bool second = highlight && combination != 8;
+    if (!read(m_primary, highlight, primary) || !read(m_secondary, second, secondary))
+        return;
+    std::vector<int> selected = m_data.selectedSamples;
+    const bool selects = (highlight && primary.index == CProbChartData::kSelectedSamples)
+        || (second && secondary.index == CProbChartData::kSelectedSamples);
+    if (selects
+        && (!ParseSamples(m_selected->text(), SampleCount(), selected) || selected.empty())) {
+        QBX_MessageBox(QStringLiteral("Please enter the numbers of the selected surfaces, from 1 "
+                                      "to %1 (for example 1, 4, 7-9).")
+                           .arg(SampleCount()));
+        m_selected->setFocus();
         return;
     }
     m_kind = kind;
@@ -175,11 +286,19 @@ void CProbPlotDataDlg::accept()
             m_data.secondChartVariable = m_second->currentIndex();
     }
     if (highlight) {
-        m_data.primaryIndex = m_criterionVariable->currentIndex();
-        m_data.primaryRelation = relation;
-        m_data.primaryValue = value;
-        m_data.primaryUpper = upper;
+        m_data.primaryIndex = primary.index;
+        m_data.primaryRelation = primary.relation;
+        m_data.primaryValue = primary.value;
+        m_data.primaryUpper = primary.upper;
     }
-    m_data.SetHighlighting(highlight, 8);
+    if (second) {
+        m_data.secondaryIndex = secondary.index;
+        m_data.secondaryRelation = secondary.relation;
+        m_data.secondaryValue = secondary.value;
+        m_data.secondaryUpper = secondary.upper;
+    }
+    if (selects)
+        m_data.selectedSamples = selected;
+    m_data.SetHighlighting(highlight, combination);
     QDialog::accept();
 }

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <vector>
+
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -25,6 +28,12 @@ public:
         kValue = 8,
         kUpperValue = 9,
         kCreatePlot = 10,
+        kCombination = 11,
+        kSecondVariableCriterion = 12,
+        kSecondRelation = 13,
+        kSecondValue = 14,
+        kSecondUpperValue = 15,
+        kSelectedSurfaces = 16,
     };
 
     // Presets the controls from the chart's kind and data; the results list the variables.
@@ -33,13 +42,31 @@ public:
 
     int GetKind() const { return m_kind; }
     const CProbChartData &GetData() const { return m_data; }
-    // Reads the controls; a value that is not a number, or a bin count outside 1 to 10000, is
-    // refused with a message and the dialog stays open.
+    // Reads the controls; a value that is not a number, a bin count outside 1 to 10000, or
+    // selected surfaces that are not sample numbers of the results are refused with a message
+    // and the dialog stays open.
     void accept() override;
 
+    // The sample numbers (from 1) of a text such as "1, 4, 7-9" as sample indices (from 0);
+    // false for anything else or a number outside 1 to count.
+    static bool ParseSamples(const QString &text, int count, std::vector<int> &samples);
+    static QString SamplesText(const std::vector<int> &samples);
+
 private:
+    // One criterion's controls, in a row of the layout: the tested variable (or the selected
+    // surfaces), the relation and its one or two values.
+    struct Criterion
+    {
+        QComboBox *variable = nullptr;
+        QComboBox *relation = nullptr;
+        QLineEdit *value = nullptr;
+        QLineEdit *upper = nullptr;
+    };
+    Criterion MakeCriterion(QBoxLayout *layout, int ids, int index, int relation, double value,
+                            double upper);
     void EnableControls();
     void FillVariables();
+    int SampleCount() const;
 
     const CProbResults &m_results;
     int m_kind;
@@ -49,8 +76,8 @@ private:
     QComboBox *m_second = nullptr;
     QLineEdit *m_bins = nullptr;
     QCheckBox *m_highlight = nullptr;
-    QComboBox *m_criterionVariable = nullptr;
-    QComboBox *m_relation = nullptr;
-    QLineEdit *m_value = nullptr;
-    QLineEdit *m_upper = nullptr;
+    Criterion m_primary;
+    QComboBox *m_combination = nullptr;
+    Criterion m_secondary;
+    QLineEdit *m_selected = nullptr;
 };

@@ -77,3 +77,40 @@ void CSampleSet::Recompute()
         m_stdDev = 0;
     }
 }
+
+CLeastSquaresLine FitLeastSquaresLine(const std::vector<double> &x, const std::vector<double> &y)
+{
+    CLeastSquaresLine line {DBL_MAX, DBL_MAX, DBL_MAX};
+    const std::size_t n = std::min(x.size(), y.size());
+    if (n < 2)
+        return line;
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= double(n);
+    my /= double(n);
+    double sxx = 0, syy = 0, sxy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+        sxy += (x[i] - mx) * (y[i] - my);
+    }
+    if (!(sxx > 0))
+        return line;
+    line.beta = sxy / sxx;
+    line.alpha = my - line.beta * mx;
+    if (syy > 0)
+        line.correlation = sxy / std::sqrt(sxx * syy);
+    return line;
+}
+
+QString LeastSquaresCaption(const CLeastSquaresLine &line)
+{
+    const auto text = [](double value) {
+        return value == DBL_MAX ? QStringLiteral("Not Applicable") : QString::asprintf("%g", value);
+    };
+    return QStringLiteral("Correlation Coefficient=") + text(line.correlation)
+        + QStringLiteral(" alpha=") + text(line.alpha) + QStringLiteral(" beta=") + text(line.beta);
+}

@@ -2,6 +2,8 @@
 // values, recomputed lazily after values were added. Values cannot be removed.
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 class CSampleSet
@@ -31,3 +33,16 @@ private:
     double m_mean = 0;
     double m_stdDev = 0;
 };
+
+// The least-squares line y = alpha + beta x through paired values, with the correlation
+// coefficient of the pairs; DBL_MAX for what the values cannot give (fewer than two pairs, all x
+// equal, or all y equal for the coefficient).
+struct CLeastSquaresLine
+{
+    double correlation;
+    double alpha;
+    double beta;
+};
+CLeastSquaresLine FitLeastSquaresLine(const std::vector<double> &x, const std::vector<double> &y);
+// "Correlation Coefficient=%g alpha=%g beta=%g", "Not Applicable" for an unset value.
+QString LeastSquaresCaption(const CLeastSquaresLine &line);

@@ -126,14 +126,14 @@ void SnapSampler(const chart::DataGroup &data, bool horizontal, double x, double
             return;
 }
 
-QString SamplerLabelText(double first, double second)
+QString SamplerLabelText(double first, double second, bool fixed)
 {
     if (first != DBL_MAX && second != DBL_MAX)
-        return Format(" %.4g, %.4g ", first, second);
-    if (first != DBL_MAX)
-        return Format(" %.4g ", first);
-    if (second != DBL_MAX)
-        return Format(" %.4g ", second);
+        return fixed ? Format(" %.3f, %.3f ", first, second)
+                     : Format(" %.4g, %.4g ", first, second);
+    const double one = first != DBL_MAX ? first : second;
+    if (one != DBL_MAX)
+        return fixed ? Format(" %.3f ", one) : Format(" %.4g ", one);
     return {};
 }
 

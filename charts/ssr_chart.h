@@ -35,8 +35,9 @@ bool SnapToSet(const chart::DataGroup &data, int set, bool horizontal, double x,
 // Tries sets 0, 1 and 2 in turn; the last result when none crosses.
 void SnapSampler(const chart::DataGroup &data, bool horizontal, double x, double y, double &sampleX,
                  double &sampleY);
-// " %.4g, %.4g " with both values, " %.4g " with the one set, empty with none.
-QString SamplerLabelText(double first, double second);
+// " %.4g, %.4g " with both values, " %.4g " with the one set, empty with none; "%.3f" in place
+// of "%.4g" when fixed.
+QString SamplerLabelText(double first, double second, bool fixed = false);
 
 // The Copy Data text of kept series: names, titles and one row per point, TAB separated; empty
 // when there is no series or a series' x and y counts differ.

@@ -1,15 +1,19 @@
 #include "charts/zivavev_view_tarno.h"
 
+#include "charts/sample_set.h"
 #include "charts/ssr_chart.h"
 #include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/settings/unit_system.h"
+#include "model/project_settings.h"
+#include "reports/spreadsheet_export.h"
 #include "slope/prob_chart_series.h"
 #include "slope/slice_data.h"
 #include "slope/slope_codes.h"
 #include "slope/slope_fs_data.h"
 #include "slope/slope_records.h"
+#include "slope/slope_result_set.h"
 #include "slope/slope_titles.h"
 #include "slope/tarno_results.h"
 #include "slope/tarno_wedge_set.h"
@@ -33,9 +37,38 @@ enum Command : int {
     kCopyData = 44430,
     kChangePlotData = 44178,
     kChangeQueryPlotData = 44145,
+    kMarkers = 44423,
+    kBestFit = 44431,
+    kRelativeFrequency = 44434,
+    kRegressionLine = 44435,
+    kNonHighlighted = 44436,
+    kHighlighted = 44440,
+    kInputDistribution = 44399,
 };
 
 constexpr chart::Colour kCriticalColour = 0x000080;
+
+// The sampler commands; a probabilistic chart has them too.
+bool IsSamplerCommand(int id)
+{
+    return id >= kSampler && id <= kVerticalSampler;
+}
+
+bool IsProbCommand(int id)
+{
+    switch (id) {
+    case kMarkers:
+    case kBestFit:
+    case kRelativeFrequency:
+    case kRegressionLine:
+    case kNonHighlighted:
+    case kHighlighted:
+    case kInputDistribution:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool IsCurveCommand(int id)
 {
@@ -61,8 +94,20 @@ CZivavevViewTarno::CZivavevViewTarno(QBX_Doc *document, QWidget *parent)
 
 QString CZivavevViewTarno::IdlePopupName() const
 {
-    return m_chart_kind == dataid::kShearStrengthReductionChart ? QStringLiteral("Iteration")
-                                                                : QString();
+    switch (m_chart_kind) {
+    case dataid::kShearStrengthReductionChart:
+        return QStringLiteral("Iteration");
+    case SlopeCode::kProbScatter:
+        return QStringLiteral("Scatter");
+    case SlopeCode::kProbCumulative:
+        return QStringLiteral("Cumulative");
+    case SlopeCode::kProbHistogram:
+        return QStringLiteral("Histogram");
+    case SlopeCode::kProbPercentOfRange:
+        return QStringLiteral("Sensitivity");
+    default:
+        return QString();
+    }
 }
 
 void CZivavevViewTarno::OnInitialUpdate()
@@ -264,7 +309,9 @@ void CZivavevViewTarno::BuildProbChart()
     m_series.clear();
     if (!results)
         return;
-    const CProbChart chart = probchart::Build(m_chart_kind, *results, m_prob_data);
+    CProbChart chart = probchart::Build(m_chart_kind, *results, m_prob_data);
+    probchart::ApplyOptions(m_chart_kind, *results, m_prob_data, m_prob_options, chart,
+                            m_regression);
     for (const CProbSeries &s : chart.series) {
         CChartSeries series;
         series.m_lines = s.lines;
@@ -288,7 +335,8 @@ void CZivavevViewTarno::BuildProbChart()
         break;
     case SlopeCode::kProbHistogram:
         m_x_title = firstTitle;
-        m_y_title = QStringLiteral("Relative Frequency");
+        m_y_title = m_prob_options.relativeFrequency ? QStringLiteral("Relative Frequency")
+                                                     : QStringLiteral("Frequency");
         break;
     default:
         m_x_title = QStringLiteral("Percent of Range");
@@ -298,10 +346,72 @@ void CZivavevViewTarno::BuildProbChart()
     m_title = chart.title;
     m_has_legend = m_series.size() > 1;
     ShowSeries(chart.title + chart.statistics, chart.title);
-    if (!chart.caption.isEmpty()) {
-        m_chart->Model().header.append(chart.caption);
-        m_chart->update();
+    QStringList &header = m_chart->Model().header;
+    if (!chart.caption.isEmpty())
+        header.append(chart.caption);
+    if (m_chart_kind == SlopeCode::kProbScatter && m_prob_options.regressionLine)
+        header.append(LeastSquaresCaption(m_regression));
+    ShowProbSampler();
+    m_chart->update();
+}
+
+void CZivavevViewTarno::ShowProbSampler()
+{
+    m_sampler_set = -1;
+    chart::ChartModel &model = m_chart->Model();
+    const chart::DataGroup &data = model.groups[0];
+    if (!m_sampler_shown || data.SetCount() == 0)
+        return;
+    // The last point of the first set is where a new sampler stands.
+    int last = data.PointCount() - 1;
+    while (last >= 0 && (chart::IsHole(data.GetX(0, last)) || chart::IsHole(data.GetY(0, last))))
+        --last;
+    if (last < 0)
+        return;
+    chart::DataGroup second(1, 2);
+    second.autoscaled = false;
+    chart::DataSet &set = second.sets.front();
+    set.label = QStringLiteral("Sampler");
+    set.style.lineColour = 0;
+    set.style.linePattern = chart::kLineDotted;
+    set.style.symbol = chart::kSymbolNone;
+    model.groups[1] = second;
+    m_sampler_set = 0;
+    const bool grayscale = m_grayscale;
+    m_grayscale = false;
+    CaptureSecondGroupColours();
+    m_grayscale = grayscale;
+    if (m_sampler_x == DBL_MAX) {
+        m_sampler_x = data.GetX(0, last);
+        m_sampler_y = data.GetY(0, last);
     }
+    double x = m_sampler_x, y = m_sampler_y;
+    SampleChart(m_sampler_x, m_sampler_y, x, y);
+    m_sampler_x = x;
+    m_sampler_y = y;
+    ShowSsrSampler(x, y);
+    ApplyChartColours();
+}
+
+void CZivavevViewTarno::SampleChart(double x, double y, double &sampleX, double &sampleY) const
+{
+    const chart::DataGroup &data = m_chart->Model().groups[0];
+    if (m_chart_kind != SlopeCode::kProbScatter && m_chart_kind != SlopeCode::kProbPercentOfRange) {
+        SnapSampler(data, m_horizontal_sampler, x, y, sampleX, sampleY);
+        return;
+    }
+    double xMin = DBL_MAX, xMax = -DBL_MAX, yMin = DBL_MAX, yMax = -DBL_MAX;
+    for (const chart::DataSet &set : data.sets)
+        for (std::size_t i = 0; i < set.x.size() && i < set.y.size(); ++i) {
+            if (chart::IsHole(set.x[i]) || chart::IsHole(set.y[i]))
+                continue;
+            xMin = std::min(xMin, set.x[i]);
+            xMax = std::max(xMax, set.x[i]);
+            yMin = std::min(yMin, set.y[i]);
+            yMax = std::max(yMax, set.y[i]);
+        }
+    sampleX = xMin <= xMax ? std::clamp(x, xMin, xMax) : x;
+    sampleY = yMin <= yMax ? std::clamp(y, yMin, yMax) : y;
 }
 
 void CZivavevViewTarno::ShowSeries(const QString &header, const QString &windowTitle)
@@ -320,6 +430,8 @@ void CZivavevViewTarno::ShowSeries(const QString &header, const QString &windowT
         set.label = series.m_name;
         if (!series.m_lines)
             set.style.linePattern = chart::kLineNone;
+        else if (SlopeCode::IsProbChart(m_chart_kind) && !m_prob_options.markers)
+            set.style.symbol = chart::kSymbolNone;
         for (std::size_t i = 0; i < series.m_x.size(); ++i)
             group.SetPoint(int(k), int(i), series.m_x[i], series.m_y[i]);
     }
@@ -526,7 +638,7 @@ void CZivavevViewTarno::SetValueLabel(int index, double x, double y, double firs
     area.background = anchor == 16 || anchor == 1 ? m_chart->Model().exterior : 0xFFFFFF;
     area.x = x;
     area.y = y;
-    const QString text = SamplerLabelText(first, second);
+    const QString text = SamplerLabelText(first, second, SlopeCode::IsProbChart(m_chart_kind));
     area.lines = text.isEmpty() ? QStringList() : QStringList {text};
 }
 
@@ -562,7 +674,7 @@ bool CZivavevViewTarno::SampleAt(const QPoint &pixel)
         return true;
     m_chart->SetRepaint(false);
     double sx = x, sy = y;
-    SnapSampler(m_chart->Model().groups[0], m_horizontal_sampler, x, y, sx, sy);
+    SampleChart(x, y, sx, sy);
     m_sampler_x = sx;
     m_sampler_y = sy;
     ShowSsrSampler(sx, sy);
@@ -602,16 +714,19 @@ void CZivavevViewTarno::OnSampleExactValue()
     m_sampler_locked = value.locked;
     m_horizontal_sampler = value.snapHorizontal;
     m_vertical_sampler = value.snapVertical;
-    BuildSsrChart();
-    FinishChart();
+    RebuildChart();
 }
 
 bool CZivavevViewTarno::onCommand(int id)
 {
     // The critical factor and the sampler belong to the strength-reduction curve: on a chart of
     // slope results they would draw that curve over it.
-    if (SlopeCode::IsSlopeChart(m_chart_kind) && IsCurveCommand(id))
+    const bool prob = SlopeCode::IsProbChart(m_chart_kind);
+    if (SlopeCode::IsSlopeChart(m_chart_kind) && IsCurveCommand(id)
+        && !(prob && IsSamplerCommand(id)))
         return true;
+    if (IsProbCommand(id))
+        return OnProbCommand(id);
     switch (id) {
     case kZoomAll:
         CChartViewBase::onCommand(id);
@@ -648,7 +763,10 @@ bool CZivavevViewTarno::onCommand(int id)
             m_vertical_sampler = !m_vertical_sampler;
             m_horizontal_sampler = !m_vertical_sampler;
         }
-        BuildSsrChart();
+        if (prob)
+            BuildProbChart();
+        else
+            BuildSsrChart();
         return true;
     case kCopyData: {
         const QString text = SeriesCopyText(m_series, m_x_title_shown, m_y_title_shown);
@@ -664,7 +782,10 @@ bool CZivavevViewTarno::onCommand(int id)
 
 bool CZivavevViewTarno::updateCommand(QBX_CommandUI &command)
 {
-    if (SlopeCode::IsSlopeChart(m_chart_kind) && IsCurveCommand(command.id)) {
+    if (IsProbCommand(command.id))
+        return UpdateProbCommand(command);
+    if (SlopeCode::IsSlopeChart(m_chart_kind) && IsCurveCommand(command.id)
+        && !(SlopeCode::IsProbChart(m_chart_kind) && IsSamplerCommand(command.id))) {
         command.Enable(false);
         return true;
     }
@@ -699,4 +820,116 @@ bool CZivavevViewTarno::updateCommand(QBX_CommandUI &command)
     default:
         return CChartViewBase::updateCommand(command);
     }
+}
+
+bool CZivavevViewTarno::OnProbCommand(int id)
+{
+    QBX_CommandUI state;
+    state.id = id;
+    if (!UpdateProbCommand(state) || !state.enabled)
+        return true;
+    CProbChartOptions &o = m_prob_options;
+    bool *option = id == kMarkers  ? &o.markers
+        : id == kBestFit           ? &o.bestFit
+        : id == kRelativeFrequency ? &o.relativeFrequency
+        : id == kRegressionLine    ? &o.regressionLine
+        : id == kNonHighlighted    ? &o.nonHighlighted
+        : id == kHighlighted       ? &o.highlighted
+                                   : &o.inputDistribution;
+    *option = !*option;
+    BuildProbChart();
+    return true;
+}
+
+bool CZivavevViewTarno::UpdateProbCommand(QBX_CommandUI &command) const
+{
+    const CLumiscopeDoc *doc = GetLumiscopeDoc();
+    const CProbResults *results = doc ? doc->GetProbResults() : nullptr;
+    const int kind = m_chart_kind;
+    if (!SlopeCode::IsProbChart(kind) || !results) {
+        command.Enable(false);
+        command.SetCheck(false);
+        return true;
+    }
+    const CProbChartOptions &o = m_prob_options;
+    bool enabled = false, checked = false;
+    switch (command.id) {
+    case kMarkers:
+        enabled = probchart::HasMarkers(kind);
+        checked = o.markers;
+        break;
+    case kBestFit:
+        enabled = probchart::CanShowBestFit(kind, *results, m_prob_data);
+        checked = o.bestFit;
+        break;
+    case kInputDistribution:
+        enabled = probchart::CanShowInputDistribution(kind, *results, m_prob_data);
+        checked = o.inputDistribution;
+        break;
+    case kRelativeFrequency:
+        enabled = kind == SlopeCode::kProbHistogram;
+        checked = o.relativeFrequency;
+        break;
+    case kRegressionLine:
+        enabled = probchart::CanShowRegressionLine(kind);
+        checked = o.regressionLine;
+        break;
+    case kNonHighlighted:
+        enabled = probchart::CanHideSamples(kind, m_prob_data);
+        checked = o.nonHighlighted;
+        break;
+    case kHighlighted:
+        enabled = probchart::CanHideSamples(kind, m_prob_data);
+        checked = o.highlighted;
+        break;
+    default:
+        return false;
+    }
+    command.Enable(enabled);
+    command.SetCheck(enabled && checked);
+    return true;
+}
+
+int CZivavevViewTarno::WriteSpreadsheetHeader(CSpreadsheetExport &sheet)
+{
+    CLumiscopeDoc *doc = GetLumiscopeDoc();
+    const CProbResults *results = doc ? doc->GetProbResults() : nullptr;
+    if (!SlopeCode::IsProbChart(m_chart_kind) || !results)
+        return 0;
+    QList<QPair<QString, QVariant>> lines;
+    const CSlopeResultSet *set = doc->GetSlopeResults();
+    lines.append(
+        {QStringLiteral("Project Title:"),
+         set && set->projectSettings ? set->projectSettings->GetProjectTitle() : QString()});
+    lines.append({QStringLiteral("Filename:"), doc->GetPathName()});
+    const auto number = [](double value) {
+        return value == DBL_MAX ? QVariant(QStringLiteral("Not Applicable")) : QVariant(value);
+    };
+    if (m_chart_kind == SlopeCode::kProbScatter) {
+        lines.append(
+            {QStringLiteral("Correlation Coefficient:"), number(m_regression.correlation)});
+        lines.append({QStringLiteral("Alpha:"), number(m_regression.alpha)});
+        lines.append({QStringLiteral("Beta:"), number(m_regression.beta)});
+    } else if (const CProbVariable *v = results->GetSampledVariable(m_prob_data.firstChartVariable);
+               v && m_chart_kind != SlopeCode::kProbPercentOfRange) {
+        std::vector<double> values;
+        v->GetValidValues(values);
+        CSampleSet sample;
+        for (double value : values)
+            sample.AddValue(value);
+        lines.append({QStringLiteral("Mean:"), number(sample.GetMean())});
+        lines.append({QStringLiteral("Standard Deviation:"), number(sample.GetStdDev())});
+        lines.append({QStringLiteral("Minimum:"), number(sample.GetMin())});
+        lines.append({QStringLiteral("Maximum:"), number(sample.GetMax())});
+    }
+    int row = 0;
+    for (const auto &[label, value] : lines) {
+        ++row;
+        sheet.SetCellTextAt(label, row, 1);
+        if (value.typeId() == QMetaType::Double)
+            sheet.SetCellNumberAt(value.toDouble(), row, 2);
+        else
+            sheet.SetCellTextAt(value.toString(), row, 2);
+    }
+    return row;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "charts/chart_view_base.h"
+#include "charts/prob_chart_options.h"
 #include "document/lumiscope_doc.h"
 #include "slope/prob_results.h"
 
@@ -75,6 +76,10 @@ public:
     // the view, preset with the chart's kind and data; false for Cancel.
     using ProbDataDialog = std::function<bool(int &kind, CProbChartData &data)>;
     void SetProbDataDialog(ProbDataDialog dialog) { m_prob_dialog = std::move(dialog); }
+    // What the chart's commands add or take away (markers, distributions, regression line,
+    // frequencies, hidden samples), and the scatter chart's least-squares line.
+    const CProbChartOptions &GetProbOptions() const { return m_prob_options; }
+    const CLeastSquaresLine &GetRegressionLine() const { return m_regression; }
 
     bool IsSamplerShown() const { return m_sampler_shown; }
     bool IsSamplerLocked() const { return m_sampler_locked; }
@@ -91,11 +96,20 @@ public:
 
 protected:
     int ContextMenuResource() const override { return 6023; }
+    int WriteSpreadsheetHeader(CSpreadsheetExport &sheet) override;
     QString IdlePopupName() const override;
     bool OnDefaultModeMouse(int event, const QPoint &point, Qt::MouseButtons buttons) override;
 
 private:
     void CaptureSecondGroupColours();
+    // The sampler line over a probabilistic chart, at the kept position or the last point.
+    void ShowProbSampler();
+    // The sample at a point: on the curve (cumulative and histogram charts, the strength-reduction
+    // curve) or within the box of the data (scatter and sensitivity charts).
+    void SampleChart(double x, double y, double &sampleX, double &sampleY) const;
+    // The probabilistic chart's commands: toggles the option, rebuilds the chart.
+    bool OnProbCommand(int id);
+    bool UpdateProbCommand(QBX_CommandUI &command) const;
     // Shows the series as the first data group, each with the given lines and symbol flags.
     void ShowSeries(const QString &header, const QString &windowTitle);
     bool CanChangePlotData() const;
@@ -115,6 +129,8 @@ private:
     ProbDataDialog m_prob_dialog;
     CSliceChartRequest m_slice;
     CProbChartData m_prob_data;
+    CProbChartOptions m_prob_options;
+    CLeastSquaresLine m_regression {DBL_MAX, DBL_MAX, DBL_MAX};
     int m_bins = -1;
     int m_method = 0;
     std::vector<chart::Colour> m_line_colours2;

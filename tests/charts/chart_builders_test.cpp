@@ -470,3 +470,38 @@ TEST(SampleSet, OneValueAndEqualValuesHaveNoSpread)
     EXPECT_EQ(equal.GetStdDev(), 0);
     EXPECT_NEAR(equal.GetMean(), 0.7, 1e-15);
 }
+
+TEST(SampleSet, LeastSquaresLineAndItsCaptionSayNotApplicableForWhatCannotBeComputed)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<double> x, y;
+        const char *caption;
+    };
+    // y = 1 + 2x exactly; y falling as x grows; all x equal; all y equal (a flat line with no
+    // correlation); one pair.
+    const Case cases[] = {
+        {"exact line", {0, 1, 2}, {1, 3, 5}, "Correlation Coefficient=1 alpha=1 beta=2"},
+        {"falling",
+         {1, 2, 3, 4},
+         {4, 3, 3, 1},
+         "Correlation Coefficient=-0.923381 alpha=5 beta=-0.9"},
+        {"all x equal",
+         {2, 2, 2},
+         {1, 2, 3},
+         "Correlation Coefficient=Not Applicable alpha=Not Applicable beta=Not Applicable"},
+        {"all y equal",
+         {1, 2, 3},
+         {4, 4, 4},
+         "Correlation Coefficient=Not Applicable alpha=4 beta=0"},
+        {"one pair",
+         {1},
+         {1},
+         "Correlation Coefficient=Not Applicable alpha=Not Applicable beta=Not Applicable"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LeastSquaresCaption(FitLeastSquaresLine(c.x, c.y)), c.caption);
+    }
+}
