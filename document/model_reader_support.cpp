@@ -316,8 +316,7 @@ void CModelTextReader::ConvertGeometryEntities()
                 boundary.kind = 4;
             else if (type == QLatin1String("material"))
                 boundary.kind = 3;
-            else if (type == QLatin1String("joint")
-                     || type == QLatin1String("structural interface"))
+            else if (type == QLatin1String("joint") || type == QLatin1String("pile_geotextile"))
                 boundary.kind = 2;
             else
                 boundary.kind = -1;

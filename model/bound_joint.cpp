@@ -2,7 +2,9 @@
 
 #include "framework/draw/colour_helpers.h"
 #include "framework/files/file_section.h"
+#include "framework/settings/unit_system.h"
 #include "framework/view/view_transform.h"
+#include "model/joint_property_text.h"
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
 #include "model/model_view_data.h"
@@ -14,12 +16,6 @@
 #include <cmath>
 
 namespace {
-
-CBound_Joint::PropertyDescriber &JointDescriber()
-{
-    static CBound_Joint::PropertyDescriber describer;
-    return describer;
-}
 
 QPen MakePen(QBX_Colour colour, int width, Qt::PenStyle style)
 {
@@ -34,11 +30,6 @@ const QString &CBound_Joint::EndStyleName()
 {
     static const QString name = QStringLiteral("{9B4102B0-9475-45ed-A653-15B578C99E2E}installed");
     return name;
-}
-
-void CBound_Joint::SetJointPropertyDescriber(PropertyDescriber describer)
-{
-    JointDescriber() = std::move(describer);
 }
 
 CBound_Joint::CBound_Joint()
@@ -197,8 +188,15 @@ QString CBound_Joint::DescribeProperty(int property, int stage, const CModelReco
         return QStringLiteral("Joint is not present in this stage");
     QString text = properties[std::size_t(property)].GetName();
     const bool maximum = viewport && viewport->GetDataTipMode() == kDataTipModeMax;
-    if (maximum && stage >= 0 && stage < kStageTableSize && JointDescriber())
-        text += QStringLiteral("\n") + JointDescriber()(model, property, stage);
+    if (maximum && stage >= 0 && stage < kStageTableSize) {
+        // The property's lines for the stage, as the Info Viewer writes them.
+        static const CUnitSystem defaultUnits;
+        const CUnitSystem *units = viewport->GetUnitSystem();
+        text += QStringLiteral("\n")
+            + WriteJointPropertiesText(model, &properties[std::size_t(property)],
+                                       units ? *units : defaultUnits, stage, nullptr, false,
+                                       model.GetNumStages());
+    }
     return text;
 }
 

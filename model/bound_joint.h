@@ -8,8 +8,6 @@
 #include "model/bound_material.h"
 #include "model/model_mesh_access.h"
 
-#include <functional>
-
 class CModelRecord;
 
 class CBound_Joint : public CBound_JointMat_Helper
@@ -21,12 +19,6 @@ public:
     static constexpr int kAbsenceTag = 7;
     // The symbol style of the end markers.
     static const QString &EndStyleName();
-
-    // The Info Viewer's description of a joint property at a stage, used by the data tip in the
-    // maximum mode; the reports layer installs it. Without one the tip names the property only.
-    using PropertyDescriber
-        = std::function<QString(const CModelRecord &model, int property, int stage)>;
-    static void SetJointPropertyDescriber(PropertyDescriber describer);
 
     CBound_Joint();
 

@@ -1,23 +1,10 @@
 #include "model/structural_interface.h"
 
 #include "framework/view/view_transform.h"
+#include "model/bound_external.h"
+#include "model/liner_property_text.h"
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
-
-namespace {
-
-CBound_Joint::PropertyDescriber &StructuralDescriber()
-{
-    static CBound_Joint::PropertyDescriber describer;
-    return describer;
-}
-
-} // namespace
-
-void CEnt_StructuralInterface::SetStructuralPropertyDescriber(PropertyDescriber describer)
-{
-    StructuralDescriber() = std::move(describer);
-}
 
 CEnt_StructuralInterface::CEnt_StructuralInterface()
 {
@@ -70,8 +57,10 @@ QString CEnt_StructuralInterface::DescribeProperty(int property, int stage,
     QString text
         = QStringLiteral("Structural Interface: ") + properties[std::size_t(property)].GetName();
     const bool maximum = viewport && viewport->GetDataTipMode() == kDataTipModeMax;
-    if (maximum && stage >= 0 && stage < kStageTableSize && StructuralDescriber())
-        text += QStringLiteral("\n") + StructuralDescriber()(model, property, stage);
+    // The interface's layers, as the Info Viewer writes them.
+    if (maximum && stage >= 0 && stage < kStageTableSize)
+        text += QStringLiteral("\n")
+            + GetSupportLayerLabel(model, &properties[std::size_t(property)]);
     return text;
 }
 
@@ -82,6 +71,12 @@ QBX_Colour CEnt_StructuralInterface::GetPropertyColour(int property,
     if (property < 0 || property >= int(properties.size()))
         return GetPenColor();
     return properties[std::size_t(property)].GetColour();
+}
+
+bool CEnt_StructuralInterface::RespondsTo(const CPickQuery *query, CViewTransform *viewport,
+                                          int queryCode)
+{
+    return BoundaryRespondsTo(*this, query, viewport, queryCode);
 }
 
 std::unique_ptr<CVexeloMeshablePoly> CEnt_StructuralInterface::CreateEmpty() const

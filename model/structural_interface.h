@@ -9,10 +9,6 @@
 class CEnt_StructuralInterface : public CBound_Joint
 {
 public:
-    // The Info Viewer's support-layer description of a structural property at a stage; the
-    // reports layer installs it.
-    static void SetStructuralPropertyDescriber(PropertyDescriber describer);
-
     CEnt_StructuralInterface();
 
     QString GetTypeName(bool plural) const override;
@@ -20,6 +16,9 @@ public:
     QString DescribeProperty(int property, int stage, const CModelRecord &model,
                              const CViewTransform *viewport) const override;
     QBX_Colour GetPropertyColour(int property, const CModelRecord &model) const override;
+    // Answers the data-tip and context-menu picks as the other boundaries do, so that a right
+    // click on the interface opens its own pop-up.
+    bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
 
 protected:
     std::unique_ptr<CVexeloMeshablePoly> CreateEmpty() const override;

@@ -2,6 +2,7 @@
 
 #include "framework/app/message_box.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -59,6 +60,11 @@ JXImageSaveDialog::JXImageSaveDialog(QWidget *parent)
     pixelLayout->addWidget(m_widthEdit);
     pixelLayout->addWidget(m_heightLabel);
     pixelLayout->addWidget(m_heightEdit);
+
+    // The two choices sit in boxes of their own but are one radio group.
+    auto *sizeChoice = new QButtonGroup(this);
+    sizeChoice->addButton(m_factorRadio);
+    sizeChoice->addButton(m_pixelRadio);
 
     // The size choice goes below the file dialog's own controls.
     if (auto *grid = qobject_cast<QGridLayout *>(layout())) {

@@ -538,6 +538,7 @@ const std::map<int, const char *> kMenus = {
  -
  44074
 >Joints
+ 44225
  44078
  44077
  -
@@ -557,6 +558,7 @@ const std::map<int, const char *> kMenus = {
 >Contour
  44064
 >Liners
+ 44222
  44115
  44116
  -
@@ -602,17 +604,20 @@ const std::map<int, const char *> kMenus = {
 >Ruler
  44168
 >stressblock
+ 44042 &Hide Stress Block
 >singleslices
  44062
  44063
 >TarnoQuery
  44068
 >VX_External
+ 44223
  44221
  44220
  -
  44256
 >VX_Material
+ 44224
  44256
 >WS_Mesh
  44226
@@ -660,6 +665,7 @@ const std::map<int, const char *> kMenus = {
  -
  44074 &Done
 >StructuralInterfaces
+ 44222
  44115
  44457
  -

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -109,6 +110,27 @@ void CCacheFileView::Release(const unsigned char *begin, const unsigned char *en
     last = last / page * page;
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
+std::int64_t CCacheFileView::ReadBytes(const unsigned char *at, unsigned char *into,
+                                       std::int64_t count) const
+{
+    if (!m_mapped || !m_data || at < m_data || count <= 0)
+        return 0;
+    std::int64_t offset = at - m_data;
+    count = std::min(count, m_size - offset);
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t got
+            = pread(m_file.handle(), into + done, static_cast<std::size_t>(count - done),
+                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
 }
 
 bool CCacheFileView::FindSection(QByteArrayView name, CByteCursor &cursor)

@@ -80,6 +80,12 @@ public:
     // a reader walking a large section keeps only what it has yet to read. Safe beside readers
     // of other pages.
     void Release(const unsigned char *begin, const unsigned char *end) const;
+    // Whether ReadBytes reads from the file (it does for a mapped file).
+    bool CanReadBytes() const { return m_mapped; }
+    // Copies up to count of the file's bytes from the position `at` of its bytes into `into`
+    // straight from the file, without touching the mapping's pages; returns how many were
+    // copied (fewer at the file's end, 0 on a read error). Safe beside other readers.
+    std::int64_t ReadBytes(const unsigned char *at, unsigned char *into, std::int64_t count) const;
 
 private:
     struct Section

@@ -15,8 +15,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numeric>
 
@@ -71,6 +73,15 @@ private:
     int m_recordSize;
 };
 
+// Quantities whose node values may read the averaged strains: the strains and the user's
+// formulas. The strain files of a stage are read for these only.
+bool ReadsStrains(int dataId)
+{
+    using namespace dataid;
+    return dataId == kVolumetricStrain || dataId == kMaxShearStrain || dataId == kUserData
+        || dataId == kUserDataAlternate;
+}
+
 bool IsGroundwaterKind(int kind)
 {
     return kind == kKindTriWater || kind == kKindWater;
@@ -78,38 +89,78 @@ bool IsGroundwaterKind(int kind)
 
 // Pages of a section are given back behind its reader in steps of this many bytes.
 constexpr std::int64_t kReleaseStep = 1 << 20;
+// A walk over a section's records reads it from the file in pieces of this many bytes (0: walks
+// the mapping).
+std::atomic<std::int64_t> g_readStep {128 << 10};
 
 // Walks the element records of a section up to its terminator and hands each element of the
 // wanted kinds (its number from 1, the int after it, point count and point records) to visit;
 // records of other kinds are stepped over. In the stress and strain sections the kinds 0 to 7
 // carry point records, in the flux section only the groundwater kinds. Stops at a record cut
-// short. With a file, the pages of the records read are given back behind the walk.
+// short. With a mapped file, the records are read from the file in pieces into a buffer of the
+// walk's own (the mapping's pages would be faulted in and given back again, which costs more
+// than the copy), and the cursor ends where the walk stopped.
 template<typename Visit>
 void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout, bool fluxSection,
                           Visit visit, const CCacheFileView *file = nullptr)
 {
-    const unsigned char *released = cursor.Position();
-    for (;;) {
-        if (file && cursor.Position() - released >= kReleaseStep) {
-            file->Release(released, cursor.Position());
-            released = cursor.Position();
+    // The bytes of the next whole record in the chunk, or null when the section has no more.
+    std::vector<unsigned char> chunk;
+    const std::int64_t step = g_readStep;
+    const bool reading = file && file->CanReadBytes() && cursor.Remaining() > 0 && step > 0;
+    if (reading)
+        chunk.resize(static_cast<std::size_t>(std::min<std::int64_t>(step, cursor.Remaining())));
+    const unsigned char *next = cursor.Position(); // the section's bytes not yet in the chunk
+    std::size_t used = 0, filled = 0;
+    // Makes the chunk hold at least count bytes from `used` on; false when the section (or the
+    // file) has fewer.
+    auto hold = [&](std::int64_t count) {
+        if (static_cast<std::int64_t>(filled - used) >= count)
+            return true;
+        std::memmove(chunk.data(), chunk.data() + used, filled - used);
+        filled -= used;
+        used = 0;
+        if (static_cast<std::int64_t>(chunk.size()) < count)
+            chunk.resize(static_cast<std::size_t>(count));
+        const std::int64_t wanted = std::min<std::int64_t>(
+            static_cast<std::int64_t>(chunk.size() - filled), cursor.End() - next);
+        const std::int64_t got
+            = wanted > 0 ? file->ReadBytes(next, chunk.data() + filled, wanted) : 0;
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+            next += got;
         }
-        std::int32_t number = -1, second = 0, kind = -1;
-        if (!cursor.ReadInt(number) || number == -1)
+        return static_cast<std::int64_t>(filled - used) >= count;
+    };
+    auto take = [&](std::int64_t count) -> const unsigned char * {
+        if (!reading)
+            return cursor.Take(count);
+        if (count < 0 || !hold(count))
+            return nullptr;
+        const unsigned char *bytes = chunk.data() + used;
+        used += static_cast<std::size_t>(count);
+        return bytes;
+    };
+    for (;;) {
+        const unsigned char *head = take(12);
+        if (!head)
             break;
-        if (!cursor.ReadInt(second) || !cursor.ReadInt(kind))
+        const auto number = qFromLittleEndian<std::int32_t>(head);
+        if (number == -1)
             break;
+        const auto second = qFromLittleEndian<std::int32_t>(head + 4);
+        const auto kind = qFromLittleEndian<std::int32_t>(head + 8);
         const bool known = fluxSection ? IsGroundwaterKind(kind) : kind >= 0 && kind <= kKindSpring;
         const int points = known ? layout.PointsPerElement(kind) : 0;
         const int recordSize = known ? layout.PointRecordSize(kind) : 0;
-        const unsigned char *bytes = cursor.Take(std::int64_t(points) * recordSize);
+        const unsigned char *bytes = take(std::int64_t(points) * recordSize);
         if (!bytes)
             break;
         if (fluxSection ? IsGroundwaterKind(kind) : IsContinuumKind(kind))
             visit(int(number), int(second), points, PointBlock(bytes, recordSize));
     }
-    if (file)
-        file->Release(released, cursor.Position());
+    if (reading)
+        cursor = CByteCursor(next - (filled - used), cursor.End());
 }
 
 } // namespace
@@ -196,6 +247,16 @@ std::vector<CResultSet::RecordSlice> CResultSet::SplitRecordsAtMarks(CByteCursor
     if (!result.empty())
         result.back().end = cursor.End();
     return result;
+}
+
+void CResultSet::SetRecordReadStep(std::int64_t bytes)
+{
+    g_readStep = std::max<std::int64_t>(bytes, 0);
+}
+
+std::int64_t CResultSet::GetRecordReadStep()
+{
+    return g_readStep;
 }
 
 // ---- element grid
@@ -459,6 +520,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
     if (!sameStage)
         LoadStageRecords(mesh, stage, referenceStage);
+    if (ReadsStrains(dataId))
+        LoadStrains(mesh);
 
     // 11. Range.
     EvaluateElementNodes(mesh, joints, userDataName);
@@ -486,6 +549,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     // The band pieces are made from the stage data that is replaced now.
     Clear();
     m_stageLoaded = false;
+    m_strainsLoaded = false;
     m_storedDataId = -1;
     m_directionsValid = false;
     m_grid.Clear();
@@ -507,11 +571,13 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     m_listReferencePorePressure.clear();
     FillElementNodes(mesh);
 
-    // 6-8. The stage.
+    // 6-8. The stage; its strains only when the quantity reads them (LoadStrains reads them
+    // later for a quantity that does).
+    const bool strains = ReadsStrains(m_data_id);
     bool groundwaterRead = false;
     // The mesh works out (once per stage) which nodes the stage uses while the files are read.
     const std::vector<std::uint8_t> *active = nullptr;
-    ReadStageFiles(mesh, stage, 0, groundwaterRead,
+    ReadStageFiles(mesh, stage, 0, strains, groundwaterRead,
                    [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
     {
         const std::size_t count = std::min(active->size(), m_records.size());
@@ -527,7 +593,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     if (referenceStage > 0) {
         m_calculator.ResetReference();
         bool referenceGroundwater = false;
-        ReadStageFiles(mesh, referenceStage, 1, referenceGroundwater, {});
+        ReadStageFiles(mesh, referenceStage, 1, strains, referenceGroundwater, {});
         m_calculator.FinishReference();
     }
 
@@ -541,6 +607,51 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
         PassPorePressures(groundwaterRead);
     }
     m_stageLoaded = true;
+    m_strainsLoaded = strains;
+}
+
+void CResultSet::LoadStrains(CResultsMesh &mesh)
+{
+    if (!m_stageLoaded || m_strainsLoaded)
+        return;
+    m_strainsLoaded = true;
+    ReadStrainFile(mesh, m_stage, 0);
+    if (m_referenceStage > 0)
+        ReadStrainFile(mesh, m_referenceStage, 1);
+}
+
+void CResultSet::ReadStrainFile(CResultsMesh &mesh, int stage, int slot)
+{
+    if (!m_source || !m_source->HasResults(ResultFamily::Strain))
+        return;
+    const QString path
+        = m_source->EnsureStageCached(ResultFamily::Strain, FileNumbersOf(mesh, stage).stress);
+    CCacheFileView file;
+    if (path.isEmpty() || !file.Open(path))
+        return;
+    ++m_filesOpened;
+    mesh.SetHasStrainResults(true);
+    const ResultRecordLayout layout = m_source->GetRecordLayout();
+    const bool reference = slot == 1;
+    m_calculator.StrainAverager(reference).Reset();
+    CByteCursor records, marks;
+    if (file.FindSection(cachesection::kStrains, records)) {
+        const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());
+        if (slices > 1) {
+            std::vector<RecordSlice> split;
+            if (file.FindSection(cachesection::kRecordMarks, marks))
+                split = SplitRecordsAtMarks(records, marks, slices);
+            if (split.empty())
+                split = SplitRecords(records, layout, slices, file);
+            m_calculator.StrainAverager(reference).Allocate();
+            // Takes the means too.
+            ReadSamplesInSlices(mesh, layout, stage, slot, slices, nullptr, {}, {}, &file, records,
+                                split, NodeElementRanges(slot));
+            return;
+        }
+        ReadStrains(records, layout, slot, &file);
+    }
+    m_calculator.FinishStrains(reference);
 }
 
 void CResultSet::FillElementNodes(CResultsMesh &mesh)
@@ -588,8 +699,8 @@ void CResultSet::ResetYieldRecords()
         m_yield[e] = {0, 0, e};
 }
 
-void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead,
-                                const std::function<void()> &beside)
+void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
+                                bool &groundwaterRead, const std::function<void()> &beside)
 {
     if (!m_source) {
         if (slot == 0) {
@@ -611,7 +722,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &g
         if (stresses)
             ++m_filesOpened;
     }
-    if (m_source->HasResults(ResultFamily::Strain)) {
+    if (withStrains && m_source->HasResults(ResultFamily::Strain)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
         strains = !path.isEmpty() && strainFile.Open(path);
         if (strains) {
@@ -1301,6 +1412,8 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
         return true;
     }
     // 3. Computed; unset values take no part.
+    if (ReadsStrains(dataId))
+        LoadStrains(mesh);
     double low = DBL_MAX, high = -DBL_MAX;
     const bool useStored = dataId == m_valuesDataId
         && static_cast<int>(m_elementNodes.size()) == mesh.GetNumTableElements();

@@ -14,6 +14,7 @@
 #include <array>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -136,6 +137,10 @@ public:
     // own (tests make it small to build small meshes in slices).
     static void SetElementsPerSlice(std::size_t elements);
     static std::size_t GetElementsPerSlice();
+    // The bytes a walk over a stage file's records reads from the file at a time; 0 walks the
+    // file's mapping instead (tests make it small, so that records straddle the pieces).
+    static void SetRecordReadStep(std::int64_t bytes);
+    static std::int64_t GetRecordReadStep();
 
     // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
     // node indices; 0 for other counts.
@@ -178,10 +183,15 @@ private:
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
     // Reads the stage (and the reference stage) into the node records and calculators.
     void LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage);
-    // Slot 0 also resets the node and yield records for the stage. beside (may be empty) runs
-    // while the files are read and must touch none of the set's data.
-    void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool &groundwaterRead,
-                        const std::function<void()> &beside);
+    // Slot 0 also resets the node and yield records for the stage. The strain file is read with
+    // withStrains only. beside (may be empty) runs while the files are read and must touch none
+    // of the set's data.
+    void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
+                        bool &groundwaterRead, const std::function<void()> &beside);
+    // Reads the strains of the loaded stage (and reference stage) when the load left them out.
+    void LoadStrains(CResultsMesh &mesh);
+    // The strain file of the stage into the slot's strain means.
+    void ReadStrainFile(CResultsMesh &mesh, int stage, int slot);
     void ResetNodeRecords(const CResultsMesh &mesh);
     void ResetYieldRecords();
     // From the stress file's "max_num_nodes" and "displacements" sections (null: missing).
@@ -262,6 +272,9 @@ private:
     int m_filesOpened = 0;
     // The records and calculators hold the stage, reference stage and mode of the keys.
     bool m_stageLoaded = false;
+    // The strain means hold the loaded stage's strains (they are read for the quantities that
+    // need them only).
+    bool m_strainsLoaded = false;
 
     CResultCalculator m_calculator; // one calculator for every node of the set
     std::vector<CResultRecord> m_records;

@@ -1,6 +1,8 @@
 #include "shell/child_frame.h"
 
+#include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
+#include "framework/app/command_ui.h"
 #include "framework/app/doc.h"
 #include "framework/app/message_box.h"
 #include "framework/view/view.h"
@@ -9,6 +11,7 @@
 #include "shell/results_view_link.h"
 #include "views/results_view.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMetaObject>
@@ -25,6 +28,17 @@ QString DefaultStageLabel(int stage)
     return QStringLiteral("Stage %1").arg(stage);
 }
 
+// Results and 3-D windows step through the stages with tabs; a chart window opened on the
+// document (its chart kind set to the chart's while the window is made) has none.
+bool ShowsStageTabs(const QBX_Doc *document)
+{
+    const auto *results = qobject_cast<const CLumiscopeDoc *>(document);
+    if (!results)
+        return true;
+    const int kind = results->GetChartType();
+    return kind == CLumiscopeDoc::kResultsViewChart || kind == CLumiscopeDoc::kMeshViewChart;
+}
+
 // The command goes to the active view, its document, then the application.
 void SendCommand(QBX_View *view, int id)
 {
@@ -34,6 +48,29 @@ void SendCommand(QBX_View *view, int id)
         return;
     if (QBX_App *app = QBX_GetApp())
         app->onCommand(id);
+}
+
+// The items take the state their handlers give them (the active view, its document, then the
+// application), as the menu bar's do when they open; an item no handler answers for is greyed.
+void UpdateItems(QMenu &menu, QBX_View *view)
+{
+    for (QAction *action : menu.actions()) {
+        const int id = CommandIdOfAction(action);
+        if (id == 0 || action->menu())
+            continue;
+        QBX_CommandUI command;
+        command.id = id;
+        bool answered = view && view->updateCommand(command);
+        if (!answered && view && view->GetDocument())
+            answered = view->GetDocument()->updateCommand(command);
+        if (!answered && QBX_GetApp())
+            answered = QBX_GetApp()->updateCommand(command);
+        action->setEnabled(answered && command.enabled);
+        if (command.checkable) {
+            action->setCheckable(true);
+            action->setChecked(command.checked);
+        }
+    }
 }
 
 void UpdateFrameTitlesOf(QBX_Doc *document)
@@ -113,8 +150,9 @@ void CStageTabWnd::mousePressEvent(QMouseEvent *event)
         std::unique_ptr<QMenu> menu = app ? app->LoadMenu(kMenuId) : nullptr;
         QMenu *popup = menu ? FindPopup(menu.get(), QString::fromLatin1(kMenuPopup)) : nullptr;
         if (popup) {
+            UpdateItems(*popup, m_view);
             const QAction *chosen = popup->exec(event->globalPosition().toPoint());
-            const int id = CommandIdOfAction(chosen);
+            const int id = chosen && chosen->isEnabled() ? CommandIdOfAction(chosen) : 0;
             if (id != 0)
                 SendCommand(m_view, id);
         }
@@ -139,14 +177,18 @@ CChildFrame::~CChildFrame() = default;
 
 bool CChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
 {
-    auto *client = new QWidget;
-    client->setObjectName(QString::number(kFirstPaneId));
     if (!QBX_ChildFrame::OnCreateClient(document, makeView) || GetTabWindow()) {
         // A document with a tab caption keeps the framework's client: no stage tabs.
-        delete client;
         return GetView() != nullptr;
     }
     QBX_View *view = GetView();
+    if (!ShowsStageTabs(document)) {
+        // A chart window keeps the framework's client: it has no stages to choose.
+        FollowTitles(document, view);
+        return true;
+    }
+    auto *client = new QWidget;
+    client->setObjectName(QString::number(kFirstPaneId));
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -164,6 +206,12 @@ bool CChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
     m_tabs->SetView(view);
     m_firstStage = 1;
     m_lastStage = 1;
+    FollowTitles(document, view);
+    return true;
+}
+
+void CChildFrame::FollowTitles(QBX_Doc *document, QBX_View *view)
+{
     if (document) {
         connect(document, &QBX_Doc::TitleChanged, this, &CChildFrame::OnUpdateFrameTitle);
         // The other windows of the document are numbered once it has more than one; the
@@ -177,7 +225,6 @@ bool CChildFrame::OnCreateClient(QBX_Doc *document, const ViewFactory &makeView)
     connect(view, &QWidget::windowTitleChanged, this, &CChildFrame::OnUpdateFrameTitle);
     UpdateFrameTitlesOf(document);
     OnUpdateFrameTitle();
-    return true;
 }
 
 bool CChildFrame::set_num_stages(int first, int last, int current, QBX_View *view)

@@ -1,6 +1,7 @@
-// The MDI child window of the results and 3-D mesh views: its client is one view above a strip of
-// stage tabs; choosing a tab moves the view to that stage. It builds its title from the document
-// and the view, and asks whether to save changed drawing tools when it closes.
+// The MDI child window of the results, 3-D mesh and chart views: the client of a results or 3-D
+// window is one view above a strip of stage tabs; choosing a tab moves the view to that stage. It
+// builds its title from the document and the view, and asks whether to save changed drawing
+// tools when it closes.
 #pragma once
 
 #include "framework/app/doc.h"
@@ -86,6 +87,8 @@ protected:
 
 private:
     CResultsViewLink *ResultsView() const;
+    // Keeps the frame's title in step with the document and the view.
+    void FollowTitles(QBX_Doc *document, QBX_View *view);
 
     CStageTabWnd *m_tabs = nullptr;
     int m_firstStage = 1;

@@ -365,6 +365,10 @@ public:
     // The side files beside the model: the drawing-tools file and the lines file.
     QString GetToolsFilePath() const;
     QString GetLinesFilePath() const;
+    // The name proposed for a file the user writes from the model: the document's path with the
+    // extension replaced, so that it lands beside the model or its archive (whose entries are
+    // unpacked into the private temporary folder, which is emptied).
+    QString GetExportFilePath(const QString &extension) const;
     // The document holds drawing tools (not counting material queries).
     bool HasDrawingTools() const;
 

@@ -444,6 +444,11 @@ QString CLumiscopeView::GetToolsFilePath() const
 
 QString CLumiscopeView::GetLinesFilePath() const
 {
+    return GetExportFilePath(kLinesFileExtension);
+}
+
+QString CLumiscopeView::GetExportFilePath(const QString &extension) const
+{
     // The path with its extension replaced (or the extension added when it has none).
     const QString model = m_pDoc ? m_pDoc->GetPathName() : QString();
     if (model.isEmpty())
@@ -451,7 +456,7 @@ QString CLumiscopeView::GetLinesFilePath() const
     const QString suffix = QFileInfo(model).suffix();
     const QString base
         = suffix.isEmpty() ? model + QLatin1Char('.') : model.left(model.size() - suffix.size());
-    return base + kLinesFileExtension;
+    return base + extension;
 }
 
 bool CLumiscopeView::HasDrawingTools() const

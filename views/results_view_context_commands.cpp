@@ -1,6 +1,7 @@
 // CLumiscopeView: the commands of the right-click pop-ups. They act on the drawing aids, hand a
 // key to the handler of the current mouse mode, act on the item the pop-up was opened on (the
-// first entity of selection set 25) or open option panels; each first ends the pop-up's state.
+// first entity of selection set 25), open option panels or show and hide the stress block; each
+// first ends the pop-up's state.
 // Edit Copy copies the window as a picture.
 #include "views/results_view.h"
 
@@ -21,6 +22,7 @@ enum ContextCommand : int {
     kDone = 44032,
     kUndo = 44033,
     kAxisLegendFormat = 44041,
+    kToggleStressBlock = 44042,
     kCopyBoltData = 44048,
     kContextContourOptions = 44062,
     kContextDisplayOptions = 44063,
@@ -253,6 +255,11 @@ bool CLumiscopeView::OnContextCommand(int id)
         m_bInContextMenu = false;
         OnSendToBack();
         return true;
+    case kToggleStressBlock:
+        m_bInContextMenu = false;
+        m_ViewItems.m_bShowStressBlock = !m_ViewItems.m_bShowStressBlock;
+        Invalidate(true);
+        return true;
     case kEditCopy:
         OnEditCopy();
         return true;
@@ -281,6 +288,7 @@ bool CLumiscopeView::UpdateContextCommand(QBX_CommandUI &command)
     switch (command.id) {
     case kCancelZoom:
     case kCancel:
+    case kToggleStressBlock:
         return true;
     case kSnap:
         command.SetCheck(entities.IsDrawingAidOn(QBX_EntityManagerBase::kAidSnap));

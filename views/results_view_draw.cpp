@@ -152,7 +152,9 @@ void CLumiscopeView::OnDraw(QPainter &painter)
         if (page.isValid())
             legend->SetClientArea(0, 0, 0, 0, 0, 0);
         legend->SetStrengthFactorMode(false);
-        if (legend->GetLastWidth() != -1)
+        // The frame on the screen takes the width the legend drew there; a printed legend is
+        // measured in the printer's pixels.
+        if (!page.isValid() && legend->GetLastWidth() != -1)
             m_LegendTracker.setRight(m_LegendTracker.left() + legend->GetLastWidth());
     }
     if (CResultsMesh *mesh = GetResultsMesh())

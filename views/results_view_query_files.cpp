@@ -39,12 +39,11 @@ bool CLumiscopeView::WriteQueryFile()
 {
     if (!m_pDoc || !m_pHost)
         return false;
-    CResultsMesh *mesh = GetResultsMesh();
+    const QString beside = GetExportFilePath(QStringLiteral("pvf"));
     CFileQuestion question;
     question.open = false;
     question.defaultExtension = QStringLiteral("pvf");
-    question.fileName
-        = mesh ? mesh->GetModelBasePath() + QStringLiteral("pvf") : QStringLiteral("*.pvf");
+    question.fileName = beside.isEmpty() ? QStringLiteral("*.pvf") : beside;
     question.filter = kPvfFilter;
     if (!m_pHost->RunFileDialog(this, question) || question.chosen.isEmpty())
         return false;

@@ -195,7 +195,7 @@ bool CLumiscopeView::OnSideFileCommand(int id)
         CFileQuestion question;
         question.open = false;
         question.defaultExtension = QStringLiteral("csv");
-        question.fileName = mesh->GetModelBasePath() + QStringLiteral("csv");
+        question.fileName = GetExportFilePath(QStringLiteral("csv"));
         question.filter = kCsvFilter;
         if (m_pHost->RunFileDialog(this, question) && !question.chosen.isEmpty())
             WriteNodalValues(question.chosen.front());

@@ -38,7 +38,7 @@ namespace {
 // builds one takes its id off.
 // clang-format off
 const std::set<int> kNotHandledYet = {
-    44009, 44027, 44042, 44124, 44125, 44151, 44157, 44183, 44319,
+    44009, 44027, 44124, 44125, 44151, 44157, 44183, 44319,
     44424, 44425, 44426, 44427, 44428, 44429, 44430,
     // The probabilistic charts' own commands, answered by their chart windows.
     44399, 44423, 44431, 44434, 44435, 44436, 44440,

@@ -18,8 +18,8 @@
 #include "shell/rollup_dialog.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "tools/query_line_settings.h"
 #include "views/ent_legend.h"
+#include "views/ent_stress_block.h"
 #include "views/results_view.h"
 
 #include "support/outside_reader.h"
@@ -171,6 +171,43 @@ TEST_F(MainRoadContextMenuTest, WithoutAModeTheItemUnderTheMouseChoosesThePopup)
     EXPECT_EQ(popup.items[0].text, "&Cancel");
     ASSERT_TRUE(ClickToolButton(44051));
     EXPECT_FALSE(view->m_bAnimating);
+}
+
+// The legend's "&Stress Block" switches the stress block on and off; a right click on the block
+// opens its own pop-up, whose "&Hide Stress Block" hides it again.
+TEST_F(MainRoadContextMenuTest, StressBlockShownAndHiddenFromThePopups)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    CLumiscopeDoc *doc = view->GetLumiscopeDoc();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const CEnt_StressBlock *block = nullptr;
+    for (int i = 0; i < entities.GetEntityCount() && !block; ++i)
+        block = dynamic_cast<const CEnt_StressBlock *>(entities.GetEntity(i));
+    ASSERT_NE(block, nullptr);
+    const auto inLegend = [&] {
+        const QBX_PixelRect r = doc->GetLegend()->GetRectPixels(*view);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const auto inBlock = [&] {
+        const QRect r = block->GetBlockRect(*view, view->GetTransform()).Normalized().ToQRect();
+        return r.center();
+    };
+    bool &shown = view->m_ViewItems.m_bShowStressBlock;
+    shown = false;
+    ASSERT_TRUE(ChooseFromContextMenu(view, inLegend(), 44042)); // Stress Block
+    EXPECT_TRUE(shown);
+    QApplication::processEvents();
+    const PopupShown popup = RightClickAndRead(view, inBlock());
+    EXPECT_EQ(popup.title, "stressblock");
+    ASSERT_EQ(popup.items.size(), 1u);
+    EXPECT_EQ(popup.items[0].text, "&Hide Stress Block");
+    EXPECT_TRUE(popup.items[0].enabled);
+    ASSERT_TRUE(ChooseFromContextMenu(view, inBlock(), 44042));
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(view->m_bInContextMenu);
+    // Hidden, the block opens no pop-up of its own.
+    EXPECT_NE(RightClickAndRead(view, inBlock()).title, "stressblock");
 }
 
 // The options items of the empty space's pop-up open the option panels of the window.
@@ -339,15 +376,7 @@ TEST_F(MainRoadContextMenuTest, ToolAndQueryPopups)
     EXPECT_TRUE(view->AreToolsModified());
 
     // A query along a vertical line.
-    doc->SetFirstQueryPoint(40, -20);
-    doc->AddQueryPoint(40, 20);
-    doc->AddQueryPoint(40, 20);
-    doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-    doc->SetPendingQueryOwner(view);
-    doc->FinishPendingQuery(true);
-    view->RefreshQueryEntities();
-    view->Invalidate(true);
-    QApplication::processEvents();
+    ASSERT_TRUE(AddTwoPointQuery(*view, {40, -20}, {40, 20}));
     const PopupShown series = RightClickAndRead(view, Screen(view, 40, 5));
     EXPECT_EQ(series.title, "Series");
     EXPECT_EQ(series.Ids(), (std::vector<int> {44031, 44075, 44036, 44218, 44219, 44315, 44037}));

@@ -5,7 +5,6 @@
 // right button opens.
 #include "main_road_support.h"
 
-#include "charts/zivavev_view.h"
 #include "dialogs/query_locations_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
@@ -17,7 +16,6 @@
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
-#include "tools/query_line_settings.h"
 #include "views/results_view.h"
 
 #include <QApplication>
@@ -25,8 +23,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,11 +38,7 @@ protected:
     {
         fx = builder.write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        StartApp();
-        doc = OpenThroughFileOpen(fx.modelFile);
-        EXPECT_NE(doc, nullptr) << Said().toStdString();
-        QApplication::processEvents();
-        view = doc ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+        view = OpenResultsView(fx.modelFile, doc);
         if (!view)
             return false;
         EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
@@ -65,37 +57,10 @@ protected:
         QApplication::processEvents();
     }
     // A finished query from a to b, sampled at its two ends.
-    CMaterialQuery *AddQuery(QPointF a, QPointF b)
-    {
-        doc->SetFirstQueryPoint(a.x(), a.y());
-        doc->AddQueryPoint(b.x(), b.y());
-        doc->AddQueryPoint(b.x(), b.y());
-        doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-        doc->SetPendingQueryOwner(view);
-        doc->FinishPendingQuery(true);
-        view->RefreshQueryEntities();
-        view->Invalidate(true);
-        QApplication::processEvents();
-        return Queries().empty() ? nullptr : Queries().back();
-    }
-    std::vector<CMaterialQuery *> Queries() const
-    {
-        std::vector<CMaterialQuery *> queries;
-        CEntityManager &entities = doc->GetEntityManagerObject();
-        for (int i = 0; i < entities.GetEntityCount(); ++i)
-            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
-                q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
-                queries.push_back(q);
-        return queries;
-    }
+    CMaterialQuery *AddQuery(QPointF a, QPointF b) { return AddTwoPointQuery(*view, a, b); }
+    std::vector<CMaterialQuery *> Queries() const { return FinishedQueries(*doc); }
     int Picked() const { return doc->GetEntityManagerObject().CountSelected(SelectionSet::User); }
-    int ChartWindows() const
-    {
-        int charts = 0;
-        for (QBX_View *v : doc->GetViews())
-            charts += dynamic_cast<CZivavevView *>(v) != nullptr;
-        return charts;
-    }
+    int ChartWindows() const { return ChartWindowCount(*doc); }
     // Chooses the pop-up item that graphs and accepts the Graph Data dialog it opens; the chart
     // window that opens is left for the results window again, as a user's click does.
     void ChooseAndGraph(QPoint point, int id)
@@ -105,13 +70,7 @@ protected:
         QApplication::processEvents();
         ActivateResultsWindow();
     }
-    void ActivateResultsWindow()
-    {
-        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
-            if (window->isAncestorOf(view))
-                app->GetMdiArea()->setActiveSubWindow(window);
-        QApplication::processEvents();
-    }
+    void ActivateResultsWindow() { ActivateWindowOf(view); }
     // Message boxes answered OK from here on (the fixture answers No).
     void AnswerOk()
     {
@@ -340,7 +299,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
 // A joint on the material ring answers the right button with its own pop-up: Joint Numbers and
 // Yielded Joints checked as the window shows them, the items enabled, and each item does its
 // work: graph and copy the joint's data, toggle the two display flags, show its values or every
-// joint's, switch them off, and hide the joint boundaries.
+// joint's, switch them off, query along it, and hide the joint boundaries.
 TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
 {
     ASSERT_TRUE(Open(SupportedTunnel(false), "joint"));
@@ -380,7 +339,8 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
     const auto onJoint = [&] { return Pixel(middle.x(), middle.y()); };
     CDisplaySettings &display = view->m_DisplaySettings;
 
-    const std::vector<int> items = {44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
+    const std::vector<int> items
+        = {44225, 44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
     for (const bool flags : {false, true}) {
         SCOPED_TRACE(flags);
         display.m_joint_numbers = flags;
@@ -438,6 +398,24 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
                     static_cast<QDialog *>(dialog)->reject();
                 });
     EXPECT_EQ(options, "Show Values");
+
+    // Query Boundary: a query along the joint, through its points on the ring; it lies over the
+    // joint then and would take its right clicks.
+    QString caption;
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44225)); },
+                [&](QWidget *dialog) {
+                    caption = dialog->windowTitle();
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(caption, "Location to Query Joint");
+    ASSERT_EQ(Queries().size(), 1u);
+    const CMaterialQuery &query = *Queries().front();
+    ASSERT_GE(query.GetNumSamples(), int(ring.size()));
+    for (int i = 0; i < query.GetNumSamples(); ++i)
+        EXPECT_LT(DistanceToNearestNode(fx.mesh, ring, query.GetPoint(i).x, query.GetPoint(i).y),
+                  1e-9)
+            << i;
+    entities.DeleteEntity(Queries().front(), true);
 
     // Hide Boundary: the joint boundaries go.
     ASSERT_TRUE(display.m_bound_visible_joint);

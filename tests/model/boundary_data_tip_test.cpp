@@ -74,7 +74,12 @@ TEST_F(BoundaryDataTipTest, JointSegmentNamesItsPropertyOrSaysItIsNotPresent)
     view.viewport.SetHoverPoint(PixelOf(5, 1));
     QString text;
     joint.get_data_tip_text(5, 1.05, 110, &view.viewport, text);
-    EXPECT_EQ(text, data.record.GetModelProperties().jointProperties[2].GetName());
+    // The maximum tip goes on with the property's lines for the stage.
+    const QString name = data.record.GetModelProperties().jointProperties[2].GetName();
+    EXPECT_TRUE(text.startsWith(name + "\nNormal stiffness: ")) << text.toStdString();
+    view.viewport.SetDataTipMode(117);
+    joint.get_data_tip_text(5, 1.05, 110, &view.viewport, text);
+    EXPECT_EQ(text, name);
     // Segment 0 closes the joint: no property is named for it.
     view.viewport.SetHoverPoint(PixelOf(5, 5));
     joint.get_data_tip_text(5, 5, 110, &view.viewport, text);

@@ -235,3 +235,117 @@ TEST_F(ResultSetReuseTest, RecordsSplitAtTheConvertersMarksOrAtBadMarksMatchOneP
         ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *sliced, *onePass));
     }
 }
+
+TEST_F(ResultSetReuseTest, StrainsAreReadForTheQuantitiesThatShowThemAndMatchAFreshLoad)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 800).kirschField(10, 0.5).stages(3);
+    auto l = Load(builder, path("strains"), 3);
+    CResultsMesh &mesh = *l->mesh;
+    CountingSource &source = l->source;
+    CContourSettings &settings = l->settings;
+
+    struct Case
+    {
+        int reference;
+        std::size_t perSlice;
+        int strainQuantity;
+    };
+    const Case cases[] = {
+        {0, 64, dataid::kMaxShearStrain},
+        {0, std::size_t(1) << 40, dataid::kVolumetricStrain},
+        {1, 64, dataid::kVolumetricStrain},
+        {1, std::size_t(1) << 40, dataid::kMaxShearStrain},
+    };
+    int views[std::size(cases)][3] = {};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        CResultSet::SetElementsPerSlice(c.perSlice);
+        const int files = c.reference > 0 ? 2 : 1;
+        auto prepare = [&](const int &view, int dataId) {
+            settings.ResetRange();
+            return mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, 3,
+                                           c.reference, dataId, QString(), false, 2);
+        };
+
+        // A stress quantity reads no strain file; the range of a strain quantity asked of the
+        // set then reads them (each case asks for a range not worked out before).
+        source.asked.clear();
+        ASSERT_TRUE(prepare(views[i][2], dataid::kSigma1));
+        EXPECT_EQ(source.asked[ResultFamily::Stress], files);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], 0);
+        CResultSet *ranged = mesh.FindResultSet(&views[i][2]);
+        ASSERT_TRUE(ranged);
+        double low = DBL_MAX, high = DBL_MAX;
+        ASSERT_TRUE(ranged->ComputeDataRange(low, high, c.strainQuantity, mesh, nullptr, false));
+        EXPECT_LT(low, high);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], files);
+
+        // A strain quantity on the stage a set holds reads the strains, and shows what a set
+        // that read them with the stage shows.
+        source.asked.clear();
+        ASSERT_TRUE(prepare(views[i][0], dataid::kSigma1));
+        CResultSet *switched = mesh.FindResultSet(&views[i][0]);
+        ASSERT_TRUE(switched);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], 0);
+        ASSERT_TRUE(prepare(views[i][0], c.strainQuantity));
+        EXPECT_EQ(source.asked[ResultFamily::Stress], files);
+        EXPECT_EQ(source.asked[ResultFamily::Strain], files);
+        ASSERT_TRUE(prepare(views[i][1], c.strainQuantity));
+        CResultSet *fresh = mesh.FindResultSet(&views[i][1]);
+        ASSERT_TRUE(fresh);
+        EXPECT_NE(fresh->EvaluateAtPoint(mesh, 30, 30, nullptr, QString(), nullptr, nullptr, 0,
+                                         nullptr, nullptr, DBL_MAX, nullptr),
+                  DBL_MAX);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+    }
+}
+
+TEST_F(ResultSetReuseTest, RecordsReadFromTheFileInPiecesMatchAWalkOverTheMapping)
+{
+    SliceSizeGuard guard;
+    struct ReadStepGuard
+    {
+        std::int64_t saved = CResultSet::GetRecordReadStep();
+        ~ReadStepGuard() { CResultSet::SetRecordReadStep(saved); }
+    } stepGuard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 1500).kirschField(10, 0.5).stages(2);
+    auto l = Load(builder, path("pieces"), 2);
+    const std::int64_t defaultStep = CResultSet::GetRecordReadStep();
+    ASSERT_GT(defaultStep, 0);
+
+    // Stage 2 less stage 1, a stress and a strain quantity; the mapping walked in one pass is
+    // what every other way of reading must give.
+    for (int dataId : {dataid::kSigma1, dataid::kMaxShearStrain}) {
+        SCOPED_TRACE(dataId);
+        auto load = [&](int &view, std::int64_t step, std::size_t perSlice) {
+            CResultSet::SetRecordReadStep(step);
+            CResultSet::SetElementsPerSlice(perSlice);
+            l->settings.ResetRange();
+            l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings, &view, 2, 1,
+                                        dataId, QString(), false, 1);
+            return l->mesh->FindResultSet(&view);
+        };
+        int mappedView = 0;
+        CResultSet *mapped = load(mappedView, 0, std::size_t(1) << 40);
+        ASSERT_TRUE(mapped);
+        struct Way
+        {
+            std::int64_t step;
+            std::size_t perSlice;
+        };
+        // 13 and 250 bytes: records and their headers straddle the pieces.
+        const Way ways[] = {{13, std::size_t(1) << 40},          {250, 64},         {4096, 64},
+                            {defaultStep, std::size_t(1) << 40}, {defaultStep, 64}, {0, 64}};
+        int views[std::size(ways)] = {};
+        for (std::size_t i = 0; i < std::size(ways); ++i) {
+            SCOPED_TRACE(testing::Message() << "way " << i);
+            CResultSet *read = load(views[i], ways[i].step, ways[i].perSlice);
+            ASSERT_TRUE(read);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameSets(*l->mesh, *read, *mapped));
+        }
+    }
+}

@@ -26,6 +26,7 @@ public:
     ResultRecordLayout layout;
     std::map<std::pair<int, int>, QString> paths; // (family, number) -> cache path
     int served = 0;
+    std::map<ResultFamily, int> asked; // files asked for, by family
 
     bool HasResults(ResultFamily family) const override
     {
@@ -36,6 +37,7 @@ public:
     }
     QString EnsureStageCached(ResultFamily family, int number) override
     {
+        ++asked[family];
         const auto it = paths.find({static_cast<int>(family), number});
         if (it == paths.end())
             return {};

@@ -1,13 +1,17 @@
 #include "main_road_support.h"
 
+#include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
 #include "framework/view/view.h"
+#include "geometry/manager/entity_manager.h"
 #include "platform/file_access.h"
 #include "resources/command_table.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
 #include "shell/toolbar_manager.h"
+#include "tools/material_query.h"
+#include "tools/query_line_settings.h"
 #include "views/results_view.h"
 
 #include <QAbstractItemView>
@@ -29,7 +33,8 @@
 
 #include <gtest/gtest.h>
 
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 
 namespace mainroad {
 
@@ -356,6 +361,63 @@ QMenu *OpenPopup()
 }
 
 } // namespace
+
+void MainRoadTest::ActivateWindowOf(QWidget *view)
+{
+    if (!app || !app->GetMdiArea())
+        return;
+    for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
+        if (window->isAncestorOf(view))
+            app->GetMdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+}
+
+std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc)
+{
+    std::vector<CMaterialQuery *> queries;
+    CEntityManager &entities = doc.GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
+            q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
+            queries.push_back(q);
+    return queries;
+}
+
+CMaterialQuery *AddTwoPointQuery(CLumiscopeView &view, QPointF a, QPointF b)
+{
+    CLumiscopeDoc *doc = view.GetLumiscopeDoc();
+    if (!doc)
+        return nullptr;
+    const std::size_t before = FinishedQueries(*doc).size();
+    doc->SetFirstQueryPoint(a.x(), a.y());
+    doc->AddQueryPoint(b.x(), b.y());
+    doc->AddQueryPoint(b.x(), b.y());
+    doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
+    doc->SetPendingQueryOwner(&view);
+    doc->FinishPendingQuery(true);
+    view.RefreshQueryEntities();
+    view.Invalidate(true);
+    QApplication::processEvents();
+    const std::vector<CMaterialQuery *> queries = FinishedQueries(*doc);
+    return queries.size() > before ? queries.back() : nullptr;
+}
+
+double DistanceToNearestNode(const fixtures::FixtureMesh &mesh, const std::vector<int> &nodes,
+                             double x, double y)
+{
+    double nearest = 1e300;
+    for (const int node : nodes)
+        nearest = std::min(nearest, std::hypot(x - mesh.node(node).x, y - mesh.node(node).y));
+    return nearest;
+}
+
+int ChartWindowCount(CLumiscopeDoc &doc)
+{
+    int charts = 0;
+    for (QBX_View *v : doc.GetViews())
+        charts += dynamic_cast<CZivavevView *>(v) != nullptr;
+    return charts;
+}
 
 void MainRoadTest::ActivateMainWindow()
 {

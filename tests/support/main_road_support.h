@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@
 class CLumiscopeDoc;
 class CLumiscopeView;
 class CMainFrame;
+class CMaterialQuery;
 class QAction;
 class QKeySequence;
 class QMenu;
@@ -94,6 +96,16 @@ QString TipShownAt(QWidget *widget, QPoint point);
 // pop-up (and the pop-ups below it) with the mouse; false when no pop-up led to it.
 bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id);
 
+// The document's finished material queries, in the entity manager's order.
+std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc);
+// A finished query of the view from a to b, sampled at its two ends; null when none was made.
+CMaterialQuery *AddTwoPointQuery(CLumiscopeView &view, QPointF a, QPointF b);
+// The document's chart windows.
+int ChartWindowCount(CLumiscopeDoc &doc);
+// How far the point lies from the nearest of the mesh's nodes (a large value for none).
+double DistanceToNearestNode(const fixtures::FixtureMesh &mesh, const std::vector<int> &nodes,
+                             double x, double y);
+
 class MainRoadTest : public TempEnvironment
 {
 protected:
@@ -131,6 +143,8 @@ protected:
     void TypeKeys(const QKeySequence &keys);
     // Makes the main window the active window, as a user's click on it does.
     void ActivateMainWindow();
+    // Makes the window holding the view the active child window, as a user's click on it does.
+    void ActivateWindowOf(QWidget *view);
     // Every message and File Error question seen so far, joined.
     QString Said() const { return (messages + fileErrors).join("\n"); }
 
