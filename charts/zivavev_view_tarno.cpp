@@ -14,7 +14,9 @@
 #include "slope/slope_fs_data.h"
 #include "slope/slope_records.h"
 #include "slope/slope_result_set.h"
+#include "slope/slope_titles.h"
 #include "slope/tarno_results.h"
+#include "slope/tarno_wedge_set.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -202,8 +204,10 @@ void CZivavevViewTarno::BuildSliceDataChart()
     CLumiscopeDoc *doc = GetLumiscopeDoc();
     const CTarnoResults *results = doc ? doc->GetSlopeSurfaces() : nullptr;
     m_series.clear();
-    if (!results)
+    if (!results) {
+        BuildWedgeSliceDataChart();
         return;
+    }
     const CSliceChartRequest &r = m_slice;
     const bool secondary = r.useSecondary && r.secondary >= 0;
     m_title = secondary ? results->GetSliceDataTitle(r.secondary, false, true)
@@ -242,6 +246,58 @@ void CZivavevViewTarno::BuildSliceDataChart()
         if (secondary)
             along(*surface->slices, r.secondary,
                   results->GetSliceDataTitle(r.secondary, false, true) + QStringLiteral(", ") + fs);
+    }
+    ShowSeries(m_title, m_title);
+}
+
+void CZivavevViewTarno::BuildWedgeSliceDataChart()
+{
+    CLumiscopeDoc *doc = GetLumiscopeDoc();
+    const CTarnoWedgeSet *wedges = doc ? doc->GetSlopeWedges() : nullptr;
+    m_series.clear();
+    if (!wedges)
+        return;
+    const CSliceChartRequest &r = m_slice;
+    const bool metric = doc->GetUnitSystem().IsMetric();
+    const auto title
+        = [metric](int id, bool withUnit) { return GetSlopeDataTitle(id, withUnit, true, metric); };
+    const bool secondary = r.useSecondary && r.secondary >= 0;
+    m_title = secondary
+        ? title(r.secondary, false) + QStringLiteral(" & ") + title(r.primary, false)
+        : title(r.primary, false);
+    m_x_title = title(r.axis, true);
+    m_y_title = secondary
+        ? title(r.secondary, false) + QStringLiteral(" & ") + title(r.primary, true)
+        : title(r.primary, true);
+    m_has_legend = true;
+    // One series per system and quantity; each wedge's values stand at every eleventh position.
+    const auto along = [&](const CTarnoWedgeSystem &system, int quantity, const QString &name) {
+        CChartSeries series;
+        series.m_lines = true;
+        series.m_name = name;
+        const int last = system.GetQuantityLastIndex(quantity);
+        for (int i = 0; i <= last; i += CTarnoWedgeSystem::kWedgeStride) {
+            double value = 0, position = 0;
+            system.GetChartPoint(quantity, r.axis, i, value, position);
+            if (value == DBL_MAX || position == DBL_MAX)
+                continue;
+            series.m_x.push_back(position);
+            series.m_y.push_back(value);
+        }
+        m_series.push_back(std::move(series));
+    };
+    // The marked queried systems, in query order.
+    for (const CTarnoWedgeSystem *system = wedges->GetNextQuerySystem(nullptr); system;
+         system = wedges->GetNextQuerySystem(system)) {
+        if (!wedges->IsMarked(system))
+            continue;
+        QString fs = QStringLiteral("Non-circular GWM");
+        if (system->HasValidFactorOfSafety())
+            fs += QString::asprintf(" FS = %.3f", system->GetFactorOfSafety());
+        along(*system, r.primary,
+              secondary ? title(r.primary, false) + QStringLiteral(", ") + fs : fs);
+        if (secondary)
+            along(*system, r.secondary, title(r.secondary, false) + QStringLiteral(", ") + fs);
     }
     ShowSeries(m_title, m_title);
 }

@@ -59,6 +59,8 @@ public:
 
     // The slice data of queried surfaces (the kind is the primary quantity).
     void BuildSliceDataChart();
+    // The slice data of the queried wedge systems of results that hold wedge systems alone.
+    void BuildWedgeSliceDataChart();
     const CSliceChartRequest &GetSliceChart() const { return m_slice; }
     // "Change Plot Data..." of a slice-data chart: the dialog given by the window that makes the
     // view, preset with the chart's quantities, surfaces and method; false for Cancel.

@@ -5,6 +5,7 @@
 #include "slope/slope_codes.h"
 #include "slope/slope_result_set.h"
 #include "slope/tarno_results.h"
+#include "slope/tarno_wedge_entity.h"
 #include "slope/tarno_wedge_set.h"
 
 void CLumiscopeDoc::SlopeResultsDeleter::operator()(CSlopeResultSet *results) const
@@ -18,10 +19,20 @@ void CLumiscopeDoc::SetSlopeResults(std::unique_ptr<CSlopeResultSet> results)
         m_entities.DetachEntity(m_slopeSurfaces);
         m_slopeSurfaces = nullptr;
     }
+    if (m_slopeResults && m_slopeResults->attachedWedgePicker) {
+        m_entities.DetachEntity(m_slopeResults->attachedWedgePicker);
+        m_slopeResults->attachedWedgePicker = nullptr;
+    }
     m_slopeResults.reset(results.release());
     if (m_slopeResults && m_slopeResults->surfaces) {
         m_slopeSurfaces = m_slopeResults->surfaces.get();
         m_entities.AddEntity(std::move(m_slopeResults->surfaces), true);
+    } else if (m_slopeResults && m_slopeResults->wedges) {
+        // Wedge systems held alone answer the results' context menu themselves.
+        m_slopeResults->wedgePicker
+            = std::make_unique<CTarnoWedgeEntity>(m_slopeResults->wedges.get());
+        m_slopeResults->attachedWedgePicker
+            = m_entities.AddEntity(std::move(m_slopeResults->wedgePicker), true);
     }
 }
 
@@ -47,8 +58,11 @@ bool CLumiscopeDoc::OpenSFAlongSlopeChart(int kind, int bins, int method)
 
 bool CLumiscopeDoc::OpenSliceDataChart(const CSliceChartRequest &request)
 {
-    if (!HasSlopeSurfaces() || request.surfaces.empty()
-        || !SlopeCode::IsSliceDataChart(request.primary))
+    const bool surfaces = HasSlopeSurfaces() && !request.surfaces.empty();
+    // Wedge systems held alone: the marked queries are graphed.
+    const bool wedges
+        = !HasSlopeSurfaces() && HasSlopeWedges() && GetSlopeWedges()->CountMarked() > 0;
+    if (!(surfaces || wedges) || !SlopeCode::IsSliceDataChart(request.primary))
         return false;
     m_sliceChart = request;
     return OpenChartWindow(request.primary);

@@ -310,6 +310,52 @@ void OnDeleteSelectedQuery(CTarnoResults &results, int key)
     });
 }
 
+// The context menu's Delete Query on wedge systems held alone: the query under the menu goes; the
+// queries another command marked stay.
+void OnDeleteSelectedWedgeQuery(CTarnoWedgeSet &wedges)
+{
+    std::erase_if(wedges.queries,
+                  [](const CTarnoWedgeEntry &entry) { return entry.selected && entry.query; });
+    wedges.ClearSelected();
+}
+
+bool HasSelectedWedgeQuery(const CTarnoWedgeSet *wedges)
+{
+    if (!wedges)
+        return false;
+    for (const CTarnoWedgeEntry &entry : wedges->queries)
+        if (entry.selected && entry.query)
+            return true;
+    return false;
+}
+
+// The context menu's Graph Query on wedge systems held alone: the query under the menu is marked
+// alone and, once the user has chosen the quantities, its slice data are graphed. The choice
+// offers the slope data titles; copying and exporting from it need slip-surface results.
+void GraphSelectedWedgeQuery(CLumiscopeView &view, CTarnoWedgeSet &wedges)
+{
+    wedges.MarkQueriedWedges(false, true);
+    wedges.MarkSelected();
+    if (wedges.CountMarked() == 0)
+        return;
+    CLumiscopeDoc *document = view.GetLumiscopeDoc();
+    CSliceChartRequest request;
+    // The dialog offers the quantities by their titles, which carry no unit.
+    CTarnoResults titles;
+    CGraphSliceDataDlg dialog(&view);
+    dialog.m_results = &titles;
+    dialog.m_options = &view.m_TarnoQueryOptions;
+    dialog.Open();
+    if (CDoModal::Run(dialog) != CDoModal::kOk)
+        return;
+    const CGraphSliceDataDlg::Choices choices = dialog.GetChoices();
+    request.primary = choices.primary;
+    request.secondary = choices.secondary;
+    request.axis = choices.axis;
+    request.useSecondary = choices.useSecondary;
+    document->OpenSliceDataChart(request);
+}
+
 // "Method": the method item's text is the name of the analysis method, "&" kept as text.
 void UpdateMethodItem(const CTarnoResults *results, const CTarnoQueryOptions &options,
                       QBX_CommandUI &command)
@@ -422,10 +468,14 @@ public:
         case kDeleteQueryPopup:
             if (results)
                 OnDeleteSelectedQuery(*results, options.GetOwnerKey());
+            else if (CTarnoWedgeSet *wedges = document->GetSlopeWedges())
+                OnDeleteSelectedWedgeQuery(*wedges);
             break;
         case kGraphQueryPopup:
             if (results)
                 GraphSelectedQuery(view, *results);
+            else if (CTarnoWedgeSet *wedges = document->GetSlopeWedges())
+                GraphSelectedWedgeQuery(view, *wedges);
             return true;
         case kAddQueryAndGraph:
             // The surface under the menu becomes a query of the window, and is graphed.
@@ -516,9 +566,15 @@ public:
             command.Enable(results != nullptr);
             break;
         case kDeleteQueryPopup:
-            command.Enable(results && results->NoGlobalMinimumSelected());
+            command.Enable(results
+                               ? results->NoGlobalMinimumSelected()
+                               : wedgesAlone && HasSelectedWedgeQuery(document->GetSlopeWedges()));
             break;
         case kGraphQueryPopup:
+            command.Enable(results
+                               ? results->IsSliceDataAvailable()
+                               : wedgesAlone && HasSelectedWedgeQuery(document->GetSlopeWedges()));
+            break;
         case kAddQueryAndGraph:
             command.Enable(results && results->IsSliceDataAvailable());
             break;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CEntity;
 class CProbResults;
 class CProjectSettings;
 class CSlopeSupportTable;
@@ -23,6 +24,10 @@ struct CSlopeResultSet
     std::unique_ptr<CTarnoResults> surfaces;
     std::unique_ptr<CTarnoWedgeSet> wedges;
     std::unique_ptr<CProbResults> probabilistic;
+    // Picks the queried wedge systems for the results' context menu when no slip surfaces are
+    // held; the document hands it to its entity manager and keeps the pointer to take it back.
+    std::unique_ptr<CEntity> wedgePicker;
+    CEntity *attachedWedgePicker = nullptr;
     // The model's project settings, materials and support properties, when the writer of the
     // results gives them; the analysis information report needs all three.
     std::unique_ptr<CProjectSettings> projectSettings;

@@ -353,6 +353,13 @@ int CTarnoWedgeSet::CountMarked() const
                              [](const CTarnoWedgeEntry &e) { return e.marked; }));
 }
 
+bool CTarnoWedgeSet::IsMarked(const CTarnoWedgeSystem *system) const
+{
+    return std::any_of(queries.begin(), queries.end(), [system](const CTarnoWedgeEntry &entry) {
+        return entry.system == system && entry.query && entry.marked;
+    });
+}
+
 bool CTarnoWedgeSet::HasEntryFor(const CTarnoWedgeSystem *system) const
 {
     return std::any_of(queries.begin(), queries.end(),

@@ -80,6 +80,8 @@ public:
     int CountQueries() const;
     int CountMarked() const;
     bool HasEntryFor(const CTarnoWedgeSystem *system) const;
+    // True when the system's query entry is marked.
+    bool IsMarked(const CTarnoWedgeSystem *system) const;
     void RemoveTemporary();
     void RemoveMarked();
     void MarkSelected();

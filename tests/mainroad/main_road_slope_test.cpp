@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -508,6 +509,79 @@ TEST_F(MainRoadSlopeTest, WedgeSystemsAloneAreQueriedAndPickedAndLetGoWithTheMod
     EXPECT_EQ(first->GetHitWedge(), -1);
     EXPECT_EQ(Panels().GetSliceData(), nullptr);
     ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+TEST_F(MainRoadSlopeTest, WedgeQueriesAreGraphedAndDeletedFromTheContextMenu)
+{
+    slopeOptions.slipSurfaces = false;
+    ASSERT_TRUE(OpenModel());
+    CTarnoWedgeSet *wedges = doc->GetSlopeWedges();
+    ASSERT_NE(wedges, nullptr);
+    const CTarnoWedgeSystem *first = wedges->systems[0].get();
+    const CTarnoWedgeSystem *third = wedges->systems[2].get();
+    CGeoPoint nearest;
+    ASSERT_FALSE(wedges->AddNearestQuery({7.5, -2}, nearest, false));
+    ASSERT_FALSE(wedges->AddNearestQuery({24.5, -3}, nearest, false));
+    ASSERT_EQ(wedges->queries.size(), 2u);
+    ASSERT_EQ(wedges->queries[0].system, first);
+    ASSERT_EQ(wedges->queries[1].system, third);
+    // Points on the base of the first system's first wedge, from (8, -2) to (12, -3), and on the
+    // base of the third system's last wedge, from (20, -2) to (24, -3); the pop-up is read at one
+    // point and chosen from at another (two clicks at one place would be a double click).
+    const auto onFirst = [&](double x) { return PixelOf({x, -2 - (x - 8) / 4}); };
+    const auto onThird = [&](double x) { return PixelOf({x, -2 - (x - 20) / 4}); };
+    ASSERT_TRUE(view->rect().contains(onFirst(9)) && view->rect().contains(onThird(23)));
+    using slopecommands::kDeleteQueryPopup;
+    using slopecommands::kGraphQueryPopup;
+
+    // Graph Query and Delete Query are offered for the query under the menu; the slip-surface
+    // items are not.
+    view->repaint();
+    const PopupShown onQuery = RightClickAndRead(view, onFirst(9));
+    ASSERT_TRUE(onQuery.shown);
+    EXPECT_TRUE(onQuery.Item(kGraphQueryPopup).enabled);
+    EXPECT_TRUE(onQuery.Item(kDeleteQueryPopup).enabled);
+    EXPECT_FALSE(onQuery.Item(slopecommands::kAddQueryPopup).enabled);
+    EXPECT_FALSE(onQuery.Item(slopecommands::kAddQueryAndGraph).enabled);
+
+    // Graph Query graphs the first system alone: one point per wedge.
+    const int frames = FrameCount();
+    AnswerModal([&] { ChooseFromContextMenu(view, onFirst(11), kGraphQueryPopup); },
+                [](QWidget *dialog) {
+                    auto *primary = Child<QComboBox>(dialog, CGraphSliceDataDlg::kPrimary);
+                    auto *axis = Child<QComboBox>(dialog, CGraphSliceDataDlg::kAxis);
+                    ASSERT_TRUE(primary && axis);
+                    primary->setCurrentIndex(primary->findText("Base Normal Force"));
+                    ASSERT_EQ(primary->currentText(), "Base Normal Force");
+                    axis->setCurrentIndex(axis->findText("X coordinate"));
+                    ASSERT_EQ(axis->currentText(), "X coordinate");
+                    QTest::mouseClick(Child<QPushButton>(dialog, 1), Qt::LeftButton);
+                });
+    QApplication::processEvents();
+    ASSERT_EQ(FrameCount(), frames + 1);
+    auto *chart = qobject_cast<CZivavevViewTarno *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->GetSeries().size(), 1u);
+    const CChartSeries &series = chart->GetSeries().front();
+    EXPECT_EQ(series.m_name, "Non-circular GWM FS = 1.300");
+    EXPECT_EQ(series.m_x, (std::vector<double> {8, 12, 16}));
+    EXPECT_EQ(series.m_y, (std::vector<double> {1101, 1102, 1103}));
+    EXPECT_TRUE(wedges->queries[0].marked);
+
+    // Delete Query on the third system removes it alone: the first, marked by the graph, stays.
+    QMdiArea *area = app->GetMdiArea();
+    for (QMdiSubWindow *window : area->subWindowList())
+        if (window->widget() == view || window->isAncestorOf(view))
+            area->setActiveSubWindow(window);
+    QApplication::processEvents();
+    view->repaint();
+    EXPECT_TRUE(RightClickAndRead(view, onThird(23)).Item(kDeleteQueryPopup).enabled);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onThird(21), kDeleteQueryPopup));
+    ASSERT_EQ(wedges->queries.size(), 1u);
+    EXPECT_EQ(wedges->queries[0].system, first);
+    // Away from the queries' slip lines Delete Query is not offered.
+    EXPECT_FALSE(RightClickAndRead(view, PixelOf({10, 4})).Item(kDeleteQueryPopup).enabled);
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
