@@ -38,12 +38,8 @@ protected:
     {
         fx = builder.write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        view = OpenResultsView(fx.modelFile, doc);
-        if (!view)
-            return false;
-        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
-        QApplication::processEvents();
-        return true;
+        view = OpenZoomedResultsView(fx.modelFile, doc);
+        return view != nullptr;
     }
     QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
     // A point of the model clear of every boundary, bolt and query.

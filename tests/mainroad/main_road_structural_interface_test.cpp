@@ -43,12 +43,8 @@ protected:
     {
         fx = KirschTunnel(1200).support(support).write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        view = OpenResultsView(fx.modelFile, doc);
-        if (!view)
-            return false;
-        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
-        QApplication::processEvents();
-        return true;
+        view = OpenZoomedResultsView(fx.modelFile, doc);
+        return view != nullptr;
     }
     // The interface over the material ring, a liner on the opening and bolts from it.
     static fixtures::SupportSetup Interface()

@@ -35,27 +35,12 @@ class MainRoadTrialTest : public MainRoadTest
 protected:
     bool Open(const QString &name)
     {
-        view = OpenResultsView(SmallTunnel(KirschTunnel(1200), path(name)).modelFile, doc);
-        if (!view)
-            return false;
-        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
-        QApplication::processEvents();
-        return true;
+        view = OpenZoomedResultsView(SmallTunnel(KirschTunnel(1200), path(name)).modelFile, doc);
+        return view != nullptr;
     }
     QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
     QPoint EmptySpace() const { return Pixel(38, -30); }
-    // A finished query from a to b, sampled at its two ends.
-    void AddQuery(QPointF a, QPointF b)
-    {
-        doc->SetFirstQueryPoint(a.x(), a.y());
-        doc->AddQueryPoint(b.x(), b.y());
-        doc->AddQueryPoint(b.x(), b.y());
-        doc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
-        doc->SetPendingQueryOwner(view);
-        doc->FinishPendingQuery(true);
-        view->RefreshQueryEntities();
-        QApplication::processEvents();
-    }
+    void AddQuery(QPointF a, QPointF b) { ASSERT_NE(AddTwoPointQuery(*view, a, b), nullptr); }
     CZivavevView *ChartWindow() const
     {
         for (QBX_View *v : doc->GetViews())

@@ -287,6 +287,16 @@ CLumiscopeView *MainRoadTest::OpenResultsView(const QString &path, CLumiscopeDoc
     return view;
 }
 
+CLumiscopeView *MainRoadTest::OpenZoomedResultsView(const QString &path, CLumiscopeDoc *&doc)
+{
+    CLumiscopeView *view = OpenResultsView(path, doc);
+    if (!view)
+        return nullptr;
+    EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+    QApplication::processEvents();
+    return view;
+}
+
 CLumiscopeDoc *MainRoadTest::OpenThroughFileOpen(const QString &path)
 {
     dialogAnswer = {path};

@@ -120,6 +120,9 @@ protected:
     // results window it shows (null, with a test failure, when nothing opened); `doc` is the
     // document opened.
     CLumiscopeView *OpenResultsView(const QString &path, CLumiscopeDoc *&doc);
+    // OpenResultsView, then View > Zoom All from the menu bar, so that the whole model fills the
+    // window.
+    CLumiscopeView *OpenZoomedResultsView(const QString &path, CLumiscopeDoc *&doc);
     int FrameCount() const;
     CMainFrame *MainFrame() const;
     // The command's action in the menu bar the main frame shows now; null when none.
