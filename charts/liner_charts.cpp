@@ -58,14 +58,34 @@ int CMeshLinerSource::ElementType(int liner, int element) const
     return m_mesh.GetBeamElementType(liner, element);
 }
 
+int CMeshLinerSource::InterfaceId(int liner, int element) const
+{
+    return m_mesh.GetBeamElementInterfaceId(liner, element);
+}
+
+bool CMeshLinerSource::InterfaceSide(int liner, int element, int layer, bool interfaceQuantity,
+                                     int &interfaceId) const
+{
+    if (m_mesh.GetStructuralSideInterfaceId(liner, element, 1) < 0)
+        return false; // not a structural interface
+    if (layer == 0)
+        return !interfaceQuantity;
+    if (!interfaceQuantity || (layer != 1 && layer != 2))
+        return false;
+    const int side = m_mesh.GetStructuralSideInterfaceId(liner, element, layer);
+    if (side <= 0)
+        return false;
+    interfaceId = side;
+    return true;
+}
+
 void CMeshLinerSource::Values(int quantity, int liner, int element, int stage, int layer,
-                              double &value1, double &value2, double &distance1,
+                              int interfaceId, double &value1, double &value2, double &distance1,
                               double &distance2) const
 {
     const int index = stage - 1;
     value1 = value2 = DBL_MAX;
     distance1 = distance2 = m_mesh.GetBeamElementDistance(liner, element);
-    const int interfaceId = m_mesh.GetBeamElementInterfaceId(liner, element);
     switch (quantity) {
     case 6091:
         value1 = m_mesh.GetBeamElementAxialForce(liner, element, index, layer);
@@ -143,24 +163,30 @@ CChartBuild BuildLinerChart(const CLinerChartInput &input, const CLinerChartSour
                 build.series.emplace_back();
                 CChartSeries &series = build.series.back();
                 bool hasData = false;
+                bool lastWasSide = false;
                 int g = 0;
                 for (int e = 0; e < source.ElementCount(liner); ++e) {
                     if (!source.IsInstalled(liner, e, s)) {
                         ++g;
                         continue;
                     }
+                    int interfaceId = source.InterfaceId(liner, e);
+                    const bool side
+                        = source.InterfaceSide(liner, e, l, interfaceQuantity, interfaceId);
+                    lastWasSide = side;
                     int layer = -1;
-                    if (layers > 1 && !interfaceQuantity)
+                    if (layers > 1 && !interfaceQuantity && !side)
                         layer = l > 0 ? l : (source.ElementType(liner, e) > 0 ? 0 : -1);
                     double y1 = DBL_MAX, y2 = DBL_MAX, x1 = DBL_MAX, x2 = DBL_MAX;
-                    source.Values(vertical, liner, e, s, layer, y1, y2, x1, x2);
+                    source.Values(vertical, liner, e, s, layer, interfaceId, y1, y2, x1, x2);
                     if (vertical != kBendingMoment) {
                         x1 = x2 = source.Distance(liner, e);
                         y2 = y1;
                     }
                     if (horizontal != 9090) {
                         double h1 = DBL_MAX, h2 = DBL_MAX, d1 = 0, d2 = 0;
-                        source.Values(horizontal, liner, e, s, layer, h1, h2, d1, d2);
+                        source.Values(horizontal, liner, e, s, layer, interfaceId, h1, h2, d1,
+                                      d2);
                         x1 = h1;
                         x2 = horizontal == kBendingMoment ? h2 : h1;
                         if (vertical == kBendingMoment)
@@ -209,8 +235,12 @@ CChartBuild BuildLinerChart(const CLinerChartInput &input, const CLinerChartSour
                         style.lineColour = StageColour(s);
                     else if (input.lineStyle == kNoLines)
                         style.linePattern = chart::kLineNone;
+                    static const char *const kSides[] = {" liner", " positive side",
+                                                         " negative side"};
                     QString label = StageName(input, s);
-                    if (layers > 1)
+                    if (lastWasSide && l >= 0 && l <= 2)
+                        label += QLatin1String(kSides[l]);
+                    else if (layers > 1)
                         label += QStringLiteral(" Layer %1").arg(l + 1);
                     build.data.sets[std::size_t(set)].label = label;
                     series.m_name = label;

@@ -23,10 +23,22 @@ public:
     virtual double Distance(int liner, int element) const = 0;
     virtual void Nodes(int liner, int element, int &first, int &second) const = 0;
     virtual int ElementType(int liner, int element) const = 0;
+    // The element's interface record id (0 for none).
+    virtual int InterfaceId(int liner, int element) const { return 0; }
+    // Whether the layer of the element is a side of a structural interface: layer 0 its liner
+    // (for the liner quantities), layers 1 and 2 its positive and negative joint sides (for the
+    // interface quantities). For a joint side `interfaceId` becomes that side's record.
+    virtual bool InterfaceSide(int liner, int element, int layer, bool interfaceQuantity,
+                               int &interfaceId) const
+    {
+        return false;
+    }
     // The value of a quantity; for the bending moment (6092) the two end moments with the
-    // distances of the two ends, for the others value1 alone. DBL_MAX for none.
-    virtual void Values(int quantity, int liner, int element, int stage, int layer, double &value1,
-                        double &value2, double &distance1, double &distance2) const = 0;
+    // distances of the two ends, for the others value1 alone; the interface quantities read the
+    // interface record given. DBL_MAX for none.
+    virtual void Values(int quantity, int liner, int element, int stage, int layer,
+                        int interfaceId, double &value1, double &value2, double &distance1,
+                        double &distance2) const = 0;
     // With "Plot Selected Layer": whether the layer of the element is the chosen one.
     virtual bool IsLayerSelected(int liner, int element, int layer) const { return layer <= 0; }
 };
@@ -45,8 +57,12 @@ public:
     double Distance(int liner, int element) const override;
     void Nodes(int liner, int element, int &first, int &second) const override;
     int ElementType(int liner, int element) const override;
-    void Values(int quantity, int liner, int element, int stage, int layer, double &value1,
-                double &value2, double &distance1, double &distance2) const override;
+    int InterfaceId(int liner, int element) const override;
+    bool InterfaceSide(int liner, int element, int layer, bool interfaceQuantity,
+                       int &interfaceId) const override;
+    void Values(int quantity, int liner, int element, int stage, int layer, int interfaceId,
+                double &value1, double &value2, double &distance1,
+                double &distance2) const override;
 
 private:
     const CMeshSupport &m_mesh;

@@ -268,6 +268,21 @@ int CMeshSupport::GetBeamElementInterfaceId(int beam, int slot) const
     return e ? e->interfaceId : 0;
 }
 
+int CMeshSupport::GetStructuralSideInterfaceId(int beam, int slot, int side) const
+{
+    const CBeamElement *e = ElementInSlot(beam, slot);
+    if (!e || !e->structuralLiner || (side != 1 && side != 2))
+        return -1;
+    // The two joint sides follow their liner element, which they name as their base.
+    const int index = m_beams[beam].elements[slot];
+    for (int i = index + 1; i <= index + 2 && i < GetNumLinerElements(); ++i) {
+        const CBeamElement &part = m_elements[i];
+        if (part.baseElement == index && part.structuralPart == side)
+            return part.interfaceId;
+    }
+    return -1;
+}
+
 double CMeshSupport::GetBeamElementStartMoment(bool oriented, int beam, int slot, int stage,
                                                int layer) const
 {

@@ -160,6 +160,9 @@ public:
     int GetBeamElementType(int beam, int slot) const;
     bool IsBeamElementReversed(int beam, int slot) const;
     int GetBeamElementInterfaceId(int beam, int slot) const;
+    // The interface record id of a structural interface's joint side (1 positive, 2 negative)
+    // along the liner element in the slot; -1 when the element is no structural interface's liner.
+    int GetStructuralSideInterfaceId(int beam, int slot, int side) const;
     double GetBeamElementStartMoment(bool oriented, int beam, int slot, int stage, int layer) const;
     double GetBeamElementEndMoment(bool oriented, int beam, int slot, int stage, int layer) const;
     double GetBeamElementAxialForce(int beam, int slot, int stage, int layer) const;

@@ -139,7 +139,7 @@ public:
         second = 101 + element;
     }
     int ElementType(int, int) const override { return layers > 1 ? 1 : 0; }
-    void Values(int quantity, int, int element, int stage, int layer, double &value1,
+    void Values(int quantity, int, int element, int stage, int layer, int, double &value1,
                 double &value2, double &distance1, double &distance2) const override
     {
         const double base = 10 * stage + element + 0.01 * (layer + 1);
@@ -151,7 +151,62 @@ public:
     bool IsLayerSelected(int, int, int layer) const override { return layer == 1; }
 };
 
+// A structural interface: its liner (layer 0) carries the forces, its two joint sides
+// (layers 1 and 2) the interface records 10 and 20.
+class FakeStructuralInterface : public FakeLiners
+{
+public:
+    FakeStructuralInterface() { layers = 3; }
+    bool InterfaceSide(int, int, int layer, bool interfaceQuantity,
+                       int &interfaceId) const override
+    {
+        if (layer == 0)
+            return !interfaceQuantity;
+        if (!interfaceQuantity)
+            return false;
+        interfaceId = 10 * layer;
+        return true;
+    }
+    void Values(int quantity, int, int element, int, int layer, int interfaceId, double &value1,
+                double &value2, double &, double &) const override
+    {
+        value2 = DBL_MAX;
+        if (quantity == 6096)
+            value1 = interfaceId > 0 ? interfaceId + element : DBL_MAX;
+        else
+            value1 = layer == -1 ? -element : DBL_MAX; // no layer records
+    }
+};
+
 } // namespace
+
+TEST(LinerChart, StructuralInterfaceGraphsItsLinerOrItsTwoSides)
+{
+    const struct
+    {
+        int quantity;
+        std::vector<QString> names;
+        std::vector<double> firstValues;
+    } cases[] = {
+        {6091, {"Stage 1 liner"}, {0}},
+        {6096, {"Stage 1 positive side", "Stage 1 negative side"}, {10, 20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        FakeStructuralInterface source;
+        CLinerChartInput input;
+        input.chartKind = c.quantity;
+        input.stages = {1};
+        input.boundaries = {{0, 0x00FF00}};
+        const CChartBuild build = BuildLinerChart(input, source);
+        ASSERT_EQ(build.series.size(), c.names.size());
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(build.series[i].m_name, c.names[i]);
+            ASSERT_EQ(build.series[i].m_y.size(), 20u);
+            EXPECT_DOUBLE_EQ(build.series[i].m_y[0], c.firstValues[i]);
+        }
+    }
+}
 
 TEST(LinerChart, BendingMomentHasTwoPointsPerElementLabelledByNode)
 {

@@ -123,7 +123,15 @@ TEST_F(MainRoadStructuralInterfacePopupTest, InterfacePopupItemsDoTheirWork)
     QApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
     EXPECT_EQ(ChartWindows(), charts + 1);
-    EXPECT_NE(qobject_cast<CZivavevView *>(app->GetActiveView()), nullptr);
+    auto *chart = qobject_cast<CZivavevView *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr);
+    // The interface's liner forces, one line a stage, named after the liner side; the joint
+    // sides carry no forces.
+    ASSERT_FALSE(chart->GetSeries().empty());
+    for (const CChartSeries &series : chart->GetSeries()) {
+        EXPECT_TRUE(series.m_name.endsWith(" liner")) << series.m_name.toStdString();
+        EXPECT_FALSE(series.m_y.empty());
+    }
     EXPECT_TRUE(view->m_DisplaySettings.m_liner_numbers);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
     ActivateResultsWindow();
