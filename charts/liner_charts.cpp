@@ -66,13 +66,14 @@ int CMeshLinerSource::InterfaceId(int liner, int element) const
 bool CMeshLinerSource::InterfaceSide(int liner, int element, int layer, bool interfaceQuantity,
                                      int &interfaceId) const
 {
-    if (m_mesh.GetStructuralSideInterfaceId(liner, element, 1) < 0)
+    const int positive = m_mesh.GetStructuralSideInterfaceId(liner, element, 1);
+    if (positive < 0)
         return false; // not a structural interface
     if (layer == 0)
         return !interfaceQuantity;
     if (!interfaceQuantity || (layer != 1 && layer != 2))
         return false;
-    const int side = m_mesh.GetStructuralSideInterfaceId(liner, element, layer);
+    const int side = layer == 1 ? positive : m_mesh.GetStructuralSideInterfaceId(liner, element, 2);
     if (side <= 0)
         return false;
     interfaceId = side;

@@ -51,16 +51,7 @@ TEST_F(MainRoadTest, ImageExportFromTheFileMenu)
     ASSERT_NE(view, nullptr);
     const QSize window = view->size();
     const QString file = path("tunnel-x2.jpg");
-    AnswerModal([&] { ChooseFromMenuWithMouse(exports::kExportImage); },
-                [&](QWidget *widget) {
-                    auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
-                    ASSERT_NE(dialog, nullptr);
-                    auto *list = dialog->findChild<QComboBox *>("16067");
-                    list->setCurrentIndex(1);
-                    Q_EMIT list->activated(1);
-                    dialog->selectFile(file);
-                    static_cast<QDialog *>(dialog)->accept();
-                });
+    ExportImageAtTwiceTheSize(file);
     const testsupport::ToolRun run = testsupport::RunTool("djpeg", {"-pnm", file});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList header = run.output.left(40).split(QRegularExpression("\\s+"));

@@ -131,16 +131,7 @@ TEST_F(MainRoadTrialTest, LegendKeepsItsPlaceAfterPrintPreviewAndExport)
     view->repaint();
     EXPECT_EQ(view->GetLegendTracker(), shown);
 
-    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(exports::kExportImage)); },
-                [&](QWidget *widget) {
-                    auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
-                    ASSERT_NE(dialog, nullptr);
-                    auto *list = dialog->findChild<QComboBox *>("16067");
-                    list->setCurrentIndex(1);
-                    Q_EMIT list->activated(1);
-                    dialog->selectFile(path("twice.jpg"));
-                    static_cast<QDialog *>(dialog)->accept();
-                });
+    ExportImageAtTwiceTheSize(path("twice.jpg"));
     view->repaint();
     EXPECT_EQ(view->GetLegendTracker(), shown);
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();

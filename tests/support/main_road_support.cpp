@@ -5,6 +5,8 @@
 #include "framework/view/view.h"
 #include "geometry/manager/entity_manager.h"
 #include "platform/file_access.h"
+#include "reports/export_commands.h"
+#include "reports/image_save_dialog.h"
 #include "resources/command_table.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
@@ -17,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -295,6 +298,21 @@ CLumiscopeView *MainRoadTest::OpenZoomedResultsView(const QString &path, CLumisc
     EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
     QApplication::processEvents();
     return view;
+}
+
+void MainRoadTest::ExportImageAtTwiceTheSize(const QString &file)
+{
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(exports::kExportImage)); },
+                [&](QWidget *widget) {
+                    auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                    ASSERT_NE(dialog, nullptr);
+                    auto *list = dialog->findChild<QComboBox *>("16067");
+                    ASSERT_NE(list, nullptr);
+                    list->setCurrentIndex(1);
+                    Q_EMIT list->activated(1);
+                    dialog->selectFile(file);
+                    static_cast<QDialog *>(dialog)->accept();
+                });
 }
 
 CLumiscopeDoc *MainRoadTest::OpenThroughFileOpen(const QString &path)

@@ -123,6 +123,9 @@ protected:
     // OpenResultsView, then View > Zoom All from the menu bar, so that the whole model fills the
     // window.
     CLumiscopeView *OpenZoomedResultsView(const QString &path, CLumiscopeDoc *&doc);
+    // File > Export > Image... from the menu bar, the dialog answered with the enlargement factor
+    // 2 and the file.
+    void ExportImageAtTwiceTheSize(const QString &file);
     int FrameCount() const;
     CMainFrame *MainFrame() const;
     // The command's action in the menu bar the main frame shows now; null when none.
