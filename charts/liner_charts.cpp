@@ -186,8 +186,7 @@ CChartBuild BuildLinerChart(const CLinerChartInput &input, const CLinerChartSour
                     }
                     if (horizontal != 9090) {
                         double h1 = DBL_MAX, h2 = DBL_MAX, d1 = 0, d2 = 0;
-                        source.Values(horizontal, liner, e, s, layer, interfaceId, h1, h2, d1,
-                                      d2);
+                        source.Values(horizontal, liner, e, s, layer, interfaceId, h1, h2, d1, d2);
                         x1 = h1;
                         x2 = horizontal == kBendingMoment ? h2 : h1;
                         if (vertical == kBendingMoment)
@@ -236,8 +235,8 @@ CChartBuild BuildLinerChart(const CLinerChartInput &input, const CLinerChartSour
                         style.lineColour = StageColour(s);
                     else if (input.lineStyle == kNoLines)
                         style.linePattern = chart::kLineNone;
-                    static const char *const kSides[] = {" liner", " positive side",
-                                                         " negative side"};
+                    static const char *const kSides[]
+                        = {" liner", " positive side", " negative side"};
                     QString label = StageName(input, s);
                     if (lastWasSide && l >= 0 && l <= 2)
                         label += QLatin1String(kSides[l]);

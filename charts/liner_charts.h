@@ -36,8 +36,8 @@ public:
     // The value of a quantity; for the bending moment (6092) the two end moments with the
     // distances of the two ends, for the others value1 alone; the interface quantities read the
     // interface record given. DBL_MAX for none.
-    virtual void Values(int quantity, int liner, int element, int stage, int layer,
-                        int interfaceId, double &value1, double &value2, double &distance1,
+    virtual void Values(int quantity, int liner, int element, int stage, int layer, int interfaceId,
+                        double &value1, double &value2, double &distance1,
                         double &distance2) const = 0;
     // With "Plot Selected Layer": whether the layer of the element is the chosen one.
     virtual bool IsLayerSelected(int liner, int element, int layer) const { return layer <= 0; }

@@ -157,8 +157,7 @@ class FakeStructuralInterface : public FakeLiners
 {
 public:
     FakeStructuralInterface() { layers = 3; }
-    bool InterfaceSide(int, int, int layer, bool interfaceQuantity,
-                       int &interfaceId) const override
+    bool InterfaceSide(int, int, int layer, bool interfaceQuantity, int &interfaceId) const override
     {
         if (layer == 0)
             return !interfaceQuantity;
