@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,7 +24,7 @@ inline void AssumeIdleCores(int cores)
     g_assumedIdleCores = std::max(cores, 0);
 }
 
-// How many slices a pass over count items uses: at most four, no more than the cores that the
+// How many slices a pass over count items uses: at most six, no more than the cores that the
 // machine's other work leaves idle (on a busy machine threads wait for a core, and the pass
 // would wait for the slowest), and none smaller than minimumPerSlice.
 inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
@@ -39,7 +40,7 @@ inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
         idle = 1;
     const std::size_t bySize = minimumPerSlice > 0 ? count / minimumPerSlice : count;
     return static_cast<int>(std::clamp<std::size_t>(
-        std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 4));
+        std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 6));
 }
 
 // The first item of slice `slice` of `slices` over count items.
@@ -73,9 +74,16 @@ inline void YieldToSlicedPasses(std::chrono::milliseconds limit = std::chrono::m
         std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
-// Calls work(slice, begin, end) for every slice, slice 0 on this thread and the others on
-// threads of their own (on this thread too when a thread cannot be started), and returns when
-// all are done. The first failure of a slice is thrown again here.
+// Runs run(slice) for the slices 0..slices - 1 on the worker threads kept for the passes, slice 0
+// on this thread (which takes others too while the workers wake), and returns when all are
+// done. Returns false, having run nothing, while the workers run another pass (a pass in a
+// slice, or one on another thread) or when they cannot be started. run must not throw.
+bool RunOnSliceWorkers(int slices, const std::function<void(int)> &run);
+
+// Calls work(slice, begin, end) for every slice, slice 0 on this thread and the others on the
+// kept worker threads or, while those are busy, on threads of their own (on this thread too
+// when a thread cannot be started), and returns when all are done. The first failure of a slice
+// is thrown again here.
 template<typename Work> void ForEachSlice(std::size_t count, int slices, Work &&work)
 {
     slices = std::max(slices, 1);
@@ -93,9 +101,6 @@ template<typename Work> void ForEachSlice(std::size_t count, int slices, Work &&
         pass.counted = true;
     }
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(slices));
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(slices));
-    std::vector<int> inline_slices;
     auto run = [&](int slice) {
         const bool inPass = t_inSlicedPass;
         t_inSlicedPass = true;
@@ -110,18 +115,23 @@ template<typename Work> void ForEachSlice(std::size_t count, int slices, Work &&
             failures[static_cast<std::size_t>(slice)] = std::current_exception();
         }
     };
-    for (int slice = 1; slice < slices; ++slice) {
-        try {
-            threads.emplace_back(run, slice);
-        } catch (const std::system_error &) {
-            inline_slices.push_back(slice);
+    if (slices <= 1 || !RunOnSliceWorkers(slices, run)) {
+        std::vector<std::thread> threads;
+        threads.reserve(static_cast<std::size_t>(slices));
+        std::vector<int> inline_slices;
+        for (int slice = 1; slice < slices; ++slice) {
+            try {
+                threads.emplace_back(run, slice);
+            } catch (const std::system_error &) {
+                inline_slices.push_back(slice);
+            }
         }
+        run(0);
+        for (int slice : inline_slices)
+            run(slice);
+        for (std::thread &thread : threads)
+            thread.join();
     }
-    run(0);
-    for (int slice : inline_slices)
-        run(slice);
-    for (std::thread &thread : threads)
-        thread.join();
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);
