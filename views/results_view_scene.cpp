@@ -86,13 +86,26 @@ struct PixelRows
     QRgb *Row(int row) const { return reinterpret_cast<QRgb *>(bits + row * stride); }
 };
 
+// How far a piece's edges are widened so that neighbouring pieces leave no gap between them.
+constexpr double kHair = 1e-4;
+
+// The rows whose pixel centres a piece from pixel height top to bottom covers (first > last:
+// none), before they are kept within the picture.
+double FirstFilledRow(double top)
+{
+    return std::ceil(top - 0.5 - kHair);
+}
+
+double LastFilledRow(double bottom)
+{
+    return std::floor(bottom - 0.5 + kHair);
+}
+
 // Fills a convex polygon (pixel coordinates) with the colour: every pixel of the rows
-// firstAllowed..lastAllowed whose centre lies inside. The edges are widened by a hair so that
-// neighbouring pieces leave no gap between them.
+// firstAllowed..lastAllowed whose centre lies inside.
 void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb colour,
                 int firstAllowed, int lastAllowed)
 {
-    constexpr double kHair = 1e-4;
     // Pixel coordinates far outside the picture are kept in doubles and clamped before they
     // become indices; a piece with a coordinate that is no number is not drawn.
     for (int i = 0; i < count; ++i) {
@@ -104,10 +117,10 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
         top = std::min(top, points[i].y());
         bottom = std::max(bottom, points[i].y());
     }
-    const int firstRow = int(
-        std::clamp(std::ceil(top - 0.5 - kHair), double(firstAllowed), double(lastAllowed) + 1));
-    const int lastRow = int(std::clamp(std::floor(bottom - 0.5 + kHair), double(firstAllowed) - 1,
-                                       double(lastAllowed)));
+    const int firstRow
+        = int(std::clamp(FirstFilledRow(top), double(firstAllowed), double(lastAllowed) + 1));
+    const int lastRow
+        = int(std::clamp(LastFilledRow(bottom), double(firstAllowed) - 1, double(lastAllowed)));
     const int width = image.width;
     for (int row = firstRow; row <= lastRow; ++row) {
         const double y = row + 0.5;
@@ -282,8 +295,10 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
     if (direct) {
         rows = {direct->bits(), direct->bytesPerLine(), direct->width(), direct->height()};
     }
-    // The rows a piece (its points with the closing repeat) may touch when it is drawn at all
-    // (first > last: none).
+    // The rows a piece (its points with the closing repeat) fills (first > last: none). The
+    // mapping of a height to pixels is monotonic, so the pixel heights of the lowest and the
+    // highest corner are the piece's top and bottom in pixels as its fill works them out: the
+    // many pieces of a fine mesh that cover no pixel centre are not made again to be filled.
     auto rowSpan = [&](const Points &points, int countWithRepeat) -> std::array<int, 2> {
         const int count = countWithRepeat - 1;
         Extent extent;
@@ -292,8 +307,10 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
         if (std::isnan(y1) || std::isnan(y2))
             return {1, 0};
-        const double first = std::ceil(std::min(y1, y2)) - 1;
-        const double last = std::floor(std::max(y1, y2)) + 1;
+        const double first = FirstFilledRow(std::min(y1, y2));
+        const double last = LastFilledRow(std::max(y1, y2));
+        if (first > last)
+            return {1, 0};
         return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),
                 static_cast<int>(std::clamp(last, -1.0, double(rows.height)))};
     };
