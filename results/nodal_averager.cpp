@@ -1,5 +1,7 @@
 #include "results/nodal_averager.h"
 
+#include "results/result_set_parallel.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -128,8 +130,13 @@ void CNodalAverager::Finish()
     m_finished = true;
     if (!IsAllocated())
         return;
-    for (int node = 0; node < m_nodeCount; ++node)
-        FinishSlot(&m_values[std::size_t(node) * m_width], m_width, m_counts[node]);
+    // Each node's slot is its own: large meshes take the means in slices side by side.
+    const auto nodeCount = static_cast<std::size_t>(std::max(m_nodeCount, 0));
+    resultset::ForEachSlice(nodeCount, resultset::SliceCount(nodeCount, 100000),
+                            [&](int, std::size_t begin, std::size_t end) {
+                                for (std::size_t node = begin; node < end; ++node)
+                                    FinishSlot(&m_values[node * m_width], m_width, m_counts[node]);
+                            });
     for (std::size_t i = 0; i < m_overflow.size(); ++i)
         FinishSlot(&m_overflowValues[i * m_width], m_width, m_overflow[i].count);
 }

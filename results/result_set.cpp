@@ -93,56 +93,86 @@ constexpr std::int64_t kReleaseStep = 1 << 20;
 // the mapping).
 std::atomic<std::int64_t> g_readStep {128 << 10};
 
+// Takes a section's bytes in order. With a mapped file they are read from the file in pieces
+// into a buffer of the reader's own (the mapping's pages would be faulted in and given back
+// again, which costs more than the copy); otherwise they are taken from the mapping.
+class SectionReader
+{
+public:
+    SectionReader(CByteCursor &cursor, const CCacheFileView *file)
+        : m_cursor(cursor)
+        , m_file(file)
+        , m_next(cursor.Position())
+    {
+        const std::int64_t step = g_readStep;
+        m_reading = file && file->CanReadBytes() && cursor.Remaining() > 0 && step > 0;
+        if (m_reading)
+            m_chunk.resize(
+                static_cast<std::size_t>(std::min<std::int64_t>(step, cursor.Remaining())));
+    }
+
+    // The next count bytes, consumed; null when the section (or the file) has fewer.
+    const unsigned char *Take(std::int64_t count)
+    {
+        if (!m_reading)
+            return m_cursor.Take(count);
+        if (count < 0 || !Hold(count))
+            return nullptr;
+        const unsigned char *bytes = m_chunk.data() + m_used;
+        m_used += static_cast<std::size_t>(count);
+        return bytes;
+    }
+
+    // Leaves the cursor where the reading stopped.
+    void Finish()
+    {
+        if (m_reading)
+            m_cursor = CByteCursor(m_next - (m_filled - m_used), m_cursor.End());
+    }
+
+private:
+    // Makes the chunk hold at least count bytes from m_used on; false when the section (or the
+    // file) has fewer.
+    bool Hold(std::int64_t count)
+    {
+        if (static_cast<std::int64_t>(m_filled - m_used) >= count)
+            return true;
+        std::memmove(m_chunk.data(), m_chunk.data() + m_used, m_filled - m_used);
+        m_filled -= m_used;
+        m_used = 0;
+        if (static_cast<std::int64_t>(m_chunk.size()) < count)
+            m_chunk.resize(static_cast<std::size_t>(count));
+        const std::int64_t wanted = std::min<std::int64_t>(
+            static_cast<std::int64_t>(m_chunk.size() - m_filled), m_cursor.End() - m_next);
+        const std::int64_t got
+            = wanted > 0 ? m_file->ReadBytes(m_next, m_chunk.data() + m_filled, wanted) : 0;
+        if (got > 0) {
+            m_filled += static_cast<std::size_t>(got);
+            m_next += got;
+        }
+        return static_cast<std::int64_t>(m_filled - m_used) >= count;
+    }
+
+    CByteCursor &m_cursor;
+    const CCacheFileView *m_file;
+    bool m_reading = false;
+    std::vector<unsigned char> m_chunk;
+    const unsigned char *m_next; // the section's bytes not yet in the chunk
+    std::size_t m_used = 0, m_filled = 0;
+};
+
 // Walks the element records of a section up to its terminator and hands each element of the
 // wanted kinds (its number from 1, the int after it, point count and point records) to visit;
 // records of other kinds are stepped over. In the stress and strain sections the kinds 0 to 7
 // carry point records, in the flux section only the groundwater kinds. Stops at a record cut
-// short. With a mapped file, the records are read from the file in pieces into a buffer of the
-// walk's own (the mapping's pages would be faulted in and given back again, which costs more
-// than the copy), and the cursor ends where the walk stopped.
+// short; the cursor ends where the walk stopped.
 template<typename Visit>
 void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout, bool fluxSection,
                           Visit visit, const CCacheFileView *file = nullptr)
 {
-    // The bytes of the next whole record in the chunk, or null when the section has no more.
-    std::vector<unsigned char> chunk;
-    const std::int64_t step = g_readStep;
-    const bool reading = file && file->CanReadBytes() && cursor.Remaining() > 0 && step > 0;
-    if (reading)
-        chunk.resize(static_cast<std::size_t>(std::min<std::int64_t>(step, cursor.Remaining())));
-    const unsigned char *next = cursor.Position(); // the section's bytes not yet in the chunk
-    std::size_t used = 0, filled = 0;
-    // Makes the chunk hold at least count bytes from `used` on; false when the section (or the
-    // file) has fewer.
-    auto hold = [&](std::int64_t count) {
-        if (static_cast<std::int64_t>(filled - used) >= count)
-            return true;
-        std::memmove(chunk.data(), chunk.data() + used, filled - used);
-        filled -= used;
-        used = 0;
-        if (static_cast<std::int64_t>(chunk.size()) < count)
-            chunk.resize(static_cast<std::size_t>(count));
-        const std::int64_t wanted = std::min<std::int64_t>(
-            static_cast<std::int64_t>(chunk.size() - filled), cursor.End() - next);
-        const std::int64_t got
-            = wanted > 0 ? file->ReadBytes(next, chunk.data() + filled, wanted) : 0;
-        if (got > 0) {
-            filled += static_cast<std::size_t>(got);
-            next += got;
-        }
-        return static_cast<std::int64_t>(filled - used) >= count;
-    };
-    auto take = [&](std::int64_t count) -> const unsigned char * {
-        if (!reading)
-            return cursor.Take(count);
-        if (count < 0 || !hold(count))
-            return nullptr;
-        const unsigned char *bytes = chunk.data() + used;
-        used += static_cast<std::size_t>(count);
-        return bytes;
-    };
+    SectionReader reader(cursor, file);
     for (;;) {
-        const unsigned char *head = take(12);
+        const unsigned char *head = reader.Take(12);
         if (!head)
             break;
         const auto number = qFromLittleEndian<std::int32_t>(head);
@@ -153,14 +183,13 @@ void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout,
         const bool known = fluxSection ? IsGroundwaterKind(kind) : kind >= 0 && kind <= kKindSpring;
         const int points = known ? layout.PointsPerElement(kind) : 0;
         const int recordSize = known ? layout.PointRecordSize(kind) : 0;
-        const unsigned char *bytes = take(std::int64_t(points) * recordSize);
+        const unsigned char *bytes = reader.Take(std::int64_t(points) * recordSize);
         if (!bytes)
             break;
         if (fluxSection ? IsGroundwaterKind(kind) : IsContinuumKind(kind))
             visit(int(number), int(second), points, PointBlock(bytes, recordSize));
     }
-    if (reading)
-        cursor = CByteCursor(next - (filled - used), cursor.End());
+    reader.Finish();
 }
 
 } // namespace
@@ -658,7 +687,57 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
 {
     const int elementCount = mesh.GetNumTableElements();
     m_elementNodes.resize(elementCount);
-    for (int element = 0; element < elementCount; ++element) {
+    // Without joints an element's nodes are read straight from the element table, which nothing
+    // changes meanwhile, so the elements are filled in slices; the joints' stage nodes are looked
+    // up through indexes built on first use, in one pass. Each slice fills whole blocks and
+    // counts their cost.
+    const std::size_t count = m_elementNodes.size();
+    const std::size_t blocks = (count + kElementBlock - 1) / kElementBlock;
+    m_elementBlockCost.assign(blocks, 0);
+    const int slices
+        = mesh.GetNumJointElements() == 0 ? resultset::SliceCount(count, GetElementsPerSlice()) : 1;
+    resultset::ForEachSlice(blocks, slices, [&](int, std::size_t begin, std::size_t end) {
+        for (std::size_t block = begin; block < end; ++block) {
+            const int first = static_cast<int>(block) * kElementBlock;
+            m_elementBlockCost[block]
+                = FillElementNodes(mesh, first, std::min(first + kElementBlock, elementCount));
+        }
+    });
+}
+
+std::vector<std::size_t> CResultSet::ElementSliceBounds(int slices) const
+{
+    slices = std::max(slices, 1);
+    const std::size_t count = m_elementNodes.size();
+    std::vector<std::size_t> bounds(static_cast<std::size_t>(slices) + 1, count);
+    bounds[0] = 0;
+    const std::size_t blocks = m_elementBlockCost.size();
+    if (blocks != (count + kElementBlock - 1) / kElementBlock) {
+        for (int s = 1; s < slices; ++s)
+            bounds[static_cast<std::size_t>(s)] = resultset::SliceBegin(count, slices, s);
+        return bounds;
+    }
+    std::int64_t total = 0;
+    for (std::int64_t cost : m_elementBlockCost)
+        total += cost;
+    std::int64_t before = 0;
+    std::size_t block = 0;
+    for (int s = 1; s < slices; ++s) {
+        const std::int64_t share = total * s / slices;
+        while (block < blocks && before + m_elementBlockCost[block] <= share)
+            before += m_elementBlockCost[block++];
+        bounds[static_cast<std::size_t>(s)] = std::min(block * kElementBlock, count);
+    }
+    return bounds;
+}
+
+std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstElement,
+                                          int endElement)
+{
+    // An element with nodes to draw costs a pass about eight times one without.
+    constexpr std::int64_t kDrawnCost = 8;
+    std::int64_t cost = 0;
+    for (int element = firstElement; element < endElement; ++element) {
         ElementNodes &entry = m_elementNodes[element];
         int material = 0;
         const int n = mesh.GetElementNodes(element, m_stage - 1, material, entry.nodes, false);
@@ -676,7 +755,9 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
             entry.referenceMaterial = 0;
             entry.referenceNodeCount = entry.nodeCount;
         }
+        cost += entry.count > 0 ? kDrawnCost : 1;
     }
+    return cost;
 }
 
 void CResultSet::ResetNodeRecords(const CResultsMesh &mesh)
@@ -760,7 +841,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());
     const bool sliced = slices > 1 && (hasStresses || hasStrains);
     std::vector<RecordSlice> stressSlices, strainSlices;
-    std::vector<std::array<int, 2>> nodeElements;
+    const std::vector<std::array<int, 2>> *nodeElements = nullptr;
 
     // The node records with the displacements, the stress samples with the yield records, the
     // strain samples and the caller's work touch separate data, so they run side by side; the
@@ -783,7 +864,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
                 m_calculator.StressAverager(slot == 1).Allocate();
             if (hasStrains)
                 m_calculator.StrainAverager(slot == 1).Allocate();
-            nodeElements = NodeElementRanges(slot);
+            nodeElements = &NodeElementRanges(slot);
         });
     } else {
         tasks.push_back([&] {
@@ -806,7 +887,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
             ResetNodeRecords(mesh);
         if (stresses)
             ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
-                              hasDisplacements ? &displacements : nullptr, slot);
+                              hasDisplacements ? &displacements : nullptr, slot, &file);
     });
     if (beside)
         tasks.push_back(beside);
@@ -815,7 +896,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     if (sliced) {
         ReadSamplesInSlices(mesh, layout, stage, slot, slices, hasStresses ? &file : nullptr,
                             stressRecords, stressSlices, hasStrains ? &strainFile : nullptr,
-                            strainRecords, strainSlices, nodeElements);
+                            strainRecords, strainSlices, *nodeElements);
     }
     if (stresses) {
         ApplyPorePressureLists(mesh, stage, slot);
@@ -836,10 +917,11 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     }
 }
 
-std::vector<std::array<int, 2>> CResultSet::NodeElementRanges(int slot) const
+const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
 {
-    std::vector<std::array<int, 2>> ranges(static_cast<std::size_t>(m_calculator.GetNodeCount()),
-                                           {INT_MAX, -1});
+    // Filled in storage kept from load to load.
+    std::vector<std::array<int, 2>> &ranges = m_nodeElementRanges[slot == 0 ? 0 : 1];
+    ranges.assign(static_cast<std::size_t>(m_calculator.GetNodeCount()), {INT_MAX, -1});
     const int nodeCount = static_cast<int>(ranges.size());
     for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
         const ElementNodes &entry = m_elementNodes[element];
@@ -1016,7 +1098,7 @@ void CResultSet::ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayou
 }
 
 void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section,
-                                   int slot)
+                                   int slot, const CCacheFileView *file)
 {
     if (maxNodes) {
         CByteCursor cursor = *maxNodes;
@@ -1027,14 +1109,20 @@ void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCurso
     if (!section)
         return;
     CByteCursor cursor = *section;
+    SectionReader reader(cursor, file);
     const int count = static_cast<int>(m_records.size());
     for (;;) {
-        std::int32_t node = -1;
-        double h = 0, v = 0;
-        if (!cursor.ReadInt(node) || node == -1)
+        const unsigned char *head = reader.Take(4);
+        if (!head)
             break;
-        if (!cursor.ReadDouble(h) || !cursor.ReadDouble(v))
+        const auto node = qFromLittleEndian<std::int32_t>(head);
+        if (node == -1)
             break;
+        const unsigned char *values = reader.Take(16);
+        if (!values)
+            break;
+        const double h = qFromLittleEndian<double>(values);
+        const double v = qFromLittleEndian<double>(values + 8);
         if (node < 0 || node >= count)
             continue;
         if (slot == 0) {
@@ -1384,10 +1472,11 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         : 1;
     if (m_scratch.size() < static_cast<std::size_t>(slices))
         m_scratch.resize(static_cast<std::size_t>(slices));
+    const std::vector<std::size_t> bounds = ElementSliceBounds(slices);
     resultset::ForEachSlice(
-        elementCount, slices, [&](int slice, std::size_t begin, std::size_t end) {
-            evaluate(begin, end, m_scratch[static_cast<std::size_t>(slice)].keys,
-                     m_scratch[static_cast<std::size_t>(slice)].values);
+        static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
+            const auto at = static_cast<std::size_t>(slice);
+            evaluate(bounds[at], bounds[at + 1], m_scratch[at].keys, m_scratch[at].values);
         });
     m_valuesDataId = m_data_id;
 }
@@ -1417,18 +1506,35 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
     double low = DBL_MAX, high = -DBL_MAX;
     const bool useStored = dataId == m_valuesDataId
         && static_cast<int>(m_elementNodes.size()) == mesh.GetNumTableElements();
-    for (int element = 0; element < mesh.GetNumTableElements(); ++element) {
-        if (useStored) {
-            const ElementNodes &entry = m_elementNodes[element];
-            for (int i = 0; i < entry.count; ++i) {
-                const double value = m_elementValues[element][i];
-                if (IsUnset(value))
-                    continue;
-                low = std::min(low, value);
-                high = std::max(high, value);
-            }
-            continue;
+    if (useStored) {
+        // The values evaluated for the bands, in slices side by side (the least and the
+        // greatest do not depend on the order they are met in).
+        const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());
+        const std::vector<std::size_t> bounds = ElementSliceBounds(slices);
+        std::vector<std::array<double, 2>> extremes(static_cast<std::size_t>(slices),
+                                                    {DBL_MAX, -DBL_MAX});
+        resultset::ForEachSlice(
+            static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
+                const auto at = static_cast<std::size_t>(slice);
+                double sliceLow = DBL_MAX, sliceHigh = -DBL_MAX;
+                for (std::size_t element = bounds[at]; element < bounds[at + 1]; ++element) {
+                    const ElementNodes &entry = m_elementNodes[element];
+                    for (int i = 0; i < entry.count; ++i) {
+                        const double value = m_elementValues[element][i];
+                        if (IsUnset(value))
+                            continue;
+                        sliceLow = std::min(sliceLow, value);
+                        sliceHigh = std::max(sliceHigh, value);
+                    }
+                }
+                extremes[at] = {sliceLow, sliceHigh};
+            });
+        for (const std::array<double, 2> &extreme : extremes) {
+            low = std::min(low, extreme[0]);
+            high = std::max(high, extreme[1]);
         }
+    }
+    for (int element = 0; !useStored && element < mesh.GetNumTableElements(); ++element) {
         if (element >= static_cast<int>(m_elementNodes.size()))
             break;
         const ElementNodes &entry = m_elementNodes[element];

@@ -195,7 +195,9 @@ private:
     void ResetNodeRecords(const CResultsMesh &mesh);
     void ResetYieldRecords();
     // From the stress file's "max_num_nodes" and "displacements" sections (null: missing).
-    void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot);
+    // The file, when given, is read in pieces instead of through its mapping.
+    void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot,
+                           const CCacheFileView *file = nullptr);
     // A run of whole element records of a section, with the element index of its first
     // continuum record.
     struct RecordSlice
@@ -233,7 +235,8 @@ private:
                              const std::vector<std::array<int, 2>> &nodeElements);
     // Per node, the first and last element of the table that use it in the slot's stage
     // (first > last: none).
-    std::vector<std::array<int, 2>> NodeElementRanges(int slot) const;
+    const std::vector<std::array<int, 2>> &NodeElementRanges(int slot);
+    std::vector<std::array<int, 2>> m_nodeElementRanges[2]; // NodeElementRanges's, per slot
     bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                          int slot, int stageIndex);
     void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);
@@ -244,6 +247,9 @@ private:
     void GrowNodeArrays(int count);
     // The nodes and materials of every element in the stage and the reference stage.
     void FillElementNodes(CResultsMesh &mesh);
+    // The entries of the elements firstElement..endElement - 1; returns what a pass over them
+    // costs (see m_elementBlockCost).
+    std::int64_t FillElementNodes(const CResultsMesh &mesh, int firstElement, int endElement);
     // Evaluates the set's quantity at every element node once.
     void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                               const QString &userDataName);
@@ -299,6 +305,14 @@ private:
         std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
+    // The elements counted in blocks of kElementBlock by what a pass over them costs (an
+    // element without nodes to draw, such as an excavated one, costs a pass almost nothing),
+    // filled with m_elementNodes.
+    static constexpr int kElementBlock = 512;
+    std::vector<std::int64_t> m_elementBlockCost;
+    // The first element of each of `slices` slices and the element count after them, placed so
+    // that the slices cost about the same.
+    std::vector<std::size_t> ElementSliceBounds(int slices) const;
     // The element's node positions as its contours are drawn (deformed, shrunk).
     void ElementPoints(const ElementNodes &entry, std::array<QPointF, 8> &points) const;
     // The key under which a node's value was last evaluated in a pass over the elements.
