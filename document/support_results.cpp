@@ -2,6 +2,8 @@
 
 #include "framework/files/token_file.h"
 
+#include <QtEndian>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -19,13 +21,21 @@ void readDisplacements(CTokenFile &cache, const SupportMeshCounts &mesh,
 {
     if (!cache.FindSection(cachesection::kDisplacements, true))
         return;
+    // A loaded section is read where it lies.
     for (;;) {
         std::int32_t node = -1;
-        if (!cache.ReadInt(node) || node == -1)
+        if (const char *bytes = cache.TakeLoaded(4))
+            node = qFromLittleEndian<std::int32_t>(bytes);
+        else if (!cache.ReadInt(node))
+            return;
+        if (node == -1)
             return;
         NodalDisplacementRecord record;
         record.node = node;
-        if (!cache.ReadDouble(record.dx) || !cache.ReadDouble(record.dy)) {
+        if (const char *bytes = cache.TakeLoaded(16)) {
+            record.dx = qFromLittleEndian<double>(bytes);
+            record.dy = qFromLittleEndian<double>(bytes + 8);
+        } else if (!cache.ReadDouble(record.dx) || !cache.ReadDouble(record.dy)) {
             results.error
                 = QStringLiteral("The displacements of stage %1 are cut short.").arg(results.stage);
             return;

@@ -259,6 +259,16 @@ qint64 CTokenFile::Read(void *buffer, qint64 count)
     return std::max<qint64>(0, m_in.read(static_cast<char *>(buffer), count));
 }
 
+const char *CTokenFile::TakeLoaded(qint64 count)
+{
+    if (m_state != State::Reading || !m_loaded || count < 0
+        || count > m_loadedSize - m_readPosition)
+        return nullptr;
+    const char *bytes = m_section.get() + m_readPosition;
+    m_readPosition += count;
+    return bytes;
+}
+
 bool CTokenFile::ReadByte(std::uint8_t &value)
 {
     return Read(&value, 1) == 1;

@@ -65,6 +65,10 @@ public:
     // With a loaded section: count bytes from memory, or 0 (nothing moved) when fewer are left.
     // Otherwise: from the file. Returns the number of bytes read.
     qint64 Read(void *buffer, qint64 count);
+    // With a loaded section: its next count bytes, consumed, where they lie in memory (valid
+    // until the next FindSection or Close); null (nothing moved) when fewer are left or no
+    // section is loaded.
+    const char *TakeLoaded(qint64 count);
     bool ReadByte(std::uint8_t &value);
     bool ReadShort(std::int16_t &value);
     bool ReadInt(std::int32_t &value);

@@ -260,6 +260,34 @@ TEST_F(SupportResults, CutShortOrUnknownKindStopsWithAMessage)
     unknown.elements = {{1, 0, 42, {}}};
     results = read(unknown);
     EXPECT_TRUE(results.error.contains(QStringLiteral("unknown element kind")));
+
+    // Displacements that end within a record keep the whole records before it; without the
+    // terminator they simply end.
+    for (const int doubles : {0, 1, 2}) {
+        SCOPED_TRACE(doubles);
+        const QString cutPath = this->path(QStringLiteral("cutdisp.cacher01"));
+        {
+            CTokenFile cut;
+            ASSERT_TRUE(cut.Open(cutPath, CTokenFile::kModeWrite));
+            cut.BeginSection(cachesection::kDisplacements);
+            cut.WriteInt(3);
+            cut.WriteDouble(0.5);
+            cut.WriteDouble(-0.25);
+            cut.WriteInt(4);
+            for (int d = 0; d < doubles; ++d)
+                cut.WriteDouble(1.0);
+            ASSERT_TRUE(cut.Close());
+        }
+        CTokenFile cut;
+        ASSERT_TRUE(cut.Open(cutPath, CTokenFile::kModeRead));
+        results = ReadStageSupportRecords(cut, 1, {}, {10, 10});
+        ASSERT_GE(results.displacements.size(), 1u);
+        EXPECT_EQ(results.displacements[0].node, 3);
+        EXPECT_DOUBLE_EQ(results.displacements[0].dx, 0.5);
+        EXPECT_DOUBLE_EQ(results.displacements[0].dy, -0.25);
+        EXPECT_EQ(results.displacements.size(), doubles == 2 ? 2u : 1u);
+        EXPECT_EQ(results.error.contains(QStringLiteral("cut short")), doubles < 2);
+    }
 }
 
 TEST_F(SupportResults, ConvertedStageFileReadsBackWithSignReversal)
