@@ -169,6 +169,7 @@ const QFontMetrics &CTextStyle::GetMetrics(const QPaintDevice *device) const
         m_metrics.dpiX = dpiX;
         m_metrics.dpiY = dpiY;
         m_metrics.fontBuild = m_fontBuilds;
+        m_metrics.widths.clear();
     }
     return *m_metrics.metrics;
 }
@@ -176,6 +177,17 @@ const QFontMetrics &CTextStyle::GetMetrics(const QPaintDevice *device) const
 QSize CTextStyle::MeasureText(const QPainter &dc, const QString &text) const
 {
     const QFontMetrics &metrics = GetMetrics(dc.device());
+    if (!text.contains(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'))) {
+        // Kept to a bound, so that a view of many different labels does not grow it for ever.
+        constexpr qsizetype kMaxKept = 4096;
+        auto found = m_metrics.widths.constFind(text);
+        if (found == m_metrics.widths.cend()) {
+            if (m_metrics.widths.size() >= kMaxKept)
+                m_metrics.widths.clear();
+            found = m_metrics.widths.insert(text, metrics.horizontalAdvance(text));
+        }
+        return {*found, metrics.height()};
+    }
     const QStringList lines = SplitLines(text);
     int width = 0;
     for (const QString &line : lines)

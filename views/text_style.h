@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -174,6 +175,9 @@ private:
         int dpiY = 0;
         int fontBuild = -1;
         std::optional<QFontMetrics> metrics;
+        // The widths of the one-line texts measured with these metrics (a view draws the same
+        // few labels at many places).
+        QHash<QString, int> widths;
     };
 
     // Draws the lines of a text with their top-left cell corner at (x, y), rotated by the
