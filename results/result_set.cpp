@@ -687,6 +687,7 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
 {
     const int elementCount = mesh.GetNumTableElements();
     m_elementNodes.resize(elementCount);
+    m_nodeElementRangesValid = false;
     // Without joints an element's nodes are read straight from the element table, which nothing
     // changes meanwhile, so the elements are filled in slices; the joints' stage nodes are looked
     // up through indexes built on first use, in one pass. Each slice fills whole blocks and
@@ -921,6 +922,8 @@ const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
 {
     // Filled in storage kept from load to load.
     std::vector<std::array<int, 2>> &ranges = m_nodeElementRanges[slot == 0 ? 0 : 1];
+    if (slot == 0)
+        m_nodeElementRangesValid = true;
     ranges.assign(static_cast<std::size_t>(m_calculator.GetNodeCount()), {INT_MAX, -1});
     const int nodeCount = static_cast<int>(ranges.size());
     for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {

@@ -237,6 +237,7 @@ private:
     // (first > last: none).
     const std::vector<std::array<int, 2>> &NodeElementRanges(int slot);
     std::vector<std::array<int, 2>> m_nodeElementRanges[2]; // NodeElementRanges's, per slot
+    bool m_nodeElementRangesValid = false; // slot 0's are those of m_elementNodes
     bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                          int slot, int stageIndex);
     void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);

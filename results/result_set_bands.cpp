@@ -473,8 +473,23 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     const std::size_t scratchCount = static_cast<std::size_t>(slices) * levels;
     if (m_codeScratch.size() < scratchCount)
         m_codeScratch.resize(scratchCount);
+    // The elements that use a slice's nodes lie within the nodes' element ranges, when the load
+    // found them for these elements.
+    const std::vector<std::array<int, 2>> *nodeElements
+        = m_nodeElementRangesValid ? &m_nodeElementRanges[0] : nullptr;
     auto storeValues = [&](int nodeBegin, int nodeEnd) {
-        for (int element = 0; element < elementCount; ++element) {
+        int firstElement = 0, lastElement = elementCount - 1;
+        if (nodeElements && nodeEnd <= static_cast<int>(nodeElements->size())) {
+            firstElement = INT_MAX;
+            lastElement = -1;
+            for (int node = nodeBegin; node < nodeEnd; ++node) {
+                const std::array<int, 2> &range = (*nodeElements)[static_cast<std::size_t>(node)];
+                firstElement = std::min(firstElement, range[0]);
+                lastElement = std::max(lastElement, range[1]);
+            }
+            lastElement = std::min(lastElement, elementCount - 1);
+        }
+        for (int element = firstElement; element <= lastElement; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
             const std::array<int, 3> *rows = nullptr;
             if (drawn(entry, rows) == 0)

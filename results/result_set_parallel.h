@@ -24,7 +24,7 @@ inline void AssumeIdleCores(int cores)
     g_assumedIdleCores = std::max(cores, 0);
 }
 
-// How many slices a pass over count items uses: at most six, no more than the cores that the
+// How many slices a pass over count items uses: at most eight, no more than the cores that the
 // machine's other work leaves idle (on a busy machine threads wait for a core, and the pass
 // would wait for the slowest), and none smaller than minimumPerSlice.
 inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
@@ -40,7 +40,7 @@ inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
         idle = 1;
     const std::size_t bySize = minimumPerSlice > 0 ? count / minimumPerSlice : count;
     return static_cast<int>(std::clamp<std::size_t>(
-        std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 6));
+        std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 8));
 }
 
 // The first item of slice `slice` of `slices` over count items.

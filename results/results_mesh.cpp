@@ -298,6 +298,19 @@ const std::vector<std::uint8_t> &CResultsMesh::GetStageActiveNodes(int stageInde
     return m_stageActiveNodes.emplace(stageIndex, std::move(flags)).first->second;
 }
 
+bool CResultsMesh::CountStageNodesAndElements(int stage, int &nodeCount, int &elementCount) const
+{
+    auto found = m_stageCounts.find(stage);
+    if (found == m_stageCounts.end()) {
+        StageCounts counts;
+        counts.found = JXMesh::CountStageNodesAndElements(stage, counts.nodes, counts.elements);
+        found = m_stageCounts.emplace(stage, counts).first;
+    }
+    nodeCount = found->second.nodes;
+    elementCount = found->second.elements;
+    return found->second.found;
+}
+
 const std::vector<CMeshNodePair> &CResultsMesh::GetStageOutline(int stageIndex) const
 {
     auto found = m_stageOutlines.find(stageIndex);

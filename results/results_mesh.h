@@ -157,6 +157,9 @@ public:
     // Per node: 1 when an active element or an installed liner element of the stage (from 0)
     // uses it; worked out once per stage.
     const std::vector<std::uint8_t> &GetStageActiveNodes(int stageIndex) const;
+    // The mesh's counts of the stage's nodes and elements (JXMesh::CountStageNodesAndElements),
+    // worked out once per stage.
+    bool CountStageNodesAndElements(int stage, int &nodeCount, int &elementCount) const;
     // The first discharge section of the entity manager that owns the discharge id receives the
     // value for the stage (from 0).
     void SetDischargeValue(double value, int dischargeId, int stageIndex);
@@ -409,5 +412,12 @@ private:
     CGeoPointArray m_pickedPolyline;
     mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
     mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;
+    struct StageCounts
+    {
+        bool found = false;
+        int nodes = 0;
+        int elements = 0;
+    };
+    mutable std::map<int, StageCounts> m_stageCounts;
     std::array<CResultLine *, kMaxStages> m_waterTables {};
 };
