@@ -121,23 +121,47 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
         = int(std::clamp(FirstFilledRow(top), double(firstAllowed), double(lastAllowed) + 1));
     const int lastRow
         = int(std::clamp(LastFilledRow(bottom), double(firstAllowed) - 1, double(lastAllowed)));
+    if (firstRow > lastRow)
+        return;
+    // The edges, worked out once for all the rows.
+    struct Edge
+    {
+        double ax, ay, dx, dy, low, high, lowWithHair, highWithHair, left, right;
+        bool flat;
+    };
+    std::array<Edge, CContourPolygon::kMaxPoints> edges;
+    const int edgeCount = std::min(count, CContourPolygon::kMaxPoints);
+    for (int i = 0; i < edgeCount; ++i) {
+        const QPointF &a = points[i];
+        const QPointF &b = points[(i + 1) % count];
+        Edge &edge = edges[std::size_t(i)];
+        edge.ax = a.x();
+        edge.ay = a.y();
+        edge.dx = b.x() - a.x();
+        edge.dy = b.y() - a.y();
+        edge.low = std::min(a.y(), b.y());
+        edge.high = std::max(a.y(), b.y());
+        edge.lowWithHair = edge.low - kHair;
+        edge.highWithHair = edge.high + kHair;
+        edge.flat = edge.high - edge.low < 1e-12;
+        edge.left = std::min(a.x(), b.x());
+        edge.right = std::max(a.x(), b.x());
+    }
     const int width = image.width;
     for (int row = firstRow; row <= lastRow; ++row) {
         const double y = row + 0.5;
         double left = DBL_MAX, right = -DBL_MAX;
-        for (int i = 0; i < count; ++i) {
-            const QPointF &a = points[i];
-            const QPointF &b = points[(i + 1) % count];
-            const double low = std::min(a.y(), b.y()), high = std::max(a.y(), b.y());
-            if (y < low - kHair || y > high + kHair)
+        for (int i = 0; i < edgeCount; ++i) {
+            const Edge &edge = edges[std::size_t(i)];
+            if (y < edge.lowWithHair || y > edge.highWithHair)
                 continue;
-            double x;
-            if (high - low < 1e-12) {
-                left = std::min(left, std::min(a.x(), b.x()));
-                right = std::max(right, std::max(a.x(), b.x()));
+            if (edge.flat) {
+                left = std::min(left, edge.left);
+                right = std::max(right, edge.right);
                 continue;
             }
-            x = a.x() + (b.x() - a.x()) * (std::clamp(y, low, high) - a.y()) / (b.y() - a.y());
+            const double x
+                = edge.ax + edge.dx * (std::clamp(y, edge.low, edge.high) - edge.ay) / edge.dy;
             left = std::min(left, x);
             right = std::max(right, x);
         }
