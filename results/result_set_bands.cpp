@@ -103,7 +103,7 @@ bool ClipKeepsPiece(const double v[3], double lo, double hi)
     return std::min(count, CContourPolygon::kMaxPoints - 1) >= 2;
 }
 
-std::atomic<std::size_t> g_elementsPerSlice {20000};
+std::atomic<std::size_t> g_elementsPerSlice {5000};
 
 } // namespace
 

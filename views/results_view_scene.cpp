@@ -220,7 +220,7 @@ std::vector<int> BalancedStripes(const std::vector<std::array<int, 2>> &spans, i
 } // namespace
 
 namespace {
-std::atomic<std::size_t> g_piecesPerStripe {20000};
+std::atomic<std::size_t> g_piecesPerStripe {4000};
 } // namespace
 
 void CResultsViewScene::SetPiecesPerStripe(std::size_t pieces)
