@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -245,15 +246,31 @@ void CChartPropertiesDlg::RestoreDefaults()
 
 bool CChartPropertiesDlg::ApplyLimits()
 {
-    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    // The box the user has to mend gets the focus with its text selected.
+    const auto refuse = [](QLineEdit *edit, const QString &message) {
+        QBX_MessageBox(message);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    };
     const auto number = [](const QLineEdit *edit, double &value) {
         return ParseDouble(edit->text(), value) && std::isfinite(value);
     };
-    if (!number(m_xMin, xMin) || !number(m_xMax, xMax) || !number(m_yMin, yMin)
-        || !number(m_yMax, yMax)) {
-        QBX_MessageBox(QStringLiteral("Please, enter a numerical value"));
-        return false;
-    }
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    for (const auto &[edit, value] : {std::pair {m_yMin, &yMin}, std::pair {m_yMax, &yMax},
+                                      std::pair {m_xMin, &xMin}, std::pair {m_xMax, &xMax}})
+        if (!number(edit, *value))
+            return refuse(edit, QStringLiteral("Please, enter a numerical value"));
+    // A minimum at or above its maximum would draw the axis upside down or leave no room for
+    // the curves.
+    if (yMin >= yMax)
+        return refuse(m_yMin,
+                      QStringLiteral("Vertical Axis: the Minimum must be less than the "
+                                     "Maximum."));
+    if (xMin >= xMax)
+        return refuse(m_xMin,
+                      QStringLiteral("Horizontal Axis: the Minimum must be less than the "
+                                     "Maximum."));
     m_chart.Model().SetLimits(xMin, xMax, yMin, yMax);
     m_chart.update();
     return true;

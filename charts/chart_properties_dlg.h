@@ -33,7 +33,8 @@ public:
     void SetPickerColour(int controlId, chart::Colour colour);
     void RestoreDefaults();
     void RestoreDefaultColours();
-    // Sets the typed limits on the chart; false (said) when a box holds no number.
+    // Sets the typed limits on the chart; false (said) when a box holds no number or an axis
+    // minimum is not below its maximum.
     bool ApplyLimits();
 
     void accept() override;

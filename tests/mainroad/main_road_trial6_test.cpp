@@ -1,0 +1,188 @@
+// A new user's trial of the drawing aids and the chart windows on the real main window: each
+// fault pinned where the user met it (the status bar, the menu bar, the mouse on the view).
+#include "main_road_support.h"
+
+#include "charts/chart_properties_dlg.h"
+#include "charts/zivavev_view.h"
+#include "document/lumiscope_doc.h"
+#include "geometry/manager/entity_manager.h"
+#include "shell/main_frame.h"
+#include "shell/status_bar.h"
+#include "tools/measure.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadTrial6Test : public MainRoadTest
+{
+protected:
+    bool Open(const QString &name, int loadSteps = 0)
+    {
+        fixtures::FixtureBuilder builder = KirschTunnel(1200);
+        if (loadSteps > 0)
+            builder.loadSteps(loadSteps);
+        view = OpenZoomedResultsView(SmallTunnel(builder, path(name)).modelFile, doc);
+        return view != nullptr;
+    }
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    std::vector<CMeasure *> Tools(int kind) const
+    {
+        std::vector<CMeasure *> found;
+        CEntityManager &entities = doc->GetEntityManagerObject();
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i));
+                tool && tool->GetToolKind() == kind)
+                found.push_back(tool);
+        return found;
+    }
+
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+} // namespace
+
+// ORTHO aligns the arrow's second point with its first when the mouse comes within 12 pixels of
+// the first point's row or column; farther off the arrow follows the mouse. A click on the status
+// bar's pane switches it.
+TEST_F(MainRoadTrial6Test, OrthoLevelsAnArrowDrawnNearTheFirstPointsRow)
+{
+    ASSERT_TRUE(Open("ortho"));
+    CStatusPane *pane = MainFrame()->GetMainStatusBar()->GetPane(CMainFrame::kOrthoPane);
+    ASSERT_NE(pane, nullptr);
+    const auto arrowRise = [&](int pixelsOff) {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44059)); // Tools > Add Tool > Arrow
+        const QPoint start = Pixel(-30, -20);
+        const QPoint end = start + QPoint(200, pixelsOff);
+        QTest::mouseMove(view, start);
+        QTest::mouseClick(view, Qt::LeftButton, {}, start);
+        QTest::mouseMove(view, start + QPoint(100, pixelsOff));
+        QTest::mouseMove(view, end);
+        QTest::mouseClick(view, Qt::LeftButton, {}, end);
+        QApplication::processEvents();
+        const std::vector<CMeasure *> arrows = Tools(CMeasure::kArrow);
+        EXPECT_FALSE(arrows.empty());
+        return arrows.empty() ? 0.0
+                              : arrows.back()->GetEndPoint().y - arrows.back()->GetStartPoint().y;
+    };
+    const auto orthoOn = [&] {
+        MainFrame()->UpdateStatusPanes();
+        return pane->text() == "ORTHO";
+    };
+    const double pixel = view->GetTransform().ScreenToWorld(0, 0).y()
+        - view->GetTransform().ScreenToWorld(0, 1).y();
+
+    ASSERT_TRUE(orthoOn());
+    EXPECT_EQ(arrowRise(10), 0);
+    EXPECT_NEAR(arrowRise(14), -14 * pixel, pixel);
+
+    QTest::mouseClick(pane, Qt::LeftButton);
+    ASSERT_FALSE(orthoOn());
+    EXPECT_NEAR(arrowRise(5), -5 * pixel, pixel);
+
+    QTest::mouseClick(pane, Qt::LeftButton);
+    ASSERT_TRUE(orthoOn());
+    EXPECT_EQ(arrowRise(5), 0);
+}
+
+// Chart Properties refuses an axis whose minimum is not below its maximum: it says which axis,
+// stays open with the minimum selected for mending, and the chart keeps its limits.
+TEST_F(MainRoadTrial6Test, ChartPropertiesRefusesAnAxisMinimumAtOrAboveItsMaximum)
+{
+    ASSERT_TRUE(Open("limits", 3));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382)); // Graph > Load Step Plot
+    auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr) << Said().toStdString();
+    const chart::ChartModel &model = chart->GetChart()->Model();
+    double xMin, xMax, yMin, yMax;
+    model.GetLimitsInUse(xMin, xMax, yMin, yMax);
+
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> typed; // box id, text
+        const char *button;
+        QString message;
+        const char *selected;
+    };
+    const QString vertical = "Vertical Axis: the Minimum must be less than the Maximum.";
+    const QString horizontal = "Horizontal Axis: the Minimum must be less than the Maximum.";
+    const Case cases[] = {
+        {"vertical minimum above maximum, OK",
+         {{"16647", "50"}, {"16719", "-50"}},
+         "1",
+         vertical,
+         "16647"},
+        {"vertical minimum equal to maximum, Apply",
+         {{"16647", "7"}, {"16719", "7"}},
+         "16088",
+         vertical,
+         "16647"},
+        {"horizontal minimum above maximum, OK",
+         {{"16642", "3"}, {"16643", "1"}},
+         "1",
+         horizontal,
+         "16642"},
+        {"a box without a number",
+         {{"16719", "high"}},
+         "1",
+         "Please, enter a numerical value",
+         "16719"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        bool stayedOpen = false;
+        QString selected;
+        AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44125)); },
+                    [&](QWidget *widget) {
+                        auto *dialog = qobject_cast<CChartPropertiesDlg *>(widget);
+                        ASSERT_NE(dialog, nullptr);
+                        for (const auto &[id, text] : c.typed) {
+                            auto *box = dialog->findChild<QLineEdit *>(id);
+                            ASSERT_NE(box, nullptr) << id;
+                            QTest::mouseDClick(box, Qt::LeftButton);
+                            box->selectAll();
+                            QTest::keyClicks(box, text);
+                        }
+                        auto *button = dialog->findChild<QPushButton *>(c.button);
+                        ASSERT_NE(button, nullptr);
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        stayedOpen = dialog->isVisible();
+                        if (auto *box = qobject_cast<QLineEdit *>(dialog->focusWidget());
+                            box && box->selectedText() == box->text())
+                            selected = box->objectName();
+                        QTest::mouseClick(dialog->findChild<QPushButton *>("2"), Qt::LeftButton);
+                    });
+        EXPECT_EQ(messages.join('\n'), c.message);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_TRUE(model.yAxis.automaticMin && model.yAxis.automaticMax);
+        EXPECT_TRUE(model.xAxis.automaticMin && model.xAxis.automaticMax);
+        double x0, x1, y0, y1;
+        model.GetLimitsInUse(x0, x1, y0, y1);
+        EXPECT_EQ(std::tuple(x0, x1, y0, y1), std::tuple(xMin, xMax, yMin, yMax));
+    }
+
+    // Limits in order are taken.
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44125)); },
+                [&](QWidget *widget) {
+                    auto *dialog = static_cast<QDialog *>(widget);
+                    dialog->findChild<QLineEdit *>("16647")->setText("-5");
+                    dialog->findChild<QLineEdit *>("16719")->setText("5");
+                    QTest::mouseClick(dialog->findChild<QPushButton *>("1"), Qt::LeftButton);
+                });
+    EXPECT_FALSE(model.yAxis.automaticMin);
+    EXPECT_EQ(model.yAxis.min, -5);
+    EXPECT_EQ(model.yAxis.max, 5);
+}
