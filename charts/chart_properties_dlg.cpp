@@ -108,6 +108,12 @@ CChartPropertiesDlg::CChartPropertiesDlg(chart::ChartWidget &chart, bool hasLege
     const int pickerIds[] = {kBackground, kExterior, kInterior};
     for (int i = 0; i < 3; ++i)
         m_pickers[std::size_t(i)] = Named(new QPushButton, pickerIds[i]);
+    // Enter in a box means OK, never one of the buttons that restore or pick.
+    for (QPushButton *button : {restore, restoreColours, apply, cancel})
+        button->setAutoDefault(false);
+    for (QPushButton *picker : m_pickers)
+        picker->setAutoDefault(false);
+    ok->setDefault(true);
     FillLimits();
     ApplyColours();
 

@@ -186,3 +186,35 @@ TEST_F(MainRoadTrial6Test, ChartPropertiesRefusesAnAxisMinimumAtOrAboveItsMaximu
     EXPECT_EQ(model.yAxis.min, -5);
     EXPECT_EQ(model.yAxis.max, 5);
 }
+
+// Enter in a limit box is OK: the typed limit is taken and the dialog closes (it used to press
+// the first button, Restore Defaults, and throw the typed limit away).
+TEST_F(MainRoadTrial6Test, EnterInChartPropertiesTakesTheTypedLimit)
+{
+    ASSERT_TRUE(Open("enter", 3));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382)); // Graph > Load Step Plot
+    auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr) << Said().toStdString();
+    const chart::ChartModel &model = chart->GetChart()->Model();
+    double xMin, xMax, yMin, yMax;
+    model.GetLimitsInUse(xMin, xMax, yMin, yMax);
+    const double typed = yMax * 2 + 1;
+
+    bool closed = false;
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44125)); },
+                [&](QWidget *widget) {
+                    auto *box = widget->findChild<QLineEdit *>("16719");
+                    ASSERT_NE(box, nullptr);
+                    QTest::mouseClick(box, Qt::LeftButton);
+                    box->selectAll();
+                    QTest::keyClicks(box, QString::number(typed));
+                    QTest::keyClick(box, Qt::Key_Return);
+                    closed = !widget->isVisible();
+                    if (!closed)
+                        static_cast<QDialog *>(widget)->reject();
+                });
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(model.yAxis.automaticMax);
+    EXPECT_EQ(model.yAxis.max, typed);
+    EXPECT_EQ(model.yAxis.min, yMin);
+}
