@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -116,6 +117,13 @@ CChartPropertiesDlg::CChartPropertiesDlg(chart::ChartWidget &chart, bool hasLege
     ok->setDefault(true);
     FillLimits();
     ApplyColours();
+    // Wide enough to show the whole of a usual title, up to about sixty characters.
+    for (QLineEdit *title : {m_header, m_yTitle, m_xTitle}) {
+        const QFontMetrics metrics = title->fontMetrics();
+        const int longest = metrics.averageCharWidth() * 60;
+        const int text = metrics.horizontalAdvance(title->text() + QStringLiteral("xxxx"));
+        title->setMinimumWidth(std::clamp(text, metrics.averageCharWidth() * 24, longest));
+    }
 
     auto *titleGroup = new QGroupBox(QStringLiteral("Chart Title"));
     (new QVBoxLayout(titleGroup))->addWidget(m_header);

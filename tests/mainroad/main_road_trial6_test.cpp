@@ -187,9 +187,10 @@ TEST_F(MainRoadTrial6Test, ChartPropertiesRefusesAnAxisMinimumAtOrAboveItsMaximu
     EXPECT_EQ(model.yAxis.max, 5);
 }
 
-// Enter in a limit box is OK: the typed limit is taken and the dialog closes (it used to press
-// the first button, Restore Defaults, and throw the typed limit away).
-TEST_F(MainRoadTrial6Test, EnterInChartPropertiesTakesTheTypedLimit)
+// The title boxes show the chart's titles whole, and Enter in a limit box is OK: the typed limit
+// is taken and the dialog closes (it used to press the first button, Restore Defaults, and throw
+// the typed limit away).
+TEST_F(MainRoadTrial6Test, ChartPropertiesShowsWholeTitlesAndTakesALimitOnEnter)
 {
     ASSERT_TRUE(Open("enter", 3));
     ASSERT_TRUE(ChooseFromMenuWithMouse(44382)); // Graph > Load Step Plot
@@ -201,18 +202,26 @@ TEST_F(MainRoadTrial6Test, EnterInChartPropertiesTakesTheTypedLimit)
     const double typed = yMax * 2 + 1;
 
     bool closed = false;
-    AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44125)); },
-                [&](QWidget *widget) {
-                    auto *box = widget->findChild<QLineEdit *>("16719");
-                    ASSERT_NE(box, nullptr);
-                    QTest::mouseClick(box, Qt::LeftButton);
-                    box->selectAll();
-                    QTest::keyClicks(box, QString::number(typed));
-                    QTest::keyClick(box, Qt::Key_Return);
-                    closed = !widget->isVisible();
-                    if (!closed)
-                        static_cast<QDialog *>(widget)->reject();
-                });
+    AnswerModal(
+        [&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44125)); },
+        [&](QWidget *widget) {
+            // The titles show whole.
+            for (const char *id : {"16644", "16646", "16641"}) {
+                auto *title = widget->findChild<QLineEdit *>(id);
+                ASSERT_NE(title, nullptr);
+                EXPECT_GT(title->width(), title->fontMetrics().horizontalAdvance(title->text()) + 8)
+                    << title->text().toStdString();
+            }
+            auto *box = widget->findChild<QLineEdit *>("16719");
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box, Qt::LeftButton);
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            closed = !widget->isVisible();
+            if (!closed)
+                static_cast<QDialog *>(widget)->reject();
+        });
     EXPECT_TRUE(closed);
     EXPECT_FALSE(model.yAxis.automaticMax);
     EXPECT_EQ(model.yAxis.max, typed);
