@@ -56,13 +56,15 @@ QString Format(const char *format, double value)
     return QString::fromLatin1(text);
 }
 
+// A capacity line's caption starts right of the line's first point, at the vertical axis, so that
+// it reads inside the plot.
 void AddCaption(CChartBuild &build, int set, const QString &text)
 {
     chart::TextArea area;
     area.lines = QStringList {text};
     area.set = set;
     area.point = 0;
-    area.anchor = 17;
+    area.anchor = 3;
     build.labels.push_back(area);
 }
 

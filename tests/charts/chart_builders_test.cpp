@@ -264,10 +264,16 @@ TEST(BoltChart, CapacityLinesOncePerTypeAndProperty)
     EXPECT_DOUBLE_EQ(build.data.GetY(7, 1), 0.01);
     EXPECT_DOUBLE_EQ(build.data.GetY(8, 0), 0.1);
     EXPECT_EQ(build.data.GetY(9, 0), kHoleValue);
+    // The captions sit right of each line's first point; the point labels are bolt numbers.
     QStringList captions;
-    for (const chart::TextArea &area : build.labels)
-        if (area.anchor == 17)
-            captions << area.lines.join(QString());
+    for (const chart::TextArea &area : build.labels) {
+        const QString text = area.lines.join(QString());
+        if (text.startsWith(' ')) {
+            captions << text;
+            EXPECT_EQ(area.anchor, 3);
+            EXPECT_EQ(area.point, 0);
+        }
+    }
     EXPECT_EQ(
         captions,
         (QStringList {" Bolt Property 1, tensile capacity = 0.1 [MN]",
@@ -286,7 +292,7 @@ TEST(BoltChart, MoreThanTwentyPropertiesStillGetTheirLines)
     const CChartBuild build = BuildBoltChart(input);
     int captions = 0;
     for (const chart::TextArea &area : build.labels)
-        captions += area.anchor == 17;
+        captions += area.lines.join(QString()).contains("tensile capacity");
     EXPECT_EQ(captions, 25);
     EXPECT_DOUBLE_EQ(build.data.GetY(25 * 2 + 24, 1), 0.1);
 }

@@ -1,6 +1,7 @@
 // A new user's trial of the drawing aids and the chart windows on the real main window: each
 // fault pinned where the user met it (the status bar, the menu bar, the mouse on the view).
 #include "main_road_support.h"
+#include "recording_paint_device.h"
 
 #include "charts/chart_properties_dlg.h"
 #include "charts/zivavev_view.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -226,4 +228,41 @@ TEST_F(MainRoadTrial6Test, ChartPropertiesShowsWholeTitlesAndTakesALimitOnEnter)
     EXPECT_FALSE(model.yAxis.automaticMax);
     EXPECT_EQ(model.yAxis.max, typed);
     EXPECT_EQ(model.yAxis.min, yMin);
+}
+
+// Graph Bolt Data with the bolts' capacities: the capacity line's caption is drawn inside the
+// chart window, right of the line's start at the vertical axis (it used to hang off the window's
+// left edge).
+TEST_F(MainRoadTrial6Test, BoltCapacityCaptionReadsInsideTheChart)
+{
+    fixtures::SupportSetup support;
+    support.bolts = 3;
+    view = OpenZoomedResultsView(
+        SmallTunnel(KirschTunnel(1200).support(support), path("bolts")).modelFile, doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseStage(kStages));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44043)); // Graph > Graph Bolt Data
+    const QPoint empty = Pixel(38, -30);
+    ASSERT_TRUE(ChooseFromContextMenu(view, empty, 44071)); // Select All
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(view, empty, 44070)); }, // Graph Selected
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QApplication::processEvents();
+    auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr) << Said().toStdString();
+
+    const QSize size = chart->GetChart()->size();
+    testsupport::RecordingPaintDevice device(size.width(), size.height());
+    QPainter painter(&device);
+    chart->GetChart()->DrawTo(painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    int captions = 0;
+    for (const testsupport::PaintCall &call : device.callsOf(testsupport::PaintCall::Kind::Text)) {
+        if (!call.text.contains("tensile capacity"))
+            continue;
+        ++captions;
+        const QRectF box = call.transform.mapRect(call.rect);
+        EXPECT_GE(box.left(), 0) << call.text.toStdString();
+        EXPECT_LE(box.right(), size.width()) << call.text.toStdString();
+    }
+    EXPECT_GE(captions, 1);
 }
