@@ -2,6 +2,7 @@
 // and the force labels of nodal springs.
 #include "results/results_mesh.h"
 
+#include "framework/draw/colour_helpers.h"
 #include "framework/view/view_transform.h"
 #include "mesh/liner_records.h"
 #include "mesh/mesh_support.h"
@@ -116,7 +117,7 @@ void CResultsMesh::DrawSpringLabel(QPainter &dc, const CViewTransform &viewport,
     QRect box = dc.fontMetrics().boundingRect(text).adjusted(-5, -5, 5, 5);
     box.moveCenter(p);
     dc.save();
-    dc.setPen(QColor(0, 128, 0));
+    dc.setPen(ColourToQColor(viewport.MapOutputColour(MakeColour(0, 128, 0))));
     dc.setBrush(Qt::white);
     dc.drawRect(box);
     dc.drawText(box, Qt::AlignCenter, text);

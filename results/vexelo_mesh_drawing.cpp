@@ -417,10 +417,10 @@ void CVexeloMesh::DrawSpringLabel(QPainter &dc, const CViewTransform &viewport, 
         + QStringLiteral(", fy = ") + FormatNumber(fy, 3, true);
     const QString stiffness = QStringLiteral("kx = ") + FormatNumber(kx, 3, true)
         + QStringLiteral(", ky = ") + FormatNumber(ky, 3, true);
-    m_labelStyle.DrawText(dc, p.x(), p.y() - 6, forces, TextAnchor::Above, kBlue,
-                          Qt::TransparentMode);
+    m_labelStyle.DrawText(dc, p.x(), p.y() - 6, forces, TextAnchor::Above,
+                          viewport.MapOutputColour(kBlue), Qt::TransparentMode);
     m_labelStyle.DrawText(dc, p.x(), p.y() + (ky != 0 ? 19 : 7), stiffness, TextAnchor::Below,
-                          kNavy, Qt::TransparentMode);
+                          viewport.MapOutputColour(kNavy), Qt::TransparentMode);
 }
 
 // ---- restraints
@@ -525,6 +525,6 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
         return;
     }
     if (m_switches.subclass1 && !label.isEmpty())
-        m_labelStyle.DrawText(dc, p.x(), p.y() - 6, label, TextAnchor::Above, kBlue,
-                              Qt::TransparentMode);
+        m_labelStyle.DrawText(dc, p.x(), p.y() - 6, label, TextAnchor::Above,
+                              viewport.MapOutputColour(kBlue), Qt::TransparentMode);
 }

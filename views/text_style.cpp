@@ -4,8 +4,10 @@
 #include "framework/view/view_transform.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +172,7 @@ const QFontMetrics &CTextStyle::GetMetrics(const QPaintDevice *device) const
         m_metrics.dpiY = dpiY;
         m_metrics.fontBuild = m_fontBuilds;
         m_metrics.widths.clear();
+        m_metrics.lines.clear();
     }
     return *m_metrics.metrics;
 }
@@ -247,6 +250,40 @@ void CTextStyle::AnchorTextRect(int &x, int &y, int w, int h, int anchor) const
         y += m_textOffsetY;
 }
 
+bool CTextStyle::DrawKeptGlyphs(QPainter &dc, int x, int baseline, const QString &line) const
+{
+    // Only where the glyphs give the very pixels drawText gives: painted into pixels (other
+    // devices keep the text as text), no background box, untransformed, and printable Latin-1
+    // characters only (no direction of their own).
+    const QPaintEngine *engine = dc.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster
+        || dc.backgroundMode() != Qt::TransparentMode || dc.layoutDirection() == Qt::RightToLeft
+        || !dc.worldTransform().isIdentity() || line.isEmpty())
+        return false;
+    for (const QChar c : line) {
+        if (c.unicode() > 0xFF || !c.isPrint())
+            return false;
+    }
+    auto found = m_metrics.lines.constFind(line);
+    if (found == m_metrics.lines.cend()) {
+        // Kept to a bound, so that a view of many different labels does not grow it for ever.
+        constexpr qsizetype kMaxKept = 4096;
+        if (m_metrics.lines.size() >= kMaxKept)
+            m_metrics.lines.clear();
+        QTextLayout layout(line, dc.font(), dc.device());
+        layout.beginLayout();
+        const QTextLine laid = layout.createLine();
+        layout.endLayout();
+        MetricsCache::LaidOutLine kept;
+        kept.ascent = laid.isValid() ? laid.ascent() : 0;
+        kept.runs = layout.glyphRuns();
+        found = m_metrics.lines.insert(line, std::move(kept));
+    }
+    for (const QGlyphRun &run : found->runs)
+        dc.drawGlyphRun(QPointF(x, baseline - found->ascent), run);
+    return true;
+}
+
 void CTextStyle::DrawLines(QPainter &dc, int x, int y, const QString &text,
                            int escapementTenths) const
 {
@@ -259,7 +296,8 @@ void CTextStyle::DrawLines(QPainter &dc, int x, int y, const QString &text,
         const int px = x + TruncToInt(k * lineHeight * std::sin(a));
         const int py = y + TruncToInt(k * lineHeight * std::cos(a));
         if (escapementTenths == 0) {
-            dc.drawText(px, py + ascent, lines[k]);
+            if (!DrawKeptGlyphs(dc, px, py + ascent, lines[k]))
+                dc.drawText(px, py + ascent, lines[k]);
             continue;
         }
         dc.save();

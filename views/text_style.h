@@ -10,7 +10,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -178,11 +180,22 @@ private:
         // The widths of the one-line texts measured with these metrics (a view draws the same
         // few labels at many places).
         QHash<QString, int> widths;
+        // The glyphs of the one-line texts drawn with them, as the painter lays a text out:
+        // laying out a short label is most of what drawing it costs.
+        struct LaidOutLine
+        {
+            qreal ascent = 0;
+            QList<QGlyphRun> runs;
+        };
+        QHash<QString, LaidOutLine> lines;
     };
 
     // Draws the lines of a text with their top-left cell corner at (x, y), rotated by the
     // font's escapement, each line one line height further across the text direction.
     void DrawLines(QPainter &dc, int x, int y, const QString &text, int escapementTenths) const;
+    // Draws a line of text with the painter's font from its glyphs laid out once, its baseline
+    // starting at (x, baseline); false (nothing drawn) where drawText must draw it.
+    bool DrawKeptGlyphs(QPainter &dc, int x, int baseline, const QString &line) const;
     void DrawGroundLine(QPainter &dc, QPoint from, QPoint to) const;
 
     bool m_lowerBarb = true;

@@ -18,9 +18,13 @@ std::string PrintInCLocale(const std::string &conversion, double value)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const locale_t previous = cLocale ? uselocale(cLocale) : locale_t(nullptr);
+    // Most numbers fit the buffer: printed once.
     std::string text;
-    const int length = std::snprintf(nullptr, 0, conversion.c_str(), value);
-    if (length > 0) {
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
+    if (length > 0 && std::size_t(length) < sizeof buffer) {
+        text.assign(buffer, std::size_t(length));
+    } else if (length > 0) {
         text.resize(std::size_t(length) + 1);
         std::snprintf(text.data(), text.size(), conversion.c_str(), value);
         text.resize(std::size_t(length));

@@ -127,6 +127,11 @@ TEST_P(NumberFormat, FormatDoubleFollowsTheGivenFormat)
         {"no conversion", 1.0, "no conversion"},
         {"100%%", 1.0, "100%"},
         {"SRF = %.2f", 1.375, "SRF = 1.38"},
+        // Longer than most numbers: printed whole.
+        {"%.2f", 1e70,
+         "10000000000000000725314363815292351261583744096465219555182101554790400.00"},
+        {"%63.1f|", 1.5, "                                                            1.5|"},
+        {"%64.1f|", 1.5, "                                                             1.5|"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatDouble(c.format, c.value), c.expected) << c.format;

@@ -18,6 +18,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -512,4 +513,36 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
     EXPECT_NE(kept, walked);
     mesh.KeepSymbolLists(false);
     EXPECT_EQ(drawing(), kept);
+}
+
+// In greyscale output the value labels of restraints and springs are grey like their symbols.
+TEST_F(SupportDrawingTest, GreyscaleOutputDrawsTheValueLabelsGrey)
+{
+    mesh.SetNodeRestraint(n[1], RestraintXY, 0.01, 0, 0, false);
+    CMeshSupport &support = mesh.GetSupport();
+    ASSERT_TRUE(support.AddNodalSpring(n[5], 1.5, -2, 100, 0, 0, 1, 7));
+    mesh.AddSpringResult(n[5], 1, 12.5, -4);
+    mesh.SetSpringLabelMode(CResultsMesh::kSpringLabelFx);
+    mesh.GetSwitches().subclass1 = true;
+    mesh.GetSwitches().subclass3 = true;
+    mesh.GetSwitches().subclass6 = true;
+    mesh.GetSwitches().elementOutlines = false;
+    transform.SetOutputMode(QBX_OutputMode::Greyscale);
+    transform.SetCurrentLevel(mesh.GetLevel());
+    const std::function<void(QPainter &)> draws[] = {
+        [&](QPainter &p) { mesh.DrawMainPart(p, transform); },
+        [&](QPainter &p) { mesh.DrawLabelPart(p, transform); },
+        [&](QPainter &p) { mesh.CVexeloMesh::DrawSpringLabel(p, transform, n[5]); },
+    };
+    int texts = 0;
+    for (const auto &draw : draws) {
+        Record(draw);
+        for (const PaintCall &call : device.callsOf(PaintCall::Kind::Text)) {
+            ++texts;
+            const QColor colour = call.pen.color();
+            EXPECT_TRUE(colour.red() == colour.green() && colour.green() == colour.blue())
+                << call.text.toStdString() << " drawn in " << colour.name().toStdString();
+        }
+    }
+    EXPECT_GE(texts, 4); // "0.01, 0", "D", "Fx=12.5" and the spring's two model labels
 }

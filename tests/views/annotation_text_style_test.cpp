@@ -2,6 +2,7 @@
 
 #include "annotation_test_view.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -382,6 +383,63 @@ TEST(TextStyleSymbols, WaterSymbolDrawsTriangleLinesAndLabel)
     EXPECT_EQ(triangles[0].devicePoints().value(0), QPointF(100, 194));
     EXPECT_EQ(view.device.callsOf(PaintCall::Kind::Lines).size(), 2u);
     EXPECT_EQ(view.device.texts(), QStringList {QStringLiteral("WT")});
+}
+
+// Labels drawn into an image (the style keeps their laid-out glyphs) give the very pixels of the
+// painter's own text drawing: drawn once and again, in several fonts and sizes, with a box
+// behind, with characters of other scripts and with a line feed.
+TEST(TextStyleText, KeptGlyphsDrawThePixelsOfThePaintersText)
+{
+    const QString texts[] = {QStringLiteral("0, 0"),
+                             QStringLiteral("ux = 0.5"),
+                             QStringLiteral("fx = 1.5, fy = -2"),
+                             QStringLiteral("D"),
+                             QStringLiteral("\u03c3 1 = 12 \u00b0"),
+                             QStringLiteral("a\nb c")};
+    struct Font
+    {
+        double points;
+        int weight;
+        const char *face;
+    };
+    const Font fonts[] = {{8, QFont::Bold, "Arial"},
+                          {10.5, QFont::Normal, "Arial"},
+                          {14, QFont::Normal, "Times New Roman"}};
+    for (const Font &font : fonts) {
+        for (const Qt::BGMode mode : {Qt::TransparentMode, Qt::OpaqueMode}) {
+            QImage drawn(240, 80, QImage::Format_ARGB32_Premultiplied);
+            QImage expected = drawn;
+            CTextStyle style;
+            for (const QString &text : texts) {
+                SCOPED_TRACE(text.toStdString());
+                for (int pass = 0; pass < 2; ++pass) {
+                    drawn.fill(Qt::white);
+                    expected.fill(Qt::white);
+                    {
+                        QPainter painter(&drawn);
+                        style.CreateFont(painter, font.points, 1.0, 0, font.weight,
+                                         QString::fromLatin1(font.face), false);
+                        ASSERT_FALSE(style.IsTooSmall());
+                        style.DrawText(painter, 20 + pass, 10, text, TextAnchor::TopLeftAt,
+                                       MakeColour(0, 0, 255), mode);
+                    }
+                    {
+                        QPainter painter(&expected);
+                        painter.setFont(style.GetFont());
+                        painter.setPen(QColor(0, 0, 255));
+                        painter.setBackgroundMode(mode);
+                        const QFontMetrics metrics(style.GetFont(), &expected);
+                        const QStringList lines = text.split(QLatin1Char('\n'));
+                        for (int k = 0; k < lines.size(); ++k)
+                            painter.drawText(
+                                20 + pass, 10 + k * metrics.height() + metrics.ascent(), lines[k]);
+                    }
+                    EXPECT_EQ(drawn, expected) << font.face << " " << font.points << " pass "
+                                               << pass << " mode " << int(mode);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
