@@ -45,16 +45,7 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(x, y));
         QApplication::processEvents();
     }
-    std::vector<CMeasure *> Tools(int kind) const
-    {
-        std::vector<CMeasure *> found;
-        CEntityManager &entities = doc->GetEntityManagerObject();
-        for (int i = 0; i < entities.GetEntityCount(); ++i)
-            if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i));
-                tool && tool->GetToolKind() == kind)
-                found.push_back(tool);
-        return found;
-    }
+    std::vector<CMeasure *> Tools(int kind) const { return ToolsOfKind(*doc, kind); }
     // The point lies within a few pixels of the world point (the cursor may snap).
     void ExpectNear(const CGeoPoint &point, double x, double y) const
     {

@@ -64,11 +64,9 @@ protected:
     template<typename Tool> std::vector<Tool *> Tools(int kind)
     {
         std::vector<Tool *> found;
-        CEntityManager &entities = doc->GetEntityManagerObject();
-        for (int i = 0; i < entities.GetEntityCount(); ++i)
-            if (auto *tool = dynamic_cast<Tool *>(entities.GetEntity(i));
-                tool && tool->GetToolKind() == kind)
-                found.push_back(tool);
+        for (CMeasure *tool : ToolsOfKind(*doc, kind))
+            if (auto *typed = dynamic_cast<Tool *>(tool))
+                found.push_back(typed);
         return found;
     }
     void ClickAt(CLumiscopeView *view, double x, double y)

@@ -6,7 +6,6 @@
 #include "charts/chart_properties_dlg.h"
 #include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
-#include "geometry/manager/entity_manager.h"
 #include "shell/main_frame.h"
 #include "shell/status_bar.h"
 #include "tools/measure.h"
@@ -37,15 +36,14 @@ protected:
         return view != nullptr;
     }
     QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
-    std::vector<CMeasure *> Tools(int kind) const
+    std::vector<CMeasure *> Tools(int kind) const { return ToolsOfKind(*doc, kind); }
+    // Graph > Load Step Plot from the menu bar; the chart window it opens, or null.
+    CZivavevView *OpenLoadStepPlot()
     {
-        std::vector<CMeasure *> found;
-        CEntityManager &entities = doc->GetEntityManagerObject();
-        for (int i = 0; i < entities.GetEntityCount(); ++i)
-            if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i));
-                tool && tool->GetToolKind() == kind)
-                found.push_back(tool);
-        return found;
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44382));
+        auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
+        EXPECT_NE(chart, nullptr) << Said().toStdString();
+        return chart;
     }
 
     CLumiscopeDoc *doc = nullptr;
@@ -102,9 +100,8 @@ TEST_F(MainRoadTrial6Test, OrthoLevelsAnArrowDrawnNearTheFirstPointsRow)
 TEST_F(MainRoadTrial6Test, ChartPropertiesRefusesAnAxisMinimumAtOrAboveItsMaximum)
 {
     ASSERT_TRUE(Open("limits", 3));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44382)); // Graph > Load Step Plot
-    auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
-    ASSERT_NE(chart, nullptr) << Said().toStdString();
+    CZivavevView *chart = OpenLoadStepPlot();
+    ASSERT_NE(chart, nullptr);
     const chart::ChartModel &model = chart->GetChart()->Model();
     double xMin, xMax, yMin, yMax;
     model.GetLimitsInUse(xMin, xMax, yMin, yMax);
@@ -195,9 +192,8 @@ TEST_F(MainRoadTrial6Test, ChartPropertiesRefusesAnAxisMinimumAtOrAboveItsMaximu
 TEST_F(MainRoadTrial6Test, ChartPropertiesShowsWholeTitlesAndTakesALimitOnEnter)
 {
     ASSERT_TRUE(Open("enter", 3));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44382)); // Graph > Load Step Plot
-    auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
-    ASSERT_NE(chart, nullptr) << Said().toStdString();
+    CZivavevView *chart = OpenLoadStepPlot();
+    ASSERT_NE(chart, nullptr);
     const chart::ChartModel &model = chart->GetChart()->Model();
     double xMin, xMax, yMin, yMax;
     model.GetLimitsInUse(xMin, xMax, yMin, yMax);

@@ -13,6 +13,7 @@
 #include "shell/quantity_combo.h"
 #include "shell/toolbar_manager.h"
 #include "tools/material_query.h"
+#include "tools/measure.h"
 #include "tools/query_line_settings.h"
 #include "views/results_view.h"
 
@@ -409,6 +410,17 @@ std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc)
             q && q->GetLevel() == CMaterialQuery::kFinishedLevel)
             queries.push_back(q);
     return queries;
+}
+
+std::vector<CMeasure *> ToolsOfKind(CLumiscopeDoc &doc, int kind)
+{
+    std::vector<CMeasure *> tools;
+    CEntityManager &entities = doc.GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        if (auto *tool = dynamic_cast<CMeasure *>(entities.GetEntity(i));
+            tool && tool->GetToolKind() == kind)
+            tools.push_back(tool);
+    return tools;
 }
 
 CMaterialQuery *AddTwoPointQuery(CLumiscopeView &view, QPointF a, QPointF b)

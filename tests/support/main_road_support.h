@@ -27,6 +27,7 @@ class CLumiscopeDoc;
 class CLumiscopeView;
 class CMainFrame;
 class CMaterialQuery;
+class CMeasure;
 class QAction;
 class QKeySequence;
 class QMenu;
@@ -98,6 +99,8 @@ bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id);
 
 // The document's finished material queries, in the entity manager's order.
 std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc);
+// The document's drawing tools of the kind, in the entity manager's order.
+std::vector<CMeasure *> ToolsOfKind(CLumiscopeDoc &doc, int kind);
 // A finished query of the view from a to b, sampled at its two ends; null when none was made.
 CMaterialQuery *AddTwoPointQuery(CLumiscopeView &view, QPointF a, QPointF b);
 // The document's chart windows.
