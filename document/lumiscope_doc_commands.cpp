@@ -213,6 +213,16 @@ bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
         command.SetCheck(m_entities.GetDataTipMode() == mode);
         return true;
     }
+    switch (command.id) {
+    case kToggleGrid:
+    case kNextSnapMode:
+    case kToggleOrtho:
+    case kToggleObjectSnap:
+        command.Enable(true);
+        return true;
+    default:
+        break;
+    }
     int scale = 1;
     const int format = m_entities.GetCopyFormat(scale);
     for (const CopyFormat &copy : kCopyFormats) {

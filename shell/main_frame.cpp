@@ -111,6 +111,10 @@ bool CMainFrame::OnCreate()
         return false;
     CreateCommandBar();
     AddToolBarCombo();
+    // The drawing aids' keys, which no menu or toolbar holds: Grid (F7), Snap (F9), Ortho (F8)
+    // and Osnap (F3).
+    for (const int id : {44102, 44103, 44310, 44311})
+        GetCommandActions().Action(id);
 
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (!window)

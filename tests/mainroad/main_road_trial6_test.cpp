@@ -95,6 +95,42 @@ TEST_F(MainRoadTrial6Test, OrthoLevelsAnArrowDrawnNearTheFirstPointsRow)
     EXPECT_EQ(arrowRise(5), 0);
 }
 
+// The drawing aids' keys switch them wherever the focus is in the window, as the status bar's
+// tips promise: F7 the grid, F9 the snap mode, F8 ortho, F3 object snap.
+TEST_F(MainRoadTrial6Test, DrawingAidKeysSwitchTheAidsTheStatusBarShows)
+{
+    ASSERT_TRUE(Open("aidkeys"));
+    const struct
+    {
+        Qt::Key key;
+        int pane;
+    } cases[] = {
+        {Qt::Key_F7, CMainFrame::kGridPane},
+        {Qt::Key_F9, CMainFrame::kSnapPane},
+        {Qt::Key_F8, CMainFrame::kOrthoPane},
+        {Qt::Key_F3, CMainFrame::kOsnapPane},
+    };
+    CMainFrame *frame = MainFrame();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        CStatusPane *pane = frame->GetMainStatusBar()->GetPane(c.pane);
+        ASSERT_NE(pane, nullptr);
+        frame->UpdateStatusPanes();
+        const QString before = pane->text();
+        view->setFocus();
+        QTest::keyClick(view, c.key);
+        frame->UpdateStatusPanes();
+        const QString after = pane->text();
+        EXPECT_NE(after, before);
+        // The snap mode steps through its modes; the others switch back.
+        if (c.key != Qt::Key_F9) {
+            QTest::keyClick(view, c.key);
+            frame->UpdateStatusPanes();
+            EXPECT_EQ(pane->text(), before);
+        }
+    }
+}
+
 // Chart Properties refuses an axis whose minimum is not below its maximum: it says which axis,
 // stays open with the minimum selected for mending, and the chart keeps its limits.
 TEST_F(MainRoadTrial6Test, ChartPropertiesRefusesAnAxisMinimumAtOrAboveItsMaximum)
