@@ -51,6 +51,14 @@ void ExpectCase(CExpressionEvaluator &evaluator, const FormulaCase &c)
 
 constexpr int kNone = kExpressionNoError;
 
+// a - b x trunc(a / b) in separate roundings, as the evaluator works it out (written as one
+// expression, a compiler may fuse the product and the difference into one rounding).
+double RemainderOf(double a, double b)
+{
+    volatile double whole = b * std::trunc(a / b);
+    return a - whole;
+}
+
 } // namespace
 
 TEST(ExpressionEvaluator, OperatorsFollowPrecedenceAndAssociativity)
@@ -200,7 +208,7 @@ TEST(ExpressionEvaluator, NumericalFaultsAreTheReturnValue)
         {"sqrt(-1) + 1/0 + log(0)", 0, kNone, kExpressionSqrtOfNegative},
         {"1/(a-2) + sqrt(-1)", 0, kNone, kExpressionDivisionByZero},
         // A quotient no 32-bit integer holds still gives the remainder.
-        {"1e20 % 3", 1e20 - 3.0 * std::trunc(1e20 / 3.0), kNone, 0},
+        {"1e20 % 3", RemainderOf(1e20, 3.0), kNone, 0},
     };
     CExpressionEvaluator evaluator;
     BindSample(evaluator);
