@@ -1475,12 +1475,10 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         : 1;
     if (m_scratch.size() < static_cast<std::size_t>(slices))
         m_scratch.resize(static_cast<std::size_t>(slices));
-    const std::vector<std::size_t> bounds = ElementSliceBounds(slices);
-    resultset::ForEachSlice(
-        static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
-            const auto at = static_cast<std::size_t>(slice);
-            evaluate(bounds[at], bounds[at + 1], m_scratch[at].keys, m_scratch[at].values);
-        });
+    ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
+        const auto at = static_cast<std::size_t>(slice);
+        evaluate(begin, end, m_scratch[at].keys, m_scratch[at].values);
+    });
     m_valuesDataId = m_data_id;
 }
 
@@ -1513,25 +1511,22 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
         // The values evaluated for the bands, in slices side by side (the least and the
         // greatest do not depend on the order they are met in).
         const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());
-        const std::vector<std::size_t> bounds = ElementSliceBounds(slices);
         std::vector<std::array<double, 2>> extremes(static_cast<std::size_t>(slices),
                                                     {DBL_MAX, -DBL_MAX});
-        resultset::ForEachSlice(
-            static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
-                const auto at = static_cast<std::size_t>(slice);
-                double sliceLow = DBL_MAX, sliceHigh = -DBL_MAX;
-                for (std::size_t element = bounds[at]; element < bounds[at + 1]; ++element) {
-                    const ElementNodes &entry = m_elementNodes[element];
-                    for (int i = 0; i < entry.count; ++i) {
-                        const double value = m_elementValues[element][i];
-                        if (IsUnset(value))
-                            continue;
-                        sliceLow = std::min(sliceLow, value);
-                        sliceHigh = std::max(sliceHigh, value);
-                    }
+        ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
+            double sliceLow = DBL_MAX, sliceHigh = -DBL_MAX;
+            for (std::size_t element = begin; element < end; ++element) {
+                const ElementNodes &entry = m_elementNodes[element];
+                for (int i = 0; i < entry.count; ++i) {
+                    const double value = m_elementValues[element][i];
+                    if (IsUnset(value))
+                        continue;
+                    sliceLow = std::min(sliceLow, value);
+                    sliceHigh = std::max(sliceHigh, value);
                 }
-                extremes[at] = {sliceLow, sliceHigh};
-            });
+            }
+            extremes[static_cast<std::size_t>(slice)] = {sliceLow, sliceHigh};
+        });
         for (const std::array<double, 2> &extreme : extremes) {
             low = std::min(low, extreme[0]);
             high = std::max(high, extreme[1]);

@@ -6,6 +6,7 @@
 #include "mesh/mesh_records.h"
 #include "results/result_calculator.h"
 #include "results/result_record.h"
+#include "results/result_set_parallel.h"
 #include "views/contour_band_set.h"
 
 #include <QPointF>
@@ -314,6 +315,17 @@ private:
     // The first element of each of `slices` slices and the element count after them, placed so
     // that the slices cost about the same.
     std::vector<std::size_t> ElementSliceBounds(int slices) const;
+    // Calls work(slice, firstElement, endElement) for each of `slices` such slices side by side.
+    template<typename Work> void ForEachElementSlice(int slices, Work &&work) const
+    {
+        slices = std::max(slices, 1);
+        const std::vector<std::size_t> bounds = ElementSliceBounds(slices);
+        resultset::ForEachSlice(static_cast<std::size_t>(slices), slices,
+                                [&](int slice, std::size_t, std::size_t) {
+                                    const auto at = static_cast<std::size_t>(slice);
+                                    work(slice, bounds[at], bounds[at + 1]);
+                                });
+    }
     // The element's node positions as its contours are drawn (deformed, shrunk).
     void ElementPoints(const ElementNodes &entry, std::array<QPointF, 8> &points) const;
     // The key under which a node's value was last evaluated in a pass over the elements.

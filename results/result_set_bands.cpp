@@ -501,20 +501,18 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             }
         }
     };
-    const std::vector<std::size_t> bounds = ElementSliceBounds(slices);
-    resultset::ForEachSlice(
-        static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
-            std::vector<std::uint64_t> *codes
-                = m_codeScratch.data() + static_cast<std::size_t>(slice) * levels;
-            for (int k = 0; k < levels; ++k)
-                codes[k].clear();
-            const int begin = static_cast<int>(bounds[static_cast<std::size_t>(slice)]);
-            const int end = static_cast<int>(bounds[static_cast<std::size_t>(slice) + 1]);
-            for (int element = begin; element < end; ++element)
-                visitPieces(element, [&](int k, std::uint64_t code) { codes[k].push_back(code); });
-            storeValues(static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice)),
-                        static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice + 1)));
-        });
+    ForEachElementSlice(slices, [&](int slice, std::size_t firstElement, std::size_t endElement) {
+        std::vector<std::uint64_t> *codes
+            = m_codeScratch.data() + static_cast<std::size_t>(slice) * levels;
+        for (int k = 0; k < levels; ++k)
+            codes[k].clear();
+        const int begin = static_cast<int>(firstElement);
+        const int end = static_cast<int>(endElement);
+        for (int element = begin; element < end; ++element)
+            visitPieces(element, [&](int k, std::uint64_t code) { codes[k].push_back(code); });
+        storeValues(static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice)),
+                    static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice + 1)));
+    });
 
     // 2. The lists, each slice's codes after the previous slice's: the order of one pass.
     for (int k = 0; k < levels; ++k) {
