@@ -1,8 +1,8 @@
 // Speed of the contour bands on a structured triangle mesh (200,000 triangles at the largest
 // size) carrying a smooth field: clipping every triangle against the bands it touches into band
 // piece records, and drawing the filled bands, and the band lines, onto an off-screen picture.
+#include "display/contour_band_set.h"
 #include "framework/view/view_transform.h"
-#include "views/contour_band_set.h"
 
 #include <QGuiApplication>
 #include <QImage>

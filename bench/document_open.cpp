@@ -3,13 +3,13 @@
 // the support results of every stage; then the first contour of stage 1.
 
 #include "bench/square_bench_model.h"
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <benchmark/benchmark.h>
 

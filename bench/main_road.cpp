@@ -18,16 +18,16 @@
 // and the usual Google Benchmark flags.
 #include "dialogs/file_error_dlg.h"
 #include "document/lumiscope_doc.h"
-#include "document/result_cache.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/view/cad_view.h"
+#include "results/result_cache.h"
 #include "results/result_set_parallel.h"
 #include "shell/child_frame.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
-#include "shell/results_view_link.h"
+#include "views/results_view_link.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // runs on one thread; CPU time keeps the figure meaningful on a busy machine), the text files
 // generated once before timing.
 
-#include "document/result_cache_converter.h"
+#include "results/result_cache_converter.h"
 #include "fixtures/fixture_builder.h"
 
 #include <benchmark/benchmark.h>

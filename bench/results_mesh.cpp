@@ -5,9 +5,9 @@
 
 #include "tests/results/results_mesh_fixture.h"
 
-#include "document/data_ids.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
+#include "results/data_ids.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "framework/app/message_box.h"
 #include "platform/chart/chart_widget.h"
-#include "tools/control_helpers.h"
+#include "widgets/control_helpers.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

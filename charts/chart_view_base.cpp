@@ -3,9 +3,9 @@
 #include "charts/chart_properties_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
+#include "framework/files/spreadsheet_export.h"
 #include "framework/settings/registry_key.h"
 #include "reports/picture_exporter.h"
-#include "reports/spreadsheet_export.h"
 #include "resources/command_table.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "charts/chart_build.h"
-#include "document/analysis_logs.h"
+#include "results/analysis_logs.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // of the highlighted and other samples are shown.
 #pragma once
 
-#include "charts/sample_set.h"
+#include "results/sample_set.h"
 #include "slope/prob_chart_series.h"
 
 class CProbChartData;

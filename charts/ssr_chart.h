@@ -5,8 +5,8 @@
 #pragma once
 
 #include "charts/chart_series.h"
-#include "document/analysis_logs.h"
 #include "platform/chart/chart_model.h"
+#include "results/analysis_logs.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 #include "charts/chart_sources.h"
 #include "charts/chart_titles.h"
 #include "charts/log_charts.h"
-#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 
 namespace {

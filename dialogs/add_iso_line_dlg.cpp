@@ -3,7 +3,7 @@
 #include "framework/app/message_box.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/settings/registry_key.h"
-#include "tools/control_helpers.h"
+#include "widgets/control_helpers.h"
 
 #include <QColorDialog>
 #include <QComboBox>

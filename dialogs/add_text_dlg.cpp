@@ -1,7 +1,7 @@
 #include "dialogs/add_text_dlg.h"
 
 #include "reports/info_viewer_report.h"
-#include "shell/icon_button.h"
+#include "widgets/icon_button.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "reports/report_text.h"
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 #include <QTreeWidget>
 

@@ -1,6 +1,6 @@
 #include "dialogs/auto_format_name_dlg.h"
 
-#include "shell/icon_button.h"
+#include "widgets/icon_button.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // caption of the caller's. OK closes it only when a name was typed.
 #pragma once
 
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 class QLineEdit;
 

@@ -2,7 +2,7 @@
 
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
-#include "shell/icon_button.h"
+#include "widgets/icon_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "reports/compare_folders_settings.h"
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 class QCheckBox;
 class QComboBox;

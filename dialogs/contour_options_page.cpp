@@ -1,10 +1,10 @@
 #include "dialogs/contour_options_page.h"
 
-#include "dialogs/data_exchange.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/main_window_link.h"
 #include "framework/app/module_dialogs.h"
-#include "shell/main_frame.h"
 #include "views/results_view.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -433,7 +433,7 @@ bool CContourOptionsPage::Apply()
             m_view->RecomputeQueries();
         }
     }
-    if (auto *frame = qobject_cast<CMainFrame *>(parentWidget()))
+    if (QBX_MainWindowLink *frame = QBX_MainWindowLink::Of(parentWidget()))
         frame->FocusCommandBox();
     return read;
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "dialogs/attached_settings.h"
-#include "shell/rollup_dialog.h"
-#include "views/contour_settings.h"
+#include "display/contour_settings.h"
+#include "widgets/rollup_dialog.h"
 
 #include <utility>
 #include <vector>

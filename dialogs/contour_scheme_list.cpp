@@ -1,11 +1,11 @@
 #include "dialogs/contour_scheme_list.h"
 
 #include "dialogs/define_auto_format_dlg.h"
+#include "display/contour_auto_format.h"
+#include "display/contour_settings.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
-#include "shell/icon_button.h"
-#include "views/contour_auto_format.h"
-#include "views/contour_settings.h"
+#include "widgets/icon_button.h"
 
 #include <QComboBox>
 #include <QGroupBox>

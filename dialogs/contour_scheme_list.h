@@ -3,7 +3,7 @@
 // interval, and the step that puts the panel's numbers into the contour settings.
 #pragma once
 
-#include "views/auto_format.h"
+#include "display/auto_format.h"
 
 #include <initializer_list>
 #include <memory>

@@ -1,13 +1,13 @@
 #include "dialogs/define_auto_format_dlg.h"
 
+#include "display/auto_format.h"
+#include "display/contour_settings.h"
+#include "display/data_folders.h"
 #include "framework/app/message_box.h"
-#include "shell/colour_picker.h"
-#include "shell/file_dialog.h"
-#include "shell/icon_button.h"
-#include "shell/owner_draw_lists.h"
-#include "views/auto_format.h"
-#include "views/contour_settings.h"
-#include "views/data_folders.h"
+#include "widgets/colour_picker.h"
+#include "widgets/file_dialog.h"
+#include "widgets/icon_button.h"
+#include "widgets/owner_draw_lists.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // The auto-format is the caller's (usually a copy): the dialog changes it as the user works.
 #pragma once
 
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 #include "framework/draw/colour_helpers.h"
 

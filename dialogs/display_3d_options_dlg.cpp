@@ -226,3 +226,8 @@ void C3DDisplayOptionsDlg::OnOK()
     if (OnApply())
         DestroyWindow();
 }
+
+CMeshView *C3DDisplayOptionsDlg::GetView() const
+{
+    return m_view;
+}

@@ -5,9 +5,9 @@
 // change.
 #pragma once
 
-#include "shell/rollup_dialog.h"
-#include "views/display_settings.h"
+#include "display/display_settings.h"
 #include "views/view_3d_settings.h"
+#include "widgets/rollup_dialog.h"
 
 #include <QPointer>
 
@@ -48,7 +48,7 @@ public:
     bool OnApply();
     void OnOK() override;
 
-    CMeshView *GetView() const { return m_view; }
+    CMeshView *GetView() const;
     const C3DViewSettings &GetWorkingSettings() const { return m_settings; }
     const CDisplaySettings &GetWorkingDisplay() const { return m_display; }
     // Gives the main frame's command box the focus after Apply.

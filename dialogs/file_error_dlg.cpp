@@ -1,6 +1,6 @@
 #include "file_error_dlg.h"
 
-#include "shell/icon_button.h"
+#include "widgets/icon_button.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,30 +76,11 @@ void CFileErrorDlg::answer(int code)
     accept();
 }
 
-namespace {
-
-FileErrorHandler &fileErrorHandler()
+int RunFileErrorDialog(const QString &message)
 {
-    static FileErrorHandler handler;
-    return handler;
-}
-
-} // namespace
-
-int AskFileError(const QString &message)
-{
-    if (fileErrorHandler())
-        return fileErrorHandler()(message);
     CFileErrorDlg dialog;
     dialog.SetAllowForceOpen(false);
     dialog.SetMessage(message);
     dialog.exec();
     return dialog.GetAnswer();
-}
-
-FileErrorHandler SetFileErrorHandler(FileErrorHandler handler)
-{
-    FileErrorHandler old = std::move(fileErrorHandler());
-    fileErrorHandler() = std::move(handler);
-    return old;
 }

@@ -2,10 +2,10 @@
 // or older than the model: run the compute engine, open the modeller, or give up.
 #pragma once
 
+#include "document/file_error_question.h"
+
 #include <QDialog>
 #include <QString>
-
-#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -15,10 +15,10 @@ class CFileErrorDlg : public QDialog
     Q_OBJECT
 public:
     enum Answer : int {
-        kCancel = 9260,
-        kRunCompute = 9261,
-        kForceOpen = 9262,
-        kOpenModeler = 9263,
+        kCancel = FileErrorAnswer::kCancel,
+        kRunCompute = FileErrorAnswer::kRunCompute,
+        kForceOpen = FileErrorAnswer::kForceOpen,
+        kOpenModeler = FileErrorAnswer::kOpenModeler,
     };
 
     explicit CFileErrorDlg(QWidget *parent = nullptr);
@@ -39,8 +39,4 @@ private:
 };
 
 // Shows the File Error dialog with the message (Force Open disabled) and returns the answer.
-// Tests and headless callers answer it through a handler instead.
-using FileErrorHandler = std::function<int(const QString &message)>;
-int AskFileError(const QString &message);
-// Replaces the dialog by a handler (an empty one puts the dialog back); returns the old one.
-FileErrorHandler SetFileErrorHandler(FileErrorHandler handler);
+int RunFileErrorDialog(const QString &message);

@@ -1,10 +1,10 @@
 #include "dialogs/flow_line_options_dlg.h"
 
-#include "dialogs/data_exchange.h"
 #include "dialogs/defaults_choice_dlg.h"
 #include "dialogs/sample_location_group.h"
 #include "framework/draw/colour_helpers.h"
 #include "tools/query_line_settings.h"
+#include "widgets/data_exchange.h"
 
 #include <QColorDialog>
 #include <QComboBox>

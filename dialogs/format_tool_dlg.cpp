@@ -1,18 +1,18 @@
 #include "dialogs/format_tool_dlg.h"
 
 #include "dialogs/add_text_dlg.h"
-#include "dialogs/data_exchange.h"
 #include "dialogs/defaults_choice_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/number_format.h"
 #include "geometry/manager/entity_manager.h"
-#include "shell/colour_picker.h"
-#include "tools/control_helpers.h"
 #include "tools/measure.h"
 #include "tools/text_box_tool.h"
 #include "views/results_view.h"
+#include "widgets/colour_picker.h"
+#include "widgets/control_helpers.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 // defaults.
 #pragma once
 
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 #include <QScrollArea>
 

@@ -1,7 +1,7 @@
 #include "dialogs/legend_options_dlg.h"
 
-#include "dialogs/data_exchange.h"
-#include "views/contour_settings.h"
+#include "display/contour_settings.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QComboBox>

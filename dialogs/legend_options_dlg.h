@@ -4,8 +4,8 @@
 // the command that opened it puts its copy back on Cancel.
 #pragma once
 
-#include "shell/tips_dialog.h"
 #include "views/results_view_host.h"
+#include "widgets/tips_dialog.h"
 
 class CUpDownButtons;
 class QCheckBox;

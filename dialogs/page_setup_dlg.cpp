@@ -1,6 +1,6 @@
 #include "dialogs/page_setup_dlg.h"
 
-#include "shell/float_spin_button.h"
+#include "widgets/float_spin_button.h"
 
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"

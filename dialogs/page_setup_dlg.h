@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/print/print_job.h"
-#include "shell/print_layouts.h"
-#include "shell/tips_dialog.h"
+#include "reports/print_layouts.h"
+#include "widgets/tips_dialog.h"
 
 #include <QTimer>
 

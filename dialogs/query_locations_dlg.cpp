@@ -1,8 +1,8 @@
 #include "dialogs/query_locations_dlg.h"
 
-#include "dialogs/data_exchange.h"
 #include "dialogs/sample_location_group.h"
 #include "framework/settings/registry_key.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,13 +1,13 @@
 #include "dialogs/quick_zoom_dlg.h"
 
 #include "dialogs/auto_format_name_dlg.h"
-#include "dialogs/data_exchange.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
-#include "shell/icon_button.h"
-#include "shell/settings_keys.h"
+#include "framework/settings/settings_keys.h"
 #include "views/results_view.h"
+#include "widgets/data_exchange.h"
+#include "widgets/icon_button.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -293,4 +293,9 @@ void CQuickZoomDlg::OnDelete()
     if (!key.Open(ZoomsKey(), false) || !key.DeleteSubKey(ZoomsKey(), name))
         QBX_MessageBox(QStringLiteral("Error occured while trying to remove the entry"));
     ListNames();
+}
+
+CLumiscopeView *CQuickZoomDlg::GetView() const
+{
+    return m_view.data();
 }

@@ -4,7 +4,7 @@
 // be found again later, in any model.
 #pragma once
 
-#include "shell/rollup_dialog.h"
+#include "widgets/rollup_dialog.h"
 
 #include <QPointer>
 
@@ -42,7 +42,7 @@ public:
     ~CQuickZoomDlg() override;
 
     void SetView(CLumiscopeView *view);
-    CLumiscopeView *GetView() const { return m_view.data(); }
+    CLumiscopeView *GetView() const;
     // Takes the attached window's visible world window, rounded down to the resolution.
     void ReadViewLimits();
     bool OnInitDialog() override;

@@ -1,8 +1,8 @@
 #include "dialogs/ruler_options_dlg.h"
 
-#include "dialogs/data_exchange.h"
 #include "dialogs/defaults_choice_dlg.h"
 #include "views/view_item_settings.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

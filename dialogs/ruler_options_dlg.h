@@ -3,8 +3,8 @@
 // choice back; the command that opened it restores the ruler on Cancel.
 #pragma once
 
-#include "shell/tips_dialog.h"
 #include "views/results_view_host.h"
+#include "widgets/tips_dialog.h"
 
 class QCheckBox;
 class QLabel;

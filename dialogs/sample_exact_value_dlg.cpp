@@ -1,7 +1,7 @@
 #include "dialogs/sample_exact_value_dlg.h"
 
 #include "framework/app/message_box.h"
-#include "tools/control_helpers.h"
+#include "widgets/control_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "dialogs/sample_location_group.h"
 
-#include "dialogs/data_exchange.h"
+#include "widgets/data_exchange.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

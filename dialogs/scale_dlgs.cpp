@@ -1,7 +1,7 @@
 #include "dialogs/scale_dlgs.h"
 
-#include "dialogs/data_exchange.h"
 #include "framework/app/message_box.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

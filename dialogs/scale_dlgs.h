@@ -3,8 +3,8 @@
 // scale for printing.
 #pragma once
 
-#include "shell/tips_dialog.h"
 #include "views/results_view_host.h"
+#include "widgets/tips_dialog.h"
 
 #include <QPointF>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dialogs/support_layer_table.h"
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 class CLumiscopeDoc;
 class CModelRecord;

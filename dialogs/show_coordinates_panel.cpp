@@ -1,15 +1,15 @@
 #include "dialogs/show_coordinates_panel.h"
 
-#include "dialogs/data_exchange.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/app.h"
 #include "geometry/entities/entity.h"
 #include "geometry/manager/entity_manager.h"
 #include "geometry/manager/entity_selector.h"
-#include "shell/colour_picker.h"
-#include "shell/icon_button.h"
 #include "views/results_view.h"
+#include "widgets/colour_picker.h"
+#include "widgets/data_exchange.h"
+#include "widgets/icon_button.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -417,4 +417,19 @@ void CEntityListPanel::PostNcDestroy()
             document && document->GetMouseMode() == mousemode::kShowCoordinates)
             document->SetMouseMode(mousemode::kNone);
     CEntityListPanelBase::PostNcDestroy();
+}
+
+void CEntityListPanel::SetView(CLumiscopeView *view)
+{
+    m_view = view;
+}
+
+CLumiscopeView *CEntityListPanel::GetView() const
+{
+    return m_view.data();
+}
+
+CLumiscopeView *CEntityListPanel::GetActiveView()
+{
+    return m_view.data();
 }

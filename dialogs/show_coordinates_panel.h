@@ -7,7 +7,7 @@
 // this program, the results windows it serves and the settings key of the coordinate format.
 #pragma once
 
-#include "shell/rollup_dialog.h"
+#include "widgets/rollup_dialog.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -128,12 +128,12 @@ public:
     explicit CEntityListPanel(QWidget *parent);
 
     // The results window whose model the panel serves.
-    void SetView(CLumiscopeView *view) { m_view = view; }
-    CLumiscopeView *GetView() const { return m_view.data(); }
+    void SetView(CLumiscopeView *view);
+    CLumiscopeView *GetView() const;
 
 protected:
     void BuildKindList(QStringList &names, std::vector<int> &kinds) override;
-    CLumiscopeView *GetActiveView() override { return m_view.data(); }
+    CLumiscopeView *GetActiveView() override;
     std::vector<CLumiscopeView *> GetResultViews() override;
     QString GetSettingsKey() override;
     void PostNcDestroy() override;

@@ -1,7 +1,7 @@
 #include "dialogs/show_values_dlg.h"
 
-#include "dialogs/data_exchange.h"
-#include "results/fill_style.h"
+#include "display/fill_style.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "framework/draw/colour_helpers.h"
-#include "shell/tips_dialog.h"
 #include "views/results_view_host.h"
 #include "views/support_value_settings.h"
+#include "widgets/tips_dialog.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "dialogs/slope_display_options_dlg.h"
 
 #include "dialogs/defaults_choice_dlg.h"
+#include "display/fill_style.h"
 #include "framework/draw/colour_helpers.h"
-#include "results/fill_style.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

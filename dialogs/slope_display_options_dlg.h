@@ -4,8 +4,8 @@
 #pragma once
 
 #include "dialogs/attached_settings.h"
-#include "shell/rollup_dialog.h"
 #include "slope/tarno_display_settings.h"
+#include "widgets/rollup_dialog.h"
 
 #include <functional>
 #include <vector>

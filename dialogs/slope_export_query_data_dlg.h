@@ -2,7 +2,7 @@
 // slice quantities, copied to the clipboard or saved as a text file.
 #pragma once
 
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 class CLumiscopeDoc;
 class QRadioButton;

@@ -3,11 +3,11 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
+#include "framework/settings/settings_keys.h"
 #include "geometry/manager/entity_manager.h"
-#include "shell/file_dialog.h"
-#include "shell/settings_keys.h"
 #include "slope/slope_fs_data.h"
 #include "slope/tarno_results.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // raw-data text of the slope results, copied to the clipboard or saved as a text file.
 #pragma once
 
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 class CLumiscopeDoc;
 class CTarnoQueryOptions;

@@ -1,7 +1,7 @@
 #include "dialogs/slope_filter_surfaces_dlg.h"
 
-#include "dialogs/data_exchange.h"
 #include "slope/tarno_results.h"
+#include "widgets/data_exchange.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // minimum or all surfaces are filtered; "Apply" shows the edited filter in the view at once.
 #pragma once
 
-#include "shell/tips_dialog.h"
 #include "slope/tarno_query_options.h"
+#include "widgets/tips_dialog.h"
 
 #include <functional>
 

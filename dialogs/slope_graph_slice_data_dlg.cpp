@@ -2,10 +2,10 @@
 
 #include "dialogs/slope_export_query_data_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/files/spreadsheet_export.h"
 #include "framework/settings/registry_key.h"
+#include "framework/settings/settings_keys.h"
 #include "geometry/manager/entity_manager.h"
-#include "reports/spreadsheet_export.h"
-#include "shell/settings_keys.h"
 #include "slope/slope_codes.h"
 #include "slope/slope_fs_data.h"
 #include "slope/tarno_query_options.h"

@@ -3,7 +3,7 @@
 // Data..." write the chosen or all data of every queried surface.
 #pragma once
 
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 #include <functional>
 #include <vector>

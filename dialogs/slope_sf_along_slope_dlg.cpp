@@ -1,13 +1,13 @@
 #include "dialogs/slope_sf_along_slope_dlg.h"
 
-#include "dialogs/data_exchange.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
+#include "framework/files/spreadsheet_export.h"
 #include "geometry/manager/entity_manager.h"
-#include "reports/spreadsheet_export.h"
 #include "slope/slope_codes.h"
 #include "slope/slope_fs_data.h"
 #include "slope/tarno_results.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // intercepts.
 #pragma once
 
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 class CLumiscopeDoc;
 class QCheckBox;

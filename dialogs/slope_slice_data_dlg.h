@@ -3,7 +3,7 @@
 // the model geometry around it.
 #pragma once
 
-#include "shell/rollup_dialog.h"
+#include "widgets/rollup_dialog.h"
 
 #include <functional>
 

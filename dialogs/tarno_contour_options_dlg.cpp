@@ -1,12 +1,12 @@
 #include "dialogs/tarno_contour_options_dlg.h"
 
-#include "dialogs/data_exchange.h"
+#include "display/contour_auto_format.h"
 #include "document/lumiscope_doc.h"
-#include "shell/icon_button.h"
 #include "slope/tarno_results.h"
 #include "slope/tarno_wedge_set.h"
-#include "views/contour_auto_format.h"
 #include "views/results_view.h"
+#include "widgets/data_exchange.h"
+#include "widgets/icon_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

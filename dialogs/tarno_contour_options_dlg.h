@@ -6,9 +6,9 @@
 
 #include "dialogs/attached_settings.h"
 #include "dialogs/contour_scheme_list.h"
-#include "shell/rollup_dialog.h"
-#include "views/auto_format.h"
-#include "views/contour_settings.h"
+#include "display/auto_format.h"
+#include "display/contour_settings.h"
+#include "widgets/rollup_dialog.h"
 
 #include <memory>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "dialogs/ubiquitous_joints_dlg.h"
 
-#include "dialogs/data_exchange.h"
+#include "widgets/data_exchange.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 // copy of the window's joint sets; "Display" also asks for the strength factor to be shown.
 #pragma once
 
-#include "shell/tips_dialog.h"
 #include "views/results_view_host.h"
+#include "widgets/tips_dialog.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 // writes it back only when it closes with OK.
 #pragma once
 
-#include "document/user_data.h"
+#include "results/user_data.h"
 
 #include <QDialog>
 #include <QString>

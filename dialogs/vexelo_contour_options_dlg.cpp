@@ -1,14 +1,14 @@
 #include "dialogs/vexelo_contour_options_dlg.h"
 
-#include "dialogs/data_exchange.h"
 #include "dialogs/define_auto_format_dlg.h"
+#include "display/contour_auto_format.h"
+#include "display/data_folders.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
-#include "shell/icon_button.h"
-#include "views/contour_auto_format.h"
-#include "views/data_folders.h"
 #include "views/results_view.h"
+#include "widgets/data_exchange.h"
+#include "widgets/icon_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "dialogs/vexelo_display_options_dlg.h"
 
-#include "dialogs/data_exchange.h"
 #include "dialogs/defaults_choice_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/settings/settings_keys.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/discharge_section.h"
-#include "shell/colour_picker.h"
-#include "shell/settings_keys.h"
 #include "views/results_view.h"
+#include "widgets/colour_picker.h"
+#include "widgets/data_exchange.h"
 
 #include <QCheckBox>
 #include <QComboBox>

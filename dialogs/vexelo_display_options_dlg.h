@@ -7,8 +7,8 @@
 
 #include "dialogs/attached_settings.h"
 #include "dialogs/tab_pages.h"
-#include "shell/rollup_dialog.h"
-#include "views/display_settings.h"
+#include "display/display_settings.h"
+#include "widgets/rollup_dialog.h"
 
 #include <QPointer>
 

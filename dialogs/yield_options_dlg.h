@@ -4,8 +4,8 @@
 #pragma once
 
 #include "dialogs/attached_settings.h"
-#include "shell/rollup_dialog.h"
-#include "views/display_settings.h"
+#include "display/display_settings.h"
+#include "widgets/rollup_dialog.h"
 
 #include <QPointer>
 

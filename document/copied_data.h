@@ -3,36 +3,14 @@
 // from a points-value file. The document gathers what is picked; these functions only format.
 #pragma once
 
+#include "framework/settings/number_format.h"
+
 #include <QString>
 
-#include <clocale>
-#include <cstdio>
-#include <locale.h>
 #include <vector>
 
 class CMeshSupport;
 class JXMesh;
-
-// printf-style text of the program's own constant formats, always with a decimal point whatever
-// the user's locale.
-template<typename... Args> QString FormatInCLocale(const char *format, Args... values)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const locale_t previous = cLocale ? uselocale(cLocale) : locale_t(nullptr);
-    char buffer[256];
-    const int length = std::snprintf(buffer, sizeof buffer, format, values...);
-    QString text;
-    if (length >= 0 && size_t(length) < sizeof buffer) {
-        text = QString::fromLatin1(buffer, length);
-    } else if (length >= 0) {
-        QByteArray large(length + 1, '\0');
-        std::snprintf(large.data(), size_t(large.size()), format, values...);
-        text = QString::fromLatin1(large.constData(), length);
-    }
-    if (cLocale)
-        uselocale(previous);
-    return text;
-}
 
 // One point of a material query read from a points-value file.
 struct CQueryRecord

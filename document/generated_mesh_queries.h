@@ -3,8 +3,8 @@
 // triangles or, when the file has none, from the results mesh's own elements.
 #pragma once
 
-#include "document/model_reader_records.h"
 #include "model/model_mesh_access.h"
+#include "results/model_reader_records.h"
 
 #include <QString>
 

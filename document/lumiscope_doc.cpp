@@ -1,7 +1,8 @@
 #include "lumiscope_doc.h"
 
-#include "dialogs/file_error_dlg.h"
-#include "document/model_header.h"
+#include "display/ent_axis.h"
+#include "display/ent_legend.h"
+#include "document/file_error_question.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
 #include "framework/files/tools_layer.h"
@@ -11,11 +12,10 @@
 #include "platform/file_access.h"
 #include "platform/sibling_program.h"
 #include "resources/string_table.h"
+#include "results/model_header.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 #include "tools/tool_kinds.h"
-#include "views/ent_axis.h"
-#include "views/ent_legend.h"
 
 #include <QDir>
 #include <QFile>

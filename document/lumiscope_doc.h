@@ -3,19 +3,20 @@
 // user's interaction with its views. It never saves.
 #pragma once
 
-#include "document/analysis_logs.h"
-#include "document/data_ids.h"
 #include "document/frame_recorder.h"
 #include "document/graph_request.h"
 #include "document/model_file_locator.h"
 #include "document/mouse_modes.h"
 #include "document/range_file.h"
-#include "document/result_cache.h"
 #include "document/result_checks.h"
 #include "document/support_results.h"
 #include "document/support_results_boundaries.h"
 #include "framework/app/doc.h"
 #include "geometry/manager/entity_manager.h"
+#include "results/analysis_logs.h"
+#include "results/data_ids.h"
+#include "results/result_cache.h"
+#include "slope/slope_fs_data.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,8 +30,9 @@
 
 // commands and copied data
 #include "document/copied_data.h"
-#include "document/user_data.h"
+#include "document/file_error_question.h"
 #include "geometry/entities/poly_vertex.h"
+#include "results/user_data.h"
 
 #include <QUrl>
 
@@ -82,7 +84,7 @@ class CWSJoint;
 // Stage tables hold this many stages at most.
 constexpr int kMaxDocumentStages = 305;
 
-class CLumiscopeDoc : public QBX_Doc, private MouseModeHost
+class CLumiscopeDoc : public QBX_Doc, public ISlopeResultsSource, private MouseModeHost
 {
     Q_OBJECT
 public:
@@ -475,6 +477,9 @@ public:
         {
             return false;
         }
+        // Asks what to do about a model whose results cannot be used (the File Error question);
+        // answers with a FileErrorAnswer code.
+        virtual int AskFileError(const QString &message) { return FileErrorAnswer::kCancel; }
     };
     // The chart window opens the chart of the document's chart type.
     enum WindowKind : int { kInfoViewerWindow = 1, kMeshViewWindow = 2, kChartWindow = 3 };
@@ -538,8 +543,8 @@ public:
     // results (the tests among them) hands a set over, and the slip surfaces join the entities.
     void SetSlopeResults(std::unique_ptr<CSlopeResultSet> results);
     CSlopeResultSet *GetSlopeResults() const { return m_slopeResults.get(); }
-    CTarnoResults *GetSlopeSurfaces() const { return m_slopeSurfaces; }
-    CTarnoWedgeSet *GetSlopeWedges() const;
+    CTarnoResults *GetSlopeSurfaces() const override { return m_slopeSurfaces; }
+    CTarnoWedgeSet *GetSlopeWedges() const override;
     CProbResults *GetProbResults() const;
     bool HasSlopeSurfaces() const { return m_slopeSurfaces != nullptr; }
     bool HasSlopeWedges() const { return GetSlopeWedges() != nullptr; }

@@ -2,13 +2,13 @@
 // from a points-value file, and the document's user data functions.
 #include "document/lumiscope_doc.h"
 
+#include "display/data_folders.h"
 #include "framework/app/message_box.h"
 #include "model/model_record.h"
 #include "model/results_bolt.h"
 #include "model/ws_joint.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
-#include "views/data_folders.h"
 
 #include <QDir>
 

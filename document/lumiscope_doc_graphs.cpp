@@ -3,7 +3,7 @@
 // data, and the commands that open the strength-reduction, load-step and convergence charts.
 #include "document/lumiscope_doc.h"
 
-#include "document/analysis_logs.h"
+#include "results/analysis_logs.h"
 
 #include "framework/app/list_data_array.h"
 #include "framework/app/message_box.h"

@@ -7,13 +7,13 @@
 
 #include "document/model_line_source.h"
 #include "document/model_reader_mesh.h"
-#include "document/model_reader_records.h"
 #include "framework/files/file_section.h"
 #include "model/composite_liner.h"
 #include "model/groundwater_settings.h"
 #include "model/model_entity_builder.h"
 #include "model/model_message_sink.h"
 #include "model/traction_settings.h"
+#include "results/model_reader_records.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // material id of every stage.
 #pragma once
 
-#include "document/model_reader_records.h"
+#include "results/model_reader_records.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // stress caches.
 #include "lumiscope_doc.h"
 
-#include "document/analysis_logs.h"
+#include "display/ent_stress_block.h"
 #include "document/jx_reader_mesh.h"
 #include "document/model_text_reader.h"
 #include "document/reader_liner_source.h"
@@ -28,11 +28,11 @@
 #include "model/traction_group.h"
 #include "model/ws_joint.h"
 #include "platform/file_access.h"
+#include "results/analysis_logs.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 #include "results/user_data_formula.h"
-#include "views/ent_stress_block.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 // positive), except for springs, which keep the solver's values.
 #pragma once
 
-#include "document/result_cache_converter.h"
+#include "results/result_cache_converter.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 // shows it; the Add Text dialog lists it, or its catalogue of dynamic texts, in its tree.
 #pragma once
 
-#include "document/analysis_logs.h"
 #include "reports/report_text.h"
+#include "results/analysis_logs.h"
 
 #include <QPointF>
 

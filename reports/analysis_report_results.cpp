@@ -3,11 +3,11 @@
 // largest total displacement and the yielded elements of every stage.
 #include "reports/analysis_info_report.h"
 
-#include "document/data_ids.h"
 #include "framework/settings/unit_system.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/model_record.h"
 #include "reports/report_format.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "reports/avi_file_dlg.h"
 
-#include "shell/file_dialog.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/avi/avi_writer.h"
-#include "shell/tips_dialog.h"
+#include "widgets/tips_dialog.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "reports/compare_folders_settings.h"
 
-#include "document/data_ids.h"
 #include "framework/app/app.h"
 #include "framework/settings/registry_key.h"
+#include "results/data_ids.h"
 
 CCompareFoldersSettings::CCompareFoldersSettings()
 {

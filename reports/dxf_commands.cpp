@@ -3,15 +3,15 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
+#include "framework/settings/settings_keys.h"
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_generator_cursor.h"
 #include "results/results_mesh.h"
-#include "shell/file_dialog.h"
-#include "shell/settings_keys.h"
 #include "tools/tool_kinds.h"
 #include "views/results_view.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QFileInfo>

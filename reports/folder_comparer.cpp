@@ -3,10 +3,10 @@
 #include "document/crc32.h"
 #include "framework/app/message_box.h"
 #include "framework/app/progress_bar.h"
+#include "framework/files/file_names.h"
+#include "framework/files/spreadsheet_export.h"
 #include "framework/settings/registry_key.h"
 #include "reports/folder_dialog.h"
-#include "reports/spreadsheet_export.h"
-#include "shell/file_names.h"
 
 #include <QApplication>
 #include <QDir>

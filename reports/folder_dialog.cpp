@@ -1,6 +1,6 @@
 #include "reports/folder_dialog.h"
 
-#include "shell/file_dialog.h"
+#include "widgets/file_dialog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "reports/info_viewer.h"
 
 #include "framework/app/app.h"
+#include "framework/app/main_window_link.h"
 #include "framework/app/message_box.h"
 #include "framework/files/text_file.h"
 #include "framework/files/windows_1252.h"
 #include "reports/info_viewer_report.h"
 #include "resources/command_table.h"
-#include "shell/file_dialog.h"
-#include "shell/framework_main_frame.h"
+#include "widgets/file_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -446,7 +446,7 @@ void CInfoViewerFrame::OnUpdateFrameTitle()
         title += QLatin1Char('*');
     if (windowTitle() != title)
         setWindowTitle(title);
-    if (auto *mainFrame = qobject_cast<QBX_MainFrame *>(QBX_App::GetMainWindow()))
+    if (QBX_MainWindowLink *mainFrame = QBX_MainWindowLink::OfMainWindow())
         mainFrame->OnUpdateFrameTitle();
 }
 

@@ -1,14 +1,14 @@
 #include "reports/model_folder_comparer.h"
 
-#include "charts/sample_set.h"
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
+#include "framework/files/file_names.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/result_request.h"
 #include "results/results_mesh.h"
-#include "shell/file_names.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
+#include "results/sample_set.h"
 
 #include <algorithm>
 #include <cfloat>

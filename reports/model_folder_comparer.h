@@ -4,9 +4,9 @@
 // block of cells to the right of the model's row; warnings go further right.
 #pragma once
 
+#include "framework/files/spreadsheet_export.h"
 #include "reports/compare_folders_settings.h"
 #include "reports/folder_comparer.h"
-#include "reports/spreadsheet_export.h"
 
 #include <QString>
 

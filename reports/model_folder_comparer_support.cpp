@@ -1,12 +1,12 @@
 // The support comparisons of the folder comparison: yielded liner elements, bolts and joints.
 #include "reports/model_folder_comparer.h"
 
-#include "charts/sample_set.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
 #include "model/results_bolt.h"
 #include "model/ws_joint.h"
 #include "results/results_mesh.h"
+#include "results/sample_set.h"
 
 #include <array>
 #include <cfloat>

@@ -1,16 +1,16 @@
 #include "reports/options_file.h"
 
+#include "display/contour_settings.h"
+#include "display/data_folders.h"
+#include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
 #include "results/results_mesh.h"
-#include "shell/file_dialog.h"
-#include "views/contour_settings.h"
-#include "views/data_folders.h"
-#include "views/display_settings.h"
 #include "views/results_view.h"
 #include "views/view_item_settings.h"
+#include "widgets/file_dialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "framework/app/message_box.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/settings/registry_key.h"
+#include "framework/settings/settings_keys.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_generator_cursor.h"
@@ -11,7 +12,6 @@
 #include "platform/metafile/wmf_converter.h"
 #include "reports/dib.h"
 #include "reports/image_save_dialog.h"
-#include "shell/settings_keys.h"
 #include "views/results_view.h"
 
 #include <QApplication>

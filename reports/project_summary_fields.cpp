@@ -1,17 +1,17 @@
 #include "reports/project_summary_fields.h"
 
+#include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
+#include "framework/app/main_window_link.h"
 #include "framework/view/cad_view.h"
 #include "model/model_record.h"
-#include "shell/framework_main_frame.h"
-#include "views/display_settings.h"
 
 namespace {
 
 QBX_View *MainWindowActiveView()
 {
-    auto *frame = qobject_cast<QBX_MainFrame *>(QBX_App::GetMainWindow());
+    QBX_MainWindowLink *frame = QBX_MainWindowLink::OfMainWindow();
     return frame ? frame->GetActiveView() : nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "results/data_range.h"
 
-#include "document/data_ids.h"
+#include "results/data_ids.h"
 
 void CDataRangeEntry::Set(int stage, int referenceStage, int dataId, const QString &name,
                           double minimum, double maximum, double rawMinimum, double rawMaximum)

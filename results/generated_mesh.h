@@ -3,8 +3,8 @@
 // the model file's region triangles (or from the results mesh's elements); it is never drawn.
 #pragma once
 
-#include "document/model_reader_records.h"
 #include "results/drawable_mesh.h"
+#include "results/model_reader_records.h"
 
 #include <QPointF>
 

@@ -1,6 +1,6 @@
 #include "results/node_value_context.h"
 
-#include "document/data_ids.h"
+#include "results/data_ids.h"
 #include "results/result_record.h"
 
 #include <cfloat>

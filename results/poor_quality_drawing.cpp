@@ -3,9 +3,9 @@
 // when it lies outside the visible part of the view.
 #include "results/drawable_mesh.h"
 
+#include "display/display_settings.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/view/view_transform.h"
-#include "views/display_settings.h"
 
 #include <QPainter>
 #include <QPolygon>

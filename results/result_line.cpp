@@ -1,5 +1,7 @@
 #include "results/result_line.h"
 
+#include "display/text_style.h"
+
 CResultLine::CResultLine(const QString &name, double value, int dataId, const QString &userDataName,
                          int penSize, std::uint32_t colour, const QString &description, int kind)
     : m_kind(kind)
@@ -70,4 +72,13 @@ void SetFlowArrowPainter(FlowArrowPainter painter)
 const FlowArrowPainter &GetFlowArrowPainter()
 {
     return FlowArrowPainterSlot();
+}
+
+void InstallFlowArrowPainter()
+{
+    SetFlowArrowPainter([](QPainter &dc, const CViewTransform &viewport, QPointF start, QPointF end,
+                           std::uint32_t colour, double points, double symbolScale, double factor) {
+        CTextStyle style;
+        style.DrawLabelAlongLine(points, dc, start, end, viewport, colour, symbolScale, factor);
+    });
 }

@@ -2,7 +2,7 @@
 // displacement flow line): its kind, flags, anchor point and the segments it is drawn from.
 #pragma once
 
-#include "views/contour_polygon.h"
+#include "display/contour_polygon.h"
 
 #include <QPointF>
 #include <QString>
@@ -24,6 +24,8 @@ using FlowArrowPainter
                          std::uint32_t colour, double points, double symbolScale, double factor)>;
 void SetFlowArrowPainter(FlowArrowPainter painter);
 const FlowArrowPainter &GetFlowArrowPainter();
+// Draws flow arrows with the text style's symbol along a line (the program does so at start-up).
+void InstallFlowArrowPainter();
 
 class CResultLine
 {

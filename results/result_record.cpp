@@ -1,6 +1,6 @@
 #include "results/result_record.h"
 
-#include "document/data_ids.h"
+#include "results/data_ids.h"
 #include "results/result_request.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Arrows and principal-direction crosses of the per-node result record.
 #include "results/result_record.h"
 
-#include "document/data_ids.h"
+#include "results/data_ids.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -1,16 +1,16 @@
 #include "results/result_set.h"
 
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "mesh/mesh_support.h"
 #include "results/cache_file_view.h"
+#include "results/data_ids.h"
 #include "results/data_range.h"
 #include "results/node_value_context.h"
 #include "results/result_line.h"
 #include "results/result_set_parallel.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <QtEndian>
 

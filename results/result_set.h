@@ -3,11 +3,11 @@
 // band polygons of the view's quantity and the lookup of values at points.
 #pragma once
 
+#include "display/contour_band_set.h"
 #include "mesh/mesh_records.h"
 #include "results/result_calculator.h"
 #include "results/result_record.h"
 #include "results/result_set_parallel.h"
-#include "views/contour_band_set.h"
 
 #include <QPointF>
 #include <QString>

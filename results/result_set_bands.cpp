@@ -7,7 +7,7 @@
 // as one pass over all elements would.
 #include "results/result_set.h"
 
-#include "document/data_ids.h"
+#include "results/data_ids.h"
 #include "results/result_line.h"
 #include "results/result_set_parallel.h"
 #include "results/results_mesh.h"

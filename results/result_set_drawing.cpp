@@ -2,10 +2,10 @@
 // yielded elements, node vectors and the deformed stage outline.
 #include "results/result_set.h"
 
-#include "document/data_ids.h"
+#include "display/display_settings.h"
 #include "framework/view/view_transform.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
-#include "views/display_settings.h"
 
 #include <QPainter>
 

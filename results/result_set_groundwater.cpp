@@ -2,7 +2,7 @@
 // node without heads or discharge samples of its own takes them from the others of its group.
 #include "results/result_set.h"
 
-#include "document/data_ids.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 
 #include <cmath>

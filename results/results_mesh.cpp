@@ -1,6 +1,10 @@
 #include "results/results_mesh.h"
 
-#include "document/data_ids.h"
+#include "display/contour_polygon.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
+#include "display/label_box.h"
+#include "display/value_diagram_style.h"
 #include "framework/draw/pixel_rect.h"
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity_codes.h"
@@ -8,11 +12,7 @@
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
 #include "model/discharge_section.h"
-#include "views/contour_polygon.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
-#include "views/label_box.h"
-#include "views/value_diagram_style.h"
+#include "results/data_ids.h"
 
 #include <algorithm>
 #include <cfloat>

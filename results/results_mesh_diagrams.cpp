@@ -2,12 +2,12 @@
 // of the quantity over every stage, and value labels with the extremes marked.
 #include "results/results_mesh.h"
 
+#include "display/label_box.h"
+#include "display/value_diagram_style.h"
 #include "framework/settings/unit_system.h"
 #include "framework/view/view_transform.h"
 #include "mesh/mesh_support.h"
 #include "model/model_record.h"
-#include "views/label_box.h"
-#include "views/value_diagram_style.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -3,8 +3,8 @@
 // unit direction; and yield lines around the yield markers in a box.
 #include "results/results_mesh.h"
 
-#include "document/data_ids.h"
 #include "geometry/entities/entity.h"
+#include "results/data_ids.h"
 
 #include <cfloat>
 #include <cmath>

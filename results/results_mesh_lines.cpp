@@ -2,11 +2,11 @@
 // set, their selection and deletion, and their drawing.
 #include "results/results_mesh.h"
 
+#include "display/display_settings.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/point_segment_distance.h"
 #include "geometry/algorithms/segment_chain.h"
 #include "geometry/algorithms/segment_rect_test.h"
-#include "views/display_settings.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "results/stage_result_source.h"
 
-#include "document/result_cache.h"
+#include "results/result_cache.h"
 
 CResultCacheSource::CResultCacheSource(CResultCache &cache, ResultRecordLayout layout,
                                        std::array<bool, kResultFamilyCount> families)

@@ -2,7 +2,7 @@
 // converts the solver's text files in the background and blocks until the asked file exists.
 #pragma once
 
-#include "document/result_cache_converter.h"
+#include "results/result_cache_converter.h"
 
 #include <QString>
 

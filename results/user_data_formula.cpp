@@ -1,9 +1,9 @@
 #include "results/user_data_formula.h"
 
-#include "document/data_ids.h"
 #include "model/groundwater_settings.h"
 #include "model/material.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/result_record.h"
 #include "results/result_set.h"
 

@@ -9,11 +9,11 @@
 // numerical fault (division by zero, logarithm or square root out of range) gives 0.
 #pragma once
 
-#include "document/user_data.h"
 #include "model/permeability.h"
 #include "results/expression_evaluator.h"
 #include "results/result_calculator.h"
 #include "results/results_mesh.h"
+#include "results/user_data.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,9 +3,9 @@
 // It always exists as the base of the document's results mesh.
 #pragma once
 
+#include "display/text_style.h"
 #include "framework/draw/colour_helpers.h"
 #include "results/drawable_mesh.h"
-#include "views/text_style.h"
 
 #include <QPointF>
 

@@ -3,6 +3,8 @@
 // and capacity marks, nodal springs, and node restraints with prescribed displacements.
 #include "results/vexelo_mesh.h"
 
+#include "display/display_settings.h"
+#include "display/text_style.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/marker.h"
@@ -10,8 +12,6 @@
 #include "framework/view/view_transform.h"
 #include "mesh/mesh_support.h"
 #include "model/model_record.h"
-#include "views/display_settings.h"
-#include "views/text_style.h"
 
 #include <QFont>
 #include <QPainter>

@@ -4,6 +4,7 @@
 // it one item at a time.
 #include "results/vexelo_mesh.h"
 
+#include "display/display_settings.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/node_symbol_style.h"
 #include "framework/draw/segment_symbol_style.h"
@@ -11,7 +12,6 @@
 #include "framework/view/view_transform.h"
 #include "mesh/mesh_support.h"
 #include "results/liner_symbol_styles.h"
-#include "views/display_settings.h"
 
 #include <QString>
 

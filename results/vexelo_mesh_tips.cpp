@@ -2,6 +2,7 @@
 // element there.
 #include "results/vexelo_mesh.h"
 
+#include "display/display_settings.h"
 #include "framework/settings/unit_system.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/segment_rect_test.h"
@@ -12,7 +13,6 @@
 #include "model/material_properties_text.h"
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
-#include "views/display_settings.h"
 
 #include <array>
 #include <cfloat>

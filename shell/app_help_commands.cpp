@@ -4,8 +4,8 @@
 
 #include "dialogs/page_setup_dlg.h"
 #include "framework/app/module_dialogs.h"
+#include "reports/print_layouts.h"
 #include "shell/main_frame.h"
-#include "shell/print_layouts.h"
 #include "shell/version_texts.h"
 
 #include <QDesktopServices>

@@ -8,8 +8,8 @@
 #include "framework/view/view.h"
 #include "resources/command_table.h"
 #include "shell/framework_main_frame.h"
-#include "shell/results_view_link.h"
 #include "views/results_view.h"
+#include "views/results_view_link.h"
 
 #include <QAction>
 #include <QCloseEvent>

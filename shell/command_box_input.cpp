@@ -1,7 +1,7 @@
 #include "shell/command_box_input.h"
 
 #include "framework/files/value_line.h"
-#include "tools/control_helpers.h"
+#include "widgets/control_helpers.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 // The main frame's Compare Folders command of the maintenance menu.
 #include "dialogs/compare_folders_dlg.h"
+#include "framework/settings/settings_keys.h"
 #include "reports/model_folder_comparer.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
-#include "shell/settings_keys.h"
 
 void CMainFrame::OnCompareFolders()
 {

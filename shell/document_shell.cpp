@@ -1,15 +1,16 @@
 #include "shell/document_shell.h"
 
 #include "charts/graph_data_dlg.h"
+#include "dialogs/file_error_dlg.h"
 #include "dialogs/select_support_layer_dlg.h"
 #include "dialogs/slope_slice_data_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/doc_template.h"
 #include "framework/app/list_data_array.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
 #include "results/results_mesh.h"
-#include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
@@ -99,4 +100,9 @@ void CDocumentShell::SliceQueryModeLeft()
     if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame()))
         if (CTarnoSliceDataDlg *panel = frame->GetOptionPanels().GetSliceData())
             panel->DestroyWindow();
+}
+
+int CDocumentShell::AskFileError(const QString &message)
+{
+    return RunFileErrorDialog(message);
 }

@@ -27,6 +27,8 @@ public:
     void FocusCommandBox() override;
     // Closes the Slice Data panel.
     void SliceQueryModeLeft() override;
+    // Shows the File Error dialog.
+    int AskFileError(const QString &message) override;
 
 private:
     CLumiscopeApp &m_app;

@@ -3,6 +3,7 @@
 // every child window when the frame closes.
 #pragma once
 
+#include "framework/app/main_window_link.h"
 #include "shell/command_actions.h"
 #include "shell/mdi_tab_manager.h"
 #include "shell/toolbar_manager.h"
@@ -25,7 +26,7 @@ class QMenu;
 // application; true when handled.
 bool RouteFrameCommand(int id);
 
-class QBX_MainFrame : public QMainWindow
+class QBX_MainFrame : public QMainWindow, public QBX_MainWindowLink
 {
     Q_OBJECT
 public:
@@ -78,7 +79,7 @@ public:
     // The toolbar buttons' states from their handlers (the window does this on idle time).
     void UpdateToolBarButtons();
     // The active MDI child's view, and that view as a framework drawing view or its document.
-    QBX_View *GetActiveView() const;
+    QBX_View *GetActiveView() const override;
     QBX_ViewCAD *GetActiveCADView() const;
     QBX_Doc *GetActiveQBXDoc() const;
 
@@ -91,7 +92,7 @@ public:
     void RecalcBars();
     // The frame's title: the program's title, then " - " and the active window's title; the
     // window tabs follow the titles.
-    void OnUpdateFrameTitle();
+    void OnUpdateFrameTitle() override;
 
     // The window tabs below the MDI area, from the "MDI_Tabs_Setting" preference (style 6: tabs
     // below, shown from two windows on).

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/app/app.h"
-#include "shell/doc_template.h"
+#include "framework/app/doc_template.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -130,7 +130,7 @@ public:
 
     // The window kinds, in registration order.
     CDocTemplate *GetDocTemplate(int index) const;
-    std::vector<const CDocTemplate *> GetDocTemplates() const;
+    std::vector<const CDocTemplate *> GetDocTemplates() const override;
 
     // The main window and its MDI area; null before start-up.
     QMainWindow *GetMainFrame() const { return m_mainFrame.data(); }

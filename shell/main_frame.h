@@ -132,7 +132,7 @@ public:
     void SetPromptText(const QString &text);
     void SetPromptTextById(int id);
     // Gives the command box the focus while command input is on.
-    void FocusCommandBox();
+    void FocusCommandBox() override;
     void SetCommandInput(bool on) { m_bCommandInput = on; }
     bool IsCommandBoxEmpty() const;
     // Typed coordinates or a typed number; the box is emptied only when they were read.

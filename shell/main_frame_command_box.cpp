@@ -11,7 +11,7 @@
 #include "resources/string_table.h"
 #include "shell/command_box.h"
 #include "shell/prompt_label.h"
-#include "shell/results_view_link.h"
+#include "views/results_view_link.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -10,11 +10,11 @@
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
-#include "shell/rollup_dialog.h"
-#include "shell/settings_keys.h"
+#include "framework/settings/settings_keys.h"
 #include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/view_3d.h"
+#include "widgets/rollup_dialog.h"
 
 namespace {
 

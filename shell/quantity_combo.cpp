@@ -2,7 +2,7 @@
 
 #include "framework/app/doc.h"
 #include "framework/view/view.h"
-#include "shell/results_view_link.h"
+#include "views/results_view_link.h"
 
 #include <QPainter>
 

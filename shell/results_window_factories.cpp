@@ -21,21 +21,21 @@
 #include "framework/app/app.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
+#include "framework/settings/settings_keys.h"
 #include "framework/view/cad_view.h"
 #include "reports/info_viewer.h"
 #include "shell/add_comment_dlg.h"
 #include "shell/child_frame.h"
 #include "shell/command_actions.h"
-#include "shell/file_dialog.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
-#include "shell/settings_keys.h"
 #include "shell/toolbar_resources.h"
 #include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 #include "views/view_3d.h"
+#include "widgets/file_dialog.h"
 
 #include <QToolBar>
 

@@ -8,11 +8,11 @@
 #include "framework/app/module_dialogs.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
-#include "shell/file_dialog.h"
 #include "tools/image_tool.h"
 #include "tools/text_box_tool.h"
 #include "views/results_view.h"
 #include "views/results_view_commands.h"
+#include "widgets/file_dialog.h"
 
 namespace texttools {
 

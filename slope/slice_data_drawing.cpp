@@ -1,11 +1,11 @@
 // Drawing of the slices of a queried surface: sliding mass, boundaries, numbers, the selected
 // slice with its forces, anchor forces and the line of thrust.
+#include "display/label_box.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/polygon_clipper.h"
 #include "slope/slice_data.h"
 #include "slope/slope_codes.h"
-#include "views/label_box.h"
 
 #include <QPainter>
 

@@ -1,9 +1,8 @@
 #include "slope/slope_fs_data.h"
 
-#include "document/lumiscope_doc.h"
+#include "framework/files/spreadsheet_export.h"
 #include "framework/files/text_file.h"
 #include "framework/files/windows_1252.h"
-#include "reports/spreadsheet_export.h"
 #include "slope/slice_data.h"
 #include "slope/tarno_results.h"
 #include "slope/tarno_wedge_set.h"
@@ -36,8 +35,7 @@ void CSlopeFSData::Build(int method, bool left, bool right, std::vector<CGeoPoin
     rightPoints.clear();
     if (!m_document)
         return;
-    if (m_document->HasSlopeSurfaces()) {
-        CTarnoResults *results = m_document->GetSlopeSurfaces();
+    if (CTarnoResults *results = m_document->GetSlopeSurfaces()) {
         if (left)
             results->CollectSFAlongSlope(leftPoints, method, true, false);
         if (right)

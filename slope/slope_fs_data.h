@@ -9,10 +9,20 @@
 
 #include <vector>
 
-class CLumiscopeDoc;
 class CSlipSurface;
 class CSpreadsheetExport;
 class CTarnoResults;
+class CTarnoWedgeSet;
+
+// Where the factors of safety along the slope come from: the slip surfaces of the results or,
+// without surfaces, the wedge systems (the document holding the slope results).
+class ISlopeResultsSource
+{
+public:
+    virtual ~ISlopeResultsSource() = default;
+    virtual CTarnoResults *GetSlopeSurfaces() const = 0;
+    virtual CTarnoWedgeSet *GetSlopeWedges() const = 0;
+};
 
 class CSlopeFSData
 {
@@ -23,7 +33,7 @@ public:
 
     virtual ~CSlopeFSData() = default;
     void SetResults(CTarnoResults *results) { m_results = results; }
-    void SetDocument(CLumiscopeDoc *document) { m_document = document; }
+    void SetDocument(const ISlopeResultsSource *document) { m_document = document; }
     void SetMethod(int method) { m_method = method; }
 
     // Collects the requested sides sorted by x; with both, every point ends in the left list.
@@ -54,6 +64,6 @@ public:
 
 private:
     CTarnoResults *m_results = nullptr;
-    CLumiscopeDoc *m_document = nullptr;
+    const ISlopeResultsSource *m_document = nullptr;
     int m_method = kNoMethod;
 };

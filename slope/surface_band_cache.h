@@ -2,7 +2,7 @@
 // (method, legend range and band count) and kept until the key changes.
 #pragma once
 
-#include "views/contour_settings.h"
+#include "display/contour_settings.h"
 
 #include <array>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "slope/surface_value_line.h"
 
+#include "display/label_box.h"
+#include "display/value_diagram_style.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/planar_geometry.h"
-#include "views/label_box.h"
-#include "views/value_diagram_style.h"
 
 #include <QPainter>
 

@@ -5,11 +5,11 @@
 // context menu through the entity manager.
 #pragma once
 
+#include "display/value_diagram_style.h"
 #include "geometry/algorithms/polygon_clipper.h"
 #include "geometry/entities/entity.h"
 #include "slope/slope_records.h"
 #include "slope/surface_value_line.h"
-#include "views/value_diagram_style.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,8 @@
 // How the slip-surface results draw themselves in a results view: surfaces coloured by factor of
 // safety band, grid contours, grid points and texts, and the queried surfaces.
+#include "display/contour_brush.h"
+#include "display/contour_settings.h"
+#include "display/label_box.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity_drawing.h"
@@ -9,9 +12,6 @@
 #include "slope/tarno_display_settings.h"
 #include "slope/tarno_query_options.h"
 #include "slope/tarno_results.h"
-#include "views/contour_brush.h"
-#include "views/contour_settings.h"
-#include "views/label_box.h"
 
 #include <QPainter>
 

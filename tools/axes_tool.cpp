@@ -1,10 +1,10 @@
 #include "tools/axes_tool.h"
 
+#include "display/ent_axis.h"
 #include "framework/draw/pixel_shapes.h"
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity_drawing.h"
 #include "tools/dimension_tools.h"
-#include "views/ent_axis.h"
 
 #include <QPainter>
 

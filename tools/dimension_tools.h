@@ -5,8 +5,8 @@
 // The dimension-text rules here are shared with the angle dimension.
 #pragma once
 
+#include "display/label_box.h"
 #include "tools/measure.h"
-#include "views/label_box.h"
 
 #include <QString>
 

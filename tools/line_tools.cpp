@@ -1,5 +1,6 @@
 #include "tools/line_tools.h"
 
+#include "display/fill_style.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/draw/stylized_pen.h"
 #include "framework/settings/unit_system.h"
@@ -8,7 +9,6 @@
 #include "geometry/algorithms/polygon_shape.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/entities/pick_query.h"
-#include "results/fill_style.h"
 #include "tools/tool_kinds.h"
 
 #include <QPainter>

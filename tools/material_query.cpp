@@ -1,6 +1,6 @@
 #include "tools/material_query.h"
 
-#include "document/copied_data.h"
+#include "framework/settings/number_format.h"
 #include "tools/measure.h"
 
 #include <cmath>

@@ -3,9 +3,9 @@
 // the four line stresses at each sample, and writes its samples as tab-separated text.
 #pragma once
 
+#include "display/label_box.h"
 #include "geometry/entities/poly_line.h"
 #include "tools/query_line_settings.h"
-#include "views/label_box.h"
 
 #include <QString>
 

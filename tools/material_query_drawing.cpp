@@ -2,8 +2,8 @@
 // the screen rectangle that takes in the labels, and the sideways offset along boundaries.
 #include "tools/material_query.h"
 
-#include "document/copied_data.h"
 #include "framework/draw/colour_helpers.h"
+#include "framework/settings/number_format.h"
 #include "framework/view/view_transform.h"
 #include "framework/view/view_window.h"
 #include "geometry/entities/entity_codes.h"

@@ -9,9 +9,9 @@
 // through that table only.
 #pragma once
 
+#include "display/label_box.h"
 #include "framework/view/interaction_services.h"
 #include "geometry/entities/poly_line.h"
-#include "views/label_box.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // A drawing tool's block in the drawing-tools file: labelled value lines grouped by the file
 // version that added them, read back by position (labels are comments to the reader).
-#include "document/copied_data.h"
 #include "framework/files/text_file.h"
+#include "framework/settings/number_format.h"
 #include "tools/measure.h"
 
 #include <cfloat>

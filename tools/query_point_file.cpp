@@ -1,7 +1,7 @@
 #include "tools/query_point_file.h"
 
-#include "document/copied_data.h"
 #include "framework/files/text_file.h"
+#include "framework/settings/number_format.h"
 #include "platform/file_access.h"
 #include "tools/material_query.h"
 

@@ -1,11 +1,11 @@
 #include "tools/shape_tools.h"
 
+#include "display/fill_style.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/draw/stylized_pen.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/segment_rect_test.h"
 #include "geometry/entities/entity_codes.h"
-#include "results/fill_style.h"
 #include "tools/tool_kinds.h"
 
 #include <QImage>

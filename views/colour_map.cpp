@@ -1,7 +1,7 @@
 #include "views/colour_map.h"
 
-#include "views/auto_format.h"
-#include "views/contour_auto_format.h"
+#include "display/auto_format.h"
+#include "display/contour_auto_format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // are recomputed from the scheme when the quantity comes back.
 #pragma once
 
-#include "views/contour_settings.h"
+#include "display/contour_settings.h"
 
 #include <QString>
 

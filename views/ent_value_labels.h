@@ -3,8 +3,8 @@
 // extents through its points.
 #pragma once
 
+#include "display/text_style.h"
 #include "geometry/entities/entity.h"
-#include "views/text_style.h"
 
 #include <vector>
 

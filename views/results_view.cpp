@@ -1,12 +1,12 @@
 #include "views/results_view.h"
 
-#include "document/data_ids.h"
+#include "display/auto_format.h"
+#include "display/contour_auto_format.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
-#include "views/auto_format.h"
-#include "views/contour_auto_format.h"
 #include "views/results_view_host.h"
 
 #include <QPainter>

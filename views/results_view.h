@@ -5,16 +5,16 @@
 // data tips and zooms, and offers its quantities to the toolbar's combo.
 #pragma once
 
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "framework/view/cad_view.h"
 #include "geometry/algorithms/geo_point.h"
 #include "results/ubiquitous_joint_settings.h"
-#include "shell/results_view_link.h"
 #include "slope/tarno_display_settings.h"
 #include "slope/tarno_query_options.h"
 #include "tools/query_line_settings.h"
 #include "views/colour_map.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
+#include "views/results_view_link.h"
 #include "views/results_view_scene.h"
 #include "views/support_value_settings.h"
 #include "views/view_item_settings.h"

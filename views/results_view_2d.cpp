@@ -3,8 +3,8 @@
 #include "views/results_view.h"
 #include "views/results_view_commands.h"
 
-#include "document/analysis_logs.h"
-#include "document/data_ids.h"
+#include "display/contour_auto_format.h"
+#include "display/ent_legend.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
@@ -17,11 +17,11 @@
 #include "model/model_view_data.h"
 #include "model/traction_group.h"
 #include "platform/file_access.h"
+#include "results/analysis_logs.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "views/contour_auto_format.h"
-#include "views/ent_legend.h"
 #include "views/results_view_host.h"
 
 #include <QFile>

@@ -4,6 +4,8 @@
 // command handlers before it shows, and the chosen command goes the way of every command.
 #include "views/results_view.h"
 
+#include "display/ent_legend.h"
+#include "display/ent_stress_block.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/command_ui.h"
@@ -12,8 +14,6 @@
 #include "resources/command_table.h"
 #include "results/result_line.h"
 #include "results/results_mesh.h"
-#include "views/ent_legend.h"
-#include "views/ent_stress_block.h"
 #include "views/results_view_host.h"
 
 #include <QAction>

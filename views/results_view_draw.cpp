@@ -2,7 +2,10 @@
 // mouse and key input, data tips and the zoom commands.
 #include "views/results_view.h"
 
-#include "document/data_ids.h"
+#include "display/ent_axis.h"
+#include "display/ent_legend.h"
+#include "display/ent_stress_block.h"
+#include "display/support_style_bridge.h"
 #include "document/lumiscope_doc.h"
 #include "framework/settings/number_format.h"
 #include "geometry/algorithms/extents_accumulator.h"
@@ -14,15 +17,12 @@
 #include "model/results_bolt.h"
 #include "model/ws_joint.h"
 #include "platform/jpeg/jpeg_encoder.h"
+#include "results/data_ids.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
 #include "tools/measure.h"
-#include "views/ent_axis.h"
-#include "views/ent_legend.h"
-#include "views/ent_stress_block.h"
 #include "views/ent_value_labels.h"
 #include "views/results_view_host.h"
-#include "views/support_style_bridge.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,14 +2,14 @@
 // and the legend, ruler, scale and query commands of the results window's View menu.
 #include "views/results_view.h"
 
-#include "document/data_ids.h"
+#include "display/ent_legend.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/settings/registry_key.h"
 #include "framework/settings/unit_system.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 #include "tools/query_line_settings.h"
-#include "views/ent_legend.h"
 #include "views/results_view_host.h"
 
 #include <QImage>

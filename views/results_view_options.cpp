@@ -3,7 +3,6 @@
 // diagrams of Show Values.
 #include "views/results_view.h"
 
-#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/unit_system.h"
@@ -11,6 +10,7 @@
 #include "model/groundwater_settings.h"
 #include "model/model_record.h"
 #include "model/support_bolts.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 #include "views/results_view_host.h"
 

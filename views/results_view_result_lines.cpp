@@ -3,10 +3,10 @@
 // start the delete modes or act on the lines picked under the mesh's context menu.
 #include "views/results_view.h"
 
-#include "document/copied_data.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
+#include "framework/settings/number_format.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_generator_cursor.h"
 #include "results/result_line.h"

@@ -1,7 +1,7 @@
 #include "views/results_view_scene.h"
 
+#include "display/contour_band_set.h"
 #include "results/result_set_parallel.h"
-#include "views/contour_band_set.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,12 +2,12 @@
 // export, import, delete) and the file of the current quantity at every node.
 #include "views/results_view.h"
 
-#include "document/copied_data.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
 #include "framework/app/message_box.h"
 #include "framework/files/text_file.h"
+#include "framework/settings/number_format.h"
 #include "mesh/mesh_generator_cursor.h"
 #include "platform/file_access.h"
 #include "results/result_line.h"

@@ -2,10 +2,10 @@
 // control points for this window's stage and quantity, and the contour labels' values and texts.
 #include "views/results_view.h"
 
-#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "framework/settings/number_format.h"
 #include "geometry/manager/entity_manager.h"
+#include "results/data_ids.h"
 #include "tools/dynamic_text.h"
 #include "tools/text_box_tool.h"
 #include "views/dynamic_text_source.h"

@@ -2,9 +2,9 @@
 // and naming what is wrong with it when it cannot be.
 #include "views/results_view.h"
 
-#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
+#include "results/data_ids.h"
 #include "results/expression_evaluator.h"
 #include "results/results_mesh.h"
 #include "views/results_view_host.h"

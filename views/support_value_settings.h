@@ -3,7 +3,7 @@
 // liner style is the common one: getters read it and loading copies it over the other three.
 #pragma once
 
-#include "views/value_diagram_style.h"
+#include "display/value_diagram_style.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "views/view_3d_scene.h"
 
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "results/result_set.h"
 #include "results/results_mesh.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <algorithm>
 #include <cfloat>

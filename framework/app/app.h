@@ -16,6 +16,7 @@
 #include <vector>
 
 class CBackBuffer;
+class CDocTemplate;
 class QBX_Doc;
 class QBX_PrintJob;
 class QBX_PromptLineLogic;
@@ -73,6 +74,8 @@ public:
     // A path ending in a separator opens the Open dialog in that folder and returns null;
     // otherwise the document opened from the file (null when it could not be opened).
     virtual QBX_Doc *OpenDocumentFile(const QString &path);
+    // The registered window kinds, in registration order (the Save As filters come from them).
+    virtual std::vector<const CDocTemplate *> GetDocTemplates() const { return {}; }
     virtual void AddToRecentFileList(const QString &path);
 
     virtual QString GetRegistryKeyPath(int type) const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/app/command_ui.h"
+#include "framework/app/doc.h"
 #include "framework/print/page_layout.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "charts/chart_titles.h"
 #include "charts/log_charts.h"
 #include "charts/query_charts.h"
-#include "charts/sample_set.h"
 #include "charts/support_charts.h"
 #include "framework/settings/unit_system.h"
+#include "results/sample_set.h"
 
 #include <gtest/gtest.h>
 

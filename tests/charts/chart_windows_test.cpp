@@ -11,9 +11,9 @@
 #include "model/results_bolt.h"
 #include "platform/spreadsheet/workbook.h"
 #include "reports/image_save_dialog.h"
+#include "reports/print_layouts.h"
 #include "resources/command_table.h"
 #include "shell/main_frame.h"
-#include "shell/print_layouts.h"
 #include "support/outside_reader.h"
 
 #include "main_road_support.h"

@@ -9,13 +9,13 @@
 #include "dialogs/defaults_choice_dlg.h"
 
 #include "dialog_controls.h"
+#include "display/label_box.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
-#include "shell/colour_picker.h"
 #include "tools/tool_kinds.h"
-#include "views/label_box.h"
+#include "widgets/colour_picker.h"
 
 #include "temp_environment.h"
 

@@ -2,19 +2,19 @@
 // Ruler Options (with its defaults), the ubiquitous joint sets, Show Values, Scale Image and
 // Scale. Each writes what the user chose into the record it edits, refuses bad numbers with the
 // standard message and keeps the record as it was while a field is refused.
-#include "dialogs/data_exchange.h"
 #include "dialogs/legend_options_dlg.h"
 #include "dialogs/ruler_options_dlg.h"
 #include "dialogs/scale_dlgs.h"
 #include "dialogs/show_values_dlg.h"
 #include "dialogs/ubiquitous_joints_dlg.h"
+#include "display/contour_settings.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
 #include "support/dialog_controls.h"
 #include "support/temp_environment.h"
-#include "views/contour_settings.h"
 #include "views/view_item_settings.h"
+#include "widgets/data_exchange.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Query Boundary Location, Specify Query Locations and Flow Line Options dialogs: what they
 // offer for the line or boundary at hand, the ranges of their fields and what they remember.
-#include "dialogs/data_exchange.h"
 #include "dialogs/flow_line_options_dlg.h"
 #include "dialogs/query_locations_dlg.h"
 #include "framework/settings/registry_key.h"
+#include "widgets/data_exchange.h"
 
 #include "said_messages.h"
 #include "temp_environment.h"

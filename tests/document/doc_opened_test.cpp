@@ -1,17 +1,17 @@
 // The document's queries, copied texts and log display on an opened model.
 #include "dialogs/file_error_dlg.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "document/copied_data.h"
-#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include "temp_environment.h"
 

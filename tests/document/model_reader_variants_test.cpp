@@ -1,9 +1,9 @@
 // Generated model files, each changed in one way, read by the model file reader.
-#include "document/model_header.h"
 #include "document/model_text_reader.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/settings/unit_system.h"
 #include "model_reader_test_mesh.h"
+#include "results/model_header.h"
 #include "temp_environment.h"
 
 #include <functional>

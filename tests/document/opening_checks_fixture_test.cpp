@@ -1,10 +1,10 @@
 // The opening checks of a document run against generated models and archives.
 #include "document/crc32.h"
 #include "document/model_file_locator.h"
-#include "document/model_header.h"
 #include "document/result_checks.h"
 #include "document/zip_container.h"
 #include "fixtures/fixture_builder.h"
+#include "results/model_header.h"
 
 #include "temp_environment.h"
 

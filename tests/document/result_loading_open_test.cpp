@@ -2,7 +2,8 @@
 // a view can contour them: node and element counts, stages, materials, and values at points that
 // match the generated fields.
 #include "dialogs/file_error_dlg.h"
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "fixtures/fixture_builder.h"
@@ -12,9 +13,8 @@
 #include "model/critical_srf_label.h"
 #include "model/model_record.h"
 #include "model/results_bolt.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include "document_open_environment.h"
 

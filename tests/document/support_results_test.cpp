@@ -1,6 +1,6 @@
-#include "document/result_cache_converter.h"
 #include "document/support_results.h"
 #include "framework/files/token_file.h"
+#include "results/result_cache_converter.h"
 
 #include "temp_environment.h"
 

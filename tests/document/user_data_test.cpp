@@ -1,8 +1,8 @@
 // The user data functions: the functions file, the settings store and saving back to both.
 #include "document/lumiscope_doc.h"
-#include "document/user_data.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
+#include "results/user_data.h"
 
 #include "temp_environment.h"
 

@@ -4,12 +4,12 @@
 // the file dialog, the windows), and no key is bound to two enabled actions of the window.
 #include "main_road_support.h"
 
-#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "framework/view/cad_view.h"
 #include "resources/command_table.h"
+#include "results/data_ids.h"
 #include "shell/main_frame.h"
-#include "shell/results_view_link.h"
+#include "views/results_view_link.h"
 
 #include <QAction>
 #include <QApplication>

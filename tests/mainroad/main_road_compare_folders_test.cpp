@@ -6,10 +6,10 @@
 
 #include "dialogs/compare_folders_dlg.h"
 #include "framework/settings/registry_key.h"
+#include "framework/settings/settings_keys.h"
 #include "platform/spreadsheet/workbook.h"
 #include "reports/folder_comparer.h"
 #include "shell/main_frame.h"
-#include "shell/settings_keys.h"
 #include "support/outside_reader.h"
 #include "support/workbook_dump.h"
 

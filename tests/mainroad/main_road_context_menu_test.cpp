@@ -4,6 +4,8 @@
 // the item did is checked: the mode, the drawing aids, the tools, the clipboard's text or picture.
 #include "main_road_support.h"
 
+#include "display/ent_legend.h"
+#include "display/ent_stress_block.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
 #include "framework/app/entity_manager_base.h"
@@ -15,12 +17,10 @@
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
-#include "shell/rollup_dialog.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "views/ent_legend.h"
-#include "views/ent_stress_block.h"
 #include "views/results_view.h"
+#include "widgets/rollup_dialog.h"
 
 #include "support/outside_reader.h"
 

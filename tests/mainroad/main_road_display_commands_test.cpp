@@ -12,7 +12,7 @@
 #include "dialogs/ruler_options_dlg.h"
 #include "dialogs/show_values_dlg.h"
 #include "dialogs/ubiquitous_joints_dlg.h"
-#include "document/data_ids.h"
+#include "display/ent_legend.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "fixtures/support_fixture.h"
@@ -21,11 +21,11 @@
 #include "geometry/entities/poly_line.h"
 #include "geometry/manager/entity_manager.h"
 #include "resources/command_table.h"
+#include "results/data_ids.h"
 #include "shell/command_actions.h"
 #include "shell/framework_main_frame.h"
 #include "shell/main_frame.h"
 #include "shell/toolbar_manager.h"
-#include "views/ent_legend.h"
 #include "views/results_view.h"
 
 #include <QAction>

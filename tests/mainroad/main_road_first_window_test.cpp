@@ -3,14 +3,14 @@
 // quantity.
 #include "main_road_support.h"
 
-#include "document/data_ids.h"
+#include "display/ent_legend.h"
 #include "document/lumiscope_doc.h"
 #include "framework/view/cad_view.h"
 #include "resources/command_table.h"
+#include "results/data_ids.h"
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
 #include "shell/toolbar_resources.h"
-#include "views/ent_legend.h"
 
 #include "recording_paint_device.h"
 

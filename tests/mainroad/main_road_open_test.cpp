@@ -3,13 +3,13 @@
 // with the program still running and no file outside the temporary folder changed.
 #include "main_road_support.h"
 
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "framework/app/temp_folder.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
-#include "shell/file_dialog.h"
 #include "tools/image_tool.h"
 #include "views/results_view.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QFile>

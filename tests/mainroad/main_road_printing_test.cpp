@@ -9,12 +9,12 @@
 #include "framework/print/preview_view.h"
 #include "geometry/manager/entity_manager.h"
 #include "reports/info_viewer.h"
+#include "reports/print_layouts.h"
 #include "shell/command_actions.h"
-#include "shell/float_spin_button.h"
 #include "shell/main_frame.h"
-#include "shell/print_layouts.h"
 #include "tools/shape_tools.h"
 #include "views/results_view.h"
+#include "widgets/float_spin_button.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,6 +8,7 @@
 
 #include "charts/zivavev_view.h"
 #include "dialogs/select_support_layer_dlg.h"
+#include "display/ent_legend.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
 #include "geometry/entities/entity_codes.h"
@@ -18,7 +19,6 @@
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "views/ent_legend.h"
 #include "views/results_view.h"
 
 #include <QApplication>

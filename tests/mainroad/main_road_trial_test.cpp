@@ -8,10 +8,10 @@
 #include "reports/export_commands.h"
 #include "reports/image_save_dialog.h"
 #include "shell/child_frame.h"
-#include "shell/file_dialog.h"
 #include "tools/material_query.h"
 #include "tools/query_line_settings.h"
 #include "views/results_view.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,9 +8,9 @@
 #include "geometry/manager/entity_manager.h"
 #include "reports/dxf_commands.h"
 #include "reports/export_commands.h"
-#include "shell/file_dialog.h"
 #include "support/outside_reader.h"
 #include "tools/tool_kinds.h"
+#include "widgets/file_dialog.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -7,10 +7,10 @@
 #include "framework/app/temp_folder.h"
 #include "reports/folder_dialog.h"
 #include "reports/model_folder_comparer.h"
-#include "shell/file_dialog.h"
 #include "support/outside_reader.h"
 #include "support/workbook_dump.h"
 #include "temp_environment.h"
+#include "widgets/file_dialog.h"
 
 #include "platform/spreadsheet/workbook.h"
 

@@ -4,7 +4,7 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/fixture_builder.h"
 #include "reports/info_viewer.h"
-#include "shell/file_dialog.h"
+#include "widgets/file_dialog.h"
 
 #include "qt_printers.h"
 #include "rtf_reader.h"

@@ -2,9 +2,9 @@
 // write and a read, filled contours with lines among them; the file's own rules (-1 keeps a
 // switch, a master switched off wins, built-in schemes ignore the custom values) hold; a wrong
 // version or an early end is reported.
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "reports/options_file.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 #include "views/view_item_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The header and footer field table and the program's project summary fields.
 #include "reports/project_summary_fields.h"
 
+#include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
 #include "framework/view/cad_view.h"
 #include "reports/info_viewer.h"
-#include "views/display_settings.h"
 
 #include "qt_printers.h"
 

@@ -7,8 +7,8 @@
 #include "reports/avi_file_dlg.h"
 #include "reports/avi_recorder.h"
 #include "reports/export_commands.h"
-#include "shell/file_dialog.h"
 #include "support/outside_reader.h"
+#include "widgets/file_dialog.h"
 
 #include <QFile>
 #include <QJsonArray>

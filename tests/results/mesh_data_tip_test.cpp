@@ -1,6 +1,7 @@
 // Data tips of the results mesh: the material under the cursor with its later changes and, in the
 // max tip mode, its properties; the liner element under the cursor with its installation history
 // and owner details; and the spring labels looked up by node and stage.
+#include "display/display_settings.h"
 #include "framework/view/view_transform.h"
 #include "mesh/liner_records.h"
 #include "mesh/mesh_support.h"
@@ -8,7 +9,6 @@
 #include "model/model_entity_codes.h"
 #include "model/model_record.h"
 #include "results/results_mesh.h"
-#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
 

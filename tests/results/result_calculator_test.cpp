@@ -1,7 +1,7 @@
 // Component values of the node calculators by mode and adjustment, the yielded percentage, the
 // strain measures, permeabilities, groundwater copies and the value of a data id.
-#include "document/data_ids.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/node_value_context.h"
 #include "results/result_calculator.h"
 #include "results/result_record.h"

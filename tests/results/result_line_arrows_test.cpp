@@ -2,13 +2,13 @@
 // anchor of a pick, their deletion) and the line commands of the mesh's context menu.
 #include "results_mesh_fixture.h"
 
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "fixtures/fields.h"
 #include "framework/view/view_transform.h"
+#include "results/data_ids.h"
 #include "support/recording_paint_device.h"
 #include "support/temp_environment.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The per-node result record: unset fields, reference displacements, heads by mode, the values
 // stored by data id, and its arrows and principal-direction crosses.
-#include "document/data_ids.h"
+#include "results/data_ids.h"
 #include "results/result_record.h"
 #include "results/result_request.h"
 

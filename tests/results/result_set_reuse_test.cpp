@@ -2,14 +2,14 @@
 // band lists built in slices side by side equal those of one pass over the elements.
 #include "results_mesh_fixture.h"
 
-#include "document/data_ids.h"
-#include "document/result_cache_converter.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "framework/files/token_file.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
+#include "results/result_cache_converter.h"
 #include "results/result_set_parallel.h"
 #include "support/temp_environment.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
 

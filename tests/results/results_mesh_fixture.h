@@ -2,12 +2,12 @@
 // into cache files and served by a source that counts the files it hands out.
 #pragma once
 
-#include "document/result_cache_converter.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "fixtures/fixture_builder.h"
+#include "results/result_cache_converter.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // stages, stage reuse, the range cache and the strength-factor bands.
 #include "results_mesh_fixture.h"
 
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "fixtures/fields.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/result_set_parallel.h"
 #include "support/temp_environment.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // Support, restraint, spring, load and boundary-condition drawing of the results mesh on the
 // recording paint device: symbols, colours, sizes, labels and places, each following its switch
 // and the stage.
+#include "display/display_settings.h"
+#include "display/value_diagram_style.h"
 #include "framework/draw/colour_helpers.h"
 #include "framework/draw/draw_context.h"
 #include "framework/view/view_transform.h"
@@ -10,8 +12,6 @@
 #include "results/liner_symbol_styles.h"
 #include "results/results_mesh.h"
 #include "support/recording_paint_device.h"
-#include "views/display_settings.h"
-#include "views/value_diagram_style.h"
 
 #include <gtest/gtest.h>
 

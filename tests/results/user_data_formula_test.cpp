@@ -2,12 +2,12 @@
 // with and without a reference stage, numerical faults, unknown titles and names without a value.
 #include "results_mesh_fixture.h"
 
-#include "document/data_ids.h"
+#include "display/contour_settings.h"
+#include "display/display_settings.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/user_data_formula.h"
 #include "support/temp_environment.h"
-#include "views/contour_settings.h"
-#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The Vexelo mesh layer of the results mesh: loads as running sums, label margins of loaded edges
 // near the extents, nearest nodes, the quiet status text, the structural interface triples and
 // the element pass of the drawable mesh.
+#include "display/display_settings.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/extents_accumulator.h"
 #include "mesh/mesh_records.h"
 #include "mesh/mesh_support.h"
 #include "results/results_mesh.h"
 #include "support/recording_paint_device.h"
-#include "views/display_settings.h"
 
 #include <gtest/gtest.h>
 

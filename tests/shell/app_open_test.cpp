@@ -3,11 +3,11 @@
 #include "framework/app/doc.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
+#include "framework/settings/settings_keys.h"
 #include "framework/view/cad_view.h"
 #include "resources/command_table.h"
-#include "shell/file_dialog.h"
 #include "shell/mru_file_manager.h"
-#include "shell/settings_keys.h"
+#include "widgets/file_dialog.h"
 
 #include "temp_environment.h"
 

@@ -3,7 +3,7 @@
 #include "framework/app/instance_marker.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
-#include "shell/file_dialog.h"
+#include "widgets/file_dialog.h"
 
 #include "temp_environment.h"
 

@@ -7,9 +7,9 @@
 #include "framework/view/state_machine.h"
 #include "resources/command_icons.h"
 #include "resources/command_table.h"
-#include "shell/file_dialog.h"
 #include "shell/quantity_combo.h"
 #include "shell/status_bar.h"
+#include "widgets/file_dialog.h"
 
 #include "main_frame_fixture.h"
 

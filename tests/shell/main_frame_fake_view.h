@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/view/view.h"
-#include "shell/results_view_link.h"
+#include "views/results_view_link.h"
 
 #include <QStringList>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "document/lumiscope_doc.h"
+#include "framework/app/doc_template.h"
 #include "framework/app/message_box.h"
 #include "shell/child_frame.h"
-#include "shell/doc_template.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 

@@ -1,8 +1,8 @@
 #include "document/lumiscope_doc.h"
+#include "framework/settings/settings_keys.h"
 #include "model/support_view_data.h"
 #include "results/result_line.h"
 #include "shell/lumiscope_app.h"
-#include "shell/settings_keys.h"
 
 #include "temp_environment.h"
 

@@ -1,8 +1,8 @@
 // The small controls of the dialogs: the list with a tip per cell, the picture with transparent
 // magenta, and the value bins of the histograms.
-#include "shell/picture_static.h"
 #include "shell/tip_list_ctrl.h"
 #include "shell/value_binner.h"
+#include "widgets/picture_static.h"
 
 #include <QApplication>
 #include <QHeaderView>

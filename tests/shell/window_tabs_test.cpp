@@ -1,8 +1,8 @@
 #include "shell/mdi_tab_manager.h"
 
+#include "framework/app/doc_template.h"
 #include "framework/settings/registry_key.h"
 #include "shell/child_frame.h"
-#include "shell/doc_template.h"
 #include "shell/main_frame.h"
 
 #include "main_frame_fixture.h"

@@ -10,11 +10,11 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/slope_fixture.h"
 #include "framework/app/message_box.h"
-#include "shell/file_dialog.h"
 #include "slope/slice_data.h"
 #include "slope/slope_result_set.h"
 #include "slope/tarno_results.h"
 #include "temp_environment.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

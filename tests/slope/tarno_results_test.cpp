@@ -1,5 +1,6 @@
 // The slip-surface results built from the fixture generator: queries, coincident circles, the
 // grid interpolation, data tips, statistics, filters and the drawing.
+#include "display/contour_settings.h"
 #include "fixtures/slope_fixture.h"
 #include "framework/view/view_transform.h"
 #include "pixel_probe.h"
@@ -9,7 +10,6 @@
 #include "slope/tarno_display_settings.h"
 #include "slope/tarno_query_options.h"
 #include "slope/tarno_results.h"
-#include "views/contour_settings.h"
 
 #include <QAction>
 #include <QImage>

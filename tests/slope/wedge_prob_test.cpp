@@ -2,7 +2,7 @@
 // and the factor of safety along the slope.
 #include "document/lumiscope_doc.h"
 #include "fixtures/slope_fixture.h"
-#include "reports/spreadsheet_export.h"
+#include "framework/files/spreadsheet_export.h"
 #include "slope/prob_results.h"
 #include "slope/slope_fs_data.h"
 #include "slope/slope_result_set.h"

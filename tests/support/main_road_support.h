@@ -7,8 +7,8 @@
 #include "dialogs/file_error_dlg.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
-#include "shell/file_dialog.h"
 #include "shell/lumiscope_app.h"
+#include "widgets/file_dialog.h"
 
 #include "temp_environment.h"
 

@@ -5,7 +5,7 @@
 // would wait for a person forever.
 #include "dialogs/file_error_dlg.h"
 #include "framework/app/message_box.h"
-#include "shell/file_dialog.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QDir>

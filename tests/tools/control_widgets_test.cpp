@@ -1,4 +1,4 @@
-#include "tools/control_helpers.h"
+#include "widgets/control_helpers.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "views/ent_axis.h"
+#include "display/ent_axis.h"
 
 #include "annotation_test_view.h"
-#include "views/label_box.h"
+#include "display/label_box.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "views/label_box.h"
+#include "display/label_box.h"
 
 #include "annotation_test_view.h"
 

@@ -1,4 +1,4 @@
-#include "views/ent_stress_block.h"
+#include "display/ent_stress_block.h"
 
 #include "annotation_test_view.h"
 #include "comma_decimal_locale.h"

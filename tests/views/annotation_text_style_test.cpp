@@ -1,4 +1,4 @@
-#include "views/text_style.h"
+#include "display/text_style.h"
 
 #include "annotation_test_view.h"
 

@@ -1,9 +1,9 @@
-#include "views/contour_auto_format.h"
+#include "display/contour_auto_format.h"
 
-#include "views/auto_format.h"
+#include "display/auto_format.h"
+#include "display/contour_settings.h"
+#include "display/data_folders.h"
 #include "views/colour_map.h"
-#include "views/contour_settings.h"
-#include "views/data_folders.h"
 
 #include "temp_environment.h"
 

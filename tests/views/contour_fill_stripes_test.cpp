@@ -1,8 +1,8 @@
 // Filled bands drawn by several threads, each in its own rows of the picture, give the picture
 // of one pass.
+#include "display/contour_band_set.h"
 #include "framework/view/view_transform.h"
 #include "results/result_set_parallel.h"
-#include "views/contour_band_set.h"
 #include "views/results_view_scene.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "views/ent_legend.h"
+#include "display/ent_legend.h"
 
 #include "annotation_test_view.h"
 #include "comma_decimal_locale.h"

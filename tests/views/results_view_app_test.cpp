@@ -1,10 +1,10 @@
 // The results view inside the program's own windows: a generated model opened through the
 // application shows its quantity in the toolbar combo and its stages in the tabs, and the menus,
 // the combo and the tabs all reach the view.
-#include "document/data_ids.h"
 #include "fixtures/fields.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
+#include "results/data_ids.h"
 #include "shell/child_frame.h"
 #include "shell/framework_main_frame.h"
 #include "shell/lumiscope_app.h"

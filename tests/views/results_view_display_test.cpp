@@ -3,12 +3,12 @@
 // deformation scaling, the show-values items, the legend format remembered per quantity and
 // shared by every window, the live option dialogs' Cancel, the ubiquitous joint sets and the
 // default display options.
-#include "document/data_ids.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
 #include "framework/settings/registry_key.h"
 #include "model/model_record.h"
+#include "results/data_ids.h"
 #include "results/results_mesh.h"
 #include "support/temp_environment.h"
 #include "tools/material_query.h"

@@ -4,7 +4,8 @@
 #include "../results/results_mesh_fixture.h"
 #include "comma_decimal_locale.h"
 
-#include "document/data_ids.h"
+#include "display/ent_axis.h"
+#include "display/ent_stress_block.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "framework/app/app.h"
@@ -12,11 +13,10 @@
 #include "framework/app/temp_folder.h"
 #include "framework/settings/registry_key.h"
 #include "mesh/mesh_support.h"
+#include "results/data_ids.h"
 #include "support/pixel_probe.h"
 #include "support/recording_paint_device.h"
 #include "support/temp_environment.h"
-#include "views/ent_axis.h"
-#include "views/ent_stress_block.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 

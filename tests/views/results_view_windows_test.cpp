@@ -3,6 +3,7 @@
 // new window, repaints for one entity, and saving the lines beside the model.
 #include "../results/results_mesh_fixture.h"
 
+#include "display/ent_stress_block.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
@@ -16,7 +17,6 @@
 #include "support/temp_environment.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "views/ent_stress_block.h"
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 

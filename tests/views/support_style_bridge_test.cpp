@@ -1,4 +1,4 @@
-#include "views/support_style_bridge.h"
+#include "display/support_style_bridge.h"
 
 #include "annotation_test_view.h"
 

@@ -1,5 +1,5 @@
+#include "display/value_diagram_style.h"
 #include "views/support_value_settings.h"
-#include "views/value_diagram_style.h"
 #include "views/view_item_settings.h"
 
 #include "framework/settings/registry_key.h"

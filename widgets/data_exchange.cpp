@@ -1,0 +1,195 @@
+#include "widgets/data_exchange.h"
+
+#include "framework/app/message_box.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace dataexchange {
+
+namespace {
+
+QString Bound(double value)
+{
+    return QString::asprintf("%.15g", value);
+}
+
+} // namespace
+
+QString RangeMessage(double minimum, double maximum)
+{
+    return QStringLiteral("Please enter a number between %1 and %2.")
+        .arg(Bound(minimum), Bound(maximum));
+}
+
+QString IntegerRangeMessage(int minimum, int maximum)
+{
+    return QStringLiteral("Please enter an integer between %1 and %2.").arg(minimum).arg(maximum);
+}
+
+QString NumberMessage()
+{
+    return QStringLiteral("Please enter a number.");
+}
+
+namespace {
+
+// The whole trimmed text as a number of the type (a leading plus sign allowed).
+template<typename T> bool ParseWhole(const QString &text, T &value)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    if (bytes.isEmpty())
+        return false;
+    const char *begin = bytes.constData();
+    // from_chars takes no leading plus sign.
+    if (*begin == '+')
+        ++begin;
+    T parsed {};
+    const char *end = bytes.constData() + bytes.size();
+    const auto result = std::from_chars(begin, end, parsed);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool ParseDouble(const QString &text, double &value)
+{
+    double parsed = 0;
+    if (!ParseWhole(text, parsed) || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseInt(const QString &text, int &value)
+{
+    return ParseWhole(text, value);
+}
+
+namespace {
+
+// Reads the edit's text through the parser; a text it refuses, or a value outside the range,
+// shows the message and gives the edit the focus with its text selected.
+template<typename T, typename Parse>
+bool ReadChecked(QLineEdit *edit, Parse parse, T minimum, T maximum, const QString &message,
+                 T &value)
+{
+    T parsed {};
+    if (!edit)
+        return false;
+    if (!parse(edit->text(), parsed) || parsed < minimum || parsed > maximum) {
+        QBX_MessageBox(message);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool ReadDouble(QLineEdit *edit, double minimum, double maximum, double &value)
+{
+    return ReadChecked(edit, ParseDouble, minimum, maximum, RangeMessage(minimum, maximum), value);
+}
+
+bool ReadNumber(QLineEdit *edit, double &value)
+{
+    // Every finite number is taken.
+    return ReadChecked(edit, ParseDouble, std::numeric_limits<double>::lowest(),
+                       std::numeric_limits<double>::max(), NumberMessage(), value);
+}
+
+bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value)
+{
+    return ReadChecked(edit, ParseInt, minimum, maximum, IntegerRangeMessage(minimum, maximum),
+                       value);
+}
+
+QString FormatDouble(double value)
+{
+    // Fifteen significant digits, as a typed number reads back: a value worked out by the
+    // program (0.1 + 0.2) shows as 0.3, not with the binary noise of its last digit.
+    char text[64];
+    const auto result
+        = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    return QString::fromLatin1(text, int(result.ptr - text));
+}
+
+void ShowContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
+                      QLineEdit *interval, int count, double low, double high, double step)
+{
+    number->setText(QString::number(count));
+    minimum->setText(low == DBL_MAX ? QString() : FormatDouble(low));
+    maximum->setText(high == DBL_MAX ? QString() : FormatDouble(high));
+    interval->setText(FormatDouble(step));
+}
+
+bool ReadContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
+                      QLineEdit *interval, int &count, double &low, double &high, double &step)
+{
+    int n = 0;
+    double lo = 0, hi = 0, st = 0;
+    if (!ReadInt(number, 2, 60, n) || !ReadNumber(minimum, lo) || !ReadNumber(maximum, hi)
+        || !ReadNumber(interval, st))
+        return false;
+    count = n;
+    low = lo;
+    high = hi;
+    step = st;
+    return true;
+}
+
+} // namespace dataexchange
+
+CUpDownButtons::CUpDownButtons(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_up = new QToolButton(this);
+    m_up->setArrowType(Qt::UpArrow);
+    m_up->setObjectName(QStringLiteral("up"));
+    m_down = new QToolButton(this);
+    m_down->setArrowType(Qt::DownArrow);
+    m_down->setObjectName(QStringLiteral("down"));
+    for (QToolButton *button : {m_up, m_down}) {
+        button->setAutoRepeat(true);
+        button->setFixedHeight(11);
+        layout->addWidget(button);
+    }
+    connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void CUpDownButtons::SetBuddy(QLineEdit *edit, int minimum, int maximum)
+{
+    m_buddy = edit;
+    m_minimum = std::min(minimum, maximum);
+    m_maximum = std::max(minimum, maximum);
+}
+
+void CUpDownButtons::Step(int delta)
+{
+    if (!m_buddy)
+        return;
+    int value = 0;
+    long long next = 0;
+    if (dataexchange::ParseInt(m_buddy->text(), value))
+        next = static_cast<long long>(value) + delta;
+    else
+        next = delta > 0 ? m_minimum : m_maximum;
+    m_buddy->setText(QString::number(std::clamp<long long>(next, m_minimum, m_maximum)));
+}
