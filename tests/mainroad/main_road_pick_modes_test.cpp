@@ -259,7 +259,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
     EXPECT_EQ(popup.title, "Bolts");
     EXPECT_TRUE(popup.Item(44067).enabled);
     int charts = ChartWindows();
-    view->m_DisplaySettings.m_bolt_numbers = false;
+    ASSERT_FALSE(view->m_DisplaySettings.m_bolt_numbers);
     ChooseAndGraph(onBolt(), 44067); // Graph Bolt Data
     EXPECT_EQ(ChartWindows(), charts + 1);
     EXPECT_TRUE(view->m_DisplaySettings.m_bolt_numbers);
@@ -268,7 +268,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
     // Graph Joint Data of the menu graphs the model's one joint at once.
     ASSERT_EQ(entities.GetListCount(10), 1);
     charts = ChartWindows();
-    view->m_DisplaySettings.m_joint_numbers = false;
+    ASSERT_FALSE(view->m_DisplaySettings.m_joint_numbers);
     AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44050)); },
                 [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     EXPECT_EQ(ChartWindows(), charts + 1);
@@ -333,14 +333,19 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
     }
     ASSERT_GT(clearance, 1.0);
     const auto onJoint = [&] { return Pixel(middle.x(), middle.y()); };
-    CDisplaySettings &display = view->m_DisplaySettings;
+    const CDisplaySettings &display = view->m_DisplaySettings;
 
     const std::vector<int> items
         = {44225, 44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
     for (const bool flags : {false, true}) {
         SCOPED_TRACE(flags);
-        display.m_joint_numbers = flags;
-        display.m_yielded_joints = !flags;
+        // Joint Numbers one way and Yielded Joints the other, set from the menu bar.
+        if (display.m_joint_numbers != flags)
+            ASSERT_TRUE(ChooseFromMenuWithMouse(44351));
+        if (display.m_yielded_joints == flags)
+            ASSERT_TRUE(ChooseFromMenuWithMouse(44096));
+        ASSERT_EQ(display.m_joint_numbers, flags);
+        ASSERT_EQ(display.m_yielded_joints, !flags);
         const PopupShown popup = RightClickAndRead(view, onJoint());
         ASSERT_EQ(popup.title, "Joints");
         EXPECT_EQ(popup.Ids(), items);
