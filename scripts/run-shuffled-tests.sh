@@ -29,7 +29,8 @@ run_one() {
   local program=$1 logs=$2 repeat=$3 scripts=$4
   local name work status
   name=$(basename "$program")
-  work=$(mktemp -d "$logs/$name.tmp-XXXXXX")
+  # Short: the programs' sockets live below it, and a socket's path has room for 107 bytes.
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ls-XXXXXX")
   local runner=()
   if [ "$name" = test_view3d ]; then
     runner=("$scripts/with-xvfb.sh")
@@ -59,8 +60,10 @@ if [ -z "$programs" ]; then
   rm -rf "$LOGS"
   exit 2
 fi
-printf '%s\n' $programs \
-  | xargs -P "$JOBS" -I{} bash -c 'run_one "$@"' _ {} "$LOGS" "$REPEAT" "$SCRIPTS"
+# The list comes from a file: xargs reads nothing else, whatever the programs print.
+printf '%s\n' $programs >"$LOGS/programs"
+xargs -a "$LOGS/programs" -P "$JOBS" -I{} bash -c 'run_one "$@" </dev/null' _ {} "$LOGS" \
+  "$REPEAT" "$SCRIPTS"
 status=$?
 if [ $status -eq 0 ]; then
   echo "every program passed shuffled, $REPEAT times over"
