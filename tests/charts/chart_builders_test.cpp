@@ -187,6 +187,65 @@ TEST(QueryCharts, FilePointsFollowTheQuerySetsOnePerGroup)
     EXPECT_TRUE(build.data.sets[2].label.isEmpty());
 }
 
+// The x of a query's chart is the distance walked along its line, not the straight distance from
+// its first point: lines that bend back and a polyline that comes back to its start, with the
+// distances added up by hand segment by segment.
+TEST(QueryCharts, LineChartDistancesRunAlongBentLines)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<QPointF> points;
+        std::vector<double> along;
+    } cases[] = {
+        // 3-4-5 out and back down: 5 + 5, where the straight distance is 6.
+        {"bent once", {{0, 0}, {3, 4}, {6, 0}}, {0, 5, 10}},
+        // A right angle: 4 + 3, the straight distance 5.
+        {"right angle", {{1, 1}, {5, 1}, {5, 4}}, {0, 4, 7}},
+        // Round a 2 x 1 rectangle back to the start: 2, 1, 2, 1.
+        {"closed polyline", {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}}, {0, 2, 3, 5, 6}},
+        // A zigzag polyline of 3-4-5 legs: every leg is 5 long, the ends 15 apart in x only.
+        {"zigzag", {{0, 0}, {3, 4}, {6, 0}, {9, 4}, {12, 0}}, {0, 5, 10, 15, 20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CQueryChartInput input;
+        input.stages = {2};
+        CQueryChartQuery query;
+        query.id = 1;
+        query.points = c.points;
+        query.values = {std::vector<double>(c.points.size(), 1.0)};
+        input.queries = {query};
+        const CChartBuild build = BuildQueryLineChart(input);
+        ASSERT_EQ(build.series.size(), 1u);
+        ASSERT_EQ(build.series[0].m_x.size(), c.along.size());
+        for (std::size_t j = 0; j < c.along.size(); ++j) {
+            EXPECT_NEAR(build.series[0].m_x[j], c.along[j], 1e-12) << "point " << j;
+            EXPECT_NEAR(build.data.GetX(0, int(j)), c.along[j], 1e-12) << "point " << j;
+        }
+    }
+}
+
+// The points of a query file are charted by their distance along their own polyline too.
+TEST(QueryCharts, FilePointsRunAlongTheirBentPolyline)
+{
+    CQueryChartInput input;
+    input.stages = {1};
+    input.queries = {Query(1, 2, 1)};
+    // Group 0 bends at (3, 4) and comes back to the x axis; group 1 turns a right angle.
+    input.fileRecords = {{0, 0, 1, 0, 0},  {3, 4, 2, 0, 0},  {6, 0, 3, 0, 0},
+                         {10, 0, 4, 1, 0}, {10, 2, 5, 1, 0}, {13, 2, 6, 1, 0}};
+    const CChartBuild build = BuildQueryLineChart(input);
+    ASSERT_EQ(build.data.SetCount(), 4);
+    // The query's set, then one set per group.
+    EXPECT_DOUBLE_EQ(build.data.GetX(1, 1), 5);
+    EXPECT_DOUBLE_EQ(build.data.GetX(1, 2), 10); // 5 + 5
+    EXPECT_DOUBLE_EQ(build.data.GetY(1, 2), 3);
+    EXPECT_DOUBLE_EQ(build.data.GetX(2, 0), 0);
+    EXPECT_DOUBLE_EQ(build.data.GetX(2, 2), 5); // 2 + 3
+    EXPECT_DOUBLE_EQ(build.data.GetY(2, 2), 6);
+}
+
 namespace {
 
 CBoltChartBolt Bolt(int number, int type, int property, int elements, std::vector<int> stages)

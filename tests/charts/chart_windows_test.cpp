@@ -580,7 +580,9 @@ TEST_F(ChartWindows, FilePrintPutsTheChartOnALandscapePageWithItsFooter)
     EXPECT_TRUE(text.output.contains("Load Step")) << text.output.toStdString();
     EXPECT_TRUE(text.output.contains("Stage 2")) << text.output.toStdString();
     // The "Chart View" layout: the document's path in the footer, the page turned landscape.
-    EXPECT_TRUE(text.output.contains(QDir::toNativeSeparators(doc->GetPathName())))
+    // (The printed fonts join "fi", "fl" and "ff" into ligatures, spelled out again here.)
+    EXPECT_TRUE(text.output.normalized(QString::NormalizationForm_KC)
+                    .contains(QDir::toNativeSeparators(doc->GetPathName())))
         << text.output.toStdString();
     EXPECT_EQ(app->GetPrintLayouts().GetCurrentLayoutIndex(), QBX_PrintLayouts::kChartView);
     EXPECT_EQ(app->GetPrintLayouts().GetPrinter().pageLayout().orientation(),

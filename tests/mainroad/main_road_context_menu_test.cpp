@@ -193,10 +193,9 @@ TEST_F(MainRoadContextMenuTest, StressBlockShownAndHiddenFromThePopups)
         const QRect r = block->GetBlockRect(*view, view->GetTransform()).Normalized().ToQRect();
         return r.center();
     };
-    bool &shown = view->m_ViewItems.m_bShowStressBlock;
-    shown = false;
-    ASSERT_TRUE(ChooseFromContextMenu(view, inLegend(), 44042)); // Stress Block
-    EXPECT_TRUE(shown);
+    // A stress analysis opens with the block shown.
+    const bool &shown = view->m_ViewItems.m_bShowStressBlock;
+    ASSERT_TRUE(shown);
     QApplication::processEvents();
     const PopupShown popup = RightClickAndRead(view, inBlock());
     EXPECT_EQ(popup.title, "stressblock");
@@ -208,6 +207,11 @@ TEST_F(MainRoadContextMenuTest, StressBlockShownAndHiddenFromThePopups)
     EXPECT_FALSE(view->m_bInContextMenu);
     // Hidden, the block opens no pop-up of its own.
     EXPECT_NE(RightClickAndRead(view, inBlock()).title, "stressblock");
+    // The legend's item shows it again, with its pop-up.
+    ASSERT_TRUE(ChooseFromContextMenu(view, inLegend(), 44042)); // Stress Block
+    EXPECT_TRUE(shown);
+    QApplication::processEvents();
+    EXPECT_EQ(RightClickAndRead(view, inBlock()).title, "stressblock");
 }
 
 // The options items of the empty space's pop-up open the option panels of the window.
@@ -446,6 +450,11 @@ TEST_F(MainRoadContextMenuTest, ResultLinePopupWritesTheLineAsDxf)
     const auto near = [](const CPolyVertex &v, QPointF p) {
         return std::hypot(v.x - p.x(), v.y - p.y()) < 1e-6;
     };
+    // A written line runs from one end of the flow line to the other, in either direction.
+    ASSERT_GT(std::hypot(last.x() - first.x(), last.y() - first.y()), 1.0);
+    const auto endToEnd = [&](const CPolyVertex &start, const CPolyVertex &end) {
+        return (near(start, first) && near(end, last)) || (near(start, last) && near(end, first));
+    };
 
     const PopupShown popup = RightClickAndRead(view, onLine());
     ASSERT_EQ(popup.title, "WS_Mesh");
@@ -479,8 +488,9 @@ print(json.dumps(points))
         const QJsonArray p = points[i].toArray();
         return CPolyVertex::At(p[0].toDouble(), p[1].toDouble());
     };
-    EXPECT_TRUE(near(point(0), first) || near(point(0), last));
-    EXPECT_TRUE(near(point(points.size() - 1), first) || near(point(points.size() - 1), last));
+    EXPECT_TRUE(endToEnd(point(0), point(points.size() - 1)))
+        << point(0).x << "," << point(0).y << " to " << point(points.size() - 1).x << ","
+        << point(points.size() - 1).y;
     // Every point of the file lies on the line's path.
     for (qsizetype i = 0; i < points.size(); ++i) {
         const CPolyVertex p = point(i);
@@ -509,9 +519,7 @@ print(json.dumps(points))
     ASSERT_EQ(tools().size(), 1u);
     const CMeasure *pasted = tools().front();
     ASSERT_GE(pasted->GetNumVertices(), 2);
-    EXPECT_TRUE(near(pasted->GetVertex(0), first) || near(pasted->GetVertex(0), last));
-    const CPolyVertex end = pasted->GetVertex(pasted->GetNumVertices() - 1);
-    EXPECT_TRUE(near(end, first) || near(end, last));
+    EXPECT_TRUE(endToEnd(pasted->GetVertex(0), pasted->GetVertex(pasted->GetNumVertices() - 1)));
 }
 
 } // namespace

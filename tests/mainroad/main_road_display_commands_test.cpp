@@ -352,7 +352,13 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
     AnswerDialog([](QDialog &dialog) { EXPECT_EQ(dialog.windowTitle(), "Show Values"); });
     ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44260));
     EXPECT_EQ(dialogsShown, 1);
-    d.m_bolt_numbers = d.m_bolt_elements = d.m_yielded_bolts = true;
+    // Every bolt item switched on from the menu bar, then hidden together.
+    for (const auto &[id, flag] :
+         {std::pair {44348, &D::m_bolt_numbers}, std::pair {44349, &D::m_bolt_elements},
+          std::pair {44095, &D::m_yielded_bolts}})
+        if (!(d.*flag))
+            ASSERT_TRUE(ChooseFromMenuWithMouse(id));
+    ASSERT_TRUE(d.m_bolt_numbers && d.m_bolt_elements && d.m_yielded_bolts);
     ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44256));
     EXPECT_FALSE(d.m_bolts || d.m_bolt_numbers || d.m_bolt_elements || d.m_yielded_bolts);
     ASSERT_TRUE(d.m_bound_visible_excavation);
@@ -749,12 +755,18 @@ TEST_F(MainRoadDisplayTest, SinglePointGraphAndShowValuesPickingStartTheirModes)
     CLumiscopeView *view = OpenModel(KirschTunnel(1200).support(support).archive(), "bolted");
     ASSERT_NE(view, nullptr);
     CLumiscopeDoc *doc = view->GetLumiscopeDoc();
-    CSupportValueSettings &v = view->m_ShowValues;
-    for (auto &style : v.m_styles)
-        style.m_shown = false;
-    // No values are written beside the support yet: nothing to toggle.
+    // A window opens with no values written beside the support: nothing to toggle.
+    const CSupportValueSettings &v = view->m_ShowValues;
+    for (const auto &style : v.m_styles)
+        ASSERT_FALSE(style.m_shown);
     EXPECT_FALSE(StateOf(44359).enabled);
-    v.m_styles[CSupportValueSettings::kBolts].m_shown = true;
+    // The bolts' values switched on in the Show Values dialog.
+    AnswerDialog([&](QDialog &dialog) {
+        Click(dialog, CShowValuesDlg::kBolts);
+        Click(dialog, 1); // OK
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44083));
+    ASSERT_TRUE(v.m_styles[CSupportValueSettings::kBolts].m_shown);
     EXPECT_TRUE(StateOf(44359).enabled);
 
     const struct

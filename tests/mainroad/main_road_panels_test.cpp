@@ -173,6 +173,10 @@ TEST_F(MainRoadPanelsTest, DisplayOptionsEditTheWindowAndItsPicture)
     ASSERT_EQ(panel->GetTabs()->count(), 3);
     EXPECT_EQ(panel->GetTabs()->tabText(0), "General");
     EXPECT_EQ(panel->GetTabs()->tabText(2), "Groundwater");
+    // The panel opens on the tab last chosen in this run of the program: the user picks the one
+    // the switches below are on.
+    ChooseTab(panel->GetTabs(), "General");
+    ASSERT_EQ(panel->GetTabs()->currentIndex(), 0);
 
     // The tunnel has no bolts: their switches are off and greyed.
     EXPECT_FALSE(Control<QCheckBox>(panel, 16191)->isEnabled());
@@ -947,12 +951,12 @@ TEST_F(MainRoadPanelsTest, OldContourOptionsEditACopyAndApplyIt)
     ASSERT_FALSE(panel.isNull());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->GetView(), view);
-    CContourSettings &shown = view->m_ContourSettings;
-    shown.m_custom_colours = false;
-    shown.m_lock_range = false;
-    shown.SetScheme(contour::kSchemeHotToCold);
-    shown.m_contour_mode = contour::kModeFilled;
-    Panels().Refresh(*view);
+    // The window opened with filled contours in the "Hot to Cold" scheme over a free range.
+    const CContourSettings &shown = view->m_ContourSettings;
+    ASSERT_FALSE(shown.m_custom_colours);
+    ASSERT_FALSE(shown.m_lock_range);
+    ASSERT_EQ(shown.m_scheme_id, contour::kSchemeHotToCold);
+    ASSERT_EQ(shown.m_contour_mode, contour::kModeFilled);
     using P = CContourOptionsPage;
     auto *schemes = Control<QComboBox>(panel, P::kSchemeCombo);
     EXPECT_EQ(schemes->itemText(3), "Cold to Hot");

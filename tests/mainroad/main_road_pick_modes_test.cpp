@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 using namespace mainroad;
 
 namespace {
@@ -119,9 +122,31 @@ TEST_F(MainRoadPickModesTest, QueryGraphingPopupPicksCopiesAndGraphs)
 
     QApplication::clipboard()->clear();
     ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44085)); // Copy Selected
-    const QString copied = doc->FormatQueriesText(6011, -1, 2, 0);
-    ASSERT_FALSE(copied.isEmpty());
-    EXPECT_EQ(QApplication::clipboard()->text(), copied);
+    // Both picked queries, the window's quantity at their two ends in its stage, with the values
+    // the fixture gives there.
+    const QStringList rows = QApplication::clipboard()->text().split("\r\n");
+    EXPECT_EQ(rows.value(0), "Sigma 1");
+    EXPECT_EQ(rows.value(1),
+              "\tStage\tStages\tMaterial_Query_ID\tPoint_x\tPoint_y\tDistance\tValue");
+    std::set<std::pair<int, int>> samples; // query number, end
+    for (int i = 2; i < rows.size(); ++i) {
+        const QStringList cells = rows[i].split('\t');
+        if (rows[i].isEmpty())
+            continue;
+        ASSERT_EQ(cells.size(), 8) << rows[i].toStdString();
+        EXPECT_EQ(cells[1], "2");
+        EXPECT_EQ(cells[2], QString::number(kStages));
+        const double x = cells[4].toDouble(), y = cells[5].toDouble();
+        EXPECT_EQ(std::abs(x), 20.0) << rows[i].toStdString();
+        EXPECT_EQ(std::abs(y), 20.0) << rows[i].toStdString();
+        // The first query lies at x = 20, the second at x = -20; both run up from y = -20.
+        EXPECT_EQ(cells[3].toInt(), x > 0 ? 1 : 2) << rows[i].toStdString();
+        EXPECT_EQ(cells[6], y < 0 ? "0.000" : "40.000") << rows[i].toStdString();
+        const double expected = ExpectedAt(fx, 2, x, y, Sigma1Of);
+        EXPECT_NEAR(cells[7].toDouble(), expected, 1e-7 * expected) << rows[i].toStdString();
+        samples.insert({cells[3].toInt(), y > 0 ? 1 : 0});
+    }
+    EXPECT_EQ(samples.size(), 4u);
     EXPECT_EQ(doc->GetMouseMode(), 5020);
 
     const int charts = ChartWindows();
@@ -259,7 +284,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
     EXPECT_EQ(popup.title, "Bolts");
     EXPECT_TRUE(popup.Item(44067).enabled);
     int charts = ChartWindows();
-    view->m_DisplaySettings.m_bolt_numbers = false;
+    ASSERT_FALSE(view->m_DisplaySettings.m_bolt_numbers);
     ChooseAndGraph(onBolt(), 44067); // Graph Bolt Data
     EXPECT_EQ(ChartWindows(), charts + 1);
     EXPECT_TRUE(view->m_DisplaySettings.m_bolt_numbers);
@@ -268,7 +293,7 @@ TEST_F(MainRoadPickModesTest, SupportPopupsGraphAndCopy)
     // Graph Joint Data of the menu graphs the model's one joint at once.
     ASSERT_EQ(entities.GetListCount(10), 1);
     charts = ChartWindows();
-    view->m_DisplaySettings.m_joint_numbers = false;
+    ASSERT_FALSE(view->m_DisplaySettings.m_joint_numbers);
     AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(44050)); },
                 [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     EXPECT_EQ(ChartWindows(), charts + 1);
@@ -333,14 +358,19 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
     }
     ASSERT_GT(clearance, 1.0);
     const auto onJoint = [&] { return Pixel(middle.x(), middle.y()); };
-    CDisplaySettings &display = view->m_DisplaySettings;
+    const CDisplaySettings &display = view->m_DisplaySettings;
 
     const std::vector<int> items
         = {44225, 44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
     for (const bool flags : {false, true}) {
         SCOPED_TRACE(flags);
-        display.m_joint_numbers = flags;
-        display.m_yielded_joints = !flags;
+        // Joint Numbers one way and Yielded Joints the other, set from the menu bar.
+        if (display.m_joint_numbers != flags)
+            ASSERT_TRUE(ChooseFromMenuWithMouse(44351));
+        if (display.m_yielded_joints == flags)
+            ASSERT_TRUE(ChooseFromMenuWithMouse(44096));
+        ASSERT_EQ(display.m_joint_numbers, flags);
+        ASSERT_EQ(display.m_yielded_joints, !flags);
         const PopupShown popup = RightClickAndRead(view, onJoint());
         ASSERT_EQ(popup.title, "Joints");
         EXPECT_EQ(popup.Ids(), items);
@@ -361,13 +391,38 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
     // Copy Joint Data: the joint's elements for the window's stage.
     QApplication::clipboard()->clear();
     ASSERT_TRUE(ChooseFromContextMenu(view, onJoint(), 44077));
+    // Each element along the ring with its ends, the distance of its middle along the joint and
+    // the stresses the fixture wrote for it; the first element yields from stage 2 on.
     const QString copied = QApplication::clipboard()->text();
-    EXPECT_TRUE(
-        copied.startsWith(QStringLiteral("Joint 1 on stage %1\r\nJoint Elements\r\n").arg(kStages)))
-        << copied.toStdString();
-    EXPECT_EQ(copied, joint->FormatJointData(kStages));
     EXPECT_EQ(copied.count("\r\n\r\n"), 1); // the header, then one line per element
     EXPECT_EQ(copied.count("\r\n"), 3 + int(ring.size()));
+    const QStringList rows = copied.split("\r\n");
+    EXPECT_EQ(rows.value(0), QStringLiteral("Joint 1 on stage %1").arg(kStages));
+    EXPECT_EQ(rows.value(1), "Joint Elements");
+    EXPECT_EQ(rows.value(2),
+              "start_x\tstart_y\tend_x\tend_y\tDistance\tNormal_Stress\tShear_Stress"
+              "\tNormal_Displacement\tShear_Displacement\tYielded");
+    double along = 0;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        SCOPED_TRACE(k);
+        const fixtures::Point &a = fx.mesh.node(ring[k]);
+        const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const auto [normal, shear] = fixtures::jointStresses(int(k), kStages);
+        const QStringList cells = rows.value(4 + int(k)).split('\t');
+        ASSERT_EQ(cells.size(), 10) << rows.value(4 + int(k)).toStdString();
+        EXPECT_EQ(cells[0], QString::asprintf("%.3f", a.x));
+        EXPECT_EQ(cells[1], QString::asprintf("%.3f", a.y));
+        EXPECT_EQ(cells[2], QString::asprintf("%.3f", b.x));
+        EXPECT_EQ(cells[3], QString::asprintf("%.3f", b.y));
+        EXPECT_NEAR(cells[4].toDouble(), along + length / 2, 1e-3);
+        EXPECT_DOUBLE_EQ(cells[5].toDouble(), normal);
+        EXPECT_DOUBLE_EQ(cells[6].toDouble(), shear);
+        EXPECT_EQ(cells[7], "0");
+        EXPECT_EQ(cells[8], "0");
+        EXPECT_EQ(cells[9], k == 0 ? "Yes" : "No");
+        along += length;
+    }
 
     // Graph Joint Data: the joint picked and graphed at once.
     int charts = ChartWindows();

@@ -53,7 +53,10 @@ QString ReadBack(const QString &program, const QStringList &arguments)
     process.start(reader, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    // The printed fonts join "fi", "fl" and "ff" into single glyphs, which come back as ligature
+    // characters: spelled out again, a path reads as it was printed.
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC);
 }
 
 // The first page rendered at the resolution (dots per inch).

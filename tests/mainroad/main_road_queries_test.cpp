@@ -4,6 +4,7 @@
 // through the program's own menus, keys and mouse.
 #include "main_road_support.h"
 
+#include "charts/zivavev_view.h"
 #include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/flow_line_options_dlg.h"
 #include "dialogs/query_locations_dlg.h"
@@ -70,13 +71,53 @@ protected:
                 queries.push_back(q);
         return queries;
     }
-    // Every sample carries the value the view shows at its point.
-    void ExpectViewValues(const CMaterialQuery &query)
+    // Every sample carries the value the fixture's nodes give at its point in the stage.
+    void ExpectFixtureValues(const CMaterialQuery &query, int stage, const StressQuantity &quantity)
     {
         for (int i = 0; i < query.GetNumSamples(); ++i) {
             const CGeoPoint p = query.GetPoint(i);
-            EXPECT_EQ(query.GetValue(i), view->GetValueAtPoint(p.x, p.y)) << "sample " << i;
+            const double expected = ExpectedAt(fx, stage, p.x, p.y, quantity);
+            if (expected == DBL_MAX)
+                EXPECT_EQ(query.GetValue(i), DBL_MAX) << "sample " << i;
+            else
+                EXPECT_NEAR(query.GetValue(i), expected, 1e-7 * std::abs(expected) + 1e-9)
+                    << "sample " << i << " at " << p.x << ", " << p.y;
         }
+    }
+    // The rows of copied query data for one stage: the title, the column line, then one row per
+    // sample with the stage, the stage count, the query's number, the point, the distance along
+    // the line and the value the fixture gives there. The rows follow `from` in the text; the
+    // index past them is returned.
+    int ExpectCopiedRows(const QStringList &lines, int from, const CMaterialQuery &query, int stage,
+                         const StressQuantity &quantity, const QString &title)
+    {
+        EXPECT_EQ(lines.value(from), title);
+        EXPECT_EQ(lines.value(from + 1),
+                  "\tStage\tStages\tMaterial_Query_ID\tPoint_x\tPoint_y\tDistance\tValue");
+        double distance = 0;
+        for (int i = 0; i < query.GetNumSamples(); ++i) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << ", sample " << i);
+            const CGeoPoint p = query.GetPoint(i);
+            if (i > 0)
+                distance
+                    += std::hypot(p.x - query.GetPoint(i - 1).x, p.y - query.GetPoint(i - 1).y);
+            const QStringList cells = lines.value(from + 2 + i).split('\t');
+            if (cells.size() != 8) {
+                ADD_FAILURE() << lines.value(from + 2 + i).toStdString();
+                continue;
+            }
+            EXPECT_EQ(cells[1], QString::number(stage));
+            EXPECT_EQ(cells[2], QString::number(kStages));
+            EXPECT_EQ(cells[3], QString::number(query.GetSettings().GetQueryId()));
+            EXPECT_EQ(cells[4], QString::asprintf("%.3f", p.x));
+            EXPECT_EQ(cells[5], QString::asprintf("%.3f", p.y));
+            EXPECT_EQ(cells[6], QString::asprintf("%.3f", distance));
+            const double expected = ExpectedAt(fx, stage, p.x, p.y, quantity);
+            bool number = false;
+            EXPECT_NEAR(cells[7].toDouble(&number), expected, 1e-7 * std::abs(expected));
+            EXPECT_TRUE(number) << cells[7].toStdString();
+        }
+        return from + 2 + query.GetNumSamples();
     }
     // Answers the Specify Query Locations dialog with evenly spaced locations.
     static void AnswerEvenlySpaced(QWidget *dialog, int count)
@@ -130,7 +171,7 @@ TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
     const CGeoPoint last = query.GetPoint(4);
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(query.GetPoint(i).x, first.x + (last.x - first.x) * i / 4, 1e-9);
-    ExpectViewValues(query);
+    ExpectFixtureValues(query, 2, Sigma1Of);
     // Sigma 1 at the wall is the tangential stress, 3p - kp at the sidewall, falling away from it.
     const fixtures::Principal wall
         = fixtures::principalStresses(fixtures::stressAt(TunnelField(1), first.x, first.y));
@@ -140,10 +181,9 @@ TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
     // The query's own popup: its data for the view's stage, and its labels.
     const QPoint onLine = Pixel((first.x + last.x) / 2, (first.y + last.y) / 2);
     ASSERT_TRUE(ChooseFromContextMenu(onLine, 44036)); // Copy Data
-    QString rows;
-    query.GetExportText(rows, 2, 3, 0, CMaterialQuery::kHeaderAndRows);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Sigma 1\r\n") + rows);
-    EXPECT_TRUE(rows.startsWith(QStringLiteral("\tStage\tStages\tMaterial_Query_ID")));
+    const QStringList copiedLines = QApplication::clipboard()->text().split("\r\n");
+    const int pastRows = ExpectCopiedRows(copiedLines, 0, query, 2, Sigma1Of, "Sigma 1");
+    EXPECT_EQ(copiedLines.mid(pastRows).join("").trimmed(), QString());
     ASSERT_TRUE(ChooseFromContextMenu(onLine, 44218)); // Queried Values
     EXPECT_FALSE(query.GetSettings().GetDrawValues());
     ASSERT_TRUE(ChooseFromContextMenu(onLine, 44218));
@@ -151,36 +191,26 @@ TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
 
     const double stage2 = query.GetValue(2);
     ASSERT_TRUE(ChooseStage(3));
-    ExpectViewValues(query);
+    ExpectFixtureValues(query, 3, Sigma1Of);
     EXPECT_NEAR(query.GetValue(2), 1.5 * stage2, 1e-6 * stage2);
     ASSERT_TRUE(ChooseQuantityFromCombo(QStringLiteral("Sigma 3")));
-    ExpectViewValues(query);
+    ExpectFixtureValues(query, 3, Sigma3Of);
     EXPECT_LT(query.GetValue(2), stage2);
 
-    // Its data for every stage, in the query export's own text.
+    // Its data for every stage, one block after the other.
     ASSERT_TRUE(ChooseQuantityFromCombo(QStringLiteral("Sigma 1")));
     CEntityManager &entities = doc->GetEntityManagerObject();
     entities.ChangeEntitySelection(&query, 16, SelectionSet::User);
     ASSERT_TRUE(view->CopyQueryDataAllStages({1, 2, 3}));
-    QString expected;
+    const QString allStages = QApplication::clipboard()->text();
+    EXPECT_TRUE(allStages.endsWith("\r\n\r\n\r\n\r\n\r\n"));
+    const QStringList blocks = allStages.split("\r\n\r\n\r\n\r\n\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(blocks.size(), 3);
     for (int stage = 1; stage <= 3; ++stage) {
-        expected += QStringLiteral("Sigma 1\r\n\tStage\tStages\tMaterial_Query_ID\tPoint_x\tPoint_y"
-                                   "\tDistance\tValue\r\n");
-        double distance = 0;
-        ASSERT_TRUE(ChooseStage(stage));
-        for (int i = 0; i < 5; ++i) {
-            if (i > 0) {
-                distance += std::hypot(query.GetPoint(i).x - query.GetPoint(i - 1).x,
-                                       query.GetPoint(i).y - query.GetPoint(i - 1).y);
-                expected += QStringLiteral("\r\n");
-            }
-            expected += QString::asprintf("\t%d\t3\t1\t%.3f\t%.3f\t%.3f\t%.12g", stage,
-                                          query.GetPoint(i).x, query.GetPoint(i).y, distance,
-                                          query.GetValue(i));
-        }
-        expected += QStringLiteral("\r\n\r\n\r\n\r\n\r\n");
+        const QStringList lines = blocks[stage - 1].split("\r\n");
+        EXPECT_EQ(lines.size(), 2 + 5);
+        ExpectCopiedRows(lines, 0, query, stage, Sigma1Of, "Sigma 1");
     }
-    EXPECT_EQ(QApplication::clipboard()->text(), expected);
 
     // Deleting the last query starts the numbering again.
     entities.ClearSelectionSet(SelectionSet::User);
@@ -189,23 +219,86 @@ TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
     EXPECT_EQ(doc->GetQueryCounter(), 0);
 }
 
+// A query line that bends is charted against the distance walked along it: the user clicks three
+// points that turn a right angle, samples at each vertex, and graphs it from the Graph Material
+// Queries pop-up.
+TEST_F(MainRoadQueriesTest, TheChartOfABentQueryRunsAlongTheLine)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "bent"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // Zoom All
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
+    Click(10, 10);
+    Click(30, 10);
+    Click(30, 25);
+    AnswerModal(
+        [this] { PressEnter(); },
+        [](QWidget *dialog) {
+            auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
+            ASSERT_NE(locations, nullptr);
+            locations->findChild<QRadioButton *>(QString::number(CQueryLocationsDlg::kAtEachVertex))
+                ->click();
+            locations->accept();
+        });
+    const std::vector<CMaterialQuery *> queries = FinishedQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    const CMaterialQuery &query = *queries.front();
+    ASSERT_EQ(query.GetNumSamples(), 3);
+    // The distances along the clicked points, added up by hand: across, then up.
+    const CGeoPoint a = query.GetPoint(0), b = query.GetPoint(1), c = query.GetPoint(2);
+    EXPECT_NEAR(a.x, 10, 0.5);
+    EXPECT_NEAR(b.y, 10, 0.5);
+    EXPECT_NEAR(c.x, 30, 0.5);
+    const double ab = std::hypot(b.x - a.x, b.y - a.y);
+    const double along[] = {0, ab, ab + std::hypot(c.x - b.x, c.y - b.y)};
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44056)); // Graph Material Queries
+    ASSERT_TRUE(ChooseFromContextMenu(Pixel(38, -30), 44086)); // Select All
+    const int charts = ChartWindowCount(*doc);
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(Pixel(38, -30), 44084)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QApplication::processEvents();
+    ASSERT_EQ(ChartWindowCount(*doc), charts + 1);
+    auto *chart = qobject_cast<CZivavevView *>(app->GetActiveView());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_FALSE(chart->GetSeries().empty());
+    const CChartSeries &series = chart->GetSeries().front();
+    ASSERT_EQ(series.m_x.size(), 3u);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(series.m_x[j], along[j], 1e-9) << "point " << j;
+        const CGeoPoint p = query.GetPoint(j);
+        EXPECT_NEAR(series.m_y[j], ExpectedAt(fx, 2, p.x, p.y, Sigma1Of), 1e-6) << "point " << j;
+    }
+    // Not the straight distance from the first point.
+    EXPECT_GT(series.m_x[2], std::hypot(c.x - a.x, c.y - a.y) + 5);
+}
+
 TEST_F(MainRoadQueriesTest, QueryAllNodesMakesOneQueryPerModelNode)
 {
     ASSERT_TRUE(Open(KirschTunnel(300), "nodes"));
     ASSERT_TRUE(ChooseStage(2));
     ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query All Nodes
-    const CResultsMesh *mesh = doc->GetResultsMesh();
-    ASSERT_NE(mesh, nullptr);
+    // One query at each node the model file lists, in its order, with the value written there;
+    // the nodes inside the opening excavated in stage 2 have none.
     const std::vector<CMaterialQuery *> queries = FinishedQueries();
-    ASSERT_EQ(int(queries.size()), mesh->GetNumNodes() - 4);
+    ASSERT_EQ(int(queries.size()), fx.mesh.nodeCount());
+    const fixtures::FieldSetup field = fx.stageField(2);
+    int noValues = 0;
     for (size_t i = 0; i < queries.size(); ++i) {
-        double x = 0, y = 0;
-        ASSERT_TRUE(mesh->GetNodeXY(int(i) + 4, x, y, 0));
+        const int node = int(i) + fixtures::kFirstNodeIndex;
+        const fixtures::Point &p = fx.mesh.node(node);
         ASSERT_EQ(queries[i]->GetNumSamples(), 1);
-        EXPECT_EQ(queries[i]->GetPoint(0).x, x);
-        EXPECT_EQ(queries[i]->GetPoint(0).y, y);
-        EXPECT_EQ(queries[i]->GetValue(0), view->GetValueAtPoint(x, y));
+        EXPECT_NEAR(queries[i]->GetPoint(0).x, p.x, 1e-9 * (1 + std::abs(p.x)));
+        EXPECT_NEAR(queries[i]->GetPoint(0).y, p.y, 1e-9 * (1 + std::abs(p.y)));
+        if (!NodeInStage(fx, 2, node)) {
+            EXPECT_EQ(queries[i]->GetValue(0), DBL_MAX) << node;
+            ++noValues;
+            continue;
+        }
+        const double sigma1 = Sigma1Of(fixtures::stressAt(field, p.x, p.y));
+        EXPECT_NEAR(queries[i]->GetValue(0), sigma1, 1e-7 * std::abs(sigma1)) << node;
     }
+    EXPECT_GT(noValues, 0);
 }
 
 TEST_F(MainRoadQueriesTest, QueryOnTheExcavationHasOneSampleAtEachOutlineNode)
@@ -225,14 +318,11 @@ TEST_F(MainRoadQueriesTest, QueryOnTheExcavationHasOneSampleAtEachOutlineNode)
     const std::vector<CMaterialQuery *> queries = FinishedQueries();
     ASSERT_EQ(queries.size(), 1u);
     const CMaterialQuery &query = *queries.front();
-    // The outline of the opening: every mesh node on the circle.
-    const CResultsMesh *mesh = doc->GetResultsMesh();
+    // The outline of the opening: every node of the model on the circle.
     int onCircle = 0;
-    for (int node = 4; node < mesh->GetNumNodes(); ++node) {
-        double x = 0, y = 0;
-        if (mesh->GetNodeXY(node, x, y, 0) && std::abs(std::hypot(x, y) - kRadius) < 1e-6)
+    for (const fixtures::Point &p : fx.mesh.nodes)
+        if (std::abs(std::hypot(p.x, p.y) - kRadius) < 1e-6)
             ++onCircle;
-    }
     ASSERT_GT(onCircle, 8);
     EXPECT_EQ(query.GetNumSamples(), onCircle);
     for (int i = 0; i < query.GetNumSamples(); ++i) {
@@ -240,7 +330,7 @@ TEST_F(MainRoadQueriesTest, QueryOnTheExcavationHasOneSampleAtEachOutlineNode)
         EXPECT_NEAR(std::hypot(p.x, p.y), kRadius, 1e-6);
         EXPECT_NE(query.GetValue(i), DBL_MAX);
     }
-    ExpectViewValues(query);
+    ExpectFixtureValues(query, 2, Sigma1Of);
 }
 
 TEST_F(MainRoadQueriesTest, QueriesMadeEveryWayTakeTheSavedLabelStyle)

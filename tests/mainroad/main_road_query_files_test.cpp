@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 using namespace mainroad;
 
@@ -216,33 +218,79 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValu
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Sigma 1"))) << lines[5].toStdString();
     EXPECT_EQ(lines[6], QStringLiteral("* Nodal Values"));
     EXPECT_EQ(lines[7], QStringLiteral("* x-coordinate,y-coordinate,value"));
-    const CResultsMesh *mesh = doc->GetResultsMesh();
-    int values = 0;
+    // Every node of the model file in its order, with the Sigma 1 of the stress written there;
+    // the nodes inside the opening excavated in stage 2 have no value there.
+    const fixtures::FieldSetup field = fx.stageField(2);
     int noValues = 0;
     int line = 8;
-    for (int node = 4; node < mesh->GetNumNodes(); ++node) {
-        double x = 0, y = 0;
-        if (!mesh->GetNodeXY(node, x, y, 0))
-            continue;
+    for (int i = 0; i < fx.mesh.nodeCount(); ++i) {
+        const int node = i + fixtures::kFirstNodeIndex;
+        const fixtures::Point &p = fx.mesh.node(node);
         const QStringList cells = lines.value(line++).split(',');
         ASSERT_EQ(cells.size(), 3) << node;
-        EXPECT_NEAR(cells[0].toDouble(), x, 1e-9 * (1 + std::abs(x)));
-        EXPECT_NEAR(cells[1].toDouble(), y, 1e-9 * (1 + std::abs(y)));
-        const double expected = view->GetValueAtPoint(x, y);
-        if (expected == DBL_MAX) {
+        EXPECT_NEAR(cells[0].toDouble(), p.x, 1e-9 * (1 + std::abs(p.x)));
+        EXPECT_NEAR(cells[1].toDouble(), p.y, 1e-9 * (1 + std::abs(p.y)));
+        if (!NodeInStage(fx, 2, node)) {
             EXPECT_EQ(cells[2], QStringLiteral("NoValue")) << node;
             ++noValues;
-        } else {
-            bool number = false;
-            EXPECT_NEAR(cells[2].toDouble(&number), expected, 1e-9 * std::abs(expected) + 1e-12);
-            EXPECT_TRUE(number) << node;
+            continue;
         }
-        ++values;
+        const double expected = Sigma1Of(fixtures::stressAt(field, p.x, p.y));
+        bool number = false;
+        EXPECT_NEAR(cells[2].toDouble(&number), expected, 1e-7 * std::abs(expected)) << node;
+        EXPECT_TRUE(number) << node;
     }
-    EXPECT_EQ(values, mesh->GetNumNodes() - 4);
-    // The nodes inside the opening excavated in stage 2 have no value there.
     EXPECT_GT(noValues, 0);
     EXPECT_EQ(lines.value(line), QString());
+}
+
+// Elements that meet at a node wrote different stresses there: the file holds their mean. Three
+// by two squares of 10 under the uniform field (Sigma 1 = p = 10, Sigma 3 = k p = 5), element e
+// (0 to 2 along the bottom row, 3 to 5 along the top) adding 3 e to both.
+TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesAveragesTheElementsMeetingAtEachNode)
+{
+    const fixtures::FixtureResult fx = fixtures::FixtureBuilder()
+                                           .rectangle(fixtures::ElementKind::Quad4, 3, 2, 30, 20)
+                                           .uniformField(10, 0.5)
+                                           .elementStep(3)
+                                           .stages(1)
+                                           .write(path("step"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    ASSERT_TRUE(Open(fx.modelFile));
+    // The mean of e over the elements at each node, worked out by hand.
+    const std::map<std::pair<int, int>, double> meanElement = {
+        {{0, 0}, 0},    {{10, 0}, 0.5},  {{20, 0}, 1.5},  {{30, 0}, 2},
+        {{0, 10}, 1.5}, {{10, 10}, 2},   {{20, 10}, 3},   {{30, 10}, 3.5},
+        {{0, 20}, 3},   {{10, 20}, 3.5}, {{20, 20}, 4.5}, {{30, 20}, 5},
+    };
+    const struct
+    {
+        const char *quantity;
+        double field;
+    } cases[] = {{"Sigma 1", 10}, {"Sigma 3", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        ASSERT_TRUE(ChooseQuantityFromCombo(c.quantity));
+        const QString file = path(QStringLiteral("step-%1.csv").arg(c.field));
+        dialogAnswer = {file};
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44318)); // Value at all Nodes
+        dialogAnswer.clear();
+        const QStringList lines = Lines(file);
+        ASSERT_EQ(lines.size(), 8 + 12 + 1) << lines.join("\n").toStdString();
+        EXPECT_TRUE(lines[5].startsWith(c.quantity)) << lines[5].toStdString();
+        std::set<std::pair<int, int>> seen;
+        for (int line = 8; line < 8 + 12; ++line) {
+            const QStringList cells = lines[line].split(',');
+            ASSERT_EQ(cells.size(), 3) << lines[line].toStdString();
+            const std::pair<int, int> at(int(std::lround(cells[0].toDouble())),
+                                         int(std::lround(cells[1].toDouble())));
+            ASSERT_EQ(meanElement.count(at), 1u) << lines[line].toStdString();
+            seen.insert(at);
+            EXPECT_DOUBLE_EQ(cells[2].toDouble(), c.field + 3 * meanElement.at(at))
+                << lines[line].toStdString();
+        }
+        EXPECT_EQ(seen.size(), 12u);
+    }
 }
 
 } // namespace

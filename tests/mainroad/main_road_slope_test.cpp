@@ -86,8 +86,6 @@ protected:
         view = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
         if (!view)
             return false;
-        if (pickFirstMethod)
-            view->m_TarnoQueryOptions.SetMethod(0);
         // The window becomes the active one again, as a user's click on another window and back
         // makes it.
         QMdiArea *area = app->GetMdiArea();
@@ -95,7 +93,17 @@ protected:
         area->setActiveSubWindow(nullptr);
         area->setActiveSubWindow(window);
         QApplication::processEvents();
+        if (pickFirstMethod && withSlopeResults && slopeOptions.slipSurfaces)
+            return ChooseMethod(0);
         return true;
+    }
+    // Picks the analysis method (counted from 0) from the slope menu's Method popup.
+    bool ChooseMethod(int method)
+    {
+        if (!ChooseFromMenuWithMouse(slopecommands::kFirstMethod + method))
+            return false;
+        EXPECT_EQ(view->m_TarnoQueryOptions.GetMethod(), method);
+        return view->m_TarnoQueryOptions.GetMethod() == method;
     }
     // Adds a query of the window on the surface of the first grid point, the one with slices;
     // those slices.
@@ -201,7 +209,7 @@ TEST_F(MainRoadSlopeTest, SwitchesToggleWhatTheWindowShows)
     state.id = slopecommands::kShowLineOfThrust;
     view->updateCommand(state);
     EXPECT_FALSE(state.enabled);
-    view->m_TarnoQueryOptions.SetMethod(2); // Spencer
+    ASSERT_TRUE(ChooseMethod(2)); // Spencer
     ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kShowLineOfThrust));
     EXPECT_TRUE(options.IsShowLineOfThrust());
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
@@ -250,11 +258,11 @@ TEST_F(MainRoadSlopeTest, ContourPanelSetsTheRangeOfTheResults)
 
     QTest::mouseClick(Child<QPushButton>(panel, CTarnoContourOptionsDlg::kAutoRange),
                       Qt::LeftButton);
-    double low = 0, high = 0;
-    doc->GetSlopeSurfaces()->GetFSRange(low, high);
-    ASSERT_LT(high, DBL_MAX);
-    EXPECT_DOUBLE_EQ(view->m_ContourSettings.m_minimum, low);
-    EXPECT_DOUBLE_EQ(view->m_ContourSettings.m_maximum, high);
+    // The range of every factor of safety the fixture wrote, over all methods: from the first
+    // grid point's under the first method to the second trial circle's at the last grid point
+    // under the third (0.2 above its grid point's).
+    EXPECT_DOUBLE_EQ(view->m_ContourSettings.m_minimum, fixtures::SlopeGridFS(0, 0, 0));
+    EXPECT_DOUBLE_EQ(view->m_ContourSettings.m_maximum, fixtures::SlopeGridFS(2, 2, 2) + 0.2);
 
     // Lines mode and ten levels; a level count of 61 is refused and nothing applied.
     auto *number = Child<QLineEdit>(panel, CTarnoContourOptionsDlg::kNumber);
@@ -286,22 +294,55 @@ TEST_F(MainRoadSlopeTest, SFAlongSlopeChartShowsTheLowestOfEachBin)
     EXPECT_EQ(chart->GetChartKind(), SlopeCode::kSFAlongBoth);
     EXPECT_EQ(chart->GetBinCount(), 3);
 
-    CSlopeFSData data;
-    data.SetDocument(doc);
-    data.SetResults(doc->GetSlopeSurfaces());
-    data.SetMethod(0);
-    const std::vector<CGeoPoint> all = data.BuildPoints(true, true);
-    const std::vector<CGeoPoint> expected = CSlopeFSData::MinimumPerBin(all, 3);
-    ASSERT_GT(all.size(), expected.size());
+    // The points from the results the fixture wrote: where each surface of the first method
+    // with a factor of safety (the single surfaces and the trial circles) meets the slope, on
+    // the left and on the right, with that factor.
+    const slope_input::Results written = fixtures::MakeSlopeResults(slopeOptions);
+    std::vector<std::pair<double, double>> left, right;
+    for (const auto &group : written.singleGroups[0])
+        for (const slope_input::Surface &s : group)
+            if (s.factorOfSafety >= 0) {
+                left.emplace_back(s.endpoint1.x, s.factorOfSafety);
+                right.emplace_back(s.endpoint2.x, s.factorOfSafety);
+            }
+    for (const auto &group : written.allCircles)
+        for (const slope_input::Circle &c : group)
+            if (c.factorsOfSafety[0] >= 0) {
+                left.emplace_back(c.endpoint1.x, c.factorsOfSafety[0]);
+                right.emplace_back(c.endpoint2.x, c.factorsOfSafety[0]);
+            }
+    std::vector<std::pair<double, double>> both = left;
+    both.insert(both.end(), right.begin(), right.end());
+    // Three bins of equal width from the smallest x to the largest (the largest in the last);
+    // the lowest factor of each bin, the leftmost of equal ones, bins in order.
+    double lowest = DBL_MAX, highest = -DBL_MAX;
+    for (const auto &[x, fs] : both) {
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+    }
+    const double width = (highest - lowest) / 3;
+    std::vector<std::pair<double, double>> expected;
+    for (int bin = 0; bin < 3; ++bin) {
+        const std::pair<double, double> *kept = nullptr;
+        for (const auto &point : both) {
+            const int in = point.first >= highest ? 2 : int((point.first - lowest) / width);
+            if (in == bin
+                && (!kept || point.second < kept->second
+                    || (point.second == kept->second && point.first < kept->first)))
+                kept = &point;
+        }
+        if (kept)
+            expected.push_back(*kept);
+    }
+    ASSERT_EQ(expected.size(), 3u);
     ASSERT_EQ(chart->GetSeries().size(), 1u);
     const CChartSeries &series = chart->GetSeries().front();
     ASSERT_EQ(series.m_x.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(series.m_x[i], expected[i].x);
-        EXPECT_EQ(series.m_y[i], expected[i].y);
+        EXPECT_EQ(series.m_x[i], expected[i].first) << i;
+        EXPECT_EQ(series.m_y[i], expected[i].second) << i;
     }
-    EXPECT_EQ(chart->GetTitleShown(),
-              doc->GetSlopeSurfaces()->GetSliceDataTitle(SlopeCode::kSFAlongBoth, false, true));
+    EXPECT_EQ(chart->GetTitleShown(), "SF along slope surface (left and right surface intercepts)");
 
     // Change Plot Data: every point of the right intercepts.
     AnswerModal([&] { ChooseFromMenuWithMouse(44178); },
@@ -312,13 +353,21 @@ TEST_F(MainRoadSlopeTest, SFAlongSlopeChartShowsTheLowestOfEachBin)
                 });
     EXPECT_EQ(chart->GetChartKind(), SlopeCode::kSFAlongRight);
     EXPECT_EQ(chart->GetBinCount(), -1);
-    EXPECT_EQ(chart->GetSeries().front().m_x.size(), data.BuildPoints(false, true).size());
+    // Every right intercept, from left to right.
+    std::stable_sort(right.begin(), right.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    const CChartSeries &all = chart->GetSeries().front();
+    ASSERT_EQ(all.m_x.size(), right.size());
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        EXPECT_EQ(all.m_x[i], right[i].first) << i;
+        EXPECT_EQ(all.m_y[i], right[i].second) << i;
+    }
 }
 
 TEST_F(MainRoadSlopeTest, SupportForceOptionsStyleTheAnchorForceDiagrams)
 {
     ASSERT_TRUE(OpenModel());
-    view->m_bShowSupportForces = false;
+    ASSERT_FALSE(view->m_bShowSupportForces);
     const auto choose = [&](bool lines, int button) {
         AnswerModal([&] { ChooseFromMenuWithMouse(slopecommands::kSupportForceOptions); },
                     [&](QWidget *dialog) {
@@ -355,7 +404,6 @@ TEST_F(MainRoadSlopeTest, SupportForceOptionsStyleTheAnchorForceDiagrams)
 TEST_F(MainRoadSlopeTest, QuerySliceDataPicksTheSliceUnderTheMouse)
 {
     ASSERT_TRUE(OpenModel());
-    CTarnoResults *results = doc->GetSlopeSurfaces();
     const CSliceData *slices = QuerySurfaceWithSlices();
     ASSERT_NE(slices, nullptr);
 
@@ -372,8 +420,23 @@ TEST_F(MainRoadSlopeTest, QuerySliceDataPicksTheSliceUnderTheMouse)
     ASSERT_TRUE(view->rect().contains(pixel));
     QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
     EXPECT_EQ(slices->selectedSlice, 2);
-    EXPECT_EQ(panel->GetDataText(false), results->GetCurrentSliceText(false));
-    EXPECT_NE(panel->GetDataText(false), "Click on a slice to view slice data");
+    // The second slice of the first grid point's surface under Bishop simplified, with the
+    // values the fixture wrote for it (slice index 1): weight 10 (1 + 1), frictional strength
+    // 5 + 1, cohesive 2 (their sum the shear strength), base normal force 20 + 1, pore pressure
+    // -3 on odd slices, inter-slice forces 3 k (4 - k) and 0.6 k (4 - k) on its sides k = 1 and
+    // 2, seismic force kh = 0.1 times the weight.
+    const QStringList lines = panel->GetDataText(false).split("\r\n");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Slice number: 2 (Bishop simplified)");
+    EXPECT_EQ(lines[1], QString::asprintf("Factor of safety: %g", fixtures::SlopeGridFS(0, 0, 0)));
+    for (const char *line :
+         {"Base Friction Angle: 30  [degrees]", "Base Cohesion: 2  [KPa]", "Slice Weight: 20  [KN]",
+          "Frictional Strength: 6  [KPa]", "Cohesive Strength: 2  [KPa]",
+          "Shear Strength: 8  [KPa]", "Base Normal Force: 21  [KN]", "Pore Pressure: -3  [KPa]",
+          "Left Side Normal Force: 9  [KN]", "Left Side Shear Force: 1.8  [KN]",
+          "Right Side Normal Force: 12  [KN]", "Right Side Shear Force: 2.4  [KN]",
+          "Horizontal Seismic Force: 2  [KN]", "M-Alpha: 0.9 "})
+        EXPECT_TRUE(lines.contains(line)) << line << "\n" << lines.join("\n").toStdString();
 
     // Done ends the slice-query mode.
     QTest::mouseClick(Child<QPushButton>(panel, 1), Qt::LeftButton);
@@ -629,7 +692,7 @@ TEST_F(MainRoadSlopeTest, TheStatusBarSaysWhatTheSlopeCommandsDo)
 {
     ASSERT_TRUE(OpenModel());
     // Spencer's line of thrust: every item of the table is enabled.
-    view->m_TarnoQueryOptions.SetMethod(2);
+    ASSERT_TRUE(ChooseMethod(2));
     auto *bar = MainFrame()->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(bar, nullptr);
     QAction *title = SlopeMenuTitle();

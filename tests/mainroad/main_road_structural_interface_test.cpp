@@ -116,7 +116,7 @@ TEST_F(MainRoadStructuralInterfacePopupTest, InterfacePopupItemsDoTheirWork)
 
     // Graph Liner Data: the interface's liner found and graphed at once.
     int charts = ChartWindows();
-    view->m_DisplaySettings.m_liner_numbers = false;
+    ASSERT_FALSE(view->m_DisplaySettings.m_liner_numbers);
     messages.clear();
     AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onInterface(), 44115)); },
                 [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });

@@ -7,6 +7,7 @@
 
 #include "dialogs/add_text_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "fixtures/fields.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/number_format.h"
 #include "geometry/manager/entity_manager.h"
@@ -40,7 +41,7 @@ protected:
     }
     CLumiscopeView *OpenTunnel()
     {
-        const fixtures::FixtureResult fx = KirschTunnel(1200).archive().write(path("tunnel"));
+        fx = KirschTunnel(1200).archive().write(path("tunnel"));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
         StartApp();
         doc = OpenThroughFileOpen(fx.archiveFile);
@@ -74,6 +75,7 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, view->GetTransform().WorldToScreen(x, y));
         QApplication::processEvents();
     }
+    fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
     int dialogsShown = 0;
 };
@@ -106,25 +108,30 @@ TEST_F(MainRoadTextToolsTest, TextBoxFieldsFollowStageAndQuantity)
     (void)clicked;
 
     const QString x1 = QString::number(control.x, 'f', 1);
+    const QString at = QString::asprintf("\n(x,y)= (%.3f, %.3f)", control.x, control.y);
+    // The in-situ stage carries Sigma 1 = p = 10 MPa everywhere, shown with two decimals.
     const QString first = box->GetDisplayText();
-    const QString value1 = view->GetDataTipValueText(control.x, control.y);
     EXPECT_EQ(first,
-              doc->GetTitle() + "\r\nstage 1\r\n" + rock + "\r\nvalue " + value1 + "\r\nat " + x1);
+              doc->GetTitle() + "\r\nstage 1\r\n" + rock + "\r\nvalue Sigma 1 = 10.00 MPa" + at
+                  + "\r\nat " + x1);
 
+    // The point lies in the opening, excavated from stage 2 on.
     ASSERT_TRUE(ChooseStage(2));
     EXPECT_EQ(box->GetDisplayText(),
-              doc->GetTitle() + "\r\nstage 2\r\nExcavated\r\nvalue "
-                  + view->GetDataTipValueText(control.x, control.y) + "\r\nat " + x1);
+              doc->GetTitle() + "\r\nstage 2\r\nExcavated\r\nvalue " + "Sigma 1 = Undefined " + at
+                  + "\r\nat " + x1);
 
-    // Another quantity gives another value at the point.
+    // Another quantity gives its value at the point: the in-situ stresses' plane-strain maximum
+    // shear strain, half the difference of the principal strains.
     ASSERT_TRUE(ChooseStage(1));
-    const QString sigma = box->GetDisplayText();
     ASSERT_TRUE(ChooseQuantityFromCombo("Maximum Shear Strain"));
-    const QString strain = view->GetDataTipValueText(control.x, control.y);
-    EXPECT_NE(strain, value1);
-    EXPECT_TRUE(box->GetDisplayText().contains("value " + strain))
-        << box->GetDisplayText().toStdString();
-    EXPECT_NE(box->GetDisplayText(), sigma);
+    const fixtures::Strain e = fixtures::strainFromStress(
+        fixtures::stressAt(fx.stageField(1), control.x, control.y), 20000, 0.25);
+    const double shear = 0.5 * std::hypot(e.exx - e.eyy, e.exy);
+    EXPECT_NEAR(shear, 1.5625e-4, 1e-12); // (1 + nu) (p - k p) / (2 E)
+    EXPECT_EQ(box->GetDisplayText(),
+              doc->GetTitle() + "\r\nstage 1\r\n" + rock + "\r\nvalue Maximum Shear Strain = "
+                  + QString::asprintf("%.2e ", shear) + at + "\r\nat " + x1);
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
@@ -163,7 +170,9 @@ TEST_F(MainRoadTextToolsTest, ContourLabelShowsTheSnappedValueInsideTheModelOnly
     ASSERT_EQ(labels.size(), 1u);
     CMeasure_ContourLabels *label = labels[0];
     const CGeoPoint at = label->GetStartPoint();
-    EXPECT_DOUBLE_EQ(label->GetValue(), view->GetValueAtPoint(at.x, at.y));
+    const double expected = ExpectedAt(fx, 2, at.x, at.y, Sigma1Of);
+    ASSERT_NE(expected, DBL_MAX);
+    EXPECT_NEAR(label->GetValue(), expected, 1e-7 * std::abs(expected));
 
     view->repaint();
     const double level = view->SnapContourLabelValue(label->GetValue());

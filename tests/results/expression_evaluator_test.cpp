@@ -3,11 +3,12 @@
 // the nesting limit, and garbage input that must come back without a crash.
 #include "results/expression_evaluator.h"
 
+#include "comma_decimal_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 
-#include <clocale>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -157,16 +158,12 @@ TEST(ExpressionEvaluator, NumbersAreReadAsTheCLibraryReadsThem)
 
 TEST(ExpressionEvaluator, NumbersDoNotDependOnTheLocale)
 {
-    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8")
-        || std::setlocale(LC_NUMERIC, "de_DE") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
+    ASSERT_TRUE(comma.cLibraryComma());
     CExpressionEvaluator evaluator;
     double value = 0;
     evaluator.Evaluate(value, "2.5*2");
-    std::setlocale(LC_NUMERIC, old.c_str());
     EXPECT_DOUBLE_EQ(value, 5.0);
-    if (!comma)
-        GTEST_SKIP() << "no comma-decimal locale installed";
 }
 
 TEST(ExpressionEvaluator, EachParseErrorHasItsCode)

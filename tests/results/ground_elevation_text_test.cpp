@@ -8,12 +8,12 @@
 #include "tests/framework/fake_view_window.h"
 #include "tests/support/recording_paint_device.h"
 
-#include <QLocale>
+#include "comma_decimal_locale.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 
 namespace {
 
@@ -130,16 +130,15 @@ TEST(GroundElevationText, PrintedCaptionsAreBlackTenPointsAcrossTheViewport)
 
 TEST(GroundElevationText, CaptionsUseADecimalPointInAnyLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const QLocale previousQt;
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CEntityManager manager;
-    AddRecord(manager);
-    CGroundElevationText text(&manager);
-    const auto lines = text.GetLines();
-    QLocale::setDefault(previousQt);
-    std::setlocale(LC_ALL, previous.c_str());
+    std::vector<CGroundElevationText::Line> lines;
+    {
+        const CommaDecimalLocale comma;
+        ASSERT_TRUE(comma.cLibraryComma());
+        CEntityManager manager;
+        AddRecord(manager);
+        CGroundElevationText text(&manager);
+        lines = text.GetLines();
+    }
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].caption, QStringLiteral("Ground Elevation : 12.50"));
     EXPECT_DOUBLE_EQ(lines[1].elevation, 3.25);

@@ -105,7 +105,8 @@ TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePa
     const fixtures::FixtureResult fx = builder.write(path("switch") + "/model");
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
     CountingSource source;
-    ConvertStages(fx, source, path("switch") + "/cache");
+    const QStringList failures = ConvertStages(fx, source, path("switch") + "/cache");
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     CResultsMesh mesh(nullptr, &source);
     FillMesh(mesh, fx.mesh);
     mesh.SetResultStageCount(3);

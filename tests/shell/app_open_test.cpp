@@ -1,10 +1,12 @@
 #include "shell/lumiscope_app.h"
 
 #include "framework/app/doc.h"
+#include "framework/app/doc_template.h"
 #include "framework/app/message_box.h"
 #include "framework/settings/registry_key.h"
 #include "framework/settings/settings_keys.h"
 #include "framework/view/cad_view.h"
+#include "framework/view/child_frame.h"
 #include "resources/command_table.h"
 #include "shell/mru_file_manager.h"
 #include "widgets/file_dialog.h"
@@ -272,7 +274,7 @@ TEST_F(AppOpenTest, SecondStartHandsItsFileToTheFirst)
     EXPECT_EQ(FrameCount(), 1);
 }
 
-TEST_F(AppOpenTest, MenusCarryTheirCommandsAndSwitchWithTheWindow)
+TEST_F(AppOpenTest, MenusCarryTheirCommandsAndRecentFiles)
 {
     const QString model = MakeFile("models/x.fea");
     CLumiscopeApp &app = MakeApp({});
@@ -306,6 +308,57 @@ TEST_F(AppOpenTest, MenusCarryTheirCommandsAndSwitchWithTheWindow)
     EXPECT_TRUE(shown.startsWith("/...")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("/models/x.fea")) << shown.toStdString();
     EXPECT_TRUE(model.endsWith(shown.mid(4))) << shown.toStdString();
+}
+
+// The menu bar shows the menu of the active window's kind: the results window's, another
+// window's of the same model once that one is clicked, the results window's again when it is
+// clicked, and the program's own when the last window has closed.
+TEST_F(AppOpenTest, TheMenuBarSwitchesWithTheActiveWindow)
+{
+    const QString model = MakeFile("models/x.fea");
+    CLumiscopeApp &app = MakeApp({});
+    ASSERT_TRUE(app.InitInstance());
+    QMenuBar *bar = app.GetMainFrame()->menuBar();
+    const auto titles = [](const QList<QAction *> &actions) {
+        QStringList texts;
+        for (QAction *action : actions)
+            texts << action->text();
+        return texts.join('|').toStdString();
+    };
+    QMenu *results = app.GetDocTemplate(CLumiscopeApp::kResultsTemplate)->GetSharedMenu();
+    QMenu *info = app.GetDocTemplate(CLumiscopeApp::kInfoViewerTemplate)->GetSharedMenu();
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(titles(results->actions()), titles(info->actions()));
+    const std::string own = titles(bar->actions());
+    EXPECT_NE(own, titles(results->actions()));
+    EXPECT_NE(own, titles(info->actions()));
+
+    ASSERT_NE(app.OpenDocumentFile(model), nullptr);
+    QApplication::processEvents();
+    QMdiArea *area = app.GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QMdiSubWindow *resultsWindow = area->subWindowList().front();
+    EXPECT_EQ(bar->actions(), results->actions()) << titles(bar->actions());
+
+    // A second window of another kind on the same model becomes the active one.
+    QBX_View *view = app.GetActiveView();
+    ASSERT_NE(view, nullptr);
+    QBX_ChildFrame *infoFrame = app.GetDocTemplate(CLumiscopeApp::kInfoViewerTemplate)
+                                    ->CreateFrame(view->GetDocument(), area);
+    ASSERT_NE(infoFrame, nullptr);
+    area->setActiveSubWindow(infoFrame);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->actions(), info->actions()) << titles(bar->actions());
+
+    // A click on the results window brings its menu back.
+    area->setActiveSubWindow(resultsWindow);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->actions(), results->actions()) << titles(bar->actions());
+
+    area->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(titles(bar->actions()), own);
 }
 
 TEST_F(AppOpenTest, DroppedFilesOpenAndDroppedFoldersShowFileOpen)

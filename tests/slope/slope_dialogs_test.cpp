@@ -37,6 +37,16 @@ class SlopeDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The handlers found are put back afterwards: the test program's own fail a test that
+        // meets a question or a file dialog nobody answers, where none would open a real modal
+        // window and wait for a person.
+        m_oldMessage
+            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
+                  messages << text;
+                  return QMessageBox::Ok;
+              });
+        m_oldRunner = CKSFileDialog::SetRunner({});
+        CKSFileDialog::SetRunner(m_oldRunner);
         auto set = std::make_unique<CSlopeResultSet>();
         ASSERT_TRUE(set->Build(fixtures::MakeSlopeResults()));
         document.SetSlopeResults(std::move(set));
@@ -44,15 +54,11 @@ protected:
         ASSERT_NE(results, nullptr);
         options.SetOwnerKey(3);
         options.SetMethod(0);
-        QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-            messages << text;
-            return QMessageBox::Ok;
-        });
     }
     void TearDown() override
     {
-        QBX_SetMessageHandler({});
-        CKSFileDialog::SetRunner({});
+        QBX_SetMessageHandler(m_oldMessage);
+        CKSFileDialog::SetRunner(m_oldRunner);
     }
     static void Click(QWidget &dialog, int id)
     {
@@ -65,6 +71,10 @@ protected:
     CTarnoResults *results = nullptr;
     CTarnoQueryOptions options;
     QStringList messages;
+
+private:
+    QBX_MessageHandler m_oldMessage;
+    CKSFileDialog::Runner m_oldRunner;
 };
 
 TEST_F(SlopeDialogs, DocumentHoldsTheSlopeResultsAsAnEntity)

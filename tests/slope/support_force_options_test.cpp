@@ -32,15 +32,20 @@ protected:
         settings.m_styles[Kind::kLiners].m_shown = true;
         context.settings = &settings;
         context.repaint = [this] { ++repaints; };
-        QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-            messages << text;
-            return QMessageBox::Ok;
-        });
+        // The handlers found are put back afterwards: the test program's own fails a test that
+        // meets a question nobody answers, where none would open a real modal box.
+        m_oldMessage
+            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
+                  messages << text;
+                  return QMessageBox::Ok;
+              });
+        m_oldExecHook = CDoModal::SetExecHook({});
+        CDoModal::SetExecHook(m_oldExecHook);
     }
     void TearDown() override
     {
-        QBX_SetMessageHandler({});
-        CDoModal::SetExecHook({});
+        QBX_SetMessageHandler(m_oldMessage);
+        CDoModal::SetExecHook(m_oldExecHook);
     }
     static void Click(QWidget &dialog, int id)
     {
@@ -68,6 +73,10 @@ protected:
     CShowValuesContext context;
     int repaints = 0;
     QStringList messages;
+
+private:
+    QBX_MessageHandler m_oldMessage;
+    CDoModal::ExecHook m_oldExecHook;
 };
 
 TEST_F(SupportForceOptionsTest, OffersOnlyTheDiagramStyle)

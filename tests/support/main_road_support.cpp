@@ -2,6 +2,7 @@
 
 #include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
+#include "fixtures/fields.h"
 #include "framework/view/view.h"
 #include "geometry/manager/entity_manager.h"
 #include "platform/file_access.h"
@@ -38,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 
 namespace mainroad {
@@ -175,14 +178,23 @@ QString TipShownAt(QWidget *widget, QPoint point)
     return {};
 }
 
+namespace {
+
+// How long a right click may take to show its pop-up: it may open after the press and the
+// release have returned (from a queued event), not only while they run.
+constexpr int kPopupWaitMs = 5000;
+
+} // namespace
+
 PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<void()> &whileShown)
 {
     PopupShown shown;
+    bool done = false;
     QTimer reader;
     reader.setInterval(10);
     QObject::connect(&reader, &QTimer::timeout, [&] {
         auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!popup || shown.shown)
+        if (!popup || !popup->isVisible() || shown.shown)
             return;
         shown.shown = true;
         shown.title = popup->title();
@@ -199,10 +211,12 @@ PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<
         if (whileShown)
             whileShown();
         popup->close();
+        done = true;
     });
     reader.start();
     QTest::mousePress(widget, Qt::RightButton, {}, point);
     QTest::mouseRelease(widget, Qt::RightButton, {}, point);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kPopupWaitMs)) << "no pop-up opened";
     reader.stop();
     QApplication::processEvents();
     return shown;
@@ -212,11 +226,13 @@ bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id)
 {
     // The popup runs its own event loop: a timer walks it while it is open.
     bool chosen = false;
+    bool seen = false;
     QTimer walker;
     walker.setInterval(10);
     int ticks = 0;
     QObject::connect(&walker, &QTimer::timeout, [&] {
         auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        seen = seen || popup;
         const QList<QAction *> path = popup ? CommandActionPath(popup, id) : QList<QAction *>();
         QAction *next = path.isEmpty() ? nullptr : path.first();
         if (!next || !next->isEnabled()) {
@@ -232,6 +248,10 @@ bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id)
     walker.start();
     QTest::mousePress(widget, Qt::RightButton, {}, point);
     QTest::mouseRelease(widget, Qt::RightButton, {}, point);
+    // Waits for the pop-up (it may open once the click has returned) until it has closed.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return chosen || (seen && !QApplication::activePopupWidget()); }, kPopupWaitMs))
+        << "no pop-up opened, or it stayed open";
     walker.stop();
     QApplication::processEvents();
     return chosen;
@@ -449,6 +469,67 @@ double DistanceToNearestNode(const fixtures::FixtureMesh &mesh, const std::vecto
     for (const int node : nodes)
         nearest = std::min(nearest, std::hypot(x - mesh.node(node).x, y - mesh.node(node).y));
     return nearest;
+}
+
+double Sigma1Of(const fixtures::Stress &s)
+{
+    return fixtures::principalStresses(s).sigma1;
+}
+
+double Sigma3Of(const fixtures::Stress &s)
+{
+    return fixtures::principalStresses(s).sigma3;
+}
+
+double ExpectedAt(const fixtures::FixtureResult &fx, int stage, double x, double y,
+                  const StressQuantity &quantity)
+{
+    EXPECT_EQ(fx.setup.elementStep, 0.0) << "the elements write different values at a node";
+    const fixtures::FixtureMesh &mesh = fx.mesh;
+    EXPECT_TRUE(mesh.kind == fixtures::ElementKind::Tri3
+                || mesh.kind == fixtures::ElementKind::Tri6);
+    const fixtures::FieldSetup field = fx.stageField(stage);
+    const auto valueAt = [&](int node) {
+        const fixtures::Point &p = mesh.node(node);
+        return quantity(fixtures::stressAt(field, p.x, p.y));
+    };
+    // Corner, midside, corner, ... as the model file lists them.
+    const bool quadratic = mesh.kind == fixtures::ElementKind::Tri6;
+    for (int e = 0; e < mesh.elementCount(); ++e) {
+        if (!fx.setup.elementActive(mesh, e, stage))
+            continue;
+        const int *n = mesh.elementNodes(e);
+        std::vector<std::array<int, 3>> triangles;
+        if (quadratic)
+            triangles
+                = {{n[0], n[1], n[5]}, {n[1], n[2], n[3]}, {n[5], n[3], n[4]}, {n[1], n[3], n[5]}};
+        else
+            triangles = {{n[0], n[1], n[2]}};
+        for (const std::array<int, 3> &t : triangles) {
+            const fixtures::Point &a = mesh.node(t[0]), &b = mesh.node(t[1]), &c = mesh.node(t[2]);
+            const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            const double wa = ((b.x - x) * (c.y - y) - (c.x - x) * (b.y - y)) / area;
+            const double wb = ((c.x - x) * (a.y - y) - (a.x - x) * (c.y - y)) / area;
+            const double wc = 1 - wa - wb;
+            constexpr double kOnEdge = -1e-9;
+            if (wa >= kOnEdge && wb >= kOnEdge && wc >= kOnEdge)
+                return wa * valueAt(t[0]) + wb * valueAt(t[1]) + wc * valueAt(t[2]);
+        }
+    }
+    return DBL_MAX;
+}
+
+bool NodeInStage(const fixtures::FixtureResult &fx, int stage, int node)
+{
+    const int perElement = fixtures::nodesPerElement(fx.mesh.kind);
+    for (int e = 0; e < fx.mesh.elementCount(); ++e) {
+        if (!fx.setup.elementActive(fx.mesh, e, stage))
+            continue;
+        const int *n = fx.mesh.elementNodes(e);
+        if (std::find(n, n + perElement, node) != n + perElement)
+            return true;
+    }
+    return false;
 }
 
 int ChartWindowCount(CLumiscopeDoc &doc)

@@ -109,6 +109,19 @@ int ChartWindowCount(CLumiscopeDoc &doc);
 double DistanceToNearestNode(const fixtures::FixtureMesh &mesh, const std::vector<int> &nodes,
                              double x, double y);
 
+// The quantity the window shows, worked out from a point's stress (compression positive).
+using StressQuantity = std::function<double(const fixtures::Stress &)>;
+double Sigma1Of(const fixtures::Stress &s);
+double Sigma3Of(const fixtures::Stress &s);
+// What the window must show at (x, y) in the stage, from the values the fixture wrote at the
+// nodes (the closed-form field; the fixture writes no element step): the element of the stage
+// that holds the point, its six-noded triangles cut into four at their midside nodes, and the
+// straight blend of the three corners' values there. DBL_MAX where no element of the stage lies.
+double ExpectedAt(const fixtures::FixtureResult &fx, int stage, double x, double y,
+                  const StressQuantity &quantity);
+// True when an element in the model at the stage uses the node (mesh index).
+bool NodeInStage(const fixtures::FixtureResult &fx, int stage, int node);
+
 class MainRoadTest : public TempEnvironment
 {
 protected:

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -57,6 +58,12 @@ int main(int argc, char **argv)
                 path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv(name, path.toLocal8Bit());
         }
+        // Qt keeps its own settings (the file dialog's history) where it first looked for them,
+        // for the whole process: here, not in the folder of the test that happened to come first,
+        // which that test has removed (a later write would make it again and leave it behind).
+        const QString qtSettings = home.path() + "/xdg_config_home";
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings);
     }
 
     QApplication app(argc, argv);

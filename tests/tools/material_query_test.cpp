@@ -2,9 +2,9 @@
 #include "framework/settings/registry_key.h"
 #include "tools/material_query.h"
 
+#include "comma_decimal_locale.h"
 #include "temp_environment.h"
 
-#include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -120,14 +120,14 @@ TEST(MaterialQuery, ExportTextHasStageColumnsOnlyForStagedModels)
 
 TEST(MaterialQuery, ExportTextKeepsTheDecimalPointInACommaLocale)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no comma-decimal locale installed";
-    CMaterialQuery query = lineQuery({{0.5, 0}}, 6054, 1);
-    query.SetValue(0, 0.25);
     QString text;
-    query.GetExportText(text, 1, 1, 0, CMaterialQuery::kRowsOnly);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    {
+        const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
+        ASSERT_TRUE(comma.cLibraryComma());
+        CMaterialQuery query = lineQuery({{0.5, 0}}, 6054, 1);
+        query.SetValue(0, 0.25);
+        query.GetExportText(text, 1, 1, 0, CMaterialQuery::kRowsOnly);
+    }
     EXPECT_EQ(text.toStdString(), "\t-1\t0.500\t0.000\t0.000\t0.25\r\n");
 }
 

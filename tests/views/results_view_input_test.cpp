@@ -2,11 +2,11 @@
 // tracking on a resting mouse, the cursor of each mouse mode, the zoom window and the grips with
 // typed coordinates, the yield zone, and the animated zoom of the mouse's side buttons driven by
 // a test clock.
-#include "../results/results_mesh_fixture.h"
-
 #include "document/lumiscope_doc.h"
+#include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "results/results_mesh.h"
 #include "shell/command_box_input.h"
 #include "support/temp_environment.h"
 #include "tools/angle_dimension.h"
@@ -23,7 +23,6 @@
 
 #include <cmath>
 
-using namespace resultsmeshtest;
 using fixtures::ElementKind;
 using fixtures::FixtureBuilder;
 
@@ -90,19 +89,12 @@ protected:
                   said << text;
                   return QMessageBox::Ok;
               });
-        ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << said.join("\n").toStdString();
+        const bool opened = doc.OnOpenDocument(fx.modelFile);
         QBX_SetMessageHandler(previous);
-        if (!doc.GetResultsMesh()) {
-            ConvertStages(fx, source, path("cache"));
-            mesh = std::make_unique<CResultsMesh>(nullptr, &source);
-            FillMesh(*mesh, fx.mesh);
-            mesh->SetResultStageCount(2);
-            mesh->SetTotalStageCount(2);
-        }
+        ASSERT_TRUE(opened) << said.join("\n").toStdString();
+        ASSERT_NE(doc.GetResultsMesh(), nullptr) << "the open built no results mesh";
         view = std::make_unique<CLumiscopeView>(&doc);
         view->SetHost(&host);
-        if (mesh)
-            view->SetResultsMeshOverride(mesh.get());
         view->resize(400, 300);
         view->OnInitialUpdate();
         view->show();
@@ -117,6 +109,9 @@ protected:
     void TearDown() override
     {
         view.reset();
+        // The document goes before the temporary folders: closing it ends its background reading
+        // and removes what it unpacked there.
+        m_doc.reset();
         SetTempFolderName({});
         TempEnvironment::TearDown();
     }
@@ -158,9 +153,8 @@ protected:
     }
 
     fixtures::FixtureResult fx;
-    CLumiscopeDoc doc;
-    CountingSource source;
-    std::unique_ptr<CResultsMesh> mesh;
+    std::unique_ptr<CLumiscopeDoc> m_doc = std::make_unique<CLumiscopeDoc>();
+    CLumiscopeDoc &doc = *m_doc;
     std::unique_ptr<CLumiscopeView> view;
     InputHost host;
     CMeasure *tool = nullptr;
@@ -446,7 +440,7 @@ TEST_F(ResultsViewInputTest, YieldZoneAsksForTheLineAndAddsItOverTheRectangle)
     EXPECT_TRUE(host.dialogAsked.yieldLine);
     EXPECT_EQ(host.dialogAsked.quantityTitle, view->GetDataTitle(view->m_nDataType));
     EXPECT_EQ(doc.GetMouseMode(), 5010);
-    CResultsMesh *shown = mesh ? mesh.get() : doc.GetResultsMesh();
+    CResultsMesh *shown = doc.GetResultsMesh();
     ASSERT_NE(shown, nullptr);
     const size_t before = shown->GetResultLines().size();
 

@@ -1,6 +1,6 @@
 #include "widgets/control_helpers.h"
 
-#include <clocale>
+#include "comma_decimal_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,12 @@ TEST(ParseDoubleTest, RefusesTextsThatAreNotOneNumber)
 
 TEST(ParseDoubleTest, CommaLocaleDoesNotChangeTheReading)
 {
-    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    const CommaDecimalLocale comma(CommaDecimalLocale::Scope::CLibraryOnly);
+    ASSERT_TRUE(comma.cLibraryComma());
     double value = 0.0;
     EXPECT_TRUE(ParseDouble("1.25", value));
     EXPECT_EQ(value, 1.25);
     EXPECT_FALSE(ParseDouble("1,25", value));
-    std::setlocale(LC_NUMERIC, old.c_str());
 }
 
 TEST(NameFiltersTest, BarFilterBecomesQtNameFilters)
