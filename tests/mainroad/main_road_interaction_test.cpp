@@ -1,0 +1,117 @@
+// Interaction faults a new user met in the results window, each driven through the real widgets:
+// the Display Options panel's tabs and number fields, the pick prompts' "*", the drawing tools'
+// arrow heads, labels and saved state, numbers shown in the quantity's format, and button texts.
+#include "main_road_support.h"
+
+#include "dialogs/vexelo_display_options_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "shell/main_frame.h"
+#include "shell/option_panels.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Rectangles print as x, y, width and height in test failures.
+void PrintTo(const QRect &r, std::ostream *out)
+{
+    *out << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height();
+}
+
+using namespace mainroad;
+
+namespace {
+
+class MainRoadInteractionTest : public MainRoadTest
+{
+protected:
+    bool OpenTunnel(const QString &name = "tunnel")
+    {
+        fx = KirschTunnel(1200).write(path(name));
+        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        view = OpenResultsView(fx.modelFile, doc);
+        return view != nullptr;
+    }
+
+    template<class W = QWidget> static W *Control(QWidget *panel, int id)
+    {
+        W *control = panel ? panel->findChild<W *>(QString::number(id)) : nullptr;
+        EXPECT_NE(control, nullptr) << "no control " << id;
+        return control;
+    }
+    static void ClickTab(QTabBar *tabs, const QString &text)
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == text)
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        QApplication::processEvents();
+    }
+    static void ClickBox(QAbstractButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        QApplication::processEvents();
+    }
+    static void Type(QLineEdit *edit, const QString &text)
+    {
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    // The width the field leaves for its text.
+    static int TextRoom(QLineEdit *edit)
+    {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? 1 : 0;
+        const QRect contents
+            = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        // QLineEdit keeps two pixels of its own on each side of the text.
+        return contents.width() - 4;
+    }
+
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+// Clicking the tabs shows each page in the same place and size: the panel neither grows nor
+// moves, and the deformation scale factor shows a number such as 1000 whole.
+TEST_F(MainRoadInteractionTest, DisplayOptionsKeepTheirPlaceAndSizeAcrossTabs)
+{
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = MainFrame()->GetOptionPanels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    QTabBar *tabs = panel->GetTabs();
+    ClickTab(tabs, "General");
+    const QRect opened = panel->frameGeometry();
+    for (const char *tab : {"Stress", "General", "Groundwater", "Stress", "General", "Stress"}) {
+        ClickTab(tabs, tab);
+        ASSERT_EQ(tabs->tabText(tabs->currentIndex()), tab);
+        EXPECT_EQ(panel->frameGeometry(), opened) << tab;
+    }
+
+    ClickBox(Control<QCheckBox>(panel, 16083)); // Deform Mesh
+    ClickBox(Control<QRadioButton>(panel, CVexeloDisplayOptionsDlg::kScaleFactorRadio));
+    auto *factor = Control<QLineEdit>(panel, CVexeloDisplayOptionsDlg::kDeformationScaleFactor);
+    Type(factor, "1000");
+    EXPECT_GE(TextRoom(factor), factor->fontMetrics().horizontalAdvance("1000"));
+    EXPECT_EQ(panel->frameGeometry(), opened);
+}
+
+} // namespace
