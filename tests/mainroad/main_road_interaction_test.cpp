@@ -5,12 +5,15 @@
 
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "geometry/manager/entity_manager.h"
+#include "shell/command_box.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "views/results_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -83,6 +86,24 @@ protected:
         return contents.width() - 4;
     }
 
+    // Types the text into the command box, as a user does at a prompt.
+    void TypeInBox(const QString &text)
+    {
+        ActivateMainWindow();
+        MainFrame()->GetCommandBox()->setFocus();
+        QTest::keyClicks(MainFrame()->GetCommandBox(), text);
+        QApplication::processEvents();
+    }
+    void PressEnterInBox()
+    {
+        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    int Picked() const
+    {
+        return doc->GetEntityManagerObject().CountSelected(SelectionSet::User);
+    }
+
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
     CLumiscopeView *view = nullptr;
@@ -112,6 +133,59 @@ TEST_F(MainRoadInteractionTest, DisplayOptionsKeepTheirPlaceAndSizeAcrossTabs)
     Type(factor, "1000");
     EXPECT_GE(TextRoom(factor), factor->fontMetrics().horizontalAdvance("1000"));
     EXPECT_EQ(panel->frameGeometry(), opened);
+}
+
+// At a pick prompt ("[enter=done, *=all]") "*" marks every item as it is typed, and the one Enter
+// that follows finishes the command with them all.
+TEST_F(MainRoadInteractionTest, StarThenEnterAtAPickPromptFinishesWithEveryItem)
+{
+    struct Case
+    {
+        int command;
+        const char *name;
+    };
+    const Case cases[] = {
+        {44026, "Delete Material Query"},
+        {44056, "Graph Material Queries"},
+        {44034, "Write Query File"},
+    };
+    ASSERT_TRUE(OpenTunnel());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (FinishedQueries(*doc).empty()) {
+            ASSERT_NE(AddTwoPointQuery(*view, {6, 0}, {20, 0}), nullptr);
+            ASSERT_NE(AddTwoPointQuery(*view, {0, 6}, {0, 20}), nullptr);
+        }
+        ASSERT_TRUE(ChooseFromMenuWithMouse(c.command));
+        ASSERT_NE(doc->GetMouseMode(), 5010);
+        TypeInBox(QStringLiteral("*"));
+        EXPECT_EQ(Picked(), 2) << "marked as typed";
+        EXPECT_TRUE(MainFrame()->IsCommandBoxEmpty());
+        const int charts = ChartWindowCount(*doc);
+        const QString file = path("picked.pvf");
+        if (c.command == 44026) {
+            PressEnterInBox();
+        } else {
+            // The graph asks for its data and the file for its comment.
+            dialogAnswer = {file};
+            AnswerModal([this] { PressEnterInBox(); },
+                        [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+            dialogAnswer.clear();
+        }
+        EXPECT_EQ(doc->GetMouseMode(), 5010) << "one Enter finishes";
+        switch (c.command) {
+        case 44026:
+            EXPECT_TRUE(FinishedQueries(*doc).empty());
+            break;
+        case 44056:
+            EXPECT_EQ(ChartWindowCount(*doc), charts + 1);
+            ActivateWindowOf(view);
+            break;
+        case 44034:
+            EXPECT_TRUE(QFile::exists(file)) << Said().toStdString();
+            break;
+        }
+    }
 }
 
 } // namespace
