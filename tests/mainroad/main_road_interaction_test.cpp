@@ -99,10 +99,7 @@ protected:
         QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
         QApplication::processEvents();
     }
-    int Picked() const
-    {
-        return doc->GetEntityManagerObject().CountSelected(SelectionSet::User);
-    }
+    int Picked() const { return doc->GetEntityManagerObject().CountSelected(SelectionSet::User); }
 
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
