@@ -5,16 +5,20 @@
 
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "framework/draw/colour_helpers.h"
 #include "geometry/manager/entity_manager.h"
 #include "shell/command_box.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
+#include "tools/measure.h"
 #include "views/results_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -23,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <ostream>
 
 // Rectangles print as x, y, width and height in test failures.
@@ -100,6 +106,21 @@ protected:
         QApplication::processEvents();
     }
     int Picked() const { return doc->GetEntityManagerObject().CountSelected(SelectionSet::User); }
+
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    void Click(double x, double y)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(x, y));
+        QApplication::processEvents();
+    }
+    // The caption of the window that holds the results view.
+    QString WindowTitle() const
+    {
+        for (QWidget *w = view; w; w = w->parentWidget())
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+                return sub->windowTitle();
+        return {};
+    }
 
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
@@ -183,6 +204,45 @@ TEST_F(MainRoadInteractionTest, StarThenEnterAtAPickPromptFinishesWithEveryItem)
             break;
         }
     }
+}
+
+// An arrow added with Tools > Arrow and two clicks has a head of the standard size (0.152 inch
+// barbs at 17 degrees to the shaft), not a sliver along the line; Ctrl+S saves it and the window's
+// caption loses its "*".
+TEST_F(MainRoadInteractionTest, ArrowShowsAStandardHeadAndSavingClearsTheCaptionMark)
+{
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44059)); // Arrow
+    Click(-30, 30); // the head
+    Click(0, 30); // the tail
+    const std::vector<CMeasure *> arrows = ToolsOfKind(*doc, CMeasure::kArrow);
+    ASSERT_EQ(arrows.size(), 1u) << Said().toStdString();
+    EXPECT_TRUE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    // A click on empty space lets the arrow go, so that it shows in its own colour.
+    Click(30, -30);
+
+    const QImage picture = view->grab().toImage();
+    const QColor colour = ColourToQColor(arrows[0]->GetPenColor());
+    const QPoint tip = Pixel(arrows[0]->GetStartPoint().x, arrows[0]->GetStartPoint().y);
+    int top = tip.y(), bottom = tip.y();
+    for (int y = tip.y() - 20; y <= tip.y() + 20; ++y)
+        for (int x = tip.x(); x <= tip.x() + 20; ++x)
+            if (picture.rect().contains(x, y) && picture.pixelColor(x, y) == colour) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const double scale = std::min(view->GetTransform().GetSymbolScale(), 1.0);
+    const int barb
+        = int(0.152 * view->logicalDpiY() * scale * std::sin(17 * std::numbers::pi / 180));
+    ASSERT_GE(barb, 3);
+    EXPECT_GE(bottom - top, 2 * barb - 1) << "head from " << top << " to " << bottom;
+
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(QFile::exists(QFileInfo(fx.modelFile).path() + "/"
+                              + QFileInfo(fx.modelFile).completeBaseName() + ".vxt"))
+        << Said().toStdString();
+    EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
 }
 
 } // namespace
