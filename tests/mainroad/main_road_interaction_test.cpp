@@ -2,7 +2,9 @@
 // the Display Options panel's tabs and number fields, the pick prompts' "*", the drawing tools'
 // arrow heads, labels and saved state, numbers shown in the quantity's format, and button texts.
 #include "main_road_support.h"
+#include "recording_paint_device.h"
 
+#include "dialogs/show_coordinates_panel.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/draw/colour_helpers.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -243,6 +246,29 @@ TEST_F(MainRoadInteractionTest, ArrowShowsAStandardHeadAndSavingClearsTheCaption
                               + QFileInfo(fx.modelFile).completeBaseName() + ".vxt"))
         << Said().toStdString();
     EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+}
+
+// The Show Coordinates panel's buttons read "Show All" and "Clear All": the "&" of their
+// mnemonics is never drawn.
+TEST_F(MainRoadInteractionTest, ShowCoordinatesButtonsShowTheirTextsWithoutAmpersands)
+{
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44333)); // Show Coordinates...
+    CEntityListPanel *panel = MainFrame()->GetOptionPanels().GetCoordinatesPanel();
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    const std::pair<int, const char *> buttons[]
+        = {{CEntityListPanel::kShowAll, "Show All"}, {CEntityListPanel::kClearAll, "Clear All"}};
+    for (const auto &[id, shown] : buttons) {
+        auto *button = Control<QPushButton>(panel, id);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        testsupport::RecordingPaintDevice device(button->width(), button->height(),
+                                                 button->logicalDpiY());
+        button->render(&device);
+        // An underlined mnemonic letter comes as a text item of its own.
+        EXPECT_EQ(device.texts().join(QString()).toStdString(), shown);
+    }
 }
 
 } // namespace
