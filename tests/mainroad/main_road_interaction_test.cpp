@@ -4,7 +4,9 @@
 #include "main_road_support.h"
 #include "recording_paint_device.h"
 
+#include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/show_coordinates_panel.h"
+#include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/draw/colour_helpers.h"
@@ -23,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabBar>
@@ -269,6 +272,62 @@ TEST_F(MainRoadInteractionTest, ShowCoordinatesButtonsShowTheirTextsWithoutAmper
         // An underlined mnemonic letter comes as a text item of its own.
         EXPECT_EQ(device.texts().join(QString()).toStdString(), shown);
     }
+}
+
+// Numbers a dialog proposes show in the quantity's number format, as the legend shows them
+// (Sigma 1: two decimals): the iso-line's value at the clicked point, and the range and interval
+// of Contour Options, which keep their exact values while the user leaves them as they are.
+TEST_F(MainRoadInteractionTest, ProposedNumbersShowInTheQuantitysFormat)
+{
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_EQ(view->GetCurrentDataId(), 6011);
+    const QRegularExpression twoDecimals(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44205)); // Add Iso-Line
+    // A point clear of the opening, where the value changes little from pixel to pixel.
+    const double x = 31.3, y = 27.9;
+    const QPointF clicked = view->GetTransform().ScreenToWorld(Pixel(x, y).x(), Pixel(x, y).y());
+    const double at = view->GetValueAtPoint(clicked.x(), clicked.y());
+    ASSERT_NE(at, DBL_MAX);
+    QString proposed;
+    AnswerModal([&] { Click(x, y); },
+                [&](QWidget *dialog) {
+                    auto *value = dialog->findChild<QLineEdit *>(
+                        QString::number(CAddIsoLineDlg::kValueEdit));
+                    if (value)
+                        proposed = value->text();
+                    static_cast<QDialog *>(dialog)->reject();
+                });
+    EXPECT_TRUE(twoDecimals.match(proposed).hasMatch()) << proposed.toStdString();
+    EXPECT_NEAR(proposed.toDouble(), at, 0.005 + 1e-9 * std::abs(at));
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44184)); // Contour Options
+    CVexeloContourOptionsDlg *panel = MainFrame()->GetOptionPanels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    // Seven contours over the stage's range: an interval with no end of digits.
+    Type(Control<QLineEdit>(panel, CVexeloContourOptionsDlg::kNumber), "7");
+    auto *apply = Control<QPushButton>(panel, CVexeloContourOptionsDlg::kApply);
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QApplication::processEvents();
+    const CContourSettings applied = view->m_ContourSettings;
+    ASSERT_NE(applied.m_interval * 100, std::round(applied.m_interval * 100));
+    for (const int id : {CVexeloContourOptionsDlg::kMinimum, CVexeloContourOptionsDlg::kMaximum,
+                         CVexeloContourOptionsDlg::kInterval}) {
+        auto *edit = Control<QLineEdit>(panel, id);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(twoDecimals.match(edit->text()).hasMatch())
+            << id << ": " << edit->text().toStdString();
+    }
+    // Applied again as shown: the legend keeps its exact range and interval.
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(view->m_ContourSettings.m_interval, applied.m_interval);
+    EXPECT_EQ(view->m_ContourSettings.m_minimum, applied.m_minimum);
+    EXPECT_EQ(view->m_ContourSettings.m_maximum, applied.m_maximum);
 }
 
 } // namespace
