@@ -5,12 +5,15 @@
 #include "recording_paint_device.h"
 
 #include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/flow_line_options_dlg.h"
 #include "dialogs/show_coordinates_panel.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/draw/colour_helpers.h"
 #include "geometry/manager/entity_manager.h"
+#include "results/result_line.h"
+#include "results/results_mesh.h"
 #include "shell/command_box.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
@@ -328,6 +331,49 @@ TEST_F(MainRoadInteractionTest, ProposedNumbersShowInTheQuantitysFormat)
     EXPECT_EQ(view->m_ContourSettings.m_interval, applied.m_interval);
     EXPECT_EQ(view->m_ContourSettings.m_minimum, applied.m_minimum);
     EXPECT_EQ(view->m_ContourSettings.m_maximum, applied.m_maximum);
+}
+
+// Add Flow Line with its key on a groundwater model: Ctrl+L asks for the flow-line options, and
+// from then on every click traces a line from the clicked point; Escape ends it, and Ctrl+L
+// starts it again the same way.
+TEST_F(MainRoadInteractionTest, AddFlowLineFromItsKeyTracesALineAtEveryClick)
+{
+    fixtures::GroundwaterField field;
+    field.gx = -0.05;
+    fx = fixtures::FixtureBuilder()
+             .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
+             .linearField()
+             .groundwater(fixtures::Groundwater::Only, field)
+             .write(path("flow"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    view = OpenResultsView(fx.modelFile, doc);
+    ASSERT_NE(view, nullptr);
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    const auto lines = [mesh] {
+        int count = 0;
+        for (const auto &line : mesh->GetResultLines())
+            count += line->GetKind() == 9402;
+        return count;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bool asked = false;
+        AnswerModal([this] { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L)); },
+                    [&asked](QWidget *dialog) {
+                        asked = qobject_cast<CFlowLineOptionsDlg *>(dialog) != nullptr;
+                        static_cast<QDialog *>(dialog)->accept();
+                    });
+        ASSERT_TRUE(asked);
+        ASSERT_EQ(doc->GetMouseMode(), 5073);
+        const int before = lines();
+        Click(2, 5);
+        EXPECT_EQ(lines(), before + 1);
+        Click(2, 3);
+        EXPECT_EQ(lines(), before + 2);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        TypeKeys(QKeySequence(Qt::Key_Escape));
+        EXPECT_EQ(doc->GetMouseMode(), 5010);
+    }
 }
 
 } // namespace
