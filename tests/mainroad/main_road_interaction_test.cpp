@@ -160,6 +160,8 @@ TEST_F(MainRoadInteractionTest, DisplayOptionsKeepTheirPlaceAndSizeAcrossTabs)
     Type(factor, "1000");
     EXPECT_GE(TextRoom(factor), factor->fontMetrics().horizontalAdvance("1000"));
     EXPECT_EQ(panel->frameGeometry(), opened);
+    // The panel opens again on the tab chosen last: leave it on the first one.
+    ClickTab(tabs, "General");
 }
 
 // At a pick prompt ("[enter=done, *=all]") "*" marks every item as it is typed, and the one Enter
