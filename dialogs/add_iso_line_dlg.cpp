@@ -2,6 +2,7 @@
 
 #include "framework/app/message_box.h"
 #include "framework/draw/colour_helpers.h"
+#include "framework/settings/number_format.h"
 #include "framework/settings/registry_key.h"
 #include "widgets/control_helpers.h"
 
@@ -70,7 +71,13 @@ CAddIsoLineDlg::CAddIsoLineDlg(const CIsoLineDialogValues &values, const QString
     } else {
         auto *label = new QLabel(QStringLiteral("Value:"));
         label->setObjectName(QString::number(kValueLabel));
-        m_value = new QLineEdit(QString::number(values.value, 'g', 15));
+        // The value as the legend shows the quantity; the line takes the value shown.
+        QString shown;
+        if (!values.numberFormat.isEmpty())
+            shown = FormatDouble(values.numberFormat, values.value);
+        if (shown.isEmpty())
+            shown = QString::number(values.value, 'g', 15);
+        m_value = new QLineEdit(shown.trimmed());
         m_value->setObjectName(QString::number(kValueEdit));
         form->addRow(label, m_value);
     }

@@ -40,9 +40,21 @@ int QBX_TabPages::AddPage(QGroupBox *box)
 
 int QBX_TabPages::ShowPage(int index)
 {
+    // The anchor keeps room for the largest page, so that the dialog keeps its size whichever
+    // tab is chosen.
+    QSize largest;
+    for (const QPointer<QGroupBox> &page : m_pages)
+        if (page)
+            largest = largest.expandedTo(page->sizeHint());
+    if (m_anchor)
+        m_anchor->setMinimumSize(largest);
+    // The other pages go first: a page shown while another is still visible would stack both in
+    // the anchor's layout and grow the dialog to their sum.
     for (int i = 0; i < GetPageCount(); ++i)
-        if (m_pages[size_t(i)])
-            m_pages[size_t(i)]->setVisible(i == index);
+        if (m_pages[size_t(i)] && i != index)
+            m_pages[size_t(i)]->setVisible(false);
+    if (QGroupBox *page = GetPage(index))
+        page->setVisible(true);
     return GetPageCount();
 }
 

@@ -249,8 +249,10 @@ void CVexeloContourOptionsDlg::OnDefineAutoFormat()
 
 void CVexeloContourOptionsDlg::DataToControls()
 {
+    // The numbers as the legend shows them; a field left as it is keeps its exact value.
     dataexchange::ShowContourRange(m_numberEdit, m_minimumEdit, m_maximumEdit, m_intervalEdit,
-                                   m_number, m_minimum, m_maximum, m_interval);
+                                   m_number, m_minimum, m_maximum, m_interval,
+                                   m_copy.GetLegendNumberFormat());
 }
 
 bool CVexeloContourOptionsDlg::DataFromControls()

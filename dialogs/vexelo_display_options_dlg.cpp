@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -263,6 +265,21 @@ void SelectWidth(QComboBox *combo, int width)
                                                                                       : -1);
 }
 
+// A number field wide enough to show a number of the digits whole (a scale factor such as 1000).
+QLineEdit *NumberEdit(int digits)
+{
+    auto *edit = new QLineEdit;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    const QSize text(edit->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))),
+                     edit->fontMetrics().height());
+    // QLineEdit keeps two pixels of its own on each side of the text.
+    const QSize whole
+        = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text + QSize(4, 0), edit);
+    edit->setMinimumWidth(whole.width());
+    return edit;
+}
+
 QString FormatNumber(double value)
 {
     return QString::number(value, 'g', 15);
@@ -373,10 +390,10 @@ void CVexeloDisplayOptionsDlg::BuildControls()
     }
     auto *numbers = new QGridLayout;
     numbers->addWidget(Named(new QLabel(QStringLiteral("Scale Factor:")), 16087), 0, 0);
-    m_scaleFactorEdit = new QLineEdit;
+    m_scaleFactorEdit = NumberEdit(7);
     numbers->addWidget(Named(m_scaleFactorEdit, kDeformationScaleFactor), 0, 1);
     numbers->addWidget(Named(new QLabel(QStringLiteral("Maximum Size [mm]:")), 16192), 1, 0);
-    m_maxSizeEdit = new QLineEdit;
+    m_maxSizeEdit = NumberEdit(5);
     numbers->addWidget(Named(m_maxSizeEdit, kDeformationMaxSize), 1, 1);
     deformations->addLayout(numbers);
 
@@ -393,7 +410,7 @@ void CVexeloDisplayOptionsDlg::BuildControls()
     // The load scale factor.
     auto *loads = new QHBoxLayout;
     loads->addWidget(Named(new QLabel(QStringLiteral("Scale Factor:")), 16598));
-    m_loadFactorEdit = new QLineEdit;
+    m_loadFactorEdit = NumberEdit(7);
     loads->addWidget(Named(m_loadFactorEdit, kLoadScaleFactor));
     static_cast<QVBoxLayout *>(m_groups[kStressConditionsGroup]->layout())->addLayout(loads);
 
@@ -404,7 +421,7 @@ void CVexeloDisplayOptionsDlg::BuildControls()
     water->addWidget(m_waterTableColour);
     auto *flow = new QHBoxLayout;
     flow->addWidget(Named(new QLabel(QStringLiteral("Maximum Size [mm]:")), 16481));
-    m_flowSizeEdit = new QLineEdit;
+    m_flowSizeEdit = NumberEdit(5);
     flow->addWidget(Named(m_flowSizeEdit, kFlowVectorMaxSize));
     flow->addWidget(Named(new QLabel(QStringLiteral("mm")), 16480));
     water->addLayout(flow);

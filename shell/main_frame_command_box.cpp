@@ -139,9 +139,16 @@ void CMainFrame::OnCommandBoxChange()
         const QString prompt = m_promptBeforeRefusal;
         SetPromptText(prompt);
     }
+    CResultsViewLink *results = ResultsViewOf(GetActiveView());
     // Nothing can be typed without a results window.
-    if (m_commandBox && !m_commandBox->text().isEmpty() && !ResultsViewOf(GetActiveView()))
+    if (m_commandBox && !m_commandBox->text().isEmpty() && !results)
         m_commandBox->clear();
+    // At a pick prompt "*" picks everything at once; the next Enter finishes.
+    if (m_commandBox && results && m_commandBox->text() == QLatin1String("*")
+        && results->TakesSelectAllKey()) {
+        m_commandBox->clear();
+        results->OnCommandBoxKey(kAsterixKey);
+    }
 }
 
 bool CMainFrame::ExecuteCommandBox()

@@ -6,6 +6,7 @@
 #include "geometry/entities/entity_codes.h"
 #include "geometry/entities/entity_drawing.h"
 #include "geometry/entities/pick_query.h"
+#include "tools/dimension_tools.h"
 #include "tools/tool_kinds.h"
 
 #include <QPainter>
@@ -22,8 +23,6 @@ constexpr int kContextMenuPick = 111;
 constexpr int kEditPick = 112;
 // The arrow heads of the tools: barb angle (degrees) and the two sizes (inches).
 constexpr double kArrowAngle = 17.0;
-constexpr double kArrowLength = 0.2;
-constexpr double kArrowWidth = 0.15;
 
 std::map<int, CMeasure::Maker> &Makers()
 {
@@ -612,11 +611,9 @@ void CMeasure::DrawArrowHeads(QPainter &dc, CViewTransform &viewport)
     // Screen directions with y counted upward.
     const double headAngle = std::atan2(double(pa.y() - pb.y()), double(pb.x() - pa.x()));
     const double tailAngle = std::atan2(double(pb.y() - pa.y()), double(pa.x() - pb.x()));
-    const double scale = viewport.GetSymbolScale();
+    // Heads of the standard size, as the head of a tool just started and the dimension arrows.
     if (m_style.arrowAtHead)
-        m_labelStyle.DrawSizedArrowAtAngle(dc, a.x, a.y, headAngle, viewport, colour, scale,
-                                           kArrowLength, kArrowWidth);
+        tooldraw::ArrowHead(dc, viewport, m_labelStyle, a, headAngle, 1.0, colour);
     if (m_style.arrowAtTail)
-        m_labelStyle.DrawSizedArrowAtAngle(dc, b.x, b.y, tailAngle, viewport, colour, scale,
-                                           kArrowLength, kArrowWidth);
+        tooldraw::ArrowHead(dc, viewport, m_labelStyle, b, tailAngle, 1.0, colour);
 }

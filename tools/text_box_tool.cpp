@@ -5,6 +5,7 @@
 #include "geometry/algorithms/planar_geometry.h"
 #include "geometry/algorithms/segment_rect_test.h"
 #include "geometry/entities/entity_codes.h"
+#include "tools/dimension_tools.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,8 +17,6 @@ namespace {
 constexpr int kUserSelection = 24;
 // The anchor is the top-left corner of the text's box.
 constexpr int kTopLeftAnchor = 5;
-constexpr double kArrowLength = 0.2;
-constexpr double kArrowWidth = 0.15;
 
 // A painter to measure texts on when no drawing is going on.
 class ScratchPainter
@@ -236,11 +235,11 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
             tip = CGeoPoint(tip.x - (tip.x - anchor.x) * back, tip.y - (tip.y - anchor.y) * back);
         }
         if (IsArrowAtHead()) {
+            // The head points at the control point, away from the text.
             const QPoint head = viewport.WorldToScreen(tip.x, tip.y);
             const double angle
-                = std::atan2(double(from.y() - head.y()), double(head.x() - from.x()));
-            label.DrawSizedArrowAtAngle(dc, tip.x, tip.y, angle, viewport, colour,
-                                        viewport.GetSymbolScale(), kArrowLength, kArrowWidth);
+                = std::atan2(double(head.y() - from.y()), double(from.x() - head.x()));
+            tooldraw::ArrowHead(dc, viewport, label, tip, angle, 1.0, colour);
         }
         DrawGrips(dc, viewport, {GetControlPoint()});
     }

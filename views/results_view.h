@@ -478,6 +478,7 @@ public:
     // while a tool is selected and Shift while a rectangle or ellipse is drawn, wherever the
     // focus is in the main window.
     void OnCommandBoxKey(int code) override;
+    bool TakesSelectAllKey() const override;
     void OnDeleteKey() override { SendDeleteKey(); }
     void OnShiftKey(bool down) override;
     // Clears the context-menu state and gives the command box the focus.

@@ -386,11 +386,12 @@ bool CLumiscopeView::SaveToolsAndLines()
     if (m_pDoc->GetMouseMode() != 5010)
         m_pDoc->SetMouseMode(5010);
     // Both files go beside the model without asking where; a file that cannot be written keeps
-    // its old contents and is reported, and the tools then count as unsaved.
+    // its old contents and is reported, and the tools then count as unsaved. The window titles
+    // follow: their "*" goes once everything is saved.
     bool saved = true;
     if (HasDrawingTools()) {
         if (m_pDoc->SaveToolsFile(this, true))
-            SetToolsModified(false, false);
+            SetToolsModified(false, true);
         else
             saved = false;
     } else if (m_bToolsModified) {
@@ -400,7 +401,7 @@ bool CLumiscopeView::SaveToolsAndLines()
             QBX_MessageBox(QStringLiteral("Unable to delete the old tools file\n") + tools);
             saved = false;
         } else {
-            SetToolsModified(false, false);
+            SetToolsModified(false, true);
         }
     }
     CResultsMesh *mesh = GetResultsMesh();
@@ -408,10 +409,10 @@ bool CLumiscopeView::SaveToolsAndLines()
         QString message;
         if (mesh->WriteLinesFile(GetLinesFilePath(), &message)) {
             if (saved)
-                SetToolsModified(false, false);
+                SetToolsModified(false, true);
         } else {
             QBX_MessageBox(message);
-            SetToolsModified(true, false);
+            SetToolsModified(true, true);
             saved = false;
         }
     }

@@ -40,6 +40,7 @@ struct CIsoLineDialogValues
     bool yieldLine = false;
     QString quantityTitle; // the view's current quantity
     double value = 0;
+    QString numberFormat; // printf format the value is shown in (the quantity's); empty: all digits
     bool allDataTypes = true; // false: only for the current quantity
     bool allStages = true; // false: only for the visible stage
     std::uint32_t colour = 0x2002AA5;

@@ -61,4 +61,7 @@ public:
     // A key the command box stands for: Enter and Escape pressed in it, and the key letters
     // typed in it ("*", "u", "c"), by their interaction event codes (302, 301, 303, 304, 310).
     virtual void OnCommandBoxKey(int code) { (void)code; }
+    // The view waits for items to be picked and "*" picks them all: a "*" typed into the empty
+    // command box then acts at once, as the key does in the view, so that Enter finishes.
+    virtual bool TakesSelectAllKey() const { return false; }
 };

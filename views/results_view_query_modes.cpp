@@ -585,6 +585,21 @@ bool CLumiscopeView::HasQueryModeHandler(int mode)
     return QueryModeHandlerOf(mode) != QueryModeHandler::None;
 }
 
+bool CLumiscopeView::TakesSelectAllKey() const
+{
+    if (!m_pDoc)
+        return false;
+    switch (QueryModeHandlerOf(m_pDoc->GetMouseMode())) {
+    case QueryModeHandler::PickQueries:
+    case QueryModeHandler::GraphSupport:
+    case QueryModeHandler::DeleteTools:
+    case QueryModeHandler::PickResultLines:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
 {
     if (!m_pDoc)

@@ -85,6 +85,7 @@ void CLumiscopeView::OnAddIsoLineEvent(int code, int x, int y)
     const double value = GetValueAtPoint(point.x, point.y);
     CIsoLineDialogValues values;
     values.quantityTitle = GetDataTitle(m_nDataType);
+    values.numberFormat = m_ContourSettings.GetLegendNumberFormat();
     if (value != DBL_MAX)
         values.value = value;
     if (!m_pHost || !m_pHost->RunAddIsoLineDialog(this, values))

@@ -1,10 +1,12 @@
 #include "widgets/data_exchange.h"
 
 #include "framework/app/message_box.h"
+#include "framework/settings/number_format.h"
 
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <algorithm>
 #include <cfloat>
@@ -127,13 +129,51 @@ QString FormatDouble(double value)
     return QString::fromLatin1(text, int(result.ptr - text));
 }
 
+namespace {
+
+constexpr const char *kShownText = "shownText";
+constexpr const char *kShownValue = "shownValue";
+
+} // namespace
+
+void ShowNumber(QLineEdit *edit, double value, const QString &format)
+{
+    if (!edit)
+        return;
+    if (value == DBL_MAX || !std::isfinite(value)) {
+        edit->setText(QString());
+        edit->setProperty(kShownText, QVariant());
+        edit->setProperty(kShownValue, QVariant());
+        return;
+    }
+    QString text = format.isEmpty() ? QString() : ::FormatDouble(format, value);
+    if (text.isEmpty())
+        text = FormatDouble(value);
+    edit->setText(text);
+    edit->setProperty(kShownText, text);
+    edit->setProperty(kShownValue, value);
+}
+
+bool ReadShownNumber(QLineEdit *edit, double &value)
+{
+    if (!edit)
+        return false;
+    const QVariant shown = edit->property(kShownText);
+    if (shown.isValid() && shown.toString() == edit->text()) {
+        value = edit->property(kShownValue).toDouble();
+        return true;
+    }
+    return ReadNumber(edit, value);
+}
+
 void ShowContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
-                      QLineEdit *interval, int count, double low, double high, double step)
+                      QLineEdit *interval, int count, double low, double high, double step,
+                      const QString &format)
 {
     number->setText(QString::number(count));
-    minimum->setText(low == DBL_MAX ? QString() : FormatDouble(low));
-    maximum->setText(high == DBL_MAX ? QString() : FormatDouble(high));
-    interval->setText(FormatDouble(step));
+    ShowNumber(minimum, low, format);
+    ShowNumber(maximum, high, format);
+    ShowNumber(interval, step, format);
 }
 
 bool ReadContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
@@ -141,8 +181,8 @@ bool ReadContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
 {
     int n = 0;
     double lo = 0, hi = 0, st = 0;
-    if (!ReadInt(number, 2, 60, n) || !ReadNumber(minimum, lo) || !ReadNumber(maximum, hi)
-        || !ReadNumber(interval, st))
+    if (!ReadInt(number, 2, 60, n) || !ReadShownNumber(minimum, lo) || !ReadShownNumber(maximum, hi)
+        || !ReadShownNumber(interval, st))
         return false;
     count = n;
     low = lo;

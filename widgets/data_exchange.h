@@ -31,11 +31,22 @@ bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value);
 // The shortest text that reads back as the value.
 QString FormatDouble(double value);
 
+// Shows the value in the printf format (FormatDouble's text without one) and remembers it, so
+// that a field the user leaves as it was reads back as the exact value, not as its rounded text.
+// An unset value (DBL_MAX) shows as an empty field and is not remembered.
+void ShowNumber(QLineEdit *edit, double value, const QString &format = QString());
+// The remembered value while the field shows the text ShowNumber gave it; otherwise the field's
+// text read as ReadNumber reads it.
+bool ReadShownNumber(QLineEdit *edit, double &value);
+
 // The range fields of a contour panel: the number of contours (2 to 60), the minimum and
-// maximum (empty while unset, DBL_MAX) and the interval. Reading gives false, with the standard
-// message, and keeps the values when a field is refused.
+// maximum (empty while unset, DBL_MAX) and the interval, the three numbers in the quantity's
+// printf format (FormatDouble's text without one). Reading gives false, with the standard
+// message, and keeps the values when a field is refused; a number left as it was shown keeps
+// its exact value.
 void ShowContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
-                      QLineEdit *interval, int count, double low, double high, double step);
+                      QLineEdit *interval, int count, double low, double high, double step,
+                      const QString &format = QString());
 bool ReadContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
                       QLineEdit *interval, int &count, double &low, double &high, double &step);
 

@@ -238,8 +238,8 @@ void CIconButton::Layout(const QRect &item, bool pressed, QRect &picture, QRect 
         text = QRect();
         return;
     }
-    const int flags
-        = Qt::TextWordWrap | (m_alignment == kAlignLeft ? Qt::AlignLeft : Qt::AlignHCenter);
+    const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic
+        | (m_alignment == kAlignLeft ? Qt::AlignLeft : Qt::AlignHCenter);
     const QRect measured = fontMetrics().boundingRect(text, flags, this->text());
     QRect block(0, 0, measured.width(), measured.height());
     block.moveTop(text.top() + (text.height() - block.height()) / 2);
@@ -297,7 +297,11 @@ void CIconButton::paintEvent(QPaintEvent *)
     Layout(this->rect(), pressed, pictureRect, textRect);
     DrawPicture(painter, pictureRect);
     if (!textRect.isNull()) {
-        const int flags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter;
+        // "&" marks the mnemonic, as on every push button: underlined (or hidden, as the style
+        // asks), never shown.
+        int flags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this))
+            flags |= Qt::TextHideMnemonic;
         if (isEnabled()) {
             painter.setPen(pal.color(QPalette::ButtonText));
             painter.drawText(textRect, flags, text());

@@ -485,7 +485,8 @@ TEST_F(MainRoadPanelsTest, ContourOptionsSetModeRangeAndNumber)
     Click(panel, CVexeloContourOptionsDlg::kApply);
     EXPECT_EQ(shown.m_maximum, 15.0);
     EXPECT_EQ(shown.m_interval, 3.0);
-    EXPECT_EQ(Text(panel, CVexeloContourOptionsDlg::kMaximum), "15");
+    // Shown as the legend shows Sigma 1, with two decimals.
+    EXPECT_EQ(Text(panel, CVexeloContourOptionsDlg::kMaximum), "15.00");
 
     // Back to the automatic range of the stage: its numbers come from the window.
     Click(panel, CVexeloContourOptionsDlg::kAutoStage);

@@ -160,10 +160,10 @@ TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
     ASSERT_EQ(doc->GetMouseMode(), 5024);
     dialogAnswer = {file};
     // "*" picks every query, Enter writes them after the comment.
-    TypeInBox(QStringLiteral("*"));
-    EXPECT_EQ(doc->GetEntityManagerObject().CountSelected(SelectionSet::User), int(written.size()));
-    AnswerModal([this] { TypeInBox(QString()); },
-                [](QWidget *dialog) {
+    AnswerModal([this] { TypeInBox(QStringLiteral("*")); },
+                [&](QWidget *dialog) {
+                    EXPECT_EQ(doc->GetEntityManagerObject().CountSelected(SelectionSet::User),
+                              int(written.size()));
                     dialog->findChild<QLineEdit *>()->setText("round trip");
                     static_cast<QDialog *>(dialog)->accept();
                 });
