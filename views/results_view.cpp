@@ -159,7 +159,9 @@ std::vector<CDataListEntry> CCommonLumiscopeView::BuildQuantityList(bool withUse
         add(6014), add(6019, true, QStringLiteral("Ubiquitous Joints"));
         if (m_pDoc && m_pDoc->HasStrainFiles())
             add(6034), add(6035, true);
-        if (m_pDoc && m_pDoc->HasStressResults())
+        // Yielded elements only where the model's materials can yield, as Show Yielded
+        // Elements: an elastic material's yield codes are no yield.
+        if (m_pDoc && m_pDoc->HasStressResults() && m_pDoc->HasYieldResults())
             add(6032, true);
     }
     if (CResultsMesh *mesh = GetResultsMesh()) {
