@@ -7,6 +7,7 @@
 #include "display/value_diagram_style.h"
 #include "framework/draw/pixel_rect.h"
 #include "framework/view/view_transform.h"
+#include "framework/view/view_window.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/entities/pick_query.h"
 #include "geometry/manager/entity_manager.h"
@@ -18,6 +19,18 @@
 #include <cfloat>
 #include <cmath>
 #include <numeric>
+
+namespace {
+
+// A result set belongs to the view that prepared it, keyed by the view object itself; a
+// transform knows the view only by its window part, which need not start where the view does.
+// The window's complete object is that view.
+const void *OwnerOfWindow(const QBX_ViewWindow *window)
+{
+    return window ? dynamic_cast<const void *>(window) : nullptr;
+}
+
+} // namespace
 
 CResultsMesh::CResultsMesh(CEntityManager *manager, IStageResultSource *source)
     : CVexeloMesh(manager)
@@ -355,7 +368,7 @@ void CResultsMesh::UpdateVectorScales(const QPainter *dc, const CViewTransform &
     if (!m_displaySettings)
         return;
     CDisplaySettings &display = *m_displaySettings;
-    const void *window = viewport.GetWindow();
+    const void *window = OwnerOfWindow(viewport.GetWindow());
     auto rangeOf = [&](int quantity, int mode, double &minimum, double &maximum) {
         if (mode == 1)
             GetFixedRange(quantity, minimum, maximum);
@@ -445,7 +458,7 @@ void CResultsMesh::Draw(QPainter &dc, CViewTransform &viewport)
         m_servedSet = set.get();
         if (viewport.GetCurrentLevel() == GetLevel()) {
             set->CContourBandSet::Draw(dc, viewport);
-            m_drawingOwner = viewport.GetWindow();
+            m_drawingOwner = OwnerOfWindow(viewport.GetWindow());
             CDrawableMesh::Draw(dc, viewport);
             m_drawingOwner = nullptr;
         } else {
@@ -468,7 +481,7 @@ void CResultsMesh::DrawUpperLevel(QPainter &dc, CViewTransform &viewport, CResul
         set.DrawDeformedBoundary(dc, viewport, display.GetDeformationScale());
     SetWaterTableVisibility(stageIndex, display.m_water_table, display.m_water_table_colour);
     DrawResultLines(dc, viewport, set.GetDataId(), stageIndex);
-    m_drawingOwner = viewport.GetWindow();
+    m_drawingOwner = OwnerOfWindow(viewport.GetWindow());
     CDrawableMesh::Draw(dc, viewport);
     m_drawingOwner = nullptr;
     if (m_diagramStyle && m_diagramStyle->DrawsDiagram()) {
