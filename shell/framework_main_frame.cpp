@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -204,7 +206,7 @@ bool QBX_MainFrame::onCommand(int id)
 {
     switch (id) {
     case kCascade:
-        m_mdiArea->cascadeSubWindows();
+        CascadeWindows();
         return true;
     case kTile:
         m_mdiArea->tileSubWindows();
@@ -291,6 +293,41 @@ void QBX_MainFrame::ArrangeMinimisedWindows()
         const QSize size = window->size();
         window->move(x, m_mdiArea->viewport()->height() - size.height());
         x += size.width();
+    }
+}
+
+void QBX_MainFrame::CascadeWindows()
+{
+    // Qt's own cascade gives each window its size hint, which for a results window is a strip of
+    // title bar and stage tabs. Here every window keeps one usable size: each one title bar
+    // further down and to the right, the front window last, and all of them as large as leaves
+    // the last one inside the area, but never below two thirds of the area; windows beyond that
+    // start a new run at the top left.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (!window->isHidden() && !window->isMinimized())
+            windows << window;
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    QStyleOptionTitleBar option;
+    option.initFrom(windows.front());
+    const int step = std::max(
+        windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, windows.front()),
+        8);
+    const QSize smallest(area.width() * 2 / 3, area.height() * 2 / 3);
+    const int room = std::min(area.width() - smallest.width(), area.height() - smallest.height());
+    const int perRun = std::max(room / step + 1, 1);
+    const int steps = int(std::min<qsizetype>(windows.size(), perRun)) - 1;
+    const QSize size(area.width() - steps * step, area.height() - steps * step);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *window = windows[i];
+        if (window->isMaximized())
+            window->showNormal();
+        const int offset = int(i % perRun) * step;
+        window->setGeometry(QRect(area.topLeft() + QPoint(offset, offset),
+                                  size.expandedTo(window->minimumSize())));
+        window->raise();
     }
 }
 

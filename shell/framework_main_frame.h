@@ -130,6 +130,8 @@ private:
     void AddKeyTextsToToolTips();
     bool AnyToolBarShown() const;
     void ArrangeMinimisedWindows();
+    // Cascades the windows that are neither hidden nor minimised, the front one last.
+    void CascadeWindows();
 
     QMdiArea *m_mdiArea = nullptr;
     CCommandActions *m_commands = nullptr;
