@@ -5,6 +5,7 @@
 #include "framework/view/view.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -101,9 +102,26 @@ int QBX_ChildFrame::GetWindowNumber() const
 
 void QBX_ChildFrame::closeEvent(QCloseEvent *event)
 {
+    // Closing the active window brings back the window that was active before it, as on the
+    // desktop; left alone, the focus would pass to the area's first window.
+    QPointer<QMdiArea> area = mdiArea();
+    QPointer<QMdiSubWindow> previous;
+    if (area && area->activeSubWindow() == this) {
+        const QList<QMdiSubWindow *> history
+            = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.crbegin(); it != history.crend() && !previous; ++it) {
+            auto *frame = qobject_cast<QBX_ChildFrame *>(*it);
+            if (*it != this && !(*it)->isHidden() && !(frame && frame->IsClosed()))
+                previous = *it;
+        }
+    }
     QMdiSubWindow::closeEvent(event);
-    if (event->isAccepted())
-        m_closed = true;
+    if (!event->isAccepted())
+        return;
+    m_closed = true;
+    // Activated before this window hides, so that the focus does not move on its own.
+    if (area && previous && !previous->isHidden())
+        area->setActiveSubWindow(previous);
 }
 
 bool QBX_ChildFrame::IsInClosedFrame(const QBX_View *view)
