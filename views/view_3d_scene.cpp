@@ -5,6 +5,8 @@
 #include "results/result_set.h"
 #include "results/results_mesh.h"
 
+#include <QtMath>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -68,10 +70,19 @@ void C3DCamera::FrameRect(double left, double top, double right, double bottom)
 
 QMatrix4x4 C3DCamera::Matrix(QSize viewport, double sceneSize) const
 {
-    const double depth = std::abs(double(m_fDistance)) + 4 * std::max(sceneSize, 1e-6);
+    // A parallel projection: seen from straight above, the heights of the surface do not push
+    // its points apart, so the plan keeps the model's proportions (a circular opening stays a
+    // circle however its edge is lifted). The distance sets how much the window shows: as much
+    // as a perspective of the field of view shows at the height 0.
+    const double distance = std::abs(double(m_fDistance));
+    const double depth = distance + 4 * std::max(sceneSize, 1e-6);
+    const double aspect
+        = viewport.height() > 0 ? double(viewport.width()) / viewport.height() : 1.0;
+    const double half
+        = std::max(distance, 1e-9) * std::tan(qDegreesToRadians(double(kFieldOfView)) / 2);
     QMatrix4x4 projection;
-    const float aspect = viewport.height() > 0 ? float(viewport.width()) / viewport.height() : 1;
-    projection.perspective(kFieldOfView, aspect, float(depth * 1e-4), float(depth));
+    projection.ortho(float(-half * aspect), float(half * aspect), float(-half), float(half),
+                     float(-depth), float(depth));
     QMatrix4x4 view;
     view.translate(0, 0, m_fDistance);
     view.rotate(m_fRotX, 1, 0, 0);

@@ -42,8 +42,8 @@ struct C3DCamera
     // Looks straight down on the rectangle (left, top, right, bottom), centred, from as far as
     // its larger side (the axes keep the centre), then three steps further out.
     void FrameRect(double left, double top, double right, double bottom);
-    // The projection and view of the camera on a viewport of the size; depth covers a scene
-    // of the size given.
+    // The parallel projection and the view of the camera on a viewport of the size (one scale on
+    // both axes); depth covers a scene of the size given.
     QMatrix4x4 Matrix(QSize viewport, double sceneSize) const;
     // The pixel (top-left origin) where a world point appears.
     QPointF Project(const QVector3D &world, QSize viewport, double sceneSize) const;

@@ -174,6 +174,45 @@ TEST_F(View3DTest, ThePictureHasTheContourColoursWhereTheResultsWindowHasThem)
     EXPECT_EQ(differing, 0) << "of " << compared;
 }
 
+// Looking straight down on stage 2, the circular opening is round, though the surface around it
+// is lifted most at the sidewalls (Sigma 1 of 25 there, 5 at the crown), in square and in wide
+// windows alike.
+TEST_F(View3DTest, LookingDownTheOpeningKeepsTheModelsProportions)
+{
+    ASSERT_TRUE(OpenTunnel());
+    CMeshView *view = OpenMeshWindow();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseStage(2));
+    const QRgb background = C3DMeshRenderer::kBackground | 0xFF000000;
+    for (const QSize size : {kPictureSize, QSize(800, 400), QSize(400, 700)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QString error;
+        const QImage picture = view->RenderPicture(size, &error);
+        ASSERT_FALSE(picture.isNull()) << error.toStdString();
+        const C3DMeshScene &scene = view->GetScene();
+        const QPoint centre
+            = view->GetCamera().Project(QVector3D(0, 0, 0), size, scene.Size()).toPoint();
+        ASSERT_EQ(picture.pixel(centre) | 0xFF000000, background);
+        // The opening's half widths across and up, to the first pixel of the surface.
+        auto reach = [&](QPoint step) {
+            int n = 0;
+            for (QPoint p = centre + step;
+                 picture.rect().contains(p) && (picture.pixel(p) | 0xFF000000) == background;
+                 p += step)
+                ++n;
+            return n;
+        };
+        const int across = reach({1, 0}) + reach({-1, 0});
+        const int up = reach({0, 1}) + reach({0, -1});
+        ASSERT_GT(up, 20);
+        EXPECT_NEAR(double(across) / up, 1.0, 0.05) << across << " across, " << up << " up";
+        // As wide as the opening's diameter at the scale of the picture.
+        const QPointF rim
+            = view->GetCamera().Project(QVector3D(float(kRadius), 0, 0), size, scene.Size());
+        EXPECT_NEAR(across, 2 * (rim.x() - centre.x()), 4);
+    }
+}
+
 // Stage 1 holds one value everywhere, which lies on a band limit: the 2-D window shows the band
 // above the limit, and so does every pixel of the turned surface.
 TEST_F(View3DTest, AValueOnABandLimitHasTheOneColourOfTheResultsWindowFromAnyAngle)
