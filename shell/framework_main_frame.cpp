@@ -325,8 +325,8 @@ void QBX_MainFrame::CascadeWindows()
         if (window->isMaximized())
             window->showNormal();
         const int offset = int(i % perRun) * step;
-        window->setGeometry(QRect(area.topLeft() + QPoint(offset, offset),
-                                  size.expandedTo(window->minimumSize())));
+        window->setGeometry(
+            QRect(area.topLeft() + QPoint(offset, offset), size.expandedTo(window->minimumSize())));
         window->raise();
     }
 }

@@ -74,8 +74,8 @@ TEST_F(MainRoadWindowsTest, CascadedWindowsKeepAUsableSize)
         // Each window shows its picture: two thirds of the area at least, and all of it inside.
         EXPECT_GE(g.width(), inside.width() * 2 / 3);
         EXPECT_GE(g.height(), inside.height() * 2 / 3);
-        EXPECT_TRUE(inside.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x"
-                                        << g.height();
+        EXPECT_TRUE(inside.contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
         // Each lower one peeks out above and left of the one over it.
         if (i > 0) {
             const QRect below = stacked[i - 1]->geometry();

@@ -211,7 +211,8 @@ TEST_F(MainRoadYieldAndDeformationTest, DeformMeshMovesTheMeshLinesByTheScaledDi
                  if (tabs->tabText(i) == "Stress")
                      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
              ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Stress");
-             for (const int id : {kDeformMeshBox, int(CVexeloDisplayOptionsDlg::kScaleFactorRadio)}) {
+             for (const int id :
+                  {kDeformMeshBox, int(CVexeloDisplayOptionsDlg::kScaleFactorRadio)}) {
                  auto *box = panel->findChild<QAbstractButton *>(QString::number(id));
                  ASSERT_NE(box, nullptr) << id;
                  ASSERT_TRUE(box->isEnabled()) << id;
