@@ -297,6 +297,9 @@ TEST_F(View3DTest, TheToolbarQuantityBoxChoosesTheThreeDWindowsQuantity)
     ASSERT_TRUE(OpenTunnel());
     CMeshView *view = OpenMeshWindow();
     ASSERT_NE(view, nullptr) << Said().toStdString();
+    // Stage 2, where both quantities vary over the model: seen from straight above, only their
+    // colours tell them apart.
+    ASSERT_TRUE(ChooseStage(2));
     QApplication::processEvents();
     CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
     ASSERT_NE(combo, nullptr);
@@ -460,7 +463,12 @@ TEST_F(View3DTest, ThePanelsFieldsChangeThePictureAndStayWithTheWindow)
     EXPECT_FALSE(view->m_DisplaySettings.m_shrink_elements);
     EXPECT_EQ(Picture(*view), withoutLines);
 
-    // x 1000 and the trackbar at 25: 2500, applied when the trackbar is let go.
+    // x 1000 and the trackbar at 25: 2500, applied when the trackbar is let go. The heights show
+    // with the surface turned (from straight above they do not move it).
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(view, QPoint(100, 160));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(100, 160));
+    const QImage turned = Picture(*view);
     auto *x1000 = panel->findChild<QCheckBox *>(QString::number(C3DDisplayOptionsDlg::kScaleX1000));
     QTest::mouseClick(x1000, Qt::LeftButton);
     trackbar->setSliderDown(true);
@@ -470,7 +478,7 @@ TEST_F(View3DTest, ThePanelsFieldsChangeThePictureAndStayWithTheWindow)
     QApplication::processEvents();
     EXPECT_EQ(edit->text(), "2500");
     EXPECT_DOUBLE_EQ(view->m_3DSettings.GetEffectiveScale(), 2500.0);
-    EXPECT_NE(Picture(*view), withoutLines);
+    EXPECT_NE(Picture(*view), turned);
 
     // An empty scale field is refused, the window's scale kept and the panel left open.
     edit->clear();
