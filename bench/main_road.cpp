@@ -317,11 +317,10 @@ void BM_QuantitySwitch(benchmark::State &state)
     state.counters["resident_MB"] = StatusKilobytes("VmRSS") / 1024.0;
 }
 
-// Measures one size in this (child) process.
-int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
+// Messages and file-error questions are printed and answered No / Cancel: a benchmark has no
+// one to ask.
+void AnswerQuestionsOnStderr()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
     QBX_SetMessageHandler([](const QString &text, QMessageBox::StandardButtons) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return QMessageBox::No;
@@ -330,6 +329,14 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
         std::fprintf(stderr, "file error: %s\n", qPrintable(text));
         return int(CFileErrorDlg::kCancel);
     });
+}
+
+// Measures one size in this (child) process.
+int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    AnswerQuestionsOnStderr();
     CLumiscopeApp app;
     app.SetCommandLine({});
     if (!app.InitInstance()) {
@@ -434,14 +441,7 @@ int ColdStartChild(const char *archive, const char *clockFile, int argc, char **
     QApplication::setApplicationName("Lumiscope");
     QApplication::setOrganizationName("Quillmoore");
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumiscope.svg")));
-    QBX_SetMessageHandler([](const QString &text, QMessageBox::StandardButtons) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return QMessageBox::No;
-    });
-    SetFileErrorHandler([](const QString &text) {
-        std::fprintf(stderr, "file error: %s\n", qPrintable(text));
-        return int(CFileErrorDlg::kCancel);
-    });
+    AnswerQuestionsOnStderr();
     FirstPaintWatcher watcher;
     qt.installEventFilter(&watcher);
     CLumiscopeApp app;
