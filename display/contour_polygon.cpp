@@ -130,6 +130,7 @@ void NiceContourRange(double &minimum, double &maximum, double &interval, int ba
         return;
     }
 
+    const double low = minimum, high = maximum;
     const double e = std::log10(step);
     const double power = step < 1.0 ? std::trunc(e - 0.99999) : std::trunc(e);
     const double magnitude = std::pow(10.0, power);
@@ -143,6 +144,23 @@ void NiceContourRange(double &minimum, double &maximum, double &interval, int ba
         top = minimum + bands * interval;
     }
     maximum = top;
+    // Each widening step above adds a whole magnitude to every band, so the top may pass the
+    // largest value by more than a band, and the legend then shows bands no value reaches.
+    // Such a range is rounded on a finer unit instead: the minimum down to it and the interval
+    // up to it, the unit small enough (bands units at most one interval) for the top band to
+    // hold the largest value and the bottom band the smallest.
+    if (top - interval < high)
+        return;
+    const double unit = std::pow(10.0, std::floor(std::log10(step / bands)));
+    const double slack = 1e-9;
+    minimum = std::min(unit * std::floor(low / unit + slack), low);
+    const double units = std::ceil((high - minimum) / (bands * unit) - slack);
+    interval = std::max(units, 1.0) * unit;
+    maximum = minimum + bands * interval;
+    if (maximum < high) {
+        interval += unit;
+        maximum = minimum + bands * interval;
+    }
 }
 
 bool BuildContourPolygon(const QPointF corners[3], const double values[3], double lo, double hi,

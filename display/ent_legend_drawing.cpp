@@ -279,6 +279,13 @@ void CEnt_Legend::Draw(QPainter &dc, CViewTransform &viewport)
     if (!viewport.IsPrinting() && GetAnchorPoint(anchor, m_clientArea, 0, 0)
         && m_clientArea.Height() > 0)
         height = std::min(height, m_clientArea.Height() - m_rulerHeight);
+    // So does a floating one that reaches below the window: its top (and titles) stay in place.
+    if (!viewport.IsPrinting() && m_placement == contour::kLegendFloating
+        && m_clientArea.Height() > 0) {
+        const int below = m_clientArea.bottom - m_rulerHeight - px.top;
+        if (below > 0)
+            height = std::min(height, below);
+    }
     const int barHeight = height - topMargin - px.bottomMargin - markerKeyHeight - stateKeyHeight;
 
     const std::vector<BarLabel> labels = GetBarLabels(std::max(barHeight, 0), lineHeight);

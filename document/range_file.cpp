@@ -28,7 +28,7 @@ constexpr RangeKey kRangeKeys[] = {
     {"Discharge_y", 6021, 6051},  {"Grad_Total", 6041, 0},      {"Head_Total", 6022, 0},
     {"Head_Pressure", 6023, 0},   {"Pore_Pressure", 6028, 0},   {"Discharge_Total", 6024, 0},
     {"Perm_x", 6042, 0},          {"Perm_y", 6043, 0},          {"Sxx", 5090, 0},
-    {"Sxy", 5091, 0},             {"Syy", 5092, 0},
+    {"Syy", 5091, 0},             {"Sxy", 5092, 0},
 };
 // clang-format on
 

@@ -213,18 +213,25 @@ bool CModelFolderComparer::CompareModels(const QString &oldPath, const QString &
         cursor->MoveRows(1);
 
     bool different = false;
+    // The range files hold one range per quantity for the whole analysis: compared once, under
+    // a heading of their own rather than again under every stage's.
+    auto heading = [this](const QString &text) {
+        for (CCellRange *cursor : {m_main, &m_labels, &m_values, &m_warnings})
+            cursor->MoveRows(1);
+        Put(text, m_labels, true);
+        m_values.MoveRows(1);
+        Put(text, m_warnings, true);
+    };
+    if (m_settings.m_compare_solid_range_file) {
+        heading(QStringLiteral("   All Stages"));
+        if (CompareRangeData(*oldDoc, *newDoc))
+            different = true;
+    }
     const int first = m_settings.m_stages_to_check == CCompareFoldersSettings::kLastStageOnly
         ? std::max(stages - 1, 0)
         : 0;
     for (int stage = first; stage < stages; ++stage) {
-        for (CCellRange *cursor : {m_main, &m_labels, &m_values, &m_warnings})
-            cursor->MoveRows(1);
-        const QString header = QStringLiteral("   Stage %1").arg(stage + 1);
-        Put(header, m_labels, true);
-        m_values.MoveRows(1);
-        Put(header, m_warnings, true);
-        if (m_settings.m_compare_solid_range_file && CompareRangeData(*oldDoc, *newDoc))
-            different = true;
+        heading(QStringLiteral("   Stage %1").arg(stage + 1));
         if (m_settings.m_compare_solid_detailed && CompareNodalData(*oldDoc, *newDoc, stage))
             different = true;
         if (m_settings.m_compare_liners && CompareLiners(*oldMesh, *newMesh, stages))

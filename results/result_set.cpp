@@ -1552,6 +1552,10 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
     }
     const double rawLow = low, rawHigh = high;
     if (high < 1e6) {
+        // A magnitude starts at 0: its bands are laid from there, so that the top one still
+        // holds the largest value.
+        if (IsMagnitudeQuantity(dataId))
+            low = std::min(low, 0.0);
         double interval = 0;
         RoundContourRange(low, high, interval, std::max(m_num_bands, 1));
         if (IsMagnitudeQuantity(dataId))

@@ -14,6 +14,7 @@
 #include "mesh/mesh_support.h"
 #include "model/discharge_section.h"
 #include "results/data_ids.h"
+#include "results/data_range.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -270,7 +271,42 @@ void CResultsMesh::ComputeAllStagesRange(const CResultSet &set, int dataId,
         }
         m_computingAllStages = false;
     }
-    GetAllStagesRange(dataId, set.GetUserDataName(), minimum, maximum);
+    // The values of every stage (with the set's reference stage), rounded as one stage's are.
+    const int stages = m_totalStageCount > 0 ? m_totalStageCount : m_resultStageCount;
+    double low = DBL_MAX, high = -DBL_MAX;
+    double roundedLow = DBL_MAX, roundedHigh = -DBL_MAX;
+    for (int stage = 1; stage <= stages; ++stage) {
+        double stageLow = DBL_MAX, stageHigh = DBL_MAX, rawLow = DBL_MAX, rawHigh = DBL_MAX;
+        if (!GetDataRange(stage, set.GetReferenceStage(), dataId, set.GetUserDataName(), stageLow,
+                          stageHigh, &rawLow, &rawHigh)
+            || (stageLow == DBL_MAX && stageHigh == DBL_MAX))
+            continue;
+        low = std::min(low, rawLow);
+        high = std::max(high, rawHigh);
+        roundedLow = std::min(roundedLow, stageLow);
+        roundedHigh = std::max(roundedHigh, stageHigh);
+    }
+    if (low > high) {
+        // No stage has values: what is cached of the quantity, if anything.
+        GetAllStagesRange(dataId, set.GetUserDataName(), minimum, maximum);
+        return;
+    }
+    // A fixed range (strength factor, yielded elements) or an unrounded one stays as cached.
+    if (low == roundedLow && high == roundedHigh) {
+        minimum = low;
+        maximum = high;
+        return;
+    }
+    if (high < 1e6) {
+        if (IsMagnitudeQuantity(dataId))
+            low = std::min(low, 0.0);
+        double interval = 0;
+        RoundContourRange(low, high, interval, std::max(set.GetNumLevels(), 1));
+        if (IsMagnitudeQuantity(dataId))
+            low = 0;
+    }
+    minimum = low;
+    maximum = high;
 }
 
 double CResultsMesh::GetStageMaxSigma3(int stage) const

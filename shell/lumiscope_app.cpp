@@ -664,7 +664,15 @@ bool CLumiscopeApp::onCommand(int id)
     for (const auto &[command, folder] : kExampleFolders) {
         if (id != command)
             continue;
-        m_openFolder = GetProgramDataFolder() + QString::fromLatin1(folder) + QLatin1Char('/');
+        const QString path = GetProgramDataFolder() + QString::fromLatin1(folder);
+        // File Open given a folder that is not there would start in some other folder.
+        if (!QFileInfo(path).isDir()) {
+            QBX_MessageBox(QStringLiteral("The folder\n%1\ndoes not exist: the examples are "
+                                          "not installed with this copy of the program.")
+                               .arg(QDir::toNativeSeparators(path)));
+            return true;
+        }
+        m_openFolder = path + QLatin1Char('/');
         OnFileOpen();
         m_openFolder.clear();
         return true;

@@ -322,9 +322,12 @@ QString CCommonLumiscopeView::CursorValueText() const
     if (!IsDisplacementQuantity(m_nDataType))
         return kHelpStatus;
     CResultsMesh *mesh = GetResultsMesh();
+    // The extremes of the values themselves, not the legend's range rounded out from them.
+    double rounded[2] = {DBL_MAX, DBL_MAX};
     double minimum = DBL_MAX, maximum = DBL_MAX;
     if (!mesh
-        || !mesh->GetDataRange(m_nStage, m_nRefStage, m_nDataType, QString(), minimum, maximum))
+        || !mesh->GetDataRange(m_nStage, m_nRefStage, m_nDataType, QString(), rounded[0],
+                               rounded[1], &minimum, &maximum))
         return {};
     if (minimum == DBL_MAX || maximum == DBL_MAX)
         return {};

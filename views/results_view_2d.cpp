@@ -737,8 +737,11 @@ void CLumiscopeView::GetContourDataRange(bool allStages, double &minimum, double
         if (m_ContourSettings.m_range_mode != contour::kRangeAutoStage)
             m_ContourSettings.SetDataRange(keptMinimum, keptMaximum);
     }
-    if (allStages)
-        mesh->GetAllStagesRange(m_nDataType, name, minimum, maximum);
+    // Every stage of the model, not only those shown so far.
+    if (allStages) {
+        if (CResultSet *set = mesh->FindResultSet(this))
+            mesh->ComputeAllStagesRange(*set, m_nDataType, &m_UbiqJoints, minimum, maximum);
+    }
 }
 
 // ---- yield counts

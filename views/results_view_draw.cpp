@@ -623,6 +623,10 @@ void CLumiscopeView::ClampLegendTracker()
         r.moveLeft(ruler.left());
     if (r.bottom() > client.bottom() - ruler.bottom())
         r.moveBottom(client.bottom() - ruler.bottom());
+    // A window lower than the legend keeps the legend's titles in sight: the legend then ends at
+    // the window's bottom (it is drawn shorter) rather than beginning above the window.
+    if (r.top() < 0)
+        r.moveTop(0);
     m_LegendTracker = r;
     if (CEnt_Legend *legend = m_pDoc ? m_pDoc->GetLegend() : nullptr)
         legend->SetRectInches(*this, {r.left(), r.top(), r.right(), r.bottom()});

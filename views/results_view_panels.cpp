@@ -93,8 +93,10 @@ bool CLumiscopeView::GetDataRange(double &minimum, double &maximum, bool visible
         GetContourDataRange(false, minimum, maximum);
         return true;
     }
-    CResultsMesh *mesh = GetResultsMesh();
-    return mesh && mesh->GetAllStagesRange(m_nDataType, UserDataName(), minimum, maximum);
+    if (!GetResultsMesh())
+        return false;
+    GetContourDataRange(true, minimum, maximum);
+    return minimum != DBL_MAX && maximum != DBL_MAX;
 }
 
 void CLumiscopeView::RecomputeQueries()

@@ -175,7 +175,12 @@ TEST_P(NiceRangeTable, RoundsTheRange)
 INSTANTIATE_TEST_SUITE_P(
     Ranges, NiceRangeTable,
     ::testing::Values(RangeCase {"Example", 0, 97, 10, 0, 100, 10},
-                      RangeCase {"NegativeMinimum", -13, 42, 5, -15, 60, 15},
+                      // -15 to 60 by 15 would leave the top band (45 to 60) without a value:
+                      // the range is rounded on a finer unit instead.
+                      RangeCase {"NegativeMinimum", -13, 42, 5, -13, 42, 11},
+                      // Rounded by whole magnitudes the example tunnel's stage 2 would run from
+                      // 4.25 to 27.05, two bands above its largest value.
+                      RangeCase {"TopBandHoldsTheLargestValue", 4.6, 24.9, 24, 4.6, 25, 0.85},
                       RangeCase {"SmallStep", 0, 0.37, 4, 0, 0.38, 0.095},
                       // The interval grows by whole magnitudes until the bands cover the range.
                       RangeCase {"IntervalGrows", 7, 26, 2, 0, 26, 13},

@@ -67,8 +67,8 @@ TEST(RangeFile, EveryKeySetsItsDataIds)
         {"Perm_x", {6042}},
         {"Perm_y", {6043}},
         {"Sxx", {5090}},
-        {"Sxy", {5091}},
-        {"Syy", {5092}},
+        {"Syy", {5091}}, // "syy"
+        {"Sxy", {5092}}, // "sxy"
     };
     for (const Case &c : cases) {
         const std::vector<QByteArray> lines {"", "", QByteArray(c.key) + " 1 2"};

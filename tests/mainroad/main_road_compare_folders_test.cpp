@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -234,6 +235,64 @@ TEST_F(MainRoadCompareFoldersTest, TwoTreesOfComputedModelsGiveTheWorkbookOfThei
     // The counters run 1 of 4 to 4 of 4 down column A.
     for (int i = 1; i <= 4; ++i)
         EXPECT_FALSE(book.find(QStringLiteral("%1 of 4").arg(i), "A").isEmpty()) << i;
+}
+
+TEST_F(MainRoadCompareFoldersTest, RangeFileDifferencesGoUnderTheirOwnNameOnce)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    WriteModel(oldFolder + "/m", {1, 1});
+    WriteModel(newFolder + "/m", {1, 1});
+    // The new tree's range file differs in its "Syy" line only: a larger maximum.
+    QFile rangeFile(newFolder + "/m/t.rng");
+    ASSERT_TRUE(rangeFile.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromLatin1(rangeFile.readAll()).split('\n');
+    rangeFile.close();
+    bool edited = false;
+    for (QString &line : lines) {
+        QStringList words = line.trimmed().split(' ', Qt::SkipEmptyParts);
+        if (words.size() != 3 || words[0] != "Syy")
+            continue;
+        words[2] = QString::number(std::abs(words[2].toDouble()) * 4 + 40, 'g', 17);
+        line = words.join(' ');
+        edited = true;
+    }
+    ASSERT_TRUE(edited) << "the fixture's range file has a Syy line";
+    ASSERT_TRUE(rangeFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rangeFile.write(lines.join('\n').toLatin1());
+    rangeFile.close();
+    StartWithMaintenanceMenu();
+
+    folderAnswers = {oldFolder, newFolder};
+    CompareFromMenu([](CCompareFoldersDlg &dialog) { Click(dialog, "1"); });
+    ASSERT_EQ(opened.size(), 1) << Said().toStdString();
+    const WorkbookDump book = ReadWorkbook(opened[0]);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+
+    // The block carries the component that changed, and the whole-analysis range is written
+    // once, under a heading of its own, not again under each stage's heading.
+    std::map<QString, int> counts;
+    int block = 0;
+    for (const auto &[cell, value] : book.cells) {
+        if (!cell.startsWith('D'))
+            continue;
+        for (const char *name : {"syy", "sxy", "sxx"})
+            if (value.value == QStringLiteral("Max %1 (new)").arg(name))
+                ++counts[name];
+        if (value.value == "Max syy (new)")
+            block = cell.mid(1).toInt();
+    }
+    EXPECT_EQ(counts["syy"], 1);
+    EXPECT_EQ(counts["sxy"], 0);
+    EXPECT_EQ(counts["sxx"], 0);
+    ASSERT_GT(block, 0);
+    const QString heading = book.find("   All Stages", "D");
+    ASSERT_FALSE(heading.isEmpty());
+    const QString stage1 = book.find("   Stage 1", "D");
+    ASSERT_FALSE(stage1.isEmpty());
+    EXPECT_LT(heading.mid(1).toInt(), block);
+    EXPECT_LT(block, stage1.mid(1).toInt());
+    EXPECT_GT(book.cells.at(QStringLiteral("E%1").arg(block)).number(),
+              book.cells.at(QStringLiteral("E%1").arg(block - 1)).number());
 }
 
 TEST_F(MainRoadCompareFoldersTest, FoldersAreRememberedOnlyWhenBothWereChosen)

@@ -795,3 +795,23 @@ TEST_F(MainRoadDisplayTest, SinglePointGraphAndShowValuesPickingStartTheirModes)
     EXPECT_FALSE(StateOf(44383).enabled);
     EXPECT_FALSE(StateOf(44383).checked);
 }
+
+// A strength-reduction model with bolts opens on its strength-reduction tabs (the displacements
+// taken relative to the first of them); the bolts carry their forces there too, and Support >
+// Bolts > Axial Force draws them.
+TEST_F(MainRoadDisplayTest, BoltForcesOfStrengthReductionStagesAreDrawn)
+{
+    fixtures::SupportSetup support;
+    support.bolts = 2;
+    CLumiscopeView *view = OpenModel(
+        KirschTunnel(1200).support(support).strengthReduction({1.0, 1.2, 1.5}, 1.3).archive(),
+        "ssr");
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->m_nStage, kStages);
+    EXPECT_EQ(view->m_nRefStage, kStages + 1);
+    const QImage before = view->grab().toImage();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44244));
+    EXPECT_TRUE(StateOf(44244).checked);
+    QApplication::processEvents();
+    EXPECT_NE(view->grab().toImage(), before) << "no bolt forces drawn on stage " << view->m_nStage;
+}

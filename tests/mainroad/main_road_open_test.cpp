@@ -396,3 +396,28 @@ TEST_F(MainRoadTest, ResultRecordsOutsideTheMeshAreReported)
 }
 
 } // namespace
+
+TEST_F(MainRoadTest, ExampleFolderOpensTheExamplesOrSaysTheyAreMissing)
+{
+    // The program built here has its example model in its Examples folder.
+    const QString built = QFileInfo(QStringLiteral(LUMISCOPE_EXECUTABLE)).absolutePath();
+    EXPECT_TRUE(QFileInfo::exists(built + "/Examples/tunnel.fez"));
+
+    // The program run here (the test's) has no Examples folder: File > Recent Folders > Example
+    // Folder says so, rather than showing File Open in whatever folder was used last.
+    StartApp();
+    const QString examples = app->GetExamplesFolder();
+    ASSERT_FALSE(QFileInfo::exists(examples));
+    QStringList folders;
+    const CKSFileDialog::Runner old
+        = CKSFileDialog::SetRunner([&folders](CKSFileDialog &dialog, QStringList &) {
+              folders << dialog.GetInitialFolder();
+              return false;
+          });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(CLumiscopeApp::kExampleFolder));
+    CKSFileDialog::SetRunner(old);
+    EXPECT_TRUE(folders.isEmpty()) << folders.join("|").toStdString();
+    ASSERT_EQ(messages.size(), 1) << Said().toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(examples.chopped(1))))
+        << messages[0].toStdString();
+}

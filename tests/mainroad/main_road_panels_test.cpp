@@ -12,6 +12,7 @@
 #include "dialogs/vexelo_display_options_dlg.h"
 #include "dialogs/yield_options_dlg.h"
 #include "display/auto_format.h"
+#include "display/contour_settings.h"
 #include "display/data_folders.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
@@ -21,6 +22,8 @@
 #include "geometry/entities/poly_line.h"
 #include "geometry/manager/entity_manager.h"
 #include "reports/info_viewer_report.h"
+#include "results/data_ids.h"
+#include "results/results_mesh.h"
 #include "shell/command_actions.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
@@ -51,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 
 using namespace mainroad;
@@ -1254,4 +1258,112 @@ TEST_F(MainRoadPanelsTest, ShowCoordinatesSwitchesKindsAndObjects)
     ASSERT_TRUE(fresh.LoadCoordinateLabelStyle(
         QBX_App::GetApp()->GetRegistryKeyPath(QBX_App::kKeyCoordinates)));
     EXPECT_EQ(fresh.GetCoordinateLabelStyle().decimals, 5);
+}
+
+// The automatic range of a stage is the range of the values drawn: rounded to readable numbers,
+// yet the top band holds the largest value and the bottom band the smallest; the status bar
+// names the largest displacement itself, not the legend's rounded top.
+TEST_F(MainRoadPanelsTest, AutomaticRangeIsTheRangeOfTheDrawnValues)
+{
+    ASSERT_TRUE(OpenModel());
+    CResultsMesh *mesh = view->GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    for (const char *name :
+         {"Sigma 1", "Sigma 3", "Total Displacement", "Horizontal Displacement", "Sigma Z"}) {
+        ASSERT_TRUE(ChooseQuantityFromCombo(name)) << name;
+        for (int stage = 1; stage <= kStages; ++stage) {
+            ASSERT_TRUE(ChooseStage(stage)) << name << " " << stage;
+            view->grab();
+            QApplication::processEvents();
+            const CContourSettings &shown = view->m_ContourSettings;
+            double low = 0, high = 0, rawLow = DBL_MAX, rawHigh = DBL_MAX;
+            ASSERT_TRUE(mesh->GetDataRange(stage, 0, view->m_nDataType, QString(), low, high,
+                                           &rawLow, &rawHigh))
+                << name << " " << stage;
+            const std::string what = std::string(name) + ", stage " + std::to_string(stage);
+            EXPECT_EQ(shown.m_minimum, low) << what;
+            EXPECT_EQ(shown.m_maximum, high) << what;
+            // A field of one value (the in-situ stage) has no band to fill.
+            if (rawHigh - rawLow <= 1e-6 * std::max({1.0, std::abs(rawLow), std::abs(rawHigh)}))
+                continue;
+            const double interval = (high - low) / shown.m_num_contours;
+            EXPECT_LE(low, rawLow) << what;
+            EXPECT_GE(high, rawHigh) << what;
+            EXPECT_GT(rawHigh, high - interval) << what << ": the top band holds no value";
+            if (QString(name) != "Total Displacement") // a magnitude starts at 0
+                EXPECT_LT(rawLow, low + interval) << what << ": the bottom band holds no value";
+            if (QString(name) == "Total Displacement") {
+                const QString status = MainFrame()->GetMainStatusBar()->GetPaneText(
+                    CMainStatusBar::kMessagePane);
+                EXPECT_TRUE(status.contains(QString::asprintf(" %g ", rawHigh)))
+                    << status.toStdString() << " " << rawHigh;
+            }
+        }
+    }
+}
+
+// "Auto-Range (all stages)" takes every stage of the model, also those not shown yet.
+TEST_F(MainRoadPanelsTest, AutoRangeOfAllStagesCoversStagesNotShownYet)
+{
+    ASSERT_TRUE(OpenModel());
+    CResultsMesh *mesh = view->GetResultsMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(ChooseQuantityFromCombo("Sigma 1"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44184));
+    QPointer<CVexeloContourOptionsDlg> panel = Panels().GetVexeloContourOptions();
+    ASSERT_FALSE(panel.isNull());
+    Click(panel, CVexeloContourOptionsDlg::kAutoAllStages);
+    const CContourSettings &shown = view->m_ContourSettings;
+    EXPECT_EQ(shown.m_range_mode, contour::kRangeAutoAllStages);
+    const double low = shown.m_minimum, high = shown.m_maximum;
+    const QString text
+        = Control<QLabel>(panel, CVexeloContourOptionsDlg::kAllStagesRangeText)->text();
+
+    // The values of each stage, as the window finds them when it shows the stage.
+    double allLow = DBL_MAX, allHigh = -DBL_MAX;
+    for (int stage = 1; stage <= kStages; ++stage) {
+        ASSERT_TRUE(ChooseStage(stage));
+        view->grab();
+        double a = 0, b = 0, rawLow = DBL_MAX, rawHigh = DBL_MAX;
+        ASSERT_TRUE(mesh->GetDataRange(stage, 0, dataid::kSigma1, QString(), a, b, &rawLow,
+                                       &rawHigh));
+        allLow = std::min(allLow, rawLow);
+        allHigh = std::max(allHigh, rawHigh);
+        // The range stays the same from stage to stage.
+        EXPECT_EQ(shown.m_minimum, low) << stage;
+        EXPECT_EQ(shown.m_maximum, high) << stage;
+    }
+    EXPECT_LE(low, allLow);
+    EXPECT_GE(high, allHigh) << "stage 3's values lie above the range";
+    const double interval = (high - low) / shown.m_num_contours;
+    EXPECT_GT(allHigh, high - interval);
+    EXPECT_EQ(text, QString::asprintf("%g --> %g", low, high));
+}
+
+// A window lower than the legend (tiled windows, a small main window) shows the legend's titles:
+// the legend keeps its top in the window and ends at the window's bottom.
+TEST_F(MainRoadPanelsTest, LegendTitlesStayInSightInLowWindows)
+{
+    ASSERT_TRUE(OpenModel());
+    MainFrame()->showNormal();
+    MainFrame()->resize(800, 600);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648)); // Window > New Window
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57648));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57651)); // Window > Tile
+    QApplication::processEvents();
+    int low = 0;
+    for (QMdiSubWindow *window : MainFrame()->findChild<QMdiArea *>()->subWindowList()) {
+        auto *results = window->findChild<CLumiscopeView *>();
+        ASSERT_NE(results, nullptr);
+        const QImage picture = Picture(results);
+        const QRect legend = results->GetLegendTracker();
+        if (results->height() < legend.height())
+            ++low;
+        EXPECT_GE(legend.top(), 0) << results->height();
+        // The titles ("Sigma 1" and its unit) are written in black at the legend's top.
+        const QRect titles(legend.left() + 2, std::max(legend.top(), 0) + 2, 70, 30);
+        EXPECT_GT(countPixels(picture, Qt::black, 40, titles), 20) << results->height();
+    }
+    EXPECT_GT(low, 0) << "no window lower than the legend";
 }
