@@ -654,6 +654,7 @@ const std::map<int, const char *> kMenus = {
 >DischargeSection
  44321
  44463
+ 44445
 >PolyLineTool
  44064
  44154

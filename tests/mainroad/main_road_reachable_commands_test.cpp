@@ -53,8 +53,7 @@ protected:
     {
         const fixtures::FixtureResult fx = builder.write(path(name));
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        view = OpenZoomedResultsView(fx.archiveFile.isEmpty() ? fx.modelFile : fx.archiveFile,
-                                     doc);
+        view = OpenZoomedResultsView(fx.archiveFile.isEmpty() ? fx.modelFile : fx.archiveFile, doc);
         return view;
     }
     // The ids of the menu bar's popup with the title, its sub-menus included.
@@ -185,7 +184,7 @@ TEST_F(MainRoadReachableTest, HideThisDischargeSectionFromItsPopup)
     const auto on = [&](double y) { return view->GetTransform().WorldToScreen(30, y); };
     const PopupShown popup = RightClickAndRead(view, on(20));
     ASSERT_EQ(popup.title, "DischargeSection");
-    EXPECT_EQ(popup.Ids(), (std::vector<int> {44321, 44463}));
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44321, 44463, 44445}));
     EXPECT_TRUE(popup.Item(44463).enabled);
     EXPECT_EQ(CommandStatusText(44463),
               "Hide this discharge section (click on 'Discharge Sections' twice in Display "
@@ -316,9 +315,8 @@ TEST_F(MainRoadReachableTest, GraphLinersAgainstCapacityEnvelopesFromTheLinersPo
     // The chart window's Chart menu: what a general chart answers, one picture export.
     const std::set<int> chartIds = MenuBarIds("&Chart");
     ASSERT_FALSE(chartIds.empty());
-    for (const int slopeOnly :
-         {44424, 44425, 44426, 44427, 44428, 44429, 44430, 44178, 44423, 44431, 44399, 44434,
-          44435, 44440, 44436})
+    for (const int slopeOnly : {44424, 44425, 44426, 44427, 44428, 44429, 44430, 44178, 44423,
+                                44431, 44399, 44434, 44435, 44440, 44436})
         EXPECT_FALSE(chartIds.count(slopeOnly)) << slopeOnly;
     EXPECT_EQ(chartIds.count(44130) + chartIds.count(44131), 1u);
     for (const int answered : {44183, 44319, 44151, 44125})

@@ -478,10 +478,9 @@ TEST_F(MainRoadSlopeTest, AddQueryAtASharedCentreAsksWhichCircle)
     ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
     const QPoint centre = view->m_pTransform->WorldToScreen(15, 16);
     // Cancel adds nothing.
-    AnswerModal([&] { QTest::mouseClick(view, Qt::LeftButton, {}, centre); },
-                [](QWidget *dialog) {
-                    QTest::mouseClick(Child<QPushButton>(dialog, 2), Qt::LeftButton);
-                });
+    AnswerModal(
+        [&] { QTest::mouseClick(view, Qt::LeftButton, {}, centre); },
+        [](QWidget *dialog) { QTest::mouseClick(Child<QPushButton>(dialog, 2), Qt::LeftButton); });
     EXPECT_EQ(results->CountViewQueries(key), 0);
     QStringList lines;
     AnswerModal([&] { QTest::mouseClick(view, Qt::LeftButton, {}, centre); },
