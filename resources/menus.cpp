@@ -375,7 +375,7 @@ const std::map<int, const char *> kMenus = {
  44151
  44125
  44430
- 44131
+ 44130 Export &Image...
  44425
  44426
  44427
