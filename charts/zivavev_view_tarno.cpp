@@ -87,6 +87,11 @@ bool IsCurveCommand(int id)
 
 } // namespace
 
+bool CZivavevViewTarno::IsOwnMenuCommand(int id)
+{
+    return IsCurveCommand(id) || IsProbCommand(id) || id == kCopyData || id == kChangePlotData;
+}
+
 CZivavevViewTarno::CZivavevViewTarno(QBX_Doc *document, QWidget *parent)
     : CChartViewBase(document, parent)
 {

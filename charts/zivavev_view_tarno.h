@@ -18,6 +18,11 @@ class CZivavevViewTarno : public CChartViewBase
 public:
     CZivavevViewTarno(QBX_Doc *document, QWidget *parent = nullptr);
 
+    // The commands of the chart menu that only this window answers (the strength-reduction
+    // curve's sampler and critical factor, the probabilistic charts' switches, Copy Data and
+    // Change Plot Data): the general chart window's menu goes without them.
+    static bool IsOwnMenuCommand(int id);
+
     void OnInitialUpdate() override;
     void BuildSsrChart();
     void FinishChart();

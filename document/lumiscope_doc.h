@@ -719,6 +719,10 @@ public:
     // A chart of liner results against the capacity envelopes for one stage (index from 0).
     void GraphCapacityEnvelope(QBX_ViewWindow *view, int stageIndex, int horizontalKind,
                                int verticalId);
+    // The picked liners of the stage (index from 0) against the selected capacity envelopes, on
+    // the envelopes' two axes; false, opening nothing, when no envelope is selected or the
+    // selected ones do not share their axes.
+    bool ShowGraphLinerSupport(QBX_ViewWindow *view, int stageIndex);
     // For liners: some picked liner has an element installed in a selected stage; otherwise
     // says "No data available\nUnable to create graph". True for the other modes.
     bool CheckGraphData();

@@ -106,6 +106,8 @@ enum DocumentCommand : int {
     kPanUpdate = 44006,
     kZoomWindowUpdate = 44007,
     kZoomMouseUpdate = 44008,
+    kGridDialog = 44009,
+    kSnapDialog = 44027,
 };
 
 int dataTipModeOf(int command)
@@ -202,6 +204,12 @@ bool CLumiscopeDoc::onCommand(int id)
         return true;
     case kFileSave:
         return true;
+    case kGridDialog:
+    case kSnapDialog:
+        ShowGridSnapDialog(id == kGridDialog ? 0 : 1, nullptr);
+        if (Shell *shell = GetShell())
+            shell->FocusCommandBox();
+        return true;
     default:
         return QBX_Doc::onCommand(id);
     }
@@ -234,6 +242,8 @@ bool CLumiscopeDoc::updateCommand(QBX_CommandUI &command)
     switch (command.id) {
     case kInfoViewer:
     case kNew3DWindow:
+    case kGridDialog:
+    case kSnapDialog:
         command.Enable(true);
         return true;
     case kGroundwaterLogFile:

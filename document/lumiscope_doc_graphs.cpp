@@ -221,6 +221,21 @@ void CLumiscopeDoc::GraphCapacityEnvelope(QBX_ViewWindow *view, int stageIndex, 
     m_chartRequester = nullptr;
 }
 
+bool CLumiscopeDoc::ShowGraphLinerSupport(QBX_ViewWindow *view, int stageIndex)
+{
+    // Axial force against shear force unless the selection says otherwise.
+    int horizontal = LinerQuantity::AxialForce;
+    int vertical = LinerQuantity::ShearForce;
+    if (!m_capacityEnvelopes || !m_capacityEnvelopes->GetCommonAxes(horizontal, vertical))
+        return false;
+    const auto dataIdOf = [](int quantity) {
+        const int id = LinerQuantity::DataId(quantity);
+        return id < 0 ? LinerQuantity::DataId(LinerQuantity::AxialForce) : id;
+    };
+    GraphCapacityEnvelope(view, stageIndex, dataIdOf(horizontal), dataIdOf(vertical));
+    return true;
+}
+
 bool CLumiscopeDoc::SelectCapacityEnvelopes(const QString &prompt)
 {
     Shell *shell = GetShell();

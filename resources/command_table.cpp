@@ -297,6 +297,7 @@ const CommandInfo kCommands[] = {
     {44358, "Display Joints", "", "Display Joints", ""},
     {44359, "&Toggle Show Values", "", "Toggle Show Values", ""},
     {44360, "Add Single Displacement Flow Line", "", "Add Single Displacement Flow Line", ""},
+    {44361, "Delete Displacement-Flow-Line", "", "Delete Displacement-Flow-Line", ":/icons/commands/delete-displacement-flow-line.svg"},
     {44362, "Delete &Displacement Flow Line", "", "Delete Displacement Flow Line", ""},
     {44364, "&Copy (Tarno modeler format)", "", "Copy (Tarno modeler format)", ""},
     {44365, "E&xport DXF...", "", "Export DXF", ""},
@@ -384,7 +385,9 @@ const CommandInfo kCommands[] = {
     {44460, "Show Values (all joints on)", "", "Show Values (all joints on)", ""},
     {44461, "Graph Liners Outside Capacity &Envelopes", "", "Graph Liners Outside Capacity Envelopes", ""},
     {44462, "&Hide SSR Search Area", "", "Hide SSR Search Area", ""},
+    {44463, "&Hide This Discharge Section", "", "Hide This Discharge Section", ""},
     {44465, "&Tutorials Folder", "", "Tutorials Folder", ""},
+    {44470, "&Display Options...", "", "Slope Display Options", ""},
     {44480, "&Scatter Plot", "", "Scatter Plot", ""},
     {44481, "&Cumulative Plot", "", "Cumulative Plot", ""},
     {44482, "&Histogram Plot", "", "Histogram Plot", ""},
@@ -437,8 +440,11 @@ const std::pair<int, const char *> kStatusPrompts[] = {
     {44176, "Global minimum wedge system "},
     {44178, "Display a plot of safety factor along the length of the slope"},
     {44186, "Export the raw analysis data for analysis in another program"},
+    {44470, "Choose the slope-stability items the window draws"},
     {44228, "Show line of thrust for queried slip surfaces (not available for ordinary, bishop, janbu)"},
     {44230, "Show slices for this slip surface"},
+    {44361, "Remove a Displacement-Flow-Line from the plot"},
+    {44463, "Hide this discharge section (click on 'Discharge Sections' twice in Display Options to make it visible again)"},
 };
 // clang-format on
 

@@ -188,7 +188,6 @@ const std::map<int, const char *> kMenus = {
  44383
  44333
  44232
- 44157
  44194
  44285
  -
@@ -206,6 +205,8 @@ const std::map<int, const char *> kMenus = {
  44019
  44143
  44094
+ -
+ 44233
 >&Support
  >&Bolts
   44354
@@ -328,6 +329,7 @@ const std::map<int, const char *> kMenus = {
  44186
  -
  44179
+ 44470
  44320
  44303
 >&Window
@@ -373,8 +375,7 @@ const std::map<int, const char *> kMenus = {
  44151
  44125
  44430
- 44131
- 44130
+ 44130 Export &Image...
  44425
  44426
  44427
@@ -478,6 +479,7 @@ const std::map<int, const char *> kMenus = {
  44041
  44167
  44042
+ 44166
  >Legend Loc&ation
   44322
   44323
@@ -561,6 +563,7 @@ const std::map<int, const char *> kMenus = {
  44222
  44115
  44116
+ 44461
  -
  44211
  44215
@@ -595,6 +598,7 @@ const std::map<int, const char *> kMenus = {
  44041
  44167
  44042
+ 44166
  >Legend Loc&ation
   44322
   44323
@@ -649,6 +653,8 @@ const std::map<int, const char *> kMenus = {
  44282 &Copy
 >DischargeSection
  44321
+ 44463
+ 44445
 >PolyLineTool
  44064
  44154
@@ -658,6 +664,7 @@ const std::map<int, const char *> kMenus = {
  44366
  44367
 >FOS_text
+ 44422
 >ToggleShowValues
  44455 All Bolts On
  44458 All Liners On

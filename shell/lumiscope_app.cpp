@@ -8,6 +8,7 @@
 #include "shell/document_shell.h"
 #include "shell/main_frame.h"
 
+#include "charts/zivavev_view_tarno.h"
 #include "display/support_style_bridge.h"
 #include "framework/app/doc.h"
 #include "framework/app/instance_marker.h"
@@ -52,7 +53,31 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
+
+// Takes the commands the predicate names out of the menu and its popups, and the separators
+// that end up leading, trailing or doubled.
+void RemoveMenuCommands(QMenu *menu, const std::function<bool(int)> &remove)
+{
+    for (QAction *action : menu->actions()) {
+        if (QMenu *popup = action->menu())
+            RemoveMenuCommands(popup, remove);
+        else if (const int id = CommandIdOfAction(action); id != 0 && remove(id))
+            menu->removeAction(action);
+    }
+    QAction *previous = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() && (!previous || previous->isSeparator()))
+            menu->removeAction(action);
+        else
+            previous = action;
+    }
+    const QList<QAction *> left = menu->actions();
+    if (!left.isEmpty() && left.last()->isSeparator())
+        menu->removeAction(left.last());
+}
 
 const QString kOpenFileDirValue = QStringLiteral("OpenFileDir");
 const QString kOpenFilter = QStringLiteral("All Vexelo Files (*.fea; *.fez)|*.fea;*.fez;*.zip");
@@ -424,6 +449,9 @@ void CLumiscopeApp::BuildMenus()
         std::unique_ptr<QMenu> menu = BuildMenuResource(entry.menuId, provider);
         if (!menu)
             continue;
+        // The general chart window shows only the chart commands it answers.
+        if (entry.templateIndex == kChartTemplate)
+            RemoveMenuCommands(menu.get(), &CZivavevViewTarno::IsOwnMenuCommand);
         AddToolBarImages(menu.get(), entry.toolBarImages);
         if (entry.decorated) {
             AddPopupImages(menu.get());

@@ -4,6 +4,7 @@
 #include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/quick_zoom_dlg.h"
 #include "dialogs/show_coordinates_panel.h"
+#include "dialogs/slope_display_options_dlg.h"
 #include "dialogs/slope_slice_data_dlg.h"
 #include "dialogs/tarno_contour_options_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
@@ -11,6 +12,7 @@
 #include "dialogs/yield_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/settings/settings_keys.h"
+#include "geometry/manager/entity_manager.h"
 #include "slope/tarno_results.h"
 #include "views/results_view.h"
 #include "views/view_3d.h"
@@ -22,7 +24,8 @@ namespace {
 constexpr int kPanels[]
     = {resultsview::kVexeloDisplayOptionsPanel, resultsview::kVexeloContourOptionsPanel,
        resultsview::kContourOptionsPagePanel,   resultsview::kQuickZoomPanel,
-       resultsview::kEntityListPanel,           resultsview::kTarnoContourOptionsPanel};
+       resultsview::kEntityListPanel,           resultsview::kTarnoContourOptionsPanel,
+       resultsview::kTarnoDisplayOptionsPanel};
 // The strength factor is coloured the other way round.
 constexpr int kStrengthFactor = 6014;
 
@@ -79,6 +82,9 @@ bool COptionPanels::Show(int dialogId, CLumiscopeView &view)
         break;
     case resultsview::kTarnoContourOptionsPanel:
         ShowPanel(m_tarnoContour);
+        break;
+    case resultsview::kTarnoDisplayOptionsPanel:
+        ShowPanel(m_tarnoDisplay);
         break;
     case resultsview::kSliceDataPanel:
         ShowPanel(m_sliceData);
@@ -141,6 +147,24 @@ void COptionPanels::Attach(int dialogId, CLumiscopeView &view)
             m_tarnoContour->SetDocument(view.GetLumiscopeDoc());
             m_tarnoContour->Attach(&view.m_ContourSettings, &view);
             m_tarnoContour->LoadFromSettings();
+        }
+        break;
+    case resultsview::kTarnoDisplayOptionsPanel:
+        if (m_tarnoDisplay) {
+            QPointer<CLumiscopeView> target(&view);
+            m_tarnoDisplay->m_repaint = [target] {
+                if (!target)
+                    return;
+                if (CLumiscopeDoc *document = target->GetLumiscopeDoc())
+                    document->GetEntityManagerObject().InvalidateBackBuffer();
+                target->Invalidate(true);
+            };
+            m_tarnoDisplay->m_saveDefaults = [target] {
+                if (target)
+                    target->SaveTarnoDisplaySettings();
+            };
+            m_tarnoDisplay->Attach(&view.m_TarnoDisplaySettings, &view);
+            m_tarnoDisplay->LoadFromSettings();
         }
         break;
     case resultsview::kSliceDataPanel:
@@ -224,6 +248,11 @@ CTarnoContourOptionsDlg *COptionPanels::GetTarnoContourOptions() const
     return m_tarnoContour;
 }
 
+CTarnoDisplayOptionsDlg *COptionPanels::GetTarnoDisplayOptions() const
+{
+    return m_tarnoDisplay;
+}
+
 CTarnoSliceDataDlg *COptionPanels::GetSliceData() const
 {
     return m_sliceData;
@@ -257,6 +286,8 @@ CModeless_Rollup_Dialog *COptionPanels::GetPanel(int dialogId) const
         return m_coordinates;
     case resultsview::kTarnoContourOptionsPanel:
         return m_tarnoContour;
+    case resultsview::kTarnoDisplayOptionsPanel:
+        return m_tarnoDisplay;
     case resultsview::kSliceDataPanel:
         return m_sliceData;
     default:

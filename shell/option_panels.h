@@ -18,6 +18,7 @@ class CMeshView;
 class CModeless_Rollup_Dialog;
 class CQuickZoomDlg;
 class CTarnoContourOptionsDlg;
+class CTarnoDisplayOptionsDlg;
 class CTarnoSliceDataDlg;
 class CVexeloContourOptionsDlg;
 class CVexeloDisplayOptionsDlg;
@@ -56,6 +57,7 @@ public:
     CQuickZoomDlg *GetQuickZoom() const;
     CContourOptionsPage *GetContourOptionsPage() const;
     CTarnoContourOptionsDlg *GetTarnoContourOptions() const;
+    CTarnoDisplayOptionsDlg *GetTarnoDisplayOptions() const;
     CTarnoSliceDataDlg *GetSliceData() const;
     CEntityListPanel *GetCoordinatesPanel() const;
 
@@ -74,5 +76,6 @@ private:
     QPointer<CContourOptionsPage> m_contourPage;
     QPointer<CEntityListPanel> m_coordinates;
     QPointer<CTarnoContourOptionsDlg> m_tarnoContour;
+    QPointer<CTarnoDisplayOptionsDlg> m_tarnoDisplay;
     QPointer<CTarnoSliceDataDlg> m_sliceData;
 };

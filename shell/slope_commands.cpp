@@ -3,6 +3,7 @@
 #include "dialogs/slope_export_raw_data_dlg.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/slope_graph_slice_data_dlg.h"
+#include "dialogs/slope_multiple_circles_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
 #include "dialogs/support_force_options_dlg.h"
 #include "document/lumiscope_doc.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 namespace slopecommands {
 
@@ -370,6 +372,18 @@ void UpdateMethodItem(const CTarnoResults *results, const CTarnoQueryOptions &op
     }
 }
 
+// Several valid circles at the centre a query lands on: the user picks the one to query in the
+// "Multiple circles at this location" dialog over the window.
+void InstallCircleChooser(CLumiscopeView &view, CTarnoResults *results)
+{
+    if (!results)
+        return;
+    const QPointer<CLumiscopeView> owner(&view);
+    results->SetCircleChooser([owner](const std::vector<const CSlipSurface *> &circles) {
+        return CMultipleCirclesDlg::Choose(circles, owner.data());
+    });
+}
+
 class CSlopeCommandHandler : public CResultsViewCommandHandler
 {
 public:
@@ -383,6 +397,7 @@ public:
         view.m_bInContextMenu = false;
         CTarnoQueryOptions &options = view.m_TarnoQueryOptions;
         CTarnoResults *results = document->GetSlopeSurfaces();
+        InstallCircleChooser(view, results);
         if (id >= kFirstMethod && id <= kLastMethod) {
             if (results && id - kFirstMethod < results->GetNumMethods())
                 options.SetMethod(id - kFirstMethod);
@@ -435,6 +450,9 @@ public:
             return true;
         case kContourOptions:
             view.ShowTarnoContourOptions();
+            return true;
+        case kDisplayOptions:
+            view.ShowTarnoDisplayOptions();
             return true;
         case kSupportForceOptions:
             if (results)
@@ -580,6 +598,7 @@ public:
             break;
         case kGraphSFAlongSlope:
         case kContourOptions:
+        case kDisplayOptions:
             command.Enable(HasSlopeResults(document));
             break;
         case kGraphQuery:
@@ -608,6 +627,7 @@ public:
             return false;
         CLumiscopeDoc *document = view.GetLumiscopeDoc();
         CTarnoResults *results = document ? document->GetSlopeSurfaces() : nullptr;
+        InstallCircleChooser(view, results);
         if (mode == kDeleteQueryMode) {
             if (results && view.m_pTransform)
                 OnDeleteQueryEvent(view, *results, code, x, y);
@@ -672,6 +692,7 @@ private:
         case kGlobalMinimumWedgeSystem:
         case kGraphSFAlongSlope:
         case kContourOptions:
+        case kDisplayOptions:
         case kQueryInvalidSurfaces:
         case kExportRawData:
         case kTextDuringQuery:

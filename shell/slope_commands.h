@@ -1,7 +1,7 @@
 // The results window's commands on slope-stability results: which surfaces and wedge systems are
 // shown, slices and line of thrust, the query switches, the surface filter, the raw-data export,
-// the factor-of-safety-along-slope chart and the slope contour panel. They act only while the
-// window's model holds slope results; the menu bar shows their popup only then.
+// the factor-of-safety-along-slope chart and the slope contour and display panels. They act only
+// while the window's model holds slope results; the menu bar shows their popup only then.
 #pragma once
 
 class CLumiscopeDoc;
@@ -24,6 +24,8 @@ enum Command : int {
     kGlobalMinimumWedgeSystem = 44176,
     kGraphSFAlongSlope = 44178,
     kContourOptions = 44179,
+    // The slope results' Display Options panel: the results window's own panel answers 44017.
+    kDisplayOptions = 44470,
     kQueryInvalidSurfaces = 44181,
     kAddQueryPopup = 44182,
     kAddQueryAndGraph = 44188,

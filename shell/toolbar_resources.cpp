@@ -20,7 +20,7 @@ const std::map<int, std::vector<int>> kToolBars = {
     // The quantity combo takes the place of 44001.
     {6008, {44001, 44184, 44017}},
     // Queries and iso-lines.
-    {6010, {44025, 44205, 0, 44057}},
+    {6010, {44025, 44205, 44361, 0, 44057}},
     // Groundwater.
     {6033, {44386, 44227, 44202, 44204}},
     // Drawing tools.

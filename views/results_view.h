@@ -89,6 +89,7 @@ enum OptionPanel : int {
     kVexeloDisplayOptionsPanel = 10011,
     kContourOptionsPagePanel = 10012,
     kTarnoContourOptionsPanel = 10026,
+    kTarnoDisplayOptionsPanel = 10031,
     kSliceDataPanel = 10033,
     kWaterDisplayOptionsPanel = 10041,
     kQuickZoomPanel = 10046,
@@ -577,6 +578,9 @@ public:
     bool OnDisplayCommand(int id);
     bool UpdateDisplayCommand(QBX_CommandUI &command);
     bool OnSupportCommand(int id);
+    // The chart of the picked liners (or the one under the pop-up) against the capacity
+    // envelopes, asking for envelopes when none fit.
+    void GraphLinersAgainstEnvelopes();
     bool UpdateSupportCommand(QBX_CommandUI &command);
     // After a display switch: the option panels follow, the shared back buffer is stale and the
     // window repaints; a yield switch turned on also rewrites the yield counts.
@@ -832,6 +836,10 @@ public:
     void AttachSlopeContext(bool attach);
     // Opens the slope contour options panel on this view's contour settings.
     void ShowTarnoContourOptions();
+    // The slope results' Display Options panel, editing m_TarnoDisplaySettings.
+    void ShowTarnoDisplayOptions();
+    // Writes m_TarnoDisplaySettings as the slope display defaults.
+    void SaveTarnoDisplaySettings();
     // Opens the Slice Data panel on this view and its document's slope results.
     void ShowSliceDataPanel();
     // Zooms to the selected slice, then out one step; nothing without a selected slice.

@@ -23,6 +23,7 @@ enum ContextCommand : int {
     kUndo = 44033,
     kAxisLegendFormat = 44041,
     kToggleStressBlock = 44042,
+    kToggleLegend = 44166,
     kCopyBoltData = 44048,
     kContextContourOptions = 44062,
     kContextDisplayOptions = 44063,
@@ -260,6 +261,12 @@ bool CLumiscopeView::OnContextCommand(int id)
         m_ViewItems.m_bShowStressBlock = !m_ViewItems.m_bShowStressBlock;
         Invalidate(true);
         return true;
+    case kToggleLegend:
+        m_bInContextMenu = false;
+        m_ViewItems.m_bShowLegend = !m_ViewItems.m_bShowLegend;
+        UpdateOptionRollups();
+        Invalidate(true);
+        return true;
     case kEditCopy:
         OnEditCopy();
         return true;
@@ -289,6 +296,7 @@ bool CLumiscopeView::UpdateContextCommand(QBX_CommandUI &command)
     case kCancelZoom:
     case kCancel:
     case kToggleStressBlock:
+    case kToggleLegend:
         return true;
     case kSnap:
         command.SetCheck(entities.IsDrawingAidOn(QBX_EntityManagerBase::kAidSnap));

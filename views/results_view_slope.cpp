@@ -1,5 +1,6 @@
 // The results view's side of the slope-stability results.
 #include "document/lumiscope_doc.h"
+#include "framework/settings/settings_keys.h"
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
 #include "slope/tarno_results.h"
@@ -36,6 +37,17 @@ void CLumiscopeView::AttachSlopeContext(bool attach)
 void CLumiscopeView::ShowTarnoContourOptions()
 {
     ShowOptionPanel(resultsview::kTarnoContourOptionsPanel);
+}
+
+void CLumiscopeView::ShowTarnoDisplayOptions()
+{
+    ShowOptionPanel(resultsview::kTarnoDisplayOptionsPanel);
+}
+
+void CLumiscopeView::SaveTarnoDisplaySettings()
+{
+    m_TarnoDisplaySettings.SaveToRegistry(
+        CLumiscopeDoc::BuildSettingsKey(settingskeys::kDisplayOptionsTarno));
 }
 
 void CLumiscopeView::ShowSliceDataPanel()

@@ -4,6 +4,9 @@
 #include "views/results_view.h"
 
 #include "document/lumiscope_doc.h"
+#include "geometry/entities/entity_codes.h"
+#include "geometry/manager/entity_manager.h"
+#include "geometry/manager/entity_selector.h"
 #include "mesh/mesh_support.h"
 #include "model/capacity_envelope_list.h"
 #include "model/results_bolt.h"
@@ -75,6 +78,7 @@ enum : int {
     kSelectSupportLayerHere = 44254,
     kLinersOutsideEnvelopes = 44379,
     kSelectCapacityEnvelopes = 44447,
+    kGraphLinersOutsideEnvelopes = 44461,
     kShowSupportForces = 44320,
 };
 
@@ -82,6 +86,8 @@ enum : int {
 
 const QString kEnvelopePrompt
     = QStringLiteral("All liners outside selected envelopes will be hilighted");
+const QString kGraphEnvelopePrompt
+    = QStringLiteral("Liners and selected envelopes will be plotted");
 
 } // namespace
 
@@ -91,6 +97,28 @@ bool CLumiscopeView::AreAllShowValuesOff() const
         if (style.m_shown)
             return false;
     return true;
+}
+
+void CLumiscopeView::GraphLinersAgainstEnvelopes()
+{
+    if (!m_pDoc)
+        return;
+    // Without liners picked in a graph mode, the liner the pop-up was opened on is charted.
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    CEntity *picked = nullptr;
+    if (entities.CountSelected(SelectionSet::User) == 0) {
+        picked = GetContextEntity();
+        if (picked)
+            entities.ChangeEntitySelection(picked, CEntitySelector::kOperationSelect,
+                                           SelectionSet::User);
+    }
+    const int stageIndex = m_nStage - 1;
+    if (!m_pDoc->ShowGraphLinerSupport(this, stageIndex)
+        && m_pDoc->SelectCapacityEnvelopes(kGraphEnvelopePrompt))
+        m_pDoc->ShowGraphLinerSupport(this, stageIndex);
+    if (picked)
+        entities.ChangeEntitySelection(picked, CEntitySelector::kOperationDeselect,
+                                       SelectionSet::User);
 }
 
 bool CLumiscopeView::OnSupportCommand(int id)
@@ -184,6 +212,12 @@ bool CLumiscopeView::OnSupportCommand(int id)
             m_pDoc->SelectCapacityEnvelopes(kEnvelopePrompt);
         RefreshDisplay();
         return true;
+    case kGraphLinersOutsideEnvelopes:
+        m_bInContextMenu = false;
+        m_DisplaySettings.m_liners_outside_envelopes = true;
+        RefreshDisplay();
+        GraphLinersAgainstEnvelopes();
+        return true;
     case kShowSupportForces:
         if (HasSupportForces()) {
             m_bShowSupportForces = !m_bShowSupportForces;
@@ -243,7 +277,8 @@ bool CLumiscopeView::UpdateSupportCommand(QBX_CommandUI &command)
         command.Enable(HasSupport());
         return true;
     case kLinersOutsideEnvelopes:
-    case kSelectCapacityEnvelopes: {
+    case kSelectCapacityEnvelopes:
+    case kGraphLinersOutsideEnvelopes: {
         command.Enable(d.m_has_liners && m_pDoc && m_pDoc->GetCapacityEnvelopes());
         if (command.id == kLinersOutsideEnvelopes)
             command.SetCheck(d.m_liners_outside_envelopes);

@@ -157,7 +157,7 @@ TEST_F(MainRoadContextMenuTest, WithoutAModeTheItemUnderTheMouseChoosesThePopup)
     const QPoint inLegend((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     popup = RightClickAndRead(view, inLegend);
     EXPECT_EQ(popup.title, "Legend");
-    EXPECT_EQ(popup.Ids(), (std::vector<int> {44062, 44041, 44167, 44042}));
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44062, 44041, 44167, 44042, 44166}));
     EXPECT_TRUE(popup.Item(44062).enabled);
     EXPECT_TRUE(popup.Item(44167).enabled);
     // Format opens the legend's format panel.

@@ -5,8 +5,10 @@
 #include "main_road_support.h"
 
 #include "charts/zivavev_view_tarno.h"
+#include "dialogs/slope_display_options_dlg.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/slope_graph_slice_data_dlg.h"
+#include "dialogs/slope_multiple_circles_dlg.h"
 #include "dialogs/slope_sf_along_slope_dlg.h"
 #include "dialogs/slope_slice_data_dlg.h"
 #include "dialogs/support_force_options_dlg.h"
@@ -464,6 +466,64 @@ TEST_F(MainRoadSlopeTest, AddQueryQueriesTheSurfaceNearestToTheClick)
     EXPECT_EQ(results->CountViewQueries(key), 2);
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+// Two valid circles share the centre clicked in Add Query: the user picks the one to query in the
+// "Multiple circles at this location" dialog; Cancel adds no query.
+TEST_F(MainRoadSlopeTest, AddQueryAtASharedCentreAsksWhichCircle)
+{
+    ASSERT_TRUE(OpenModel());
+    CTarnoResults *results = doc->GetSlopeSurfaces();
+    const int key = view->m_TarnoQueryOptions.GetOwnerKey();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kAddQuery));
+    const QPoint centre = view->m_pTransform->WorldToScreen(15, 16);
+    // Cancel adds nothing.
+    AnswerModal(
+        [&] { QTest::mouseClick(view, Qt::LeftButton, {}, centre); },
+        [](QWidget *dialog) { QTest::mouseClick(Child<QPushButton>(dialog, 2), Qt::LeftButton); });
+    EXPECT_EQ(results->CountViewQueries(key), 0);
+    QStringList lines;
+    AnswerModal([&] { QTest::mouseClick(view, Qt::LeftButton, {}, centre); },
+                [&](QWidget *dialog) {
+                    EXPECT_EQ(dialog->windowTitle(), "Multiple circles at this location");
+                    auto *list = Child<QComboBox>(dialog, CMultipleCirclesDlg::kCircles);
+                    ASSERT_NE(list, nullptr);
+                    for (int i = 0; i < list->count(); ++i)
+                        lines << list->itemText(i);
+                    list->setCurrentIndex(1);
+                    QTest::mouseClick(Child<QPushButton>(dialog, 1), Qt::LeftButton);
+                });
+    EXPECT_EQ(lines,
+              (QStringList {"Radius= 12.500,  SF= 1.20000", "Radius= 14.000,  SF= 1.35000"}));
+    ASSERT_EQ(results->CountViewQueries(key), 1);
+    EXPECT_EQ(results->GetQueries().back().GetSurface(0)->radius, 14.0);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+}
+
+// Slope > Display Options... opens the slope results' own panel on the window's record; a click
+// on a switch applies it to the window at once.
+TEST_F(MainRoadSlopeTest, DisplayOptionsPanelEditsTheWindowsSlopeDisplay)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(slopecommands::kDisplayOptions));
+    CTarnoDisplayOptionsDlg *panel = Panels().GetTarnoDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), "Display Options");
+    auto *vertices = Child<QCheckBox>(panel, 16490);
+    ASSERT_NE(vertices, nullptr);
+    const bool before = view->m_TarnoDisplaySettings.Get(CTarnoDisplaySettings::BoundaryVertices);
+    EXPECT_EQ(vertices->isChecked(), before);
+    vertices->click();
+    EXPECT_EQ(view->m_TarnoDisplaySettings.Get(CTarnoDisplaySettings::BoundaryVertices), !before);
+    // The view's Display Options stay the window's own panel.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    EXPECT_NE(Panels().GetPanel(10011), nullptr);
+    // Done closes the slope panel.
+    QTest::mouseClick(Child<QPushButton>(panel, 1), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Panels().GetTarnoDisplayOptions(), nullptr);
 }
 
 TEST_F(MainRoadSlopeTest, InAddQueryAQueryFollowsTheMouseUntilTheModeEnds)

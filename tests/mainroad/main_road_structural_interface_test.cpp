@@ -346,7 +346,7 @@ TEST_F(MainRoadStructuralInterfacePopupTest, EveryItemOpensItsPopupInEveryMode)
         {"liner",
          world({(l1.x + l2.x) / 2, (l1.y + l2.y) / 2}),
          "Liners",
-         {44222, 44115, 44116, 44211, 44215, 44457, 44458, 44243, 44260, 44254, 44256},
+         {44222, 44115, 44116, 44461, 44211, 44215, 44457, 44458, 44243, 44260, 44254, 44256},
          false},
         {"bolt",
          world({(a.x + b.x) / 2, (a.y + b.y) / 2}),
@@ -365,7 +365,7 @@ TEST_F(MainRoadStructuralInterfacePopupTest, EveryItemOpensItsPopupInEveryMode)
              return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
          },
          "Legend",
-         {44062, 44041, 44167, 44042},
+         {44062, 44041, 44167, 44042, 44166},
          true},
         {"ruler",
          [&] { return QPoint(view->width() / 2, view->height() - 2); },

@@ -102,7 +102,7 @@ TEST(CommandTableTest, ContextPopupsHoldTheCommandsOfTheirModes)
     };
     EXPECT_EQ(commandsOf(11), std::vector<int>({44070, 44071, 44079, 44074})); // Graphing
     EXPECT_EQ(commandsOf(8), std::vector<int>({44084, 44086, 44085, 44035, 44074}));
-    EXPECT_EQ(commandsOf(33), std::vector<int>({44321})); // DischargeSection
+    EXPECT_EQ(commandsOf(33), std::vector<int>({44321, 44463, 44445})); // DischargeSection
     EXPECT_EQ(commandsOf(0), std::vector<int>({44074, 44286, 44327, 44328})); // Drawing
     // Every item of the menu and of the popups inside its popups is a command the table knows.
     std::vector<QMenu *> popups;
