@@ -5,6 +5,7 @@
 #include "document/mouse_modes.h"
 #include "framework/files/spreadsheet_export.h"
 #include "framework/settings/registry_key.h"
+#include "platform/chart/chart_model.h"
 #include "reports/picture_exporter.h"
 #include "resources/command_table.h"
 
@@ -482,8 +483,15 @@ void CChartViewBase::OnPlotInExcel()
         sheet.SetCellTextAt(series.m_name, top + 2, yColumn);
         const int n = int(series.m_x.size());
         for (int i = 0; i < n; ++i) {
-            sheet.SetCellNumberAt(series.m_x[std::size_t(i)], top + i + 3, xColumn);
-            sheet.SetCellNumberAt(series.m_y[std::size_t(i)], top + i + 3, yColumn);
+            const double x = series.m_x[std::size_t(i)];
+            const double y = series.m_y[std::size_t(i)];
+            // A point without a value leaves its value cell empty, which the chart skips; a
+            // point without a place leaves both cells empty.
+            if (chart::IsHole(x))
+                continue;
+            sheet.SetCellNumberAt(x, top + i + 3, xColumn);
+            if (!chart::IsHole(y))
+                sheet.SetCellNumberAt(y, top + i + 3, yColumn);
         }
         if (n >= 2) {
             CCellRange range;

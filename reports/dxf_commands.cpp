@@ -46,7 +46,7 @@ bool CDxfExporter::WriteDrawing()
          entity = m_manager->GetNextSelected(m_selectionSet)) {
         for (int part = 0; ok && part < entity->GetNumParts(); ++part) {
             CGeoPointArray points;
-            if (entity->GetPoints(m_viewport, points))
+            if (entity->GetPartPoints(m_viewport, part, points))
                 ok = WritePolyline(points, entity->GetDrawColor(m_viewport),
                                    entity->GetLayerName(part));
         }

@@ -359,6 +359,7 @@ bool CInfoViewer::onCommand(int id)
         OnSaveAsText();
         return true;
     case kClose:
+    case kFileClose: // the viewer's own window, not the model with all its windows
         for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
             if (auto *frame = qobject_cast<QBX_ChildFrame *>(up)) {
                 QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
@@ -393,6 +394,7 @@ bool CInfoViewer::updateCommand(QBX_CommandUI &command)
     case kSaveAsRtf:
     case kSaveAsText:
     case kClose:
+    case kFileClose:
     case kPrint:
     case kPrintDirect:
     case kPrintPreview:

@@ -35,6 +35,7 @@ public:
         kSaveAsText = 44170,
         kSaveAsRtf = 44171,
         kClose = 44317,
+        kFileClose = 57602,
         kPageUp = 44109,
         kPageDown = 44110,
         kLineUp = 44113,

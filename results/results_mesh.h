@@ -258,12 +258,13 @@ public:
     // The name (and description) of the visible result line of the view's quantity under the
     // point; false when there is none.
     bool GetResultLineTip(QPointF point, const CViewTransform &viewport, QString &text);
-    // The picked polyline becomes the chain of the line's flagged segments through the segment
-    // nearest the point; true when it has points.
+    // The picked polylines become the chains of the line's flagged segments, every segment in
+    // one of them (a line has a branch on each side of an opening, for example): first the chain
+    // through the segment nearest the point, then the others; true when there are any.
     bool BuildPickedPolyline(const CResultLine &line, QPointF point);
     // The same for the first picked line with a set anchor point.
     bool BuildPickedPolylineFromPicks();
-    void ClearPickedPolyline() { m_pickedPolyline.clear(); }
+    void ClearPickedPolyline() { m_pickedPolylines.clear(); }
     // For every flow line, an arrow on its segment nearest the point when the nearest point of
     // that segment is near the point on screen; true when an arrow was added.
     bool AddFlowArrowAt(const CViewTransform &viewport, QPointF point);
@@ -301,10 +302,17 @@ public:
     // True when the liner element's forces in the stage lie outside every selected envelope of
     // its property; false without a list, for joint sides and for elements not installed.
     bool IsLinerElementOutsideEnvelope(int element, int stage) const override;
-    int GetNumParts() const override { return m_pickedPolyline.empty() ? 0 : 1; }
+    int GetNumParts() const override { return int(m_pickedPolylines.size()); }
     bool GetPoints(const CViewTransform *viewport, CGeoPointArray &points) const override
     {
-        points = m_pickedPolyline;
+        return GetPartPoints(viewport, 0, points);
+    }
+    bool GetPartPoints(const CViewTransform *, int part, CGeoPointArray &points) const override
+    {
+        points.clear();
+        if (part < 0 || part >= int(m_pickedPolylines.size()))
+            return false;
+        points = m_pickedPolylines[size_t(part)];
         return true;
     }
     // The visible lines of the quantity (or of every quantity) and of the stage index (or of
@@ -409,7 +417,7 @@ private:
     {
         return (std::uint64_t(std::uint32_t(node)) << 32) | std::uint32_t(stage);
     }
-    CGeoPointArray m_pickedPolyline;
+    std::vector<CGeoPointArray> m_pickedPolylines;
     mutable std::map<int, std::vector<CMeshNodePair>> m_stageOutlines;
     mutable std::map<int, std::vector<std::uint8_t>> m_stageActiveNodes;
     struct StageCounts

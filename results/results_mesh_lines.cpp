@@ -358,10 +358,10 @@ bool CResultsMesh::BuildPickedPolyline(const CResultLine &line, QPointF point)
                                  CGeoPoint(record.m_points[k + 1][0], record.m_points[k + 1][1]));
         }
     }
-    m_pickedPolyline.clear();
+    m_pickedPolylines.clear();
     if (chain.GetNumSegments() > 0)
-        chain.BuildPolylineNear(CGeoPoint(point.x(), point.y()), m_pickedPolyline, -1.0);
-    return !m_pickedPolyline.empty();
+        chain.BuildAllPolylines(CGeoPoint(point.x(), point.y()), m_pickedPolylines, -1.0);
+    return !m_pickedPolylines.empty();
 }
 
 bool CResultsMesh::BuildPickedPolylineFromPicks()

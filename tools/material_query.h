@@ -83,6 +83,11 @@ public:
     void GetScreenRect(QBX_PixelRect &rect, const CViewTransform &viewport,
                        const QBX_ViewWindow *window) const override;
     CLabelBox &GetLabelBox() { return m_labelBox; }
+    // The printf format of the value labels (the window's legend format); "%g" when empty.
+    void SetNumberFormat(const QString &format) { m_numberFormat = format; }
+    const QString &GetNumberFormat() const { return m_numberFormat; }
+    // A value as its label shows it.
+    QString ValueText(double value) const;
 
 private:
     void samplesAtVertices();
@@ -108,4 +113,5 @@ private:
 
     CQueryLineSettings m_settings;
     std::vector<CQuerySample> m_samples;
+    QString m_numberFormat;
 };

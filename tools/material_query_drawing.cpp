@@ -27,12 +27,17 @@ constexpr int kCrossHalfSize = 3;
 constexpr double kTinyLength = 1.1754943508222875e-38;
 const QString kWidestValue = QStringLiteral("8888.888888");
 
-QString ValueText(double value)
+} // namespace
+
+QString CMaterialQuery::ValueText(double value) const
 {
+    if (!m_numberFormat.isEmpty()) {
+        const QString text = FormatDouble(m_numberFormat, value);
+        if (!text.isEmpty())
+            return text;
+    }
     return FormatInCLocale("%g", value);
 }
-
-} // namespace
 
 bool CMaterialQuery::IsDrawnIn(const CViewTransform &viewport) const
 {

@@ -780,6 +780,8 @@ private:
     void OnZoomWindowEvent(int code, int x, int y);
     void OnYieldZoneEvent(int code, int x, int y);
     // The coordinates typed in the command box as a client pixel; false without a readable pair.
+    // The exact point is kept for the event being dispatched: GetSnappedPoint gives it, so that
+    // a typed point is not rounded to the pixel grid.
     bool TypedPointToPixel(int &x, int &y);
     CGeoPoint SnapToEntities(int x, int y);
     CGeoPoint SnapToVertex(int x, int y);
@@ -814,6 +816,9 @@ private:
     // Set while the scene is drawn: entities told to update then do not stale the new picture.
     bool m_drawingScene = false;
     QPointF m_ptCursor {DBL_MAX, DBL_MAX};
+    // The point typed in the command box, while the event that read it is dispatched.
+    bool m_bTypedPoint = false;
+    QPointF m_typedPoint;
     CResultsViewScene m_scene;
     QTimer m_zoomTimer;
     CalendarClock m_calendarClock;

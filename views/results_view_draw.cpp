@@ -20,6 +20,7 @@
 #include "results/data_ids.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
+#include "tools/material_query.h"
 #include "tools/measure.h"
 #include "views/ent_value_labels.h"
 #include "views/results_view_host.h"
@@ -380,6 +381,20 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         legend->SetTitleLine2(line2);
         legend->SetTitleLine3(units);
     }
+    // The queries of this window show their values as its legend does.
+    const QString valueFormat = m_ContourSettings.GetLegendNumberFormat();
+    bool reformatted = false;
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        auto *query = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
+        const QBX_ViewWindow *owner = query ? query->GetOwnerWindow() : nullptr;
+        if (query && (!owner || owner == static_cast<const QBX_ViewWindow *>(this))
+            && query->GetNumberFormat() != valueFormat) {
+            query->SetNumberFormat(valueFormat);
+            reformatted = true;
+        }
+    }
+    if (reformatted)
+        entities.InvalidateBackBuffer();
     // Another window painted since this one: the shared entities take this window's values.
     if (m_pDoc->GetLastDrawnView() != this) {
         RefreshQueryEntities();

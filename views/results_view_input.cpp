@@ -250,6 +250,21 @@ void CLumiscopeView::OnToolChanged(CEntity *tool)
 void CLumiscopeView::DispatchEvent(int code, int x, int y, int flags)
 {
     Q_UNUSED(flags);
+    // A typed point belongs to the one event that read it (an event sent while another is
+    // handled leaves the outer one's point alone).
+    struct TypedPointScope
+    {
+        bool &typed;
+        QPointF &point;
+        const bool outerTyped = typed;
+        const QPointF outerPoint = point;
+        ~TypedPointScope()
+        {
+            typed = outerTyped;
+            point = outerPoint;
+        }
+    } scope {m_bTypedPoint, m_typedPoint};
+    m_bTypedPoint = false;
     const int mode = m_pDoc ? m_pDoc->GetMouseMode() : 5010;
     switch (mode) {
     case 42:
@@ -326,6 +341,8 @@ bool CLumiscopeView::TypedPointToPixel(int &x, int &y)
     const QPoint pixel = m_pTransform->WorldToScreen(wx, wy);
     x = pixel.x();
     y = pixel.y();
+    m_typedPoint = QPointF(wx, wy);
+    m_bTypedPoint = true;
     return true;
 }
 
@@ -362,12 +379,17 @@ void CLumiscopeView::OnYieldZoneEvent(int code, int x, int y)
     if (!secondCorner) {
         const bool first = !m_pTransform->IsZoomWindowActive();
         m_pTransform->HandleZoomWindowEvent(code, *this, x, y, GetRulerMargins());
-        if (first && m_pTransform->IsZoomWindowActive() && m_pHost)
-            m_pHost->SetPromptText(LoadResourceString(kSecondYieldZonePointPrompt));
+        if (first && m_pTransform->IsZoomWindowActive()) {
+            // A typed corner is kept as typed.
+            if (m_bTypedPoint)
+                m_pTransform->SetZoomWindowAnchor(m_typedPoint);
+            if (m_pHost)
+                m_pHost->SetPromptText(LoadResourceString(kSecondYieldZonePointPrompt));
+        }
         return;
     }
     const QPointF corner1 = m_pTransform->GetZoomWindowAnchor();
-    const QPointF corner2 = m_pTransform->ScreenToWorld(x, y);
+    const QPointF corner2 = m_bTypedPoint ? m_typedPoint : m_pTransform->ScreenToWorld(x, y);
     QString label = kYieldLineLabel;
     const QString caption = GetStageCaption();
     if (!caption.isEmpty())

@@ -94,7 +94,9 @@ bool CLumiscopeView::WriteNodalValues(const QString &path)
     file.WriteLine(u"* File Version");
     file.WriteLine(u"1");
     file.WriteLine(u"* File");
-    file.WriteLine(QStringView(mesh->GetModelBasePath()));
+    // The model the user opened (its path less the extension, the dot kept), not the copy the
+    // program reads from its temporary folder.
+    file.WriteLine(QStringView(GetExportFilePath(QString())));
     file.WriteLine(u"* Data");
     file.WriteLine(QStringView(first + QLatin1Char(' ') + second + QLatin1Char(' ') + units));
     file.WriteLine(u"* Nodal Values");

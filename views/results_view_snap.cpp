@@ -41,6 +41,9 @@ void CLumiscopeView::SetCursorPoint(const CGeoPoint &point)
 
 CGeoPoint CLumiscopeView::GetSnappedPoint(int x, int y)
 {
+    // Coordinates typed for this event are used as they were typed.
+    if (m_bTypedPoint)
+        return CGeoPoint(m_typedPoint.x(), m_typedPoint.y());
     if (HasCursorPoint())
         return CGeoPoint(m_ptCursor.x(), m_ptCursor.y());
     if (m_bWheelZoomed) {

@@ -23,6 +23,7 @@ QString &folderName()
 }
 
 const QString kDocumentFolderPrefix = QStringLiteral("doc-");
+const QString kWorkbookFolder = QStringLiteral("Workbooks");
 
 // Creates the file only when it does not exist yet. Returns 0, EEXIST or another errno.
 int createExclusively(const QString &path)
@@ -110,6 +111,15 @@ QString MakeDocumentFolder()
     return {};
 }
 
+QString GetWorkbookFolder()
+{
+    const QString folder = GetTempFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString workbooks = folder + QLatin1Char('/') + kWorkbookFolder;
+    return platform::EnsurePrivateFolder(workbooks).isEmpty() ? workbooks : QString();
+}
+
 void CleanTempFolder(const QStringList &keepList, bool allFiles, const QStringList &extensions)
 {
     const QString folder = GetTempFolder();
@@ -121,7 +131,9 @@ void CleanTempFolder(const QStringList &keepList, bool allFiles, const QStringLi
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
         if (entry.isDir() && !entry.isSymLink()) {
-            if (allFiles && entry.fileName().startsWith(kDocumentFolderPrefix))
+            if (allFiles
+                && (entry.fileName().startsWith(kDocumentFolderPrefix)
+                    || entry.fileName() == kWorkbookFolder))
                 QDir(path).removeRecursively();
             continue;
         }

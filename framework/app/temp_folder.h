@@ -22,9 +22,16 @@ QString MakeTimeStampedName(const QStringList &extensions, const QString &folder
 // A fresh private sub-folder of the temporary folder for one document's files; empty on failure.
 QString MakeDocumentFolder();
 
+// The sub-folder of the temporary folder that takes the workbooks handed to the desktop's
+// spreadsheet program, made private when needed; empty when no safe folder can be had. The
+// workbooks outlive the run (the spreadsheet program may still have them open) and go with the
+// next start's cleaning.
+QString GetWorkbookFolder();
+
 // Deletes the files of the temporary folder: every file when allFiles is set, else those with one
 // of the extensions ("tmp" when none), except the base names of the keep list. With allFiles it
-// also removes the document folders left by earlier runs. Links are removed, never followed.
+// also removes the document folders and the workbook folder left by earlier runs. Links are
+// removed, never followed.
 void CleanTempFolder(const QStringList &keepList, bool allFiles,
                      const QStringList &extensions = {});
 

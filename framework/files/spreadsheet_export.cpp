@@ -1,6 +1,7 @@
 #include "framework/files/spreadsheet_export.h"
 
 #include "framework/app/message_box.h"
+#include "framework/app/temp_folder.h"
 #include "platform/private_folder.h"
 
 #include <QDateTime>
@@ -159,7 +160,7 @@ bool CSpreadsheetExport::Open()
 QString CSpreadsheetExport::Finish(const QString &folder)
 {
     m_finished = true;
-    QString place = folder;
+    QString place = folder.isEmpty() ? GetWorkbookFolder() : folder;
     if (place.isEmpty()) {
         const platform::PrivateFolder root = platform::PrivateRuntimeRoot();
         if (root.path.isEmpty()) {
@@ -182,7 +183,11 @@ QString CSpreadsheetExport::Finish(const QString &folder)
         return {};
     }
     if (m_visible && !platform::OpenOnDesktop(path))
-        ShowError(QStringLiteral("No spreadsheet program opened the workbook ") + path);
+        ShowError(QStringLiteral("No spreadsheet program could be found to open the workbook. It "
+                                 "was written to\n\n")
+                  + QDir::toNativeSeparators(path)
+                  + QStringLiteral("\n\nOpen it from there, or save a copy elsewhere: the folder "
+                                   "is emptied when the program next starts."));
     return path;
 }
 

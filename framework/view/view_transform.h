@@ -179,6 +179,8 @@ public:
                                             int y, const QMargins &margins = {});
     bool IsZoomWindowActive() const { return m_zoomWindowActive; }
     QPointF GetZoomWindowAnchor() const { return m_zoomWindowAnchor; }
+    // Moves the first corner of a started window to an exact world point (one typed, say).
+    void SetZoomWindowAnchor(QPointF anchor) { m_zoomWindowAnchor = anchor; }
     bool HandleZoomByMouse(int code, QBX_ViewWindow &window, int x, int y);
     QBX_TrackerAnswer HandleZoomMouseEvent(int code, int keyCode, QBX_ViewWindow &window, int x,
                                            int y);

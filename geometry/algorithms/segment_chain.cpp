@@ -128,38 +128,76 @@ void CSegmentChain::AddSegment(const CGeoPoint &start, const CGeoPoint &end)
     m_segments.push_back({start, end, false});
 }
 
+namespace {
+
+// The polyline through the seed segment: the growth before its start (reversed), its start and
+// end, then the growth after its end.
+void ChainFrom(std::vector<CChainSegment> &segments, std::size_t seed, const EndPointGrid *grid,
+               double tolerance, CGeoPointArray &result)
+{
+    CChainSegment &first = segments[seed];
+    first.taken = true;
+    const CGeoPoint start = first.start;
+    const CGeoPoint end = first.end;
+    std::vector<CGeoPoint> front;
+    Grow(segments, grid, start, tolerance, [&](const CGeoPoint &q) { front.push_back(q); });
+    result.assign(front.rbegin(), front.rend());
+    result.push_back(start);
+    result.push_back(end);
+    Grow(segments, grid, end, tolerance, [&](const CGeoPoint &q) { result.push_back(q); });
+}
+
+std::size_t NearestSegment(const std::vector<CChainSegment> &segments, const CGeoPoint &p)
+{
+    std::size_t nearest = 0;
+    double nearestDistance = 0.0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        double d = 0.0;
+        DistancePointToSegment(segments[i].start, segments[i].end, p, d);
+        if (i == 0 || d < nearestDistance) {
+            nearest = i;
+            nearestDistance = d;
+        }
+    }
+    return nearest;
+}
+
+// Two ends can coincide only with a positive tolerance; without one nothing joins.
+std::unique_ptr<EndPointGrid> MakeGrid(const std::vector<CChainSegment> &segments,
+                                       double tolerance)
+{
+    const double cellSize = 2.0 * LargestTolerance(segments, tolerance);
+    if (cellSize > 0.0)
+        return std::make_unique<EndPointGrid>(segments, cellSize);
+    return nullptr;
+}
+
+} // namespace
+
 void CSegmentChain::BuildPolylineNear(const CGeoPoint &p, CGeoPointArray &result, double tolerance)
 {
     result.clear();
     if (m_segments.empty())
         return;
     result.reserve(m_segments.size() * 2);
+    const std::size_t nearest = NearestSegment(m_segments, p);
+    const std::unique_ptr<EndPointGrid> grid = MakeGrid(m_segments, tolerance);
+    ChainFrom(m_segments, nearest, grid.get(), tolerance, result);
+}
 
-    std::size_t nearest = 0;
-    double nearestDistance = 0.0;
+void CSegmentChain::BuildAllPolylines(const CGeoPoint &p, std::vector<CGeoPointArray> &result,
+                                      double tolerance)
+{
+    result.clear();
+    if (m_segments.empty())
+        return;
+    const std::unique_ptr<EndPointGrid> grid = MakeGrid(m_segments, tolerance);
+    result.emplace_back();
+    ChainFrom(m_segments, NearestSegment(m_segments, p), grid.get(), tolerance, result.back());
     for (std::size_t i = 0; i < m_segments.size(); ++i) {
-        double d = 0.0;
-        DistancePointToSegment(m_segments[i].start, m_segments[i].end, p, d);
-        if (i == 0 || d < nearestDistance) {
-            nearest = i;
-            nearestDistance = d;
-        }
+        if (m_segments[i].taken)
+            continue;
+        result.emplace_back();
+        ChainFrom(m_segments, i, grid.get(), tolerance, result.back());
     }
-    CChainSegment &first = m_segments[nearest];
-    first.taken = true;
-    const CGeoPoint start = first.start;
-    const CGeoPoint end = first.end;
-
-    // Two ends can coincide only with a positive tolerance; without one nothing joins.
-    const double cellSize = 2.0 * LargestTolerance(m_segments, tolerance);
-    std::unique_ptr<EndPointGrid> grid;
-    if (cellSize > 0.0)
-        grid = std::make_unique<EndPointGrid>(m_segments, cellSize);
-
-    std::vector<CGeoPoint> front;
-    Grow(m_segments, grid.get(), start, tolerance, [&](const CGeoPoint &q) { front.push_back(q); });
-    result.assign(front.rbegin(), front.rend());
-    result.push_back(start);
-    result.push_back(end);
-    Grow(m_segments, grid.get(), end, tolerance, [&](const CGeoPoint &q) { result.push_back(q); });
 }

@@ -31,6 +31,10 @@ public:
     // the relative tolerance). Each free segment joins at most once; at each end the first free
     // segment in the order of adding that touches the current end is taken.
     void BuildPolylineNear(const CGeoPoint &p, CGeoPointArray &result, double tolerance);
+    // Every segment in one polyline or another: first the polyline BuildPolylineNear gives, then
+    // one from each segment still free, in the order of adding, grown the same way.
+    void BuildAllPolylines(const CGeoPoint &p, std::vector<CGeoPointArray> &result,
+                           double tolerance);
 
 private:
     std::vector<CChainSegment> m_segments;

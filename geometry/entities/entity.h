@@ -167,6 +167,12 @@ public:
     {
         return false;
     }
+    // The points of one part (0 to GetNumParts() - 1); entities of one part give GetPoints.
+    virtual bool GetPartPoints(const CViewTransform *viewport, int /*part*/,
+                               CGeoPointArray &points) const
+    {
+        return GetPoints(viewport, points);
+    }
     virtual QBX_Colour GetDrawColor(const CViewTransform *viewport) const { return m_penColor; }
     virtual QString GetLayerName(int part) const;
     virtual bool SelectVertices(int operation, double top, double left, double bottom, double right)

@@ -4,8 +4,11 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -431,10 +434,162 @@ DesktopOpener SetDesktopOpener(DesktopOpener opener)
     return previous;
 }
 
+namespace {
+
+DesktopOpener &Launcher()
+{
+    static DesktopOpener launcher;
+    return launcher;
+}
+
+QStringList XdgFolders(const char *homeVariable, const QString &homeDefault,
+                       const char *listVariable, const QString &listDefault)
+{
+    QStringList folders;
+    QString home = qEnvironmentVariable(homeVariable);
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = QDir::homePath() + homeDefault;
+    folders << home;
+    QString list = qEnvironmentVariable(listVariable);
+    if (list.isEmpty())
+        list = listDefault;
+    for (const QString &folder : list.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    return folders;
+}
+
+// The value of a key of the [Desktop Entry] group ("" when missing).
+QString DesktopEntryValue(const QStringList &lines, const QString &key)
+{
+    bool inEntry = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inEntry && line.startsWith(key) && line.mid(key.size()).trimmed().startsWith('='))
+            return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    }
+    return {};
+}
+
+// True for an entry that is not hidden and whose TryExec program (when named) exists.
+bool UsableEntry(const QString &file, const QStringList &types)
+{
+    QFile entry(file);
+    // Desktop entries are small; a huge file is not one.
+    if (entry.size() > (1 << 20) || !entry.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+    if (DesktopEntryValue(lines, QStringLiteral("Hidden")) == QLatin1String("true"))
+        return false;
+    const QString tryExec = DesktopEntryValue(lines, QStringLiteral("TryExec"));
+    if (!tryExec.isEmpty()
+        && (QDir::isAbsolutePath(tryExec) ? !QFileInfo(tryExec).isExecutable()
+                                          : QStandardPaths::findExecutable(tryExec).isEmpty()))
+        return false;
+    if (types.isEmpty())
+        return true;
+    const QStringList handled
+        = DesktopEntryValue(lines, QStringLiteral("MimeType")).split(';', Qt::SkipEmptyParts);
+    for (const QString &type : types)
+        if (handled.contains(type))
+            return true;
+    return false;
+}
+
+// The desktop entry file of an id such as "org.example.Sheet.desktop" ("" when none); a dash of
+// the id may stand for a sub-folder.
+QString FindDesktopEntry(const QStringList &applicationFolders, const QString &id)
+{
+    if (id.isEmpty() || id.contains(QLatin1String("..")) || id.contains(QLatin1Char('/')))
+        return {};
+    for (const QString &folder : applicationFolders) {
+        QString relative = id;
+        for (;;) {
+            const QString candidate = folder + QLatin1Char('/') + relative;
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+            const qsizetype dash = relative.indexOf(QLatin1Char('-'));
+            if (dash < 0)
+                break;
+            relative[dash] = QLatin1Char('/');
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool HasDesktopProgramFor(const QString &path)
+{
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
+    if (!mime.isValid())
+        return false;
+    QStringList types {mime.name()};
+    types << mime.aliases();
+    QStringList applicationFolders;
+    for (const QString &folder :
+         XdgFolders("XDG_DATA_HOME", QStringLiteral("/.local/share"), "XDG_DATA_DIRS",
+                    QStringLiteral("/usr/local/share:/usr/share")))
+        applicationFolders << folder + QStringLiteral("/applications");
+    // The user's and the system's associations name entries for a type.
+    QStringList listFiles;
+    for (const QString &folder : XdgFolders("XDG_CONFIG_HOME", QStringLiteral("/.config"),
+                                            "XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")))
+        listFiles << folder + QStringLiteral("/mimeapps.list");
+    for (const QString &folder : applicationFolders)
+        listFiles << folder + QStringLiteral("/mimeapps.list");
+    for (const QString &listFile : listFiles) {
+        QFile list(listFile);
+        if (list.size() > (1 << 20) || !list.open(QIODevice::ReadOnly))
+            continue;
+        bool associating = false;
+        for (const QString &raw : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                associating = line == QLatin1String("[Default Applications]")
+                    || line == QLatin1String("[Added Associations]");
+                continue;
+            }
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (!associating || equals < 0 || !types.contains(line.left(equals).trimmed()))
+                continue;
+            for (const QString &id : line.mid(equals + 1).split(';', Qt::SkipEmptyParts)) {
+                const QString entry = FindDesktopEntry(applicationFolders, id.trimmed());
+                if (!entry.isEmpty() && UsableEntry(entry, {}))
+                    return true;
+            }
+        }
+    }
+    // Any entry that says it takes the type.
+    for (const QString &folder : applicationFolders) {
+        QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            if (UsableEntry(entries.next(), types))
+                return true;
+    }
+    return false;
+}
+
+DesktopOpener SetDesktopLauncher(DesktopOpener launcher)
+{
+    DesktopOpener previous = std::move(Launcher());
+    Launcher() = std::move(launcher);
+    return previous;
+}
+
 bool OpenOnDesktop(const QString &path)
 {
     if (const DesktopOpener &opener = Opener())
         return opener(path);
+    if (!HasDesktopProgramFor(path))
+        return false;
+    if (const DesktopOpener &launcher = Launcher())
+        return launcher(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -118,10 +118,18 @@ private:
     std::vector<ChartSpec> m_charts;
 };
 
-// Hands the file to the desktop's default application; false when nothing takes it. Tests
+// Hands the file to the desktop's default application; false when nothing takes it: no
+// program of the desktop is set up for the file's type, or none could be started. Tests
 // replace the opener; SetDesktopOpener returns the previous one.
 using DesktopOpener = std::function<bool(const QString &path)>;
 DesktopOpener SetDesktopOpener(DesktopOpener opener);
 bool OpenOnDesktop(const QString &path);
+// The step of OpenOnDesktop that starts the desktop's own opener (Qt's desktop services). On an
+// X desktop that reports success once the helper program has started, whatever the helper
+// finds, which is why OpenOnDesktop first looks for a program itself. Tests replace it.
+DesktopOpener SetDesktopLauncher(DesktopOpener launcher);
+// True when a desktop entry of the XDG data folders ($XDG_DATA_HOME, $XDG_DATA_DIRS) takes the
+// file's type, or the user's mimeapps.list names an entry for it.
+bool HasDesktopProgramFor(const QString &path);
 
 } // namespace platform

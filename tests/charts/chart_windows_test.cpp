@@ -25,6 +25,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -637,6 +640,116 @@ for s in chart.series:
     EXPECT_EQ(lines[5].toStdString(), "scatterChart 3 b");
     EXPECT_EQ(lines[6].toStdString(), "Stage 1 Sheet1!$A$3:$A$5 Sheet1!$B$3:$B$5");
     EXPECT_EQ(lines[8].toStdString(), "Stage 3 Sheet1!$E$3:$E$5 Sheet1!$F$3:$F$5");
+}
+
+namespace {
+
+// Every workbook below the folder.
+QStringList WorkbooksBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator files(folder, {QStringLiteral("*.xlsx")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << files.next();
+    return found;
+}
+
+// Points $XDG_DATA_DIRS at the folder while it lives.
+class ScopedDataDirs
+{
+public:
+    explicit ScopedDataDirs(const QString &folder)
+        : m_had(qEnvironmentVariableIsSet("XDG_DATA_DIRS"))
+        , m_old(qgetenv("XDG_DATA_DIRS"))
+    {
+        QDir().mkpath(folder);
+        qputenv("XDG_DATA_DIRS", folder.toLocal8Bit());
+    }
+    ~ScopedDataDirs()
+    {
+        if (m_had)
+            qputenv("XDG_DATA_DIRS", m_old);
+        else
+            qunsetenv("XDG_DATA_DIRS");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// A desktop that starts its opener and calls that a success, whatever the opener then finds
+// (as Qt's services do under X): without a spreadsheet program set up for workbooks, Plot in
+// Excel says so and where the workbook is; with one, the workbook goes to it.
+TEST_F(ChartWindows, PlotInExcelSaysWhereTheWorkbookIsWhenNoProgramOpensIt)
+{
+    ScopedDataDirs system(path("system-data"));
+    ASSERT_NE(Open(SmallModel().stages(3).loadSteps(3)), nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    ASSERT_NE(ActiveChart<CZivavevView>(), nullptr);
+    QStringList launched;
+    const platform::DesktopOpener old = platform::SetDesktopLauncher([&](const QString &file) {
+        launched << file;
+        return true;
+    });
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183)); // Plot in Excel
+    EXPECT_TRUE(launched.isEmpty());
+    const QStringList written = WorkbooksBelow(env().runtimeDir());
+    ASSERT_EQ(written.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(written[0])))
+        << messages[0].toStdString();
+
+    // A spreadsheet program of the user's own.
+    const QString applications = env().dataHome() + "/applications";
+    ASSERT_TRUE(QDir().mkpath(applications));
+    QFile entry(applications + "/sheets.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Sheets\nExec=sheets %f\n"
+                "MimeType=text/csv;application/vnd.openxmlformats-officedocument.spreadsheetml."
+                "sheet;\n");
+    entry.close();
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183));
+    platform::SetDesktopLauncher(old);
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_TRUE(QFileInfo(launched[0]).isFile());
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+}
+
+// The workbooks handed to the desktop stay while the program runs and go when it next starts.
+TEST_F(ChartWindows, WorkbooksOfEarlierRunsAreRemovedAtTheNextStart)
+{
+    ASSERT_NE(Open(SmallModel().stages(3).loadSteps(3)), nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    QStringList opened;
+    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
+        opened << file;
+        return true;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183)); // Plot in Excel
+    platform::SetDesktopOpener(old);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(QFileInfo(opened[0]).isFile());
+    // Private: below the user's runtime folder, in a folder only the user may enter.
+    EXPECT_TRUE(opened[0].startsWith(env().runtimeDir() + '/'));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(QFileInfo(QFileInfo(opened[0]).path()).permissions() & others);
+
+    app->GetMdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QFileInfo(opened[0]).isFile());
+    app->ExitInstance();
+    app.reset();
+    EXPECT_TRUE(QFileInfo(opened[0]).isFile());
+    StartApp();
+    EXPECT_FALSE(QFileInfo(opened[0]).exists());
+    EXPECT_TRUE(WorkbooksBelow(env().runtimeDir()).isEmpty());
 }
 
 TEST_F(ChartWindows, ExportImageWritesTheChartAtTheChosenSize)

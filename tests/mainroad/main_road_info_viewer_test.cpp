@@ -6,6 +6,7 @@
 #include "reports/info_viewer.h"
 #include "reports/project_summary_fields.h"
 #include "shell/main_frame.h"
+#include "views/results_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,6 +147,27 @@ TEST_F(MainRoadInfoViewerTest, LogFileFromTheAnalysisMenuAndCloseFromTheContextM
     QApplication::processEvents();
     EXPECT_EQ(FrameCount(), 1);
     EXPECT_NE(app->GetActiveResultsView(), nullptr);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// File > Close in the viewer's own menu bar closes the viewer only: the model, its results window
+// and whatever was drawn there stay, and nothing is asked.
+TEST_F(MainRoadInfoViewerTest, FileCloseInTheViewerClosesOnlyTheViewer)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44104)); // Analysis > Info Viewer
+    QApplication::processEvents();
+    ASSERT_NE(ActiveViewer(), nullptr);
+    ASSERT_EQ(FrameCount(), 2);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57602)); // File > Close
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(FrameCount(), 1);
+    CLumiscopeView *results = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->GetLumiscopeDoc(), doc);
+    EXPECT_EQ(ActiveViewer(), nullptr);
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 

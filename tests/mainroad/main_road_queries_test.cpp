@@ -3,16 +3,21 @@
 // flow lines on a groundwater model, the side files and the query point files, each reached
 // through the program's own menus, keys and mouse.
 #include "main_road_support.h"
+#include "support/dialog_controls.h"
+#include "support/outside_reader.h"
+#include "support/recording_paint_device.h"
 
 #include "charts/zivavev_view.h"
 #include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/flow_line_options_dlg.h"
+#include "dialogs/legend_options_dlg.h"
 #include "dialogs/query_locations_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "framework/settings/settings_keys.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
+#include "platform/spreadsheet/workbook.h"
 #include "results/result_line.h"
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
@@ -28,6 +33,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPainter>
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +229,181 @@ TEST_F(MainRoadQueriesTest, QueryLineAcrossTheSidewallFollowsStageAndQuantity)
 // A query line that bends is charted against the distance walked along it: the user clicks three
 // points that turn a right angle, samples at each vertex, and graphs it from the Graph Material
 // Queries pop-up.
+// A query whose first point lies in the excavated opening has no value there: Plot in Excel
+// leaves that value cell empty, so that the chart leaves the point out, rather than writing the
+// program's unset marker as a number.
+TEST_F(MainRoadQueriesTest, PlotInExcelLeavesPointsWithoutValueEmpty)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    ASSERT_TRUE(Open(KirschTunnel(1200), "holes"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // Zoom All
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
+    Click(2, 0);
+    Click(20, 0);
+    AnswerModal([this] { PressEnter(); }, [](QWidget *d) { AnswerEvenlySpaced(d, 4); });
+    const std::vector<CMaterialQuery *> queries = FinishedQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    ASSERT_EQ(queries.front()->GetNumSamples(), 4);
+    ASSERT_EQ(queries.front()->GetValue(0), DBL_MAX);
+    ASSERT_NE(queries.front()->GetValue(1), DBL_MAX);
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44056)); // Graph Material Queries
+    ASSERT_TRUE(ChooseFromContextMenu(Pixel(38, -30), 44086)); // Select All
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(Pixel(38, -30), 44084)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QApplication::processEvents();
+    ASSERT_NE(qobject_cast<CZivavevView *>(app->GetActiveView()), nullptr);
+    QStringList opened;
+    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
+        opened << file;
+        return true;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183)); // Plot in Excel
+    platform::SetDesktopOpener(old);
+    ASSERT_EQ(opened.size(), 1) << Said().toStdString();
+
+    // Every cell of the sheet's first two columns, and the chart's first series.
+    const testsupport::ToolRun run = testsupport::RunPython(R"py(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row, max_col=sheet.max_column):
+    print('|'.join('' if c.value is None else repr(c.value) for c in row))
+s = sheet._charts[0].series[0]
+print('series', s.xVal.numRef.f, s.yVal.numRef.f)
+)py",
+                                                            {opened[0]});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList lines = run.output.trimmed().split('\n');
+    int emptyValues = 0, values = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith("series"))
+            continue;
+        const QStringList cells = line.split('|');
+        for (const QString &cell : cells) {
+            bool number = false;
+            const double v = cell.toDouble(&number);
+            EXPECT_FALSE(number && std::abs(v) > 1e300) << line.toStdString();
+        }
+        // The first series' x (distance along the line) and value columns.
+        bool isX = false;
+        cells.value(0).toDouble(&isX);
+        if (!isX)
+            continue;
+        if (cells.value(1).isEmpty())
+            ++emptyValues;
+        else
+            ++values;
+    }
+    EXPECT_EQ(emptyValues, 1) << run.output.toStdString();
+    EXPECT_EQ(values, 3) << run.output.toStdString();
+    EXPECT_TRUE(lines.last().startsWith("series Sheet1!$A$")) << lines.last().toStdString();
+}
+
+// Coordinates typed in the command box are taken exactly as typed, not rounded to the window's
+// pixels: the vertices of a query line, and the point of Graph Single Point vs. Stage.
+TEST_F(MainRoadQueriesTest, TypedPointsAreUsedExactlyAsTyped)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "typed"));
+    ASSERT_TRUE(ChooseStage(2));
+    const auto type = [this](const QString &text) {
+        ActivateMainWindow();
+        MainFrame()->GetCommandBox()->setFocus();
+        QTest::keyClicks(MainFrame()->GetCommandBox(), text);
+        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
+    type("5.5,0.3");
+    type("13.25,-0.7");
+    AnswerModal([this] { PressEnter(); },
+                [](QWidget *dialog) {
+                    auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
+                    ASSERT_NE(locations, nullptr);
+                    locations
+                        ->findChild<QRadioButton *>(QString::number(CQueryLocationsDlg::kAtEachVertex))
+                        ->click();
+                    locations->accept();
+                });
+    std::vector<CMaterialQuery *> queries = FinishedQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    ASSERT_EQ(queries.front()->GetNumSamples(), 2);
+    EXPECT_EQ(queries.front()->GetPoint(0).x, 5.5);
+    EXPECT_EQ(queries.front()->GetPoint(0).y, 0.3);
+    EXPECT_EQ(queries.front()->GetPoint(1).x, 13.25);
+    EXPECT_EQ(queries.front()->GetPoint(1).y, -0.7);
+    ExpectFixtureValues(*queries.front(), 2, Sigma1Of);
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44383)); // Graph Single Point vs. Stage
+    ASSERT_EQ(doc->GetMouseMode(), 5038);
+    const int charts = ChartWindowCount(*doc);
+    type("6.3,0.2");
+    EXPECT_EQ(ChartWindowCount(*doc), charts + 1);
+    queries = FinishedQueries();
+    const auto single = std::find_if(queries.begin(), queries.end(),
+                                     [](const CMaterialQuery *q) { return q->GetNumSamples() == 1; });
+    ASSERT_NE(single, queries.end());
+    EXPECT_EQ((*single)->GetPoint(0).x, 6.3);
+    EXPECT_EQ((*single)->GetPoint(0).y, 0.2);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// The query pop-up's Number Format... sets the legend's format, and the query's own value labels
+// are written in it too.
+TEST_F(MainRoadQueriesTest, NumberFormatFromTheQueryPopupFormatsTheQueryLabels)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "format"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
+    Click(5.5, 0);
+    Click(13.5, 0);
+    AnswerModal([this] { PressEnter(); }, [](QWidget *d) { AnswerEvenlySpaced(d, 3); });
+    std::vector<CMaterialQuery *> queries = FinishedQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    const CMaterialQuery &query = *queries.front();
+    ASSERT_TRUE(query.GetSettings().GetDrawValues());
+    const auto drawnTexts = [this] {
+        RecordingPaintDevice device(view->width(), view->height());
+        QPainter painter(&device);
+        view->OnDraw(painter);
+        painter.end();
+        return device.texts();
+    };
+    const struct
+    {
+        const char *places;
+        int choice;
+        const char *format;
+    } cases[] = {{"1", CLegendOptionsDlg::kDecimal, "%.1f"},
+                 {"3", CLegendOptionsDlg::kScientific, "%.3e"}};
+    const CGeoPoint first = query.GetPoint(0), last = query.GetPoint(2);
+    const QPoint onLine = Pixel((first.x + last.x) / 2, (first.y + last.y) / 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(onLine, 44315)); }, // Number Format...
+                    [&](QWidget *dialog) {
+                        ASSERT_NE(qobject_cast<CLegendOptionsDlg *>(dialog), nullptr);
+                        auto *choice = dialogcontrols::Control<QRadioButton>(*dialog, c.choice);
+                        ASSERT_NE(choice, nullptr);
+                        QTest::mouseClick(choice, Qt::LeftButton, {},
+                                          QPoint(6, choice->height() / 2));
+                        dialogcontrols::Type(*dialog, CLegendOptionsDlg::kPlaces, c.places);
+                        auto *ok = dialogcontrols::Control<QAbstractButton>(*dialog, 1);
+                        ASSERT_NE(ok, nullptr);
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                    });
+        ASSERT_EQ(view->m_ContourSettings.GetLegendNumberFormat(), c.format);
+        const QStringList texts = drawnTexts();
+        for (int i = 0; i < query.GetNumSamples(); ++i) {
+            ASSERT_NE(query.GetValue(i), DBL_MAX);
+            EXPECT_TRUE(texts.contains(QString::asprintf(c.format, query.GetValue(i))))
+                << i << ": " << texts.join(" | ").toStdString();
+        }
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
 TEST_F(MainRoadQueriesTest, TheChartOfABentQueryRunsAlongTheLine)
 {
     ASSERT_TRUE(Open(KirschTunnel(1200), "bent"));
@@ -439,6 +621,83 @@ TEST_F(MainRoadQueriesTest, IsoLineAtTwentyMegapascalsLiesOnTheKirschContour)
     EXPECT_GT(points, 20);
     // The mesh's error near the opening.
     EXPECT_LT(worst, 1.0);
+}
+
+// An iso-line around the opening has a branch at each sidewall; Export DXF... from its pop-up
+// writes both, every segment of the line, which ezdxf reads back.
+TEST_F(MainRoadQueriesTest, IsoLineExportedAsDxfFromItsPopupHoldsEverySegment)
+{
+    REQUIRE_PYTHON_MODULE("ezdxf", "python3-ezdxf");
+    ASSERT_TRUE(Open(KirschTunnel(1200), "isodxf"));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44205)); // Add Iso-Line
+    AnswerModal([this] { Click(6, 0); },
+                [](QWidget *dialog) {
+                    auto *iso = qobject_cast<CAddIsoLineDlg *>(dialog);
+                    ASSERT_NE(iso, nullptr);
+                    iso->findChild<QLineEdit *>("16023")->setText("20");
+                    iso->accept();
+                });
+    const CResultsMesh *mesh = doc->GetResultsMesh();
+    const CResultLine *line = nullptr;
+    for (const auto &l : mesh->GetResultLines())
+        if (l->GetKind() == 9401)
+            line = l.get();
+    ASSERT_NE(line, nullptr);
+    std::vector<std::pair<QPointF, QPointF>> segments;
+    for (const CContourPolygon &record : line->m_segments)
+        for (int k = 0; k + 1 < record.SafeCount(); ++k)
+            if (record.m_edge_flags[k])
+                segments.emplace_back(record.Point(k), record.Point(k + 1));
+    // Both sidewalls.
+    const auto onSide = [&](double sign) {
+        return std::any_of(segments.begin(), segments.end(),
+                           [&](const auto &s) { return s.first.x() * sign > 0; });
+    };
+    ASSERT_TRUE(onSide(1) && onSide(-1));
+
+    const QPointF at = (segments.front().first + segments.front().second) / 2;
+    const QString file = path("iso.dxf");
+    dialogAnswer = {file};
+    ASSERT_TRUE(ChooseFromContextMenu(Pixel(at.x(), at.y()), 44365)); // Export DXF...
+    dialogAnswer.clear();
+    const testsupport::ToolRun read = testsupport::RunPython(R"py(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    if e.dxftype() == 'POLYLINE':
+        points = [(v.dxf.location.x, v.dxf.location.y) for v in e.vertices]
+    elif e.dxftype() == 'LWPOLYLINE':
+        points = [(p[0], p[1]) for p in e.get_points()]
+    else:
+        continue
+    for a, b in zip(points, points[1:]):
+        print('%.9g %.9g %.9g %.9g' % (a[0], a[1], b[0], b[1]))
+)py",
+                                                             {file});
+    ASSERT_EQ(read.exitCode, 0) << read.errors.toStdString() << Said().toStdString();
+    const QStringList written = read.output.trimmed().split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(written.size(), qsizetype(segments.size()));
+    // Each segment of the line is in the file once, in either direction.
+    std::vector<bool> found(segments.size(), false);
+    const auto same = [](QPointF a, double x, double y) {
+        return std::hypot(a.x() - x, a.y() - y) < 1e-6 * (1 + std::hypot(x, y));
+    };
+    for (const QString &row : written) {
+        const QStringList v = row.split(' ');
+        ASSERT_EQ(v.size(), 4);
+        const double x0 = v[0].toDouble(), y0 = v[1].toDouble();
+        const double x1 = v[2].toDouble(), y1 = v[3].toDouble();
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            const auto &[a, b] = segments[i];
+            if (!found[i]
+                && ((same(a, x0, y0) && same(b, x1, y1)) || (same(a, x1, y1) && same(b, x0, y0)))) {
+                found[i] = true;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(std::count(found.begin(), found.end(), true), qsizetype(segments.size()));
 }
 
 // Flow lines follow the discharge of the groundwater results, on a groundwater-only model and on

@@ -244,6 +244,33 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValu
     EXPECT_EQ(lines.value(line), QString());
 }
 
+// The file's "* File" line names the model the user opened, less its extension with the dot
+// kept: the model file itself, or the archive it came in, never the program's temporary copy.
+TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesNamesTheModelTheUserOpened)
+{
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "archive" : "model file");
+        fixtures::FixtureBuilder builder = KirschTunnel(300);
+        builder.archive(archive);
+        const fixtures::FixtureResult fx
+            = builder.write(path(archive ? QStringLiteral("packed") : QStringLiteral("plain")));
+        ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+        const QString opened = archive ? fx.archiveFile : fx.modelFile;
+        ASSERT_TRUE(Open(opened));
+        const QString file = path(archive ? QStringLiteral("packed.csv") : QStringLiteral("plain.csv"));
+        dialogAnswer = {file};
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44318)); // Value at all Nodes
+        dialogAnswer.clear();
+        const QStringList lines = Lines(file);
+        ASSERT_GT(lines.size(), 4);
+        EXPECT_EQ(lines[2], QStringLiteral("* File"));
+        const QFileInfo model(opened);
+        EXPECT_EQ(lines[3], model.path() + '/' + model.completeBaseName() + '.');
+        CloseAll();
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
 // Elements that meet at a node wrote different stresses there: the file holds their mean. Three
 // by two squares of 10 under the uniform field (Sigma 1 = p = 10, Sigma 3 = k p = 5), element e
 // (0 to 2 along the bottom row, 3 to 5 along the top) adding 3 e to both.

@@ -8,7 +8,9 @@
 
 #include <charconv>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,4 +140,63 @@ TEST_F(WorkbookTest, UnwritablePlacesAreReportedAndLeaveNoFile)
     QDir().mkpath(path("folder.xlsx"));
     EXPECT_FALSE(book.Save(path("folder.xlsx")).isEmpty());
     EXPECT_FALSE(book.Save(QString()).isEmpty());
+}
+
+// Which desktop entries make a workbook openable: an entry naming the type, or an association in
+// mimeapps.list naming an entry that exists; hidden entries and entries whose TryExec program is
+// missing do not count.
+class DesktopProgramTest : public TempEnvironment
+{
+};
+
+TEST_F(DesktopProgramTest, ForAWorkbookIsFoundInTheXdgFolders)
+{
+    const QString system = env().path("system");
+    const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+    const bool hadDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", system.toLocal8Bit());
+    const QString applications = env().dataHome() + "/applications";
+    const QString sheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+    const QString workbook = env().path("book.xlsx");
+    const auto write = [](const QString &file, const QString &text) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+    };
+    const struct
+    {
+        const char *name;
+        QString file;
+        QString text;
+        bool found;
+    } cases[] = {
+        {"no entries", {}, {}, false},
+        {"an entry for other types", applications + "/viewer.desktop",
+         "[Desktop Entry]\nType=Application\nExec=viewer %f\nMimeType=image/png;\n", false},
+        {"a hidden entry", applications + "/hidden.desktop",
+         "[Desktop Entry]\nType=Application\nHidden=true\nMimeType=" + sheet + ";\n", false},
+        {"a missing TryExec program", applications + "/gone.desktop",
+         "[Desktop Entry]\nType=Application\nTryExec=no-such-program-here\nMimeType=" + sheet
+             + ";\n",
+         false},
+        {"an association to a missing entry", env().configHome() + "/mimeapps.list",
+         "[Default Applications]\n" + sheet + "=nowhere.desktop;\n", false},
+        {"an association to an entry of other types", env().configHome() + "/mimeapps.list",
+         "[Added Associations]\n" + sheet + "=viewer.desktop;\n", true},
+        {"a system entry for the type", system + "/applications/office/sheets.desktop",
+         "[Desktop Entry]\nType=Application\nExec=sheets %f\nMimeType=" + sheet + ";\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.file.isEmpty())
+            write(c.file, c.text);
+        EXPECT_EQ(platform::HasDesktopProgramFor(workbook), c.found);
+        if (QFileInfo(c.file).fileName() == "mimeapps.list")
+            QFile::remove(c.file);
+    }
+    if (hadDirs)
+        qputenv("XDG_DATA_DIRS", oldDirs);
+    else
+        qunsetenv("XDG_DATA_DIRS");
 }
