@@ -245,12 +245,17 @@ bool CChartViewBase::OnDefaultModeMouse(int event, const QPoint &point, Qt::Mous
 
 void CChartViewBase::StepZoom(bool in)
 {
+    StepZoomAt(in, kStepZoomPoint);
+}
+
+void CChartViewBase::StepZoomAt(bool in, const QPoint &pixel)
+{
     m_menu_shown = false;
     const int d = in ? kStepZoomPixels : -kStepZoomPixels;
-    m_chart->CallAction(chart::kActionStart, kStepZoomPoint);
-    m_chart->CallAction(chart::kActionZoom, kStepZoomPoint);
-    m_chart->CallAction(chart::kActionZoom, kStepZoomPoint + QPoint(0, d));
-    m_chart->CallAction(chart::kActionEnd, kStepZoomPoint + QPoint(0, d));
+    m_chart->CallAction(chart::kActionStart, pixel);
+    m_chart->CallAction(chart::kActionZoom, pixel);
+    m_chart->CallAction(chart::kActionZoom, pixel + QPoint(0, d));
+    m_chart->CallAction(chart::kActionEnd, pixel + QPoint(0, d));
 }
 
 QString CChartViewBase::ContextPopupName(int mouseMode) const
@@ -553,11 +558,13 @@ void CChartViewBase::mouseMoveEvent(QMouseEvent *event)
 
 void CChartViewBase::wheelEvent(QWheelEvent *event)
 {
+    // The wheel zooms about the point under the mouse, which stays where it is.
     const int delta = event->angleDelta().y();
+    const QPoint pixel = m_chart->mapFrom(this, event->position().toPoint());
     if (delta > 0)
-        StepZoom(true);
+        StepZoomAt(true, pixel);
     else if (delta < 0)
-        StepZoom(false);
+        StepZoomAt(false, pixel);
     event->accept();
 }
 
