@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace mainroad;
 
@@ -484,37 +485,47 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
         EXPECT_LT(error / blocks, 0.1) << "the legend's place in the enlarged copy";
     }
 
-    // Bands along the horizontal axis right of the opening: each is one colour in the colour
-    // copy; in the enlarged copy each shows as a mix of dots with a darkness of its own.
+    // The bands of the window's picture (blocks of one colour, the legend's swatches among
+    // them): in the enlarged copy each shows as a mix of dots with a darkness of its own.
     const QImage colour = copy(44105);
     const QImage mono = copy(44106);
+    std::map<QRgb, std::pair<double, int>> bands; // colour: summed darkness, blocks
+    for (int y = 4; y + 4 < colour.height(); y += 9) {
+        for (int x = 4; x + 4 < colour.width(); x += 9) {
+            const QRect block(x - 3, y - 3, 7, 7);
+            const QRgb rgb = colour.pixel(x, y);
+            const QColor c(rgb);
+            if (c.saturation() < 60)
+                continue; // background, texts, the legend's face
+            bool uniform = true;
+            for (int by = block.top(); by <= block.bottom() && uniform; ++by)
+                for (int bx = block.left(); bx <= block.right() && uniform; ++bx)
+                    uniform = colour.pixel(bx, by) == rgb;
+            if (!uniform)
+                continue;
+            auto &[sum, count] = bands[rgb];
+            sum += darkness(mono, QRect(block.topLeft() * 2, block.size() * 2));
+            ++count;
+        }
+    }
     std::vector<double> levels;
     int mixed = 0;
-    QRgb last = 0;
-    for (double x = 5.5; x < 60; x += 0.5) {
-        const QPoint p = Screen(view, x, -12);
-        const QRect block(p - QPoint(3, 3), QSize(7, 7));
-        if (!colour.rect().contains(block))
-            continue;
-        bool uniform = true;
-        for (int y = block.top(); y <= block.bottom() && uniform; ++y)
-            for (int bx = block.left(); bx <= block.right() && uniform; ++bx)
-                uniform = colour.pixel(bx, y) == colour.pixel(p);
-        if (!uniform || colour.pixel(p) == last)
-            continue;
-        last = colour.pixel(p);
-        const double level = darkness(mono, QRect(block.topLeft() * 2, block.size() * 2));
+    for (const auto &[rgb, band] : bands) {
+        const double level = band.first / band.second;
         if (level > 0.02 && level < 0.98)
             ++mixed;
         levels.push_back(level);
     }
-    ASSERT_GE(levels.size(), 3u);
-    EXPECT_GE(mixed, 3) << "bands shown in dots";
+    ASSERT_GE(levels.size(), 5u);
+    QString shownLevels;
+    for (const double level : levels)
+        shownLevels += QString::number(level, 'f', 2) + ' ';
+    EXPECT_GE(mixed, 4) << "bands shown in dots: " << shownLevels.toStdString();
     std::sort(levels.begin(), levels.end());
     int distinct = 1;
     for (std::size_t i = 1; i < levels.size(); ++i)
         distinct += levels[i] - levels[i - 1] > 0.04 ? 1 : 0;
-    EXPECT_GE(distinct, 3);
+    EXPECT_GE(distinct, 4) << shownLevels.toStdString();
 }
 
 // A flow line's pop-up writes the line as DXF: Copy puts it on the clipboard in the exchange

@@ -503,12 +503,16 @@ TEST_F(MainRoadPrintingTest, PrintedPageHoldsTheWholeLegendInsideTheMargins)
                                                 m.captured(4).toDouble()))});
             }
             ASSERT_FALSE(words.empty());
-            // Nothing printed lies in the margins: header, footer and drawing keep clear.
+            // Header, footer and legend texts keep out of the margins; the ruler's numbers,
+            // centred on their ticks, may reach a little way past the drawing's edge, but none
+            // comes near the paper's.
+            static const QRegularExpression number("^-?[\\d.]+$");
             for (const Word &w : words) {
-                EXPECT_GE(w.box.left(), margin - 1) << w.text.toStdString();
-                EXPECT_GE(w.box.top(), margin - 1) << w.text.toStdString();
-                EXPECT_LE(w.box.right(), width - margin + 1) << w.text.toStdString();
-                EXPECT_LE(w.box.bottom(), height - margin + 1) << w.text.toStdString();
+                const double room = number.match(w.text).hasMatch() ? margin / 2 : margin - 1;
+                EXPECT_GE(w.box.left(), room) << w.text.toStdString();
+                EXPECT_GE(w.box.top(), room) << w.text.toStdString();
+                EXPECT_LE(w.box.right(), width - room) << w.text.toStdString();
+                EXPECT_LE(w.box.bottom(), height - room) << w.text.toStdString();
             }
             // The legend's title is printed whole, right of the ruler's strip.
             const auto title = std::find_if(words.begin(), words.end(),

@@ -508,7 +508,7 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
         return calls;
     };
     const QStringList walked = drawing();
-    ASSERT_TRUE(walked.join('|').contains("0, 0")) << walked.join('\n').toStdString();
+    ASSERT_TRUE(walked.join('|').contains("ux = 0.5")) << walked.join('\n').toStdString();
     mesh.KeepSymbolLists(true);
     EXPECT_TRUE(mesh.HasNonZeroLoads());
     EXPECT_EQ(drawing(), walked);
