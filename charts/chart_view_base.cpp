@@ -246,12 +246,29 @@ bool CChartViewBase::OnDefaultModeMouse(int event, const QPoint &point, Qt::Mous
 
 void CChartViewBase::StepZoom(bool in)
 {
+    StepZoomAt(in, kStepZoomPoint);
+}
+
+void CChartViewBase::StepZoomAt(bool in, const QPoint &pixel)
+{
     m_menu_shown = false;
+    double x = 0, y = 0;
+    const bool held = m_chart->MapToData(pixel, x, y);
     const int d = in ? kStepZoomPixels : -kStepZoomPixels;
-    m_chart->CallAction(chart::kActionStart, kStepZoomPoint);
-    m_chart->CallAction(chart::kActionZoom, kStepZoomPoint);
-    m_chart->CallAction(chart::kActionZoom, kStepZoomPoint + QPoint(0, d));
-    m_chart->CallAction(chart::kActionEnd, kStepZoomPoint + QPoint(0, d));
+    m_chart->CallAction(chart::kActionStart, pixel);
+    m_chart->CallAction(chart::kActionZoom, pixel);
+    m_chart->CallAction(chart::kActionZoom, pixel + QPoint(0, d));
+    m_chart->CallAction(chart::kActionEnd, pixel + QPoint(0, d));
+    // The new limits may give the axes labels of another width, and the plot area moves with
+    // them: the data point is panned back under the pixel.
+    for (int pass = 0; held && pass < 3; ++pass) {
+        const QPoint landed = m_chart->CurrentLayout().ToPixel(x, y).toPoint();
+        if ((landed - pixel).manhattanLength() == 0)
+            break;
+        m_chart->CallAction(chart::kActionStart, landed);
+        m_chart->CallAction(chart::kActionPan, pixel);
+        m_chart->CallAction(chart::kActionEnd, pixel);
+    }
 }
 
 QString CChartViewBase::ContextPopupName(int mouseMode) const
@@ -561,11 +578,13 @@ void CChartViewBase::mouseMoveEvent(QMouseEvent *event)
 
 void CChartViewBase::wheelEvent(QWheelEvent *event)
 {
+    // The wheel zooms about the point under the mouse, which stays where it is.
     const int delta = event->angleDelta().y();
+    const QPoint pixel = m_chart->mapFrom(this, event->position().toPoint());
     if (delta > 0)
-        StepZoom(true);
+        StepZoomAt(true, pixel);
     else if (delta < 0)
-        StepZoom(false);
+        StepZoomAt(false, pixel);
     event->accept();
 }
 

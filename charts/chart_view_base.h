@@ -49,6 +49,8 @@ public:
     virtual void DispatchMouse(int event, const QPoint &point, Qt::MouseButtons buttons);
     // One step of zoom in or out about a fixed point of the window.
     void StepZoom(bool in);
+    // One zoom step about the chart pixel, which keeps its data point.
+    void StepZoomAt(bool in, const QPoint &pixel);
     void ShowContextMenu(const QPoint &globalPoint);
 
     // The Chart Properties dialog; its colours are remembered on OK.

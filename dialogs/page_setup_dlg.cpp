@@ -50,14 +50,19 @@ void CPageSetupDlg::SetPrinterSetupRunner(PrinterSetupRunner runner)
 CPageSetupDlg::CPageSetupDlg(QBX_PrintLayouts &layouts, QWidget *parent)
     : CTipsDialog(kTemplateId, parent)
     , m_layouts(layouts)
+    , m_opening(layouts.SaveState())
 {
     setWindowTitle(QStringLiteral("Page Setup"));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CPageSetupDlg::OnPendingTimer);
     auto *grid = new QGridLayout(this);
 
-    grid->addWidget(Named(new QLabel(QStringLiteral("Layout for &View:"), this), 16052), 0, 0);
+    // Every caption with a mnemonic names the control it leads to, so its "&" underlines the key
+    // instead of showing.
+    auto *layoutCaption = Named(new QLabel(QStringLiteral("Layout for &View:"), this), 16052);
+    grid->addWidget(layoutCaption, 0, 0);
     m_layoutList = Named(new QComboBox(this), kLayoutList);
+    layoutCaption->setBuddy(m_layoutList);
     grid->addWidget(m_layoutList, 0, 1, 1, 3);
 
     auto *paper = new QGroupBox(QStringLiteral("Paper"), this);
@@ -124,11 +129,14 @@ CPageSetupDlg::CPageSetupDlg(QBX_PrintLayouts &layouts, QWidget *parent)
     auto *printer
         = Named(new QPushButton(QStringLiteral("Pri&nter Setup..."), this), kPrinterSetup);
     auto *defaults = Named(new QPushButton(QStringLiteral("D&efaults..."), this), kDefaults);
-    auto *ok = Named(new QPushButton(QStringLiteral("OK"), this), 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
     grid->addWidget(printer, 3, 0);
     grid->addWidget(defaults, 3, 1);
-    grid->addWidget(ok, 3, 3);
+    grid->addWidget(buttons, 3, 2, 1, 2);
 
     auto changed = [this](bool differs) {
         if (m_suppress == 0 && differs) {
@@ -154,7 +162,8 @@ CPageSetupDlg::CPageSetupDlg(QBX_PrintLayouts &layouts, QWidget *parent)
     connect(headerButton, &QPushButton::clicked, this, [this] { OnHeaderFooter(true); });
     connect(footerButton, &QPushButton::clicked, this, [this] { OnHeaderFooter(false); });
     connect(defaults, &QPushButton::clicked, this, &CPageSetupDlg::OnDefaults);
-    connect(ok, &QPushButton::clicked, this, &CPageSetupDlg::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPageSetupDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPageSetupDlg::reject);
     connect(m_layoutList, &QComboBox::activated, this, &CPageSetupDlg::OnLayoutSelected);
     OnInitDialog();
 }
@@ -370,6 +379,16 @@ void CPageSetupDlg::accept()
     QDialog::accept();
 }
 
+void CPageSetupDlg::reject()
+{
+    // The edits went into the layouts as they were made (so that a preview follows them): Cancel
+    // puts back what the layouts held when the dialog opened, and the preview with them.
+    m_timer.stop();
+    m_pending = 0;
+    m_layouts.RestoreState(m_opening);
+    QDialog::reject();
+}
+
 // ---- CHeaderFooterDlg
 
 CHeaderFooterDlg::CHeaderFooterDlg(bool header, const QBX_PageText &text, double height,
@@ -400,28 +419,37 @@ CHeaderFooterDlg::CHeaderFooterDlg(bool header, const QBX_PageText &text, double
         grid->addWidget(m_edits[i], i, 1);
         grid->addWidget(insert, i, 2);
     }
-    grid->addWidget(new QLabel(QStringLiteral("&Dynamic Text"), this), 0, 3);
+    auto *listCaption = new QLabel(QStringLiteral("&Dynamic Text"), this);
+    grid->addWidget(listCaption, 0, 3);
     m_list = Named(new QListWidget(this), kFieldList);
+    listCaption->setBuddy(m_list);
     grid->addWidget(m_list, 1, 3, 4, 1);
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this] { Insert(m_target ? m_target : int(kLeftText)); });
 
-    grid->addWidget(new QLabel(QStringLiteral("&Font:"), this), 3, 0);
+    auto *fontCaption = new QLabel(QStringLiteral("&Font:"), this);
+    grid->addWidget(fontCaption, 3, 0);
     m_font = Named(new QLineEdit(this), kFontText);
     m_font->setReadOnly(true);
     grid->addWidget(m_font, 3, 1);
     auto *change = Named(new QPushButton(QStringLiteral("C&hange"), this), kChangeFont);
+    // The font text cannot be typed in: its key leads to the button that changes it.
+    fontCaption->setBuddy(change);
     grid->addWidget(change, 3, 2);
     connect(change, &QPushButton::clicked, this, &CHeaderFooterDlg::OnChangeFont);
-    grid->addWidget(new QLabel(QStringLiteral("&Height:"), this), 4, 0);
+    auto *heightCaption = new QLabel(QStringLiteral("&Height:"), this);
+    grid->addWidget(heightCaption, 4, 0);
     m_heightBox = Named(new QDoubleSpinBox(this), kHeight);
+    heightCaption->setBuddy(m_heightBox);
     m_heightBox->setRange(0.1, 10);
     m_heightBox->setSingleStep(0.1);
     m_heightBox->setDecimals(2);
     m_heightBox->setValue(height);
     grid->addWidget(m_heightBox, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("C&olor:"), this), 5, 0);
+    auto *colourCaption = new QLabel(QStringLiteral("C&olor:"), this);
+    grid->addWidget(colourCaption, 5, 0);
     m_colour = Named(new QPushButton(this), kColour);
+    colourCaption->setBuddy(m_colour);
     grid->addWidget(m_colour, 5, 1);
     connect(m_colour, &QPushButton::clicked, this, &CHeaderFooterDlg::OnColour);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -61,7 +61,8 @@ public:
     const CPageSetupValues &GetValues() const { return m_values; }
     bool OnInitDialog() override;
     void accept() override;
-    void reject() override { accept(); }
+    // Cancel (and Escape) puts the layouts back as they were when the dialog opened.
+    void reject() override;
 
     // Runs the printer set-up on the printer: true when the user confirmed. Tests replace it.
     using PrinterSetupRunner = std::function<bool(QPrinter &printer)>;
@@ -83,6 +84,7 @@ private:
     double PaperLength(int dots, int dpi) const;
 
     QBX_PrintLayouts &m_layouts;
+    QBX_PrintLayouts::State m_opening;
     CPageSetupValues m_values;
     QBX_PrinterMetrics m_page;
     int m_suppress = 0;

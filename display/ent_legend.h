@@ -129,7 +129,11 @@ private:
     const QFontMetrics &LegendMetrics(QPainter &dc);
     int MeasureWidth(QPainter &dc, const Pixels &px, const std::vector<BarLabel> &labels,
                      int integerWidth);
-    QPoint Position(QPainter &dc, CViewTransform &viewport, int width, int height) const;
+    // The rectangle the legend stays inside: the client area on screen, the printed area (less a
+    // pixel each side) on paper; empty when unknown.
+    QBX_PixelRect PlacementArea(const CViewTransform &viewport) const;
+    QPoint Position(QPainter &dc, CViewTransform &viewport, const QBX_PixelRect &area, int width,
+                    int height) const;
     void DrawBackground(QPainter &dc, const CViewTransform &viewport, const QBX_PixelRect &box);
     void DrawColourBar(QPainter &dc, const QBX_PixelRect &bar);
     void DrawYieldMarkerKey(QPainter &dc, const CViewTransform &viewport, const Pixels &px, int x0,

@@ -113,23 +113,40 @@ int CEnt_Legend::MeasureWidth(QPainter &dc, const Pixels &px, const std::vector<
         + px.labelGap;
 }
 
-QPoint CEnt_Legend::Position(QPainter &dc, CViewTransform &viewport, int width, int height) const
+QBX_PixelRect CEnt_Legend::PlacementArea(const CViewTransform &viewport) const
 {
-    QPoint point;
-    if (!viewport.IsPrinting()) {
-        if (GetAnchorPoint(point, m_clientArea, width, height))
-            return point;
-        const Pixels px = ToPixels(*dc.device());
-        return {px.left, px.top};
-    }
+    if (!viewport.IsPrinting())
+        return m_clientArea;
     QBX_PixelRect printed = m_outputRect;
     if (printed == QBX_PixelRect {})
+        printed = m_clientArea;
+    if (printed.Width() <= 0 || printed.Height() <= 0)
         printed = viewport.GetViewportRect();
-    const QBX_PixelRect inner {printed.left + 1, printed.top + 1, printed.right - 1,
-                               printed.bottom - 1};
-    if (GetAnchorPoint(point, inner, width, height))
+    return {printed.left + 1, printed.top + 1, printed.right - 1, printed.bottom - 1};
+}
+
+QPoint CEnt_Legend::Position(QPainter &dc, CViewTransform &viewport, const QBX_PixelRect &area,
+                             int width, int height) const
+{
+    QPoint point;
+    if (GetAnchorPoint(point, area, width, height))
         return point;
-    return viewport.WorldToScreen(m_worldAnchorX, m_worldAnchorY);
+    if (viewport.IsPrinting()) {
+        point = viewport.WorldToScreen(m_worldAnchorX, m_worldAnchorY);
+    } else {
+        const Pixels px = ToPixels(*dc.device());
+        point = {px.left, px.top};
+    }
+    // A floating legend stays whole inside the area and clear of the ruler: on paper its model
+    // position may lie beyond the printed part of the model, and a window may have become
+    // smaller than the place the legend was dragged to.
+    if (area.Width() > 0 && area.Height() > 0) {
+        const int right = area.right - width;
+        const int bottom = area.bottom - m_rulerHeight - height;
+        point.setX(std::max(std::min(point.x(), right), area.left + m_rulerWidth));
+        point.setY(std::max(std::min(point.y(), bottom), area.top));
+    }
+    return point;
 }
 
 void CEnt_Legend::DrawBackground(QPainter &dc, const CViewTransform &viewport,
@@ -273,19 +290,11 @@ void CEnt_Legend::Draw(QPainter &dc, CViewTransform &viewport)
     const int keyScale = m_referenceStage >= 1 ? 2 : 1;
     const int markerKeyHeight = m_yieldMarkerKey ? px.yieldMarkerKeyHeight * keyScale : 0;
     const int stateKeyHeight = m_yieldStateKey ? px.yieldStateKeyHeight * keyScale : 0;
-    // A legend anchored in a window smaller than itself gets shorter rather than cut off.
+    // A legend in a window (or on a page) smaller than itself gets shorter rather than cut off.
+    const QBX_PixelRect area = PlacementArea(viewport);
     int height = px.height;
-    QPoint anchor;
-    if (!viewport.IsPrinting() && GetAnchorPoint(anchor, m_clientArea, 0, 0)
-        && m_clientArea.Height() > 0)
-        height = std::min(height, m_clientArea.Height() - m_rulerHeight);
-    // So does a floating one that reaches below the window: its top (and titles) stay in place.
-    if (!viewport.IsPrinting() && m_placement == contour::kLegendFloating
-        && m_clientArea.Height() > 0) {
-        const int below = m_clientArea.bottom - m_rulerHeight - px.top;
-        if (below > 0)
-            height = std::min(height, below);
-    }
+    if (area.Width() > 0 && area.Height() > 0)
+        height = std::max(0, std::min(height, area.Height() - m_rulerHeight));
     const int barHeight = height - topMargin - px.bottomMargin - markerKeyHeight - stateKeyHeight;
 
     const std::vector<BarLabel> labels = GetBarLabels(std::max(barHeight, 0), lineHeight);
@@ -294,7 +303,7 @@ void CEnt_Legend::Draw(QPainter &dc, CViewTransform &viewport)
         = m_settings.IsLegendAutoWidth() ? MeasureWidth(dc, px, labels, integerWidth) : px.width;
     m_lastWidth = width;
 
-    const QPoint position = Position(dc, viewport, width, height);
+    const QPoint position = Position(dc, viewport, area, width, height);
     const QBX_PixelRect box {position.x(), position.y(), position.x() + width,
                              position.y() + height};
     if (m_backgroundBox)

@@ -3,6 +3,7 @@
 #include "model/bound_external.h"
 #include "model/model_entity_codes.h"
 #include "model/model_mesh_access.h"
+#include "model/model_view_data.h"
 
 CBound_JointMat_Helper::CBound_JointMat_Helper()
 {
@@ -54,6 +55,23 @@ CBound_Material::CBound_Material()
     SetKind(ModelKind::Material);
     SetLevel(ModelLevel::Boundary);
     SetPenColor(MakeColour(0, 255, 0));
+}
+
+void CBound_Material::Draw(QPainter &dc, CViewTransform &viewport)
+{
+    if (GetKind() == ModelKind::Material && IsShown()) {
+        const CModelDisplayOptions *options = FindDisplayOptions(&viewport);
+        const int width = options ? options->boundaryLineWidth : 3;
+        const QBX_Colour colour = GetPenColor();
+        const bool markers = GetShowVertexPointMarkers();
+        SetPenColor(kCasingColour);
+        SetPenWidth(width + 2);
+        SetShowVertexPointMarkers(false);
+        CPolyLine::Draw(dc, viewport);
+        SetPenColor(colour);
+        SetShowVertexPointMarkers(markers);
+    }
+    CBound_JointMat_Helper::Draw(dc, viewport);
 }
 
 QString CBound_Material::GetTypeName(bool plural) const

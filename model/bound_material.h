@@ -33,6 +33,11 @@ public:
                            QString &text) override;
     bool RespondsTo(const CPickQuery *query, CViewTransform *viewport, int queryCode) override;
     void CopyFrom(const CEntity &other) override;
+    // A material boundary runs inside the model, over the contour bands, whose colours may be
+    // its own: it is drawn over a dark line a pixel wider on each side, so that it shows on any
+    // fill. (Stage boundaries draw plainly.)
+    void Draw(QPainter &dc, CViewTransform &viewport) override;
+    static constexpr QBX_Colour kCasingColour = MakeColour(0, 0, 0);
 
 protected:
     std::unique_ptr<CVexeloMeshablePoly> CreateEmpty() const override;

@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -168,7 +169,7 @@ bool CPictureExporter::Export()
     }
 }
 
-QImage CPictureExporter::RenderPicture()
+QSize CPictureExporter::PictureSize() const
 {
     if (!m_pView)
         return {};
@@ -178,6 +179,36 @@ QImage CPictureExporter::RenderPicture()
         width = int(width * m_scaleX);
         height = int(height * m_scaleY);
     }
+    return {width, height};
+}
+
+double CPictureExporter::PixelRatio() const
+{
+    // An enlarged picture is the window drawn with more pixels: texts, the legend and line
+    // widths grow with it. A pixel size grows them by the smaller of its two scales, so that a
+    // stretched picture shows more of the model rather than shrunken texts.
+    if (m_sizeMode == 0 && m_factor > 1 && std::fabs(m_scaleX - m_factor) < 0.01
+        && std::fabs(m_scaleY - m_factor) < 0.01)
+        return m_factor;
+    const double ratio = std::min(m_scaleX, m_scaleY);
+    return std::isfinite(ratio) ? std::max(1.0, ratio) : 1.0;
+}
+
+QSize CPictureExporter::DrawingSize() const
+{
+    const QSize picture = PictureSize();
+    const double ratio = PixelRatio();
+    return {std::max(1, int(std::lround(picture.width() / ratio))),
+            std::max(1, int(std::lround(picture.height() / ratio)))};
+}
+
+QImage CPictureExporter::RenderPicture()
+{
+    if (!m_pView)
+        return {};
+    const QSize size = PictureSize();
+    const int width = size.width();
+    const int height = size.height();
     if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) {
         m_error
             = QStringLiteral("The picture of %1 x %2 pixels is too large.").arg(width).arg(height);
@@ -190,10 +221,12 @@ QImage CPictureExporter::RenderPicture()
                       .arg(height);
         return {};
     }
+    picture.setDevicePixelRatio(PixelRatio());
     picture.fill(ColourToQColor(m_background));
     QPainter painter(&picture);
     m_pView->OnDraw(painter);
     painter.end();
+    picture.setDevicePixelRatio(1.0);
     return picture;
 }
 
@@ -289,13 +322,14 @@ void ExportViewPicture(CLumiscopeView &view)
     if (!ChooseExport(exporter))
         return;
 
-    // The window's transform draws the picture: same world window, more pixels.
+    // The window's transform draws the picture: same world window, more pixels (and, for a
+    // picture larger than the factor, more of the world).
     CViewTransform &transform = view.GetTransform();
     CEntityManager *manager
         = view.GetLumiscopeDoc() ? &view.GetLumiscopeDoc()->GetEntityManagerObject() : nullptr;
     transform.SaveViewState();
-    transform.SetViewportSize(int(view.width() * exporter.m_scaleX),
-                              int(view.height() * exporter.m_scaleY));
+    const QSize drawing = exporter.DrawingSize();
+    transform.SetViewportSize(drawing.width(), drawing.height());
     if (manager)
         manager->BackBufferCommand(CEntityManager::kBufferOff);
     const bool written = exporter.Export();

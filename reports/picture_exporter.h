@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -44,7 +45,15 @@ public:
     bool WriteWmf();
     QString GetError() const { return m_error; }
 
-    // The view drawn off screen at the scaled window size, on the background colour.
+    // The picture's size in pixels: the window's, scaled.
+    QSize PictureSize() const;
+    // How many picture pixels a window pixel becomes: the factor, or the smaller scale of a pixel
+    // size (at least 1).
+    double PixelRatio() const;
+    // The size the view lays its drawing out in: the picture's size over the pixel ratio.
+    QSize DrawingSize() const;
+    // The view drawn off screen at the scaled window size, on the background colour, its texts,
+    // legend and line widths enlarged by the pixel ratio.
     QImage RenderPicture();
     // The view drawn into an enhanced metafile at the window's size.
     QByteArray RenderMetafile();

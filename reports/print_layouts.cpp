@@ -2,6 +2,8 @@
 
 #include "framework/settings/registry_key.h"
 
+#include <QPrinter>
+
 namespace {
 
 const char *const kLayoutNames[] = {"Model View", "Info Viewer", "Chart View"};
@@ -28,6 +30,10 @@ const LayoutDefaults kDefaults[] = {
 
 constexpr double kBandHeightInches = 0.25;
 constexpr double kBandHeightMillimetres = 6.35;
+// Page margins of a new layout: header, footer and drawing keep clear of the paper's edge, where
+// most printers cannot print anyway.
+constexpr double kPageMarginInches = 0.5;
+constexpr double kPageMarginMillimetres = 12.5;
 
 } // namespace
 
@@ -68,6 +74,8 @@ void QBX_PrintLayouts::SetDefaults(QBX_PageLayout &layout, int kind)
     layout.SetName(QString::fromLatin1(kLayoutNames[k]));
     layout.SetPortrait(defaults.portrait);
     layout.m_nUnits = m_bLocaleInches ? 1 : 0;
+    const double margin = m_bLocaleInches ? kPageMarginInches : kPageMarginMillimetres;
+    layout.SetMargins(margin, margin, margin, margin);
     for (QBX_PageText *text : {&m_aHeader[k], &m_aFooter[k]}) {
         text->ResetStyle();
         const char *const *parts = text == &m_aHeader[k] ? defaults.header : defaults.footer;
@@ -240,6 +248,40 @@ void QBX_PrintLayouts::ApplyPageSetup(const CPageSetupValues &values, bool apply
     SelectLayout(index, apply);
     if (apply)
         RefreshPreview();
+}
+
+QBX_PrintLayouts::State QBX_PrintLayouts::SaveState() const
+{
+    State state;
+    state.layouts = m_aLayouts;
+    state.currentLayout = m_nCurrentLayout;
+    state.bodyBorder = m_abBodyBorder;
+    state.header = m_aHeader;
+    state.footer = m_aFooter;
+    state.showHeader = m_abShowHeader;
+    state.showFooter = m_abShowFooter;
+    state.headerHeight = m_adHeaderHeight;
+    state.footerHeight = m_adFooterHeight;
+    state.paper = GetPrinter().pageLayout();
+    return state;
+}
+
+void QBX_PrintLayouts::RestoreState(const State &state)
+{
+    m_aLayouts = state.layouts;
+    m_nCurrentLayout = state.currentLayout;
+    m_abBodyBorder = state.bodyBorder;
+    m_aHeader = state.header;
+    m_aFooter = state.footer;
+    m_abShowHeader = state.showHeader;
+    m_abShowFooter = state.showFooter;
+    m_adHeaderHeight = state.headerHeight;
+    m_adFooterHeight = state.footerHeight;
+    for (QBX_PageText *text : {&m_aHeader[0], &m_aHeader[1], &m_aHeader[2], &m_aFooter[0],
+                               &m_aFooter[1], &m_aFooter[2]})
+        text->SetFieldTable(&m_Fields);
+    GetPrinter().setPageLayout(state.paper);
+    RefreshPreview();
 }
 
 void QBX_PrintLayouts::GetHeaderFooter(bool isHeader, QBX_PageText &text, double &height) const

@@ -476,6 +476,8 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
         m_labelStyle.DrawArrow(dc, x, y, dy / length, dx / length, viewport, colour);
         m_labelStyle.SetHeadAtStart(true);
     };
+    // Only a prescribed displacement is labelled: a plain roller or pin says nothing a number
+    // would add, and a label on every fixed node of the outline would hide the model's edge.
     QString label;
     switch (type) {
     case RestraintX:
@@ -483,7 +485,7 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
             arrow(ux > 0 ? 1 : -1, 0, kBlue);
         else
             m_labelStyle.DrawRollerSymbol(dc, x, y, viewport, side, kRed);
-        if (m_switches.subclass1)
+        if (m_switches.subclass1 && ux != 0)
             label = QStringLiteral("ux = ") + FormatNumber(ux, 3, true);
         break;
     case RestraintY:
@@ -491,7 +493,7 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
             arrow(0, uy > 0 ? 1 : -1, kBlue);
         else
             m_labelStyle.DrawRollerSymbol(dc, x, y, viewport, side, kRed);
-        if (m_switches.subclass1)
+        if (m_switches.subclass1 && uy != 0)
             label = QStringLiteral("uy = ") + FormatNumber(uy, 3, true);
         break;
     case RestraintXY:
@@ -512,7 +514,7 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
         } else {
             m_labelStyle.DrawPinSymbol(dc, x, y, viewport, side, kRed);
         }
-        if (m_switches.subclass1)
+        if (m_switches.subclass1 && (ux != 0 || uy != 0))
             label = FormatNumber(ux, 3, true) + QStringLiteral(", ") + FormatNumber(uy, 3, true);
         break;
     case RestraintInfinite: {

@@ -421,6 +421,8 @@ public:
     bool IsStrengthFactorMode() const;
     // Ruler strip sizes: left = strip width, bottom = strip height.
     QMargins GetRulerMargins() const;
+    // The ruler's strips in the pixels of the device drawn on (a printer's are not the screen's).
+    QMargins GetRulerMargins(const QPaintDevice *device) const;
     void ClampLegendTracker();
     // The legend frame's height remembered for every results view.
     void SaveLegendHeight();

@@ -129,14 +129,16 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     m_ContourSettings.ComputeContourColours(strengthFactorMode);
     if (legend) {
         legend->ApplyContourSettings(m_ContourSettings);
-        const QMargins ruler = GetRulerMargins();
+        const QMargins ruler = GetRulerMargins(painter.device());
         if (page.isValid()) {
             // A printed page places a floating legend where it stood on screen.
             legend->SetClientArea(page.left(), page.top(), page.right(), page.bottom(),
                                   ruler.left(), ruler.bottom());
             legend->SetWorldAnchor(m_ptLegendWorld.x(), m_ptLegendWorld.y());
         } else {
-            legend->SetClientArea(0, 0, width(), height(), ruler.left(), ruler.bottom());
+            // The area the drawing is laid out in: the window's, or an enlarged picture's.
+            const QPoint area = m_pTransform->GetViewportSize();
+            legend->SetClientArea(0, 0, area.x(), area.y(), ruler.left(), ruler.bottom());
             m_ptLegendWorld = m_pTransform->ScreenToWorldPoint(m_LegendTracker.topLeft());
         }
         legend->ResetLastWidth();
@@ -610,10 +612,15 @@ bool CLumiscopeView::IsStrengthFactorMode() const
 
 QMargins CLumiscopeView::GetRulerMargins() const
 {
+    return GetRulerMargins(this);
+}
+
+QMargins CLumiscopeView::GetRulerMargins(const QPaintDevice *device) const
+{
     CEnt_Axis *axis = m_pDoc ? m_pDoc->GetAxis() : nullptr;
     if (!axis || !m_ViewItems.m_bShowAxes)
         return {};
-    const QPoint strips = axis->GetRulerSize(this);
+    const QPoint strips = axis->GetRulerSize(device);
     return QMargins(strips.x(), 0, 0, strips.y());
 }
 
@@ -638,8 +645,8 @@ void CLumiscopeView::ClampLegendTracker()
         r.moveLeft(ruler.left());
     if (r.bottom() > client.bottom() - ruler.bottom())
         r.moveBottom(client.bottom() - ruler.bottom());
-    // A window lower than the legend keeps the legend's titles in sight: the legend then ends at
-    // the window's bottom (it is drawn shorter) rather than beginning above the window.
+    // In a window lower than the legend its top (the titles) stays in sight; the legend draws
+    // itself shorter.
     if (r.top() < 0)
         r.moveTop(0);
     m_LegendTracker = r;

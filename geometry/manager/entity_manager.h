@@ -26,6 +26,7 @@
 #include "geometry/manager/snap_tracking_set.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -382,8 +383,12 @@ public:
     using PictureDrawer = std::function<void(QPainter &)>;
     bool CopyToClipboard(QBX_ViewWindow *window, CViewTransform &viewport,
                          const PictureDrawer &draw = {});
+    // Scale 1: the window's picture in colour; scale 2 or 4: the same picture with that many
+    // times the pixels across and down, in black and white (ToMonochrome).
     bool CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewport, int scale,
                       const PictureDrawer &draw = {});
+    // One bit a pixel, the colours' greys spread into dots so that contour bands stay apart.
+    static QImage ToMonochrome(const QImage &picture);
     bool CopyAsMetafile(QBX_ViewWindow *window, CViewTransform &viewport,
                         const PictureDrawer &draw = {});
     // Writes a picture of the given pixel size and physical size (0.01 mm units) into the

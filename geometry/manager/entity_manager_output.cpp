@@ -228,6 +228,15 @@ bool CEntityManager::CopyToClipboard(QBX_ViewWindow *window, CViewTransform &vie
     return false;
 }
 
+QImage CEntityManager::ToMonochrome(const QImage &picture)
+{
+    // The colours become their greys first (as the greyscale output shows them), and the greys
+    // are spread into black and white dots: each contour band keeps a grey of its own, where a
+    // plain threshold would turn most bands into one white or one black area.
+    return picture.convertToFormat(QImage::Format_Grayscale8)
+        .convertToFormat(QImage::Format_Mono, Qt::DiffuseDither | Qt::MonoOnly);
+}
+
 bool CEntityManager::CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewport, int scale,
                                   const PictureDrawer &draw)
 {
@@ -245,18 +254,20 @@ bool CEntityManager::CopyAsBitmap(QBX_ViewWindow *window, CViewTransform &viewpo
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return false;
+    // An enlarged copy is the window's picture with more pixels: everything drawn, the legend and
+    // the texts and line widths included, keeps its place and its size relative to the window.
+    image.setDevicePixelRatio(scale);
     image.fill(ColourToQColor(m_backgroundColour));
     {
         QPainter painter(&image);
-        viewport.SetViewportSize(width, height);
         if (draw)
             draw(painter);
         else
             DrawEntities(painter, viewport, kPassScreen);
-        viewport.SetViewportSize(viewSize.x(), viewSize.y());
     }
+    image.setDevicePixelRatio(1.0);
     if (scale != 1)
-        image = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        image = ToMonochrome(image);
     auto *data = new QMimeData;
     data->setImageData(image);
     clipboard->setMimeData(data);

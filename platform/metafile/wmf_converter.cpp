@@ -4,6 +4,7 @@
 #include "platform/metafile/emf_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -37,6 +38,8 @@ enum Function : uint16_t {
     kExtTextOut = 0x0A32,
     kStretchDib = 0x0F43,
 };
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
 // Objects made at the start and never deleted, standing in for the stock objects of the
 // enhanced metafile.
@@ -101,10 +104,24 @@ public:
         if (index >= 0 && index < kMaxObjects)
             m_used[size_t(index)] = false;
     }
-    QByteArray Finish()
+    // The metafile behind its placeable header: the picture's bounds (width x height logical
+    // units) and how many of them make an inch, which readers need to give it its size.
+    QByteArray Finish(int width, int height, int unitsPerInch)
     {
         Add(kEofFunction, {});
         QByteArray out;
+        AppendLe32(out, kPlaceableKey);
+        AppendLe16(out, 0); // no handle
+        AppendLe16(out, 0); // left
+        AppendLe16(out, 0); // top
+        AppendLe16(out, uint16_t(Clamp16(width)));
+        AppendLe16(out, uint16_t(Clamp16(height)));
+        AppendLe16(out, uint16_t(std::clamp(unitsPerInch, 1, 32767)));
+        AppendLe32(out, 0); // reserved
+        uint16_t checksum = 0;
+        for (qsizetype i = 0; i < out.size(); i += 2)
+            checksum ^= ReadLe16(out, i);
+        AppendLe16(out, checksum);
         AppendLe16(out, 1); // memory metafile
         AppendLe16(out, 9); // header words
         AppendLe16(out, 0x0300);
@@ -450,7 +467,16 @@ QByteArray EmfToWmf(const QByteArray &emfBytes, QString *error)
     }
     if (error)
         error->clear();
-    return wmf.Finish();
+    // The picture's size in pixels and its resolution, from the reference device (the picture
+    // itself) and its size in micrometres, or failing those from the frame in 0.01 mm.
+    const int width = std::max(1, emf.I32(72));
+    const int height = std::max(1, emf.I32(76));
+    double widthMicrometres = headerSize >= 108 ? emf.I32(100) : 0.0;
+    if (widthMicrometres <= 0)
+        widthMicrometres = (emf.I32(32) - emf.I32(24)) * 10.0;
+    const int unitsPerInch
+        = widthMicrometres > 0 ? int(std::lround(width * 25400.0 / widthMicrometres)) : 96;
+    return wmf.Finish(width, height, unitsPerInch);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
-// Converts an enhanced metafile written by EmfWriter into a Windows metafile (a plain metafile
-// without a placeable header): the same drawing with 16-bit coordinates, its objects numbered
-// the Windows-metafile way and its text in the Windows code page.
+// Converts an enhanced metafile written by EmfWriter into a Windows metafile behind a placeable
+// header (the picture's bounds and resolution, so that readers give it its size): the same
+// drawing with 16-bit coordinates, its objects numbered the Windows-metafile way and its text in
+// the Windows code page.
 #pragma once
 
 #include <QByteArray>

@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,60 @@ TEST_F(ChartWindows, ZoomWindowFromTheContextMenuAndBackToAll)
     EXPECT_EQ(model.exterior, 0xFFFFFFu);
     ASSERT_TRUE(Choose(44151));
     EXPECT_EQ(model.groups[0].sets[0].style.lineColour, first);
+}
+
+// The mouse wheel zooms in and out about the point under the mouse: the data point there stays
+// under it, one notch away from the user zooms in, one towards the user zooms out.
+TEST_F(ChartWindows, MouseWheelZoomsAboutThePointUnderTheMouse)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().loadSteps(4));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Choose(44382));
+    auto *view = ActiveChart<CZivavevView>();
+    ASSERT_NE(view, nullptr);
+    view->resize(600, 400);
+    QApplication::processEvents();
+    chart::ChartWidget *chart = view->GetChart();
+    const auto turn = [&](const QPoint &at, int delta) {
+        QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QApplication::processEvents();
+    };
+    const auto span = [&] {
+        const chart::ChartModel &model = chart->Model();
+        double xMin, xMax, yMin, yMax;
+        model.GetLimitsInUse(xMin, xMax, yMin, yMax);
+        return xMax - xMin;
+    };
+    // Points away from the corner the menu's zoom steps about.
+    const chart::ChartLayout layout = chart->CurrentLayout();
+    const QPointF corner = layout.plot.topLeft();
+    for (const QPointF fraction : {QPointF(0.75, 0.7), QPointF(0.3, 0.4)}) {
+        const QPoint at = (corner
+                           + QPointF(layout.plot.width() * fraction.x(),
+                                     layout.plot.height() * fraction.y()))
+                              .toPoint();
+        for (const int delta : {120, -120, 120, 120}) {
+            SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()) + " "
+                         + std::to_string(delta));
+            double x0 = 0, y0 = 0;
+            ASSERT_TRUE(chart->MapToData(at, x0, y0));
+            const double before = span();
+            turn(at, delta);
+            double x1 = 0, y1 = 0;
+            ASSERT_TRUE(chart->MapToData(at, x1, y1));
+            const chart::ChartLayout now = chart->CurrentLayout();
+            // Within a pixel of where it was.
+            const QPointF moved = now.ToPixel(x0, y0) - QPointF(at);
+            EXPECT_LE(std::hypot(moved.x(), moved.y()), 1.0);
+            if (delta > 0)
+                EXPECT_LT(span(), before);
+            else
+                EXPECT_GT(span(), before);
+        }
+    }
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
 }
 
 TEST_F(ChartWindows, QueryFilePointsGraphedThroughTheGraphDataDialog)

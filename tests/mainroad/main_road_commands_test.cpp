@@ -5,11 +5,16 @@
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
+#include "geometry/manager/entity_manager.h"
+#include "model/bound_material.h"
 #include "framework/view/cad_view.h"
 #include "resources/command_table.h"
 #include "results/data_ids.h"
 #include "shell/main_frame.h"
+#include "views/results_view.h"
 #include "views/results_view_link.h"
+
+#include "recording_paint_device.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -295,6 +302,95 @@ TEST_F(MainRoadCommandsTest, NoKeyIsBoundToTwoEnabledActionsOfTheWindow)
             for (const char *key : {"F2", "F4", "F5", "F6", "F10", "Home", "End"})
                 EXPECT_EQ(bound.count(key), 1u) << key;
     }
+}
+
+// In an 800 x 600 main window and in tiled windows the legend stays whole in its window: its
+// title at the top, its last label above the window's bottom (it gets shorter instead).
+TEST_F(MainRoadCommandsTest, LegendTitleStaysInSmallAndTiledWindows)
+{
+    StartApp();
+    app->GetMainFrame()->showNormal();
+    app->GetMainFrame()->resize(800, 600);
+    QApplication::processEvents();
+    for (const char *name : {"first", "second", "third", "fourth"})
+        ASSERT_TRUE(OpenModel(name));
+    QMdiArea *area = app->GetMdiArea();
+    const auto checkLegends = [&](const char *arrangement) {
+        SCOPED_TRACE(arrangement);
+        for (QMdiSubWindow *window : area->subWindowList()) {
+            auto *results = dynamic_cast<CLumiscopeView *>(window->widget());
+            if (!results) {
+                for (QWidget *child : window->findChildren<QWidget *>())
+                    if ((results = dynamic_cast<CLumiscopeView *>(child)))
+                        break;
+            }
+            ASSERT_NE(results, nullptr);
+            if (!results->isVisible())
+                continue;
+            RecordingPaintDevice device(results->width(), results->height());
+            {
+                QPainter painter(&device);
+                results->OnDraw(painter);
+            }
+            bool titled = false;
+            for (const PaintCall &call : device.callsOf(PaintCall::Kind::Text)) {
+                // The text's baseline; its glyphs rise about three quarters of its height above.
+                const QPointF base = call.transform.map(call.points.value(0));
+                if (call.text == "Sigma 1") {
+                    titled = true;
+                    EXPECT_GE(base.y() - 0.75 * call.rect.height(), 0) << results->height();
+                }
+                if (call.text.contains("MPa")
+                    || call.text.contains(QRegularExpression("^\\s*-?\\d")))
+                    EXPECT_LE(base.y(), results->height())
+                        << call.text.toStdString() << " in " << results->height();
+            }
+            EXPECT_TRUE(titled) << results->width() << " x " << results->height();
+        }
+    };
+    area->subWindowList().back()->showMaximized();
+    QApplication::processEvents();
+    checkLegends("maximized in 800 x 600");
+    for (QMdiSubWindow *window : area->subWindowList())
+        window->showNormal();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57651)); // Window > Tile
+    QApplication::processEvents();
+    checkLegends("tiled");
+}
+
+// Stage 1 of the tunnel is one uniform field, filled in one colour: the material boundary (the
+// ring round the opening) still shows on it, drawn over a dark edge.
+TEST_F(MainRoadCommandsTest, MaterialBoundaryShowsOnAUniformFill)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseStage(1));
+    auto *results = dynamic_cast<CLumiscopeView *>(view);
+    ASSERT_NE(results, nullptr);
+    const CBound_Material *ring = nullptr;
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount() && !ring; ++i) {
+        const auto *boundary = dynamic_cast<const CBound_Material *>(entities.GetEntity(i));
+        if (boundary && boundary->GetKind() == CBound_Material().GetKind()
+            && boundary->GetNumVertices() > 2)
+            ring = boundary;
+    }
+    ASSERT_NE(ring, nullptr);
+    const QImage shown = results->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int checked = 0;
+    for (int k = 0; k < ring->GetNumVertices(); k += std::max(1, ring->GetNumVertices() / 8)) {
+        const CPolyVertex v = ring->GetVertex(k);
+        const QPoint p = results->GetTransform().WorldToScreen(v.x, v.y);
+        if (!shown.rect().adjusted(6, 6, -6, -6).contains(p))
+            continue;
+        // The fill beside the ring is one colour; within a few pixels of the ring lies a dark one.
+        int darkest = 255;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                darkest = std::min(darkest, qGray(shown.pixel(p + QPoint(dx, dy))));
+        EXPECT_LT(darkest, 60) << "at " << v.x << ", " << v.y;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
 }
 
 TEST_F(MainRoadCommandsTest, WindowMenuArrangesAndListsTheOpenModels)

@@ -4,6 +4,7 @@
 // the item did is checked: the mode, the drawing aids, the tools, the clipboard's text or picture.
 #include "main_road_support.h"
 
+#include "display/contour_settings.h"
 #include "display/ent_legend.h"
 #include "display/ent_stress_block.h"
 #include "document/lumiscope_doc.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace mainroad;
 
@@ -415,6 +417,115 @@ TEST_F(MainRoadContextMenuTest, EditCopyPutsTheWindowsPictureOnTheClipboard)
     TypeKeys(QKeySequence(QStringLiteral("Ctrl+C")));
     copied = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
     EXPECT_EQ(copied.size(), view->size() * 2);
+}
+
+// Edit Copy at "size x 2, monochrome" is the window's picture with twice the pixels: the legend
+// where the window shows it (floating, or at the top right), and the contour bands each in a grey
+// of black and white dots of its own rather than thresholded into a few black or white areas.
+TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseStage(2));
+    const auto copy = [&](int format) {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(format));
+        QApplication::clipboard()->clear();
+        EXPECT_TRUE(ChooseFromMenuWithMouse(57634)); // Edit > Copy
+        return qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData())
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // The share of dark pixels in a block of the picture.
+    const auto darkness = [](const QImage &image, const QRect &block) {
+        int dark = 0, all = 0;
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x, ++all)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return all ? double(dark) / all : 0.0;
+    };
+
+    for (const int placement : {contour::kLegendFloating, contour::kLegendTopRight}) {
+        SCOPED_TRACE(placement);
+        view->m_ContourSettings.SetLegendPlacement(placement);
+        view->Invalidate(true);
+        QApplication::processEvents();
+        const QImage colour = copy(44105); // bitmap, original size
+        const QImage mono = copy(44106); // bitmap, twice the size, monochrome
+        ASSERT_EQ(colour.size(), view->size());
+        ASSERT_EQ(mono.size(), view->size() * 2);
+        EXPECT_TRUE(mono.allGray());
+
+        // The legend box: block by block, the share of dark dots in the enlarged copy follows
+        // the grey of the window's picture at half the place (the dots keep each grey's
+        // darkness), so the legend is where the window shows it, at twice the size.
+        CEnt_Legend *legend = view->GetLumiscopeDoc()->GetLegend();
+        ASSERT_NE(legend, nullptr);
+        const int width = legend->GetLastWidth();
+        ASSERT_GT(width, 20);
+        const QRect box = placement == contour::kLegendFloating
+            ? view->GetLegendTracker()
+            : QRect(view->width() - width, 0, width, view->GetLegendTracker().height());
+        double error = 0;
+        int blocks = 0;
+        for (int y = box.top(); y + 6 <= box.bottom(); y += 6) {
+            for (int x = box.left(); x + 6 <= box.right(); x += 6) {
+                const QRect block(x, y, 6, 6);
+                if (!colour.rect().contains(block))
+                    continue;
+                double grey = 0;
+                for (int by = y; by < y + 6; ++by)
+                    for (int bx = x; bx < x + 6; ++bx)
+                        grey += qGray(colour.pixel(bx, by));
+                const double expected = 1.0 - grey / 36 / 255;
+                error += std::fabs(darkness(mono, QRect(block.topLeft() * 2, block.size() * 2))
+                                   - expected);
+                ++blocks;
+            }
+        }
+        ASSERT_GT(blocks, 50);
+        EXPECT_LT(error / blocks, 0.1) << "the legend's place in the enlarged copy";
+    }
+
+    // The bands of the window's picture (blocks of one colour, the legend's swatches among
+    // them): in the enlarged copy each shows as a mix of dots with a darkness of its own.
+    const QImage colour = copy(44105);
+    const QImage mono = copy(44106);
+    std::map<QRgb, std::pair<double, int>> bands; // colour: summed darkness, blocks
+    for (int y = 4; y + 4 < colour.height(); y += 9) {
+        for (int x = 4; x + 4 < colour.width(); x += 9) {
+            const QRect block(x - 3, y - 3, 7, 7);
+            const QRgb rgb = colour.pixel(x, y);
+            const QColor c(rgb);
+            if (c.saturation() < 60)
+                continue; // background, texts, the legend's face
+            bool uniform = true;
+            for (int by = block.top(); by <= block.bottom() && uniform; ++by)
+                for (int bx = block.left(); bx <= block.right() && uniform; ++bx)
+                    uniform = colour.pixel(bx, by) == rgb;
+            if (!uniform)
+                continue;
+            auto &[sum, count] = bands[rgb];
+            sum += darkness(mono, QRect(block.topLeft() * 2, block.size() * 2));
+            ++count;
+        }
+    }
+    std::vector<double> levels;
+    int mixed = 0;
+    for (const auto &[rgb, band] : bands) {
+        const double level = band.first / band.second;
+        if (level > 0.02 && level < 0.98)
+            ++mixed;
+        levels.push_back(level);
+    }
+    ASSERT_GE(levels.size(), 5u);
+    QString shownLevels;
+    for (const double level : levels)
+        shownLevels += QString::number(level, 'f', 2) + ' ';
+    EXPECT_GE(mixed, 4) << "bands shown in dots: " << shownLevels.toStdString();
+    std::sort(levels.begin(), levels.end());
+    int distinct = 1;
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        distinct += levels[i] - levels[i - 1] > 0.04 ? 1 : 0;
+    EXPECT_GE(distinct, 4) << shownLevels.toStdString();
 }
 
 // A flow line's pop-up writes the line as DXF: Copy puts it on the clipboard in the exchange

@@ -17,6 +17,7 @@
 #include "widgets/float_spin_button.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace mainroad;
@@ -193,8 +196,9 @@ TEST_F(MainRoadPrintingTest, ResultsWindowPrintsItsPageLayoutFromFilePrint)
     EXPECT_TRUE(lines.first().contains("Printed Tunnel")); // the header is the first line
     EXPECT_TRUE(lines.last().contains(QDir::toNativeSeparators(doc->GetPathName())));
 
-    // Rendered back at 50 dpi: the body band's frame runs a quarter inch (the header's height)
-    // below the top, the model's contours fill the middle, the header band holds no drawing.
+    // Rendered back at 50 dpi: the body band's frame runs three quarters of an inch (the half-inch
+    // margin and the header's quarter inch) below the top, the model's contours fill the middle,
+    // the header band holds no drawing.
     const QImage page = RenderFirstPage(pdf, 50, path("model"));
     ASSERT_FALSE(page.isNull());
     auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 100; };
@@ -203,7 +207,7 @@ TEST_F(MainRoadPrintingTest, ResultsWindowPrintsItsPageLayoutFromFilePrint)
     for (int y = 0; y < page.height() / 4 && frameRow < 0; ++y)
         if (dark(middle, y) && dark(middle + 20, y) && dark(middle - 20, y))
             frameRow = y;
-    EXPECT_NEAR(frameRow, 12, 2); // 0.25 inch at 50 dpi
+    EXPECT_NEAR(frameRow, 37, 2); // 0.75 inch at 50 dpi
     // Beside the opening the rock is coloured by its band; the header band is white.
     const QColor rock = page.pixelColor(middle + page.width() / 8, page.height() / 2);
     EXPECT_GT(rock.saturation(), 100) << rock.name().toStdString();
@@ -307,6 +311,11 @@ TEST_F(MainRoadPrintingTest, MarginSpinButtonsStepTheMargins)
 TEST_F(MainRoadPrintingTest, PageSetupChangesTheLayoutAndItsDefaultsPersist)
 {
     ASSERT_TRUE(OpenModel());
+    CPageSetupValues start;
+    Job().GetPageSetup(start);
+    const double startTop = start.inches ? start.top * 25.4 : start.top; // in millimetres
+    const QString startLeft
+        = QString::number(start.inches ? start.left * 25.4 : start.left, 'f', 1);
     int runs = 0;
     CDoModal::SetExecHook([&](QDialog &dialog) {
         ++runs;
@@ -318,7 +327,7 @@ TEST_F(MainRoadPrintingTest, PageSetupChangesTheLayoutAndItsDefaultsPersist)
         EXPECT_EQ(layouts->currentText(), "Model View");
         QTest::mouseClick(dialog.findChild<QRadioButton *>("16044"), Qt::LeftButton); // mm
         auto *left = dialog.findChild<QLineEdit *>("16142");
-        EXPECT_EQ(left->text(), "0.0");
+        EXPECT_EQ(left->text(), startLeft);
         left->setText("25.4");
         auto *top = dialog.findChild<QLineEdit *>("16139");
         top->setText("100000"); // larger than the paper: not taken
@@ -334,7 +343,7 @@ TEST_F(MainRoadPrintingTest, PageSetupChangesTheLayoutAndItsDefaultsPersist)
     EXPECT_FALSE(values.inches);
     EXPECT_TRUE(values.portrait);
     EXPECT_DOUBLE_EQ(values.left, 25.4);
-    EXPECT_DOUBLE_EQ(values.top, 0);
+    EXPECT_NEAR(values.top, startTop, 1e-9);
     // The stored defaults are what a new start reads.
     QBX_PrintLayouts again;
     again.SetRegistryBase(app->GetProgramRootKey() + "\\");
@@ -356,6 +365,162 @@ TEST_F(MainRoadPrintingTest, PageSetupChangesTheLayoutAndItsDefaultsPersist)
         if (qGray(page.pixel(x, row)) < 100)
             frameColumn = x;
     EXPECT_NEAR(frameColumn, 50, 2);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// Cancel and Escape in Page Setup give the layout back as it was when the dialog opened, header
+// and footer included; every caption with a key letter leads to its control, so that its "&"
+// marks the key instead of showing.
+TEST_F(MainRoadPrintingTest, PageSetupCancelKeepsTheLayoutAndCaptionsShowTheirKeys)
+{
+    ASSERT_TRUE(OpenModel());
+    CPageSetupValues before;
+    Job().GetPageSetup(before);
+    QBX_PageText headerBefore;
+    double heightBefore = 0;
+    Job().GetHeaderFooter(true, headerBefore, heightBefore);
+    QStringList captions;
+    const auto checkCaptions = [&](QDialog &dialog) {
+        for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (!label->text().contains('&'))
+                continue;
+            captions << label->text();
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    };
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        CDoModal::SetExecHook([&](QDialog &dialog) {
+            checkCaptions(dialog);
+            if (dialog.objectName() == "10064") { // Define Header
+                dialog.findChild<QLineEdit *>("16771")->setText("Changed header");
+                QTest::mouseClick(dialog.findChild<QPushButton *>("1"), Qt::LeftButton);
+                return CDoModal::kOk;
+            }
+            EXPECT_NE(dialog.findChild<QPushButton *>("2"), nullptr) << "a Cancel button";
+            QTest::mouseClick(dialog.findChild<QRadioButton *>("16044"), Qt::LeftButton); // mm
+            QTest::mouseClick(dialog.findChild<QRadioButton *>(before.portrait ? "16252" : "16254"),
+                              Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QCheckBox *>("16256"), Qt::LeftButton); // borders
+            QTest::mouseClick(dialog.findChild<QPushButton *>("16048"), Qt::LeftButton); // Reset
+            QTest::mouseClick(dialog.findChild<QPushButton *>("16765"), Qt::LeftButton); // Header
+            CPageSetupValues changed;
+            Job().GetPageSetup(changed);
+            EXPECT_NE(changed.portrait, before.portrait) << "applied at once";
+            if (escape) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            } else {
+                auto *cancel = dialog.findChild<QPushButton *>("2");
+                if (cancel)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+            return CDoModal::kCancel;
+        });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(57605)); // File > Page Setup...
+        CPageSetupValues after;
+        Job().GetPageSetup(after);
+        EXPECT_EQ(after.portrait, before.portrait);
+        EXPECT_EQ(after.inches, before.inches);
+        EXPECT_DOUBLE_EQ(after.left, before.left);
+        EXPECT_DOUBLE_EQ(after.top, before.top);
+        EXPECT_DOUBLE_EQ(after.right, before.right);
+        EXPECT_DOUBLE_EQ(after.bottom, before.bottom);
+        EXPECT_EQ(after.bodyFrame, before.bodyFrame);
+        QBX_PageText header;
+        double height = 0;
+        Job().GetHeaderFooter(true, header, height);
+        EXPECT_EQ(header.GetLeftText(), headerBefore.GetLeftText());
+        EXPECT_DOUBLE_EQ(height, heightBefore);
+    }
+    for (const char *caption : {"Layout for &View:", "&Left:", "&Font:", "C&olor:", "&Height:"})
+        EXPECT_TRUE(captions.contains(caption)) << caption;
+}
+
+// New layouts keep a margin round the page, and the printed page holds the whole legend inside
+// the margins and clear of the ruler, on every paper size in either orientation: the words of
+// the printed page (pdftotext -bbox, in points) give the places.
+TEST_F(MainRoadPrintingTest, PrintedPageHoldsTheWholeLegendInsideTheMargins)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseStage(2));
+    CPageSetupValues values;
+    Job().GetPageSetup(values);
+    const double margin = values.inches ? 0.5 * 72 : 12.5 / 25.4 * 72;
+    EXPECT_GT(values.left, 0);
+    EXPECT_DOUBLE_EQ(values.left, values.top);
+    EXPECT_DOUBLE_EQ(values.left, values.right);
+    EXPECT_DOUBLE_EQ(values.left, values.bottom);
+    const double ruler = 0.19 * 72;
+    struct Paper
+    {
+        const char *name;
+        QPageSize::PageSizeId size;
+    };
+    const Paper papers[] = {{"A4", QPageSize::A4}, {"Letter", QPageSize::Letter},
+                            {"A3", QPageSize::A3}, {"A5", QPageSize::A5}};
+    int run = 0;
+    for (const Paper &paper : papers) {
+        for (const bool portrait : {false, true}) {
+            SCOPED_TRACE(std::string(paper.name) + (portrait ? " portrait" : " landscape"));
+            CDoModal::SetExecHook([&](QDialog &dialog) {
+                QTest::mouseClick(dialog.findChild<QRadioButton *>(portrait ? "16254" : "16252"),
+                                  Qt::LeftButton);
+                QTest::mouseClick(dialog.findChild<QPushButton *>("1"), Qt::LeftButton);
+                return CDoModal::kOk;
+            });
+            ASSERT_TRUE(ChooseFromMenuWithMouse(57605)); // File > Page Setup...
+            CDoModal::SetExecHook({});
+            const QString pdf = path(QStringLiteral("paper%1.pdf").arg(run++));
+            const QPageSize::PageSizeId size = paper.size;
+            Job().SetPrintDialogRunner([pdf, size](QPrinter &printer) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                printer.setPageSize(QPageSize(size));
+                return true;
+            });
+            ASSERT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
+            const QString html = ReadBack("pdftotext", {"-bbox", pdf, "-"});
+            const QRegularExpressionMatch page
+                = QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)")re").match(html);
+            ASSERT_TRUE(page.hasMatch()) << html.toStdString();
+            const double width = page.captured(1).toDouble();
+            const double height = page.captured(2).toDouble();
+            EXPECT_EQ(width < height, portrait);
+            struct Word
+            {
+                QString text;
+                QRectF box;
+            };
+            std::vector<Word> words;
+            const QRegularExpression word(
+                R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+            for (auto it = word.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                words.push_back({m.captured(5),
+                                 QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                        QPointF(m.captured(3).toDouble(),
+                                                m.captured(4).toDouble()))});
+            }
+            ASSERT_FALSE(words.empty());
+            // Header, footer and legend texts keep out of the margins; the ruler's numbers,
+            // centred on their ticks, may reach a little way past the drawing's edge, but none
+            // comes near the paper's.
+            static const QRegularExpression number("^-?[\\d.]+$");
+            for (const Word &w : words) {
+                const double room = number.match(w.text).hasMatch() ? margin / 2 : margin - 1;
+                EXPECT_GE(w.box.left(), room) << w.text.toStdString();
+                EXPECT_GE(w.box.top(), room) << w.text.toStdString();
+                EXPECT_LE(w.box.right(), width - room) << w.text.toStdString();
+                EXPECT_LE(w.box.bottom(), height - room) << w.text.toStdString();
+            }
+            // The legend's title is printed whole, right of the ruler's strip.
+            const auto title = std::find_if(words.begin(), words.end(),
+                                            [](const Word &w) { return w.text == "Sigma"; });
+            ASSERT_NE(title, words.end()) << html.toStdString();
+            EXPECT_GE(title->box.left(), margin + ruler);
+        }
+    }
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 

@@ -133,8 +133,20 @@ TEST_F(MetafileTest, WindowsMetafileReadsBackWithItsShapesAndText)
     QString error;
     const QByteArray wmf = platform::EmfToWmf(DrawSample(), &error);
     ASSERT_FALSE(wmf.isEmpty()) << error.toStdString();
-    EXPECT_EQ(platform::ReadLe16(wmf, 0), 1);
-    EXPECT_EQ(ReadLe32(wmf, 6) * 2, uint32_t(wmf.size())) << "size in words";
+    // The placeable header: key, the picture's 400 x 300 pixels at 96 to the inch, checksum.
+    EXPECT_EQ(ReadLe32(wmf, 0), 0x9AC6CDD7u);
+    EXPECT_EQ(platform::ReadLe16(wmf, 10), 400);
+    EXPECT_EQ(platform::ReadLe16(wmf, 12), 300);
+    EXPECT_EQ(platform::ReadLe16(wmf, 14), 96);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= platform::ReadLe16(wmf, i);
+    EXPECT_EQ(platform::ReadLe16(wmf, 20), checksum);
+    // The metafile behind it.
+    constexpr int kPlaceable = 22;
+    EXPECT_EQ(platform::ReadLe16(wmf, kPlaceable), 1);
+    EXPECT_EQ(ReadLe32(wmf, kPlaceable + 6) * 2, uint32_t(wmf.size() - kPlaceable))
+        << "size in words";
     const QString wmfPath = WriteFile(path("picture.wmf"), wmf);
     const QString svgPath = path("picture.svg");
     const testsupport::ToolRun run = testsupport::RunTool("wmf2svg", {"-o", svgPath, wmfPath});
@@ -151,12 +163,23 @@ TEST_F(MetafileTest, WindowsMetafileReadsBackWithItsShapesAndText)
         R"re(<path d="M([-\d.]+),([-\d.]+)L\s+([-\d.]+),[-\d.]+ [-\d.]+,([-\d.]+) [-\d.]+,[-\d.]+ ZM([-\d.]+),[-\d.]+L)re");
     const QRegularExpressionMatch found = band.match(svg);
     ASSERT_TRUE(found.hasMatch()) << svg.toStdString();
+    // The reader sizes the picture from the placeable header and fits the drawing into it, so
+    // the shapes keep their proportions along each axis: the first triangle 90 wide, the second
+    // 190 further right.
+    EXPECT_TRUE(svg.contains(R"(<svg width="400" height="300")")) << svg.left(300).toStdString();
     const double x0 = found.captured(1).toDouble();
-    EXPECT_NEAR(found.captured(3).toDouble() - x0, 90, 1e-6);
-    EXPECT_NEAR(found.captured(4).toDouble() - found.captured(2).toDouble(), 70, 0.5);
-    EXPECT_NEAR(found.captured(5).toDouble() - x0, 190, 1e-6);
+    EXPECT_NEAR((found.captured(3).toDouble() - x0) / (found.captured(5).toDouble() - x0),
+                90.0 / 190.0, 1e-3);
+    EXPECT_GT(found.captured(4).toDouble(), found.captured(2).toDouble());
     EXPECT_TRUE(svg.contains("fill:red"));
     EXPECT_TRUE(svg.contains("stroke:blue"));
+
+    // ImageMagick gives the picture its own size: 400 x 300 pixels at 96 dots per inch.
+    REQUIRE_TOOL("identify", "imagemagick");
+    const testsupport::ToolRun size
+        = testsupport::RunTool("identify", {"-density", "96", "-format", "%w x %h", wmfPath});
+    ASSERT_EQ(size.exitCode, 0) << size.errors.toStdString();
+    EXPECT_EQ(size.output.trimmed(), "400 x 300");
 }
 
 TEST_F(MetafileTest, ConverterRefusesDamagedMetafiles)

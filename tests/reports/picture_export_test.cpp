@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // Answers the Save dialog: the file, and either a factor or a pixel size.
@@ -137,6 +139,44 @@ TEST_F(ExportAppTest, BitmapIsTheWindowsPicture)
                 += testsupport::colorsNear(written.pixelColor(x, y), shown.pixelColor(x, y), 0) ? 0
                                                                                                 : 1;
     EXPECT_EQ(differing, 0);
+}
+
+// An enlarged picture is the window's picture with more pixels: at factor 2 the legend, its
+// texts and the lines are twice as large, so that the picture halved again looks like the window's
+// (a legend left at the window's size would fill a quarter of its place).
+TEST_F(ExportAppTest, EnlargedBitmapGrowsTextsLegendAndLinesWithIt)
+{
+    CLumiscopeView *view = OpenModel();
+    ASSERT_NE(view, nullptr) << messages.join("\n").toStdString();
+    const QSize window = ResizeWindow(*view, QSize(420, 380));
+    const QString single = path("single.bmp");
+    const QString doubled = path("doubled.bmp");
+    WithModal([] { RouteFrameCommand(exports::kExportImage); }, Choose(single, 1));
+    WithModal([] { RouteFrameCommand(exports::kExportImage); }, Choose(doubled, 2));
+    const QImage one = QImage(single).convertToFormat(QImage::Format_RGB32);
+    const QImage two = QImage(doubled).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(one.size(), window);
+    ASSERT_EQ(two.size(), window * 2);
+    // The window's size again; the transform is the window's after the export.
+    EXPECT_EQ(view->GetTransform().GetViewportSize(), QPoint(window.width(), window.height()));
+    // Block by block (8 x 8 window pixels) the two pictures have the same mean grey.
+    const auto mean = [](const QImage &image, const QRect &block) {
+        double sum = 0;
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x)
+                sum += qGray(image.pixel(x, y));
+        return sum / (block.width() * block.height());
+    };
+    int blocks = 0, differing = 0;
+    for (int y = 0; y + 8 <= window.height(); y += 8)
+        for (int x = 0; x + 8 <= window.width(); x += 8, ++blocks) {
+            const QRect block(x, y, 8, 8);
+            const double a = mean(one, block);
+            const double b = mean(two, QRect(block.topLeft() * 2, block.size() * 2));
+            differing += std::fabs(a - b) > 30 ? 1 : 0;
+        }
+    EXPECT_LT(differing, blocks / 50) << differing << " of " << blocks << " blocks differ";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(ExportAppTest, MetafilesCarryTheContourPolygonsAndTheLegend)

@@ -194,14 +194,17 @@ TEST_F(SupportDrawingTest, RestraintSymbolsFollowTheirKindAndPrescribedDisplacem
         double uy;
         PaintCall::Kind kind; // the symbol's first filled or outlined shape
         QColor colour;
-        QString label;
+        QString label; // empty: no label at all
     };
+    // Only a prescribed displacement carries a label; plain rollers and pins carry none.
     const Case cases[] = {
-        {"roller", RestraintX, 0, 0, PaintCall::Kind::Ellipse, QColor(255, 0, 0), "ux = 0"},
+        {"roller", RestraintX, 0, 0, PaintCall::Kind::Ellipse, QColor(255, 0, 0), ""},
         {"x displacement", RestraintX, 0.5, 0, PaintCall::Kind::Polygon, QColor(0, 0, 255),
          "ux = 0.5"},
-        {"y roller", RestraintY, 0, 0, PaintCall::Kind::Ellipse, QColor(255, 0, 0), "uy = 0"},
-        {"pin", RestraintXY, 0, 0, PaintCall::Kind::Polygon, QColor(255, 0, 0), "0, 0"},
+        {"y roller", RestraintY, 0, 0, PaintCall::Kind::Ellipse, QColor(255, 0, 0), ""},
+        {"y displacement", RestraintY, 0, -0.25, PaintCall::Kind::Polygon, QColor(0, 0, 255),
+         "uy = -0.25"},
+        {"pin", RestraintXY, 0, 0, PaintCall::Kind::Polygon, QColor(255, 0, 0), ""},
         {"pin displaced", RestraintXY, 0.01, 0, PaintCall::Kind::Polygon, QColor(0, 0, 255),
          "0.01, 0"},
     };
@@ -219,17 +222,19 @@ TEST_F(SupportDrawingTest, RestraintSymbolsFollowTheirKindAndPrescribedDisplacem
                                                               : shapes.front().brush.color(),
                   c.colour);
         QStringList texts = device.texts();
-        EXPECT_TRUE(texts.contains(c.label)) << texts.join('|').toStdString();
-        EXPECT_EQ(texts.contains("D"), c.type == RestraintXY && c.ux != 0);
+        texts.removeAll("D");
+        EXPECT_EQ(texts, c.label.isEmpty() ? QStringList() : QStringList {c.label})
+            << texts.join('|').toStdString();
+        EXPECT_EQ(device.texts().contains("D"), c.type == RestraintXY && c.ux != 0);
     }
-    // Released in the stage: a pin free in x draws a roller for y.
-    mesh.SetNodeRestraint(n[1], RestraintXY, 0, 0, 0, false);
+    // Released in the stage: a displaced pin free in x keeps only its y displacement.
+    mesh.SetNodeRestraint(n[1], RestraintXY, 0.5, 0.25, 0, false);
     CStagedDisplacement &staged
         = mesh.GetMutableNodes()[std::size_t(n[1])].stagedDisplacement.Mutable();
     staged.stagedDisplacement = 1;
     staged.free1.SetAtStage(0, true, 1);
     Record([&](QPainter &p) { mesh.DrawMainPart(p, transform); });
-    EXPECT_TRUE(device.texts().contains("uy = 0"));
+    EXPECT_EQ(device.texts(), QStringList {"uy = 0.25"});
     // The restraint switch off, or the groundwater display on: no symbols.
     mesh.GetSwitches().subclass10 = true;
     Record([&](QPainter &p) { mesh.DrawMainPart(p, transform); });
@@ -503,7 +508,7 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
         return calls;
     };
     const QStringList walked = drawing();
-    ASSERT_TRUE(walked.join('|').contains("0, 0")) << walked.join('\n').toStdString();
+    ASSERT_TRUE(walked.join('|').contains("ux = 0.5")) << walked.join('\n').toStdString();
     mesh.KeepSymbolLists(true);
     EXPECT_TRUE(mesh.HasNonZeroLoads());
     EXPECT_EQ(drawing(), walked);

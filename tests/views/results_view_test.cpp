@@ -670,13 +670,10 @@ TEST_F(ResultsViewTest, TwoViewsOfOneModelPaintTheirOwnQuantities)
         QPainter painter(&device);
         view.OnDraw(painter);
         painter.end();
-        // The ground elevation line's caption and the restraints' displacement labels ("0, 0")
-        // are drawn under the legend.
+        // The ground elevation line's caption is drawn under the legend; the fixed nodes of the
+        // outline carry no labels.
         QStringList texts = device.texts();
-        static const QRegularExpression restraint("^\\S+, \\S+$");
-        texts.removeIf([](const QString &text) {
-            return text.startsWith("Ground Elevation") || restraint.match(text).hasMatch();
-        });
+        texts.removeIf([](const QString &text) { return text.startsWith("Ground Elevation"); });
         return texts.join("|");
     };
     // The legend's two title lines, in order.
