@@ -312,8 +312,8 @@ TEST_F(MainRoadInteractionTest, ProposedNumbersShowInTheQuantitysFormat)
     CVexeloContourOptionsDlg *panel = MainFrame()->GetOptionPanels().GetVexeloContourOptions();
     ASSERT_NE(panel, nullptr);
     QApplication::processEvents();
-    // Seven contours over the stage's range: an interval with no end of digits.
-    Type(Control<QLineEdit>(panel, CVexeloContourOptionsDlg::kNumber), "7");
+    // Eleven contours over the stage's range: an interval with no end of digits.
+    Type(Control<QLineEdit>(panel, CVexeloContourOptionsDlg::kNumber), "11");
     auto *apply = Control<QPushButton>(panel, CVexeloContourOptionsDlg::kApply);
     ASSERT_NE(apply, nullptr);
     QTest::mouseClick(apply, Qt::LeftButton);
