@@ -439,6 +439,11 @@ const std::pair<int, const char *> kStatusPrompts[] = {
     {44186, "Export the raw analysis data for analysis in another program"},
     {44228, "Show line of thrust for queried slip surfaces (not available for ordinary, bishop, janbu)"},
     {44230, "Show slices for this slip surface"},
+    {44364, "Copy the polyline to the clipboard, for import into the Tarno modeler"},
+    {44365, "Export the polyline as a DXF file"},
+    {44366, "Copy the polyline to the clipboard, for import into the Tarno modeler"},
+    {44367, "Export the polyline as a DXF file"},
+    {44421, "Right click on a surface (in Tarno Lumiscope 5.x), and pick \"Copy (Tarno modeler format)\""},
 };
 // clang-format on
 
