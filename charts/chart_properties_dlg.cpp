@@ -78,7 +78,7 @@ int CChartPropertiesDlg::Run(CChartPropertiesDlg &dialog)
 CChartPropertiesDlg::CChartPropertiesDlg(chart::ChartWidget &chart, bool hasLegend,
                                          const QString &xTitle, const QString &yTitle,
                                          const QString &header, QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(10003, parent)
     , m_chart(chart)
     , m_has_legend(hasLegend)
     , m_default_x(xTitle)

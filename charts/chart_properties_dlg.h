@@ -4,6 +4,8 @@
 
 #include "platform/chart/chart_model.h"
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 
 #include <array>
@@ -17,7 +19,7 @@ namespace chart {
 class ChartWidget;
 }
 
-class CChartPropertiesDlg : public QDialog
+class CChartPropertiesDlg : public CTipsDialog
 {
     Q_OBJECT
 public:

@@ -85,7 +85,7 @@ int CGraphDataDlg::Run(CGraphDataDlg &dialog)
 }
 
 CGraphDataDlg::CGraphDataDlg(CGraphDataRequest &request, QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(10019, parent)
     , m_request(request)
     , m_reference_stage(request.referenceStage)
     , m_line_style(request.lineStyle)
@@ -93,6 +93,7 @@ CGraphDataDlg::CGraphDataDlg(CGraphDataRequest &request, QWidget *parent)
     setObjectName(QStringLiteral("10019"));
     setWindowTitle(QStringLiteral("Plot Bolt Data"));
     const int kind = request.itemKind;
+    SetHelpId(kind == kJoints ? 10063 : kind == kLiners ? 10062 : kind == kQueries ? 10061 : 10019);
 
     m_vertical = Named(new QComboBox, 16172);
     m_vertical->setToolTip(QStringLiteral("Vertical \"Y\" Axis"));

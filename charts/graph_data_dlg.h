@@ -5,6 +5,8 @@
 
 #include "document/graph_request.h"
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -15,7 +17,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-class CGraphDataDlg : public QDialog
+class CGraphDataDlg : public CTipsDialog
 {
     Q_OBJECT
 public:

@@ -20,10 +20,12 @@
 
 CAddIsoLineDlg::CAddIsoLineDlg(const CIsoLineDialogValues &values, const QString &colourKey,
                                QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(kTemplateId, parent)
     , m_values(values)
     , m_colourKey(colourKey)
 {
+    if (values.yieldLine)
+        SetHelpId(kYieldLineHelpId);
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(values.yieldLine ? QStringLiteral("Add Yield Line")
                                     : QStringLiteral("Add Iso-Line"));
@@ -116,4 +118,12 @@ void CAddIsoLineDlg::accept()
             key.WriteColour(QString::fromLatin1(kColourValue), m_values.colour);
     }
     QDialog::accept();
+}
+
+void CAddIsoLineDlg::AddCustomTips()
+{
+    SetControlTip(kDataTypeList, QStringLiteral("The quantity the line follows"));
+    SetControlTip(kStageList, QStringLiteral("The stages the line is drawn for"));
+    SetControlTip(kColourButton, QStringLiteral("The colour of the line"));
+    SetControlTip(kValueEdit, QStringLiteral("The value of the quantity along the line"));
 }

@@ -5,6 +5,8 @@
 
 #include "views/results_view_host.h"
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -12,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CAddIsoLineDlg : public QDialog
+class CAddIsoLineDlg : public CTipsDialog
 {
     Q_OBJECT
 public:
@@ -24,6 +26,7 @@ public:
         kValueLabel = 16478,
         kValueEdit = 16023,
         kYieldTip = 16621,
+        kYieldLineHelpId = 10060,
     };
     static constexpr const char *kColourValue = "value_line_color";
     static constexpr const char *kNumberMessage = "Please enter a number.";
@@ -34,6 +37,9 @@ public:
 
     CIsoLineDialogValues GetValues() const { return m_values; }
     void accept() override;
+
+protected:
+    void AddCustomTips() override;
 
 private:
     void ShowColour();

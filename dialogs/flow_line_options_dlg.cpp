@@ -34,7 +34,7 @@ template<typename Widget> Widget *Named(Widget *widget, int id)
 } // namespace
 
 CFlowLineOptionsDlg::CFlowLineOptionsDlg(const CFlowLineOptionsValues &values, QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(kTemplateId, parent)
     , m_values(values)
 {
     setObjectName(QString::number(kTemplateId));
@@ -194,4 +194,15 @@ void CFlowLineOptionsDlg::accept()
     if (!Exchange())
         return;
     QDialog::accept();
+}
+
+void CFlowLineOptionsDlg::AddCustomTips()
+{
+    SetControlTip(kEvenlySpacedRadio, QStringLiteral("Start flow lines at points evenly spaced along the line"));
+    SetControlTip(kAtEachVertex, QStringLiteral("Start a flow line at each vertex of the line"));
+    SetControlTip(kSegmentRadio, QStringLiteral("Start flow lines at points on each segment of the line"));
+    SetControlTip(kColourButton, QStringLiteral("The colour of the flow lines"));
+    SetControlTip(kVisibilityList, QStringLiteral("The stages the flow lines are drawn for"));
+    SetControlTip(kDefaultStepRadio, QStringLiteral("Trace the flow lines with the step the model suggests"));
+    SetControlTip(kCustomStepRadio, QStringLiteral("Trace the flow lines with a step of your own"));
 }

@@ -4,6 +4,8 @@
 
 #include "views/results_view_host.h"
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -15,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class CFlowLineOptionsDlg : public QDialog
+class CFlowLineOptionsDlg : public CTipsDialog
 {
     Q_OBJECT
 public:
@@ -44,6 +46,9 @@ public:
     ~CFlowLineOptionsDlg() override;
     CFlowLineOptionsValues GetValues() const { return m_values; }
     void accept() override;
+
+protected:
+    void AddCustomTips() override;
 
 private:
     void Refresh();

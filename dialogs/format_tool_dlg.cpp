@@ -13,6 +13,7 @@
 #include "widgets/colour_picker.h"
 #include "widgets/control_helpers.h"
 #include "widgets/data_exchange.h"
+#include "widgets/owner_draw_lists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,12 +46,12 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     : CTipsDialog(kTemplateId, parent)
 {
     setWindowTitle(QStringLiteral("Format Tool"));
-    // The groups stand in three columns inside a scroll area, so that the dialog fits a screen
-    // of 1000 pixels in height and a smaller screen scrolls to every group; the buttons stay in
-    // view beside them.
+    // The groups stand in four columns inside a scroll area, so that the dialog fits a screen
+    // of 1366 x 768 pixels and a smaller screen scrolls to every group; the buttons stay in view
+    // beside them.
     m_content = new QWidget;
     auto *columnsLayout = new QHBoxLayout(m_content);
-    QVBoxLayout *columns[3];
+    QVBoxLayout *columns[4];
     for (QVBoxLayout *&column : columns) {
         column = new QVBoxLayout;
         columnsLayout->addLayout(column);
@@ -67,7 +68,23 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
         } else {
             layout->addWidget(widget, r, c, 1, 2);
         }
-        (void)group;
+    };
+    // A static text beside a control, enabled with it.
+    auto note = [&](int id, const QString &text, QGroupBox *group, QGridLayout *layout, int r,
+                    int c, int span = 1) {
+        auto *label = new QLabel(text, group);
+        layout->addWidget(label, r, c, 1, span);
+        m_notes.emplace(id, label);
+        return label;
+    };
+    // The arrow buttons beside a number field, stepping it within its range.
+    auto spin = [&](int fieldId, int spinId, int minimum, int maximum, QGroupBox *group,
+                    QGridLayout *layout, int r, int c) {
+        auto *buttons = new CUpDownButtons(group);
+        buttons->setObjectName(QString::number(spinId));
+        buttons->SetBuddy(Edit(fieldId), minimum, maximum);
+        layout->addWidget(buttons, r, c);
+        m_notes.emplace(fieldId, buttons);
     };
     auto group = [&](const QString &title, int column, int groupId = 0) {
         auto *box = new QGroupBox(title, m_content);
@@ -84,50 +101,49 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     add(kTailY, new QLineEdit(position), position, pl, 1, 2);
     add(kLock, new QCheckBox(QStringLiteral("Lock Position"), position), position, pl, 2, 0);
 
-    auto [line, ll] = group(QStringLiteral("Line"), 0, 16445);
+    auto [line, ll] = group(QStringLiteral("Line"), 0, kLineGroup);
     add(kLineColour, new CColourPicker(line), line, ll, 0, 0, QStringLiteral("Color:"));
     add(kLine, new QCheckBox(QStringLiteral("Line"), line), line, ll, 1, 0);
     auto *weight = new QComboBox(line);
     for (int i = 1; i <= 10; ++i)
         weight->addItem(QString::number(i));
     add(kWeight, weight, line, ll, 2, 0, QStringLiteral("Weight:"));
-    auto *style = new QComboBox(line);
-    const char *styles[] = {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"};
-    for (int i = 0; i < 5; ++i)
-        ComboAddItem(style, QString::fromLatin1(styles[i]), i);
+    auto *style = new CLineStyleComboBox(line);
+    style->AddLineStyles();
+    style->setCurrentIndex(0);
     add(kStyle, style, line, ll, 3, 0, QStringLiteral("Style:"));
 
     auto [fill, fl] = group(QStringLiteral("Hatch and Fill"), 0);
     add(kFill, new QCheckBox(QStringLiteral("Fill:"), fill), fill, fl, 0, 0);
     add(kFillColour, new CColourPicker(fill), fill, fl, 0, 2);
     add(kHatch, new QCheckBox(QStringLiteral("Hatch:"), fill), fill, fl, 1, 0);
-    auto *hatch = new QComboBox(fill);
-    const char *hatches[] = {"Horizontal",        "Vertical", "Forward diagonal",
-                             "Backward diagonal", "Cross",    "Diagonal cross"};
-    for (int i = 0; i < 6; ++i)
-        ComboAddItem(hatch, QString::fromLatin1(hatches[i]), i);
+    auto *hatch = new CFillStyleComboBox(fill);
+    hatch->AddHatchStyles(false);
     add(kHatchList, hatch, fill, fl, 1, 2);
 
-    auto [arc, al] = group(QStringLiteral("Arc"), 0, 16281);
+    auto [arc, al] = group(QStringLiteral("Arc"), 1, kArcGroup);
     add(kArc, new QCheckBox(QStringLiteral("Arc"), arc), arc, al, 0, 0);
     add(kArcFrom, new QLineEdit(arc), arc, al, 1, 0, QStringLiteral("from:"));
+    note(kArcFrom, QStringLiteral("\u00b0"), arc, al, 1, 2);
     add(kArcTo, new QLineEdit(arc), arc, al, 2, 0, QStringLiteral("to:"));
+    note(kArcTo, QStringLiteral("\u00b0"), arc, al, 2, 2);
+    note(kArcTo, QStringLiteral("(counter-clockwise from +ve x axis)"), arc, al, 3, 0, 3);
 
-    auto [arrows, arl] = group(QStringLiteral("Arrow style"), 0);
+    auto [arrows, arl] = group(QStringLiteral("Arrow style"), 1);
     add(kAtHead, new QCheckBox(QStringLiteral("at Head"), arrows), arrows, arl, 0, 0);
     add(kAtTail, new QCheckBox(QStringLiteral("at Tail"), arrows), arrows, arl, 1, 0);
 
     auto [axes, axl] = group(QStringLiteral("Axis style"), 1);
     add(kTop, new QCheckBox(QStringLiteral("Top"), axes), axes, axl, 0, 0);
-    add(kLeft, new QCheckBox(QStringLiteral("Left"), axes), axes, axl, 1, 0);
-    add(kBottom, new QCheckBox(QStringLiteral("Bottom"), axes), axes, axl, 2, 0);
-    add(kRight, new QCheckBox(QStringLiteral("Right"), axes), axes, axl, 3, 0);
-    add(kCustomSpacing, new QCheckBox(QStringLiteral("Custom axis spacing"), axes), axes, axl, 4,
+    add(kLeft, new QCheckBox(QStringLiteral("Left"), axes), axes, axl, 0, 2);
+    add(kBottom, new QCheckBox(QStringLiteral("Bottom"), axes), axes, axl, 1, 0);
+    add(kRight, new QCheckBox(QStringLiteral("Right"), axes), axes, axl, 1, 2);
+    add(kCustomSpacing, new QCheckBox(QStringLiteral("Custom axis spacing"), axes), axes, axl, 2,
         0);
-    add(kSpacingX, new QLineEdit(axes), axes, axl, 5, 0, QStringLiteral("Horizontal:"));
-    add(kSpacingY, new QLineEdit(axes), axes, axl, 6, 0, QStringLiteral("Vertical:"));
-    add(kLocalCoords, new QRadioButton(QStringLiteral("Local coordinates"), axes), axes, axl, 7, 0);
-    add(kGlobalCoords, new QRadioButton(QStringLiteral("Global coordinates"), axes), axes, axl, 8,
+    add(kSpacingX, new QLineEdit(axes), axes, axl, 3, 0, QStringLiteral("Horizontal:"));
+    add(kSpacingY, new QLineEdit(axes), axes, axl, 4, 0, QStringLiteral("Vertical:"));
+    add(kLocalCoords, new QRadioButton(QStringLiteral("Local coordinates"), axes), axes, axl, 5, 0);
+    add(kGlobalCoords, new QRadioButton(QStringLiteral("Global coordinates"), axes), axes, axl, 6,
         0);
 
     auto [dimension, dl] = group(QStringLiteral("Dimension Style"), 2);
@@ -139,6 +155,7 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     add(kUnits, new QCheckBox(QStringLiteral("Units"), dimension), dimension, dl, 3, 0);
     add(kDecimals, new QLineEdit(dimension), dimension, dl, 4, 0,
         QStringLiteral("Decimal Places:"));
+    spin(kDecimals, kDecimalsSpin, 0, 9, dimension, dl, 4, 2);
     auto *custom = new QComboBox(dimension);
     ComboAddItem(custom, QStringLiteral("None"), CMeasure::kDimTextNone);
     ComboAddItem(custom, QStringLiteral("Left"), CMeasure::kDimTextLeft);
@@ -151,13 +168,20 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     add(kOutline, new QCheckBox(QStringLiteral("Outline"), text), text, tl, 1, 0);
     add(kTextColour, new CColourPicker(text), text, tl, 2, 0);
     add(kEditText, new QPushButton(QStringLiteral("Edit..."), text), text, tl, 3, 0);
-    add(kRotation, new QLineEdit(text), text, tl, 4, 0, QStringLiteral("Rotation"));
 
-    auto [image, il] = group(QStringLiteral("Image Properties"), 1);
+    auto [rotation, rl] = group(QStringLiteral("Rotation"), 2, kRotationGroup);
+    add(kRotation, new QLineEdit(rotation), rotation, rl, 0, 0);
+    spin(kRotation, kRotationSpin, -360, 360, rotation, rl, 0, 2);
+    note(kRotation, QStringLiteral("\u00b0"), rotation, rl, 0, 3);
+
+    auto [image, il] = group(QStringLiteral("Image Properties"), 3);
     add(kTransparent, new QCheckBox(QStringLiteral("Transparent:"), image), image, il, 0, 0);
     add(kTransparentColour, new CColourPicker(image), image, il, 0, 2);
     add(kAlpha, new QCheckBox(QStringLiteral("Alpha-blend:"), image), image, il, 1, 0);
     add(kAlphaPercent, new QLineEdit(image), image, il, 1, 2);
+    spin(kAlphaPercent, kAlphaSpin, 1, 99, image, il, 1, 4);
+    note(kAlphaPercent, QStringLiteral("%"), image, il, 1, 5)->setObjectName(
+        QString::number(kPercentLabel));
     add(kBehind, new QCheckBox(QStringLiteral("Image behind geometry"), image), image, il, 2, 0);
     add(kScaling, new QComboBox(image), image, il, 3, 0, QStringLiteral("Scaling:"));
 
@@ -182,6 +206,8 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     buttons->setRowStretch(5, 1);
     for (QVBoxLayout *column : columns)
         column->addStretch(1);
+    for (QLineEdit *field : {Edit(kDecimals), Edit(kAlphaPercent), Edit(kRotation)})
+        field->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-3600")) + 12);
 
     m_scroll = new CContentScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("FormatToolGroups"));
@@ -208,6 +234,28 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     connect(Check(kTransparent), &QCheckBox::clicked, this, &CFormatToolDlg::OnTransparentClicked);
     connect(Check(kAlpha), &QCheckBox::clicked, this, &CFormatToolDlg::OnAlphaClicked);
     connect(custom, &QComboBox::currentIndexChanged, this, &CFormatToolDlg::OnCustomTextChanged);
+    for (int id : {kLineColour, kFillColour})
+        connect(qobject_cast<CColourPicker *>(Item(id)), &CColourPicker::colourPicked, this,
+                &CFormatToolDlg::OnColourChanged);
+}
+
+void CFormatToolDlg::OnColourChanged()
+{
+    qobject_cast<CFillStyleComboBox *>(Item(kHatchList))
+        ->SetItemColor(qobject_cast<CColourPicker *>(Item(kFillColour))->GetColour());
+    qobject_cast<CLineStyleComboBox *>(Item(kStyle))
+        ->SetItemColor(qobject_cast<CColourPicker *>(Item(kLineColour))->GetColour());
+}
+
+void CFormatToolDlg::SetItemEnabled(int id, bool on)
+{
+    if (QWidget *item = Item(id))
+        item->setEnabled(on);
+    if (const auto label = m_labels.find(id); label != m_labels.end())
+        label->second->setEnabled(on);
+    const auto [first, last] = m_notes.equal_range(id);
+    for (auto note = first; note != last; ++note)
+        note->second->setEnabled(on);
 }
 
 QWidget *CFormatToolDlg::Item(int id) const
@@ -359,6 +407,7 @@ void CFormatToolDlg::ToControls()
     Edit(kAlphaPercent)->setText(QString::number(v.alphaPercent));
     Check(kBehind)->setChecked(v.behind);
     qobject_cast<QComboBox *>(Item(kScaling))->setCurrentIndex(v.scalingIndex);
+    OnColourChanged();
     EnableControls();
 }
 
@@ -369,12 +418,8 @@ void CFormatToolDlg::EnableControls()
     const CMeasure &t = *m_tool;
     const CMeasureCapabilities &c = t.GetCapabilities();
     auto enable = [this](std::initializer_list<int> ids, bool on) {
-        for (int id : ids) {
-            if (QWidget *item = Item(id))
-                item->setEnabled(on);
-            if (const auto label = m_labels.find(id); label != m_labels.end())
-                label->second->setEnabled(on);
-        }
+        for (int id : ids)
+            SetItemEnabled(id, on);
     };
     enable({kFill}, t.HasFill());
     enable({kHatch}, t.HasHatch());
@@ -447,7 +492,7 @@ void CFormatToolDlg::OnFillClicked()
 void CFormatToolDlg::ToggleArcFields()
 {
     for (int id : {kArcFrom, kArcTo})
-        Item(id)->setEnabled(!Item(id)->isEnabled());
+        SetItemEnabled(id, !Item(id)->isEnabled());
 }
 
 void CFormatToolDlg::UncheckArc()
@@ -472,23 +517,23 @@ void CFormatToolDlg::OnArcClicked()
 void CFormatToolDlg::OnCustomSpacingClicked()
 {
     for (int id : {kSpacingX, kSpacingY, kLocalCoords, kGlobalCoords})
-        Item(id)->setEnabled(!Item(id)->isEnabled());
+        SetItemEnabled(id, !Item(id)->isEnabled());
 }
 
 void CFormatToolDlg::OnTransparentClicked()
 {
     if (Check(kTransparent)->isChecked())
         Check(kAlpha)->setChecked(false);
-    Item(kTransparentColour)->setEnabled(Check(kTransparent)->isChecked());
-    Item(kAlphaPercent)->setEnabled(Check(kAlpha)->isChecked());
+    SetItemEnabled(kTransparentColour, Check(kTransparent)->isChecked());
+    SetItemEnabled(kAlphaPercent, Check(kAlpha)->isChecked());
 }
 
 void CFormatToolDlg::OnAlphaClicked()
 {
     if (Check(kAlpha)->isChecked())
         Check(kTransparent)->setChecked(false);
-    Item(kTransparentColour)->setEnabled(Check(kTransparent)->isChecked());
-    Item(kAlphaPercent)->setEnabled(Check(kAlpha)->isChecked());
+    SetItemEnabled(kTransparentColour, Check(kTransparent)->isChecked());
+    SetItemEnabled(kAlphaPercent, Check(kAlpha)->isChecked());
 }
 
 bool CFormatToolDlg::UpdateFromControls()

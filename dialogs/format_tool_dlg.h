@@ -122,6 +122,13 @@ public:
         kApply = 16257,
         kDefaults = 16276,
         kEditText = 16592,
+        kLineGroup = 16445,
+        kArcGroup = 16281,
+        kRotationGroup = 16600,
+        kDecimalsSpin = 16558,
+        kRotationSpin = 16601,
+        kAlphaSpin = 16440,
+        kPercentLabel = 16441,
     };
 
     explicit CFormatToolDlg(QWidget *parent = nullptr);
@@ -153,6 +160,8 @@ private:
     // As large as the groups ask, within the screen's free area.
     void FitToScreen();
     QWidget *Item(int id) const;
+    // The control with its caption and the static texts and arrow buttons beside it.
+    void SetItemEnabled(int id, bool on);
     QCheckBox *Check(int id) const;
     QLineEdit *Edit(int id) const;
     void ToControls();
@@ -167,6 +176,8 @@ private:
     void OnTransparentClicked();
     void OnAlphaClicked();
     void OnCustomTextChanged();
+    // The hatch samples take the fill colour, the line samples the line colour.
+    void OnColourChanged();
     void UpdateFillColourButton();
     void ApplyAndUpdate(const CFormatToolValues &values);
     void ApplyToAll();
@@ -180,4 +191,5 @@ private:
     CFormatToolValues m_snapshot;
     std::map<int, QWidget *> m_items;
     std::map<int, QWidget *> m_labels;
+    std::multimap<int, QWidget *> m_notes;
 };

@@ -37,7 +37,7 @@ QDialogButtonBox *OkCancel(QDialog *dialog)
 } // namespace
 
 CQueryLocationsDlg::CQueryLocationsDlg(const CQueryLocationsValues &values, QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(kTemplateId, parent)
     , m_values(values)
 {
     setObjectName(QString::number(kTemplateId));
@@ -96,7 +96,7 @@ void CQueryLocationsDlg::accept()
 // ---- Query Boundary Location
 
 CQueryBoundaryDlg::CQueryBoundaryDlg(const CQueryBoundaryValues &values, QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(kTemplateId, parent)
     , m_values(values)
 {
     setObjectName(QString::number(kTemplateId));
@@ -170,4 +170,21 @@ void CQueryBoundaryDlg::accept()
             key.WriteDouble(QString::fromLatin1(kOffsetValue), distance);
     }
     QDialog::accept();
+}
+
+void CQueryLocationsDlg::AddCustomTips()
+{
+    SetControlTip(kEvenlySpacedRadio, QStringLiteral("Sample the results at points evenly spaced along the query"));
+    SetControlTip(kAtEachVertex, QStringLiteral("Sample the results at each vertex of the query"));
+    SetControlTip(kSegmentRadio, QStringLiteral("Sample the results at points on each segment of the query"));
+    SetControlTip(kShowValues, QStringLiteral("Write the values beside the query on the model"));
+    SetControlTip(kShowIds, QStringLiteral("Write the query's number beside it on the model"));
+}
+
+void CQueryBoundaryDlg::AddCustomTips()
+{
+    SetControlTip(kOnBoundary, QStringLiteral("Sample the results on the boundary itself"));
+    SetControlTip(kFirstSide, QStringLiteral("Sample the results at an offset on one side of the boundary"));
+    SetControlTip(kSecondSide, QStringLiteral("Sample the results at an offset on the other side of the boundary"));
+    SetControlTip(kOffsetEdit, QStringLiteral("How far from the boundary the results are sampled"));
 }

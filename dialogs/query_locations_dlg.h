@@ -5,6 +5,8 @@
 
 #include "views/results_view_host.h"
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -15,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class CQueryLocationsDlg : public QDialog
+class CQueryLocationsDlg : public CTipsDialog
 {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ public:
     CQueryLocationsValues GetValues() const { return m_values; }
     void accept() override;
 
+protected:
+    void AddCustomTips() override;
+
 private:
     void Refresh();
 
@@ -47,7 +52,7 @@ private:
     QCheckBox *m_showIds = nullptr;
 };
 
-class CQueryBoundaryDlg : public QDialog
+class CQueryBoundaryDlg : public CTipsDialog
 {
     Q_OBJECT
 public:
@@ -66,6 +71,9 @@ public:
     explicit CQueryBoundaryDlg(const CQueryBoundaryValues &values, QWidget *parent = nullptr);
     CQueryBoundaryValues GetValues() const { return m_values; }
     void accept() override;
+
+protected:
+    void AddCustomTips() override;
 
 private:
     void Refresh();

@@ -2,6 +2,7 @@
 
 #include "display/fill_style.h"
 #include "widgets/data_exchange.h"
+#include "widgets/owner_draw_lists.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -41,17 +42,6 @@ QIcon Swatch(QBX_Colour colour)
 {
     QPixmap pixmap(24, 12);
     pixmap.fill(ColourToQColor(colour));
-    return QIcon(pixmap);
-}
-
-QIcon HatchSample(int hatch, const QColor &colour)
-{
-    QPixmap pixmap(40, 12);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
-    painter.setPen(colour);
-    painter.setBrush(QBrush(colour, HatchPatternStyle(hatch).value_or(Qt::NoBrush)));
-    painter.drawRect(0, 0, 39, 11);
     return QIcon(pixmap);
 }
 
@@ -126,7 +116,8 @@ void CShowValuesDlg::BuildControls()
     m_fill = Named(new QCheckBox(QStringLiteral("Fill")), kFill);
     m_hatch = Named(new QCheckBox(QStringLiteral("Hatch")), kHatch);
     auto *hatchLabel = Named(new QLabel(QStringLiteral("Hatch Style:")), kHatchStyleLabel);
-    m_hatchStyle = Named(new QComboBox, kHatchStyle);
+    m_hatchStyle = Named(new CFillStyleComboBox, kHatchStyle);
+    m_hatchStyle->AddHatchStyles(false);
     FillHatchSamples();
     auto *positiveLabel = Named(new QLabel(QStringLiteral("Positive Colour:")), kPositiveLabel);
     m_positiveButton = Named(new QPushButton, kPositiveColour);
@@ -295,12 +286,7 @@ void CShowValuesDlg::LoadFields()
 
 void CShowValuesDlg::FillHatchSamples()
 {
-    const int selected = m_hatchStyle->currentIndex();
-    const QColor colour = m_supportForces ? ColourToQColor(m_positive) : QColor(Qt::black);
-    m_hatchStyle->clear();
-    for (int hatch = 0; hatch < 6; ++hatch)
-        m_hatchStyle->addItem(HatchSample(hatch, colour), QString(), hatch);
-    m_hatchStyle->setCurrentIndex(selected);
+    m_hatchStyle->SetItemColor(m_supportForces ? m_positive : MakeColour(0, 0, 0));
 }
 
 bool CShowValuesDlg::OnInitDialog()

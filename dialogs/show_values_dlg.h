@@ -12,6 +12,7 @@
 
 #include <array>
 
+class CFillStyleComboBox;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -110,7 +111,7 @@ private:
     QCheckBox *m_opposite = nullptr;
     QCheckBox *m_fill = nullptr;
     QCheckBox *m_hatch = nullptr;
-    QComboBox *m_hatchStyle = nullptr;
+    CFillStyleComboBox *m_hatchStyle = nullptr;
     QPushButton *m_positiveButton = nullptr;
     QPushButton *m_negativeButton = nullptr;
     QRadioButton *m_mmRadio = nullptr;

@@ -3,6 +3,7 @@
 #include "dialogs/defaults_choice_dlg.h"
 #include "display/fill_style.h"
 #include "framework/draw/colour_helpers.h"
+#include "widgets/owner_draw_lists.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -187,10 +188,9 @@ CTarnoDisplayOptionsDlg::CTarnoDisplayOptionsDlg(QWidget *parent)
         m_boxes.emplace_back(&box, check);
         connect(check, &QCheckBox::clicked, this, [this, &box] { OnClicked(box); });
     }
-    m_hatch = new QComboBox;
+    m_hatch = new CFillStyleComboBox;
     m_hatch->setObjectName(QString::number(kHatchStyle));
-    for (int style = 0; style < 6; ++style)
-        m_hatch->addItem(QString::number(style), style);
+    m_hatch->AddHatchStyles(false);
     m_colour = new QPushButton;
     m_colour->setObjectName(QString::number(kSliceColour));
     m_slices->layout()->addWidget(m_hatch);
@@ -270,6 +270,7 @@ void CTarnoDisplayOptionsDlg::UpdateControlStates(bool apply)
     m_waterGrid->setEnabled(Holds(Condition::WaterGrid, s));
     m_loading->setEnabled(Holds(Condition::LoadsOrSupport, s));
     m_hatch->setEnabled(s.Get(DS::Hatch));
+    m_hatch->SetItemColor(s.GetSliceColour());
     m_colour->setEnabled(s.Get(DS::Fill));
     m_colour->setStyleSheet(
         QStringLiteral("background-color: %1").arg(ColourToQColor(s.GetSliceColour()).name()));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class CFillStyleComboBox;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -56,7 +57,7 @@ private:
     void OnClicked(const Box &box);
 
     std::vector<std::pair<const Box *, QCheckBox *>> m_boxes;
-    QComboBox *m_hatch = nullptr;
+    CFillStyleComboBox *m_hatch = nullptr;
     QPushButton *m_colour = nullptr;
     QGroupBox *m_grids = nullptr;
     QGroupBox *m_loading = nullptr;

@@ -31,7 +31,7 @@ QString FormatSeconds(double seconds)
 } // namespace
 
 CStageSettingsDlg::CStageSettingsDlg(QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(kTemplateId, parent)
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("Stage Settings"));
@@ -192,4 +192,12 @@ void CStageSettingsDlg::accept()
     m_values.animationSeconds = seconds;
     m_values.appliesTo = scope;
     QDialog::accept();
+}
+
+void CStageSettingsDlg::AddCustomTips()
+{
+    SetControlTip(kVisibleSlider, QStringLiteral("The stage shown in the window"));
+    SetControlTip(kReferenceSlider, QStringLiteral("The stage that differences (such as displacements)\nare measured from"));
+    SetControlTip(kScopeCombo, QStringLiteral("Which windows of the model take these stages"));
+    SetControlTip(kAnimationTime, QStringLiteral("Seconds between the stages of the animation"));
 }

@@ -6,6 +6,8 @@
 
 #include "views/results_view_host.h"
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -13,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 
-class CStageSettingsDlg : public QDialog
+class CStageSettingsDlg : public CTipsDialog
 {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ public:
     // The animation time typed in the box, read with a point as the decimal separator; false
     // for text that is not a number from 0 to 200.
     static bool ParseSeconds(const QString &text, double &seconds);
+
+protected:
+    void AddCustomTips() override;
 
 private:
     void OnSliderMoved(bool visibleMoved);

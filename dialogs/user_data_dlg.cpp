@@ -27,7 +27,7 @@ QPushButton *MakeButton(const QString &text, int id)
 } // namespace
 
 CUserDataDlg::CUserDataDlg(QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(kTemplateId, parent)
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("User Data"));
@@ -252,4 +252,13 @@ void CUserDataDlg::done(int result)
     else
         m_display = false;
     QDialog::done(result);
+}
+
+void CUserDataDlg::AddCustomTips()
+{
+    SetControlTip(kList, QStringLiteral("The quantities defined by a formula"));
+    SetControlTip(kEquation, QStringLiteral("The formula of the selected quantity"));
+    SetControlTip(kNewButton, QStringLiteral("Define a new quantity by a formula"));
+    SetControlTip(kEditButton, QStringLiteral("Change the selected quantity"));
+    SetControlTip(kDeleteButton, QStringLiteral("Remove the selected quantity"));
 }

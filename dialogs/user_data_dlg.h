@@ -6,6 +6,8 @@
 
 #include "results/user_data.h"
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-class CUserDataDlg : public QDialog
+class CUserDataDlg : public CTipsDialog
 {
     Q_OBJECT
 public:
@@ -61,6 +63,9 @@ protected:
     // arguments. longestEquation is the longest equation the function's store keeps.
     virtual bool RunEquationDialog(QString &name, QString &equation, const QStringList &namesInUse,
                                    int longestEquation);
+
+protected:
+    void AddCustomTips() override;
 
 private:
     void OnSelectionChanged(int row);

@@ -46,7 +46,7 @@ QWidget *BuildLegendPage(const CUserDataEquationDlg::LegendPage &page)
 // ---- shared fields and checks
 
 CUserDataEquationDlgBase::CUserDataEquationDlgBase(int templateId, QWidget *parent)
-    : QDialog(parent)
+    : CTipsDialog(templateId, parent)
 {
     setObjectName(QString::number(templateId));
     setWindowTitle(QString::fromLatin1(kCaption));

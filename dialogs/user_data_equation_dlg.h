@@ -3,6 +3,8 @@
 // without the legend that also refuses a name already in use.
 #pragma once
 
+#include "widgets/tips_dialog.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ class QLineEdit;
 class QTabWidget;
 
 // What both editors share: the two fields and the checks made on OK.
-class CUserDataEquationDlgBase : public QDialog
+class CUserDataEquationDlgBase : public CTipsDialog
 {
     Q_OBJECT
 public:

@@ -124,6 +124,9 @@ CLumiscopeDoc::CLumiscopeDoc(QObject *parent)
     m_entities.SetDrawingAid(QBX_EntityManagerBase::kAidObjectSnap,
                              QBX_EntityManagerBase::kActionOn, false);
     m_entities.SetDataTipMode(QBX_EntityManagerBase::kDataTipsOff, false);
+    // The layer cache follows the user's preference for an additional buffer.
+    if (Shell *shell = GetShell())
+        m_entities.SetNoLayerCache(!shell->UseCachedBuffer());
     m_entities.SetTwoStateSnap(true);
     for (const ListDefinition &definition : kLists) {
         for (int kind : definition.kinds) {

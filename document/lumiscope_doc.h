@@ -463,6 +463,8 @@ public:
         virtual void LastResultsDocumentClosed() = 0;
         // Gives the main window's command box the focus when command input is on.
         virtual void FocusCommandBox() { }
+        // The user's preference for an additional buffer when adding tools.
+        virtual bool UseCachedBuffer() const { return false; }
         // The slice-query mouse mode ended: the Slice Data panel closes.
         virtual void SliceQueryModeLeft() { }
         // Runs the Graph Data dialog on the request; true when it ended with "Create Plot".

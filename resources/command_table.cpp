@@ -445,6 +445,11 @@ const std::pair<int, const char *> kStatusPrompts[] = {
     {44230, "Show slices for this slip surface"},
     {44361, "Remove a Displacement-Flow-Line from the plot"},
     {44463, "Hide this discharge section (click on 'Discharge Sections' twice in Display Options to make it visible again)"},
+    {44364, "Copy the polyline to the clipboard, for import into the Tarno modeler"},
+    {44365, "Export the polyline as a DXF file"},
+    {44366, "Copy the polyline to the clipboard, for import into the Tarno modeler"},
+    {44367, "Export the polyline as a DXF file"},
+    {44421, "Right click on a surface (in Tarno Lumiscope 5.x), and pick \"Copy (Tarno modeler format)\""},
 };
 // clang-format on
 

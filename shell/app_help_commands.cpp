@@ -3,12 +3,14 @@
 #include "shell/lumiscope_app.h"
 
 #include "dialogs/page_setup_dlg.h"
+#include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "reports/print_layouts.h"
 #include "shell/main_frame.h"
 #include "shell/version_texts.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QIcon>
 #include <QUrl>
 
@@ -47,10 +49,18 @@ bool CLumiscopeApp::OnHelpCommand(int id)
         if (frame)
             frame->WinHelp(0, QBX_MainFrame::kHelpFinder);
         return true;
-    case kTutorials:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(
-            GetProgramDataFolder() + QStringLiteral("WebHelp/Tutorials/Vexelo_Tutorials.htm")));
+    case kTutorials: {
+        const QString page
+            = GetProgramDataFolder() + QStringLiteral("WebHelp/Tutorials/Vexelo_Tutorials.htm");
+        if (!QFileInfo(page).isFile())
+            QBX_MessageBox(QStringLiteral("No tutorials are installed: the page\n\n") + page
+                           + QStringLiteral("\n\nwas not found."));
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+            QBX_MessageBox(QStringLiteral("No program is associated with .htm files.\n\nA web "
+                                          "browser capable of opening .htm files is required to "
+                                          "view the tutorials."));
         return true;
+    }
     case kOrderingInformation:
     case kFreeUpdates:
     case kHomePage:

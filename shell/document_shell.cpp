@@ -95,6 +95,12 @@ void CDocumentShell::FocusCommandBox()
         frame->FocusCommandBox();
 }
 
+bool CDocumentShell::UseCachedBuffer() const
+{
+    auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame());
+    return frame && frame->UseCachedBuffer();
+}
+
 void CDocumentShell::SliceQueryModeLeft()
 {
     if (auto *frame = qobject_cast<CMainFrame *>(m_app.GetMainFrame()))

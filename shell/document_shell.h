@@ -25,6 +25,8 @@ public:
     // Ends the option panels and blanks the cursor read-out.
     void LastResultsDocumentClosed() override;
     void FocusCommandBox() override;
+    // The main frame's "use_cached_buffer" preference.
+    bool UseCachedBuffer() const override;
     // Closes the Slice Data panel.
     void SliceQueryModeLeft() override;
     // Shows the File Error dialog.

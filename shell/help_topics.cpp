@@ -55,7 +55,9 @@ QString CMainFrame::GetHelpFolder() const
     return CLumiscopeApp::GetProgramDataFolder() + QStringLiteral("WebHelp/");
 }
 
-QString CMainFrame::GetHelpTopic(int dialogId)
+namespace {
+
+const std::map<int, const char *> &Topics()
 {
     static const std::map<int, const char *> kTopics = {
         {0, ""},
@@ -89,8 +91,20 @@ QString CMainFrame::GetHelpTopic(int dialogId)
         {10062, "vexelo_lumiscope\\Graph_Liner_Data.htm"},
         {10063, "vexelo_lumiscope\\Graph_Joint_Data.htm"},
     };
-    const auto found = kTopics.find(dialogId);
-    if (found == kTopics.end())
+    return kTopics;
+}
+
+} // namespace
+
+bool CMainFrame::HasHelpTopic(int dialogId)
+{
+    return dialogId != 0 && Topics().count(dialogId) != 0;
+}
+
+QString CMainFrame::GetHelpTopic(int dialogId)
+{
+    const auto found = Topics().find(dialogId);
+    if (found == Topics().end())
         return QBX_MainFrame::GetHelpTopic(dialogId);
     return QString::fromLatin1(found->second);
 }

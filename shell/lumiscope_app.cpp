@@ -228,6 +228,7 @@ bool CLumiscopeApp::InitInstance()
         if (auto *frame = qobject_cast<QBX_MainFrame *>(m_mainFrame.data()))
             frame->WinHelp(unsigned(context), QBX_MainFrame::kHelpContext);
     });
+    CTipsHelper::SetHelpTopicTest(&CMainFrame::HasHelpTopic);
     BuildMenus();
     RestoreMainFramePosition(m_mainFrame);
     m_mainFrame->raise();
@@ -870,6 +871,11 @@ QString CLumiscopeApp::GetExeFolder()
 
 QString CLumiscopeApp::GetProgramDataFolder()
 {
+    // A program run from somewhere other than its install (a build tree) is told where its data
+    // lies.
+    const QString given = qEnvironmentVariable(kDataFolderVariable);
+    if (!given.isEmpty() && QFileInfo(given).isDir())
+        return QDir::cleanPath(given) + QLatin1Char('/');
     const QString exe = GetExeFolder();
     // Installed: the data lies in share/lumiscope beside the bin folder.
     const QString installed = QDir::cleanPath(exe + QStringLiteral("../share/lumiscope"));

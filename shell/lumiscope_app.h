@@ -152,8 +152,10 @@ public:
 
     // The running program's folder, with a trailing '/'.
     static QString GetExeFolder();
-    // The folder of the program's data (examples, schemes, help): the program's folder, or the
-    // installed share/lumiscope folder beside it; with a trailing '/'.
+    // The folder of the program's data (examples, schemes, help pages), with a trailing '/': the
+    // folder the environment variable names when it names one, else the installed
+    // share/lumiscope folder beside the program, else the program's own folder.
+    static constexpr const char *kDataFolderVariable = "LUMISCOPE_DATA_DIR";
     static QString GetProgramDataFolder();
     QString GetExamplesFolder() const;
 

@@ -129,6 +129,8 @@ public:
     QString GetHelpFolder() const override;
     QString GetHelpStartPage() const override { return QStringLiteral("Vexelo.htm"); }
     QString GetHelpTopic(int dialogId) override;
+    // True for the dialogs that have a page of their own.
+    static bool HasHelpTopic(int dialogId);
     void SetPromptText(const QString &text);
     void SetPromptTextById(int id);
     // Gives the command box the focus while command input is on.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QIcon>
 #include <QStyledItemDelegate>
 
 class CQuantityListLink;
@@ -27,6 +28,11 @@ public:
     static constexpr const char *kErrorItem = "Error";
 
     explicit CDataTypeComboBox(QWidget *parent = nullptr);
+
+    // The picture of a quantity: its number by data id (0 for an id it has none for), and the
+    // 16 x 16 picture of the number.
+    static int GetImageOfDataId(int dataId);
+    static QIcon GetImage(int image);
 
     void SetItemSeparator(int index, bool separator);
     bool HasItemSeparator(int index) const;

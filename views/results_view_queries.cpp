@@ -413,6 +413,7 @@ bool CLumiscopeView::OnQueryCommand(int id)
         if (CMaterialQuery *query = ContextQuery()) {
             m_pDoc->GetEntityManagerObject().DeleteEntity(query, true);
             m_pDoc->ResetQueryCounterIfNoQueries();
+            SetToolsModified(true, true);
             m_pDoc->UpdateAllViews(nullptr, 0);
         }
         return true;

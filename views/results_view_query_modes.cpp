@@ -82,6 +82,8 @@ bool CLumiscopeView::ShowQueryLocationsDialog(CMaterialQuery &query, bool keepOw
     settings.SetQueryId(id);
     query.SetSettings(settings);
     settings.Save(CLumiscopeDoc::BuildSettingsKey(kQuerySettingsId));
+    // Queries are kept in the tools file: a new or edited one is a change to save.
+    SetToolsModified(true, true);
     RefreshQueryEntities();
     m_pDoc->UpdateAllViews(nullptr, 0);
     FocusCommandBox();
@@ -626,8 +628,11 @@ bool CLumiscopeView::DispatchQueryEvent(int mode, int code, int x, int y)
         } else if (mode == mousemode::kWriteQueryFile) {
             WriteQueryFile();
         } else {
+            const bool picked = entities.GetFirstSelected(kPickedSet) != nullptr;
             entities.DeleteSelected(kPickedSet, true);
             m_pDoc->ResetQueryCounterIfNoQueries();
+            if (picked)
+                SetToolsModified(true, true);
         }
         m_pDoc->SetMouseMode(mousemode::kNone);
         Invalidate(true);

@@ -16,6 +16,7 @@ struct HelpSettings
 {
     bool useHtmlHelp = false;
     CTipsHelper::HelpRoutine routine;
+    CTipsHelper::HelpTopicTest hasTopic;
 };
 
 HelpSettings &helpSettings()
@@ -180,7 +181,9 @@ bool CTipsHelper::eventFilter(QObject *watched, QEvent *event)
 
 bool CTipsHelper::OnHelpRequest(int helpId)
 {
-    if (m_owner && m_owner->window()->windowFlags().testFlag(Qt::WindowContextHelpButtonHint))
+    if (m_owner
+        && (m_owner->window()->windowFlags().testFlag(Qt::WindowContextHelpButtonHint)
+            || HasHelpTopic(helpId)))
         ShowHelp(helpId);
     return true;
 }
@@ -208,6 +211,16 @@ void CTipsHelper::SetHelpRoutine(HelpRoutine routine)
     helpSettings().routine = std::move(routine);
 }
 
+void CTipsHelper::SetHelpTopicTest(HelpTopicTest test)
+{
+    helpSettings().hasTopic = std::move(test);
+}
+
+bool CTipsHelper::HasHelpTopic(int helpId)
+{
+    return helpId != 0 && helpSettings().hasTopic && helpSettings().hasTopic(helpId);
+}
+
 // --- CTipsDialog
 
 class CTipsDialog::Helper : public CTipsHelper
@@ -226,11 +239,20 @@ private:
 
 CTipsDialog::CTipsDialog(int templateId, QWidget *parent)
     : QDialog(parent)
-    , m_templateId(templateId)
+    , m_helpId(templateId)
     , m_tips(new Helper(this))
 {
     if (templateId != 0)
         setObjectName(QString::number(templateId));
+    SetHelpId(templateId);
+}
+
+void CTipsDialog::SetHelpId(int helpId)
+{
+    m_helpId = helpId;
+    // The help button of the title bar, where the window system draws one.
+    if (CTipsHelper::HasHelpTopic(helpId))
+        setWindowFlag(Qt::WindowContextHelpButtonHint, true);
 }
 
 CTipsDialog::~CTipsDialog()
@@ -258,10 +280,10 @@ bool CTipsDialog::event(QEvent *event)
     if (event->type() == QEvent::EnterWhatsThisMode) {
         // The title-bar help button shows the dialog's topic at once.
         QWhatsThis::leaveWhatsThisMode();
-        return m_tips->OnHelpRequest(m_templateId);
+        return m_tips->OnHelpRequest(m_helpId);
     }
     if (isHelpKey(event))
-        return m_tips->OnHelpRequest(m_templateId);
+        return m_tips->OnHelpRequest(m_helpId);
     return QDialog::event(event);
 }
 

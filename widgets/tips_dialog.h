@@ -66,6 +66,11 @@ public:
     static bool GetUseHtmlHelp();
     using HelpRoutine = std::function<void(int context)>;
     static void SetHelpRoutine(HelpRoutine routine);
+    // The application's answer to "has this help id a page?": a dialog whose id has one shows
+    // the help button and opens the page on F1.
+    using HelpTopicTest = std::function<bool(int helpId)>;
+    static void SetHelpTopicTest(HelpTopicTest test);
+    static bool HasHelpTopic(int helpId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,7 +94,9 @@ public:
     ~CTipsDialog() override;
 
     CTipsHelper &Tips() { return *m_tips; }
-    int GetHelpId() const { return m_templateId; }
+    int GetHelpId() const { return m_helpId; }
+    // A dialog that serves several purposes shows the page of the one it serves.
+    void SetHelpId(int helpId);
     bool SetControlTip(int controlId, const QString &text)
     {
         return m_tips->SetControlTip(controlId, text);
@@ -106,7 +113,7 @@ protected:
 
 private:
     class Helper;
-    int m_templateId;
+    int m_helpId;
     CTipsHelper *m_tips;
     bool m_initialised = false;
 };

@@ -235,6 +235,10 @@ public:
     void InvalidateBackBuffer();
     void ResetLayerCache();
     int GetLayerCacheState() const { return m_layerCacheState; }
+    // The user's "additional buffer when adding tools" preference: without it (the default) the
+    // layer cache is never used.
+    void SetNoLayerCache(bool off) { m_noLayerCache = off; }
+    bool IsNoLayerCache() const { return m_noLayerCache; }
 
     // --- snapping
     CGeoPoint Snap(CSnapRequest *request);
@@ -458,6 +462,7 @@ private:
     CBackBuffer m_ownBuffer;
     CBackBuffer *m_activeBuffer = &m_ownBuffer;
     int m_layerCacheState = kBufferOff;
+    bool m_noLayerCache = true;
     CDrawingGrid m_grid;
     std::array<int, kSetCount> m_setCursors {};
     int m_defaultMenuId = 0;

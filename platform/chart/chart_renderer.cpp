@@ -294,8 +294,16 @@ ChartLayout ChartRenderer::Layout(const ChartModel &model, const QRectF &bounds,
     if (!model.xAxis.title.isEmpty())
         bottom += axis.height() + kGap;
     const double right = axis.horizontalAdvance(QStringLiteral("00000")) / 2;
-    layout.plot = QRectF(area.left() + left, area.top() + axis.height() / 2,
-                         area.width() - left - right, area.height() - bottom - axis.height() / 2);
+    // A text area drawn above its point may stand on the plot's top edge (a sampler's value at
+    // the top of its line): room for it below the header keeps it off the header's lines.
+    double top = axis.height() / 2;
+    const QFontMetricsF labels = Metrics(Font(model, kFontLabels, fontScale), device);
+    for (const TextArea &text : model.textAreas)
+        if (text.shown && !text.lines.join(QString()).isEmpty()
+            && (text.anchor == 1 || text.anchor == 16 || text.anchor == 17))
+            top = std::max(top, labels.height() * text.lines.size() + 4);
+    layout.plot = QRectF(area.left() + left, area.top() + top, area.width() - left - right,
+                         area.height() - bottom - top);
     if (layout.plot.width() < 1)
         layout.plot.setWidth(1);
     if (layout.plot.height() < 1)

@@ -2,6 +2,7 @@
 // the Graph menu and driven through the chart frame's menu and the chart's context menu.
 #include "charts/chart_properties_dlg.h"
 #include "charts/graph_data_dlg.h"
+#include "charts/ssr_chart.h"
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
 #include "dialogs/sample_exact_value_dlg.h"
@@ -227,6 +228,42 @@ TEST_F(ChartWindows, SamplerFollowsTheMouseAlongTheCurve)
     QTest::mouseClick(view, Qt::LeftButton, {}, pixel + QPoint(30, 0));
     EXPECT_DOUBLE_EQ(view->GetSamplerX(), x);
     EXPECT_FALSE(Choose(44428));
+}
+
+// The sampler's value at the top of its line stands between the header and the plot, clear of
+// the header's title.
+TEST_F(ChartWindows, SamplerValueAtTheTopKeepsClearOfTheHeader)
+{
+    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2));
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    ASSERT_TRUE(Choose(44339));
+    auto *view = ActiveChart<CZivavevViewTarno>();
+    ASSERT_NE(view, nullptr);
+    view->resize(600, 400);
+    ASSERT_TRUE(Choose(44425));
+    const chart::ChartLayout layout = view->GetChart()->CurrentLayout();
+    const std::vector<SrfRecord> &records = doc->GetSRFList();
+    const double xMid = (records[0].maxTotalDisplacement + records[1].maxTotalDisplacement) / 2;
+    QTest::mouseClick(view, Qt::LeftButton, {}, layout.ToPixel(xMid, 1.1).toPoint());
+    ASSERT_NE(view->GetSamplerX(), DBL_MAX);
+
+    RecordingPaintDevice device(700, 500);
+    QPainter painter(&device);
+    view->GetChart()->DrawTo(painter, QRectF(0, 0, 700, 500));
+    painter.end();
+    const QString value = SamplerLabelText(view->GetSamplerX(), DBL_MAX);
+    QRectF header, label;
+    for (const testsupport::PaintCall &call :
+         device.callsOf(testsupport::PaintCall::Kind::Text)) {
+        const QRectF box = call.transform.mapRect(call.rect);
+        if (call.text == view->GetTitleShown())
+            header = box;
+        else if (call.text == value && (label.isNull() || box.top() < label.top()))
+            label = box;
+    }
+    ASSERT_FALSE(header.isNull());
+    ASSERT_FALSE(label.isNull()) << value.toStdString();
+    EXPECT_GE(label.top(), header.bottom()) << label.top() << " " << header.bottom();
 }
 
 TEST_F(ChartWindows, LoadStepPlotFromTheGeneratedLog)

@@ -16,22 +16,28 @@
 #include "geometry/manager/entity_manager.h"
 #include "tools/tool_kinds.h"
 #include "widgets/colour_picker.h"
+#include "widgets/data_exchange.h"
 
 #include "temp_environment.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -356,3 +362,166 @@ TEST_F(FormatToolDlgTest, DefaultsAreTakenByTheNextToolOfTheKindAndRestoredToThe
 }
 
 } // namespace
+
+namespace {
+
+int CountColour(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return count;
+}
+
+// The colour dialog of a colour button answers the colour.
+CDoModal::ExecHook AnswerColour(QColor colour)
+{
+    return [colour](QDialog &shown) {
+        auto *dialog = qobject_cast<QColorDialog *>(&shown);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(CDoModal::kCancel);
+        dialog->setCurrentColor(colour);
+        return int(CDoModal::kOk);
+    };
+}
+
+} // namespace
+
+// The hatch list and the line-style list draw their samples, not words: the hatch samples in the
+// fill colour and the line samples in the line colour, following the colour buttons.
+TEST_F(FormatToolDlgTest, HatchAndLineStyleListsDrawSamplesInTheToolsColours)
+{
+    CMeasure *rectangle = AddTool(CMeasure::kRectangle);
+    rectangle->SetHatchedInterior(true);
+    rectangle->SetHatchStyleIndex(4);
+    rectangle->SetFillColor(0x0000FF); // red
+    rectangle->SetPenColor(0xFF0000); // blue
+    rectangle->SetPenLineStyle(1);
+    auto dialog = Open(rectangle);
+    auto *hatch = Control<QComboBox>(*dialog, CFormatToolDlg::kHatchList);
+    auto *style = Control<QComboBox>(*dialog, CFormatToolDlg::kStyle);
+    ASSERT_NE(hatch, nullptr);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(hatch->count(), 6);
+    EXPECT_EQ(style->count(), 5);
+    EXPECT_EQ(hatch->currentIndex(), 4);
+    EXPECT_EQ(style->currentIndex(), 1);
+    for (QComboBox *list : {hatch, style})
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_TRUE(list->itemText(i).isEmpty()) << i;
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb green = qRgb(0, 255, 0);
+    EXPECT_GT(CountColour(hatch->grab().toImage(), red), 10);
+    EXPECT_GT(CountColour(style->grab().toImage(), blue), 10);
+
+    // New colours from the colour buttons recolour the samples at once.
+    CDoModal::SetExecHook(AnswerColour(QColor(0, 255, 0)));
+    Click(*dialog, CFormatToolDlg::kFillColour);
+    EXPECT_EQ(CountColour(hatch->grab().toImage(), red), 0);
+    EXPECT_GT(CountColour(hatch->grab().toImage(), green), 10);
+    Click(*dialog, CFormatToolDlg::kLineColour);
+    EXPECT_EQ(CountColour(style->grab().toImage(), blue), 0);
+    EXPECT_GT(CountColour(style->grab().toImage(), green), 10);
+
+    // The chosen samples are the tool's hatch and style.
+    Choose(*dialog, CFormatToolDlg::kHatchList, 2);
+    Choose(*dialog, CFormatToolDlg::kStyle, 3);
+    Click(*dialog, CFormatToolDlg::kApply);
+    EXPECT_EQ(rectangle->GetHatchStyleIndex(), 2);
+    EXPECT_EQ(rectangle->GetPenLineStyle(), 3);
+    EXPECT_EQ(rectangle->GetFillColor(), 0x00FF00u);
+}
+
+// The decimal places, the rotation and the alpha percentage have arrow buttons that step them
+// within their ranges; the degree and percent signs stand beside their fields and are enabled
+// with them.
+TEST_F(FormatToolDlgTest, SpinButtonsStepTheirFieldsWithinTheRangeAndSignsFollowTheFields)
+{
+    const struct
+    {
+        int kind;
+        int field;
+        int spin;
+        QString start;
+        bool up;
+        QString expected;
+    } cases[] = {
+        {CMeasure::kDimLength, CFormatToolDlg::kDecimals, CFormatToolDlg::kDecimalsSpin, "8", true,
+         "9"},
+        {CMeasure::kDimLength, CFormatToolDlg::kDecimals, CFormatToolDlg::kDecimalsSpin, "9", true,
+         "9"},
+        {CMeasure::kDimLength, CFormatToolDlg::kDecimals, CFormatToolDlg::kDecimalsSpin, "0", false,
+         "0"},
+        {CMeasure::kTextBox, CFormatToolDlg::kRotation, CFormatToolDlg::kRotationSpin, "45", true,
+         "46"},
+        {CMeasure::kTextBox, CFormatToolDlg::kRotation, CFormatToolDlg::kRotationSpin, "-360",
+         false, "-360"},
+        {CMeasure::kImage, CFormatToolDlg::kAlphaPercent, CFormatToolDlg::kAlphaSpin, "99", true,
+         "99"},
+        {CMeasure::kImage, CFormatToolDlg::kAlphaPercent, CFormatToolDlg::kAlphaSpin, "1", false,
+         "1"},
+    };
+    for (const auto &c : cases) {
+        auto dialog = Open(AddTool(c.kind));
+        if (c.field == CFormatToolDlg::kAlphaPercent)
+            Click(*dialog, CFormatToolDlg::kAlpha);
+        auto *field = Control<QLineEdit>(*dialog, c.field);
+        auto *spin = Control<CUpDownButtons>(*dialog, c.spin);
+        ASSERT_NE(field, nullptr) << c.field;
+        ASSERT_NE(spin, nullptr) << c.spin;
+        ASSERT_TRUE(spin->isEnabled()) << c.spin;
+        field->setText(c.start);
+        QTest::mouseClick(c.up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), c.expected) << c.spin << " from " << c.start.toStdString();
+    }
+
+    // A picture without alpha blending: its field, arrows and "%" are disabled together.
+    auto picture = Open(AddTool(CMeasure::kImage));
+    if (Checked(*picture, CFormatToolDlg::kAlpha))
+        Click(*picture, CFormatToolDlg::kAlpha);
+    EXPECT_FALSE(Enabled(*picture, CFormatToolDlg::kAlphaPercent));
+    EXPECT_FALSE(Enabled(*picture, CFormatToolDlg::kAlphaSpin));
+    EXPECT_FALSE(Enabled(*picture, CFormatToolDlg::kPercentLabel));
+    EXPECT_EQ(Control<QLabel>(*picture, CFormatToolDlg::kPercentLabel)->text(), "%");
+    Click(*picture, CFormatToolDlg::kAlpha);
+    EXPECT_TRUE(Enabled(*picture, CFormatToolDlg::kAlphaSpin));
+    EXPECT_TRUE(Enabled(*picture, CFormatToolDlg::kPercentLabel));
+
+    // The arc's degree signs and its direction note follow the "Arc" check box.
+    auto circle = Open(AddTool(CMeasure::kCircle));
+    const QList<QLabel *> labels = circle->findChildren<QLabel *>();
+    std::vector<QLabel *> degrees;
+    QLabel *direction = nullptr;
+    for (QLabel *label : labels) {
+        if (label->text() == QString(QChar(0x00B0)))
+            degrees.push_back(label);
+        if (label->text() == "(counter-clockwise from +ve x axis)")
+            direction = label;
+    }
+    ASSERT_EQ(degrees.size(), 3u); // from, to and the rotation
+    ASSERT_NE(direction, nullptr);
+    EXPECT_FALSE(direction->isEnabled());
+    Click(*circle, CFormatToolDlg::kArc);
+    EXPECT_TRUE(direction->isEnabled());
+    EXPECT_TRUE(degrees[0]->isEnabled());
+    EXPECT_TRUE(degrees[1]->isEnabled());
+}
+
+// On a 1366 x 768 screen the whole dialog shows without scrolling.
+TEST_F(FormatToolDlgTest, FitsALaptopScreenWithoutScrolling)
+{
+    for (int kind : {CMeasure::kAxes, CMeasure::kImage, CMeasure::kDimLength}) {
+        auto dialog = Open(AddTool(kind));
+        const QSize whole = dialog->sizeHint();
+        // Room for a title bar and a panel of the desktop.
+        EXPECT_LE(whole.height(), 768 - 48 - 40) << kind;
+        EXPECT_LE(whole.width(), 1366 - 16) << kind;
+        dialog->resize(whole);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->GetGroupsArea()->verticalScrollBar()->maximum(), 0) << kind;
+        EXPECT_EQ(dialog->GetGroupsArea()->horizontalScrollBar()->maximum(), 0) << kind;
+    }
+}

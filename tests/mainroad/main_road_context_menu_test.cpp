@@ -33,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
 
@@ -631,6 +632,25 @@ print(json.dumps(points))
     const CMeasure *pasted = tools().front();
     ASSERT_GE(pasted->GetNumVertices(), 2);
     EXPECT_TRUE(endToEnd(pasted->GetVertex(0), pasted->GetVertex(pasted->GetNumVertices() - 1)));
+
+    // Paste's item tells in the status bar where its polylines come from.
+    QMenuBar *menuBar = MainFrame()->menuBar();
+    QAction *edit = nullptr;
+    for (QAction *title : menuBar->actions())
+        if (title->menu() && FindCommandAction(title->menu(), 44421))
+            edit = title;
+    ASSERT_NE(edit, nullptr);
+    ActivateMainWindow();
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(edit).center());
+    auto *editMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(editMenu, nullptr);
+    QAction *paste = FindCommandAction(editMenu, 44421);
+    ASSERT_NE(paste, nullptr);
+    EXPECT_TRUE(paste->isEnabled());
+    EXPECT_EQ(paste->statusTip(), "Right click on a surface (in Tarno Lumiscope 5.x), and pick "
+                                  "\"Copy (Tarno modeler format)\"");
+    QTest::keyClick(editMenu, Qt::Key_Escape);
+    QApplication::processEvents();
 }
 
 } // namespace

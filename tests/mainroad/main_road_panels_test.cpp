@@ -740,6 +740,32 @@ TEST_F(MainRoadPanelsTest, PreferencesReachTheirUsers)
     EXPECT_FALSE(MainFrame()->GetMDITabs().IsShown());
 }
 
+// "Additional buffer when adding tools" reaches the documents opened after it is set.
+TEST_F(MainRoadPanelsTest, TheToolBufferPreferenceReachesTheNextDocument)
+{
+    ASSERT_TRUE(OpenModel());
+    auto *doc = dynamic_cast<CLumiscopeDoc *>(app->GetActiveResultsView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetEntityManagerObject().IsNoLayerCache());
+    {
+        DialogAnswer ok([](QDialog &dialog) {
+            EXPECT_FALSE(Control<QCheckBox>(&dialog, CPreferencesDlg::kCachedBuffer)->isChecked());
+            Click(&dialog, CPreferencesDlg::kCachedBuffer);
+            Click(&dialog, 1);
+            return dialog.result() == QDialog::Accepted ? int(CDoModal::kOk)
+                                                        : int(CDoModal::kCancel);
+        });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44316));
+        EXPECT_EQ(ok.shown, 1);
+    }
+    EXPECT_TRUE(MainFrame()->UseCachedBuffer());
+    app->GetMdiArea()->closeAllSubWindows();
+    ASSERT_TRUE(OpenModel("tunnel2"));
+    doc = dynamic_cast<CLumiscopeDoc *>(app->GetActiveResultsView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->GetEntityManagerObject().IsNoLayerCache());
+}
+
 TEST_F(MainRoadPanelsTest, TechnicalSupportShowsAndCopiesTheSystemInformation)
 {
     StartApp();

@@ -531,3 +531,70 @@ TEST_F(MainRoadPickModesTest, ShowValuesPickingTogglesTheItemsHit)
 }
 
 } // namespace
+
+// Material queries live in the tools file: adding one (its Done answered in the Specify Query
+// Locations dialog), editing its locations and deleting it each leave the window's tools changed,
+// so that closing the window asks to save them.
+TEST_F(MainRoadPickModesTest, AddingEditingAndDeletingAQueryAreChangesToSave)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "unsaved"));
+    ASSERT_FALSE(view->AreToolsOrLinesChanged());
+    auto accept = [](QWidget *dialog) {
+        ASSERT_NE(qobject_cast<CQueryLocationsDlg *>(dialog), nullptr);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
+    Click(Pixel(10, -20));
+    Click(Pixel(10, 0));
+    Click(Pixel(30, 0));
+    AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, EmptySpace(), 44032)); }, accept);
+    ASSERT_EQ(Queries().size(), 1u);
+    EXPECT_TRUE(view->AreToolsOrLinesChanged());
+
+    // Each change on its own, from a window whose tools were just saved.
+    const QPoint onQuery = Pixel(20, 0);
+    const struct
+    {
+        int command;
+        const char *what;
+    } cases[] = {{44031, "Edit Locations"}, {44037, "Delete"}};
+    for (const auto &c : cases) {
+        view->SetToolsModified(false, true);
+        if (c.command == 44031)
+            AnswerModal([&] { ASSERT_TRUE(ChooseFromContextMenu(view, onQuery, c.command)); },
+                        accept);
+        else
+            ASSERT_TRUE(ChooseFromContextMenu(view, onQuery, c.command));
+        EXPECT_TRUE(view->AreToolsOrLinesChanged()) << c.what;
+    }
+    EXPECT_TRUE(Queries().empty());
+
+    // Closing the window asks (the fixture answers No).
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57602));
+    EXPECT_TRUE(messages.join("\n").contains("Save Drawing Tools")) << Said().toStdString();
+}
+
+// A click on a stage tab in the middle of a query line leaves the keyboard with the window: Enter
+// typed next is the line's Done.
+TEST_F(MainRoadPickModesTest, EnterAfterAStageTabClickEndsTheQueryLine)
+{
+    ASSERT_TRUE(Open(KirschTunnel(1200), "tabs"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
+    Click(Pixel(10, -20));
+    Click(Pixel(10, 0));
+    Click(Pixel(30, 0));
+    ASSERT_EQ(doc->GetMouseMode(), 5014);
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_EQ(doc->GetMouseMode(), 5014);
+    int asked = 0;
+    AnswerModal([&] { TypeKeys(QKeySequence(Qt::Key_Return)); },
+                [&asked](QWidget *dialog) {
+                    ++asked;
+                    ASSERT_NE(qobject_cast<CQueryLocationsDlg *>(dialog), nullptr);
+                    static_cast<QDialog *>(dialog)->accept();
+                });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    EXPECT_EQ(Queries().size(), 1u);
+}

@@ -544,11 +544,15 @@ TEST_F(MainRoadPrintingTest, HelpMenuShowsAboutAndOpensPages)
 
     UrlCatcher catcher;
     ASSERT_TRUE(ChooseFromMenuWithKeys(44393)); // Quillmoore on the Web > Home Page
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44448)); // Tutorials
-    ASSERT_EQ(catcher.opened.size(), 2);
+    ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].scheme(), "https");
-    EXPECT_TRUE(catcher.opened[1].toLocalFile().endsWith("WebHelp/Tutorials/Vexelo_Tutorials.htm"));
-    // Without the help folder, Help Topics says which page is missing.
+    // Without the help folder beside the test program, Tutorials says that its page is missing
+    // and opens nothing, and Help Topics says which page is missing.
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44448)); // Tutorials
+    EXPECT_EQ(catcher.opened.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("WebHelp/Tutorials/Vexelo_Tutorials.htm"));
     messages.clear();
     ASSERT_TRUE(ChooseFromMenuWithMouse(57667));
     ASSERT_EQ(messages.size(), 1);

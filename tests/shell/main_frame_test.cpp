@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -125,6 +126,42 @@ TEST_F(MainFrameTest, QuantityComboMirrorsTheActiveViewAndKeepsAnUnchangedList)
     frame.OnSelChangeDataTypeCombo();
     ASSERT_EQ(view->selected.size(), 1u);
     EXPECT_EQ(view->selected[0], std::make_pair(0, 3));
+}
+
+// Each quantity shows its picture beside its name; quantities of one kind share a picture, an
+// id without a picture of its own shows the first one.
+TEST_F(MainFrameTest, QuantityComboShowsEachQuantitysPicture)
+{
+    CMainFrame &frame = Start();
+    FakeResultsView *view = OpenFakeWindow("tunnel.fea");
+    ASSERT_NE(view, nullptr);
+    app->GetMdiArea()->setActiveSubWindow(app->GetMdiArea()->subWindowList().first());
+    view->list = {{"Sigma 1", 6011, false},
+                  {"Sigma 3", 6012, false},
+                  {"Horizontal Displacement", 6015, false},
+                  {"Horizontal Displacement (signed)", 6037, false},
+                  {"Pressure Head", 6023, false},
+                  {"Unknown", 5999, false}};
+    view->current = 0;
+    CDataTypeComboBox *combo = frame.GetQuantityCombo();
+    frame.FillDataTypeCombo();
+    ASSERT_EQ(combo->count(), 6);
+    const auto picture = [combo](int i) {
+        return combo->itemIcon(i).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (int i = 0; i < combo->count(); ++i)
+        EXPECT_FALSE(combo->itemIcon(i).isNull()) << i;
+    EXPECT_NE(picture(0), picture(1));
+    EXPECT_NE(picture(1), picture(2));
+    EXPECT_EQ(picture(2), picture(3));
+    EXPECT_NE(picture(2), picture(4));
+    EXPECT_EQ(picture(5), picture(0));
+
+    const std::pair<int, int> images[] = {{6011, 0}, {6012, 1},  {6015, 4},  {6037, 4},
+                                          {6018, 9}, {6020, 20}, {6050, 20}, {6044, 29},
+                                          {6051, 21}, {6031, 0}, {-1, 0}};
+    for (const auto &[id, image] : images)
+        EXPECT_EQ(CDataTypeComboBox::GetImageOfDataId(id), image) << id;
 }
 
 TEST(QuantityCombo, ViewThatIsNotAResultsViewEmptiesAndDisablesTheCombo)

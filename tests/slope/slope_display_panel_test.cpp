@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -118,6 +119,34 @@ TEST(TarnoDisplaySettingsRegistry, WritesEveryStoredSwitch)
     EXPECT_EQ(key.ReadBool("lines_to_center", 0), 1);
     EXPECT_EQ(key.ReadBool("hatch", 1), 0);
     EXPECT_EQ(key.ReadColour("slice_color", 0), 0x00FFFFu);
+}
+
+} // namespace
+
+namespace {
+
+// The hatch styles are drawn samples in the slices' colour, not numbers; choosing one applies it.
+TEST_F(SlopeDisplayPanel, HatchStylesAreSamplesInTheSliceColour)
+{
+    viewSettings.SetSliceColour(0x0000FF); // red
+    viewSettings.Set(DS::Hatch, true);
+    Load();
+    auto *hatch = Control<QComboBox>(*panel, CTarnoDisplayOptionsDlg::kHatchStyle);
+    ASSERT_NE(hatch, nullptr);
+    ASSERT_EQ(hatch->count(), 6);
+    for (int i = 0; i < hatch->count(); ++i) {
+        EXPECT_TRUE(hatch->itemText(i).isEmpty()) << i;
+        EXPECT_FALSE(hatch->itemData(i, Qt::ToolTipRole).toString().isEmpty()) << i;
+    }
+    hatch->resize(90, 24);
+    const QImage shown = hatch->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            red += (shown.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    EXPECT_GT(red, 10);
+    dialogcontrols::Choose(*panel, CTarnoDisplayOptionsDlg::kHatchStyle, 4);
+    EXPECT_EQ(viewSettings.GetHatchStyle(), 4);
 }
 
 } // namespace

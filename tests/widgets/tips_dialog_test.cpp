@@ -145,6 +145,28 @@ TEST_F(TipsDialogTest, HelpShowsTheDialogTopicOnlyWithTheHelpButton)
     EXPECT_EQ(contexts, std::vector<int>({0x20000 + 16100}));
 }
 
+// A dialog whose help id has a page of the application's help shows the help button and opens
+// the page on F1; one that serves another purpose asks for that purpose's page.
+TEST_F(TipsDialogTest, DialogWithAHelpPageOpensItOnF1)
+{
+    std::vector<int> contexts;
+    CTipsHelper::SetHelpRoutine([&](int context) { contexts.push_back(context); });
+    CTipsHelper::SetHelpTopicTest([](int id) { return id == 16100 || id == 16101; });
+    {
+        SampleDialog withPage;
+        EXPECT_TRUE(withPage.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        EXPECT_TRUE(QApplication::sendEvent(&withPage, &f1));
+        withPage.SetHelpId(16101);
+        EXPECT_TRUE(QApplication::sendEvent(&withPage, &f1));
+        CTipsDialog withoutPage(16102);
+        EXPECT_FALSE(withoutPage.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        EXPECT_TRUE(QApplication::sendEvent(&withoutPage, &f1));
+    }
+    CTipsHelper::SetHelpTopicTest({});
+    EXPECT_EQ(contexts, std::vector<int>({0x20000 + 16100, 0x20000 + 16101}));
+}
+
 TEST(TipsPropertySheetTest, HelpGoesToATipsPageOnly)
 {
     std::vector<int> contexts;
