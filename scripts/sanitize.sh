@@ -24,6 +24,7 @@ cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:check_initialization_order=1:detect_stack_use_after_return=1:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LUMISCOPE_KEEP_GL_DRIVER=1
 
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 1800)
 

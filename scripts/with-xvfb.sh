@@ -33,4 +33,16 @@ fi
 DISPLAY=":$(tr -d '[:space:]' <"$folder/display")"
 export DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
+# In a sanitizer run (scripts/sanitize.sh sets LUMISCOPE_KEEP_GL_DRIVER) Mesa's driver is loaded
+# with the program and so never unloaded: unloaded at exit, what it still held would be reported
+# as leaked from an unknown module, which no suppression can name.
+if [ -n "${LUMISCOPE_KEEP_GL_DRIVER:-}" ]; then
+  for driver in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib64/dri/swrast_dri.so \
+                /usr/lib/dri/swrast_dri.so; do
+    if [ -f "$driver" ]; then
+      export LD_PRELOAD="$driver${LD_PRELOAD:+:$LD_PRELOAD}"
+      break
+    fi
+  done
+fi
 "$@"

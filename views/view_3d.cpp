@@ -55,6 +55,9 @@ C3DMeshCanvas::C3DMeshCanvas(CMeshView &view)
 
 C3DMeshCanvas::~C3DMeshCanvas()
 {
+    // The base class destroys the context after this destructor: its signal must no longer
+    // reach this object, which is then only partly there.
+    QObject::disconnect(m_contextGoing);
     ReleaseRenderer();
 }
 
@@ -77,8 +80,9 @@ void C3DMeshCanvas::initializeGL()
     if (!m_renderer->Initialise(&m_error))
         m_renderer.reset();
     // The context goes with the window (or when the canvas moves to another top-level window).
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &C3DMeshCanvas::ReleaseRenderer,
-            Qt::UniqueConnection);
+    QObject::disconnect(m_contextGoing);
+    m_contextGoing = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+                             &C3DMeshCanvas::ReleaseRenderer);
 }
 
 void C3DMeshCanvas::paintGL()

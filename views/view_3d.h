@@ -40,6 +40,8 @@ private:
     CMeshView &m_view;
     std::unique_ptr<C3DMeshRenderer> m_renderer;
     QString m_error;
+    // The context's "about to be destroyed" signal to ReleaseRenderer.
+    QMetaObject::Connection m_contextGoing;
 };
 
 // The canvas on platforms whose windows cannot hold an OpenGL widget (the offscreen and

@@ -74,12 +74,18 @@ struct Generated
     CMeshGenerator generator {mesh};
 };
 
+// Each node's y is drawn before its x, in statements of their own: drawn within one argument
+// list, the order would be the compiler's (gcc draws right to left, clang left to right) and the
+// point set, and so the digest, would depend on it.
 void AddRandomNodes(JXMesh &mesh, std::mt19937 &random, int count, double x0, double y0,
                     double size)
 {
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    for (int i = 0; i < count; ++i)
-        mesh.AddNode(x0 + size * u(random), y0 + size * u(random), false, false);
+    for (int i = 0; i < count; ++i) {
+        const double y = y0 + size * u(random);
+        const double x = x0 + size * u(random);
+        mesh.AddNode(x, y, false, false);
+    }
 }
 
 CGeoPointArray Circle(int n, double cx, double cy, double r)

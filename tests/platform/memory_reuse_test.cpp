@@ -8,6 +8,15 @@
 #include <cstring>
 #include <memory>
 
+// AddressSanitizer replaces glibc's heap with its own, which the setting does not reach.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMISCOPE_HEAP_REPLACED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMISCOPE_HEAP_REPLACED 1
+#endif
+#endif
+
 namespace {
 
 long MinorFaults()
@@ -35,6 +44,9 @@ long FaultsToFill(std::size_t bytes)
 // reuses the pages of the first instead of faulting in fresh ones (64 MB is 16,384 pages).
 TEST(MemoryReuseTest, ALargeBlockFreedIsReusedWithoutFreshPages)
 {
+#ifdef LUMISCOPE_HEAP_REPLACED
+    GTEST_SKIP() << "measures glibc's heap, which AddressSanitizer replaces in this build";
+#endif
     platform::KeepFreedMemoryForReuse();
     constexpr std::size_t kBytes = std::size_t(64) << 20;
     const long first = FaultsToFill(kBytes);

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPalette>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -505,27 +506,36 @@ TEST_F(View3DTest, ThePanelsFieldsChangeThePictureAndStayWithTheWindow)
                      ->isChecked());
 }
 
+// The offscreen platform holds no OpenGL widget: a test of the OpenGL widget runs again in a
+// process of its own on the X server's platform. True in that process; false (with the child's
+// verdict taken) in this one.
+bool OnTheDesktop(const char *self)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return true;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        ADD_FAILURE() << "no X server for the OpenGL widget (run through scripts/with-xvfb.sh)";
+        return false;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QLatin1String(self)});
+    EXPECT_TRUE(child.waitForFinished(240000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return false;
+}
+
 TEST_F(View3DTest, OnADesktopTheWindowDrawsInAnOpenGLWidget)
 {
-    const char *self = "View3DTest.OnADesktopTheWindowDrawsInAnOpenGLWidget";
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        // The offscreen platform holds no OpenGL widget: this test runs again in a process of
-        // its own on the X server's platform.
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_FAIL() << "no X server for the OpenGL widget (run through scripts/with-xvfb.sh)";
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=") + QLatin1String(self)});
-        ASSERT_TRUE(child.waitForFinished(240000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    if (!OnTheDesktop("View3DTest.OnADesktopTheWindowDrawsInAnOpenGLWidget"))
         return;
-    }
     ASSERT_TRUE(OpenTunnel());
     CMeshView *view = OpenMeshWindow();
     ASSERT_NE(view, nullptr) << Said().toStdString();
@@ -548,6 +558,37 @@ TEST_F(View3DTest, OnADesktopTheWindowDrawsInAnOpenGLWidget)
               0);
     EXPECT_LT(testsupport::countPixels(grabbed, QColor::fromRgb(C3DMeshRenderer::kBackground), 0),
               grabbed.width() * grabbed.height());
+}
+
+// Closing a 3-D window destroys its canvas and then, in the canvas's base class, its OpenGL
+// context: the context's last signal must not reach the canvas, by then only partly there (the
+// sanitizer build stops on such a call). The program goes on and a new 3-D window draws.
+TEST_F(View3DTest, OnADesktopAClosedWindowLetsItsContextGo)
+{
+    if (!OnTheDesktop("View3DTest.OnADesktopAClosedWindowLetsItsContextGo"))
+        return;
+    ASSERT_TRUE(OpenTunnel());
+    CMeshView *view = OpenMeshWindow();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    auto *canvas = qobject_cast<C3DMeshCanvas *>(view->GetCanvas());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_FALSE(canvas->grabFramebuffer().isNull());
+    QPointer<QMdiSubWindow> window = app->GetMdiArea()->currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    QPointer<C3DMeshCanvas> watched = canvas;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(watched.isNull());
+
+    ActivateWindowOf(results);
+    CMeshView *again = OpenMeshWindow();
+    ASSERT_NE(again, nullptr) << Said().toStdString();
+    auto *newCanvas = qobject_cast<C3DMeshCanvas *>(again->GetCanvas());
+    ASSERT_NE(newCanvas, nullptr);
+    const QImage grabbed = newCanvas->grabFramebuffer();
+    EXPECT_TRUE(newCanvas->GetError().isEmpty()) << newCanvas->GetError().toStdString();
+    EXPECT_FALSE(grabbed.isNull());
 }
 
 } // namespace
