@@ -45,6 +45,7 @@ constexpr int kWaterConditionsGroup = 16696;
 constexpr int kPressureGridGroup = 16701;
 constexpr int kGroundwaterGroup = 16697;
 constexpr int kDischargeValues = 16591;
+constexpr int kDischargeSections = 16590;
 
 const QString kDeformationTip
     = QStringLiteral("Deformations are scaled so that the longest vector\nis given this length (in "
@@ -205,7 +206,7 @@ const CheckRule kChecks[] = {
     {16055, "Show pressure grid", kPressureGridGroup, &Settings::m_show_pressure_grid, [](const Settings &d) { return d.m_has_pressure_grid; }, nullptr, nullptr},
     {16746, "Show grid values", kPressureGridGroup, &Settings::m_groundwater_grid_values, [](const Settings &d) { return d.m_has_pressure_grid; }, nullptr, nullptr},
     // Groundwater: groundwater items
-    {16590, "Discharge Sections", kGroundwaterGroup, &Settings::m_discharge_sections,
+    {kDischargeSections, "Discharge Sections", kGroundwaterGroup, &Settings::m_discharge_sections,
      [](const Settings &d) { return d.m_has_discharge_sections && G(d); }, [](const Settings &d) { return d.m_has_discharge_sections && G(d); }, nullptr},
     {kDischargeValues, "Discharge Values", kGroundwaterGroup, &Settings::m_discharge_values,
      [](const Settings &d) { return d.m_has_discharge_sections && G(d); }, [](const Settings &d) { return d.m_has_discharge_sections && G(d); }, nullptr},
@@ -594,6 +595,10 @@ void CVexeloDisplayOptionsDlg::OnCheckClicked(const CheckRule &rule)
         rule.also(m_copy, flag);
     if (rule.id == kDischargeValues && m_document)
         SetDischargeValuesShown(flag, m_document->GetEntityManagerObject());
+    // The sections hidden one by one come back only from here: their prompt sends the user to
+    // this switch.
+    if (rule.id == kDischargeSections)
+        m_copy.m_int_list.clear();
     UpdateControlStates(true);
 }
 

@@ -359,6 +359,8 @@ bool CLumiscopeView::OnDisplayCommand(int id)
         auto *section = dynamic_cast<CDischargeSection *>(GetContextEntity());
         if (section) {
             d.m_int_list.push_back(section->GetLumiscopeerId());
+            // An open display options panel takes the list, so that its next change keeps it.
+            UpdateOptionRollups();
             Invalidate(true);
         }
         return true;

@@ -360,12 +360,6 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         else
             ground->Hide();
     }
-    // Without sections to pick from, no section stays hidden one by one.
-    if (!(m_DisplaySettings.m_has_discharge_sections && m_DisplaySettings.m_discharge_sections)
-        && !m_DisplaySettings.m_int_list.empty()) {
-        m_DisplaySettings.m_int_list.clear();
-        UpdateOptionRollups();
-    }
     if (CEnt_SRFText *factorText = m_pDoc->GetCriticalFactorText()) {
         if (m_DisplaySettings.m_fos_text_visible)
             factorText->Show();

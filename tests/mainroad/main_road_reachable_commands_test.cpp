@@ -6,6 +6,7 @@
 #include "main_road_support.h"
 
 #include "charts/zivavev_view.h"
+#include "dialogs/vexelo_display_options_dlg.h"
 #include "display/ent_legend.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
@@ -22,6 +23,7 @@
 #include "results/result_line.h"
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
+#include "shell/option_panels.h"
 #include "shell/toolbar_manager.h"
 #include "views/results_view.h"
 
@@ -34,6 +36,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -196,6 +199,35 @@ TEST_F(MainRoadReachableTest, HideThisDischargeSectionFromItsPopup)
     EXPECT_TRUE(second->IsVisible());
     // A right click on the hidden section finds nothing there.
     EXPECT_EQ(RightClickAndRead(view, on(20)).title, "Default");
+
+    // Switching the sections off and on from the menu keeps it hidden ...
+    view->m_DisplaySettings.m_has_total_head_bc = true; // the panel offers sections with water
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44200));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44200));
+    ASSERT_TRUE(view->m_DisplaySettings.m_discharge_sections);
+    view->grab();
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_TRUE(second->IsVisible());
+    // ... and "Discharge Sections" clicked twice in Display Options brings it back.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44017));
+    CVexeloDisplayOptionsDlg *panel = MainFrame()->GetOptionPanels().GetVexeloDisplayOptions();
+    ASSERT_NE(panel, nullptr);
+    QTabBar *tabs = panel->GetTabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == "Groundwater")
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    }
+    auto *sections = panel->findChild<QCheckBox *>(QString::number(16590));
+    ASSERT_TRUE(sections && sections->isVisible() && sections->isEnabled());
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(sections, Qt::LeftButton, {}, QPoint(6, sections->height() / 2));
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(view->m_DisplaySettings.m_discharge_sections);
+    EXPECT_TRUE(view->m_DisplaySettings.m_int_list.empty());
+    view->grab();
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_TRUE(second->IsVisible());
 }
 
 // The critical factor's label of a strength reduction analysis has a pop-up that hides it.
