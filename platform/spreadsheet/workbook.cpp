@@ -525,11 +525,16 @@ QString FindDesktopEntry(const QStringList &applicationFolders, const QString &i
 
 bool HasDesktopProgramFor(const QString &path)
 {
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
-    if (!mime.isValid())
-        return false;
-    QStringList types {mime.name()};
-    types << mime.aliases();
+    QStringList types;
+    // Workbooks are known by name, so that no MIME database is needed for them.
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+        types << QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    } else {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+        if (!mime.isValid() || mime.isDefault())
+            return false;
+        types << mime.name() << mime.aliases();
+    }
     QStringList applicationFolders;
     for (const QString &folder :
          XdgFolders("XDG_DATA_HOME", QStringLiteral("/.local/share"), "XDG_DATA_DIRS",
