@@ -110,6 +110,7 @@ bool CDxfImporter::Import()
     // refused adds nothing.
     std::vector<CDxfChain> chains;
     CDxfChain chain;
+    SetMaxSegments(kMaxSegments);
     for (bool first = true; NextPolyline(first, chain); first = false) {
         if (circular && !chain.points.empty())
             chain.points.erase(chain.points.begin());
@@ -122,6 +123,12 @@ bool CDxfImporter::Import()
             return false;
         }
         chains.push_back(std::move(chain));
+    }
+    if (PassedSegmentLimit()) {
+        m_error = QStringLiteral("The clipboard holds more than %1 line segments.\nNothing was "
+                                 "pasted.")
+                      .arg(kMaxSegments);
+        return false;
     }
     if (chains.empty()) {
         m_error = QStringLiteral("The clipboard holds no polylines that can be pasted.");
