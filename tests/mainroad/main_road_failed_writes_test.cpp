@@ -4,6 +4,8 @@
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
+#include "reports/export_commands.h"
+#include "reports/image_save_dialog.h"
 #include "reports/print_layouts.h"
 #include "shell/lumiscope_app.h"
 #include "views/results_view.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTest>
@@ -124,7 +127,15 @@ protected:
             });
             EXPECT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
         } else {
-            ExportImageAtTwiceTheSize(target);
+            // File > Export > Image, the user having already agreed to replace the file.
+            AnswerModal([&] { EXPECT_TRUE(ChooseFromMenuWithMouse(exports::kExportImage)); },
+                        [&](QWidget *widget) {
+                            auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                            ASSERT_NE(dialog, nullptr);
+                            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+                            dialog->selectFile(target);
+                            static_cast<QDialog *>(dialog)->accept();
+                        });
         }
         QApplication::processEvents();
     }
