@@ -14,8 +14,14 @@
 // (write the models into DIR and keep them there, or reuse the ones a run before left there),
 // --in-process (measure the first size in this process, for profilers that follow no child
 // process), --idle-cores=N (the passes of the stage load and the bands count on N idle cores
-// instead of reading the load average, so that a busy machine runs the code a quiet one runs)
-// and the usual Google Benchmark flags.
+// instead of reading the load average, so that a busy machine runs the code a quiet one runs),
+// --cold-starts=N (new processes timed per model, default 3, 0 for none) and the usual Google
+// Benchmark flags.
+//
+// The cold start is what a user meets first: a new process, started as `lumiscope model.fez`
+// starts (this program run again with --cold-start-child), from before its start to the first
+// painted contours of the model, with the program's fonts, icons, menus and toolbars made and the
+// stage files first converted on the way. It is timed for each size and for the example model.
 #include "dialogs/file_error_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fixture_builder.h"
@@ -33,7 +39,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -41,13 +49,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The program's resources, as its main() makes them ready (outside every namespace, as the
+// macro must be).
+static void InitProgramResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace {
 
@@ -300,11 +317,10 @@ void BM_QuantitySwitch(benchmark::State &state)
     state.counters["resident_MB"] = StatusKilobytes("VmRSS") / 1024.0;
 }
 
-// Measures one size in this (child) process.
-int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
+// Messages and file-error questions are printed and answered No / Cancel: a benchmark has no
+// one to ask.
+void AnswerQuestionsOnStderr()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
     QBX_SetMessageHandler([](const QString &text, QMessageBox::StandardButtons) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return QMessageBox::No;
@@ -313,6 +329,14 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
         std::fprintf(stderr, "file error: %s\n", qPrintable(text));
         return int(CFileErrorDlg::kCancel);
     });
+}
+
+// Measures one size in this (child) process.
+int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    AnswerQuestionsOnStderr();
     CLumiscopeApp app;
     app.SetCommandLine({});
     if (!app.InitInstance()) {
@@ -381,6 +405,127 @@ template<typename Function> int InChild(Function function)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+
+// The clock's reading in nanoseconds: steady_clock is the system's monotonic clock, the same in
+// every process, so a child can report the moment of its paint to the parent.
+long long ClockNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               Clock::now().time_since_epoch())
+        .count();
+}
+
+// Notes the first paint of a results view.
+class FirstPaintWatcher : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<QBX_ViewCAD *>(object))
+            painted = true;
+        return false;
+    }
+};
+
+// The new process of a cold start: starts as the program's main() does, with the archive on the
+// command line, and writes the clock at the end of the first painted results view into the file.
+int ColdStartChild(const char *archive, const char *clockFile, int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    InitProgramResources();
+    QApplication qt(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName("Lumiscope");
+    QApplication::setOrganizationName("Quillmoore");
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumiscope.svg")));
+    AnswerQuestionsOnStderr();
+    FirstPaintWatcher watcher;
+    qt.installEventFilter(&watcher);
+    CLumiscopeApp app;
+    app.SetCommandLine({QString::fromLocal8Bit(archive)});
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 1;
+    }
+    const Clock::time_point start = Clock::now();
+    while (!watcher.painted && Seconds(start) < 600)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const long long painted = ClockNanoseconds();
+    qt.removeEventFilter(&watcher);
+    if (!watcher.painted || !app.GetActiveResultsView()) {
+        std::fprintf(stderr, "no results view was painted\n");
+        return 1;
+    }
+    QFile file(QString::fromLocal8Bit(clockFile));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(painted)) <= 0)
+        return 1;
+    file.close();
+    app.GetMdiArea()->closeAllSubWindows();
+    app.ExitInstance();
+    return 0;
+}
+
+// Starts this program again as a new process that opens the archive; the seconds from before the
+// start to its first painted contours, or a negative number when it failed.
+double ColdStart(const std::string &self, const std::string &archive, const std::string &root,
+                 int idleCores)
+{
+    const std::string clockFile = root + "/cold-start-clock";
+    std::remove(clockFile.c_str());
+    std::string idle = "--idle-cores=" + std::to_string(idleCores);
+    std::string childArchive = "--cold-start-child=" + archive;
+    std::string childClock = "--cold-start-clock=" + clockFile;
+    std::vector<char *> arguments {const_cast<char *>(self.c_str()), childArchive.data(),
+                                   childClock.data()};
+    if (idleCores > 0)
+        arguments.push_back(idle.data());
+    arguments.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const long long started = ClockNanoseconds();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        execv(self.c_str(), arguments.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    QFile file(QString::fromStdString(clockFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const long long painted = file.readAll().toLongLong(&ok);
+    return ok ? double(painted - started) / 1e9 : -1;
+}
+
+// Times the cold starts of one model and prints the fastest and the median.
+bool PrintColdStarts(const char *label, const std::string &self, const std::string &archive,
+                     const std::string &root, int idleCores, int runs)
+{
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        const double s = ColdStart(self, archive, root, idleCores);
+        if (s < 0) {
+            std::fprintf(stderr, "%s: the cold start failed\n", label);
+            return false;
+        }
+        seconds.push_back(s);
+    }
+    if (seconds.empty())
+        return true;
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%s: cold start to the first painted contours, fastest %.3f s, median %.3f s "
+                "(%d runs)\n",
+                label, seconds.front(), seconds[seconds.size() / 2], runs);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -389,8 +534,24 @@ int main(int argc, char **argv)
     std::vector<char *> arguments;
     bool plain = false;
     bool inProcess = false;
+    int idleCores = 0;
+    int coldStarts = 3;
+    const char *coldStartArchive = nullptr;
+    const char *coldStartClock = nullptr;
     std::string models;
     for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--cold-start-child=", 19) == 0) {
+            coldStartArchive = argv[i] + 19;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--cold-start-clock=", 19) == 0) {
+            coldStartClock = argv[i] + 19;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--cold-starts=", 14) == 0) {
+            coldStarts = std::max(0, std::atoi(argv[i] + 14));
+            continue;
+        }
         if (std::strncmp(argv[i], "--models=", 9) == 0) {
             models = argv[i] + 9;
             continue;
@@ -400,7 +561,8 @@ int main(int argc, char **argv)
             continue;
         }
         if (std::strncmp(argv[i], "--idle-cores=", 13) == 0) {
-            resultset::AssumeIdleCores(std::atoi(argv[i] + 13));
+            idleCores = std::atoi(argv[i] + 13);
+            resultset::AssumeIdleCores(idleCores);
             continue;
         }
         if (std::strcmp(argv[i], "--in-process") == 0) {
@@ -423,8 +585,15 @@ int main(int argc, char **argv)
         }
         arguments.push_back(argv[i]);
     }
+    if (coldStartArchive && coldStartClock) {
+        int count = int(arguments.size());
+        return ColdStartChild(coldStartArchive, coldStartClock, count, arguments.data());
+    }
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+    char selfPath[4096];
+    const ssize_t selfLength = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
+    const std::string self = selfLength > 0 ? std::string(selfPath, size_t(selfLength)) : argv[0];
 
     // One private folder for the models, the settings and the program's temporary files.
     const char *tmp = std::getenv("TMPDIR");
@@ -471,7 +640,22 @@ int main(int argc, char **argv)
             break;
         }
         failures += InChild(measure) != 0;
+        if (failures == 0 && coldStarts > 0) {
+            const std::string label = "size " + std::to_string(sizes[i]);
+            failures += !PrintColdStarts(label.c_str(), self, archives[i], root, idleCores,
+                                         coldStarts);
+        }
     }
+#ifdef LUMISCOPE_EXAMPLE_MODEL
+    if (failures == 0 && coldStarts > 0 && !inProcess) {
+        const std::string example = LUMISCOPE_EXAMPLE_MODEL;
+        if (QFileInfo(QString::fromStdString(example)).isFile())
+            failures += !PrintColdStarts("example model", self, example, root, idleCores,
+                                         coldStarts);
+        else
+            std::printf("example model: %s not built, no cold start timed\n", example.c_str());
+    }
+#endif
 
     if (!QDir(QString::fromStdString(root)).removeRecursively())
         std::fprintf(stderr, "could not remove %s\n", root.c_str());

@@ -355,9 +355,11 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
     // Every bolt item switched on from the menu bar, then hidden together.
     for (const auto &[id, flag] :
          {std::pair {44348, &D::m_bolt_numbers}, std::pair {44349, &D::m_bolt_elements},
-          std::pair {44095, &D::m_yielded_bolts}})
-        if (!(d.*flag))
+          std::pair {44095, &D::m_yielded_bolts}}) {
+        if (!(d.*flag)) {
             ASSERT_TRUE(ChooseFromMenuWithMouse(id));
+        }
+    }
     ASSERT_TRUE(d.m_bolt_numbers && d.m_bolt_elements && d.m_yielded_bolts);
     ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44256));
     EXPECT_FALSE(d.m_bolts || d.m_bolt_numbers || d.m_bolt_elements || d.m_yielded_bolts);
