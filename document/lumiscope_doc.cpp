@@ -546,32 +546,81 @@ void CLumiscopeDoc::startResultsCache()
                 },
                 Qt::QueuedConnection);
         });
+    // Stage files that the srf list counts but that are not there are named together when the
+    // open ends, rather than one message for each as the workers come to them.
+    if (!archive) {
+        const QStringList &listed = files.textFiles[int(main)];
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            if (!listed[i].isEmpty() && !platform::StatFile(listed[i]).exists)
+                m_heldStageFailures.push_back(
+                    {generation, int(main), int(i) + 1,
+                     QStringLiteral("The results file \"%1\" does not exist.").arg(listed[i])});
+    }
     m_cache->Start();
 }
 
-void CLumiscopeDoc::reportStageFailure(const StageFailure &failure)
+bool CLumiscopeDoc::acceptStageFailure(const StageFailure &failure)
 {
     const auto key = std::make_pair(failure.family, failure.position);
     if (failure.generation != m_cacheGeneration || m_reportedStageFailures.count(key))
-        return;
+        return false;
     // While the model is being opened the message waits for the open's end (the open says its
     // own messages first; a failed open drops it with the document).
     if (m_loading) {
         m_heldStageFailures.push_back(failure);
-        return;
+        return false;
     }
     m_reportedStageFailures.insert(key);
-    QBX_MessageBox(failure.message);
+    m_unsaidStageFailures << failure.message;
+    return true;
+}
+
+void CLumiscopeDoc::reportStageFailure(const StageFailure &failure)
+{
+    // One found while the message of others shows (its event loop runs), or before the failures
+    // held during the open are said, joins their message.
+    if (acceptStageFailure(failure) && !m_showingStageFailures && !m_heldStageFailuresPosted)
+        showStageFailures();
 }
 
 void CLumiscopeDoc::postHeldStageFailures()
 {
+    if (m_heldStageFailures.empty())
+        return;
     std::vector<StageFailure> held;
     held.swap(m_heldStageFailures);
-    for (const StageFailure &failure : held) {
-        QMetaObject::invokeMethod(
-            this, [this, failure] { reportStageFailure(failure); }, Qt::QueuedConnection);
+    m_heldStageFailuresPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, held] {
+            m_heldStageFailuresPosted = false;
+            for (const StageFailure &failure : held)
+                acceptStageFailure(failure);
+            if (!m_showingStageFailures)
+                showStageFailures();
+        },
+        Qt::QueuedConnection);
+}
+
+void CLumiscopeDoc::showStageFailures()
+{
+    constexpr qsizetype kListed = 20;
+    m_showingStageFailures = true;
+    while (!m_unsaidStageFailures.isEmpty()) {
+        QStringList failures;
+        failures.swap(m_unsaidStageFailures);
+        if (failures.size() == 1) {
+            QBX_MessageBox(failures.front());
+            continue;
+        }
+        QString text = QStringLiteral("%1 stage files cannot be shown:").arg(failures.size());
+        for (qsizetype i = 0; i < std::min(failures.size(), kListed); ++i)
+            text += QStringLiteral("\n") + failures[i];
+        if (failures.size() > kListed)
+            text += QStringLiteral("\n(and %1 more)").arg(failures.size() - kListed);
+        QBX_MessageBox(text);
     }
+    m_showingStageFailures = false;
 }
 
 bool CLumiscopeDoc::EnsureStageCached(int stage, ResultFamily family, QString *why)

@@ -20,6 +20,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -389,7 +390,12 @@ private:
         QString message;
     };
     void reportStageFailure(const StageFailure &failure);
+    // True when the failure is new and waits to be said (false when said already, held while
+    // the model opens, or of an earlier open).
+    bool acceptStageFailure(const StageFailure &failure);
     void postHeldStageFailures();
+    // Says the failures gathered, many in one message.
+    void showStageFailures();
     bool createOverlayEntities();
     void takeFileSnapshots();
     void askAboutResults(const QString &message, const QString &path);
@@ -404,6 +410,10 @@ private:
     // open ends.
     std::set<std::pair<int, int>> m_reportedStageFailures;
     std::vector<StageFailure> m_heldStageFailures;
+    // Failures waiting for the next message, and whether a message of failures shows.
+    QStringList m_unsaidStageFailures;
+    bool m_showingStageFailures = false;
+    bool m_heldStageFailuresPosted = false;
     int m_cacheGeneration = 0;
     CFileSnapshots m_snapshots;
     QString m_documentFolder;

@@ -62,17 +62,31 @@ template<typename Work> void withWaitCursor(Work work)
         QGuiApplication::restoreOverrideCursor();
 }
 
+// The most lines of a log the Info Viewer shows: a log of millions of lines (a damaged one, or
+// one of an analysis that never converged) would hold the window for minutes and take gigabytes;
+// what is beyond the limit is counted and named instead.
+constexpr qint64 kMaxShownLogLines = 100000;
+
 bool writeLogLines(CLumiscopeDoc::ReportLines &report, const QString &path)
 {
     CTextFile file;
     if (!file.OpenRead(path))
         return false;
     QString line;
-    while (file.ReadLine(line)) {
+    while (file.GetLineNumber() < kMaxShownLogLines && file.ReadLine(line)) {
         const int layout
             = line.toLower().startsWith(QLatin1String("stage")) ? kLayoutStage : kLayoutText;
         report.WriteLine(line, layout);
     }
+    QByteArrayView rest;
+    qint64 more = 0;
+    while (file.ReadLine(rest))
+        ++more;
+    if (more > 0)
+        report.WriteLine(QStringLiteral("(%1 more lines of %2 are not shown here.)")
+                             .arg(more)
+                             .arg(QDir::toNativeSeparators(path)),
+                         kLayoutText);
     return true;
 }
 

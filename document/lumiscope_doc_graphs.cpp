@@ -267,7 +267,7 @@ const IterationHistory &CLumiscopeDoc::ShowIterationHistory()
         QBX_MessageBox(QStringLiteral("Unable to open .low file"));
         return m_iterationHistory;
     }
-    m_iterationHistory = ParseIterationHistory(ReadFileLines(file));
+    m_iterationHistory = ParseIterationHistory(LinesOf(file));
     return m_iterationHistory;
 }
 

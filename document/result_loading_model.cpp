@@ -155,21 +155,23 @@ bool CLumiscopeDoc::ReadResultsSteps()
 
     if (m_stressResults) {
         const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
-        auto readLines = [&](const QString &extension) {
-            std::vector<QByteArray> lines;
+        // Each log is parsed as it is read: a long one never sits in memory whole.
+        auto parse = [&](const QString &extension, auto parser) {
             // An archive without the file resolves to an empty path: nothing to read.
             const QString path = m_locator->ResolvePath(base + extension);
             QFile file;
-            if (platform::OpenRegularFile(file, path))
-                lines = ReadFileLines(file);
-            return lines;
+            const std::vector<QByteArray> none;
+            return platform::OpenRegularFile(file, path) ? parser(LinesOf(file))
+                                                         : parser(LinesOf(none));
         };
         if (m_strengthReduction) {
-            m_srfList = ParseSrfList(readLines(QStringLiteral("srf")));
+            m_srfList = parse(QStringLiteral("srf"),
+                              [](const LineSource &lines) { return ParseSrfList(lines); });
             if (int(m_srfList.size()) > m_srfStages)
                 m_srfList.resize(size_t(m_srfStages));
         }
-        m_loadSteps = ParseLoadStepLog(readLines(QStringLiteral("log")));
+        m_loadSteps = parse(QStringLiteral("log"),
+                            [](const LineSource &lines) { return ParseLoadStepLog(lines); });
     }
     // The workers take the stage shown first before the others (the strength-reduction tab is
     // known only now).

@@ -1,5 +1,7 @@
 #include "platform/settings_store.h"
 
+#include "platform/file_access.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -340,6 +344,29 @@ std::optional<SettingsValue> SettingsValue::decode(const QString &stored)
     return std::nullopt;
 }
 
+namespace {
+
+// The settings files of this process that did not parse when first read, with what they were
+// then, until a store writes over them.
+struct UnparsedFiles
+{
+    struct Identity
+    {
+        quint64 inode = 0;
+        QDateTime modified;
+    };
+    std::mutex mutex;
+    std::map<QString, Identity> identities;
+};
+
+UnparsedFiles &unparsedFiles()
+{
+    static UnparsedFiles files;
+    return files;
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(SettingsRoot root)
 {
     const QString path = filePath(root);
@@ -352,6 +379,43 @@ SettingsStore::SettingsStore(SettingsRoot root)
     m_settings->moveToThread(nullptr);
     if (m_settings->status() == QSettings::AccessError)
         m_readable = false;
+    // A file that does not parse as settings is kept as it is until something is written; then
+    // it is moved aside, so that whatever it held can still be recovered by hand.
+    // Only the first store of this process to read the file learns that it does not parse (the
+    // others share what it read): the file is noted for all of them.
+    if (m_settings->status() == QSettings::FormatError) {
+        const QString read = m_settings->fileName();
+        const FileStatus status = StatFile(read);
+        std::lock_guard lock(unparsedFiles().mutex);
+        unparsedFiles().identities[read] = {status.inode, status.modified};
+    }
+}
+
+void SettingsStore::keepUnparsedFileAside(const QString &path)
+{
+    UnparsedFiles &unparsed = unparsedFiles();
+    std::lock_guard lock(unparsed.mutex);
+    const auto found = unparsed.identities.find(path);
+    if (found == unparsed.identities.end())
+        return;
+    const UnparsedFiles::Identity noted = found->second;
+    unparsed.identities.erase(found);
+    // The file may have been replaced since (by another process).
+    const FileStatus status = StatFile(path);
+    if (!status.exists || status.inode != noted.inode || status.modified != noted.modified)
+        return;
+    const QString stem = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = stem;
+    for (int n = 1; n < 100 && QFileInfo::exists(aside); ++n)
+        aside = stem + QStringLiteral("-%1").arg(n);
+    if (QFile::rename(path, aside))
+        qWarning("The settings file %s could not be read; it was kept as %s and a new one is "
+                 "written.",
+                 qUtf8Printable(DisplayFileName(path)), qUtf8Printable(DisplayFileName(aside)));
+    else
+        qWarning("The settings file %s could not be read and cannot be kept aside as %s.",
+                 qUtf8Printable(DisplayFileName(path)), qUtf8Printable(DisplayFileName(aside)));
 }
 
 SettingsStore::~SettingsStore()
@@ -607,8 +671,9 @@ bool SettingsStore::flush()
     // (in milliseconds) differs from what it read last; two quick writers may leave both alike.
     // Moving the time on makes it read the file again, and leaves every older state with an older
     // time, so that stores still holding one read the file again too.
-    const QFileInfo before(path);
-    const QDateTime previous = before.exists() ? before.lastModified() : QDateTime();
+    keepUnparsedFileAside(path);
+    const QFileInfo kept(path);
+    const QDateTime previous = kept.exists() ? kept.lastModified() : QDateTime();
     if (previous.isValid())
         setModificationTime(path, previous.addMSecs(1));
     m_settings->sync();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -136,10 +137,14 @@ private:
     QStringList childGroups(const QString &group) const;
     QStringList childKeys(const QString &group) const;
     bool canWrite();
+    void keepUnparsedFileAside(const QString &path);
 
     std::unique_ptr<QSettings> m_settings;
     bool m_readable = true;
     bool m_dirty = false;
+    // The file read did not parse: its identity, so that only that file is moved aside.
+    quint64 m_unparsedInode = 0;
+    QDateTime m_unparsedModified;
 };
 
 } // namespace platform

@@ -2,11 +2,11 @@
 
 #include "platform/binary_bytes.h"
 #include "platform/jpeg/jpeg_encoder.h"
+#include "platform/save_file.h"
 
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -222,7 +222,7 @@ bool WriteJpegFile(const QByteArray &dib, int quality, const QString &path, QStr
     if (jpeg.isEmpty())
         return fail(reason);
     const QFileInfo info(path);
-    QSaveFile file(path);
+    platform::SaveFile file(path);
     if ((info.exists() && !info.isFile()) || !file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Cannot open ") + path);
     if (file.write(jpeg) != jpeg.size() || !file.commit())

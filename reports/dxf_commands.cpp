@@ -8,6 +8,7 @@
 #include "geometry/entities/entity.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_generator_cursor.h"
+#include "platform/save_file.h"
 #include "results/results_mesh.h"
 #include "tools/tool_kinds.h"
 #include "views/results_view.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QRectF>
-#include <QSaveFile>
 
 namespace {
 
@@ -75,7 +75,7 @@ bool CDxfExporter::Run()
         m_pathName = dialog.GetPathName();
     }
     const QFileInfo info(m_pathName);
-    QSaveFile file(m_pathName);
+    platform::SaveFile file(m_pathName);
     if ((info.exists() && !info.isFile()) || !file.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Unable to create ") + m_pathName;
         return false;
@@ -110,6 +110,7 @@ bool CDxfImporter::Import()
     // refused adds nothing.
     std::vector<CDxfChain> chains;
     CDxfChain chain;
+    SetMaxSegments(kMaxSegments);
     for (bool first = true; NextPolyline(first, chain); first = false) {
         if (circular && !chain.points.empty())
             chain.points.erase(chain.points.begin());
@@ -122,6 +123,12 @@ bool CDxfImporter::Import()
             return false;
         }
         chains.push_back(std::move(chain));
+    }
+    if (PassedSegmentLimit()) {
+        m_error = QStringLiteral("The clipboard holds more than %1 line segments.\nNothing was "
+                                 "pasted.")
+                      .arg(kMaxSegments);
+        return false;
     }
     if (chains.empty()) {
         m_error = QStringLiteral("The clipboard holds no polylines that can be pasted.");

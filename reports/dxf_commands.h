@@ -43,6 +43,8 @@ public:
     void SetFormatName(const QString &name) { m_formatName = name; }
     // At most this many polylines are pasted at once.
     static constexpr int kMaxPolylines = 10000;
+    // The most line segments (an arc or a circle counts its chords) a paste reads.
+    static constexpr size_t kMaxSegments = 1000000;
     // Every chain of the text becomes a PolyLine tool of the view; false when none did (then
     // GetError says why).
     bool Import() override;

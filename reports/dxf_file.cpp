@@ -371,8 +371,13 @@ int CDxfFile::ColourIndex(uint32_t colour)
 std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
 {
     std::vector<Segment> segments;
+    m_passedSegmentLimit = false;
     PairReader pairs(m_source);
     auto add = [&](CGeoPoint a, CGeoPoint b, const QString &layer) {
+        if (m_maxSegments > 0 && segments.size() >= m_maxSegments) {
+            m_passedSegmentLimit = true;
+            return;
+        }
         // A segment with a missing coordinate is left out: its -1e30 would set the joining
         // tolerance so large that every end point coincided.
         if (IsMissing(a) || IsMissing(b))
@@ -400,7 +405,7 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
 
     int code = 0;
     QString value;
-    while (pairs.Next(code, value)) {
+    while (!m_passedSegmentLimit && pairs.Next(code, value)) {
         if (code != 0 || !IsEntity(value))
             continue;
         const QString name = value;
@@ -544,6 +549,8 @@ std::vector<CDxfFile::Segment> CDxfFile::ReadSegments()
             addChords(points, layer);
         }
     }
+    if (m_passedSegmentLimit)
+        segments.clear();
     return segments;
 }
 

@@ -82,6 +82,10 @@ public:
     // On the first call reads the whole text and joins its segments; each call gives the next
     // chain (in the order of their first segments) until none is left.
     bool NextPolyline(bool first, CDxfChain &chain);
+    // Reading stops, and gives no chain, once the text holds more segments than this (0: no
+    // limit), so that a text far beyond what a reader takes is refused before it is all read.
+    void SetMaxSegments(size_t count) { m_maxSegments = count; }
+    bool PassedSegmentLimit() const { return m_passedSegmentLimit; }
 
 protected:
     CDxfLineSource m_source;
@@ -100,4 +104,6 @@ private:
 
     std::vector<CDxfChain> m_chains;
     size_t m_nextChain = 0;
+    size_t m_maxSegments = 0;
+    bool m_passedSegmentLimit = false;
 };

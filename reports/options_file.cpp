@@ -7,6 +7,7 @@
 #include "framework/app/message_box.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_support.h"
+#include "platform/save_file.h"
 #include "results/results_mesh.h"
 #include "views/results_view.h"
 #include "views/view_item_settings.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <map>
 
@@ -427,7 +427,7 @@ namespace {
 bool WriteOptions(CLumiscopeView &view, const QString &path)
 {
     const QFileInfo info(path);
-    QSaveFile file(path);
+    platform::SaveFile file(path);
     if ((info.exists() && !info.isFile()) || !file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes

@@ -10,6 +10,7 @@
 #include "mesh/mesh_generator_cursor.h"
 #include "platform/metafile/emf_paint_device.h"
 #include "platform/metafile/wmf_converter.h"
+#include "platform/save_file.h"
 #include "reports/dib.h"
 #include "reports/image_save_dialog.h"
 #include "views/results_view.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return false;
-    QSaveFile file(path);
+    platform::SaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
@@ -244,7 +244,7 @@ bool CPictureExporter::WriteBmp()
     if (picture.isNull())
         return false;
     const QFileInfo info(m_path);
-    QSaveFile file(m_path);
+    platform::SaveFile file(m_path);
     if ((info.exists() && !info.isFile()) || !file.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Cannot open ") + m_path;
         return false;

@@ -1,5 +1,9 @@
 #include "analysis_logs.h"
 
+#include "framework/files/text_file.h"
+
+#include <memory>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -27,17 +31,43 @@ template<typename T> bool scanNumber(const char *&p, const char *end, T &value)
     return true;
 }
 
-bool isSkippedLine(const QByteArray &line)
+bool isSkippedLine(QByteArrayView line)
 {
     return line.trimmed().isEmpty() || line.startsWith('#');
 }
 
 } // namespace
 
-std::vector<SrfRecord> ParseSrfList(const std::vector<QByteArray> &lines)
+LineSource LinesOf(const std::vector<QByteArray> &lines)
+{
+    auto next = std::make_shared<std::size_t>(0);
+    return [&lines, next](QByteArrayView &line) {
+        if (*next >= lines.size())
+            return false;
+        line = lines[(*next)++];
+        return true;
+    };
+}
+
+LineSource LinesOf(QIODevice &device)
+{
+    auto file = std::make_shared<CTextFile>();
+    if (!file->OpenRead(&device))
+        return [](QByteArrayView &) { return false; };
+    return [file](QByteArrayView &line) {
+        if (!file->ReadLine(line))
+            return false;
+        // A lone carriage return before the line feed is cut as well.
+        while (line.endsWith('\r'))
+            line.chop(1);
+        return true;
+    };
+}
+
+std::vector<SrfRecord> ParseSrfList(const LineSource &lines)
 {
     std::vector<SrfRecord> records;
-    for (const QByteArray &line : lines) {
+    for (QByteArrayView line; records.size() < kMaxLogRecords && lines(line);) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const char *p = line.constData();
@@ -80,11 +110,11 @@ QString SrfCaption(double factor)
     return QString::fromLatin1(text);
 }
 
-std::vector<LoadStepRecord> ParseLoadStepLog(const std::vector<QByteArray> &lines)
+std::vector<LoadStepRecord> ParseLoadStepLog(const LineSource &lines)
 {
     std::vector<LoadStepRecord> records;
     LoadStepRecord current;
-    for (const QByteArray &line : lines) {
+    for (QByteArrayView line; records.size() < kMaxLogRecords && lines(line);) {
         if (isSkippedLine(line))
             continue;
         const char *end = line.constData() + line.size();
@@ -113,11 +143,12 @@ std::vector<LoadStepRecord> ParseLoadStepLog(const std::vector<QByteArray> &line
     return records;
 }
 
-IterationHistory ParseIterationHistory(const std::vector<QByteArray> &lines)
+IterationHistory ParseIterationHistory(const LineSource &lines)
 {
     IterationHistory history;
     bool inBlock = false;
-    for (const QByteArray &line : lines) {
+    std::size_t points = 0;
+    for (QByteArrayView line; points < kMaxLogRecords && lines(line);) {
         if (line == "Iteration History") {
             history.emplace_back();
             inBlock = true;
@@ -131,24 +162,13 @@ IterationHistory ParseIterationHistory(const std::vector<QByteArray> &lines)
         }
         int iteration = 0;
         double convergence = 0;
-        const QByteArray text = line + '\0';
+        const QByteArray text = line.toByteArray() + '\0';
         if (std::sscanf(text.constData(), "iteration number:%d\tConvergence:%lg", &iteration,
                         &convergence)
             != 2)
             return {};
         history.back().push_back({double(iteration), convergence});
+        ++points;
     }
     return history;
-}
-
-std::vector<QByteArray> ReadFileLines(QFile &file)
-{
-    std::vector<QByteArray> lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(line);
-    }
-    return lines;
 }

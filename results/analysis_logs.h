@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <cfloat>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 struct SrfRecord
@@ -34,11 +37,19 @@ struct IterationPoint
 };
 using IterationHistory = std::vector<std::vector<IterationPoint>>;
 
-// The lines of an open file, without their line ends.
-std::vector<QByteArray> ReadFileLines(QFile &file);
+// The next line without its line end; false at the end. The view stays valid until the next call.
+using LineSource = std::function<bool(QByteArrayView &line)>;
+// The lines of a vector, and of a device open for reading. A device is read a piece at a time, so
+// a log of any length takes no more memory than what is parsed out of it.
+LineSource LinesOf(const std::vector<QByteArray> &lines);
+LineSource LinesOf(QIODevice &device);
+
+// The most records a log gives: enough for every chart of a real analysis, and a bound on what
+// a damaged or hostile file can make the program keep.
+constexpr std::size_t kMaxLogRecords = 1000000;
 
 // Records of the srf list, sorted by ascending factor (equal factors by displacement).
-std::vector<SrfRecord> ParseSrfList(const std::vector<QByteArray> &lines);
+std::vector<SrfRecord> ParseSrfList(const LineSource &lines);
 // The position of the critical factor: the last converged record before the first one that did
 // not converge; -1 when all converged from the first converged one on; -32767 when none did.
 int GetCriticalSrfIndex(const std::vector<SrfRecord> &records);
@@ -46,7 +57,21 @@ constexpr int kNoConvergedFactor = -32767;
 // The tab caption of a strength-reduction stage: "SRF: %g".
 QString SrfCaption(double factor);
 
-std::vector<LoadStepRecord> ParseLoadStepLog(const std::vector<QByteArray> &lines);
+std::vector<LoadStepRecord> ParseLoadStepLog(const LineSource &lines);
 
 // The iteration history blocks; empty when a line inside a block is not a point.
-IterationHistory ParseIterationHistory(const std::vector<QByteArray> &lines);
+IterationHistory ParseIterationHistory(const LineSource &lines);
+
+// The same, from lines already read.
+inline std::vector<SrfRecord> ParseSrfList(const std::vector<QByteArray> &lines)
+{
+    return ParseSrfList(LinesOf(lines));
+}
+inline std::vector<LoadStepRecord> ParseLoadStepLog(const std::vector<QByteArray> &lines)
+{
+    return ParseLoadStepLog(LinesOf(lines));
+}
+inline IterationHistory ParseIterationHistory(const std::vector<QByteArray> &lines)
+{
+    return ParseIterationHistory(LinesOf(lines));
+}

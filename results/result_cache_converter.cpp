@@ -233,6 +233,7 @@ public:
     QString error() const { return m_error; }
     // Node and element records written so far.
     qint64 records() const { return m_records; }
+    qint64 elementRecords() const { return m_elementRecords; }
     bool cacheOk() const { return m_cacheOk; }
 
     // Lines of "%d %lg %lg" from the first data line up to an empty or comment line; then the
@@ -319,6 +320,7 @@ public:
                 return;
             }
             ++m_records;
+            ++m_elementRecords;
             if (IsContinuumKind(kind) && continuum++ % cachesection::kRecordMarkStep == 0)
                 m_marks.push_back(
                     {m_written + std::int64_t(m_buffer.size()) - sectionStart, element});
@@ -439,6 +441,7 @@ private:
     RecordBuffer m_buffer;
     QString m_error;
     qint64 m_records = 0;
+    qint64 m_elementRecords = 0;
     bool m_cacheOk = true;
     std::int64_t m_written = 0; // bytes given to the cache file
     std::vector<std::pair<std::int64_t, std::int32_t>> m_marks;
@@ -552,6 +555,14 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
                       .trimmed();
         else if (conversion.failed())
             outcome.error = conversion.error();
+        // Nodal values alone cannot be shown: every quantity but the displacements (or heads)
+        // comes from the element records.
+        else if (conversion.records() > 0 && conversion.elementRecords() == 0
+                 && family != ResultFamily::Strain)
+            outcome.error = QStringLiteral("The results file \"%1\" ends before its element "
+                                           "records. %2")
+                                .arg(m_textPath, text.DescribeEarlyEnd())
+                                .trimmed();
         else if (conversion.records() == 0)
             outcome.error = QStringLiteral("The results file \"%1\" holds no results. %2")
                                 .arg(m_textPath,

@@ -10,6 +10,8 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace querypointfile {
 
@@ -26,6 +28,66 @@ const QString kCountMessage = QStringLiteral(
     "Error!\nNumber of PolyLines less than 1 or more than 1000\nUnable to read file");
 // The largest sampling count the dialogs accept.
 constexpr int kMaxCount = 10000;
+// The most points one line of a file, and all the lines of a file together, may be queried at:
+// each point is looked up in the results, so a file asking for more would hold the window for
+// minutes and take gigabytes.
+constexpr qint64 kMaxSamplesPerLine = 100000;
+constexpr qint64 kMaxSamplesPerFile = 1000000;
+
+// A number of the file as a count: a value beyond the range of int (or not a number at all) is
+// held at the end of the range, where every check of a count refuses it.
+int ToCount(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+// How many points a line of the file is queried at.
+qint64 SampleCount(int location, int count, qint64 vertices)
+{
+    switch (location) {
+    case CQueryLineSettings::kEvenlySpaced:
+        return count;
+    case CQueryLineSettings::kAlongEachSegment:
+        return (vertices - 1) * (qint64(count) + 1) + 1;
+    default:
+        return vertices;
+    }
+}
+
+QString TooManySamplesMessage(const CTextFile &file, qint64 line, qint64 samples, qint64 limit,
+                              bool wholeFile)
+{
+    return QStringLiteral("Line %1 of %2: %3 %4 points to query; at most %5 can be read.\n"
+                          "The file is not read further.")
+        .arg(line)
+        .arg(platform::DisplayFileName(QFileInfo(file.GetFileName()).fileName()))
+        .arg(wholeFile ? QStringLiteral("the lines up to here have")
+                       : QStringLiteral("this polyline has"))
+        .arg(samples)
+        .arg(limit);
+}
+
+// Refuses a line whose points, alone or with those of the lines before it, are too many.
+bool WithinSampleLimits(const CTextFile &file, qint64 line, qint64 samples, qint64 &total,
+                        const MessageSink &message)
+{
+    if (samples > kMaxSamplesPerLine) {
+        message(TooManySamplesMessage(file, line, samples, kMaxSamplesPerLine, false));
+        return false;
+    }
+    total += samples;
+    if (total > kMaxSamplesPerFile) {
+        message(TooManySamplesMessage(file, line, total, kMaxSamplesPerFile, true));
+        return false;
+    }
+    return true;
+}
 
 void WriteText(CTextFile &file, const QString &text)
 {
@@ -79,7 +141,7 @@ bool ReadInt(CTextFile &file, int &value)
     if (!NextValueLine(file, line))
         return false;
     const std::vector<double> numbers = Numbers(line);
-    value = numbers.empty() ? 0 : int(numbers.front());
+    value = numbers.empty() ? 0 : ToCount(numbers.front());
     return true;
 }
 
@@ -198,6 +260,7 @@ ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const Message
     if (const ReadResult result = ReadLineCount(file, count, message);
         result != ReadResult::Complete)
         return result;
+    qint64 total = 0;
     for (int k = 0; k < count; ++k) {
         Line line;
         int method = 0;
@@ -239,6 +302,9 @@ ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const Message
             message(QStringLiteral("Invalid Number of vertices in polyline"));
             return ReadResult::Stopped;
         }
+        if (!WithinSampleLimits(file, file.GetLineNumber(),
+                                SampleCount(line.location, line.count, vertices), total, message))
+            return ReadResult::Stopped;
         for (int i = 0; i < vertices; ++i) {
             QString text;
             if (!NextValueLine(file, text))
@@ -268,12 +334,15 @@ ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &sam
     if (const ReadResult result = ReadLineCount(file, count, message);
         result != ReadResult::Complete)
         return result;
+    qint64 total = 0;
     for (int k = 0; k < count; ++k) {
         if (!SkipPast(file, QStringLiteral("* Number of Queried Locations on this PolyLine")))
             return ReadResult::UnexpectedEnd;
         int located = 0;
         if (!ReadInt(file, located))
             return ReadResult::UnexpectedEnd;
+        if (!WithinSampleLimits(file, file.GetLineNumber(), located, total, message))
+            return ReadResult::Stopped;
         std::vector<Sample> points;
         for (int i = 0; i < located; ++i) {
             if (!NextValueLine(file, line))
@@ -311,18 +380,33 @@ ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const Message
         }
         ++lineIndex;
     }
+    // The header is the file's first line, so the lines after it count from 2.
+    const auto fileLine = [&lineOfNumber](size_t at) { return qint64(lineOfNumber[at]) + 2; };
     size_t at = 0;
     if (at >= numbers.size())
         return ReadResult::UnexpectedEnd;
-    const int count = int(numbers[at++]);
+    const int count = ToCount(numbers[at++]);
     if (count <= 0)
         return ReadResult::Complete;
     std::vector<int> counts;
     for (int k = 0; k < count; ++k) {
         if (at >= numbers.size())
             return ReadResult::UnexpectedEnd;
-        counts.push_back(int(numbers[at++]));
+        const int spacing = ToCount(numbers[at]);
+        // Fewer than two locations query the vertices, as the dialogs do.
+        if (spacing > kMaxCount) {
+            message(QStringLiteral("Line %1 of %2: %3 locations along a polyline are more than "
+                                   "the %4 a query can have.\nThe file is not read.")
+                        .arg(fileLine(at))
+                        .arg(platform::DisplayFileName(QFileInfo(file.GetFileName()).fileName()))
+                        .arg(numbers[at])
+                        .arg(kMaxCount));
+            return ReadResult::Stopped;
+        }
+        counts.push_back(spacing);
+        ++at;
     }
+    qint64 total = 0;
     // The rest of the counts' line and the next two lines are skipped.
     const int skipTo = lineOfNumber[at - 1] + 3;
     while (at < numbers.size() && lineOfNumber[at] < skipTo)
@@ -330,13 +414,16 @@ ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const Message
     for (int k = 0; k < count; ++k) {
         if (at >= numbers.size())
             return ReadResult::UnexpectedEnd;
-        const int m = int(numbers[at++]);
-        if (m < 0 || size_t(m + 1) * 2 > numbers.size() - at)
+        const qint64 m = ToCount(numbers[at]);
+        if (m < 0 || size_t(m + 1) * 2 > numbers.size() - at - 1)
             return ReadResult::UnexpectedEnd;
+        if (!WithinSampleLimits(file, fileLine(at), counts[size_t(k)], total, message))
+            return ReadResult::Stopped;
+        ++at;
         Line read;
         read.location = CQueryLineSettings::kEvenlySpaced;
         read.count = counts[size_t(k)];
-        for (int i = 0; i <= m; ++i) {
+        for (qint64 i = 0; i <= m; ++i) {
             read.vertices.push_back({numbers[at], numbers[at + 1]});
             at += 2;
         }

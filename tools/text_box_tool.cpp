@@ -107,7 +107,7 @@ bool CMeasure_TextBox::GetOutline(const CViewTransform &viewport, CGeoPointArray
     if (!viewport.GetWindow())
         return false;
     QBX_PixelRect box;
-    if (!MeasureBox(viewport, box, GetRotation() * 10))
+    if (!MeasureBox(viewport, box, RotationTenths()))
         return false;
     const QPoint corners[4] = {
         {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
@@ -248,7 +248,7 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
         const bool highlighted = IsInSelectionSet(kUserSelection);
         const bool wasHatched = label.IsHatched();
         label.SetHatched(highlighted);
-        label.Draw(dc, viewport, GetDisplayText(), anchor.x, anchor.y, GetRotation() * 10,
+        label.Draw(dc, viewport, GetDisplayText(), anchor.x, anchor.y, RotationTenths(),
                    viewport.MapOutputColour(GetStyle().textColor),
                    viewport.MapOutputColour(GetFillColor()), kTopLeftAnchor);
         label.SetHatched(wasHatched);

@@ -54,6 +54,9 @@ protected:
     // The display text's device box at the anchor (3-pixel margin); false when it cannot be
     // measured.
     bool MeasureBox(const CViewTransform &viewport, QBX_PixelRect &box, int angleTenths);
+    // The rotation the text is drawn at, in tenths of a degree: whole turns are taken off, so
+    // that any stored number of degrees gives a valid angle.
+    int RotationTenths() const { return GetRotation() % 360 * 10; }
 
 private:
     CFieldTemplate m_template;

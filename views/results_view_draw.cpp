@@ -17,6 +17,7 @@
 #include "model/results_bolt.h"
 #include "model/ws_joint.h"
 #include "platform/jpeg/jpeg_encoder.h"
+#include "platform/save_file.h"
 #include "results/data_ids.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
@@ -32,7 +33,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -692,7 +692,7 @@ bool CLumiscopeView::WritePreviewPicture()
     const QByteArray jpeg = platform::EncodeJpeg(picture, kPreviewQuality);
     if (jpeg.isEmpty())
         return false;
-    QSaveFile file(picturePath);
+    platform::SaveFile file(picturePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
         return false;
     return file.commit();

@@ -275,13 +275,17 @@ bool CRollupCaption::LoadState(const QString &name)
     CRegistryKey key;
     if (!key.Open(GetRollupRegistryRoot() + (m_name.isEmpty() ? name : m_name), true))
         return false;
-    const double relativeX = key.ReadDouble(QString::fromLatin1(kRelativeX), 0.5);
-    const double relativeY = key.ReadDouble(QString::fromLatin1(kRelativeY), 0.5);
-
-    const int dx
-        = p.left + int(std::trunc(double(p.right - p.left) * relativeX)) - (r.left + r.right) / 2;
-    const int dy
-        = p.top + int(std::trunc(relativeY * double(p.bottom - p.top))) - (r.top + r.bottom) / 2;
+    // A stored place that is not a number puts the panel in the middle; one far outside the
+    // window puts it at the screen's edge (below), never at a pixel beyond the range of int.
+    const auto relative = [&key](const char *name) {
+        const double value = key.ReadDouble(QString::fromLatin1(name), 0.5);
+        return std::isfinite(value) ? value : 0.5;
+    };
+    const auto pixels = [](int span, double fraction) {
+        return int(std::clamp(std::trunc(double(span) * fraction), -1e6, 1e6));
+    };
+    const int dx = p.left + pixels(p.right - p.left, relative(kRelativeX)) - (r.left + r.right) / 2;
+    const int dy = p.top + pixels(p.bottom - p.top, relative(kRelativeY)) - (r.top + r.bottom) / 2;
     auto shift = [&r](int x, int y) {
         r.left += x;
         r.right += x;

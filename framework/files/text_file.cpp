@@ -70,7 +70,7 @@ bool CTextFile::OpenWrite(const QString &path)
                       -1);
         return false;
     }
-    m_out = std::make_unique<QSaveFile>(path);
+    m_out = std::make_unique<platform::SaveFile>(path);
     errno = 0;
     if (!m_out->open(QIODevice::WriteOnly)) {
         RecordFailure(m_out->errorString(), errno != 0 ? errno : -1);

@@ -4,10 +4,11 @@
 // file, lines are written with CR LF. Reading and writing are buffered; lines are handed out as
 // byte views so that large sections are read without an allocation per line.
 
+#include "platform/save_file.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 
@@ -83,7 +84,7 @@ private:
     QString m_path;
     QFile m_in;
     QIODevice *m_source = nullptr; // m_in or the caller's device while reading
-    std::unique_ptr<QSaveFile> m_out;
+    std::unique_ptr<platform::SaveFile> m_out;
     QByteArray m_buffer;
     qsizetype m_begin = 0; // first unread byte of the buffer
     qsizetype m_end = 0; // end of the bytes read into the buffer

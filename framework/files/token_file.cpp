@@ -74,7 +74,7 @@ bool CTokenFile::Open(const QString &path, unsigned flags)
         }
     }
 
-    m_out = std::make_unique<QSaveFile>(path);
+    m_out = std::make_unique<platform::SaveFile>(path);
     if (!m_out->open(QIODevice::WriteOnly)) {
         Reset();
         return false;

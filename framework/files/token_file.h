@@ -17,10 +17,11 @@
 // Offsets are 32-bit as the format has them: a write that would carry the file past 2 GB fails
 // and Close then reports failure without producing the file.
 
+#include "platform/save_file.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdint>
@@ -114,7 +115,7 @@ private:
     qint64 m_readPosition = 0;
     bool m_loaded = false;
 
-    std::unique_ptr<QSaveFile> m_out;
+    std::unique_ptr<platform::SaveFile> m_out;
     QByteArray m_outBuffer;
     qint64 m_position = 0; // logical end of the data written so far
     qint64 m_maxFileSize = kMaxFileSize;

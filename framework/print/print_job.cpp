@@ -1,12 +1,16 @@
 #include "framework/print/print_job.h"
 #include "framework/print/preview_view.h"
+#include "platform/file_access.h"
+#include "platform/save_file.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +34,74 @@ void MeasureDevice(const QPaintDevice *device, QBX_PrinterMetrics &metrics)
     metrics.m_nPaperWidth = metrics.m_nPrintableWidth = std::max(1, device->width());
     metrics.m_nPaperHeight = metrics.m_nPrintableHeight = std::max(1, device->height());
 }
+
+// A complete PDF ends with its trailer's end-of-file mark: a file cut short by a failed write
+// does not.
+bool EndsLikePdf(const QString &path)
+{
+    QFile file;
+    if (!platform::OpenRegularFile(file, path))
+        return false;
+    const qint64 size = file.size();
+    if (size < 6 || !file.seek(std::max<qint64>(0, size - 32)))
+        return false;
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
+// While a PDF is printed the printer writes into a new file beside the chosen one, which takes
+// the chosen name only once it is complete: a failed print leaves the old file as it was, and a
+// link in its place is replaced rather than written through.
+class PdfTarget
+{
+public:
+    explicit PdfTarget(QPrinter &printer)
+        : m_printer(printer)
+    {
+        if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+            return;
+        m_target = printer.outputFileName();
+        m_written = platform::CreateSiblingFile(m_target, &m_error);
+        if (!m_written.isEmpty())
+            printer.setOutputFileName(m_written);
+    }
+    ~PdfTarget()
+    {
+        if (!m_written.isEmpty()) {
+            m_printer.setOutputFileName(m_target);
+            QFile::remove(m_written);
+        }
+    }
+    PdfTarget(const PdfTarget &) = delete;
+    PdfTarget &operator=(const PdfTarget &) = delete;
+
+    // False when the new file could not be made (the reason is in Error()).
+    bool IsReady() const { return m_target.isEmpty() || !m_written.isEmpty(); }
+    // Puts a complete file in place; false (with the reason) otherwise.
+    bool Finish()
+    {
+        if (m_target.isEmpty())
+            return true;
+        m_printer.setOutputFileName(m_target);
+        const QString written = std::exchange(m_written, QString());
+        if (!EndsLikePdf(written)) {
+            QFile::remove(written);
+            m_error = QStringLiteral("The file could not be written in full (is the disk full?).");
+            return false;
+        }
+        return platform::ReplaceWithSibling(written, m_target, &m_error);
+    }
+    QString Error() const
+    {
+        return QStringLiteral("Unable to write %1: %2")
+            .arg(platform::DisplayFileName(m_target), m_error);
+    }
+
+private:
+    QPrinter &m_printer;
+    QString m_target;
+    QString m_written;
+    QString m_error;
+};
 
 } // namespace
 
@@ -265,8 +337,12 @@ bool QBX_PrintJob::PrintPages(QPrinter &printer, QBX_PageElement *element, bool 
     // The layout's own margins place the page: the paper keeps only what the printer cannot
     // reach.
     printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
+    m_lastError.clear();
+    PdfTarget pdf(printer);
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!pdf.IsReady() || !painter.begin(&printer)) {
+        if (!pdf.IsReady())
+            m_lastError = pdf.Error();
         EndPrinting(element);
         return false;
     }
@@ -289,5 +365,12 @@ bool QBX_PrintJob::PrintPages(QPrinter &printer, QBX_PageElement *element, bool 
     EndPrinting(element);
     if (end)
         end();
-    return painter.end() && printed > 0;
+    const bool ended = painter.end();
+    if (!ended || printed == 0)
+        return false;
+    if (!pdf.Finish()) {
+        m_lastError = pdf.Error();
+        return false;
+    }
+    return true;
 }

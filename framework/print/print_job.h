@@ -96,6 +96,9 @@ public:
     // around the pages (a view saves and restores its window there). False when nothing printed.
     bool PrintPages(QPrinter &printer, QBX_PageElement *element, bool preview,
                     const std::function<void()> &begin = {}, const std::function<void()> &end = {});
+    // Why the last PrintPages could not write the file it printed to (empty when it could or
+    // when it printed to a printer).
+    const QString &GetLastError() const { return m_lastError; }
     // Opens print preview of the element over the view's window (begin and end run around
     // every preview pass, as around a print); false when it cannot start.
     virtual bool OpenPreview(QWidget *view, QBX_PageElement *element,
@@ -123,6 +126,7 @@ private:
     PrintDialogRunner m_dialogRunner;
     QPointer<QBX_PreviewView> m_preview;
     std::function<void(int)> m_commandSink;
+    QString m_lastError;
 };
 
 // Whether the user's locale measures in inches.

@@ -2,6 +2,7 @@
 
 #include "framework/app/app.h"
 #include "framework/app/doc.h"
+#include "framework/app/message_box.h"
 #include "framework/print/print_job.h"
 
 #include <QPaintEvent>
@@ -130,7 +131,8 @@ void QBX_View::OnFilePrint(bool direct)
     job->FilePrint(element);
     if (!direct && !job->RunPrintDialog())
         return;
-    PrintTo(job->GetPrinter());
+    if (!PrintTo(job->GetPrinter()) && !job->GetLastError().isEmpty())
+        QBX_MessageBox(job->GetLastError());
 }
 
 void QBX_View::OnFilePrintPreview()

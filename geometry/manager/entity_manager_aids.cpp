@@ -319,9 +319,12 @@ void CEntityManager::DrawCoordinateLabels(QPainter &dc, CViewTransform &viewport
 {
     int pointSize = 0;
     const QString face = viewport.GetCoordinateLabelFont(pointSize);
-    const int tenths = int(viewport.GetSymbolScale() * pointSize * 10.0);
-    if (tenths < 30)
+    // Labels smaller than 3 points are not drawn; larger than 720 points they would fill the
+    // window whatever the stored size says.
+    const double size = viewport.GetSymbolScale() * pointSize * 10.0;
+    if (!(size >= 30))
         return;
+    const int tenths = int(std::min(size, 7200.0));
     const QBX_CoordinateLabelStyle style = viewport.GetCoordinateLabelStyle();
     const int decimals = std::clamp(style.decimals, 0, 15);
     const bool showCoordinates = viewport.GetShowCoordinateLabels();

@@ -108,7 +108,7 @@ bool AviWriter::Open(int width, int height, const AviOptions &options)
         return Fail(QStringLiteral("Cannot create ") + m_path);
     if (info.exists() && !info.isFile())
         return Fail(QStringLiteral("Cannot create ") + m_path);
-    m_file = std::make_unique<QSaveFile>(m_path);
+    m_file = std::make_unique<platform::SaveFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("Cannot create ") + m_path);
     if (!StartRiff(true))

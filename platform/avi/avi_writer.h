@@ -6,8 +6,9 @@
 // The file is written beside its final name and takes that name only when Finish completes it.
 #pragma once
 
+#include "platform/save_file.h"
+
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdint>
@@ -85,7 +86,7 @@ private:
     int64_t RiffSizeWith(int64_t chunkBytes) const;
 
     QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<platform::SaveFile> m_file;
     AviOptions m_options;
     int m_width = 0;
     int m_height = 0;

@@ -149,6 +149,27 @@ TEST_F(DocCommandsTest, LogLinesBeginningWithStageStandOut)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A log of three million lines shows its first hundred thousand and says how many more there
+// are, instead of holding the window until they are all laid out.
+TEST_F(DocCommandsTest, AVeryLongLogShowsItsFirstLinesAndCountsTheRest)
+{
+    const QString log = path("long.log");
+    {
+        QFile out(log);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("iteration\r\n").repeated(100000);
+        for (int i = 0; i < 30; ++i)
+            ASSERT_EQ(out.write(block), block.size());
+    }
+    RecordingReport report;
+    EXPECT_TRUE(CLumiscopeDoc::WriteLogFile(&report, 1, log, QString()));
+    ASSERT_EQ(report.calls.size(), 2 + 100000 + 1);
+    EXPECT_EQ(report.calls[2], "line 2 iteration");
+    EXPECT_EQ(report.calls.back(),
+              QStringLiteral("line 2 (2900000 more lines of %1 are not shown here.)")
+                  .arg(QDir::toNativeSeparators(log)));
+}
+
 TEST_F(DocCommandsTest, MissingLogIsReportedAndTheViewerStaysEmpty)
 {
     RecordingReport report;

@@ -14,7 +14,10 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 using fixtures::ElementKind;
@@ -190,6 +193,116 @@ TEST_F(LumiscopeDocTest, TruncatedStageFileIsReportedNotShownEmpty)
         ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
         EXPECT_TRUE(messages[0].contains(input.file)) << messages[0].toStdString();
     }
+}
+
+// A stage file that ends after its nodal values, before any element record, is named as a bad
+// stage file is, rather than shown as a stage without values.
+TEST_F(LumiscopeDocTest, StageFileCutBeforeItsElementRecordsIsNamed)
+{
+    const auto fx
+        = FixtureBuilder().rectangle(ElementKind::Tri6, 4, 2).stages(3).write(path("cut"));
+    ASSERT_TRUE(fx.ok);
+    QFile stage(fx.stressFiles[1]);
+    ASSERT_TRUE(stage.open(QIODevice::ReadOnly));
+    QByteArray text = stage.readAll();
+    stage.close();
+    // The nodal block ends with an empty line; the element records follow it.
+    const qsizetype end = text.indexOf("\r\n\r\n");
+    ASSERT_GT(end, 0);
+    text.truncate(end + 4);
+    ASSERT_TRUE(stage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stage.write(text);
+    stage.close();
+
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    EXPECT_FALSE(doc.EnsureStageCached(2, ResultFamily::Stress));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages[0].contains(".r02")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("ends before its element records"))
+        << messages[0].toStdString();
+}
+
+// An srf list longer than the stage files there are: the missing files are named in one message,
+// not one message each.
+TEST_F(LumiscopeDocTest, MissingStrengthReductionStageFilesAreNamedInOneMessage)
+{
+    const auto fx = FixtureBuilder()
+                        .rectangle(ElementKind::Quad4, 6, 3, 30, 15)
+                        .linearField()
+                        .stages(2)
+                        .strengthReduction({1.0, 1.2}, 1.3)
+                        .write(path("srf"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    constexpr int kMissing = 30;
+    {
+        QFile list(fx.reductionListFile);
+        ASSERT_TRUE(list.open(QIODevice::Append));
+        for (int i = 0; i < kMissing; ++i)
+            list.write("0.5 " + QByteArray::number(2 + i) + " 0\r\n");
+    }
+    CLumiscopeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fx.modelFile)) << messages.join("\n").toStdString();
+    for (int stage = 1; stage <= doc.get_max_num_stages(true); ++stage)
+        doc.EnsureStageCached(stage, ResultFamily::Stress);
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("%1 stage files cannot be shown").arg(kMissing)))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(".f03")) << messages[0].toStdString();
+}
+
+namespace {
+
+// The private writable memory the process uses now, as RLIMIT_DATA counts it.
+rlim_t DataInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    return 0;
+}
+
+[[noreturn]] void OpenUnderDataLimit(const QString &model)
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_DATA, &limit);
+    limit.rlim_cur = DataInUse() + (rlim_t(512) << 20);
+    if (setrlimit(RLIMIT_DATA, &limit) != 0)
+        std::_Exit(3);
+    bool opened = false;
+    {
+        CLumiscopeDoc doc;
+        opened = doc.OnOpenDocument(model);
+    }
+    std::_Exit(opened ? 0 : 1);
+}
+
+} // namespace
+
+// A log of 100 MB of empty lines beside the model is read a piece at a time during the open: the
+// open takes no more memory than without it.
+TEST_F(LumiscopeDocTest, AHugeLogBesideTheModelIsReadInBoundedMemory)
+{
+    const auto fx
+        = FixtureBuilder().rectangle(ElementKind::Tri6, 4, 2).stages(2).write(path("log"));
+    ASSERT_TRUE(fx.ok);
+    {
+        QFile log(fx.modelFile.left(fx.modelFile.size() - 3) + "log");
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, '\n');
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(log.write(block), block.size());
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenUnderDataLimit(fx.modelFile), ::testing::ExitedWithCode(0), "");
 }
 
 // A message queued for a failed stage file of a model that is no longer open is never shown.

@@ -1,7 +1,9 @@
 // Picking and drawing of the entity manager, and its back buffer.
 #include "comma_decimal_locale.h"
+#include "framework/settings/registry_key.h"
 #include "geometry/manager/back_buffer.h"
 #include "geometry/manager/entity_manager.h"
+#include "temp_environment.h"
 #include "tests/geometry/manager_test_support.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/support/recording_paint_device.h"
@@ -531,4 +533,25 @@ TEST(EntityManagerLabels, TooSmallAFontDrawsNoLabels)
         manager.DrawEntities(painter, view.viewport, CEntityManager::kPassScreen);
     }
     EXPECT_TRUE(device.texts().isEmpty());
+}
+
+// A stored label size beyond any font (as a damaged settings file may hold) draws the labels at
+// the largest size instead of at a size wrapped around the range of int.
+TEST_F(TempEnvironment, AHugeStoredLabelSizeDrawsTheLabelsAtTheLargestSize)
+{
+    const QString key = QStringLiteral("Software\\Quillmoore\\Test\\Coordinates");
+    CRegistryKey settings;
+    ASSERT_TRUE(settings.CreateKey(key));
+    ASSERT_TRUE(settings.WriteInt(QStringLiteral("fontsize"), 2147483647));
+    CEntityManager manager;
+    TestView view;
+    AddProbe(manager, "e")->SetShowVertexNumbers(true);
+    ASSERT_TRUE(view.viewport.LoadCoordinateLabelStyle(key));
+    view.viewport.SetShowVertexCoordinates(true);
+    RecordingPaintDevice device(200, 200);
+    {
+        QPainter painter(&device);
+        manager.DrawEntities(painter, view.viewport, CEntityManager::kPassScreen);
+    }
+    EXPECT_FALSE(device.texts().isEmpty());
 }

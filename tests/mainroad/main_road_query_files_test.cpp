@@ -415,6 +415,15 @@ QByteArray SeparateLines(int count)
     return text;
 }
 
+// Circles side by side, each a closed polyline of its own.
+QByteArray SeparateCircles(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "  0\nCIRCLE\n  8\n0\n 10\n" + QByteArray::number(i * 3) + "\n 20\n0\n 40\n1\n";
+    return text;
+}
+
 } // namespace
 
 TEST_F(MainRoadQueryFilesTest, PasteRefusesClipboardTextWithoutUsablePolylines)
@@ -451,6 +460,11 @@ TEST_F(MainRoadQueryFilesTest, PasteRefusesClipboardTextWithoutUsablePolylines)
         {"too many polylines", dxf::kExchangeFormat, SeparateLines(CDxfImporter::kMaxPolylines + 1),
          QStringLiteral("The clipboard holds more than %1 polylines.\nNothing was pasted.")
              .arg(CDxfImporter::kMaxPolylines)},
+        // Refused once the text has given more segments than any paste takes, not after all
+        // of it was read and joined.
+        {"200,000 circles", dxf::kExchangeFormat, SeparateCircles(200000),
+         QStringLiteral("The clipboard holds more than %1 line segments.\nNothing was pasted.")
+             .arg(CDxfImporter::kMaxSegments)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -314,6 +314,43 @@ TEST_F(TempEnvironment, DamagedSettingsFileGivesDefaultsAndIsRewrittenOnTheNextS
     }
 }
 
+TEST_F(TempEnvironment, SettingsThatDoNotParseAreKeptAsideBeforeTheFileIsWrittenAgain)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    QByteArray garbage(65536, '\0');
+    quint32 seed = 1;
+    for (char &byte : garbage) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char((seed >> 16) & 0xFF);
+    }
+    writeFile(path, garbage);
+    const auto keptAside = [&] {
+        return QDir(QFileInfo(path).path())
+            .entryList({QFileInfo(path).fileName() + ".unreadable-*"}, QDir::Files);
+    };
+    {
+        SettingsStore reader;
+        reader.value("Software", "v");
+        SettingsStore writer;
+        ASSERT_TRUE(writer.createKey(kKey));
+        // Nothing is moved while only reading.
+        EXPECT_EQ(keptAside(), QStringList());
+        ASSERT_TRUE(writer.setValue(kKey, "v", SettingsValue::fromInt(9)));
+        EXPECT_TRUE(writer.flush());
+        // A second store that read the same file writes after the first: the new file stays.
+        ASSERT_TRUE(reader.setValue(kKey, "w", SettingsValue::fromInt(4)));
+        EXPECT_TRUE(reader.flush());
+    }
+    const QStringList aside = keptAside();
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QFileInfo(path).path() + "/" + aside.front());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+    SettingsStore reread;
+    EXPECT_EQ(reread.value(kKey, "v")->as32Bits(), 9u);
+    EXPECT_EQ(reread.value(kKey, "w")->as32Bits(), 4u);
+}
+
 TEST_F(TempEnvironment, UnreadableSettingsFileGivesDefaultsAndIsNeverReplaced)
 {
     // A folder where the file should be cannot be read, even by root.

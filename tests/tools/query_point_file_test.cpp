@@ -188,3 +188,86 @@ TEST_F(QueryPointFileTest, PointsFileLineWithoutAPairRepeatsThePreviousPoint)
     EXPECT_EQ(line.vertices[2].y, 2);
     EXPECT_EQ(line.vertices[3].x, 5);
 }
+
+// Counts no polyline can mean (beyond int, not a number, or more points than a query can hold)
+// stop the reading with a message naming the line, before anything of their size is made.
+TEST_F(QueryPointFileTest, HostileCountsAreRefusedNamingTheirLine)
+{
+    const auto polyline = [](const QByteArray &method, const QByteArray &parameter,
+                             const QByteArray &count, int written) {
+        QByteArray text = "***** BEGIN POLYLINE *********************************\r\n"
+                          "* Data Generation Method (DGM)\r\n"
+            + method + "\r\n* Generation Parameter\r\n" + parameter
+            + "\r\n* Number of Vertices on this PolyLine\r\n" + count + "\r\n";
+        for (int i = 0; i < written; ++i)
+            text += QByteArray::number(i) + "\t0\r\n";
+        return text + "***** END POLYLINE ***********************************\r\n*\r\n";
+    };
+    QByteArray thousandLines;
+    for (int i = 0; i < 1000; ++i)
+        thousandLines += polyline("1", "10000", "2", 2);
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        ReadResult result;
+        const char *message; // the start of the one message, nullptr for none
+    };
+    const Case pvf[] = {
+        // Line 14 holds the vertex count.
+        {"10,000 points on each of 20,000 segments", Pvf(1, polyline("2", "10000", "20000", 0)),
+         ReadResult::Stopped, "Line 14 of case.pvf: this polyline has 200010000 points"},
+        {"a vertex count beyond int", Pvf(1, polyline("0", "0", "2147483647", 0)),
+         ReadResult::Stopped, "Line 14 of case.pvf: this polyline has 2147483647 points"},
+        {"a vertex count of 1e300", Pvf(1, polyline("0", "0", "1e300", 0)), ReadResult::Stopped,
+         "Line 14 of case.pvf: this polyline has 2147483647 points"},
+        {"a vertex count that is not a number", Pvf(1, polyline("0", "0", "nan", 0)),
+         ReadResult::Stopped, "Invalid Number of vertices in polyline"},
+        {"1,000 lines of 10,000 points", Pvf(1000, thousandLines), ReadResult::Stopped,
+         "Line 1114 of case.pvf: the lines up to here have 1010000 points"},
+        {"a polyline count of 1e300", "* File Version\r\n1\r\n1e300\r\n", ReadResult::UnexpectedEnd,
+         nullptr},
+        {"a polyline count that is not a number", "* File Version\r\n1\r\nnan\r\n",
+         ReadResult::Stopped, "Error!\nNumber of PolyLines"},
+    };
+    for (const Case &c : pvf) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        std::vector<Line> lines;
+        EXPECT_EQ(ReadLines(Write("case.pvf", c.text), lines), c.result);
+        if (c.message) {
+            ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+            EXPECT_TRUE(said[0].startsWith(c.message)) << said[0].toStdString();
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        }
+    }
+
+    const QByteArray header = "********************VEXELO HEADER********************\r\n";
+    const Case csv[] = {
+        {"a spacing count of 2000000000", header + "1\r\n2000000000\r\na\r\nb\r\n1 0 0 10 0\r\n",
+         ReadResult::Stopped, "Line 3 of case.csv: 2e+09 locations along a polyline"},
+        {"a spacing count of 1e300", header + "1\r\n1e300\r\na\r\nb\r\n1 0 0 10 0\r\n",
+         ReadResult::Stopped, "Line 3 of case.csv: 1e+300 locations"},
+        {"a polyline count of 1e300", header + "1e300\r\n5\r\n", ReadResult::UnexpectedEnd,
+         nullptr},
+        {"a vertex count beyond int", header + "1\r\n5\r\na\r\nb\r\n2147483647 0 0 10 0\r\n",
+         ReadResult::UnexpectedEnd, nullptr},
+        {"a vertex count of nan", header + "1\r\n5\r\na\r\nb\r\nnan 0 0 10 0\r\n",
+         ReadResult::Complete, nullptr},
+    };
+    for (const Case &c : csv) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        std::vector<Line> lines;
+        CTextFile in;
+        ASSERT_TRUE(in.OpenRead(Write("case.csv", c.text)));
+        EXPECT_EQ(ReadCsvLines(in, lines, [this](const QString &m) { said << m; }), c.result);
+        if (c.message) {
+            ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+            EXPECT_TRUE(said[0].startsWith(c.message)) << said[0].toStdString();
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        }
+    }
+}

@@ -1,5 +1,10 @@
 #include "tools/text_box_tool.h"
 
+#include "framework/view/view_transform.h"
+#include "recording_paint_device.h"
+
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +57,34 @@ TEST(TextBoxTool, CopiesKeepTextFieldsAndContourValue)
     EXPECT_NE(
         dynamic_cast<CMeasure_ContourLabels *>(CMeasure::Create(CMeasure::kContourLabels).get()),
         nullptr);
+}
+
+// A stored rotation of any size is the same angle as what is left of it after whole turns:
+// 2147483647 degrees turn the text as 127 degrees do (and nothing overflows on the way).
+TEST(TextBoxTool, AnyStoredRotationDrawsAtItsAngleWithinOneTurn)
+{
+    CViewTransform viewport;
+    viewport.SetViewportOrigin(0, 0);
+    viewport.SetViewportSize(400, 400);
+    viewport.SetWorldOrigin(0, 20);
+    viewport.SetWorldSize(20, 20);
+    const auto textTransform = [&viewport](int degrees) {
+        CMeasure_TextBox box;
+        box.SetText(QStringLiteral("turned"));
+        box.SetStartPoint(10, 10);
+        box.SetEndPoint(10, 10);
+        box.SetRotation(degrees);
+        testsupport::RecordingPaintDevice device(400, 400);
+        {
+            QPainter painter(&device);
+            box.Draw(painter, viewport);
+        }
+        const auto texts = device.callsOf(testsupport::PaintCall::Kind::Text);
+        return texts.empty() ? QTransform() : texts.front().transform;
+    };
+    const QTransform turned = textTransform(127);
+    EXPECT_FALSE(turned.isIdentity());
+    EXPECT_EQ(textTransform(2147483647), turned);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using testsupport::colorAt;
 using testsupport::colorsNear;
 
@@ -133,22 +135,34 @@ TEST_F(RollupDialogTest, ThePositionIsKeptRelativeToTheMainFrame)
 TEST_F(RollupDialogTest, ARestoredPanelStaysOnTheScreen)
 {
     const QSize screen = QApplication::primaryScreen()->geometry().size();
+    enum Place { kRightEdge, kLeftEdge, kInside };
     struct Case
     {
         double relativeX;
-        bool rightEdge; // else left edge
+        Place place;
     };
-    for (const Case c : {Case {3.0, true}, Case {-2.0, false}}) {
+    // Places far beyond any window, as a damaged settings file may hold, and no number at all.
+    const Case cases[] = {{3.0, kRightEdge},
+                          {-2.0, kLeftEdge},
+                          {1e308, kRightEdge},
+                          {-1e308, kLeftEdge},
+                          {std::numeric_limits<double>::quiet_NaN(), kInside}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.relativeX);
         CRegistryKey key;
         ASSERT_TRUE(key.Open(kRoot + "Sample Options", true));
         ASSERT_TRUE(key.WriteDouble("relative_x", c.relativeX));
         ASSERT_TRUE(key.WriteDouble("relative_y", 0.5));
         key.Flush();
         Open();
-        if (c.rightEdge)
+        if (c.place == kRightEdge) {
             EXPECT_EQ(panel->x() + panel->width(), screen.width() - 1);
-        else
+        } else if (c.place == kLeftEdge) {
             EXPECT_EQ(panel->x(), 0);
+        } else {
+            EXPECT_GT(panel->x(), 0);
+            EXPECT_LT(panel->x() + panel->width(), screen.width() - 1);
+        }
         delete panel.data();
     }
 }

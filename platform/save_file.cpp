@@ -1,0 +1,238 @@
+#include "platform/save_file.h"
+
+#include "platform/file_access.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString Reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArray();
+    return path.left(slash + 1);
+}
+
+QByteArray BaseNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Opens a new file named after the target in its folder; -1 with errno set when none can be made.
+int CreateBeside(const QByteArray &target, QByteArray &name)
+{
+    const QByteArray stem = FolderOf(target) + '.' + BaseNameOf(target) + ".part-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd
+            = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString CreateSiblingFile(const QString &target, QString *why)
+{
+    QByteArray name;
+    const int fd = CreateBeside(EncodeFileName(target), name);
+    if (fd < 0) {
+        if (why)
+            *why = Reason(errno);
+        return QString();
+    }
+    ::close(fd);
+    return DecodeFileName(name);
+}
+
+bool ReplaceWithSibling(const QString &written, const QString &target, QString *why)
+{
+    const QByteArray from = EncodeFileName(written);
+    int error = 0;
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        error = errno;
+    else if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (error == 0 && ::rename(from.constData(), EncodeFileName(target).constData()) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    ::unlink(from.constData());
+    if (why)
+        *why = Reason(error);
+    return false;
+}
+
+SaveFile::SaveFile(const QString &path)
+    : m_path(path)
+    , m_target(EncodeFileName(path))
+{
+}
+
+SaveFile::~SaveFile()
+{
+    Discard();
+}
+
+void SaveFile::Fail(int error)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_systemError = error;
+    setErrorString(Reason(error));
+}
+
+void SaveFile::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+    if (isOpen())
+        QIODevice::close();
+}
+
+bool SaveFile::open(OpenMode mode)
+{
+    Discard();
+    m_failed = false;
+    m_systemError = 0;
+    m_size = 0;
+    if ((mode & ~(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        || !(mode & QIODevice::WriteOnly)) {
+        setErrorString(QStringLiteral("A file being saved can only be written."));
+        return false;
+    }
+    if (m_path.isEmpty()) {
+        setErrorString(QStringLiteral("No file name was given."));
+        return false;
+    }
+    struct stat status
+    {
+    };
+    mode_t keepMode = 0;
+    bool keepOwnMode = false;
+    if (::lstat(m_target.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) {
+            setErrorString(QStringLiteral("It is a folder, not a file."));
+            return false;
+        }
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+            setErrorString(QStringLiteral("It is not a regular file (a pipe, a device or a "
+                                          "socket), so it is not written."));
+            return false;
+        }
+        // A file being replaced keeps its permissions; a link is replaced by a file of our own.
+        if (S_ISREG(status.st_mode)) {
+            keepMode = status.st_mode & 07777;
+            keepOwnMode = true;
+        }
+    }
+    QByteArray name;
+    m_fd = CreateBeside(m_target, name);
+    if (m_fd >= 0)
+        m_temporary = name;
+    if (m_fd < 0) {
+        const int error = errno;
+        setErrorString(Reason(error));
+        m_systemError = error;
+        return false;
+    }
+    if (keepOwnMode)
+        ::fchmod(m_fd, keepMode);
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 SaveFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 SaveFile::writeData(const char *data, qint64 size)
+{
+    if (m_failed || m_fd < 0)
+        return -1;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t wrote = ::write(m_fd, data + done, std::size_t(size - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            // A write that made no progress without an error (a full disk on some systems) is a
+            // failure all the same.
+            Fail(wrote < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += wrote;
+    }
+    const qint64 end = ::lseek(m_fd, 0, SEEK_CUR);
+    if (end > m_size)
+        m_size = end;
+    return done;
+}
+
+bool SaveFile::seek(qint64 position)
+{
+    if (m_fd < 0 || m_failed || position < 0)
+        return false;
+    if (::lseek(m_fd, off_t(position), SEEK_SET) < 0) {
+        Fail(errno);
+        return false;
+    }
+    return QIODevice::seek(position);
+}
+
+bool SaveFile::commit()
+{
+    if (m_fd < 0) {
+        if (!m_failed)
+            setErrorString(QStringLiteral("The file is not open."));
+        return false;
+    }
+    if (!m_failed && ::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        Fail(errno);
+    const int descriptor = m_fd;
+    m_fd = -1;
+    if (::close(descriptor) != 0 && errno != EINTR)
+        Fail(errno);
+    if (!m_failed && ::rename(m_temporary.constData(), m_target.constData()) != 0)
+        Fail(errno);
+    if (!m_failed)
+        m_temporary.clear();
+    const bool ok = !m_failed;
+    Discard();
+    return ok;
+}
+
+void SaveFile::cancelWriting()
+{
+    Discard();
+}
+
+} // namespace platform

@@ -1,0 +1,154 @@
+// A file saved whole or not at all: a write that fails anywhere (here on a disk that fills up, as
+// a file size limit makes it) leaves the old file as it was, and a link in the file's place is
+// replaced instead of written through.
+#include "platform/save_file.h"
+
+#include "temp_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+using platform::SaveFile;
+
+namespace {
+
+// Every write of this process beyond the size fails with EFBIG (the signal it raises is ignored),
+// as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    bool m_set = false;
+    void (*m_handler)(int) = nullptr;
+};
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+using SaveFileTest = TempEnvironment;
+
+TEST_F(SaveFileTest, AWriteThatFailsLeavesTheOldFileAndNoTemporaryFile)
+{
+    struct Case
+    {
+        const char *name;
+        qsizetype written; // in one write
+        int writes;
+    };
+    // Small writes that a buffer would hold until the close, and large ones that reach the disk
+    // at once.
+    const Case cases[] = {
+        {"one small write", 5000, 1},
+        {"many small writes", 100, 80},
+        {"one large write", 200000, 1},
+    };
+    const QString target = path("folder/values.csv");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    const QByteArray old(10000, 'o');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(target, old);
+        SaveFile file(target);
+        bool committed = true;
+        {
+            FileSizeLimit full(4096);
+            ASSERT_TRUE(full.IsSet());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < c.writes; ++i)
+                file.write(QByteArray(c.written, 'n'));
+            committed = file.commit();
+        }
+        EXPECT_FALSE(committed);
+        EXPECT_FALSE(file.errorString().isEmpty());
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList {"values.csv"});
+    }
+}
+
+TEST_F(SaveFileTest, ACommittedWriteReplacesTheFileAndKeepsItsPermissions)
+{
+    const QString target = path("kept.txt");
+    WriteBytes(target, "old contents that are longer than the new");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    SaveFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("new"), 3);
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(ReadBytes(target), "new");
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(SaveFileTest, ALinkInTheTargetsPlaceIsReplacedAndWhatItPointsToIsKept)
+{
+    const QString outside = path("elsewhere/notes.txt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    WriteBytes(outside, "the user's notes");
+    const QString target = path("model.vxt");
+    ASSERT_TRUE(QFile::link(outside, target));
+    SaveFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("tools");
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(ReadBytes(outside), "the user's notes");
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(ReadBytes(target), "tools");
+}
+
+TEST_F(SaveFileTest, AFolderOrANamelessTargetIsRefusedAndACancelLeavesNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(path("a folder")));
+    SaveFile folder(path("a folder"));
+    EXPECT_FALSE(folder.open(QIODevice::WriteOnly));
+    SaveFile nameless(QString {});
+    EXPECT_FALSE(nameless.open(QIODevice::WriteOnly));
+    const QString target = path("cancelled.txt");
+    {
+        SaveFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+    EXPECT_EQ(QDir(path("")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+} // namespace
