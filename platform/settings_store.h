@@ -142,9 +142,6 @@ private:
     std::unique_ptr<QSettings> m_settings;
     bool m_readable = true;
     bool m_dirty = false;
-    // The file read did not parse: its identity, so that only that file is moved aside.
-    quint64 m_unparsedInode = 0;
-    QDateTime m_unparsedModified;
 };
 
 } // namespace platform
