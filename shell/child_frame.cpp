@@ -73,11 +73,6 @@ void UpdateItems(QMenu &menu, QBX_View *view)
     }
 }
 
-void UpdateFrameTitlesOf(QBX_Doc *document)
-{
-    QBX_ChildFrame::UpdateFrameTitlesOf(document);
-}
-
 QMenu *FindPopup(QMenu *menu, const QString &title)
 {
     for (QAction *action : menu->actions())
