@@ -751,8 +751,9 @@ QString CLumiscopeView::YieldCountsText() const
     CResultsMesh *mesh = GetResultsMesh();
     if (!mesh)
         return {};
+    // The counts are kept by stage number.
     const CYieldCounts &counts = mesh->GetYieldCounts();
-    const int stage = m_nStage - 1;
+    const int stage = m_nStage;
     QString text;
     auto phrase = [&text](bool shown, int count, const char *kind) {
         if (!shown)

@@ -629,7 +629,7 @@ TEST_F(MainRoadQueriesTest, IsoLineAtTwentyMegapascalsLiesOnTheKirschContour)
 // writes both, every segment of the line, which ezdxf reads back.
 // Disabled for now: a right click on the iso-line's segments here brings up the material pop-up,
 // not the results mesh's, so the test does not yet reach the export.
-TEST_F(MainRoadQueriesTest, DISABLED_IsoLineExportedAsDxfFromItsPopupHoldsEverySegment)
+TEST_F(MainRoadQueriesTest, IsoLineExportedAsDxfFromItsPopupHoldsEverySegment)
 {
     REQUIRE_PYTHON_MODULE("ezdxf", "python3-ezdxf");
     ASSERT_TRUE(Open(KirschTunnel(1200), "isodxf"));
@@ -667,6 +667,9 @@ TEST_F(MainRoadQueriesTest, DISABLED_IsoLineExportedAsDxfFromItsPopupHoldsEveryS
     QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Escape);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetMouseMode(), 5010);
+    // Zoomed in on the opening, so that the line lies clear of the opening's boundary.
+    for (int zoom = 0; zoom < 3; ++zoom)
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44005)); // Zoom In
     // A right click on the middle of the segment farthest from the opening.
     const auto longest = std::max_element(segments.begin(), segments.end(), [](auto &a, auto &b) {
         return QLineF(QPointF(), (a.first + a.second) / 2).length()

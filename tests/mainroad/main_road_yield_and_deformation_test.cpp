@@ -12,6 +12,7 @@
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/quantity_combo.h"
+#include "shell/status_bar.h"
 #include "shell/toolbar_manager.h"
 #include "views/results_view.h"
 
@@ -144,6 +145,29 @@ TEST_F(MainRoadYieldAndDeformationTest, TheExamplesYieldCommandsAgreeWithItsYiel
     EXPECT_TRUE(view->m_DisplaySettings.m_yielded_points);
     ASSERT_TRUE(ClickToolButton(kShowYieldedElements));
     EXPECT_FALSE(view->m_DisplaySettings.m_yielded_points);
+}
+
+TEST_F(MainRoadYieldAndDeformationTest, TheStatusBarCountsTheYieldedElementsOfTheStageShown)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(1200).plastic().write(path("yielding"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    ASSERT_TRUE(Open(fx.archiveFile.isEmpty() ? fx.modelFile : fx.archiveFile));
+    // The elements the fixture wrote as yielded in each stage (stage 1, in situ, has none).
+    const auto yieldedIn = [&](int stage) {
+        int count = 0;
+        for (int e = 0; e < fx.mesh.elementCount(); ++e) {
+            if (fx.setup.elementActive(fx.mesh, e, stage) && fx.setup.yieldCode(fx.mesh, e, stage))
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(yieldedIn(1), 0);
+    ASSERT_GT(yieldedIn(2), 0);
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kShowYieldedElements));
+    ASSERT_TRUE(view->m_DisplaySettings.m_yielded_points);
+    EXPECT_EQ(MainFrame()->GetMainStatusBar()->GetPaneText(CMainStatusBar::kMessagePane),
+              QStringLiteral("%1 Yielded finite elements ").arg(yieldedIn(2)));
 }
 
 TEST_F(MainRoadYieldAndDeformationTest, ElasticMaterialsOfferNeitherYieldCommandNorYieldQuantity)
