@@ -51,6 +51,9 @@ namespace {
 
 using namespace fixtures;
 
+// A small model for the charts (defined below the fixture).
+FixtureBuilder SmallModel();
+
 class ChartWindows : public mainroad::MainRoadTest
 {
 protected:
@@ -82,6 +85,18 @@ protected:
         EXPECT_TRUE(fx.ok) << fx.error.toStdString();
         StartApp();
         return OpenThroughFileOpen(fx.modelFile);
+    }
+
+    // The strength-reduction chart of a three-stage model, 600 x 400, with its sampler on.
+    void OpenStrengthReductionChartWithSampler(CLumiscopeDoc *&doc, CZivavevViewTarno *&view)
+    {
+        doc = Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2));
+        ASSERT_NE(doc, nullptr) << Said().toStdString();
+        ASSERT_TRUE(Choose(44339));
+        view = ActiveChart<CZivavevViewTarno>();
+        ASSERT_NE(view, nullptr);
+        view->resize(600, 400);
+        ASSERT_TRUE(Choose(44425));
     }
 
     static QStringList DrawnTexts(const chart::ChartWidget &chart)
@@ -194,13 +209,9 @@ TEST_F(ChartWindows, StrengthReductionCurveFromTheGraphMenu)
 
 TEST_F(ChartWindows, SamplerFollowsTheMouseAlongTheCurve)
 {
-    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2));
-    ASSERT_NE(doc, nullptr) << Said().toStdString();
-    ASSERT_TRUE(Choose(44339));
-    auto *view = ActiveChart<CZivavevViewTarno>();
-    ASSERT_NE(view, nullptr);
-    view->resize(600, 400);
-    ASSERT_TRUE(Choose(44425));
+    CLumiscopeDoc *doc = nullptr;
+    CZivavevViewTarno *view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStrengthReductionChartWithSampler(doc, view));
     ASSERT_TRUE(view->IsSamplerShown());
     ASSERT_EQ(view->GetSamplerSet(), 0);
 
@@ -234,13 +245,9 @@ TEST_F(ChartWindows, SamplerFollowsTheMouseAlongTheCurve)
 // the header's title.
 TEST_F(ChartWindows, SamplerValueAtTheTopKeepsClearOfTheHeader)
 {
-    CLumiscopeDoc *doc = Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2));
-    ASSERT_NE(doc, nullptr) << Said().toStdString();
-    ASSERT_TRUE(Choose(44339));
-    auto *view = ActiveChart<CZivavevViewTarno>();
-    ASSERT_NE(view, nullptr);
-    view->resize(600, 400);
-    ASSERT_TRUE(Choose(44425));
+    CLumiscopeDoc *doc = nullptr;
+    CZivavevViewTarno *view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStrengthReductionChartWithSampler(doc, view));
     const chart::ChartLayout layout = view->GetChart()->CurrentLayout();
     const std::vector<SrfRecord> &records = doc->GetSRFList();
     const double xMid = (records[0].maxTotalDisplacement + records[1].maxTotalDisplacement) / 2;

@@ -60,6 +60,18 @@ protected:
         return view != nullptr;
     }
     QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    // Add Iso-Line from the menu, a click at the right sidewall and 20 typed as its value.
+    void AddIsoLineOfTwentyAtTheSidewall()
+    {
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44205)); // Add Iso-Line
+        AnswerModal([this] { Click(6, 0); },
+                    [](QWidget *dialog) {
+                        auto *iso = qobject_cast<CAddIsoLineDlg *>(dialog);
+                        ASSERT_NE(iso, nullptr);
+                        iso->findChild<QLineEdit *>("16023")->setText("20");
+                        iso->accept();
+                    });
+    }
     void Click(double x, double y) { QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(x, y)); }
     // Enter in the empty command box.
     void PressEnter()
@@ -591,14 +603,7 @@ TEST_F(MainRoadQueriesTest, IsoLineAtTwentyMegapascalsLiesOnTheKirschContour)
 {
     ASSERT_TRUE(Open(KirschTunnel(3000), "iso"));
     ASSERT_TRUE(ChooseStage(2));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44205)); // Add Iso-Line
-    AnswerModal([this] { Click(6, 0); },
-                [](QWidget *dialog) {
-                    auto *iso = qobject_cast<CAddIsoLineDlg *>(dialog);
-                    ASSERT_NE(iso, nullptr);
-                    iso->findChild<QLineEdit *>("16023")->setText("20");
-                    iso->accept();
-                });
+    AddIsoLineOfTwentyAtTheSidewall();
     const CResultsMesh *mesh = doc->GetResultsMesh();
     ASSERT_TRUE(mesh->HasResultLines(9401));
     const CResultLine *line = nullptr;
@@ -635,14 +640,7 @@ TEST_F(MainRoadQueriesTest, IsoLineExportedAsDxfFromItsPopupHoldsEverySegment)
     ASSERT_TRUE(Open(KirschTunnel(1200), "isodxf"));
     ASSERT_TRUE(ChooseStage(2));
     ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // Zoom All
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44205)); // Add Iso-Line
-    AnswerModal([this] { Click(6, 0); },
-                [](QWidget *dialog) {
-                    auto *iso = qobject_cast<CAddIsoLineDlg *>(dialog);
-                    ASSERT_NE(iso, nullptr);
-                    iso->findChild<QLineEdit *>("16023")->setText("20");
-                    iso->accept();
-                });
+    AddIsoLineOfTwentyAtTheSidewall();
     const CResultsMesh *mesh = doc->GetResultsMesh();
     const CResultLine *line = nullptr;
     for (const auto &l : mesh->GetResultLines())
