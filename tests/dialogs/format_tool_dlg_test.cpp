@@ -18,6 +18,7 @@
 #include "widgets/colour_picker.h"
 #include "widgets/data_exchange.h"
 
+#include "pixel_probe.h"
 #include "temp_environment.h"
 
 #include <QApplication>
@@ -365,13 +366,10 @@ TEST_F(FormatToolDlgTest, DefaultsAreTakenByTheNextToolOfTheKindAndRestoredToThe
 
 namespace {
 
+// How many pixels of the colour the picture holds.
 int CountColour(const QImage &image, QRgb colour)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return count;
+    return testsupport::countPixels(image, QColor(colour), 0);
 }
 
 // The colour dialog of a colour button answers the colour.

@@ -3,6 +3,8 @@
 // and in the open list, and name each sample in its tip.
 #include "widgets/owner_draw_lists.h"
 
+#include "pixel_probe.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
@@ -16,11 +18,7 @@ namespace {
 // How many pixels of the colour the picture holds.
 int CountColour(const QImage &image, QRgb colour)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return count;
+    return testsupport::countPixels(image, QColor(colour), 0);
 }
 
 // The sample of an item alone, drawn as the list draws it.
