@@ -1147,6 +1147,7 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
         counts.AddYieldedMeshElement(stage);
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
+    CNodalAverager &averager = m_calculator.StressAverager(slot == 1);
     ForEachElementRecord(
         cursor, layout, false,
         [&](int number, int yield, int points, const PointBlock &block) {
@@ -1167,13 +1168,13 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
                 const int node = block.Node(p);
                 if (node < 0 || node >= nodeCount)
                     continue;
-                const double v0 = -block.Value(p, 0), v1 = -block.Value(p, 1),
-                             v2 = -block.Value(p, 2), v3 = -block.Value(p, 3);
-                if (slot == 0)
-                    m_calculator.AddStressSample(node, v0, v1, v2, v3, material, yield != 0);
-                else
-                    m_calculator.AddReferenceStressSample(node, v0, v1, v2, v3, material,
-                                                          yield != 0);
+                // As AddStressSample adds it, with the node's own slot filled in place.
+                const double values[5] = {-block.Value(p, 0), -block.Value(p, 1),
+                                          -block.Value(p, 2), -block.Value(p, 3),
+                                          yield != 0 ? 1.0 : 0.0};
+                const std::span<const double> sample(values, 5);
+                if (!averager.AddInline(node, material, sample))
+                    averager.Add(node, material, sample);
             }
         },
         file);
@@ -1184,6 +1185,7 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
 {
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
+    CNodalAverager &averager = m_calculator.StrainAverager(slot == 1);
     ForEachElementRecord(
         cursor, layout, false,
         [&](int number, int, int points, const PointBlock &block) {
@@ -1197,12 +1199,11 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
                 const int node = block.Node(p);
                 if (node < 0 || node >= nodeCount)
                     continue;
-                const double v0 = block.Value(p, 0), v1 = block.Value(p, 1), v2 = block.Value(p, 2),
-                             v3 = block.Value(p, 3);
-                if (slot == 0)
-                    m_calculator.AddStrainSample(node, v0, v1, v2, v3, material);
-                else
-                    m_calculator.AddReferenceStrainSample(node, v0, v1, v2, v3, material);
+                const double values[4] = {block.Value(p, 0), block.Value(p, 1),
+                                          block.Value(p, 2), block.Value(p, 3)};
+                const std::span<const double> sample(values, 4);
+                if (!averager.AddInline(node, material, sample))
+                    averager.Add(node, material, sample);
             }
         },
         file);
@@ -1424,12 +1425,45 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     const bool cacheable
         = m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
     const std::size_t nodeCount = cacheable ? m_records.size() : 0;
+    // What every node's evaluation shares, made once; the user's formulas, which see the node,
+    // go through GetNodeValue.
+    const int valueNodes = std::min<int>(m_calculator.GetNodeCount(), m_records.size());
+    CNodeValueContext context;
+    context.model = mesh.GetModelRecordForResults();
+    context.stage = std::max(m_stage - 1, 0);
+    context.referenceStage = std::max(m_referenceStage - 1, 0);
+    context.axisymmetric = mesh.IsAxisymmetric();
+    context.joints = joints;
+    const int mode = GetEvaluationMode();
+    auto nodeValue = [&](int node, int referenceNode, int material, int referenceMaterial) {
+        if (!cacheable)
+            return GetNodeValue(m_data_id, mesh, node, referenceNode, material, referenceMaterial,
+                                joints, userDataName);
+        if (node < 0 || node >= valueNodes)
+            return DBL_MAX;
+        if (referenceNode < 0 || referenceNode >= valueNodes)
+            referenceNode = node;
+        CResultRequest request;
+        request.mode = mode;
+        request.key = material;
+        request.referenceKey = referenceMaterial;
+        request.node = node;
+        request.referenceNode = referenceNode;
+        return EvaluateNodeValue(m_data_id, request, m_calculator, m_records[node],
+                                 m_records[referenceNode], context);
+    };
     auto evaluate = [&](std::size_t begin, std::size_t end, std::vector<NodeValueKey> &lastKey,
                         std::vector<double> &lastValue) {
         // The scratch covers the nodes of these elements only (a slice of a mesh numbered
         // along its elements uses a part of the nodes).
         std::size_t lowest = nodeCount, highest = 0;
-        for (std::size_t element = begin; element < end; ++element) {
+        // One pass over every element: the scratch covers every node.
+        const bool everyNode = begin == 0 && end == elementCount && nodeCount > 0;
+        if (everyNode) {
+            lowest = 0;
+            highest = nodeCount - 1;
+        }
+        for (std::size_t element = begin; element < end && !everyNode; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
             for (int i = 0; i < entry.count; ++i) {
                 const int node = entry.nodes[i];
@@ -1441,7 +1475,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         }
         const std::size_t span = lowest <= highest ? highest - lowest + 1 : 0;
         lastKey.assign(span, NodeValueKey());
-        lastValue.assign(span, DBL_MAX);
+        // A value is read only after its key was set in this pass.
+        lastValue.resize(span);
         for (std::size_t element = begin; element < end; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
             std::array<double, 8> &values = m_elementValues[element];
@@ -1455,9 +1490,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                     values[i] = lastValue[slot];
                     continue;
                 }
-                const double value
-                    = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
-                                   entry.referenceMaterial, joints, userDataName);
+                const double value = nodeValue(node, entry.referenceNodes[i], entry.material,
+                                               entry.referenceMaterial);
                 values[i] = value;
                 if (known) {
                     lastKey[slot]
