@@ -44,6 +44,31 @@ public:
             return !(node >= 0 && node < m_nodeCount && int(values.size()) == m_width);
         return AddToSlot(node, key, values.data());
     }
+    // AddInline for an averager of Width quantities (GetWidth() == Width), with the width known
+    // when compiled.
+    template<int Width> bool AddInlineOf(int node, int key, const double *values)
+    {
+        if (node < 0 || node >= m_nodeCount || !IsAllocated())
+            return !(node >= 0 && node < m_nodeCount);
+        const auto key16 = static_cast<int16_t>(key);
+        double *sums = &m_values[std::size_t(node) * Width];
+        if (m_counts[node] == 0) {
+            m_keys[node] = key16;
+            m_counts[node] = 1;
+            for (int i = 0; i < Width; ++i)
+                sums[i] = std::fabs(values[i]) < DBL_MAX ? values[i] : DBL_MAX;
+            return true;
+        }
+        if (m_keys[node] != key16)
+            return false;
+        ++m_counts[node];
+        for (int i = 0; i < Width; ++i) {
+            const bool unset
+                = !(std::fabs(sums[i]) < DBL_MAX) | !(std::fabs(values[i]) < DBL_MAX);
+            sums[i] = unset ? DBL_MAX : sums[i] + values[i];
+        }
+        return true;
+    }
     // Makes the slots, so that AddInline can be called from several threads.
     void Allocate();
     // Turns every sum into a mean. A second call changes nothing.

@@ -24,12 +24,6 @@
 
 namespace {
 
-constexpr std::array<std::array<int, 3>, 1> kTri3 = {{{0, 1, 2}}};
-constexpr std::array<std::array<int, 3>, 2> kQuad4 = {{{0, 1, 3}, {1, 2, 3}}};
-constexpr std::array<std::array<int, 3>, 4> kTri6 = {{{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}};
-constexpr std::array<std::array<int, 3>, 6> kQuad8
-    = {{{0, 4, 7}, {4, 1, 5}, {4, 5, 7}, {7, 5, 6}, {7, 6, 3}, {6, 5, 2}}};
-
 bool IsUnset(double value)
 {
     return !(value < DBL_MAX) || std::isnan(value) || value <= -DBL_MAX;
@@ -384,27 +378,6 @@ void CResultSet::Invalidate()
 int CResultSet::GetEvaluationMode() const
 {
     return GetResultMode(m_referenceStage > 0, m_referenceMode);
-}
-
-int CResultSet::GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows)
-{
-    switch (nodeCount) {
-    case 3:
-        rows = kTri3.data();
-        return 1;
-    case 4:
-        rows = kQuad4.data();
-        return 2;
-    case 6:
-        rows = kTri6.data();
-        return 4;
-    case 8:
-        rows = kQuad8.data();
-        return 6;
-    default:
-        rows = nullptr;
-        return 0;
-    }
 }
 
 bool CResultSet::IsNodeActive(int node) const
@@ -1148,6 +1121,7 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
     CNodalAverager &averager = m_calculator.StressAverager(slot == 1);
+    const bool stressWidth = averager.GetWidth() == 5;
     ForEachElementRecord(
         cursor, layout, false,
         [&](int number, int yield, int points, const PointBlock &block) {
@@ -1173,7 +1147,8 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
                                           -block.Value(p, 2), -block.Value(p, 3),
                                           yield != 0 ? 1.0 : 0.0};
                 const std::span<const double> sample(values, 5);
-                if (!averager.AddInline(node, material, sample))
+                if (!(stressWidth ? averager.AddInlineOf<5>(node, material, values)
+                                  : averager.AddInline(node, material, sample)))
                     averager.Add(node, material, sample);
             }
         },
@@ -1186,6 +1161,7 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
     CNodalAverager &averager = m_calculator.StrainAverager(slot == 1);
+    const bool strainWidth = averager.GetWidth() == 4;
     ForEachElementRecord(
         cursor, layout, false,
         [&](int number, int, int points, const PointBlock &block) {
@@ -1202,7 +1178,8 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
                 const double values[4] = {block.Value(p, 0), block.Value(p, 1),
                                           block.Value(p, 2), block.Value(p, 3)};
                 const std::span<const double> sample(values, 4);
-                if (!averager.AddInline(node, material, sample))
+                if (!(strainWidth ? averager.AddInlineOf<4>(node, material, values)
+                                  : averager.AddInline(node, material, sample)))
                     averager.Add(node, material, sample);
             }
         },

@@ -145,7 +145,32 @@ public:
 
     // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
     // node indices; 0 for other counts.
-    static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows);
+    static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows)
+    {
+        static constexpr std::array<std::array<int, 3>, 1> kTri3 = {{{0, 1, 2}}};
+        static constexpr std::array<std::array<int, 3>, 2> kQuad4 = {{{0, 1, 3}, {1, 2, 3}}};
+        static constexpr std::array<std::array<int, 3>, 4> kTri6
+            = {{{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}};
+        static constexpr std::array<std::array<int, 3>, 6> kQuad8
+            = {{{0, 4, 7}, {4, 1, 5}, {4, 5, 7}, {7, 5, 6}, {7, 6, 3}, {6, 5, 2}}};
+        switch (nodeCount) {
+        case 3:
+            rows = kTri3.data();
+            return 1;
+        case 4:
+            rows = kQuad4.data();
+            return 2;
+        case 6:
+            rows = kTri6.data();
+            return 4;
+        case 8:
+            rows = kQuad8.data();
+            return 6;
+        default:
+            rows = nullptr;
+            return 0;
+        }
+    }
 
     // Keys and state.
     const void *GetOwner() const { return m_owner; }
