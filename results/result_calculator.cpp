@@ -229,6 +229,14 @@ void CResultCalculator::GetValues(const CResultRequest &request, ResultQuantity 
     const double *visibleMeans = useVisible ? visible.Find(request.node, request.key) : nullptr;
     const double *referenceMeans
         = useReference ? reference.Find(referenceNode, request.referenceKey) : nullptr;
+    if (useVisible && !(request.mode == kModeDifference && request.referenceKey >= 1)
+        && (request.adjustment == kAdjustTotal || request.adjustment == kAdjustNone)
+        && column + count <= visible.GetWidth()) {
+        // The node's own means, unadjusted: the usual request.
+        for (int i = 0; i < count; ++i)
+            values[i] = visibleMeans ? visibleMeans[column + i] : DBL_MAX;
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const auto quantity = static_cast<ResultQuantity>(static_cast<int>(first) + i);
         const int at = column + i;

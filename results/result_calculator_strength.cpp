@@ -6,8 +6,10 @@
 #include "model/model_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -356,8 +358,18 @@ double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, doub
             return -1.0;
         if (r <= 1e-12)
             return kMaxFactor;
-        const double factor = (cohesion * std::cos(friction) + i1 / 3.0 * std::sin(friction))
-            / ((std::cos(t) + std::sin(t) * std::sin(friction) / kSqrt3) * r);
+        // A material's friction angle is met node after node: its sine and cosine are kept.
+        thread_local bool known = false;
+        thread_local std::uint64_t lastFriction = 0;
+        thread_local double frictionCos = 1.0, frictionSin = 0.0;
+        if (!known || std::bit_cast<std::uint64_t>(friction) != lastFriction) {
+            frictionCos = std::cos(friction);
+            frictionSin = std::sin(friction);
+            lastFriction = std::bit_cast<std::uint64_t>(friction);
+            known = true;
+        }
+        const double factor = (cohesion * frictionCos + i1 / 3.0 * frictionSin)
+            / ((std::cos(t) + std::sin(t) * frictionSin / kSqrt3) * r);
         return std::min(kMaxFactor, factor);
     }
     case kStrengthHoekBrown: {
