@@ -88,7 +88,7 @@ void WriteCornerPiece(CContourPolygon &piece, const std::array<QPointF, 8> &poin
 // Whether clipping a triangle with these corner values to lo..hi keeps a piece: the points the
 // clipper collects (corners within the band, both limits included, and strict level crossings
 // of the edges, at most 6) are at least two.
-bool ClipKeepsPiece(const double v[3], double lo, double hi)
+[[gnu::always_inline]] inline bool ClipKeepsPiece(const double v[3], double lo, double hi)
 {
     int count = 0;
     for (int i = 0; i < 3; ++i) {
@@ -260,7 +260,7 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
         }
         const bool deform = m_deformedContours;
         const int nodeCount = static_cast<int>(m_records.size());
-        std::array<QPointF, 6> corners;
+        // The corners go straight to the output, where a whole piece keeps them.
         for (int j = 0; j < count; ++j) {
             const int node = entry.nodes[order[j]];
             QPointF p = NodePosition(node);
@@ -271,7 +271,8 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
                 if (!IsUnset(dx) && !IsUnset(dy))
                     p += QPointF(m_deformationScale * dx, m_deformationScale * dy);
             }
-            corners[j] = p;
+            out[j][0] = p.x();
+            out[j][1] = p.y();
         }
         bool whole = piece.kind != kClippedTriangle;
         double lower = 0, upper = 0;
@@ -286,17 +287,16 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
                 whole = whole && lower <= values[order[j]] && values[order[j]] <= upper;
         }
         if (whole) {
-            for (int j = 0; j <= count; ++j) {
-                out[j][0] = corners[j % count].x();
-                out[j][1] = corners[j % count].y();
-            }
+            out[count][0] = out[0][0];
+            out[count][1] = out[0][1];
             return count + 1;
         }
         std::array<QPointF, CContourPolygon::kMaxPoints> clipped;
         std::array<std::uint8_t, CContourPolygon::kMaxFlags> flags;
-        const int clippedCount
-            = ClipTriangleToBand(corners[0], corners[1], corners[2], values[order[0]],
-                                 values[order[1]], values[order[2]], lower, upper, clipped, flags);
+        const int clippedCount = ClipTriangleToBand(
+            QPointF(out[0][0], out[0][1]), QPointF(out[1][0], out[1][1]),
+            QPointF(out[2][0], out[2][1]), values[order[0]], values[order[1]], values[order[2]],
+            lower, upper, clipped, flags);
         for (int j = 0; j < clippedCount; ++j) {
             out[j][0] = clipped[j].x();
             out[j][1] = clipped[j].y();
@@ -396,7 +396,8 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
 
     // The band an element lies in strictly (every value at or above its lower limit and below
     // its upper one, so that no edge lies on a limit); -1 when none.
-    auto enclosingBand = [&](const std::array<double, 8> &values, int count) {
+    auto enclosingBand = [&](const std::array<double, 8> &values,
+                             int count) __attribute__((always_inline)) {
         if (line || count == 0)
             return -1;
         double low = DBL_MAX, high = -DBL_MAX;
