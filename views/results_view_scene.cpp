@@ -101,10 +101,58 @@ double LastFilledRow(double bottom)
     return std::floor(bottom - 0.5 + kHair);
 }
 
+// The first row in first..last + 1 whose pixel centre lies at or below limit (r + 0.5 >= limit),
+// and the last row in first - 1..last whose centre lies at or above it: a first guess rounded in
+// floating point, then made exact by comparing the centres themselves.
+int FirstRowFrom(double limit, int first, int last)
+{
+    const double guess = std::ceil(limit - 0.5);
+    int row = guess <= first ? first : (guess > last ? last + 1 : int(guess));
+    while (row > first && (row - 1) + 0.5 >= limit)
+        --row;
+    while (row <= last && row + 0.5 < limit)
+        ++row;
+    return row;
+}
+
+int LastRowTo(double limit, int first, int last)
+{
+    const double guess = std::floor(limit - 0.5);
+    int row = guess >= last ? last : (guess < first ? first - 1 : int(guess));
+    while (row < last && (row + 1) + 0.5 <= limit)
+        ++row;
+    while (row >= first && row + 0.5 > limit)
+        --row;
+    return row;
+}
+
+// std::ceil and std::floor of a value already kept within int range (a library call each
+// without SSE4.1).
+int CeilWithin(double value)
+{
+    const int truncated = int(value);
+    return truncated < value ? truncated + 1 : truncated;
+}
+
+int FloorWithin(double value)
+{
+    const int truncated = int(value);
+    return truncated > value ? truncated - 1 : truncated;
+}
+
+// The pixel span of each row a piece covers, worked out edge by edge: an edge touches only the
+// rows its height reaches (with a hair either side), so a row costs the two or three edges at
+// its height instead of all of them. Kept between pieces so that its rows are not allocated
+// again for every piece.
+struct RowSpans
+{
+    std::vector<double> left, right;
+};
+
 // Fills a convex polygon (pixel coordinates) with the colour: every pixel of the rows
 // firstAllowed..lastAllowed whose centre lies inside.
 void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb colour,
-                int firstAllowed, int lastAllowed)
+                int firstAllowed, int lastAllowed, RowSpans &spans)
 {
     // Pixel coordinates far outside the picture are kept in doubles and clamped before they
     // become indices; a piece with a coordinate that is no number is not drawn.
@@ -123,56 +171,57 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
         = int(std::clamp(LastFilledRow(bottom), double(firstAllowed) - 1, double(lastAllowed)));
     if (firstRow > lastRow)
         return;
-    // The edges, worked out once for all the rows.
-    struct Edge
-    {
-        double ax, ay, dx, dy, low, high, lowWithHair, highWithHair, left, right;
-        bool flat;
-    };
-    std::array<Edge, CContourPolygon::kMaxPoints> edges;
+    const std::size_t rows = std::size_t(lastRow - firstRow) + 1;
+    if (spans.left.size() < rows) {
+        spans.left.resize(rows);
+        spans.right.resize(rows);
+    }
+    double *left = spans.left.data() - firstRow;
+    double *right = spans.right.data() - firstRow;
+    std::fill(left + firstRow, left + lastRow + 1, DBL_MAX);
+    std::fill(right + firstRow, right + lastRow + 1, -DBL_MAX);
+    // Each edge widens the spans of the rows whose centre lies within its height and a hair,
+    // edges in order, as a walk over every edge at every row would.
     const int edgeCount = std::min(count, CContourPolygon::kMaxPoints);
     for (int i = 0; i < edgeCount; ++i) {
         const QPointF &a = points[i];
         const QPointF &b = points[(i + 1) % count];
-        Edge &edge = edges[std::size_t(i)];
-        edge.ax = a.x();
-        edge.ay = a.y();
-        edge.dx = b.x() - a.x();
-        edge.dy = b.y() - a.y();
-        edge.low = std::min(a.y(), b.y());
-        edge.high = std::max(a.y(), b.y());
-        edge.lowWithHair = edge.low - kHair;
-        edge.highWithHair = edge.high + kHair;
-        edge.flat = edge.high - edge.low < 1e-12;
-        edge.left = std::min(a.x(), b.x());
-        edge.right = std::max(a.x(), b.x());
+        const double low = std::min(a.y(), b.y());
+        const double high = std::max(a.y(), b.y());
+        const int from = FirstRowFrom(low - kHair, firstRow, lastRow);
+        const int to = LastRowTo(high + kHair, firstRow, lastRow);
+        if (from > to)
+            continue;
+        if (high - low < 1e-12) {
+            const double edgeLeft = std::min(a.x(), b.x());
+            const double edgeRight = std::max(a.x(), b.x());
+            for (int row = from; row <= to; ++row) {
+                left[row] = std::min(left[row], edgeLeft);
+                right[row] = std::max(right[row], edgeRight);
+            }
+            continue;
+        }
+        const double ax = a.x(), ay = a.y(), dx = b.x() - a.x(), dy = b.y() - a.y();
+        for (int row = from; row <= to; ++row) {
+            const double x = ax + dx * (std::clamp(row + 0.5, low, high) - ay) / dy;
+            left[row] = std::min(left[row], x);
+            right[row] = std::max(right[row], x);
+        }
     }
     const int width = image.width;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const double y = row + 0.5;
-        double left = DBL_MAX, right = -DBL_MAX;
-        for (int i = 0; i < edgeCount; ++i) {
-            const Edge &edge = edges[std::size_t(i)];
-            if (y < edge.lowWithHair || y > edge.highWithHair)
-                continue;
-            if (edge.flat) {
-                left = std::min(left, edge.left);
-                right = std::max(right, edge.right);
-                continue;
-            }
-            const double x
-                = edge.ax + edge.dx * (std::clamp(y, edge.low, edge.high) - edge.ay) / edge.dy;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-        if (left > right)
+        if (left[row] > right[row])
             continue;
-        const int first = int(std::clamp(std::ceil(left - 0.5 - kHair), 0.0, double(width)));
-        const int last = int(std::clamp(std::floor(right - 0.5 + kHair), -1.0, double(width - 1)));
-        if (first > last)
+        const int first
+            = CeilWithin(std::clamp(left[row] - 0.5 - kHair, -1.0, double(width) + 1));
+        const int last
+            = FloorWithin(std::clamp(right[row] - 0.5 + kHair, -2.0, double(width)));
+        const int from = std::max(first, 0);
+        const int to = std::min(last, width - 1);
+        if (from > to)
             continue;
         QRgb *line = image.Row(row);
-        std::fill(line + first, line + last + 1, colour);
+        std::fill(line + from, line + to + 1, colour);
     }
 }
 
@@ -345,6 +394,7 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const QRgb colour = fill.brush.color().rgba();
         std::array<QPointF, CContourPolygon::kMaxPoints> points;
         Points world;
+        RowSpans rowSpans;
         const CLineRecordArray &pieces = bands.GetBand(fill.band);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             if (spans) {
@@ -361,7 +411,7 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             const int count = countWithRepeat - 1;
             for (int j = 0; j < count; ++j)
                 points[std::size_t(j)] = toPixel(world[j][0], world[j][1]);
-            FillConvex(target, points.data(), count, colour, firstRow, lastRow);
+            FillConvex(target, points.data(), count, colour, firstRow, lastRow, rowSpans);
         }
     };
 
