@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 CResultsViewScene::Key CResultsViewScene::KeyOf(QSize size, qreal ratio,
                                                 const CViewTransform &transform)
 {
@@ -101,31 +105,6 @@ double LastFilledRow(double bottom)
     return std::floor(bottom - 0.5 + kHair);
 }
 
-// The first row in first..last + 1 whose pixel centre lies at or below limit (r + 0.5 >= limit),
-// and the last row in first - 1..last whose centre lies at or above it: a first guess rounded in
-// floating point, then made exact by comparing the centres themselves.
-int FirstRowFrom(double limit, int first, int last)
-{
-    const double guess = std::ceil(limit - 0.5);
-    int row = guess <= first ? first : (guess > last ? last + 1 : int(guess));
-    while (row > first && (row - 1) + 0.5 >= limit)
-        --row;
-    while (row <= last && row + 0.5 < limit)
-        ++row;
-    return row;
-}
-
-int LastRowTo(double limit, int first, int last)
-{
-    const double guess = std::floor(limit - 0.5);
-    int row = guess >= last ? last : (guess < first ? first - 1 : int(guess));
-    while (row < last && (row + 1) + 0.5 <= limit)
-        ++row;
-    while (row >= first && row + 0.5 > limit)
-        --row;
-    return row;
-}
-
 // std::ceil and std::floor of a value already kept within int range (a library call each
 // without SSE4.1).
 int CeilWithin(double value)
@@ -140,6 +119,48 @@ int FloorWithin(double value)
     return truncated > value ? truncated - 1 : truncated;
 }
 
+// The first row in first..last + 1 whose pixel centre lies at or below limit (r + 0.5 >= limit),
+// and the last row in first - 1..last whose centre lies at or above it: a first guess, then made
+// exact by comparing the centres themselves (a piece a few rows high only compares).
+int FirstRowFrom(double limit, int first, int last)
+{
+    int row = first;
+    if (last - first > 4)
+        row = CeilWithin(std::clamp(limit - 0.5, double(first), double(last) + 1));
+    while (row > first && (row - 1) + 0.5 >= limit)
+        --row;
+    while (row <= last && row + 0.5 < limit)
+        ++row;
+    return row;
+}
+
+int LastRowTo(double limit, int first, int last)
+{
+    int row = last;
+    if (last - first > 4)
+        row = FloorWithin(std::clamp(limit - 0.5, double(first) - 1, double(last)));
+    while (row < last && (row + 1) + 0.5 <= limit)
+        ++row;
+    while (row >= first && row + 0.5 > limit)
+        --row;
+    return row;
+}
+
+// Sets the pixels first..last of a row to the colour.
+void FillSpan(QRgb *line, int first, int last, QRgb colour)
+{
+    int x = first;
+#ifdef __SSE2__
+    if (last - first >= 7) {
+        const __m128i four = _mm_set1_epi32(int(colour));
+        for (; x + 3 <= last; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(line + x), four);
+    }
+#endif
+    for (; x <= last; ++x)
+        line[x] = colour;
+}
+
 // The pixel span of each row a piece covers, worked out edge by edge: an edge touches only the
 // rows its height reaches (with a hair either side), so a row costs the two or three edges at
 // its height instead of all of them. Kept between pieces so that its rows are not allocated
@@ -149,10 +170,12 @@ struct RowSpans
     std::vector<double> left, right;
 };
 
-// Fills a convex polygon (pixel coordinates) with the colour: every pixel of the rows
-// firstAllowed..lastAllowed whose centre lies inside.
-void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb colour,
-                int firstAllowed, int lastAllowed, RowSpans &spans)
+// Fills a convex polygon (pixel coordinates): every pixel of the rows firstRow..lastRow (those
+// of the piece's height that are to be filled) of a picture `width` pixels wide whose centre
+// lies inside, given row by row to fill(row, first, last).
+template<typename Fill>
+void FillConvex(int width, const QPointF *points, int count, int firstRow, int lastRow,
+                RowSpans &spans, Fill &&fill)
 {
     // Pixel coordinates far outside the picture are kept in doubles and clamped before they
     // become indices; a piece with a coordinate that is no number is not drawn.
@@ -160,15 +183,6 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
         if (std::isnan(points[i].x()) || std::isnan(points[i].y()))
             return;
     }
-    double top = points[0].y(), bottom = top;
-    for (int i = 1; i < count; ++i) {
-        top = std::min(top, points[i].y());
-        bottom = std::max(bottom, points[i].y());
-    }
-    const int firstRow
-        = int(std::clamp(FirstFilledRow(top), double(firstAllowed), double(lastAllowed) + 1));
-    const int lastRow
-        = int(std::clamp(LastFilledRow(bottom), double(firstAllowed) - 1, double(lastAllowed)));
     if (firstRow > lastRow)
         return;
     const std::size_t rows = std::size_t(lastRow - firstRow) + 1;
@@ -208,7 +222,6 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
             right[row] = std::max(right[row], x);
         }
     }
-    const int width = image.width;
     for (int row = firstRow; row <= lastRow; ++row) {
         if (left[row] > right[row])
             continue;
@@ -218,10 +231,29 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
             = FloorWithin(std::clamp(right[row] - 0.5 + kHair, -2.0, double(width)));
         const int from = std::max(first, 0);
         const int to = std::min(last, width - 1);
-        if (from > to)
-            continue;
-        QRgb *line = image.Row(row);
-        std::fill(line + from, line + to + 1, colour);
+        if (from <= to)
+            fill(row, from, to);
+    }
+}
+
+// Lays the kept pixels first..last of a row over the picture's: a kept pixel that is not 0
+// replaces the picture's.
+void LayRow(const QRgb *from, QRgb *to, int first, int last)
+{
+    int x = first;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 3 <= last; x += 4) {
+        const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + x));
+        const __m128i empty = _mm_cmpeq_epi32(kept, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x),
+                         _mm_or_si128(_mm_and_si128(empty, under), _mm_andnot_si128(empty, kept)));
+    }
+#endif
+    for (; x <= last; ++x) {
+        if (from[x])
+            to[x] = from[x];
     }
 }
 
@@ -387,31 +419,32 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),
                 static_cast<int>(std::clamp(last, -1.0, double(rows.height)))};
     };
-    // The direct pieces of a band within the rows firstRow..lastRow of the target; spans (when
-    // given) holds each piece's rows.
-    auto fillDirect = [&](const PixelRows &target, const BandFill &fill, int firstRow, int lastRow,
-                          const std::array<int, 2> *spans) {
-        const QRgb colour = fill.brush.color().rgba();
+    // The direct pieces of a band within the rows firstRow..lastRow, each row span given to
+    // fillSpan(row, first, last); spans (when given) holds each piece's rows.
+    auto fillDirect = [&](const BandFill &fill, int firstRow, int lastRow,
+                          const std::array<int, 2> *spans, auto &&fillSpan) {
         std::array<QPointF, CContourPolygon::kMaxPoints> points;
         Points world;
         RowSpans rowSpans;
         const CLineRecordArray &pieces = bands.GetBand(fill.band);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
+            std::array<int, 2> span;
             if (spans) {
-                const std::array<int, 2> &span = spans[i];
+                span = spans[i];
                 if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
                     continue;
             }
             const int countWithRepeat = pieces.Points(i, world);
             if (!spans) {
-                const std::array<int, 2> span = rowSpan(world, countWithRepeat);
+                span = rowSpan(world, countWithRepeat);
                 if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
                     continue;
             }
             const int count = countWithRepeat - 1;
             for (int j = 0; j < count; ++j)
                 points[std::size_t(j)] = toPixel(world[j][0], world[j][1]);
-            FillConvex(target, points.data(), count, colour, firstRow, lastRow, rowSpans);
+            FillConvex(rows.width, points.data(), count, std::max(span[0], firstRow),
+                       std::min(span[1], lastRow), rowSpans, fillSpan);
         }
     };
 
@@ -445,24 +478,23 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             key.push_back(bands.GetBand(fill.band).size());
         }
         const std::size_t pixels = std::size_t(rows.width) * std::size_t(rows.height);
-        if (layer->pixels.size() != pixels) {
+        // The same count of pixels in as many rows: the same rows.
+        if (layer->pixels.size() != pixels
+            || layer->firstFilled.size() != std::size_t(rows.height)) {
             layer->pixels.assign(pixels, 0);
+            layer->firstFilled.assign(std::size_t(rows.height), rows.width);
+            layer->lastFilled.assign(std::size_t(rows.height), -1);
             layer->valid = false;
         }
         layerRows = {reinterpret_cast<uchar *>(layer->pixels.data()),
                      static_cast<qsizetype>(rows.width * sizeof(QRgb)), rows.width, rows.height};
     }
-    // Lays the kept picture's rows over the image's: its filled pixels replace the image's, as
-    // filling them straight into the image would.
+    // Lays the kept picture's filled stretch of each row over the image's: its filled pixels
+    // replace the image's, as filling them straight into the image would.
     auto layRows = [&](int firstRow, int lastRow) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const QRgb *from = layerRows.Row(row);
-            QRgb *to = rows.Row(row);
-            for (int x = 0; x < rows.width; ++x) {
-                if (from[x])
-                    to[x] = from[x];
-            }
-        }
+        for (int row = firstRow; row <= lastRow; ++row)
+            LayRow(layerRows.Row(row), rows.Row(row), layer->firstFilled[std::size_t(row)],
+                   layer->lastFilled[std::size_t(row)]);
     };
     if (keep && layer->valid && layer->key == key) {
         resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
@@ -475,19 +507,39 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         painter.setBrush(previousBrush);
         return true;
     }
-    // The rows firstRow..lastRow of every band, in order: into the kept picture (emptied first)
-    // and then over the image, or straight into the image.
+    // The rows firstRow..lastRow of every band, in order, straight into the image and, when the
+    // bands are kept, into the kept picture too (its last filled stretch of each row emptied
+    // first), with the stretch of each row that was filled.
     auto fillRows = [&](int firstRow, int lastRow, const std::array<int, 2> *spans,
                         const std::vector<std::size_t> *firstSpan) {
         if (keep) {
-            for (int row = firstRow; row <= lastRow; ++row)
-                std::fill(layerRows.Row(row), layerRows.Row(row) + rows.width, QRgb(0));
+            for (int row = firstRow; row <= lastRow; ++row) {
+                int &first = layer->firstFilled[std::size_t(row)];
+                int &last = layer->lastFilled[std::size_t(row)];
+                if (first <= last)
+                    std::fill(layerRows.Row(row) + first, layerRows.Row(row) + last + 1, QRgb(0));
+                first = rows.width;
+                last = -1;
+            }
         }
-        for (std::size_t f = 0; f < fills.size(); ++f)
-            fillDirect(keep ? layerRows : rows, fills[f], firstRow, lastRow,
-                       spans ? spans + (*firstSpan)[f] : nullptr);
-        if (keep)
-            layRows(firstRow, lastRow);
+        for (std::size_t f = 0; f < fills.size(); ++f) {
+            const QRgb colour = fills[f].brush.color().rgba();
+            const std::array<int, 2> *pieceSpans = spans ? spans + (*firstSpan)[f] : nullptr;
+            if (!keep) {
+                fillDirect(fills[f], firstRow, lastRow, pieceSpans, [&](int row, int from, int to) {
+                    FillSpan(rows.Row(row), from, to, colour);
+                });
+                continue;
+            }
+            fillDirect(fills[f], firstRow, lastRow, pieceSpans, [&](int row, int from, int to) {
+                FillSpan(rows.Row(row), from, to, colour);
+                FillSpan(layerRows.Row(row), from, to, colour);
+                int &first = layer->firstFilled[std::size_t(row)];
+                int &last = layer->lastFilled[std::size_t(row)];
+                first = std::min(first, from);
+                last = std::max(last, to);
+            });
+        }
     };
     if (keep && stripes <= 1) {
         fillRows(0, rows.height - 1, nullptr, nullptr);
@@ -537,7 +589,10 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
     path.setFillRule(Qt::WindingFill);
     for (const BandFill &fill : fills) {
         if (fill.direct) {
-            fillDirect(rows, fill, 0, rows.height - 1, nullptr);
+            const QRgb colour = fill.brush.color().rgba();
+            fillDirect(fill, 0, rows.height - 1, nullptr, [&](int row, int from, int to) {
+                FillSpan(rows.Row(row), from, to, colour);
+            });
             continue;
         }
         path.clear();

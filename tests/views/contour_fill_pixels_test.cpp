@@ -135,6 +135,55 @@ std::vector<std::vector<QPointF>> AwkwardPieces()
     return pieces;
 }
 
+// The bands of the pieces (piece i in band i % 7) and the picture the rule gives for them.
+struct Case
+{
+    CContourBandSet bands;
+    QImage expected;
+};
+
+void MakeCase(const CContourSettings &settings, const std::vector<std::vector<QPointF>> &pieces,
+              Case &out)
+{
+    out.bands.Clear();
+    out.bands.m_pSettings = &settings;
+    out.bands.m_num_bands = 7;
+    out.bands.m_data_id = 6011;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<QPointF> world;
+        for (const QPointF &p : pieces[i])
+            world.push_back(ToWorld(p));
+        out.bands.MutableBand(int(i % 7))->push_back(Piece(world));
+    }
+    out.expected = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    out.expected.fill(Qt::white);
+    // Bands are filled in order, each band's pieces in order.
+    for (int band = 0; band < 7; ++band) {
+        const QRgb colour = ToQBrush(settings.GetBandBrush(band))->color().rgba();
+        for (std::size_t i = std::size_t(band); i < pieces.size(); i += 7)
+            ReferenceFill(out.expected, pieces[i], colour);
+    }
+}
+
+// The bands filled over a white picture, through the scene's kept picture when one is given.
+QImage Fill(const CContourBandSet &bands, CResultsViewScene *scene)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CViewTransform transform;
+    transform.SetViewportOrigin(0, 0);
+    transform.SetViewportSize(kWidth, kHeight);
+    transform.SetWorldOrigin(0, 0);
+    transform.SetWorldSize(kWidth, kHeight);
+    EXPECT_EQ(transform.GetPixelsPerUnit(), QPointF(1, -1));
+    transform.SetDC(&painter);
+    EXPECT_TRUE(scene ? scene->FillBandsKept(painter, bands, transform)
+                      : CResultsViewScene::FillBands(painter, bands, transform));
+    painter.end();
+    return image;
+}
+
 } // namespace
 
 TEST(ContourFillPixelsTest, SolidBandsColourEveryPixelWhoseCentreLiesInAPiece)
@@ -144,51 +193,31 @@ TEST(ContourFillPixelsTest, SolidBandsColourEveryPixelWhoseCentreLiesInAPiece)
     settings.m_num_contours = 7;
     settings.m_contour_mode = contour::kModeFilled;
     settings.ComputeContourColours(false);
-    CContourBandSet bands;
-    bands.m_pSettings = &settings;
-    bands.m_num_bands = 7;
-    bands.m_data_id = 6011;
 
-    const std::vector<std::vector<QPointF>> pieces = AwkwardPieces();
-    QImage expected(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::white);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const int band = int(i % 7);
-        std::vector<QPointF> world;
-        for (const QPointF &p : pieces[i])
-            world.push_back(ToWorld(p));
-        bands.MutableBand(band)->push_back(Piece(world));
-    }
-    // Bands are filled in order, each band's pieces in order.
-    for (int band = 0; band < 7; ++band) {
-        const QRgb colour = ToQBrush(settings.GetBandBrush(band))->color().rgba();
-        for (std::size_t i = std::size_t(band); i < pieces.size(); i += 7)
-            ReferenceFill(expected, pieces[i], colour);
-    }
-
-    for (const bool kept : {false, true}) {
-        SCOPED_TRACE(kept);
-        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        CViewTransform transform;
-        transform.SetViewportOrigin(0, 0);
-        transform.SetViewportSize(kWidth, kHeight);
-        transform.SetWorldOrigin(0, 0);
-        transform.SetWorldSize(kWidth, kHeight);
-        ASSERT_EQ(transform.GetPixelsPerUnit(), QPointF(1, -1));
-        transform.SetDC(&painter);
-        CResultsViewScene scene;
-        ASSERT_TRUE(kept ? scene.FillBandsKept(painter, bands, transform)
-                         : CResultsViewScene::FillBands(painter, bands, transform));
-        painter.end();
-        int coloured = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
-                coloured += image.pixel(x, y) != QColor(Qt::white).rgb();
+    // All the pieces, then a few of them, then all again: the kept picture of the bands is
+    // filled afresh for each and laid again while they stay, and what an earlier fill left in
+    // it never shows.
+    const std::vector<std::vector<QPointF>> all = AwkwardPieces();
+    const std::vector<std::vector<QPointF>> few(all.begin() + 1400, all.end());
+    CResultsViewScene scene;
+    int keptFills = 0;
+    for (const auto *pieces : {&all, &few, &all}) {
+        SCOPED_TRACE(pieces->size());
+        Case c;
+        MakeCase(settings, *pieces, c);
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass);
+            // Without the kept picture, filling it, laying it.
+            const QImage image = Fill(c.bands, pass == 0 ? nullptr : &scene);
+            EXPECT_EQ(scene.GetKeptFillCount(), pass == 2 ? ++keptFills : keptFills);
+            int coloured = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    ASSERT_EQ(image.pixel(x, y), c.expected.pixel(x, y)) << x << ", " << y;
+                    coloured += image.pixel(x, y) != QColor(Qt::white).rgb();
+                }
             }
+            EXPECT_GT(coloured, pieces == &all ? kWidth * kHeight / 2 : 100);
         }
-        EXPECT_GT(coloured, kWidth * kHeight / 2);
     }
 }
