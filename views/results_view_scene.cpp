@@ -195,9 +195,33 @@ void FillConvex(int width, const QPointF *points, int count, int firstRow, int l
     std::fill(left + firstRow, left + lastRow + 1, DBL_MAX);
     std::fill(right + firstRow, right + lastRow + 1, -DBL_MAX);
     // Each edge widens the spans of the rows whose centre lies within its height and a hair,
-    // edges in order, as a walk over every edge at every row would.
+    // edges in order, as a walk over every edge at every row would. A piece a row or two high
+    // (most pieces of a fine mesh) walks its edges at each row: finding an edge's rows would
+    // cost more.
     const int edgeCount = std::min(count, CContourPolygon::kMaxPoints);
-    for (int i = 0; i < edgeCount; ++i) {
+    if (lastRow - firstRow < 2) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const double y = row + 0.5;
+            for (int i = 0; i < edgeCount; ++i) {
+                const QPointF &a = points[i];
+                const QPointF &b = points[(i + 1) % count];
+                const double low = std::min(a.y(), b.y());
+                const double high = std::max(a.y(), b.y());
+                if (y < low - kHair || y > high + kHair)
+                    continue;
+                if (high - low < 1e-12) {
+                    left[row] = std::min(left[row], std::min(a.x(), b.x()));
+                    right[row] = std::max(right[row], std::max(a.x(), b.x()));
+                    continue;
+                }
+                const double x
+                    = a.x() + (b.x() - a.x()) * (std::clamp(y, low, high) - a.y()) / (b.y() - a.y());
+                left[row] = std::min(left[row], x);
+                right[row] = std::max(right[row], x);
+            }
+        }
+    }
+    for (int i = 0; i < edgeCount && lastRow - firstRow >= 2; ++i) {
         const QPointF &a = points[i];
         const QPointF &b = points[(i + 1) % count];
         const double low = std::min(a.y(), b.y());
