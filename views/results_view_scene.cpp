@@ -93,18 +93,6 @@ struct PixelRows
 // How far a piece's edges are widened so that neighbouring pieces leave no gap between them.
 constexpr double kHair = 1e-4;
 
-// The rows whose pixel centres a piece from pixel height top to bottom covers (first > last:
-// none), before they are kept within the picture.
-double FirstFilledRow(double top)
-{
-    return std::ceil(top - 0.5 - kHair);
-}
-
-double LastFilledRow(double bottom)
-{
-    return std::floor(bottom - 0.5 + kHair);
-}
-
 // std::ceil and std::floor of a value already kept within int range (a library call each
 // without SSE4.1).
 int CeilWithin(double value)
@@ -436,12 +424,15 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
         if (std::isnan(y1) || std::isnan(y2))
             return {1, 0};
-        const double first = FirstFilledRow(std::min(y1, y2));
-        const double last = LastFilledRow(std::max(y1, y2));
+        // The rows whose pixel centres lie between the piece's top and bottom, a hair either
+        // side, rounded from integers once kept near the picture.
+        const double height = rows.height;
+        const int first
+            = CeilWithin(std::clamp(std::min(y1, y2) - 0.5 - kHair, -2.0, height + 1));
+        const int last = FloorWithin(std::clamp(std::max(y1, y2) - 0.5 + kHair, -2.0, height + 1));
         if (first > last)
             return {1, 0};
-        return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),
-                static_cast<int>(std::clamp(last, -1.0, double(rows.height)))};
+        return {std::clamp(first, -1, rows.height), std::clamp(last, -1, rows.height)};
     };
     // The direct pieces of a band within the rows firstRow..lastRow, each row span given to
     // fillSpan(row, first, last); spans (when given) holds each piece's rows.
