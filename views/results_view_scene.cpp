@@ -202,8 +202,8 @@ void FillConvex(int width, const QPointF *points, int count, int firstRow, int l
                     right[row] = std::max(right[row], std::max(a.x(), b.x()));
                     continue;
                 }
-                const double x
-                    = a.x() + (b.x() - a.x()) * (std::clamp(y, low, high) - a.y()) / (b.y() - a.y());
+                const double x = a.x()
+                    + (b.x() - a.x()) * (std::clamp(y, low, high) - a.y()) / (b.y() - a.y());
                 left[row] = std::min(left[row], x);
                 right[row] = std::max(right[row], x);
             }
@@ -237,10 +237,8 @@ void FillConvex(int width, const QPointF *points, int count, int firstRow, int l
     for (int row = firstRow; row <= lastRow; ++row) {
         if (left[row] > right[row])
             continue;
-        const int first
-            = CeilWithin(std::clamp(left[row] - 0.5 - kHair, -1.0, double(width) + 1));
-        const int last
-            = FloorWithin(std::clamp(right[row] - 0.5 + kHair, -2.0, double(width)));
+        const int first = CeilWithin(std::clamp(left[row] - 0.5 - kHair, -1.0, double(width) + 1));
+        const int last = FloorWithin(std::clamp(right[row] - 0.5 + kHair, -2.0, double(width)));
         const int from = std::max(first, 0);
         const int to = std::min(last, width - 1);
         if (from <= to)
@@ -427,8 +425,7 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         // The rows whose pixel centres lie between the piece's top and bottom, a hair either
         // side, rounded from integers once kept near the picture.
         const double height = rows.height;
-        const int first
-            = CeilWithin(std::clamp(std::min(y1, y2) - 0.5 - kHair, -2.0, height + 1));
+        const int first = CeilWithin(std::clamp(std::min(y1, y2) - 0.5 - kHair, -2.0, height + 1));
         const int last = FloorWithin(std::clamp(std::max(y1, y2) - 0.5 + kHair, -2.0, height + 1));
         if (first > last)
             return {1, 0};
