@@ -239,18 +239,20 @@ TEST_F(MainRoadQueryFilesTest, ALongQueryFileReadShowsProgressAndCancelAddsNothi
         const char *what;
         int cancelAt; // percent; below 0 for no cancel
         int highestBefore; // the highest percent the bar may show before the cancel
+        bool escape; // Esc instead of a click on Cancel
     };
     const Case cases[] = {
-        {"cancelled while the file is read", 1, 24},
-        {"cancelled while the queries take their values", 50, 100},
-        {"read to the end", -1, 100},
+        {"cancelled while the file is read", 1, 24, false},
+        {"cancelled while the queries take their values", 50, 100, false},
+        {"stopped with Esc", 50, 100, true},
+        {"read to the end", -1, 100, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
         const int counter = doc->GetQueryCounter();
         dialogAnswer = {file};
-        ProgressWatch watch(c.cancelAt);
+        ProgressWatch watch(c.cancelAt, c.escape);
         ASSERT_TRUE(ChooseFromMenuWithMouse(44035)); // Read Query File
         dialogAnswer.clear();
         EXPECT_GT(watch.HighestShown(), 0);

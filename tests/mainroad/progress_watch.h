@@ -1,6 +1,6 @@
 // Watches the status bar's progress while a command runs, as a user looking at it does, and
-// clicks its Cancel button once the bar has come to a given percent. The clock of the progress
-// advances a second at each look, so that any work counts as long and shows its bar.
+// clicks its Cancel button (or presses Esc) once the bar has come to a given percent. The clock of
+// the progress advances a second at each look, so that any work counts as long and shows its bar.
 #pragma once
 
 #include "framework/app/progress_bar.h"
@@ -19,9 +19,11 @@ namespace mainroad {
 class ProgressWatch
 {
 public:
-    // cancelAt: the percent at which Cancel is clicked; below 0 for never.
-    explicit ProgressWatch(int cancelAt = -1)
+    // cancelAt: the percent at which Cancel is clicked (Esc pressed, with escape); below 0 for
+    // never.
+    explicit ProgressWatch(int cancelAt = -1, bool escape = false)
         : m_cancelAt(cancelAt)
+        , m_escape(escape)
         , m_oldClock(
               CStatusBarProgress::SetClock([t = std::uint32_t(0)]() mutable { return t += 1000; }))
     {
@@ -53,11 +55,15 @@ private:
                 continue;
             m_clicked = true;
             m_cancelledAt = bar->value();
-            QTest::mouseClick(cancel, Qt::LeftButton);
+            if (m_escape)
+                QTest::keyClick(statusBar->window(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(cancel, Qt::LeftButton);
         }
     }
 
     int m_cancelAt;
+    bool m_escape;
     int m_highest = -1;
     bool m_clicked = false;
     int m_cancelledAt = -1;
