@@ -581,6 +581,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     const std::vector<std::uint8_t> *active = nullptr;
     ReadStageFiles(mesh, stage, 0, strains, groundwaterRead,
                    [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
+    CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress);
     {
         const std::size_t count = std::min(active->size(), m_records.size());
         resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
@@ -610,6 +611,39 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     }
     m_stageLoaded = true;
     m_strainsLoaded = strains;
+}
+
+void CResultSet::CheckStageFileCoversStage(int fileNumber)
+{
+    // Each file is looked at once, on its first load; a set without stress results has
+    // nothing to look at.
+    if (!m_source || fileNumber < 1 || !m_source->HasResults(ResultFamily::Stress))
+        return;
+    const auto index = static_cast<std::size_t>(fileNumber - 1);
+    if (m_checkedStageFiles.size() <= index)
+        m_checkedStageFiles.resize(index + 1, 0);
+    if (m_checkedStageFiles[index])
+        return;
+    m_checkedStageFiles[index] = 1;
+    // A file that failed to convert was named then and gave no records.
+    if (!m_stageStressFileRead)
+        return;
+    // Every element the stage draws has a record in a file the solver wrote for this model; a
+    // file written for a smaller mesh leaves the elements beyond it without one.
+    int drawn = 0, missing = 0;
+    for (std::size_t e = 0; e < m_elementNodes.size() && e < m_yield.size(); ++e) {
+        if (m_elementNodes[e].count <= 0)
+            continue;
+        ++drawn;
+        missing += m_yield[e][2] < 0;
+    }
+    if (missing > 0)
+        m_source->ReportStageFileFault(
+            ResultFamily::Stress, fileNumber,
+            QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
+                           "for a smaller mesh.")
+                .arg(missing)
+                .arg(drawn));
 }
 
 void CResultSet::LoadStrains(CResultsMesh &mesh)
@@ -751,7 +785,7 @@ void CResultSet::ResetYieldRecords()
     const int elementCount = static_cast<int>(m_elementNodes.size());
     m_yield.resize(elementCount);
     for (int e = 0; e < elementCount; ++e)
-        m_yield[e] = {0, 0, e};
+        m_yield[e] = {0, 0, -1}; // the stage's record sets the element's number
 }
 
 void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
@@ -777,6 +811,8 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         if (stresses)
             ++m_filesOpened;
     }
+    if (slot == 0)
+        m_stageStressFileRead = stresses;
     if (withStrains && m_source->HasResults(ResultFamily::Strain)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
         strains = !path.isEmpty() && strainFile.Open(path);

@@ -209,6 +209,9 @@ private:
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
     // Reads the stage (and the reference stage) into the node records and calculators.
     void LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage);
+    // Names the stage's stress file to the user when elements the stage draws have no record
+    // in it (after the stage's own records are read).
+    void CheckStageFileCoversStage(int fileNumber);
     // Slot 0 also resets the node and yield records for the stage. The strain file is read with
     // withStrains only. beside (may be empty) runs while the files are read and must touch none
     // of the set's data.
@@ -303,6 +306,10 @@ private:
     bool m_shrunkContours = false;
     double m_deformationScale = DBL_MAX;
     int m_filesOpened = 0;
+    // Per stress file number: looked at by CheckStageFileCoversStage.
+    std::vector<std::uint8_t> m_checkedStageFiles;
+    // Whether the stage's stress file was there to read (the last slot-0 read).
+    bool m_stageStressFileRead = false;
     // The records and calculators hold the stage, reference stage and mode of the keys.
     bool m_stageLoaded = false;
     // The strain means hold the loaded stage's strains (they are read for the quantities that
