@@ -45,6 +45,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LUMISCOPE_DUMP_COUNTS(what) CALLGRIND_DUMP_STATS_AT(what)
+#else
+#define LUMISCOPE_DUMP_COUNTS(what)
+#endif
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -454,6 +461,9 @@ int ColdStartChild(const char *archive, const char *clockFile, int argc, char **
     while (!watcher.painted && Seconds(start) < 600)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const long long painted = ClockNanoseconds();
+    // Under callgrind, the instructions of every thread up to the first paint go to a file of
+    // their own (what the closing costs, and the conversions after the paint, do not count).
+    LUMISCOPE_DUMP_COUNTS("first paint");
     qt.removeEventFilter(&watcher);
     if (!watcher.painted || !app.GetActiveResultsView()) {
         std::fprintf(stderr, "no results view was painted\n");

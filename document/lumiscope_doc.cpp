@@ -10,6 +10,7 @@
 #include "framework/view/prompt_line_logic.h"
 #include "geometry/entities/point_2d.h"
 #include "platform/file_access.h"
+#include "platform/save_file.h"
 #include "platform/sibling_program.h"
 #include "resources/string_table.h"
 #include "results/model_header.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -176,6 +178,7 @@ void CLumiscopeDoc::releaseFiles()
         m_locator->Release();
     m_locator.reset();
     if (!m_documentFolder.isEmpty()) {
+        platform::UnmarkScratchFolder(m_documentFolder);
         QDir(m_documentFolder).removeRecursively();
         m_documentFolder.clear();
     }
@@ -318,6 +321,7 @@ bool CLumiscopeDoc::locateResultFiles()
 bool CLumiscopeDoc::OnOpenDocument(const QString &path)
 {
     m_loading = true;
+    const bool holdConversions = std::exchange(m_holdConversions, false);
     DropResultsMesh();
     releaseFiles();
     m_openedPath = path;
@@ -328,6 +332,8 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
         QBX_MessageBox(QStringLiteral("No private temporary folder can be made for %1.").arg(path));
         return false;
     }
+    // The result caches there go with the document: they need not reach the disk.
+    platform::MarkScratchFolder(m_documentFolder);
 
     QString message;
     const bool archive = IsArchivePath(path);
@@ -373,7 +379,7 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
             m_groundwaterResults = true;
     }
 
-    startResultsCache();
+    startResultsCache(holdConversions);
     if (!ReadResults())
         return false;
     if (!createOverlayEntities())
@@ -398,7 +404,7 @@ void CLumiscopeDoc::extractArchiveLogs()
         m_locator->ResolvePath(base + QLatin1String(extension));
 }
 
-void CLumiscopeDoc::startResultsCache()
+void CLumiscopeDoc::startResultsCache(bool hold)
 {
     const QString modelPath = GetResolvedModelPath();
     ReadAnalysisOptions(modelPath, m_axisymmetric);
@@ -556,7 +562,21 @@ void CLumiscopeDoc::startResultsCache()
                     {generation, int(main), int(i) + 1,
                      QStringLiteral("The results file \"%1\" does not exist.").arg(listed[i])});
     }
+    // A new window's first picture reads the first stage's stresses or heads: the other files
+    // wait until it is shown (or are converted when asked for).
+    if (hold) {
+        if (m_groundwaterResults)
+            m_cache->Hold({main, ResultFamily::Groundwater});
+        else
+            m_cache->Hold({main});
+    }
     m_cache->Start();
+}
+
+void CLumiscopeDoc::ReleaseConversions()
+{
+    if (m_cache)
+        m_cache->Release();
 }
 
 bool CLumiscopeDoc::acceptStageFailure(const StageFailure &failure)

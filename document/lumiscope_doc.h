@@ -121,6 +121,10 @@ public:
     CEntityManager &GetEntityManagerObject() { return m_entities; }
     const CModelFileLocator *GetLocator() const { return m_locator.get(); }
     CResultCache *GetResultCache() const { return m_cache.get(); }
+    // For a window opened for the document: the next open converts only the stage files its
+    // first picture reads until ReleaseConversions (the other stages wait for it to be shown).
+    void HoldConversionsUntilShown() { m_holdConversions = true; }
+    void ReleaseConversions();
     CEnt_Legend *GetLegend() const { return m_legend; }
     CEnt_Axis *GetAxis() const { return m_axis; }
     C2DPoint *GetPointMarker() const { return m_pointMarker; }
@@ -381,7 +385,8 @@ private:
     bool locateResultFiles();
     // False (said) when the archive lacks a stage file of the main family.
     bool checkArchiveStageEntries();
-    void startResultsCache();
+    // hold: convert only what the first picture reads until ReleaseConversions.
+    void startResultsCache(bool hold);
     // Says a failed stage file once (on the interface thread; held while the model opens).
     struct StageFailure
     {
@@ -416,6 +421,7 @@ private:
     bool m_showingStageFailures = false;
     bool m_heldStageFailuresPosted = false;
     int m_cacheGeneration = 0;
+    bool m_holdConversions = false;
     CFileSnapshots m_snapshots;
     QString m_documentFolder;
     QString m_openedPath;

@@ -227,6 +227,8 @@ bool CLumiscopeDoc::ReadResultsSteps()
     // named as soon as a worker finds it.
     std::vector<int> checked;
     if (m_stressResults && NeedsEveryStageAtOpen()) {
+        // Every stage is read now: all of them convert at once.
+        ReleaseConversions();
         for (int stage = 1; stage <= get_max_num_stages(true); ++stage)
             checked.push_back(stage);
     } else {

@@ -2,11 +2,14 @@
 
 #include "platform/file_access.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,7 +51,36 @@ int CreateBeside(const QByteArray &target, QByteArray &name)
     return -1;
 }
 
+std::mutex g_scratchMutex;
+QStringList g_scratchFolders;
+
 } // namespace
+
+void MarkScratchFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    std::lock_guard lock(g_scratchMutex);
+    g_scratchFolders.append(QDir::cleanPath(folder));
+}
+
+void UnmarkScratchFolder(const QString &folder)
+{
+    std::lock_guard lock(g_scratchMutex);
+    g_scratchFolders.removeOne(QDir::cleanPath(folder));
+}
+
+bool IsInScratchFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    std::lock_guard lock(g_scratchMutex);
+    for (const QString &folder : g_scratchFolders) {
+        if (clean.size() > folder.size() + 1 && clean.startsWith(folder)
+            && clean[folder.size()] == QLatin1Char('/'))
+            return true;
+    }
+    return false;
+}
 
 QString CreateSiblingFile(const QString &target, QString *why)
 {
@@ -166,6 +198,7 @@ bool SaveFile::open(OpenMode mode)
     }
     if (keepOwnMode)
         ::fchmod(m_fd, keepMode);
+    m_scratch = IsInScratchFolder(m_path);
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -215,7 +248,7 @@ bool SaveFile::commit()
             setErrorString(QStringLiteral("The file is not open."));
         return false;
     }
-    if (!m_failed && ::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+    if (!m_failed && !m_scratch && ::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         Fail(errno);
     const int descriptor = m_fd;
     m_fd = -1;

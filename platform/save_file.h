@@ -9,6 +9,13 @@
 
 namespace platform {
 
+// A folder of scratch files: files that live only as long as the program uses them (a document's
+// result caches). A file saved there is still written whole or not at all, but it is not flushed
+// to disk before it takes its name: nothing reads it after a crash. Marks last until unmarked.
+void MarkScratchFolder(const QString &folder);
+void UnmarkScratchFolder(const QString &folder);
+bool IsInScratchFolder(const QString &path);
+
 class SaveFile : public QIODevice
 {
 public:
@@ -49,6 +56,7 @@ private:
     int m_fd = -1;
     qint64 m_size = 0;
     bool m_failed = false;
+    bool m_scratch = false; // in a scratch folder: not flushed to disk
     int m_systemError = 0;
 };
 

@@ -82,6 +82,34 @@ void CResultCache::Start()
     }
 }
 
+void CResultCache::Hold(const std::vector<ResultFamily> &leadFamilies)
+{
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+    m_heldLead.fill(false);
+    for (const ResultFamily family : leadFamilies) {
+        if (int(family) >= 0 && int(family) < kResultFamilyCount)
+            m_heldLead[size_t(family)] = true;
+    }
+}
+
+void CResultCache::Release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_held)
+            return;
+        m_held = false;
+    }
+    m_changed.notify_all();
+}
+
+bool CResultCache::IsHeld() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
 void CResultCache::RequestStop()
 {
     {
@@ -122,6 +150,15 @@ bool CResultCache::leadPending() const
     return false;
 }
 
+bool CResultCache::anyWaiting() const
+{
+    for (const auto &states : m_state) {
+        if (std::find(states.begin(), states.end(), kWaiting) != states.end())
+            return true;
+    }
+    return false;
+}
+
 CResultCache::Choice CResultCache::choose()
 {
     Choice choice;
@@ -132,6 +169,18 @@ CResultCache::Choice CResultCache::choose()
             choice = {family, wanted};
             m_requests[family] = -1;
         }
+    }
+    // While held: the first stage's files of the families held for, and nothing else unasked.
+    if (choice.family < 0 && m_held) {
+        for (int family = 0; family < kResultFamilyCount && choice.family < 0; ++family) {
+            const auto &states = m_state[family];
+            if (m_heldLead[family] && m_lead >= 1 && m_lead <= int(states.size())
+                && states[size_t(m_lead - 1)] == kWaiting)
+                choice = {family, m_lead};
+        }
+        if (choice.family >= 0)
+            m_state[choice.family][size_t(choice.position - 1)] = kConverting;
+        return choice;
     }
     // The files of the stage shown first, before any other: until they are done, a worker
     // without one of them waits rather than slow them down.
@@ -166,9 +215,10 @@ void CResultCache::run()
             std::unique_lock lock(m_mutex);
             while (!m_stop) {
                 choice = choose();
-                // Nothing to take while the first stage's files convert on other workers: wait
-                // for them (or for a request).
-                if (choice.family >= 0 || !leadPending())
+                // Nothing to take while the first stage's files convert on other workers, or
+                // while the cache is held with files left: wait for them (or for a request or
+                // the release).
+                if (choice.family >= 0 || (!leadPending() && (!m_held || !anyWaiting())))
                     break;
                 m_changed.wait(lock);
             }

@@ -2,7 +2,10 @@
 // a cache file, each file once: the file the user asks for first, the files of the stage shown
 // first before any other (the other workers wait for them), then the rest in stage order (a
 // stage's stress, strain and groundwater files before the next stage's). The workers end by
-// themselves when every file is done. The interface thread asks for a stage and waits for it,
+// themselves when every file is done. While the cache is held (from before Start until Release),
+// the workers convert only the files asked for and the first stage's files of the families the
+// first picture reads: a new window's first picture then does not share the cores with
+// conversions it does not need. The interface thread asks for a stage and waits for it,
 // whichever worker converts it; closing the document stops the workers and joins them before
 // any file is deleted.
 #pragma once
@@ -80,6 +83,11 @@ public:
     static QStringList CacheExtensions(const std::array<QStringList, kResultFamilyCount> &files);
 
     void Start();
+    // Until Release, converts only requested files and the first stage's files of these families.
+    void Hold(const std::vector<ResultFamily> &leadFamilies);
+    // Lets the workers convert every file.
+    void Release();
+    bool IsHeld() const;
     // Asks the workers to finish the files they convert and stop, without waiting.
     void RequestStop();
     // Asks the workers to stop and waits for them.
@@ -132,6 +140,9 @@ private:
     Choice choose();
     // Whether a file of the lead position is not converted yet.
     bool leadPending() const;
+    // Whether a file is still waiting for a worker (while held, a worker waits for a request or
+    // the release instead of ending).
+    bool anyWaiting() const;
     bool validPosition(ResultFamily family, int position) const;
 
     ResultCacheFiles m_files;
@@ -146,6 +157,9 @@ private:
     // The position whose files are converted before any other's (requests aside): the first
     // stage, which a document shows first.
     int m_lead = 1;
+    // While held, only the lead files of these families are converted unasked.
+    bool m_held = false;
+    std::array<bool, kResultFamilyCount> m_heldLead {};
     bool m_stop = false;
     bool m_started = false;
     int m_activeWorkers = 0;

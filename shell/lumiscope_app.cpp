@@ -10,6 +10,7 @@
 
 #include "charts/zivavev_view_tarno.h"
 #include "display/support_style_bridge.h"
+#include "document/lumiscope_doc.h"
 #include "framework/app/doc.h"
 #include "framework/app/instance_marker.h"
 #include "framework/app/message_box.h"
@@ -129,6 +130,38 @@ void ShowMenuInBar(QMenuBar *bar, QMenu *menu)
     if (menu)
         bar->addActions(menu->actions());
 }
+
+// Lets a document's cache convert every stage file once its new window has painted its first
+// picture (the paint is finished when this goes), or when the window goes unpainted.
+class ReleaseConversionsWhenPainted : public QObject
+{
+public:
+    ReleaseConversionsWhenPainted(QWidget *view, CLumiscopeDoc *document)
+        : QObject(view)
+        , m_document(document)
+    {
+        view->installEventFilter(this);
+    }
+    ~ReleaseConversionsWhenPainted() override
+    {
+        if (m_document)
+            m_document->ReleaseConversions();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<CLumiscopeDoc> m_document;
+    bool m_painted = false;
+};
 
 } // namespace
 
@@ -592,6 +625,10 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
     QBX_Doc *document = results->CreateDocument();
     if (!document)
         return nullptr;
+    // The window's first picture comes first: the other stages convert once it is painted.
+    auto *resultsDocument = qobject_cast<CLumiscopeDoc *>(document);
+    if (resultsDocument)
+        resultsDocument->HoldConversionsUntilShown();
     if (!document->OnOpenDocument(full)) {
         document->OnCloseDocument();
         return nullptr;
@@ -603,8 +640,15 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
         return nullptr;
     }
     // The new view's first update, once its window and document are complete.
-    if (QBX_View *view = frame->GetView())
+    QBX_View *view = frame->GetView();
+    if (view)
         view->OnInitialUpdate();
+    if (resultsDocument) {
+        if (view)
+            new ReleaseConversionsWhenPainted(view, resultsDocument);
+        else
+            resultsDocument->ReleaseConversions();
+    }
     AddToRecentFileList(full);
     return document;
 }

@@ -8,7 +8,9 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "framework/app/temp_folder.h"
+#include "framework/view/view.h"
 #include "results/data_ids.h"
+#include "results/result_cache.h"
 #include "results/results_mesh.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -420,4 +423,39 @@ TEST_F(MainRoadTest, ExampleFolderOpensTheExamplesOrSaysTheyAreMissing)
     ASSERT_EQ(messages.size(), 1) << Said().toStdString();
     EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(examples.chopped(1))))
         << messages[0].toStdString();
+}
+
+TEST_F(MainRoadTest, StagesNotShownConvertOnceTheFirstPictureIsPainted)
+{
+    const auto fx = KirschTunnel().archive().write(path("example"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    // Started as "lumiscope tunnel.fez": the window opens before any event is handled.
+    app = std::make_unique<CLumiscopeApp>();
+    app->SetCommandLine({fx.archiveFile});
+    ASSERT_TRUE(app->InitInstance());
+    QBX_View *view = app->GetActiveResultsView();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    auto *doc = dynamic_cast<CLumiscopeDoc *>(view->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    CResultCache *cache = doc->GetResultCache();
+    ASSERT_NE(cache, nullptr);
+    // Until the window has painted, only what its first picture reads is converted: the first
+    // stage's stresses (Sigma 1 reads no strains).
+    EXPECT_TRUE(cache->IsHeld());
+    EXPECT_TRUE(cache->IsConverted(ResultFamily::Stress, 1));
+    for (int stage = 2; stage <= kStages; ++stage)
+        EXPECT_FALSE(cache->IsConverted(ResultFamily::Stress, stage)) << stage;
+    for (int stage = 1; stage <= kStages; ++stage)
+        EXPECT_FALSE(cache->IsConverted(ResultFamily::Strain, stage)) << stage;
+
+    // Once painted, every other stage file converts without being asked for.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cache->IsHeld(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cache->IsRunning(); }, 60000));
+    for (int family : {int(ResultFamily::Stress), int(ResultFamily::Strain)}) {
+        for (int stage = 1; stage <= kStages; ++stage) {
+            EXPECT_TRUE(cache->IsConverted(ResultFamily(family), stage)) << family << stage;
+            EXPECT_TRUE(cache->Failure(ResultFamily(family), stage).isEmpty());
+        }
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }

@@ -152,3 +152,37 @@ TEST_F(SaveFileTest, AFolderOrANamelessTargetIsRefusedAndACancelLeavesNothing)
 }
 
 } // namespace
+
+TEST_F(SaveFileTest, ScratchFoldersHoldTheFilesBelowThemOnlyWhileMarked)
+{
+    const QString scratch = path("doc-1");
+    QDir().mkpath(scratch + "/sub");
+    platform::MarkScratchFolder(scratch + "/");
+    const struct
+    {
+        QString path;
+        bool scratch;
+    } cases[] = {
+        {scratch + "/a.cacher01", true},
+        {scratch + "/sub/a.fea", true},
+        {scratch + "/../doc-1/b.fea", true},
+        {scratch, false}, // the folder itself
+        {path("doc-10/a.cacher01"), false}, // a name that only begins like it
+        {path("doc-/a.cacher01"), false},
+        {path("kept.txt"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::IsInScratchFolder(c.path), c.scratch) << c.path.toStdString();
+
+    // A scratch file is still written whole and takes its name.
+    const QString target = scratch + "/a.cacher01";
+    SaveFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("cache"), 5);
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(ReadBytes(target), "cache");
+    EXPECT_EQ(QDir(scratch).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    platform::UnmarkScratchFolder(scratch);
+    EXPECT_FALSE(platform::IsInScratchFolder(target));
+}

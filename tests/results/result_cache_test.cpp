@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -258,4 +259,75 @@ TEST_F(ResultCacheTest, StopDuringConversionJoinsAndLeavesTheRestUnconverted)
         cache.EnsureStageCached(ResultFamily::Stress, 6);
     }
     EXPECT_LT(converted.load(), 12);
+}
+
+TEST_F(ResultCacheTest, HeldCacheConvertsOnlyTheFirstPictureAndRequestsUntilReleased)
+{
+    struct Case
+    {
+        std::vector<ResultFamily> held;
+        std::set<std::string> first; // converted unasked while held
+    };
+    const Case cases[] = {
+        {{ResultFamily::Stress}, {"cacher01"}},
+        {{ResultFamily::Stress, ResultFamily::Groundwater}, {"cacher01", "cachew01"}},
+    };
+    for (const Case &c : cases) {
+        ResultCacheFiles files;
+        for (int family = 0; family < 3; ++family) {
+            for (int position = 1; position <= 4; ++position)
+                files.textFiles[family]
+                    << path(QStringLiteral("absent%1.%2").arg(family).arg(position));
+        }
+        files.baseName = path("base");
+        files.workers = 4;
+        CResultCache cache(files);
+        cache.Hold(c.held);
+        EXPECT_TRUE(cache.IsHeld());
+        cache.Start();
+        for (const ResultFamily family : c.held)
+            ASSERT_TRUE(cache.EnsureStageCached(family, 1));
+        // A file asked for is served while the cache is held.
+        ASSERT_TRUE(cache.EnsureStageCached(ResultFamily::Strain, 3));
+        std::set<std::string> expected = c.first;
+        expected.insert("cacheu03");
+        std::set<std::string> converted;
+        for (int family = 0; family < 3; ++family) {
+            for (int position = 1; position <= 4; ++position) {
+                if (cache.IsConverted(ResultFamily(family), position))
+                    converted.insert(name(ResultFamily(family), position));
+            }
+        }
+        EXPECT_EQ(converted, expected);
+        // The workers wait for the release rather than end.
+        EXPECT_TRUE(cache.IsRunning());
+        cache.Release();
+        EXPECT_FALSE(cache.IsHeld());
+        for (int family = 0; family < 3; ++family) {
+            for (int position = 1; position <= 4; ++position)
+                EXPECT_TRUE(cache.EnsureStageCached(ResultFamily(family), position));
+        }
+        // Once every file is done the workers end by themselves.
+        for (int i = 0; i < 1000 && cache.IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(cache.IsRunning());
+    }
+}
+
+TEST_F(ResultCacheTest, StopWhileHeldJoinsTheWaitingWorkers)
+{
+    ResultCacheFiles files;
+    for (int position = 1; position <= 3; ++position)
+        files.textFiles[0] << path(QStringLiteral("absent.%1").arg(position));
+    files.baseName = path("base");
+    files.workers = 2;
+    CResultCache cache(files);
+    cache.Hold({ResultFamily::Stress});
+    cache.Start();
+    ASSERT_TRUE(cache.EnsureStageCached(ResultFamily::Stress, 1));
+    cache.Stop();
+    EXPECT_FALSE(cache.IsRunning());
+    EXPECT_FALSE(cache.IsConverted(ResultFamily::Stress, 2));
+    // Nothing can serve a wait any more: it returns instead of hanging.
+    EXPECT_FALSE(cache.EnsureStageCached(ResultFamily::Stress, 3));
 }
