@@ -68,10 +68,6 @@ bool CModelTextReader::ParseModel(const QString &)
             m_parseMesh->MarkBoundaryEdges();
         }
     }
-    // The boundaries were the last to look nodes up by their position: the mesh's index of
-    // them gives its memory back.
-    if (m_parseMesh)
-        m_parseMesh->ClearNodeLookup();
     return true;
 }
 

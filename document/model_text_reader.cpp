@@ -269,6 +269,7 @@ bool CModelTextReader::ReadModel(IModelReaderMesh *mesh, IModelReadProgress *pro
                 m_mesh->SetNodeRestraint(node, type, ux, uy, 255);
         }
         BuildJoints();
+        m_mesh->ClearNodeLookup();
     }
     ReportProgress();
     return true;
