@@ -26,11 +26,6 @@ int CJXReaderMesh::AddNode(double x, double y)
     return m_mesh.GetNumNodes() - 1;
 }
 
-void CJXReaderMesh::ClearNodeLookup()
-{
-    m_mesh.ReleaseNodeLookup();
-}
-
 void CJXReaderMesh::ReserveNodes(int count)
 {
     m_mesh.ReserveNodes(count);

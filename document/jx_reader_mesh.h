@@ -23,9 +23,8 @@ public:
     int FindNodeAt(double x, double y, int first) const override;
     bool GetNodeXY(int node, double &x, double &y) const override;
     void MarkMidsideNode(int node) override;
-    // The mesh keeps its node index up to date itself; once the reader is done with it, its
-    // memory goes back (a later look-up builds it again).
-    void ClearNodeLookup() override;
+    // The mesh keeps its node index up to date itself; there is no separate lookup list.
+    void ClearNodeLookup() override { }
 
     AddResult AddTriangle3(int a, int b, int c, int material, bool checkArea) override;
     AddResult AddTriangle6(int a, int b, int c, int ab, int bc, int ca, int material) override;
