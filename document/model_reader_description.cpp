@@ -4,12 +4,63 @@
 #include "framework/files/windows_1252.h"
 #include "framework/settings/unit_system.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// A plain decimal of one to nine digits at p (no sign, no blank): its value, and p past it;
+// -1 for anything else.
+int ReadPlainDigits(const char *&p, const char *end)
+{
+    const char *start = p;
+    int value = 0;
+    while (p != end && *p >= '0' && *p <= '9' && p - start < 9) {
+        value = value * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == start || (p != end && *p >= '0' && *p <= '9'))
+        return -1;
+    return value;
+}
+
+// The node list "[n,n,...,n]" in the form the writers give it (exactly the count of plain
+// numbers, no blanks, no signs): what ScanValues with the matching "[%d,...,%d]" gives for it,
+// with a fraction of its work. False for any other text, which then goes to ScanValues.
+template<int Count> bool ReadPlainNodeList(QByteArrayView text, int (&out)[Count])
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    if (p == end || *p != '[')
+        return false;
+    ++p;
+    int values[Count];
+    for (int i = 0; i < Count; ++i) {
+        values[i] = ReadPlainDigits(p, end);
+        if (values[i] < 0 || p == end || *p != (i + 1 < Count ? ',' : ']'))
+            return false;
+        ++p;
+    }
+    std::copy(values, values + Count, out);
+    return true;
+}
+
+// "rock" and a plain number: the material ScanValues(text, "rock%d") gives; false for any other
+// text.
+bool ReadPlainRockMaterial(QByteArrayView text, int &material)
+{
+    if (!text.startsWith("rock"))
+        return false;
+    const char *p = text.data() + 4;
+    const int value = ReadPlainDigits(p, text.data() + text.size());
+    if (value < 0)
+        return false;
+    material = value;
+    return true;
+}
 
 // A number too large (or too small) for a double, which a %lg scan would read as infinite.
 bool IsOutOfRangeNumber(QByteArrayView text)
@@ -317,7 +368,7 @@ bool CModelTextReader::ReadMeshElements()
         if (GetNamedView("material:", line, value)) {
             if (value.startsWith("elasticSSR_"))
                 ScanValues(value, "elasticSSR_rock%d", {&material});
-            else
+            else if (!ReadPlainRockMaterial(value, material))
                 ScanValues(value, "rock%d", {&material});
         }
         if (m_analysisType != AnalysisSolid && ++lines % 101 == 0)
@@ -335,13 +386,20 @@ bool CModelTextReader::AddMeshElement(const QByteArray &type, int material,
     bool triangle = false;
     if (m_analysisType != AnalysisSolid) {
         if (type == "cst_element") {
-            count = ScanValues(nodesText, "[%d,%d,%d]", {&n[0], &n[1], &n[2]}) == 3 ? 3 : 0;
+            int r[3];
+            if (ReadPlainNodeList(nodesText, r)) {
+                std::copy(r, r + 3, n);
+                count = 3;
+            } else {
+                count = ScanValues(nodesText, "[%d,%d,%d]", {&n[0], &n[1], &n[2]}) == 3 ? 3 : 0;
+            }
             triangle = true;
         } else if (type == "lst_element") {
             int r[6];
-            if (ScanValues(nodesText, "[%d,%d,%d,%d,%d,%d]",
-                           {&r[0], &r[1], &r[2], &r[3], &r[4], &r[5]})
-                == 6) {
+            if (ReadPlainNodeList(nodesText, r)
+                || ScanValues(nodesText, "[%d,%d,%d,%d,%d,%d]",
+                              {&r[0], &r[1], &r[2], &r[3], &r[4], &r[5]})
+                    == 6) {
                 const int order[6] = {0, 2, 4, 1, 3, 5};
                 for (int i = 0; i < 6; ++i)
                     n[i] = r[order[i]];

@@ -28,3 +28,5 @@ struct CGWBC
 
 // One "none" condition from stage 0 when new.
 using CStageGWBCs = CStagedValue<CGWBC>;
+// The same, on the heap only once set: most nodes and edges never have a condition.
+using CBoxedStageGWBCs = CBoxedStagedValue<CGWBC>;

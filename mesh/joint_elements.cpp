@@ -573,7 +573,7 @@ void CMeshSupport::LinkNode(int first, int node, int other)
     auto add = [&](int n) {
         if (!m_mesh.IsValidNode(n))
             return;
-        std::vector<std::int32_t> &group = nodes[first].linkedNodes;
+        std::vector<std::int32_t> &group = nodes[first].linkedNodes.Mutable();
         if (std::find(group.begin(), group.end(), n) != group.end())
             return;
         group.push_back(n);

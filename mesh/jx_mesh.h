@@ -188,6 +188,9 @@ public:
 
     // The first node ever added also creates the four frame nodes; returns the new index.
     int AddNode(double x, double y, bool fixed, bool midside);
+    // Gives back the memory of the node position index once a reader's look-ups are done;
+    // the next FindNodeAt builds it again.
+    void ReleaseNodeLookup() { m_nodeLocator.Release(); }
     // Makes room for that many more nodes (and the frame nodes), so that adding them moves none.
     void ReserveNodes(int count);
     // The first node at or after `first` whose working coordinates coincide with the point

@@ -104,8 +104,8 @@ struct CMeshNode
     std::uint8_t hasLinkedNodes = 0;
     std::uint8_t isCopy = 0;
     std::int32_t masterIndex = -1;
-    std::vector<std::int32_t> linkedNodes;
-    CStageGWBCs groundwater;
+    CBoxedVector<std::int32_t> linkedNodes;
+    CBoxedStageGWBCs groundwater;
     CBoxed<CStagedDisplacement> stagedDisplacement;
     CBoxed<std::vector<std::int32_t>> jointElements; // rebuilt with the element table
 };
@@ -136,30 +136,30 @@ struct CMeshListElement
 struct CMeshEdge
 {
     CMeshEdge() = default;
-    virtual ~CMeshEdge() = default;
 
     int OtherNode(int node) const { return node == nodeA ? nodeB : nodeA; }
     CMeshEdge *NextAt(int node) const { return node == nodeA ? nextA : nextB; }
     CMeshEdge *PreviousAt(int node) const { return node == nodeA ? previousA : previousB; }
     bool Touches(int node) const { return node == nodeA || node == nodeB; }
 
+    // The 32-bit members sit in pairs: an edge record has no padding holes.
     std::int32_t nodeB = -1;
+    std::int32_t nodeA = -1;
     CMeshListElement *right = nullptr; // on the left of the direction B to A
     CMeshEdge *previousB = nullptr;
     CMeshEdge *nextB = nullptr;
-    std::int32_t nodeA = -1;
     CMeshListElement *left = nullptr; // on the left of the direction A to B
     CMeshEdge *previousA = nullptr;
     CMeshEdge *nextA = nullptr;
     std::int32_t midside = -1;
-    std::vector<CEdgeLoad> loads;
-    std::uint8_t loadFlag = 0;
-    CStageGWBCs groundwater;
-    CMeshEdge *queueNext = nullptr;
-    CMeshEdge *queuePrevious = nullptr;
     // Element slots that refer to this edge; more than the two sides only for elements that
     // overlap, which must then be cleared when the edge goes.
     std::int32_t references = 0;
+    CBoxedVector<CEdgeLoad> loads;
+    CBoxedStageGWBCs groundwater;
+    CMeshEdge *queueNext = nullptr;
+    CMeshEdge *queuePrevious = nullptr;
+    std::uint8_t loadFlag = 0;
 };
 
 // An entry of the element table: one per live element, a quadrilateral as one entry.

@@ -106,6 +106,16 @@ void CNodeLocator::Remove(int index)
     m_cellOfNode[index] = kOutside;
 }
 
+void CNodeLocator::Release()
+{
+    m_valid = false;
+    m_builtCount = 0;
+    std::unordered_map<std::uint64_t, int>().swap(m_heads);
+    std::vector<int>().swap(m_next);
+    std::vector<std::uint64_t>().swap(m_cellOfNode);
+    std::vector<int>().swap(m_outside);
+}
+
 void CNodeLocator::Rebuild(const std::vector<CMeshNode> &nodes)
 {
     m_heads.clear();

@@ -17,6 +17,8 @@ class CNodeLocator
 public:
     // Forgets everything; the next query rebuilds from the nodes.
     void Invalidate() { m_valid = false; }
+    // Forgets everything and gives its tables' memory back.
+    void Release();
     bool IsValid() const { return m_valid; }
 
     // Records a node appended at the end of the array (index == count before the append).

@@ -82,10 +82,13 @@ public:
     std::size_t GetReservedBytes() const { return m_blocks.size() * BlockSize * sizeof(Slot); }
 
 private:
+    // A free slot keeps the link to the next free one in its record's storage.
     struct Slot
     {
-        alignas(T) unsigned char storage[sizeof(T)];
-        Slot *nextFree = nullptr;
+        union {
+            alignas(T) unsigned char storage[sizeof(T)];
+            Slot *nextFree;
+        };
         bool live = false;
     };
 

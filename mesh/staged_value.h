@@ -235,3 +235,68 @@ public:
 
 // A staged factor of a node's prescribed displacement.
 using CStagedDouble = CStagedValue<double>;
+
+// A staged value that most holders never set (the groundwater conditions of the nodes and edges
+// of a model without groundwater): an unset one costs one pointer and reads as the default
+// value, one record from stage 0; the first change puts the value on the heap.
+template<typename Record> class CBoxedStagedValue
+{
+public:
+    using Value = CStagedValue<Record>;
+
+    CBoxedStagedValue() = default;
+    CBoxedStagedValue(const Value &value) // NOLINT: converts like the value it holds
+        : m_value(std::make_unique<Value>(value))
+    {
+    }
+    CBoxedStagedValue(const CBoxedStagedValue &other)
+        : m_value(other.m_value ? std::make_unique<Value>(*other.m_value) : nullptr)
+    {
+    }
+    CBoxedStagedValue &operator=(const CBoxedStagedValue &other)
+    {
+        if (this != &other)
+            m_value = other.m_value ? std::make_unique<Value>(*other.m_value) : nullptr;
+        return *this;
+    }
+    CBoxedStagedValue &operator=(const Value &value)
+    {
+        m_value = std::make_unique<Value>(value);
+        return *this;
+    }
+    CBoxedStagedValue(CBoxedStagedValue &&) noexcept = default;
+    CBoxedStagedValue &operator=(CBoxedStagedValue &&) noexcept = default;
+
+    bool IsSet() const { return m_value != nullptr; }
+    // The value; an unset one reads as the default (each thread has its own, since a look-up
+    // moves the value's remembered interval).
+    const Value &Get() const { return m_value ? *m_value : Default(); }
+    operator const Value &() const { return Get(); } // NOLINT: reads as the value
+    Value &Mutable()
+    {
+        if (!m_value)
+            m_value = std::make_unique<Value>();
+        return *m_value;
+    }
+
+    int GetCount() const { return m_value ? m_value->GetCount() : 1; }
+    const Record &GetRecord(int i) const { return Get().GetRecord(i); }
+    int GetStage(int i) const { return Get().GetStage(i); }
+    bool LocateStage(int stage) const { return Get().LocateStage(stage); }
+    const Record &GetAtStage(int stage) const { return Get().GetAtStage(stage); }
+    void SetAtStage(int stage, bool fromThisStageOn, const Record &record)
+    {
+        Mutable().SetAtStage(stage, fromThisStageOn, record);
+    }
+    void AppendChange(int stage, const Record &record) { Mutable().AppendChange(stage, record); }
+    void Reset(const Record &record) { Mutable().Reset(record); }
+
+private:
+    static const Value &Default()
+    {
+        static thread_local const Value none;
+        return none;
+    }
+
+    std::unique_ptr<Value> m_value;
+};

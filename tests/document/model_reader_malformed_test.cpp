@@ -227,4 +227,64 @@ TEST(ModelReaderAccessors, SupportResultsNeedAModelPath)
     EXPECT_FALSE(reader.GetSupportResultsFlag());
 }
 
+// The plane elements' node lists and materials read the same in every form the scan accepts:
+// the writers' plain "[4,5,6]" and "rock1", and lists with signs, leading zeros, long digit runs,
+// no closing bracket or text after them.
+TEST_F(ModelReader, ElementListsReadAlikeInEveryAcceptedForm)
+{
+    struct Form
+    {
+        const char *name;
+        std::function<QByteArray(const QList<QByteArray> &)> list;
+        const char *material;
+    };
+    const Form forms[] = {
+        {"text after", [](const QList<QByteArray> &n) { return "[" + n.join(',') + "]x"; }, "rock01"},
+        {"signs", [](const QList<QByteArray> &n) { return "[+" + n.join(",+") + "]"; }, "rock+1"},
+        {"ten digits",
+         [](const QList<QByteArray> &n) {
+             QList<QByteArray> padded;
+             for (const QByteArray &v : n)
+                 padded.push_back(v.rightJustified(10, '0'));
+             return "[" + padded.join(',') + "]";
+         },
+         "rock0000000001"},
+        {"no closing bracket", [](const QList<QByteArray> &n) { return "[" + n.join(','); },
+         "rock1x"},
+    };
+    for (const fixtures::ElementKind kind : {fixtures::ElementKind::Tri3, fixtures::ElementKind::Tri6}) {
+        const auto fx = fixtures::FixtureBuilder().rectangle(kind, 3, 2).stages(3).write(path("plain"));
+        ASSERT_TRUE(fx.ok);
+        TestMesh plain;
+        {
+            CModelTextReader reader(fx.modelFile, nullptr);
+            ASSERT_TRUE(reader.ReadModel(&plain, nullptr, true));
+        }
+        ASSERT_EQ(plain.elements.size(), 12u);
+        const QByteArray original = ReadAll(fx.modelFile);
+        ASSERT_TRUE(original.contains(" material: rock1 nodes: ["));
+        for (const Form &form : forms) {
+            QByteArray text = original;
+            for (qsizetype at = text.indexOf(" material: rock1 nodes: ["); at >= 0;
+                 at = text.indexOf(" material: rock1 nodes: [", at + 1)) {
+                const qsizetype open = text.indexOf('[', at);
+                const qsizetype close = text.indexOf(']', open);
+                const QList<QByteArray> nodes = text.mid(open + 1, close - open - 1).split(',');
+                text.replace(open, close - open + 1, form.list(nodes));
+                text.replace(at + 11, 5, form.material);
+            }
+            WriteAll(fx.modelFile, text);
+            TestMesh edited;
+            CModelTextReader reader(fx.modelFile, nullptr);
+            ASSERT_TRUE(reader.ReadModel(&edited, nullptr, true)) << form.name;
+            ASSERT_EQ(edited.elements.size(), plain.elements.size()) << form.name;
+            for (std::size_t e = 0; e < plain.elements.size(); ++e) {
+                EXPECT_EQ(edited.elements[e].nodes, plain.elements[e].nodes) << form.name << e;
+                EXPECT_EQ(edited.elements[e].materials, plain.elements[e].materials)
+                    << form.name << e;
+            }
+        }
+    }
+}
+
 } // namespace

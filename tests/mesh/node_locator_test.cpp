@@ -75,4 +75,28 @@ TEST(NodeLocator, NonFiniteCoordinatesNeverMatch)
     EXPECT_EQ(mesh.FindNodeAt(1.0, 1.0, 4, -1.0), 4);
 }
 
+// A reader releases the index once its look-ups are done: the memory goes back and the next
+// look-up builds it again with the same answers.
+TEST(NodeLocator, ReleasedIndexGivesItsMemoryBackAndBuildsItselfAgain)
+{
+    JXMesh mesh;
+    for (int i = 0; i < 2000; ++i)
+        mesh.AddNode(i % 50, i / 50, false, false);
+    CNodeLocator locator;
+    ASSERT_EQ(locator.FindNodeAt(mesh.GetNodes(), 7.0, 3.0, 4, -1.0), 4 + 157);
+    const std::size_t built = locator.GetMemoryBytes();
+    EXPECT_GT(built, 2000 * sizeof(int));
+    locator.Release();
+    EXPECT_FALSE(locator.IsValid());
+    EXPECT_LT(locator.GetMemoryBytes(), 64u);
+    EXPECT_EQ(locator.FindNodeAt(mesh.GetNodes(), 7.0, 3.0, 4, -1.0), 4 + 157);
+    EXPECT_EQ(locator.GetMemoryBytes(), built);
+
+    EXPECT_EQ(mesh.FindNodeAt(7.0, 3.0, 4, -1.0), 4 + 157);
+    mesh.ReleaseNodeLookup();
+    mesh.AddNode(100.0, 100.0, false, false);
+    EXPECT_EQ(mesh.FindNodeAt(100.0, 100.0, 4, -1.0), 2004);
+    EXPECT_EQ(mesh.FindNodeAt(7.0, 3.0, 4, -1.0), 4 + 157);
+}
+
 } // namespace

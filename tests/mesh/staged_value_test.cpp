@@ -1,3 +1,4 @@
+#include "mesh/gwbc.h"
 #include "mesh/stage_materials.h"
 #include "mesh/staged_value.h"
 
@@ -146,6 +147,36 @@ TEST(StagedValue, AppendingInStageOrderKeepsEveryChange)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(value.AppendChange(2, 5.0), "");
 #endif
+}
+
+// The groundwater conditions of nodes and edges: unset they read as one "none" condition from
+// stage 0 and hold no record; set, changed, copied and assigned they behave as the staged value.
+TEST(StagedValue, BoxedValueReadsAsTheDefaultUntilSet)
+{
+    CBoxedStageGWBCs boxed;
+    EXPECT_FALSE(boxed.IsSet());
+    EXPECT_EQ(boxed.GetCount(), 1);
+    EXPECT_EQ(boxed.GetStage(0), 0);
+    for (int stage : {0, 3, kLastStage})
+        EXPECT_EQ(boxed.GetAtStage(stage).type, CGWBC::None) << stage;
+    const CStageGWBCs &read = boxed;
+    EXPECT_TRUE(read == CStageGWBCs());
+    EXPECT_FALSE(boxed.IsSet());
+
+    boxed.SetAtStage(3, true, CGWBC {CGWBC::TotalHead, 4.5});
+    ASSERT_TRUE(boxed.IsSet());
+    EXPECT_EQ(boxed.GetCount(), 2);
+    EXPECT_EQ(boxed.GetAtStage(2).type, CGWBC::None);
+    EXPECT_EQ(boxed.GetAtStage(3).value, 4.5);
+
+    CBoxedStageGWBCs copy = boxed;
+    copy.SetAtStage(5, true, CGWBC {CGWBC::Flow, 1.0});
+    EXPECT_EQ(boxed.GetAtStage(6).type, CGWBC::TotalHead); // the copy has its own record
+    EXPECT_EQ(copy.GetAtStage(6).type, CGWBC::Flow);
+    copy = CBoxedStageGWBCs();
+    EXPECT_FALSE(copy.IsSet());
+    copy = CStageGWBCs(CGWBC {CGWBC::ElevationHead, 2.0});
+    EXPECT_EQ(copy.GetAtStage(kLastStage).type, CGWBC::ElevationHead);
 }
 
 } // namespace
