@@ -12,6 +12,7 @@
 #include "document/support_results.h"
 #include "document/support_results_boundaries.h"
 #include "framework/app/doc.h"
+#include "framework/app/progress_monitor.h"
 #include "geometry/manager/entity_manager.h"
 #include "results/analysis_logs.h"
 #include "results/data_ids.h"
@@ -492,6 +493,13 @@ public:
         // Asks what to do about a model whose results cannot be used (the File Error question);
         // answers with a FileErrorAnswer code.
         virtual int AskFileError(const QString &message) { return FileErrorAnswer::kCancel; }
+        // Shows the progress of a long read or computation once it takes a while, with a way to
+        // stop it when it can be cancelled; null shows nothing.
+        virtual std::unique_ptr<IProgressMonitor> BeginProgress(const QString &text,
+                                                                bool cancellable)
+        {
+            return nullptr;
+        }
     };
     // The chart window opens the chart of the document's chart type.
     enum WindowKind : int { kInfoViewerWindow = 1, kMeshViewWindow = 2, kChartWindow = 3 };
@@ -509,6 +517,8 @@ public:
     };
     static void SetShell(Shell *shell);
     static Shell *GetShell();
+    // The shell's progress monitor; null without a shell.
+    static std::unique_ptr<IProgressMonitor> BeginProgress(const QString &text, bool cancellable);
     // The settings key of a settings id (9301 data tips, 9306 drawing tools, 9313 query
     // settings, 9325 user data functions).
     static QString BuildSettingsKey(int settingsId);
@@ -599,6 +609,13 @@ public:
     void SetQuerySampling(int rule, int count);
     void SetPendingQueryOwner(QBX_ViewWindow *view);
     int GetQueryCounter() const { return m_queryCounter; }
+    // Puts the counter back to what it was before queries that were taken back again (a read of
+    // queries the user cancelled) were made.
+    void RestoreQueryCounter(int counter)
+    {
+        if (counter >= 0 && counter <= m_queryCounter)
+            m_queryCounter = counter;
+    }
     // Numbering starts again at 1 when no finished query is left.
     void ResetQueryCounterIfNoQueries();
 

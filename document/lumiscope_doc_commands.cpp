@@ -67,21 +67,39 @@ template<typename Work> void withWaitCursor(Work work)
 // what is beyond the limit is counted and named instead.
 constexpr qint64 kMaxShownLogLines = 100000;
 
-bool writeLogLines(CLumiscopeDoc::ReportLines &report, const QString &path)
+// False when the user stopped the reading: the report then says where it stopped.
+bool writeLogLines(CLumiscopeDoc::ReportLines &report, const QString &path,
+                   IProgressMonitor *progress)
 {
     CTextFile file;
     if (!file.OpenRead(path))
-        return false;
+        return true;
+    // The line ends are not handed out: two bytes are counted for each.
+    CFileProgress position(progress, QFileInfo(path).size());
+    bool stopped = false;
     QString line;
     while (file.GetLineNumber() < kMaxShownLogLines && file.ReadLine(line)) {
         const int layout
             = line.toLower().startsWith(QLatin1String("stage")) ? kLayoutStage : kLayoutText;
         report.WriteLine(line, layout);
+        if (!position.Advance(line.size() + 2)) {
+            stopped = true;
+            break;
+        }
     }
     QByteArrayView rest;
     qint64 more = 0;
-    while (file.ReadLine(rest))
+    while (!stopped && file.ReadLine(rest)) {
         ++more;
+        stopped = !position.Advance(rest.size() + 2);
+    }
+    if (stopped) {
+        report.WriteLine(QStringLiteral("(Reading was cancelled at line %1 of %2.)")
+                             .arg(file.GetLineNumber())
+                             .arg(QDir::toNativeSeparators(path)),
+                         kLayoutText);
+        return false;
+    }
     if (more > 0)
         report.WriteLine(QStringLiteral("(%1 more lines of %2 are not shown here.)")
                              .arg(more)
@@ -310,6 +328,12 @@ CLumiscopeDoc::Shell *CLumiscopeDoc::GetShell()
     return g_shell;
 }
 
+std::unique_ptr<IProgressMonitor> CLumiscopeDoc::BeginProgress(const QString &text,
+                                                               bool cancellable)
+{
+    return g_shell ? g_shell->BeginProgress(text, cancellable) : nullptr;
+}
+
 QString CLumiscopeDoc::BuildSettingsKey(int settingsId)
 {
     if (g_shell)
@@ -408,15 +432,19 @@ bool CLumiscopeDoc::WriteLogFile(ReportLines *report, int mode, const QString &p
         return true;
     report->SetWindowTitle(QStringLiteral("Log File"));
     report->AddLine(QStringLiteral("Log of Analysis"), kLayoutHeading);
-    writeLogLines(*report, path);
+    const std::unique_ptr<IProgressMonitor> progress
+        = BeginProgress(QStringLiteral("Reading Log File..."), true);
     CTextFile second;
-    if (!reductionLog.isEmpty() && second.OpenRead(reductionLog)) {
-        second.Close();
-        for (int i = 0; i < 4; ++i)
-            report->WriteLine(QString(), kLayoutText);
-        report->AddLine(QStringLiteral("Log of Shear Strength Reduction Analysis"), kLayoutHeading);
-        writeLogLines(*report, reductionLog);
-    }
+    const bool both = !reductionLog.isEmpty() && second.OpenRead(reductionLog);
+    second.Close();
+    CProgressSpan first(progress.get(), 0, both ? 0.5 : 1);
+    if (!writeLogLines(*report, path, &first) || !both)
+        return true;
+    for (int i = 0; i < 4; ++i)
+        report->WriteLine(QString(), kLayoutText);
+    report->AddLine(QStringLiteral("Log of Shear Strength Reduction Analysis"), kLayoutHeading);
+    CProgressSpan rest(progress.get(), 0.5, 1);
+    writeLogLines(*report, reductionLog, &rest);
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include "results/stage_result_source.h"
 #include "results/user_data_formula.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <memory>
@@ -170,8 +171,22 @@ bool CLumiscopeDoc::ReadResultsSteps()
             if (int(m_srfList.size()) > m_srfStages)
                 m_srfList.resize(size_t(m_srfStages));
         }
-        m_loadSteps = parse(QStringLiteral("log"),
-                            [](const LineSource &lines) { return ParseLoadStepLog(lines); });
+        // The analysis log serves only the Load Step Plot: a long one can be left unread.
+        const QString log = m_locator->ResolvePath(base + QStringLiteral("log"));
+        QFile logFile;
+        if (platform::OpenRegularFile(logFile, log)) {
+            const std::unique_ptr<IProgressMonitor> monitor
+                = BeginProgress(QStringLiteral("Reading the analysis log..."), true);
+            m_loadSteps = ParseLoadStepLog(LinesOf(logFile, monitor.get()));
+            if (monitor && monitor->IsCancelled()) {
+                m_loadSteps.clear();
+                QBX_MessageBox(QStringLiteral("Reading the analysis log was cancelled: the Load "
+                                              "Step Plot is not available.\n")
+                               + QDir::toNativeSeparators(log));
+            }
+        } else {
+            m_loadSteps.clear();
+        }
     }
     // The workers take the stage shown first before the others (the strength-reduction tab is
     // known only now).

@@ -1,5 +1,6 @@
 #include "analysis_logs.h"
 
+#include "framework/app/progress_monitor.h"
 #include "framework/files/text_file.h"
 
 #include <memory>
@@ -49,13 +50,17 @@ LineSource LinesOf(const std::vector<QByteArray> &lines)
     };
 }
 
-LineSource LinesOf(QIODevice &device)
+LineSource LinesOf(QIODevice &device, IProgressMonitor *progress)
 {
     auto file = std::make_shared<CTextFile>();
     if (!file->OpenRead(&device))
         return [](QByteArrayView &) { return false; };
-    return [file](QByteArrayView &line) {
+    auto position = std::make_shared<CFileProgress>(progress, device.size());
+    return [file, position](QByteArrayView &line) {
         if (!file->ReadLine(line))
+            return false;
+        // The line end is not handed out: one byte is counted for it.
+        if (!position->Advance(line.size() + 1))
             return false;
         // A lone carriage return before the line feed is cut as well.
         while (line.endsWith('\r'))

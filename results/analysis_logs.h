@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class IProgressMonitor;
+
 struct SrfRecord
 {
     int filePosition = 0; // line position in the list file; the stage file is N + 1 + this
@@ -41,8 +43,10 @@ using IterationHistory = std::vector<std::vector<IterationPoint>>;
 using LineSource = std::function<bool(QByteArrayView &line)>;
 // The lines of a vector, and of a device open for reading. A device is read a piece at a time, so
 // a log of any length takes no more memory than what is parsed out of it.
+// With a progress monitor, the device's lines report how far into it they are, and end where the
+// user stops the reading (the monitor then says so).
 LineSource LinesOf(const std::vector<QByteArray> &lines);
-LineSource LinesOf(QIODevice &device);
+LineSource LinesOf(QIODevice &device, IProgressMonitor *progress = nullptr);
 
 // The most records a log gives: enough for every chart of a real analysis, and a bound on what
 // a damaged or hostile file can make the program keep.

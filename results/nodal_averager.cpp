@@ -23,6 +23,22 @@ void FinishSlot(double *values, int width, int count)
     }
 }
 
+// The means of the inline slots of nodes begin..end - 1 of a width known when compiled. A slot
+// without samples is left as it is: it is read as empty by its count and its first sample
+// overwrites it.
+template<int Width> void FinishInlineSlots(double *values, const int32_t *counts, std::size_t begin,
+                                           std::size_t end)
+{
+    for (std::size_t node = begin; node < end; ++node) {
+        const int count = counts[node];
+        if (count < 1)
+            continue;
+        double *slot = values + node * Width;
+        for (int i = 0; i < Width; ++i)
+            slot[i] = IsUnset(slot[i]) ? DBL_MAX : slot[i] / count;
+    }
+}
+
 } // namespace
 
 CNodalAverager::CNodalAverager(int width)
@@ -61,35 +77,6 @@ void CNodalAverager::Allocate()
     m_keys.assign(m_nodeCount, -1);
     m_counts.assign(m_nodeCount, 0);
     m_values.assign(std::size_t(m_nodeCount) * m_width, 0.0);
-}
-
-void CNodalAverager::Accumulate(double *sums, std::span<const double> values)
-{
-    // Branch-free: an unset sum or value leaves the sum unset.
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const bool unset = !(std::fabs(sums[i]) < DBL_MAX) | !(std::fabs(values[i]) < DBL_MAX);
-        sums[i] = unset ? DBL_MAX : sums[i] + values[i];
-    }
-}
-
-bool CNodalAverager::AddInline(int node, int key, std::span<const double> values)
-{
-    if (node < 0 || node >= m_nodeCount || int(values.size()) != m_width || !IsAllocated())
-        return !(node >= 0 && node < m_nodeCount && int(values.size()) == m_width);
-    const auto key16 = static_cast<int16_t>(key);
-    double *inline_values = &m_values[std::size_t(node) * m_width];
-    if (m_counts[node] == 0) {
-        m_keys[node] = key16;
-        m_counts[node] = 1;
-        for (int i = 0; i < m_width; ++i)
-            inline_values[i] = IsUnset(values[i]) ? DBL_MAX : values[i];
-        return true;
-    }
-    if (m_keys[node] != key16)
-        return false;
-    ++m_counts[node];
-    Accumulate(inline_values, values);
-    return true;
 }
 
 void CNodalAverager::Add(int node, int key, std::span<const double> values)
@@ -134,8 +121,16 @@ void CNodalAverager::Finish()
     const auto nodeCount = static_cast<std::size_t>(std::max(m_nodeCount, 0));
     resultset::ForEachSlice(nodeCount, resultset::SliceCount(nodeCount, 100000),
                             [&](int, std::size_t begin, std::size_t end) {
-                                for (std::size_t node = begin; node < end; ++node)
-                                    FinishSlot(&m_values[node * m_width], m_width, m_counts[node]);
+                                if (m_width == 5)
+                                    FinishInlineSlots<5>(m_values.data(), m_counts.data(), begin,
+                                                         end);
+                                else if (m_width == 4)
+                                    FinishInlineSlots<4>(m_values.data(), m_counts.data(), begin,
+                                                         end);
+                                else
+                                    for (std::size_t node = begin; node < end; ++node)
+                                        FinishSlot(&m_values[node * m_width], m_width,
+                                                   m_counts[node]);
                             });
     for (std::size_t i = 0; i < m_overflow.size(); ++i)
         FinishSlot(&m_overflowValues[i * m_width], m_width, m_overflow[i].count);
@@ -151,21 +146,6 @@ int CNodalAverager::FindOverflow(int node, int16_t key) const
             return i;
     }
     return -1;
-}
-
-double CNodalAverager::Get(int node, int key, int quantity) const
-{
-    if (!IsAllocated() || node < 0 || node >= m_nodeCount || quantity < 0 || quantity >= m_width)
-        return DBL_MAX;
-    const auto key16 = static_cast<int16_t>(key);
-    if (m_counts[node] == 0)
-        return DBL_MAX;
-    if (m_keys[node] == key16)
-        return m_values[std::size_t(node) * m_width + quantity];
-    const int found = FindOverflow(node, key16);
-    if (found < 0)
-        return DBL_MAX;
-    return m_overflowValues[std::size_t(found) * m_width + quantity];
 }
 
 int CNodalAverager::FindSlot(int node, int key) const

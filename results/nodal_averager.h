@@ -9,6 +9,8 @@
 // allocated until the first sample arrives.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,7 +38,37 @@ public:
     // yet, or its first one is under this key) and returns true; returns false, adding nothing,
     // when it would go to the overflow pool. Threads may add to distinct nodes at once once the
     // slots are allocated (Allocate); the overflow pool is never touched.
-    bool AddInline(int node, int key, std::span<const double> values);
+    bool AddInline(int node, int key, std::span<const double> values)
+    {
+        if (node < 0 || node >= m_nodeCount || int(values.size()) != m_width || !IsAllocated())
+            return !(node >= 0 && node < m_nodeCount && int(values.size()) == m_width);
+        return AddToSlot(node, key, values.data());
+    }
+    // AddInline for an averager of Width quantities (GetWidth() == Width), with the width known
+    // when compiled.
+    template<int Width> bool AddInlineOf(int node, int key, const double *values)
+    {
+        if (node < 0 || node >= m_nodeCount || !IsAllocated())
+            return !(node >= 0 && node < m_nodeCount);
+        const auto key16 = static_cast<int16_t>(key);
+        double *sums = &m_values[std::size_t(node) * Width];
+        if (m_counts[node] == 0) {
+            m_keys[node] = key16;
+            m_counts[node] = 1;
+            for (int i = 0; i < Width; ++i)
+                sums[i] = std::fabs(values[i]) < DBL_MAX ? values[i] : DBL_MAX;
+            return true;
+        }
+        if (m_keys[node] != key16)
+            return false;
+        ++m_counts[node];
+        for (int i = 0; i < Width; ++i) {
+            const bool unset
+                = !(std::fabs(sums[i]) < DBL_MAX) | !(std::fabs(values[i]) < DBL_MAX);
+            sums[i] = unset ? DBL_MAX : sums[i] + values[i];
+        }
+        return true;
+    }
     // Makes the slots, so that AddInline can be called from several threads.
     void Allocate();
     // Turns every sum into a mean. A second call changes nothing.
@@ -45,7 +77,24 @@ public:
 
     // The mean (the sum before Finish) of a quantity under the key; DBL_MAX when the node has
     // no sample under the key.
-    double Get(int node, int key, int quantity) const;
+    double Get(int node, int key, int quantity) const
+    {
+        if (quantity < 0 || quantity >= m_width)
+            return DBL_MAX;
+        const double *values = Find(node, key);
+        return values ? values[quantity] : DBL_MAX;
+    }
+    // The means (the sums before Finish) of every quantity under the key, in order; null when
+    // the node has no sample under the key.
+    const double *Find(int node, int key) const
+    {
+        if (!IsAllocated() || node < 0 || node >= m_nodeCount || m_counts[node] == 0)
+            return nullptr;
+        if (m_keys[node] == static_cast<int16_t>(key))
+            return &m_values[std::size_t(node) * m_width];
+        const int found = FindOverflow(node, static_cast<int16_t>(key));
+        return found < 0 ? nullptr : &m_overflowValues[std::size_t(found) * m_width];
+    }
     // The number of samples under the key; 0 when the node has none.
     int FindSlot(int node, int key) const;
     // The key of the node's first slot; -1 when the node has no sample.
@@ -67,7 +116,33 @@ private:
     bool IsAllocated() const { return !m_counts.empty(); }
     // Index of the node's overflow slot under the key; -1 when there is none.
     int FindOverflow(int node, int16_t key) const;
-    static void Accumulate(double *sums, std::span<const double> values);
+    static void Accumulate(double *sums, std::span<const double> values)
+    {
+        // Branch-free: an unset sum or value leaves the sum unset.
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const bool unset
+                = !(std::fabs(sums[i]) < DBL_MAX) | !(std::fabs(values[i]) < DBL_MAX);
+            sums[i] = unset ? DBL_MAX : sums[i] + values[i];
+        }
+    }
+    // AddInline for a node within the mesh, the slots made and a sample of the averager's width.
+    bool AddToSlot(int node, int key, const double *values)
+    {
+        const auto key16 = static_cast<int16_t>(key);
+        double *sums = &m_values[std::size_t(node) * m_width];
+        if (m_counts[node] == 0) {
+            m_keys[node] = key16;
+            m_counts[node] = 1;
+            for (int i = 0; i < m_width; ++i)
+                sums[i] = std::fabs(values[i]) < DBL_MAX ? values[i] : DBL_MAX;
+            return true;
+        }
+        if (m_keys[node] != key16)
+            return false;
+        ++m_counts[node];
+        Accumulate(sums, std::span<const double>(values, std::size_t(m_width)));
+        return true;
+    }
 
     int m_width = 1;
     int m_nodeCount = 0;

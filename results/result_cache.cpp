@@ -1,5 +1,6 @@
 #include "result_cache.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -310,6 +311,22 @@ bool CResultCache::IsConverted(ResultFamily family, int position) const
 {
     std::lock_guard lock(m_mutex);
     return validPosition(family, position) && m_state[int(family)][size_t(position - 1)] == kDone;
+}
+
+void CResultCache::ReportFault(ResultFamily family, int position, const QString &why)
+{
+    std::function<void(ResultFamily, int, const QString &)> onFailure;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!validPosition(family, position))
+            return;
+        onFailure = m_failed;
+    }
+    const QString &name = m_files.textFiles[int(family)][position - 1];
+    if (onFailure)
+        onFailure(family, position,
+                  QStringLiteral("The results file \"%1\" %2")
+                      .arg(QDir::toNativeSeparators(name), why));
 }
 
 QString CResultCache::CachePath(ResultFamily family, int position) const

@@ -109,6 +109,9 @@ public:
     // Why a converted position holds no usable results (its text file was missing, unreadable
     // or cut short, or the cache could not be written); empty when it converted cleanly.
     QString Failure(ResultFamily family, int position) const;
+    // Names a converted file whose records a reader found wrong for the model, through the
+    // failure callback ("The results file \"name\" " followed by why). The file stays usable.
+    void ReportFault(ResultFamily family, int position, const QString &why);
     // Deletes every cache file (the workers must be stopped).
     void DeleteCacheFiles();
 

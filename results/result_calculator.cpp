@@ -2,6 +2,7 @@
 
 #include "model/model_record.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -197,45 +198,69 @@ const CNodalAverager &CResultCalculator::Averager(ResultQuantity quantity, bool 
                                                   int &column) const
 {
     const int index = static_cast<int>(quantity);
+    const int group = reference ? 1 : 0;
     if (quantity <= ResultQuantity::Yield) {
         column = index;
-        return Group(StressFamily, reference);
+        return m_stress[group];
     }
     if (quantity <= ResultQuantity::Ezz) {
         column = index - static_cast<int>(ResultQuantity::Exx);
-        return Group(StrainFamily, reference);
+        return m_strain[group];
     }
     column = index - static_cast<int>(ResultQuantity::DischargeX);
-    return Group(GroundwaterFamily, reference);
+    return m_groundwater[group];
 }
 
-double CResultCalculator::GetValue(const CResultRequest &request, ResultQuantity quantity) const
+void CResultCalculator::GetValues(const CResultRequest &request, ResultQuantity first, int count,
+                                  double *values) const
 {
-    const int adjustment = IsNormalStress(quantity) ? request.adjustment : kAdjustTotal;
-    if (adjustment < kAdjustTotal || adjustment > kAdjustNone)
-        return DBL_MAX;
-    if (request.mode < kModeVisible || request.mode > kModeDisplacementsOnly)
-        return DBL_MAX;
-    const bool effective = adjustment == kAdjustEffective;
+    if (request.mode < kModeVisible || request.mode > kModeDisplacementsOnly) {
+        std::fill(values, values + count, DBL_MAX);
+        return;
+    }
     int column = 0;
-    const CNodalAverager &visible = Averager(quantity, false, column);
-    const CNodalAverager &reference = Averager(quantity, true, column);
+    const CNodalAverager &visible = Averager(first, false, column);
+    const CNodalAverager &reference = Averager(first, true, column);
     const int referenceNode = request.GetReferenceNode();
-
-    auto visibleValue = [&] {
-        const double mean = visible.Get(request.node, request.key, column);
-        return effective ? Difference(mean, GetPorePressure(request.node)) : mean;
-    };
-    auto referenceValue = [&] {
-        const double mean = reference.Get(referenceNode, request.referenceKey, column);
-        return effective ? Difference(mean, GetReferencePorePressure(referenceNode)) : mean;
-    };
-
-    if (request.mode == kModeReference)
-        return request.referenceKey < 1 ? 0.0 : referenceValue();
-    if (request.mode == kModeDifference && request.referenceKey >= 1)
-        return Difference(visibleValue(), referenceValue());
-    return visibleValue();
+    const bool useReference = request.mode == kModeReference
+        ? request.referenceKey >= 1
+        : request.mode == kModeDifference && request.referenceKey >= 1;
+    const bool useVisible = request.mode != kModeReference;
+    const double *visibleMeans = useVisible ? visible.Find(request.node, request.key) : nullptr;
+    const double *referenceMeans
+        = useReference ? reference.Find(referenceNode, request.referenceKey) : nullptr;
+    if (useVisible && !(request.mode == kModeDifference && request.referenceKey >= 1)
+        && (request.adjustment == kAdjustTotal || request.adjustment == kAdjustNone)
+        && column + count <= visible.GetWidth()) {
+        // The node's own means, unadjusted: the usual request.
+        for (int i = 0; i < count; ++i)
+            values[i] = visibleMeans ? visibleMeans[column + i] : DBL_MAX;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const auto quantity = static_cast<ResultQuantity>(static_cast<int>(first) + i);
+        const int at = column + i;
+        const int adjustment = IsNormalStress(quantity) ? request.adjustment : kAdjustTotal;
+        if (adjustment < kAdjustTotal || adjustment > kAdjustNone || at >= visible.GetWidth()) {
+            values[i] = DBL_MAX;
+            continue;
+        }
+        const bool effective = adjustment == kAdjustEffective;
+        auto visibleValue = [&] {
+            const double mean = visibleMeans ? visibleMeans[at] : DBL_MAX;
+            return effective ? Difference(mean, GetPorePressure(request.node)) : mean;
+        };
+        auto referenceValue = [&] {
+            const double mean = referenceMeans ? referenceMeans[at] : DBL_MAX;
+            return effective ? Difference(mean, GetReferencePorePressure(referenceNode)) : mean;
+        };
+        if (request.mode == kModeReference)
+            values[i] = request.referenceKey < 1 ? 0.0 : referenceValue();
+        else if (request.mode == kModeDifference && request.referenceKey >= 1)
+            values[i] = Difference(visibleValue(), referenceValue());
+        else
+            values[i] = visibleValue();
+    }
 }
 
 double CResultCalculator::GetGradient(const CResultRequest &request) const

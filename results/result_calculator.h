@@ -15,6 +15,7 @@
 #include <QPointF>
 
 #include <array>
+#include <cfloat>
 #include <cstddef>
 #include <vector>
 
@@ -113,7 +114,16 @@ public:
     }
 
     // Component values of a request (stage, difference, effective or total).
-    double GetValue(const CResultRequest &request, ResultQuantity quantity) const;
+    double GetValue(const CResultRequest &request, ResultQuantity quantity) const
+    {
+        double value = DBL_MAX;
+        GetValues(request, quantity, 1, &value);
+        return value;
+    }
+    // The values of `count` quantities of one family from `first` on, in order, each as
+    // GetValue gives it (the node's slots are looked up once).
+    void GetValues(const CResultRequest &request, ResultQuantity first, int count,
+                   double *values) const;
     double GetSxx(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Sxx); }
     double GetSyy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Syy); }
     double GetSxy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Sxy); }

@@ -6,8 +6,10 @@
 #include "model/model_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -33,6 +35,16 @@ void PlaneStresses(double sxx, double syy, double sxy, double a, double &shear, 
     if (normal > -1e-9 && normal < 1e-9)
         normal = 0.0;
     shear = std::sqrt(std::max(0.0, tx * tx + ty * ty - normal * normal));
+}
+
+// Replaces sxx by sigma 1 and syy by sigma 3, as ComputePrincipalStresses2D does, for callers
+// that do not use the direction.
+void PrincipalValues2D(double &sxx, double &syy, double sxy)
+{
+    const double mean = (sxx + syy) / 2.0;
+    const double radius = std::sqrt((sxx - syy) * (sxx - syy) / 4.0 + sxy * sxy);
+    sxx = mean + radius;
+    syy = mean - radius;
 }
 
 // The failure value of sqrt(J2) of the two Cam-Clay forms over the present one; unset where the
@@ -147,7 +159,9 @@ double CResultCalculator::GetSigma1(const CResultRequest &request) const
 {
     if (request.key >= kFirstKeyWithoutStresses)
         return DBL_MAX;
-    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    double stresses[3];
+    GetValues(request, ResultQuantity::Sxx, 3, stresses);
+    const double sxx = stresses[0], syy = stresses[1], sxy = stresses[2];
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
         return DBL_MAX;
     // The principal value alone (as ComputePrincipalStresses2D gives it), without the direction.
@@ -160,7 +174,9 @@ double CResultCalculator::GetSigma3(const CResultRequest &request) const
 {
     if (request.key >= kFirstKeyWithoutStresses)
         return DBL_MAX;
-    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    double stresses[3];
+    GetValues(request, ResultQuantity::Sxx, 3, stresses);
+    const double sxx = stresses[0], syy = stresses[1], sxy = stresses[2];
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
         return DBL_MAX;
     // The principal value alone (as ComputePrincipalStresses2D gives it), without the direction.
@@ -180,7 +196,9 @@ double CResultCalculator::GetPrincipalDirection(const CResultRequest &request) c
 {
     if (request.key >= kFirstKeyWithoutStresses)
         return DBL_MAX;
-    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    double stresses[3];
+    GetValues(request, ResultQuantity::Sxx, 3, stresses);
+    double sxx = stresses[0], syy = stresses[1], sxy = stresses[2];
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
         return DBL_MAX;
     if (ComputePrincipalStresses2D(sxx, syy, sxy))
@@ -194,7 +212,9 @@ void CResultCalculator::GetPlaneStresses(const CResultRequest &request, double a
     shear = normal = DBL_MAX;
     if (request.key >= kFirstKeyWithoutStresses)
         return;
-    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    double stresses[3];
+    GetValues(request, ResultQuantity::Sxx, 3, stresses);
+    const double sxx = stresses[0], syy = stresses[1], sxy = stresses[2];
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
         return;
     PlaneStresses(sxx, syy, sxy, angle, shear, normal);
@@ -224,11 +244,13 @@ void CResultCalculator::ComputeInvariants(double sx, double sy, double sz, doubl
 
 double CResultCalculator::GetMeanStress(const CResultRequest &request) const
 {
-    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
-    const double szz = GetSzz(request);
+    double stresses[4];
+    GetValues(request, ResultQuantity::Sxx, 4, stresses);
+    double sxx = stresses[0], syy = stresses[1], sxy = stresses[2];
+    const double szz = stresses[3];
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
         return DBL_MAX;
-    ComputePrincipalStresses2D(sxx, syy, sxy);
+    PrincipalValues2D(sxx, syy, sxy);
     double i1 = 0.0, j2 = 0.0, lode = 0.0, mean = 0.0;
     ComputeInvariants(sxx, syy, szz, 0.0, 0.0, 0.0, i1, j2, lode, &mean);
     return mean;
@@ -236,11 +258,13 @@ double CResultCalculator::GetMeanStress(const CResultRequest &request) const
 
 double CResultCalculator::GetDeviatoricStress(const CResultRequest &request) const
 {
-    double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
-    const double szz = GetSzz(request);
+    double stresses[4];
+    GetValues(request, ResultQuantity::Sxx, 4, stresses);
+    double sxx = stresses[0], syy = stresses[1], sxy = stresses[2];
+    const double szz = stresses[3];
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
         return DBL_MAX;
-    ComputePrincipalStresses2D(sxx, syy, sxy);
+    PrincipalValues2D(sxx, syy, sxy);
     double i1 = 0.0, j2 = 0.0, lode = 0.0;
     ComputeInvariants(sxx, syy, szz, 0.0, 0.0, 0.0, i1, j2, lode);
     return j2 > 0.0 ? kSqrt3 * std::sqrt(j2) : 0.0;
@@ -311,7 +335,7 @@ double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double s
 {
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
         return DBL_MAX;
-    ComputePrincipalStresses2D(sxx, syy, sxy);
+    PrincipalValues2D(sxx, syy, sxy);
     const double sigma1 = sxx, sigma3 = syy;
     double i1 = 0.0, j2 = 0.0, lode = 0.0;
     ComputeInvariants(sigma1, sigma3, szz, 0.0, 0.0, 0.0, i1, j2, lode);
@@ -334,8 +358,18 @@ double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, doub
             return -1.0;
         if (r <= 1e-12)
             return kMaxFactor;
-        const double factor = (cohesion * std::cos(friction) + i1 / 3.0 * std::sin(friction))
-            / ((std::cos(t) + std::sin(t) * std::sin(friction) / kSqrt3) * r);
+        // A material's friction angle is met node after node: its sine and cosine are kept.
+        thread_local bool known = false;
+        thread_local std::uint64_t lastFriction = 0;
+        thread_local double frictionCos = 1.0, frictionSin = 0.0;
+        if (!known || std::bit_cast<std::uint64_t>(friction) != lastFriction) {
+            frictionCos = std::cos(friction);
+            frictionSin = std::sin(friction);
+            lastFriction = std::bit_cast<std::uint64_t>(friction);
+            known = true;
+        }
+        const double factor = (cohesion * frictionCos + i1 / 3.0 * frictionSin)
+            / ((std::cos(t) + std::sin(t) * frictionSin / kSqrt3) * r);
         return std::min(kMaxFactor, factor);
     }
     case kStrengthHoekBrown: {
@@ -373,14 +407,16 @@ double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, doub
 double CResultCalculator::StageStrengthFactor(const CResultRequest &request,
                                               const CModelRecord &model, int key, int stage) const
 {
-    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request),
-                 szz = GetSzz(request);
+    // The four stresses and the yielded fraction, the node's slots looked up once.
+    double samples[5];
+    GetValues(request, ResultQuantity::Sxx, 5, samples);
+    const double sxx = samples[0], syy = samples[1], sxy = samples[2], szz = samples[3];
     const int node = request.mode == kModeReference ? request.GetReferenceNode() : request.node;
     const QPointF point = GetPosition(node);
     StrengthParameters parameters;
     int code = GetMaterialStrength(model, key, false, stage, point, parameters);
     const double peak = ComputeStrengthFactor(sxx, syy, sxy, szz, code, parameters);
-    const double yielded = GetYieldFraction(request);
+    const double yielded = samples[4];
     if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
         return peak;
     code = GetMaterialStrength(model, key, true, stage, point, parameters);
@@ -427,7 +463,9 @@ double CResultCalculator::GetJointStrengthFactor(const CResultRequest &request,
 {
     const CUbiquitousJointSet parameters
         = set >= 0 && set <= 2 ? joints.sets[set] : CUbiquitousJointSet {};
-    const double sxx = GetSxx(request), syy = GetSyy(request), sxy = GetSxy(request);
+    double stresses[3];
+    GetValues(request, ResultQuantity::Sxx, 3, stresses);
+    const double sxx = stresses[0], syy = stresses[1], sxy = stresses[2];
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
         return DBL_MAX;
     double inclination = std::fmod(parameters.inclination, 360.0);

@@ -172,13 +172,13 @@ CResultRecord::StoredField CResultRecord::StoredMember(int dataId)
 
 void CResultRecord::StoreValue(int dataId, double value)
 {
-    if (dataId == dataid::kStrengthFactor)
-        m_secondValue = DBL_MAX;
-    const StoredField field = StoredMember(dataId);
-    if (field.record)
-        this->*field.record = value;
-    else if (field.groundwater)
-        m_groundwater.Mutable().*field.groundwater = value;
+    ValueStorer(dataId).Store(*this, value);
+}
+
+CResultRecord::ValueStorer::ValueStorer(int dataId)
+    : m_field(StoredMember(dataId))
+    , m_clearsSecondValue(dataId == dataid::kStrengthFactor)
+{
 }
 
 bool CResultRecord::StoresInSameField(int dataId, int otherId)

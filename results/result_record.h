@@ -145,4 +145,30 @@ private:
     CBoxed<Groundwater> m_groundwater;
     int32_t m_linkedNode = -1;
     uint8_t m_active = 1;
+
+public:
+    // StoreValue for many records and one data id, the field it fills worked out once.
+    class ValueStorer
+    {
+    public:
+        explicit ValueStorer(int dataId);
+        // Whether storing changes a record at all (ids the record does not keep store nothing).
+        bool StoresAnything() const
+        {
+            return m_clearsSecondValue || m_field.record || m_field.groundwater;
+        }
+        void Store(CResultRecord &record, double value) const
+        {
+            if (m_clearsSecondValue)
+                record.m_secondValue = DBL_MAX;
+            if (m_field.record)
+                record.*m_field.record = value;
+            else if (m_field.groundwater)
+                record.m_groundwater.Mutable().*m_field.groundwater = value;
+        }
+
+    private:
+        StoredField m_field;
+        bool m_clearsSecondValue = false;
+    };
 };

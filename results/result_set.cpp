@@ -24,12 +24,6 @@
 
 namespace {
 
-constexpr std::array<std::array<int, 3>, 1> kTri3 = {{{0, 1, 2}}};
-constexpr std::array<std::array<int, 3>, 2> kQuad4 = {{{0, 1, 3}, {1, 2, 3}}};
-constexpr std::array<std::array<int, 3>, 4> kTri6 = {{{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}};
-constexpr std::array<std::array<int, 3>, 6> kQuad8
-    = {{{0, 4, 7}, {4, 1, 5}, {4, 5, 7}, {7, 5, 6}, {7, 6, 3}, {6, 5, 2}}};
-
 bool IsUnset(double value)
 {
     return !(value < DBL_MAX) || std::isnan(value) || value <= -DBL_MAX;
@@ -386,27 +380,6 @@ int CResultSet::GetEvaluationMode() const
     return GetResultMode(m_referenceStage > 0, m_referenceMode);
 }
 
-int CResultSet::GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows)
-{
-    switch (nodeCount) {
-    case 3:
-        rows = kTri3.data();
-        return 1;
-    case 4:
-        rows = kQuad4.data();
-        return 2;
-    case 6:
-        rows = kTri6.data();
-        return 4;
-    case 8:
-        rows = kQuad8.data();
-        return 6;
-    default:
-        rows = nullptr;
-        return 0;
-    }
-}
-
 bool CResultSet::IsNodeActive(int node) const
 {
     return node >= 0 && node < static_cast<int>(m_records.size()) && m_records[node].IsActive();
@@ -608,6 +581,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     const std::vector<std::uint8_t> *active = nullptr;
     ReadStageFiles(mesh, stage, 0, strains, groundwaterRead,
                    [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
+    CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress);
     {
         const std::size_t count = std::min(active->size(), m_records.size());
         resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
@@ -637,6 +611,39 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     }
     m_stageLoaded = true;
     m_strainsLoaded = strains;
+}
+
+void CResultSet::CheckStageFileCoversStage(int fileNumber)
+{
+    // Each file is looked at once, on its first load; a set without stress results has
+    // nothing to look at.
+    if (!m_source || fileNumber < 1 || !m_source->HasResults(ResultFamily::Stress))
+        return;
+    const auto index = static_cast<std::size_t>(fileNumber - 1);
+    if (m_checkedStageFiles.size() <= index)
+        m_checkedStageFiles.resize(index + 1, 0);
+    if (m_checkedStageFiles[index])
+        return;
+    m_checkedStageFiles[index] = 1;
+    // A file that failed to convert was named then and gave no records.
+    if (!m_stageStressFileRead)
+        return;
+    // Every element the stage draws has a record in a file the solver wrote for this model; a
+    // file written for a smaller mesh leaves the elements beyond it without one.
+    int drawn = 0, missing = 0;
+    for (std::size_t e = 0; e < m_elementNodes.size() && e < m_yield.size(); ++e) {
+        if (m_elementNodes[e].count <= 0)
+            continue;
+        ++drawn;
+        missing += m_yield[e][2] < 0;
+    }
+    if (missing > 0)
+        m_source->ReportStageFileFault(
+            ResultFamily::Stress, fileNumber,
+            QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
+                           "for a smaller mesh.")
+                .arg(missing)
+                .arg(drawn));
 }
 
 void CResultSet::LoadStrains(CResultsMesh &mesh)
@@ -778,7 +785,7 @@ void CResultSet::ResetYieldRecords()
     const int elementCount = static_cast<int>(m_elementNodes.size());
     m_yield.resize(elementCount);
     for (int e = 0; e < elementCount; ++e)
-        m_yield[e] = {0, 0, e};
+        m_yield[e] = {0, 0, -1}; // the stage's record sets the element's number
 }
 
 void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
@@ -804,6 +811,8 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         if (stresses)
             ++m_filesOpened;
     }
+    if (slot == 0)
+        m_stageStressFileRead = stresses;
     if (withStrains && m_source->HasResults(ResultFamily::Strain)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
         strains = !path.isEmpty() && strainFile.Open(path);
@@ -1147,6 +1156,8 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
         counts.AddYieldedMeshElement(stage);
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
+    CNodalAverager &averager = m_calculator.StressAverager(slot == 1);
+    const bool stressWidth = averager.GetWidth() == 5;
     ForEachElementRecord(
         cursor, layout, false,
         [&](int number, int yield, int points, const PointBlock &block) {
@@ -1167,13 +1178,14 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
                 const int node = block.Node(p);
                 if (node < 0 || node >= nodeCount)
                     continue;
-                const double v0 = -block.Value(p, 0), v1 = -block.Value(p, 1),
-                             v2 = -block.Value(p, 2), v3 = -block.Value(p, 3);
-                if (slot == 0)
-                    m_calculator.AddStressSample(node, v0, v1, v2, v3, material, yield != 0);
-                else
-                    m_calculator.AddReferenceStressSample(node, v0, v1, v2, v3, material,
-                                                          yield != 0);
+                // As AddStressSample adds it, with the node's own slot filled in place.
+                const double values[5] = {-block.Value(p, 0), -block.Value(p, 1),
+                                          -block.Value(p, 2), -block.Value(p, 3),
+                                          yield != 0 ? 1.0 : 0.0};
+                const std::span<const double> sample(values, 5);
+                if (!(stressWidth ? averager.AddInlineOf<5>(node, material, values)
+                                  : averager.AddInline(node, material, sample)))
+                    averager.Add(node, material, sample);
             }
         },
         file);
@@ -1184,6 +1196,8 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
 {
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = m_calculator.GetNodeCount();
+    CNodalAverager &averager = m_calculator.StrainAverager(slot == 1);
+    const bool strainWidth = averager.GetWidth() == 4;
     ForEachElementRecord(
         cursor, layout, false,
         [&](int number, int, int points, const PointBlock &block) {
@@ -1197,12 +1211,12 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
                 const int node = block.Node(p);
                 if (node < 0 || node >= nodeCount)
                     continue;
-                const double v0 = block.Value(p, 0), v1 = block.Value(p, 1), v2 = block.Value(p, 2),
-                             v3 = block.Value(p, 3);
-                if (slot == 0)
-                    m_calculator.AddStrainSample(node, v0, v1, v2, v3, material);
-                else
-                    m_calculator.AddReferenceStrainSample(node, v0, v1, v2, v3, material);
+                const double values[4] = {block.Value(p, 0), block.Value(p, 1),
+                                          block.Value(p, 2), block.Value(p, 3)};
+                const std::span<const double> sample(values, 4);
+                if (!(strainWidth ? averager.AddInlineOf<4>(node, material, values)
+                                  : averager.AddInline(node, material, sample)))
+                    averager.Add(node, material, sample);
             }
         },
         file);
@@ -1424,12 +1438,45 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     const bool cacheable
         = m_data_id != dataid::kUserData && m_data_id != dataid::kUserDataAlternate;
     const std::size_t nodeCount = cacheable ? m_records.size() : 0;
+    // What every node's evaluation shares, made once; the user's formulas, which see the node,
+    // go through GetNodeValue.
+    const int valueNodes = std::min<int>(m_calculator.GetNodeCount(), m_records.size());
+    CNodeValueContext context;
+    context.model = mesh.GetModelRecordForResults();
+    context.stage = std::max(m_stage - 1, 0);
+    context.referenceStage = std::max(m_referenceStage - 1, 0);
+    context.axisymmetric = mesh.IsAxisymmetric();
+    context.joints = joints;
+    const int mode = GetEvaluationMode();
+    auto nodeValue = [&](int node, int referenceNode, int material, int referenceMaterial) {
+        if (!cacheable)
+            return GetNodeValue(m_data_id, mesh, node, referenceNode, material, referenceMaterial,
+                                joints, userDataName);
+        if (node < 0 || node >= valueNodes)
+            return DBL_MAX;
+        if (referenceNode < 0 || referenceNode >= valueNodes)
+            referenceNode = node;
+        CResultRequest request;
+        request.mode = mode;
+        request.key = material;
+        request.referenceKey = referenceMaterial;
+        request.node = node;
+        request.referenceNode = referenceNode;
+        return EvaluateNodeValue(m_data_id, request, m_calculator, m_records[node],
+                                 m_records[referenceNode], context);
+    };
     auto evaluate = [&](std::size_t begin, std::size_t end, std::vector<NodeValueKey> &lastKey,
                         std::vector<double> &lastValue) {
         // The scratch covers the nodes of these elements only (a slice of a mesh numbered
         // along its elements uses a part of the nodes).
         std::size_t lowest = nodeCount, highest = 0;
-        for (std::size_t element = begin; element < end; ++element) {
+        // One pass over every element: the scratch covers every node.
+        const bool everyNode = begin == 0 && end == elementCount && nodeCount > 0;
+        if (everyNode) {
+            lowest = 0;
+            highest = nodeCount - 1;
+        }
+        for (std::size_t element = begin; element < end && !everyNode; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
             for (int i = 0; i < entry.count; ++i) {
                 const int node = entry.nodes[i];
@@ -1441,7 +1488,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         }
         const std::size_t span = lowest <= highest ? highest - lowest + 1 : 0;
         lastKey.assign(span, NodeValueKey());
-        lastValue.assign(span, DBL_MAX);
+        // A value is read only after its key was set in this pass.
+        lastValue.resize(span);
         for (std::size_t element = begin; element < end; ++element) {
             const ElementNodes &entry = m_elementNodes[element];
             std::array<double, 8> &values = m_elementValues[element];
@@ -1455,9 +1503,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                     values[i] = lastValue[slot];
                     continue;
                 }
-                const double value
-                    = GetNodeValue(m_data_id, mesh, node, entry.referenceNodes[i], entry.material,
-                                   entry.referenceMaterial, joints, userDataName);
+                const double value = nodeValue(node, entry.referenceNodes[i], entry.material,
+                                               entry.referenceMaterial);
                 values[i] = value;
                 if (known) {
                     lastKey[slot]

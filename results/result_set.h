@@ -145,7 +145,32 @@ public:
 
     // Sub-triangles of an element of nodeCount nodes (3, 4, 6, 8): their count and rows of local
     // node indices; 0 for other counts.
-    static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows);
+    static int GetSubTriangles(int nodeCount, const std::array<int, 3> *&rows)
+    {
+        static constexpr std::array<std::array<int, 3>, 1> kTri3 = {{{0, 1, 2}}};
+        static constexpr std::array<std::array<int, 3>, 2> kQuad4 = {{{0, 1, 3}, {1, 2, 3}}};
+        static constexpr std::array<std::array<int, 3>, 4> kTri6
+            = {{{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}};
+        static constexpr std::array<std::array<int, 3>, 6> kQuad8
+            = {{{0, 4, 7}, {4, 1, 5}, {4, 5, 7}, {7, 5, 6}, {7, 6, 3}, {6, 5, 2}}};
+        switch (nodeCount) {
+        case 3:
+            rows = kTri3.data();
+            return 1;
+        case 4:
+            rows = kQuad4.data();
+            return 2;
+        case 6:
+            rows = kTri6.data();
+            return 4;
+        case 8:
+            rows = kQuad8.data();
+            return 6;
+        default:
+            rows = nullptr;
+            return 0;
+        }
+    }
 
     // Keys and state.
     const void *GetOwner() const { return m_owner; }
@@ -184,6 +209,9 @@ private:
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
     // Reads the stage (and the reference stage) into the node records and calculators.
     void LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage);
+    // Names the stage's stress file to the user when elements the stage draws have no record
+    // in it (after the stage's own records are read).
+    void CheckStageFileCoversStage(int fileNumber);
     // Slot 0 also resets the node and yield records for the stage. The strain file is read with
     // withStrains only. beside (may be empty) runs while the files are read and must touch none
     // of the set's data.
@@ -278,6 +306,10 @@ private:
     bool m_shrunkContours = false;
     double m_deformationScale = DBL_MAX;
     int m_filesOpened = 0;
+    // Per stress file number: looked at by CheckStageFileCoversStage.
+    std::vector<std::uint8_t> m_checkedStageFiles;
+    // Whether the stage's stress file was there to read (the last slot-0 read).
+    bool m_stageStressFileRead = false;
     // The records and calculators hold the stage, reference stage and mode of the keys.
     bool m_stageLoaded = false;
     // The strain means hold the loaded stage's strains (they are read for the quantities that

@@ -76,20 +76,19 @@ void WriteCornerPiece(CContourPolygon &piece, const std::array<QPointF, 8> &poin
 
 // The bands whose limits a value range meets, as an index range (empty when first > last). The
 // bands are ascending and adjacent.
-std::pair<int, int> BandsMet(const std::vector<double> &lower, const std::vector<double> &upper,
-                             double low, double high)
+[[gnu::always_inline]] inline std::pair<int, int> BandsMet(const double *lower,
+                                                           const double *upper, int levels,
+                                                           double low, double high)
 {
-    const int first
-        = static_cast<int>(std::lower_bound(upper.begin(), upper.end(), low) - upper.begin());
-    const int last
-        = static_cast<int>(std::upper_bound(lower.begin(), lower.end(), high) - lower.begin()) - 1;
+    const int first = static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper);
+    const int last = static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1;
     return {first, last};
 }
 
 // Whether clipping a triangle with these corner values to lo..hi keeps a piece: the points the
 // clipper collects (corners within the band, both limits included, and strict level crossings
 // of the edges, at most 6) are at least two.
-bool ClipKeepsPiece(const double v[3], double lo, double hi)
+[[gnu::always_inline]] inline bool ClipKeepsPiece(const double v[3], double lo, double hi)
 {
     int count = 0;
     for (int i = 0; i < 3; ++i) {
@@ -261,7 +260,7 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
         }
         const bool deform = m_deformedContours;
         const int nodeCount = static_cast<int>(m_records.size());
-        std::array<QPointF, 6> corners;
+        // The corners go straight to the output, where a whole piece keeps them.
         for (int j = 0; j < count; ++j) {
             const int node = entry.nodes[order[j]];
             QPointF p = NodePosition(node);
@@ -272,7 +271,8 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
                 if (!IsUnset(dx) && !IsUnset(dy))
                     p += QPointF(m_deformationScale * dx, m_deformationScale * dy);
             }
-            corners[j] = p;
+            out[j][0] = p.x();
+            out[j][1] = p.y();
         }
         bool whole = piece.kind != kClippedTriangle;
         double lower = 0, upper = 0;
@@ -287,17 +287,16 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
                 whole = whole && lower <= values[order[j]] && values[order[j]] <= upper;
         }
         if (whole) {
-            for (int j = 0; j <= count; ++j) {
-                out[j][0] = corners[j % count].x();
-                out[j][1] = corners[j % count].y();
-            }
+            out[count][0] = out[0][0];
+            out[count][1] = out[0][1];
             return count + 1;
         }
         std::array<QPointF, CContourPolygon::kMaxPoints> clipped;
         std::array<std::uint8_t, CContourPolygon::kMaxFlags> flags;
-        const int clippedCount
-            = ClipTriangleToBand(corners[0], corners[1], corners[2], values[order[0]],
-                                 values[order[1]], values[order[2]], lower, upper, clipped, flags);
+        const int clippedCount = ClipTriangleToBand(
+            QPointF(out[0][0], out[0][1]), QPointF(out[1][0], out[1][1]),
+            QPointF(out[2][0], out[2][1]), values[order[0]], values[order[1]], values[order[2]],
+            lower, upper, clipped, flags);
         for (int j = 0; j < clippedCount; ++j) {
             out[j][0] = clipped[j].x();
             out[j][1] = clipped[j].y();
@@ -397,7 +396,8 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
 
     // The band an element lies in strictly (every value at or above its lower limit and below
     // its upper one, so that no edge lies on a limit); -1 when none.
-    auto enclosingBand = [&](const std::array<double, 8> &values, int count) {
+    auto enclosingBand = [&](const std::array<double, 8> &values,
+                             int count) __attribute__((always_inline)) {
         if (line || count == 0)
             return -1;
         double low = DBL_MAX, high = -DBL_MAX;
@@ -407,7 +407,7 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             low = std::min(low, values[i]);
             high = std::max(high, values[i]);
         }
-        const auto [first, last] = BandsMet(lower, upper, low, high);
+        const auto [first, last] = BandsMet(lower.data(), upper.data(), levels, low, high);
         if (first != last || first < 0 || first >= levels)
             return -1;
         return lower[first] <= low && high < upper[first] ? first : -1;
@@ -427,19 +427,20 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     // one band is one or two pieces of whole corners, any other element one piece per
     // sub-triangle and band that it meets (whole corners when the sub-triangle lies inside the
     // band, else clipped; a clip that leaves fewer than 3 points is no piece).
+    // Returns whether the element is drawn.
     auto visitPieces = [&](int element, auto &&piece) {
         const ElementNodes &entry = m_elementNodes[element];
         const std::array<int, 3> *rows = nullptr;
         const int subTriangles = drawn(entry, rows);
         if (subTriangles == 0)
-            return;
+            return false;
         const std::array<double, 8> &values = m_elementValues[element];
         const int band = enclosingBand(values, entry.count);
         if (band >= 0) {
             const ElementOutline &outline = OutlineOf(entry.count);
             for (int p = 0; p < outline.pieces; ++p)
                 piece(band, PieceCode(element, band, kOutlinePiece, p));
-            return;
+            return true;
         }
         for (int t = 0; t < subTriangles; ++t) {
             const std::array<int, 3> &row = rows[t];
@@ -448,7 +449,7 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
                 continue;
             const double low = std::min({v[0], v[1], v[2]});
             const double high = std::max({v[0], v[1], v[2]});
-            const auto [first, last] = BandsMet(lower, upper, low, high);
+            const auto [first, last] = BandsMet(lower.data(), upper.data(), levels, low, high);
             for (int k = std::max(first, 0); k <= last && k < levels; ++k) {
                 if (!line && lower[k] <= low && high < upper[k])
                     piece(k, PieceCode(element, k, kCornerTriangle, t));
@@ -456,6 +457,7 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
                     piece(k, PieceCode(element, k, kClippedTriangle, t));
             }
         }
+        return true;
     };
 
     if (line) {
@@ -477,7 +479,11 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     // found them for these elements.
     const std::vector<std::array<int, 2>> *nodeElements
         = m_nodeElementRangesValid ? &m_nodeElementRanges[0] : nullptr;
+    // Quantities the records do not keep (the displacements) store nothing.
+    const CResultRecord::ValueStorer storer(m_data_id);
     auto storeValues = [&](int nodeBegin, int nodeEnd) {
+        if (!storer.StoresAnything())
+            return;
         int firstElement = 0, lastElement = elementCount - 1;
         if (nodeElements && nodeEnd <= static_cast<int>(nodeElements->size())) {
             firstElement = INT_MAX;
@@ -497,7 +503,7 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             for (int i = 0; i < entry.count; ++i) {
                 const int node = entry.nodes[i];
                 if (node >= nodeBegin && node < nodeEnd)
-                    m_records[node].StoreValue(m_data_id, m_elementValues[element][i]);
+                    storer.Store(m_records[node], m_elementValues[element][i]);
             }
         }
     };
@@ -508,6 +514,20 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             codes[k].clear();
         const int begin = static_cast<int>(firstElement);
         const int end = static_cast<int>(endElement);
+        if (slices == 1 && storer.StoresAnything()) {
+            // One pass over every element in order: each drawn element's values are stored as
+            // soon as its pieces are collected.
+            for (int element = begin; element < end; ++element) {
+                if (!visitPieces(element,
+                                 [&](int k, std::uint64_t code) { codes[k].push_back(code); }))
+                    continue;
+                const ElementNodes &entry = m_elementNodes[element];
+                const std::array<double, 8> &values = m_elementValues[element];
+                for (int i = 0; i < entry.count; ++i)
+                    storer.Store(m_records[entry.nodes[i]], values[i]);
+            }
+            return;
+        }
         for (int element = begin; element < end; ++element)
             visitPieces(element, [&](int k, std::uint64_t code) { codes[k].push_back(code); });
         storeValues(static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice)),

@@ -23,3 +23,9 @@ QString CResultCacheSource::EnsureStageCached(ResultFamily family, int fileNumbe
         return {};
     return m_cache.CachePath(family, fileNumber);
 }
+
+void CResultCacheSource::ReportStageFileFault(ResultFamily family, int fileNumber,
+                                              const QString &why)
+{
+    m_cache.ReportFault(family, fileNumber, why);
+}

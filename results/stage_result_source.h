@@ -21,6 +21,9 @@ public:
     virtual QString EnsureStageCached(ResultFamily family, int fileNumber) = 0;
     // How the records of the cache files are laid out.
     virtual ResultRecordLayout GetRecordLayout() const = 0;
+    // Tells the user that a converted file's records do not fit the model (why completes
+    // "The results file ... "); the stage is shown with what the file holds.
+    virtual void ReportStageFileFault(ResultFamily, int /*fileNumber*/, const QString & /*why*/) {}
 };
 
 // The source over a document's result cache.
@@ -33,6 +36,7 @@ public:
     bool HasResults(ResultFamily family) const override;
     QString EnsureStageCached(ResultFamily family, int fileNumber) override;
     ResultRecordLayout GetRecordLayout() const override { return m_layout; }
+    void ReportStageFileFault(ResultFamily family, int fileNumber, const QString &why) override;
 
 private:
     CResultCache &m_cache;

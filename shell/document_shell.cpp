@@ -8,6 +8,7 @@
 #include "framework/app/doc_template.h"
 #include "framework/app/list_data_array.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/app/progress_status.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
 #include "results/results_mesh.h"
@@ -111,4 +112,10 @@ void CDocumentShell::SliceQueryModeLeft()
 int CDocumentShell::AskFileError(const QString &message)
 {
     return RunFileErrorDialog(message);
+}
+
+std::unique_ptr<IProgressMonitor> CDocumentShell::BeginProgress(const QString &text,
+                                                                bool cancellable)
+{
+    return std::make_unique<CStatusBarProgress>(text, cancellable);
 }

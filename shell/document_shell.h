@@ -31,6 +31,8 @@ public:
     void SliceQueryModeLeft() override;
     // Shows the File Error dialog.
     int AskFileError(const QString &message) override;
+    // The progress bar over the status bar, with its Cancel button.
+    std::unique_ptr<IProgressMonitor> BeginProgress(const QString &text, bool cancellable) override;
 
 private:
     CLumiscopeApp &m_app;

@@ -64,12 +64,28 @@ void CMaterialQuery::Draw(QPainter &dc, CViewTransform &viewport)
         CPolyLine::Draw(dc, viewport);
     const QBX_Colour labelColour = selected ? GetSelectedColor() : GetPenColor();
     if (m_settings.GetDrawValues()) {
-        for (int i = 0; i < GetNumSamples(); ++i) {
+        // A label anchored on the same pixel as the next one, and turned the same way, is drawn
+        // over by it: only the last of such a run is drawn (a query of thousands of points a
+        // pixel apart drew thousands of hidden labels).
+        const int n = GetNumSamples();
+        int next = 0;
+        const auto nextWithValue = [&](int from) {
+            while (from < n && m_samples[size_t(from)].value == DBL_MAX)
+                ++from;
+            return from;
+        };
+        for (int i = nextWithValue(0); i < n; i = next) {
+            next = nextWithValue(i + 1);
             const CQuerySample &s = m_samples[size_t(i)];
-            if (s.value == DBL_MAX)
-                continue;
-            m_labelBox.Draw(dc, viewport, ValueText(s.value), s.x, s.y, ValueLabelAngle(i),
-                            labelColour, kLabelBackground, kTopLeftAtPoint);
+            const int angle = ValueLabelAngle(i);
+            if (next < n) {
+                const CQuerySample &after = m_samples[size_t(next)];
+                if (viewport.WorldToScreen(after.x, after.y) == viewport.WorldToScreen(s.x, s.y)
+                    && ValueLabelAngle(next) == angle)
+                    continue;
+            }
+            m_labelBox.Draw(dc, viewport, ValueText(s.value), s.x, s.y, angle, labelColour,
+                            kLabelBackground, kTopLeftAtPoint);
         }
     }
     if (m_settings.GetDrawIndices() && GetNumSamples() >= 2) {

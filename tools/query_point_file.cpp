@@ -1,5 +1,6 @@
 #include "tools/query_point_file.h"
 
+#include "framework/app/progress_monitor.h"
 #include "framework/files/text_file.h"
 #include "framework/settings/number_format.h"
 #include "platform/file_access.h"
@@ -60,7 +61,39 @@ qint64 SampleCount(int location, int count, qint64 vertices)
     }
 }
 
-QString TooManySamplesMessage(const CTextFile &file, qint64 line, qint64 samples, qint64 limit,
+// The file being read, with the progress of the reading: a cancel ends the file where it stands.
+class Input
+{
+public:
+    Input(CTextFile &file, IProgressMonitor *progress)
+        : m_file(file)
+        , m_progress(progress, QFileInfo(file.GetFileName()).size())
+    {
+    }
+    bool ReadLine(QString &line)
+    {
+        if (m_cancelled || !m_file.ReadLine(line))
+            return false;
+        // The line end is not handed out: two bytes are counted for it.
+        if (!m_progress.Advance(line.size() + 2))
+            m_cancelled = true;
+        return !m_cancelled;
+    }
+    QString GetFileName() const { return m_file.GetFileName(); }
+    qint64 GetLineNumber() const { return m_file.GetLineNumber(); }
+    // What the reading came to: a cancel outweighs what the reader made of the early end.
+    ReadResult Outcome(ReadResult result) const
+    {
+        return m_cancelled ? ReadResult::Cancelled : result;
+    }
+
+private:
+    CTextFile &m_file;
+    CFileProgress m_progress;
+    bool m_cancelled = false;
+};
+
+QString TooManySamplesMessage(const Input &file, qint64 line, qint64 samples, qint64 limit,
                               bool wholeFile)
 {
     return QStringLiteral("Line %1 of %2: %3 %4 points to query; at most %5 can be read.\n"
@@ -74,7 +107,7 @@ QString TooManySamplesMessage(const CTextFile &file, qint64 line, qint64 samples
 }
 
 // Refuses a line whose points, alone or with those of the lines before it, are too many.
-bool WithinSampleLimits(const CTextFile &file, qint64 line, qint64 samples, qint64 &total,
+bool WithinSampleLimits(const Input &file, qint64 line, qint64 samples, qint64 &total,
                         const MessageSink &message)
 {
     if (samples > kMaxSamplesPerLine) {
@@ -95,7 +128,7 @@ void WriteText(CTextFile &file, const QString &text)
 }
 
 // The next line that is not a comment; false at the end of the file.
-bool NextValueLine(CTextFile &file, QString &line)
+bool NextValueLine(Input &file, QString &line)
 {
     while (file.ReadLine(line))
         if (!line.startsWith(QLatin1Char('*')))
@@ -104,7 +137,7 @@ bool NextValueLine(CTextFile &file, QString &line)
 }
 
 // Skips lines up to and including the one equal to the text.
-bool SkipPast(CTextFile &file, const QString &text)
+bool SkipPast(Input &file, const QString &text)
 {
     QString line;
     while (file.ReadLine(line))
@@ -135,7 +168,7 @@ std::vector<double> Numbers(const QString &line)
     return values;
 }
 
-bool ReadInt(CTextFile &file, int &value)
+bool ReadInt(Input &file, int &value)
 {
     QString line;
     if (!NextValueLine(file, line))
@@ -145,7 +178,7 @@ bool ReadInt(CTextFile &file, int &value)
     return true;
 }
 
-ReadResult ReadVersion(CTextFile &file, const MessageSink &message)
+ReadResult ReadVersion(Input &file, const MessageSink &message)
 {
     int version = 0;
     if (!ReadInt(file, version))
@@ -159,7 +192,7 @@ ReadResult ReadVersion(CTextFile &file, const MessageSink &message)
 
 // The number of polylines. Every line the file holds is read, however many: a file of many
 // one-point queries (one per node) is written as it is and must come back whole.
-ReadResult ReadLineCount(CTextFile &file, int &count, const MessageSink &message)
+ReadResult ReadLineCount(Input &file, int &count, const MessageSink &message)
 {
     if (!ReadInt(file, count))
         return ReadResult::UnexpectedEnd;
@@ -252,7 +285,20 @@ void WritePvf(CTextFile &file, const QString &comment,
     }
 }
 
-ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message)
+// The readers proper, on the file with its progress.
+ReadResult ReadPvfLines(Input &file, std::vector<Line> &lines, const MessageSink &message);
+ReadResult ReadPvfSamples(Input &file, std::vector<std::vector<Sample>> &samples, QString &comment,
+                          const MessageSink &message);
+ReadResult ReadCsvLines(Input &file, std::vector<Line> &lines, const MessageSink &message);
+
+ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
+                        IProgressMonitor *progress)
+{
+    Input input(file, progress);
+    return input.Outcome(ReadPvfLines(input, lines, message));
+}
+
+ReadResult ReadPvfLines(Input &file, std::vector<Line> &lines, const MessageSink &message)
 {
     if (const ReadResult result = ReadVersion(file, message); result != ReadResult::Complete)
         return result;
@@ -320,7 +366,14 @@ ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const Message
 }
 
 ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &samples,
-                          QString &comment, const MessageSink &message)
+                          QString &comment, const MessageSink &message, IProgressMonitor *progress)
+{
+    Input input(file, progress);
+    return input.Outcome(ReadPvfSamples(input, samples, comment, message));
+}
+
+ReadResult ReadPvfSamples(Input &file, std::vector<std::vector<Sample>> &samples, QString &comment,
+                          const MessageSink &message)
 {
     if (const ReadResult result = ReadVersion(file, message); result != ReadResult::Complete)
         return result;
@@ -360,7 +413,14 @@ ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &sam
     return ReadResult::Complete;
 }
 
-ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message)
+ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
+                        IProgressMonitor *progress)
+{
+    Input input(file, progress);
+    return input.Outcome(ReadCsvLines(input, lines, message));
+}
+
+ReadResult ReadCsvLines(Input &file, std::vector<Line> &lines, const MessageSink &message)
 {
     QString line;
     if (!file.ReadLine(line) || line != kCsvHeader) {
@@ -435,10 +495,29 @@ ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const Message
 Line ReadPointsLine(CTextFile &file)
 {
     Line line;
+    ReadPointsLine(file, line, [](const QString &) {});
+    return line;
+}
+
+ReadResult ReadPointsLine(CTextFile &textFile, Line &line, const MessageSink &message,
+                          IProgressMonitor *progress)
+{
+    Input file(textFile, progress);
+    line = Line();
     line.location = -1;
     CGeoPoint previous {0, 0};
     QString text;
     while (file.ReadLine(text)) {
+        // The query keeps the sampling it was made with, at each vertex unless it was changed.
+        if (qint64(line.vertices.size()) >= kMaxSamplesPerLine) {
+            message(QStringLiteral("Line %1 of %2: a points file makes one query of at most %3 "
+                                   "points.\nThe file is not read.")
+                        .arg(file.GetLineNumber())
+                        .arg(platform::DisplayFileName(QFileInfo(file.GetFileName()).fileName()))
+                        .arg(kMaxSamplesPerLine));
+            line.vertices.clear();
+            return ReadResult::Stopped;
+        }
         const std::vector<double> xy = Numbers(text);
         if (xy.size() > 0)
             previous.x = xy[0];
@@ -446,7 +525,7 @@ Line ReadPointsLine(CTextFile &file)
             previous.y = xy[1];
         line.vertices.push_back(previous);
     }
-    return line;
+    return file.Outcome(ReadResult::Complete);
 }
 
 } // namespace querypointfile

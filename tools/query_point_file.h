@@ -12,6 +12,7 @@
 
 class CMaterialQuery;
 class CTextFile;
+class IProgressMonitor;
 
 namespace querypointfile {
 
@@ -32,7 +33,8 @@ struct Sample
     double value = 0;
 };
 
-enum class ReadResult { Complete, Stopped, UnexpectedEnd };
+// Stopped: the file was refused (with a message); Cancelled: the user stopped the reading.
+enum class ReadResult { Complete, Stopped, UnexpectedEnd, Cancelled };
 
 // Shows a message to the user.
 using MessageSink = std::function<void(const QString &)>;
@@ -43,14 +45,22 @@ QString UnexpectedEndMessage(const QString &path);
 // the three is written as sampled at its vertices, so that every query is kept.
 void WritePvf(CTextFile &file, const QString &comment,
               const std::vector<const CMaterialQuery *> &queries);
+// The readers report how far into the file they are to the progress monitor, when there is one,
+// and end with Cancelled when the user stops them.
 // The lines of a points-value file; the sampled values are not read.
-ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message);
+ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
+                        IProgressMonitor *progress = nullptr);
 // The sampled points of each line of a points-value file, and the file's comment.
 ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &samples,
-                          QString &comment, const MessageSink &message);
+                          QString &comment, const MessageSink &message,
+                          IProgressMonitor *progress = nullptr);
 // A query CSV file: false (with the message shown) when its first line is not the header.
-ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message);
-// Every line a coordinate pair; a line without a pair repeats the previous one.
+ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
+                        IProgressMonitor *progress = nullptr);
+// Every line a coordinate pair; a line without a pair repeats the previous one. A file of more
+// points than one query may have is refused (Stopped, with the message, and no points).
+ReadResult ReadPointsLine(CTextFile &file, Line &line, const MessageSink &message,
+                          IProgressMonitor *progress = nullptr);
 Line ReadPointsLine(CTextFile &file);
 
 } // namespace querypointfile

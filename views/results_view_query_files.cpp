@@ -5,6 +5,7 @@
 
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
+#include "framework/app/progress_monitor.h"
 #include "framework/files/text_file.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/entities/point_2d.h"
@@ -14,7 +15,10 @@
 #include "tools/query_point_file.h"
 #include "views/results_view_host.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace querypointfile;
 
@@ -31,6 +35,147 @@ const QString kOnlyPvfInGraphs
 void ShowMessage(const QString &text)
 {
     QBX_MessageBox(text);
+}
+
+// What reading one file came to: something went in, nothing did, or the user stopped it (and
+// nothing of the file went in).
+enum class ReadOutcome { Added, NothingAdded, Cancelled };
+
+QString CancelledMessage(const QString &path, bool graphOnly, int filesRead)
+{
+    QString text = (graphOnly ? QStringLiteral("Reading was cancelled: nothing of\n%1\nwas "
+                                               "added to the graph.")
+                              : QStringLiteral("Reading was cancelled: no query of\n%1\nwas "
+                                               "added."))
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    if (filesRead == 1)
+        text += QStringLiteral("\nWhat was read from the file before it was kept.");
+    else if (filesRead > 1)
+        text += QStringLiteral("\nWhat was read from the %1 files before it was kept.")
+                    .arg(filesRead);
+    return text;
+}
+
+// The sampled points of a points-value file go into the graph's records once the whole file is
+// read, so that a cancelled read adds none.
+ReadOutcome ReadQueryFileIntoGraph(CLumiscopeDoc &doc, CTextFile &file, const QString &extension,
+                                   IProgressMonitor *progress)
+{
+    if (extension != QStringLiteral("pvf")) {
+        QBX_MessageBox(kOnlyPvfInGraphs);
+        return ReadOutcome::NothingAdded;
+    }
+    std::vector<std::vector<Sample>> samples;
+    QString comment;
+    const ReadResult result = ReadPvfSamples(file, samples, comment, ShowMessage, progress);
+    if (result == ReadResult::Cancelled)
+        return ReadOutcome::Cancelled;
+    for (const std::vector<Sample> &line : samples) {
+        for (const Sample &s : line)
+            doc.AddQueryRecord(s.x, s.y, s.value);
+        if (!line.empty())
+            doc.StartNextQueryGroup();
+    }
+    if (result == ReadResult::UnexpectedEnd) {
+        QBX_MessageBox(UnexpectedEndMessage(file.GetFileName()));
+        return samples.empty() ? ReadOutcome::NothingAdded : ReadOutcome::Added;
+    }
+    if (result != ReadResult::Complete)
+        return samples.empty() ? ReadOutcome::NothingAdded : ReadOutcome::Added;
+    const int n = int(samples.size());
+    QString text = n == 1 ? QStringLiteral("1 material query was")
+                          : QStringLiteral("%1 material queries were").arg(n);
+    text += QStringLiteral(" read from the file\nand will be added to the graph.");
+    if (!comment.isEmpty())
+        text += QStringLiteral("\nFile Comment: ") + comment;
+    QBX_MessageBox(text);
+    return ReadOutcome::Added;
+}
+
+// Makes the queries of the lines as the mouse makes them; the queries made, in order.
+std::vector<CMaterialQuery *> MakeQueries(CLumiscopeView &view, CLumiscopeDoc &doc,
+                                          const std::vector<Line> &lines)
+{
+    std::vector<CMaterialQuery *> made;
+    for (const Line &line : lines) {
+        if (line.vertices.empty())
+            continue;
+        CMaterialQuery *pending = doc.GetPendingQuery();
+        if (!pending)
+            break;
+        pending->RemoveAllVertices();
+        doc.SetFirstQueryPoint(line.vertices.front().x, line.vertices.front().y);
+        for (size_t i = 1; i < line.vertices.size(); ++i)
+            doc.AddQueryPoint(line.vertices[i].x, line.vertices[i].y);
+        doc.AddQueryPoint(line.vertices.back().x, line.vertices.back().y);
+        if (line.location > 0)
+            doc.SetQuerySampling(line.location, line.count);
+        doc.SetPendingQueryOwner(&view);
+        doc.FinishPendingQuery(false);
+        made.push_back(pending);
+    }
+    return made;
+}
+
+// The values of the new queries for the view's stage and quantity (the queries there were
+// before keep theirs); false when the user stopped it.
+bool SampleQueries(CLumiscopeView &view, const std::vector<CMaterialQuery *> &queries,
+                   IProgressMonitor *progress)
+{
+    if (view.GetResultsMesh())
+        view.PrepareContourData(nullptr);
+    qint64 total = 0;
+    for (CMaterialQuery *query : queries) {
+        query->GenerateSamples();
+        total += query->GetNumSamples();
+    }
+    qint64 done = 0;
+    for (CMaterialQuery *query : queries) {
+        view.SampleQuery(*query);
+        done += query->GetNumSamples();
+        if (progress && !progress->Report(total > 0 ? double(done) / double(total) : 1.0))
+            return false;
+    }
+    return true;
+}
+
+// The queries of a points-value, query CSV or points file. A cancel while the file is read adds
+// nothing; one while the new queries take their values takes them back.
+ReadOutcome ReadQueryFileIntoQueries(CLumiscopeView &view, CLumiscopeDoc &doc, CTextFile &file,
+                                     const QString &extension, IProgressMonitor *progress)
+{
+    // Reading the file is quick beside finding the value at every point of the queries.
+    CProgressSpan reading(progress, 0, 0.25);
+    CProgressSpan sampling(progress, 0.25, 1);
+    std::vector<Line> lines;
+    ReadResult result = ReadResult::Complete;
+    if (extension == QStringLiteral("pvf")) {
+        result = ReadPvfLines(file, lines, ShowMessage, &reading);
+    } else if (extension == QStringLiteral("csv")) {
+        result = ReadCsvLines(file, lines, ShowMessage, &reading);
+    } else {
+        Line line;
+        result = ReadPointsLine(file, line, ShowMessage, &reading);
+        lines.push_back(std::move(line));
+    }
+    if (result == ReadResult::Cancelled)
+        return ReadOutcome::Cancelled;
+    const int counter = doc.GetQueryCounter();
+    const std::vector<CMaterialQuery *> made = MakeQueries(view, doc, lines);
+    CEntityManager &entities = doc.GetEntityManagerObject();
+    if (!SampleQueries(view, made, &sampling)) {
+        for (CMaterialQuery *query : made)
+            entities.DeleteEntity(query, false);
+        doc.RestoreQueryCounter(counter);
+        doc.ResetQueryCounterIfNoQueries();
+        return ReadOutcome::Cancelled;
+    }
+    entities.SortEntities(72);
+    if (result == ReadResult::UnexpectedEnd)
+        QBX_MessageBox(UnexpectedEndMessage(file.GetFileName()));
+    if (C2DPoint *marker = doc.GetPointMarker())
+        marker->Hide();
+    return made.empty() ? ReadOutcome::NothingAdded : ReadOutcome::Added;
 }
 
 } // namespace
@@ -83,7 +228,14 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
     question.filter = graphOnly ? kGraphReadFilter : kReadFilter;
     if (!m_pHost->RunFileDialog(this, question))
         return;
-    for (const QString &path : question.chosen) {
+    const std::unique_ptr<IProgressMonitor> progress
+        = CLumiscopeDoc::BeginProgress(QStringLiteral("Reading Query File..."), true);
+    const qsizetype count = question.chosen.size();
+    int filesRead = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        const QString &path = question.chosen[k];
+        CProgressSpan fileProgress(progress.get(), double(k) / double(count),
+                                   double(k + 1) / double(count));
         const QString name = QFileInfo(path).fileName();
         const int dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot < 0)
@@ -92,63 +244,17 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
         CTextFile file;
         if (!file.OpenRead(path))
             continue;
-        if (graphOnly) {
-            if (extension != QStringLiteral("pvf")) {
-                QBX_MessageBox(kOnlyPvfInGraphs);
-                continue;
-            }
-            std::vector<std::vector<Sample>> samples;
-            QString comment;
-            const ReadResult result = ReadPvfSamples(file, samples, comment, ShowMessage);
-            for (const std::vector<Sample> &line : samples) {
-                for (const Sample &s : line)
-                    m_pDoc->AddQueryRecord(s.x, s.y, s.value);
-                if (!line.empty())
-                    m_pDoc->StartNextQueryGroup();
-            }
-            if (result == ReadResult::UnexpectedEnd) {
-                QBX_MessageBox(UnexpectedEndMessage(path));
-                continue;
-            }
-            if (result != ReadResult::Complete)
-                continue;
-            const int n = int(samples.size());
-            QString text = n == 1 ? QStringLiteral("1 material query was")
-                                  : QStringLiteral("%1 material queries were").arg(n);
-            text += QStringLiteral(" read from the file\nand will be added to the graph.");
-            if (!comment.isEmpty())
-                text += QStringLiteral("\nFile Comment: ") + comment;
-            QBX_MessageBox(text);
-            continue;
+        const ReadOutcome outcome = graphOnly
+            ? ReadQueryFileIntoGraph(*m_pDoc, file, extension, &fileProgress)
+            : ReadQueryFileIntoQueries(*this, *m_pDoc, file, extension, &fileProgress);
+        if (outcome == ReadOutcome::Cancelled) {
+            QBX_MessageBox(CancelledMessage(path, graphOnly, filesRead));
+            break;
         }
-        std::vector<Line> lines;
-        ReadResult result = ReadResult::Complete;
-        if (extension == QStringLiteral("pvf"))
-            result = ReadPvfLines(file, lines, ShowMessage);
-        else if (extension == QStringLiteral("csv"))
-            result = ReadCsvLines(file, lines, ShowMessage);
-        else
-            lines.push_back(ReadPointsLine(file));
-        for (const Line &line : lines) {
-            if (line.vertices.empty())
-                continue;
-            if (CMaterialQuery *pending = m_pDoc->GetPendingQuery())
-                pending->RemoveAllVertices();
-            m_pDoc->SetFirstQueryPoint(line.vertices.front().x, line.vertices.front().y);
-            for (size_t i = 1; i < line.vertices.size(); ++i)
-                m_pDoc->AddQueryPoint(line.vertices[i].x, line.vertices[i].y);
-            m_pDoc->AddQueryPoint(line.vertices.back().x, line.vertices.back().y);
-            if (line.location > 0)
-                m_pDoc->SetQuerySampling(line.location, line.count);
-            m_pDoc->SetPendingQueryOwner(this);
-            m_pDoc->FinishPendingQuery(false);
-        }
-        m_pDoc->GetEntityManagerObject().SortEntities(72);
-        if (result == ReadResult::UnexpectedEnd)
-            QBX_MessageBox(UnexpectedEndMessage(path));
-        if (C2DPoint *marker = m_pDoc->GetPointMarker())
-            marker->Hide();
-        RefreshQueryEntities();
+        if (outcome == ReadOutcome::Added)
+            ++filesRead;
     }
+    m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
+    InvalidateScene();
     Invalidate(true);
 }

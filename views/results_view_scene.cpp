@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 CResultsViewScene::Key CResultsViewScene::KeyOf(QSize size, qreal ratio,
                                                 const CViewTransform &transform)
 {
@@ -89,22 +93,77 @@ struct PixelRows
 // How far a piece's edges are widened so that neighbouring pieces leave no gap between them.
 constexpr double kHair = 1e-4;
 
-// The rows whose pixel centres a piece from pixel height top to bottom covers (first > last:
-// none), before they are kept within the picture.
-double FirstFilledRow(double top)
+// std::ceil and std::floor of a value already kept within int range (a library call each
+// without SSE4.1).
+int CeilWithin(double value)
 {
-    return std::ceil(top - 0.5 - kHair);
+    const int truncated = int(value);
+    return truncated < value ? truncated + 1 : truncated;
 }
 
-double LastFilledRow(double bottom)
+int FloorWithin(double value)
 {
-    return std::floor(bottom - 0.5 + kHair);
+    const int truncated = int(value);
+    return truncated > value ? truncated - 1 : truncated;
 }
 
-// Fills a convex polygon (pixel coordinates) with the colour: every pixel of the rows
-// firstAllowed..lastAllowed whose centre lies inside.
-void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb colour,
-                int firstAllowed, int lastAllowed)
+// The first row in first..last + 1 whose pixel centre lies at or below limit (r + 0.5 >= limit),
+// and the last row in first - 1..last whose centre lies at or above it: a first guess, then made
+// exact by comparing the centres themselves (a piece a few rows high only compares).
+int FirstRowFrom(double limit, int first, int last)
+{
+    int row = first;
+    if (last - first > 4)
+        row = CeilWithin(std::clamp(limit - 0.5, double(first), double(last) + 1));
+    while (row > first && (row - 1) + 0.5 >= limit)
+        --row;
+    while (row <= last && row + 0.5 < limit)
+        ++row;
+    return row;
+}
+
+int LastRowTo(double limit, int first, int last)
+{
+    int row = last;
+    if (last - first > 4)
+        row = FloorWithin(std::clamp(limit - 0.5, double(first) - 1, double(last)));
+    while (row < last && (row + 1) + 0.5 <= limit)
+        ++row;
+    while (row >= first && row + 0.5 > limit)
+        --row;
+    return row;
+}
+
+// Sets the pixels first..last of a row to the colour.
+void FillSpan(QRgb *line, int first, int last, QRgb colour)
+{
+    int x = first;
+#ifdef __SSE2__
+    if (last - first >= 7) {
+        const __m128i four = _mm_set1_epi32(int(colour));
+        for (; x + 3 <= last; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(line + x), four);
+    }
+#endif
+    for (; x <= last; ++x)
+        line[x] = colour;
+}
+
+// The pixel span of each row a piece covers, worked out edge by edge: an edge touches only the
+// rows its height reaches (with a hair either side), so a row costs the two or three edges at
+// its height instead of all of them. Kept between pieces so that its rows are not allocated
+// again for every piece.
+struct RowSpans
+{
+    std::vector<double> left, right;
+};
+
+// Fills a convex polygon (pixel coordinates): every pixel of the rows firstRow..lastRow (those
+// of the piece's height that are to be filled) of a picture `width` pixels wide whose centre
+// lies inside, given row by row to fill(row, first, last).
+template<typename Fill>
+void FillConvex(int width, const QPointF *points, int count, int firstRow, int lastRow,
+                RowSpans &spans, Fill &&fill)
 {
     // Pixel coordinates far outside the picture are kept in doubles and clamped before they
     // become indices; a piece with a coordinate that is no number is not drawn.
@@ -112,67 +171,99 @@ void FillConvex(const PixelRows &image, const QPointF *points, int count, QRgb c
         if (std::isnan(points[i].x()) || std::isnan(points[i].y()))
             return;
     }
-    double top = points[0].y(), bottom = top;
-    for (int i = 1; i < count; ++i) {
-        top = std::min(top, points[i].y());
-        bottom = std::max(bottom, points[i].y());
-    }
-    const int firstRow
-        = int(std::clamp(FirstFilledRow(top), double(firstAllowed), double(lastAllowed) + 1));
-    const int lastRow
-        = int(std::clamp(LastFilledRow(bottom), double(firstAllowed) - 1, double(lastAllowed)));
     if (firstRow > lastRow)
         return;
-    // The edges, worked out once for all the rows.
-    struct Edge
-    {
-        double ax, ay, dx, dy, low, high, lowWithHair, highWithHair, left, right;
-        bool flat;
-    };
-    std::array<Edge, CContourPolygon::kMaxPoints> edges;
+    const std::size_t rows = std::size_t(lastRow - firstRow) + 1;
+    if (spans.left.size() < rows) {
+        spans.left.resize(rows);
+        spans.right.resize(rows);
+    }
+    double *left = spans.left.data() - firstRow;
+    double *right = spans.right.data() - firstRow;
+    std::fill(left + firstRow, left + lastRow + 1, DBL_MAX);
+    std::fill(right + firstRow, right + lastRow + 1, -DBL_MAX);
+    // Each edge widens the spans of the rows whose centre lies within its height and a hair,
+    // edges in order, as a walk over every edge at every row would. A piece a row or two high
+    // (most pieces of a fine mesh) walks its edges at each row: finding an edge's rows would
+    // cost more.
     const int edgeCount = std::min(count, CContourPolygon::kMaxPoints);
-    for (int i = 0; i < edgeCount; ++i) {
+    if (lastRow - firstRow < 2) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const double y = row + 0.5;
+            for (int i = 0; i < edgeCount; ++i) {
+                const QPointF &a = points[i];
+                const QPointF &b = points[(i + 1) % count];
+                const double low = std::min(a.y(), b.y());
+                const double high = std::max(a.y(), b.y());
+                if (y < low - kHair || y > high + kHair)
+                    continue;
+                if (high - low < 1e-12) {
+                    left[row] = std::min(left[row], std::min(a.x(), b.x()));
+                    right[row] = std::max(right[row], std::max(a.x(), b.x()));
+                    continue;
+                }
+                const double x = a.x()
+                    + (b.x() - a.x()) * (std::clamp(y, low, high) - a.y()) / (b.y() - a.y());
+                left[row] = std::min(left[row], x);
+                right[row] = std::max(right[row], x);
+            }
+        }
+    }
+    for (int i = 0; i < edgeCount && lastRow - firstRow >= 2; ++i) {
         const QPointF &a = points[i];
         const QPointF &b = points[(i + 1) % count];
-        Edge &edge = edges[std::size_t(i)];
-        edge.ax = a.x();
-        edge.ay = a.y();
-        edge.dx = b.x() - a.x();
-        edge.dy = b.y() - a.y();
-        edge.low = std::min(a.y(), b.y());
-        edge.high = std::max(a.y(), b.y());
-        edge.lowWithHair = edge.low - kHair;
-        edge.highWithHair = edge.high + kHair;
-        edge.flat = edge.high - edge.low < 1e-12;
-        edge.left = std::min(a.x(), b.x());
-        edge.right = std::max(a.x(), b.x());
-    }
-    const int width = image.width;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const double y = row + 0.5;
-        double left = DBL_MAX, right = -DBL_MAX;
-        for (int i = 0; i < edgeCount; ++i) {
-            const Edge &edge = edges[std::size_t(i)];
-            if (y < edge.lowWithHair || y > edge.highWithHair)
-                continue;
-            if (edge.flat) {
-                left = std::min(left, edge.left);
-                right = std::max(right, edge.right);
-                continue;
+        const double low = std::min(a.y(), b.y());
+        const double high = std::max(a.y(), b.y());
+        const int from = FirstRowFrom(low - kHair, firstRow, lastRow);
+        const int to = LastRowTo(high + kHair, firstRow, lastRow);
+        if (from > to)
+            continue;
+        if (high - low < 1e-12) {
+            const double edgeLeft = std::min(a.x(), b.x());
+            const double edgeRight = std::max(a.x(), b.x());
+            for (int row = from; row <= to; ++row) {
+                left[row] = std::min(left[row], edgeLeft);
+                right[row] = std::max(right[row], edgeRight);
             }
-            const double x
-                = edge.ax + edge.dx * (std::clamp(y, edge.low, edge.high) - edge.ay) / edge.dy;
-            left = std::min(left, x);
-            right = std::max(right, x);
+            continue;
         }
-        if (left > right)
+        const double ax = a.x(), ay = a.y(), dx = b.x() - a.x(), dy = b.y() - a.y();
+        for (int row = from; row <= to; ++row) {
+            const double x = ax + dx * (std::clamp(row + 0.5, low, high) - ay) / dy;
+            left[row] = std::min(left[row], x);
+            right[row] = std::max(right[row], x);
+        }
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (left[row] > right[row])
             continue;
-        const int first = int(std::clamp(std::ceil(left - 0.5 - kHair), 0.0, double(width)));
-        const int last = int(std::clamp(std::floor(right - 0.5 + kHair), -1.0, double(width - 1)));
-        if (first > last)
-            continue;
-        QRgb *line = image.Row(row);
-        std::fill(line + first, line + last + 1, colour);
+        const int first = CeilWithin(std::clamp(left[row] - 0.5 - kHair, -1.0, double(width) + 1));
+        const int last = FloorWithin(std::clamp(right[row] - 0.5 + kHair, -2.0, double(width)));
+        const int from = std::max(first, 0);
+        const int to = std::min(last, width - 1);
+        if (from <= to)
+            fill(row, from, to);
+    }
+}
+
+// Lays the kept pixels first..last of a row over the picture's: a kept pixel that is not 0
+// replaces the picture's.
+void LayRow(const QRgb *from, QRgb *to, int first, int last)
+{
+    int x = first;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 3 <= last; x += 4) {
+        const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + x));
+        const __m128i empty = _mm_cmpeq_epi32(kept, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x),
+                         _mm_or_si128(_mm_and_si128(empty, under), _mm_andnot_si128(empty, kept)));
+    }
+#endif
+    for (; x <= last; ++x) {
+        if (from[x])
+            to[x] = from[x];
     }
 }
 
@@ -331,37 +422,41 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const double y1 = toPixel(0, extent.minY).y(), y2 = toPixel(0, extent.maxY).y();
         if (std::isnan(y1) || std::isnan(y2))
             return {1, 0};
-        const double first = FirstFilledRow(std::min(y1, y2));
-        const double last = LastFilledRow(std::max(y1, y2));
+        // The rows whose pixel centres lie between the piece's top and bottom, a hair either
+        // side, rounded from integers once kept near the picture.
+        const double height = rows.height;
+        const int first = CeilWithin(std::clamp(std::min(y1, y2) - 0.5 - kHair, -2.0, height + 1));
+        const int last = FloorWithin(std::clamp(std::max(y1, y2) - 0.5 + kHair, -2.0, height + 1));
         if (first > last)
             return {1, 0};
-        return {static_cast<int>(std::clamp(first, -1.0, double(rows.height))),
-                static_cast<int>(std::clamp(last, -1.0, double(rows.height)))};
+        return {std::clamp(first, -1, rows.height), std::clamp(last, -1, rows.height)};
     };
-    // The direct pieces of a band within the rows firstRow..lastRow of the target; spans (when
-    // given) holds each piece's rows.
-    auto fillDirect = [&](const PixelRows &target, const BandFill &fill, int firstRow, int lastRow,
-                          const std::array<int, 2> *spans) {
-        const QRgb colour = fill.brush.color().rgba();
+    // The direct pieces of a band within the rows firstRow..lastRow, each row span given to
+    // fillSpan(row, first, last); spans (when given) holds each piece's rows.
+    auto fillDirect = [&](const BandFill &fill, int firstRow, int lastRow,
+                          const std::array<int, 2> *spans, auto &&fillSpan) {
         std::array<QPointF, CContourPolygon::kMaxPoints> points;
         Points world;
+        RowSpans rowSpans;
         const CLineRecordArray &pieces = bands.GetBand(fill.band);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
+            std::array<int, 2> span;
             if (spans) {
-                const std::array<int, 2> &span = spans[i];
+                span = spans[i];
                 if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
                     continue;
             }
             const int countWithRepeat = pieces.Points(i, world);
             if (!spans) {
-                const std::array<int, 2> span = rowSpan(world, countWithRepeat);
+                span = rowSpan(world, countWithRepeat);
                 if (span[0] > span[1] || span[1] < firstRow || span[0] > lastRow)
                     continue;
             }
             const int count = countWithRepeat - 1;
             for (int j = 0; j < count; ++j)
                 points[std::size_t(j)] = toPixel(world[j][0], world[j][1]);
-            FillConvex(target, points.data(), count, colour, firstRow, lastRow);
+            FillConvex(rows.width, points.data(), count, std::max(span[0], firstRow),
+                       std::min(span[1], lastRow), rowSpans, fillSpan);
         }
     };
 
@@ -395,24 +490,23 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             key.push_back(bands.GetBand(fill.band).size());
         }
         const std::size_t pixels = std::size_t(rows.width) * std::size_t(rows.height);
-        if (layer->pixels.size() != pixels) {
+        // The same count of pixels in as many rows: the same rows.
+        if (layer->pixels.size() != pixels
+            || layer->firstFilled.size() != std::size_t(rows.height)) {
             layer->pixels.assign(pixels, 0);
+            layer->firstFilled.assign(std::size_t(rows.height), rows.width);
+            layer->lastFilled.assign(std::size_t(rows.height), -1);
             layer->valid = false;
         }
         layerRows = {reinterpret_cast<uchar *>(layer->pixels.data()),
                      static_cast<qsizetype>(rows.width * sizeof(QRgb)), rows.width, rows.height};
     }
-    // Lays the kept picture's rows over the image's: its filled pixels replace the image's, as
-    // filling them straight into the image would.
+    // Lays the kept picture's filled stretch of each row over the image's: its filled pixels
+    // replace the image's, as filling them straight into the image would.
     auto layRows = [&](int firstRow, int lastRow) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const QRgb *from = layerRows.Row(row);
-            QRgb *to = rows.Row(row);
-            for (int x = 0; x < rows.width; ++x) {
-                if (from[x])
-                    to[x] = from[x];
-            }
-        }
+        for (int row = firstRow; row <= lastRow; ++row)
+            LayRow(layerRows.Row(row), rows.Row(row), layer->firstFilled[std::size_t(row)],
+                   layer->lastFilled[std::size_t(row)]);
     };
     if (keep && layer->valid && layer->key == key) {
         resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
@@ -425,19 +519,39 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         painter.setBrush(previousBrush);
         return true;
     }
-    // The rows firstRow..lastRow of every band, in order: into the kept picture (emptied first)
-    // and then over the image, or straight into the image.
+    // The rows firstRow..lastRow of every band, in order, straight into the image and, when the
+    // bands are kept, into the kept picture too (its last filled stretch of each row emptied
+    // first), with the stretch of each row that was filled.
     auto fillRows = [&](int firstRow, int lastRow, const std::array<int, 2> *spans,
                         const std::vector<std::size_t> *firstSpan) {
         if (keep) {
-            for (int row = firstRow; row <= lastRow; ++row)
-                std::fill(layerRows.Row(row), layerRows.Row(row) + rows.width, QRgb(0));
+            for (int row = firstRow; row <= lastRow; ++row) {
+                int &first = layer->firstFilled[std::size_t(row)];
+                int &last = layer->lastFilled[std::size_t(row)];
+                if (first <= last)
+                    std::fill(layerRows.Row(row) + first, layerRows.Row(row) + last + 1, QRgb(0));
+                first = rows.width;
+                last = -1;
+            }
         }
-        for (std::size_t f = 0; f < fills.size(); ++f)
-            fillDirect(keep ? layerRows : rows, fills[f], firstRow, lastRow,
-                       spans ? spans + (*firstSpan)[f] : nullptr);
-        if (keep)
-            layRows(firstRow, lastRow);
+        for (std::size_t f = 0; f < fills.size(); ++f) {
+            const QRgb colour = fills[f].brush.color().rgba();
+            const std::array<int, 2> *pieceSpans = spans ? spans + (*firstSpan)[f] : nullptr;
+            if (!keep) {
+                fillDirect(fills[f], firstRow, lastRow, pieceSpans, [&](int row, int from, int to) {
+                    FillSpan(rows.Row(row), from, to, colour);
+                });
+                continue;
+            }
+            fillDirect(fills[f], firstRow, lastRow, pieceSpans, [&](int row, int from, int to) {
+                FillSpan(rows.Row(row), from, to, colour);
+                FillSpan(layerRows.Row(row), from, to, colour);
+                int &first = layer->firstFilled[std::size_t(row)];
+                int &last = layer->lastFilled[std::size_t(row)];
+                first = std::min(first, from);
+                last = std::max(last, to);
+            });
+        }
     };
     if (keep && stripes <= 1) {
         fillRows(0, rows.height - 1, nullptr, nullptr);
@@ -487,7 +601,10 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
     path.setFillRule(Qt::WindingFill);
     for (const BandFill &fill : fills) {
         if (fill.direct) {
-            fillDirect(rows, fill, 0, rows.height - 1, nullptr);
+            const QRgb colour = fill.brush.color().rgba();
+            fillDirect(fill, 0, rows.height - 1, nullptr, [&](int row, int from, int to) {
+                FillSpan(rows.Row(row), from, to, colour);
+            });
             continue;
         }
         path.clear();

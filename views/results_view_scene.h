@@ -40,9 +40,9 @@ public:
     static bool FillBands(QPainter &painter, const CContourBandSet &bands,
                           const CViewTransform &transform);
     // The same, keeping a picture of the filled bands alone (each solid band's pixels over
-    // transparent ones): while the bands, their colours, the transform and the image stay the
-    // same, drawing the scene again lays that picture over the image instead of filling every
-    // piece again, with the very same pixels.
+    // transparent ones), filled beside the image: while the bands, their colours, the transform
+    // and the image stay the same, drawing the scene again lays that picture over the image
+    // instead of filling every piece again, with the very same pixels.
     bool FillBandsKept(QPainter &painter, const CContourBandSet &bands,
                        const CViewTransform &transform);
     // How many fills FillBandsKept took from its kept picture.
@@ -73,6 +73,9 @@ public:
     struct BandLayer
     {
         std::vector<unsigned int> pixels; // QRgb per pixel, 0 where no band was filled
+        // The first and last filled pixel of each row (first > last: none); the pixels outside
+        // them are 0.
+        std::vector<int> firstFilled, lastFilled;
         std::vector<std::uint64_t> key;
         bool valid = false;
     };

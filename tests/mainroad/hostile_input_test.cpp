@@ -179,6 +179,56 @@ TEST_F(MainRoadTest, StageFilesWithoutRecordsOrBelowTheFirstNodeAreNamed)
     }
 }
 
+// A stage file written for a smaller model (its check line copied from the right one, so that
+// it passes for this model's) is named when its stage is first shown: the elements beyond the
+// smaller mesh have no values in it. The stages written for the model say nothing.
+TEST_F(MainRoadTest, StageFileWrittenForASmallerMeshIsNamed)
+{
+    const auto fx = SmallTunnel(KirschTunnel(2000), path("model"));
+    const auto smaller = SmallTunnel(KirschTunnel(600), path("smaller"));
+    auto read = [](const QString &name) {
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    };
+    const QByteArray own = read(fx.stressFiles[1]);
+    const QByteArray other = read(smaller.stressFiles[1]);
+    const qsizetype ownCheck = own.indexOf('\n'), otherCheck = other.indexOf('\n');
+    ASSERT_GT(ownCheck, 0);
+    ASSERT_GT(otherCheck, 0);
+    QFile stage(fx.stressFiles[1]);
+    ASSERT_TRUE(stage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stage.write(own.left(ownCheck) + other.mid(otherCheck));
+    stage.close();
+
+    StartApp();
+    CLumiscopeDoc *doc = OpenThroughFileOpen(fx.modelFile);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+    ASSERT_TRUE(ChooseStage(3));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+    ASSERT_TRUE(ChooseStage(2));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size() + fileErrors.size(), 1) << Said().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                                       "^The results file \".*\\.r02\" has no values for \\d+ of "
+                                       "the \\d+ elements of the stage: it was written for a "
+                                       "smaller mesh\\.$"))
+                    .match(Said())
+                    .hasMatch())
+        << Said().toStdString();
+    // Shown again, the stage says nothing more.
+    ASSERT_TRUE(ChooseStage(1));
+    ASSERT_TRUE(ChooseStage(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size() + fileErrors.size(), 1) << Said().toStdString();
+    app->GetMdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Side files beside the model: a lines file of a million records that draw nothing keeps only
 // the records that draw, and a tools file with a polyline of a million vertices is read in one
 // pass (a pass per vertex would take hours).

@@ -1,6 +1,8 @@
 // The Info Viewer and the log windows reached as a user reaches them: the Analysis menu and its
-// key, the Info Viewer's own menu bar, keys and context menu, on the real main window.
+// key, the Info Viewer's own menu bar, keys and context menu, on the real main window; a long
+// analysis log read with its progress shown, by the open and by Log File, and stopped by Cancel.
 #include "main_road_support.h"
+#include "progress_watch.h"
 
 #include "document/lumiscope_doc.h"
 #include "reports/info_viewer.h"
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -189,6 +192,96 @@ TEST_F(MainRoadInfoViewerTest, PrintFieldsNameTheShownStageAndTheModel)
     EXPECT_EQ(fields.GetFieldValue("StageName", nullptr), "");
     EXPECT_EQ(fields.GetFieldValue("NumberOfStages", nullptr), QString::number(kStages));
     EXPECT_EQ(fields.GetFieldValue("ProjectTitle", nullptr), title);
+}
+
+// A model whose analysis log holds 2,000 load steps of each of its three stages (24,000 lines).
+fixtures::FixtureResult LongLogTunnel(const QString &folder)
+{
+    return KirschTunnel(600).loadSteps(2000).write(folder);
+}
+
+// The open reads a long analysis log showing its progress; the log serves only the Load Step
+// Plot, so a Cancel leaves it unread, says so, and the model opens all the same.
+TEST_F(MainRoadInfoViewerTest, TheOpensLongLogReadShowsProgressAndCanBeLeftUnread)
+{
+    struct Case
+    {
+        const char *what;
+        int cancelAt;
+    };
+    const Case cases[] = {{"read to the end", -1}, {"cancelled", 30}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fixtures::FixtureResult fx = LongLogTunnel(path(c.cancelAt < 0 ? "whole" : "cut"));
+        ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+        StartApp();
+        messages.clear();
+        ProgressWatch watch(c.cancelAt);
+        doc = OpenThroughFileOpen(fx.modelFile);
+        ASSERT_NE(doc, nullptr) << Said().toStdString();
+        EXPECT_GT(watch.HighestShown(), 0);
+        if (c.cancelAt < 0) {
+            EXPECT_FALSE(watch.CancelClicked());
+            EXPECT_EQ(doc->GetLoadSteps().size(), size_t(3 * 2000));
+            EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+        } else {
+            EXPECT_TRUE(watch.CancelClicked());
+            EXPECT_TRUE(doc->GetLoadSteps().empty());
+            EXPECT_EQ(messages,
+                      QStringList {QStringLiteral("Reading the analysis log was cancelled: the "
+                                                  "Load Step Plot is not available.\n")
+                                   + QDir::toNativeSeparators(fx.logFile)});
+        }
+        Area()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+}
+
+// Log File reads a long log showing its progress; a Cancel stops the reading, and the window
+// shows the lines read and says where the reading stopped.
+TEST_F(MainRoadInfoViewerTest, LogFileOfALongLogShowsProgressAndCancelStopsTheRead)
+{
+    const fixtures::FixtureResult fx = LongLogTunnel(path("tunnel"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    StartApp();
+    doc = OpenThroughFileOpen(fx.modelFile);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    const int logLines = int(ReadAll(fx.logFile).count('\n'));
+    ASSERT_GT(logLines, 24000);
+    QWidget *results = app->GetActiveResultsView();
+    ASSERT_NE(results, nullptr);
+    struct Case
+    {
+        const char *what;
+        int cancelAt;
+    };
+    const Case cases[] = {{"read to the end", -1}, {"cancelled", 30}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ActivateWindowOf(results);
+        ProgressWatch watch(c.cancelAt);
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44055)); // Analysis > Log File
+        QApplication::processEvents();
+        CInfoViewer *log = ActiveViewer();
+        ASSERT_NE(log, nullptr);
+        EXPECT_GT(watch.HighestShown(), 0);
+        const QStringList lines = log->GetReport().ToPlainText().split(QLatin1Char('\n'));
+        const QString last
+            = lines.last().trimmed().isEmpty() ? lines.value(lines.size() - 2) : lines.last();
+        if (c.cancelAt < 0) {
+            EXPECT_FALSE(watch.CancelClicked());
+            EXPECT_GE(lines.size(), logLines);
+            EXPECT_TRUE(last.contains("Maximum Displacement")) << last.toStdString();
+        } else {
+            EXPECT_TRUE(watch.CancelClicked());
+            EXPECT_LT(lines.size(), logLines);
+            EXPECT_TRUE(last.contains(QStringLiteral("(Reading was cancelled at line ")))
+                << last.toStdString();
+            EXPECT_TRUE(last.contains(QDir::toNativeSeparators(fx.logFile))) << last.toStdString();
+        }
+        EXPECT_EQ(doc->GetInfoReportMode(), 0);
+        EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The files of queries and result lines on the real main window: Save Tools & Lines and a
-// reopen, query point files written and read back through the Query menu, the file of the
+// reopen, query point files written and read back through the Query menu (a long read showing
+// its progress and stopped by its Cancel button), the file of the
 // quantity at every node, Delete All Tools followed by a save, and Paste of clipboard text that
 // holds nothing to paste.
 #include "main_road_support.h"
+#include "progress_watch.h"
 
 #include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/query_locations_dlg.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -199,6 +202,83 @@ TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
     EXPECT_NE((*line)->GetValue(2), DBL_MAX);
 }
 
+// A long Read Query File shows its progress on the status bar. Its Cancel button stops it with
+// nothing of the file added, whether the file was still being read or the new queries were
+// taking their values; the query read before stays, and the next query takes the next number.
+TEST_F(MainRoadQueryFilesTest, ALongQueryFileReadShowsProgressAndCancelAddsNothing)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("long"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    // 400 vertical lines across the model, each queried at 100 evenly spaced points.
+    constexpr int kLines = 400;
+    QByteArray text = "*****************VEXELO POINTS FILE*****************\r\n* File Version\r\n"
+                      "1\r\n* User Comment\r\n*\r\n* Number of PolyLines\r\n"
+        + QByteArray::number(kLines) + "\r\n";
+    for (int k = 0; k < kLines; ++k) {
+        const QByteArray x = QByteArray::number(-45 + k * 0.2);
+        text += "***** BEGIN POLYLINE *********************************\r\n"
+                "* Data Generation Method (DGM)\r\n1\r\n* Generation Parameter\r\n100\r\n"
+                "* Number of Vertices on this PolyLine\r\n2\r\n* x location\ty location\r\n"
+            + x + "\t-45\r\n" + x + "\t45\r\n"
+            + "***** END POLYLINE ***********************************\r\n*\r\n";
+    }
+    const QString file = path("long.pvf");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(text), text.size());
+    }
+    ASSERT_NE(AddTwoPointQuery(*view, {10, 10}, {20, 20}), nullptr);
+    ASSERT_EQ(FinishedQueries().size(), 1u);
+    const QString cancelled = QStringLiteral("Reading was cancelled: no query of\n%1\nwas added.")
+                                  .arg(QDir::toNativeSeparators(file));
+    struct Case
+    {
+        const char *what;
+        int cancelAt; // percent; below 0 for no cancel
+        int highestBefore; // the highest percent the bar may show before the cancel
+        bool escape; // Esc instead of a click on Cancel
+    };
+    const Case cases[] = {
+        {"cancelled while the file is read", 1, 24, false},
+        {"cancelled while the queries take their values", 50, 100, false},
+        {"stopped with Esc", 50, 100, true},
+        {"read to the end", -1, 100, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const int counter = doc->GetQueryCounter();
+        dialogAnswer = {file};
+        ProgressWatch watch(c.cancelAt, c.escape);
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44035)); // Read Query File
+        dialogAnswer.clear();
+        EXPECT_GT(watch.HighestShown(), 0);
+        const std::vector<CMaterialQuery *> queries = FinishedQueries();
+        if (c.cancelAt >= 0) {
+            ASSERT_TRUE(watch.CancelClicked());
+            EXPECT_LE(watch.CancelledAt(), c.highestBefore);
+            EXPECT_EQ(queries.size(), 1u);
+            EXPECT_EQ(doc->GetQueryCounter(), counter);
+            EXPECT_EQ(messages, QStringList {cancelled});
+            continue;
+        }
+        EXPECT_FALSE(watch.CancelClicked());
+        EXPECT_EQ(watch.HighestShown(), 100);
+        EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+        ASSERT_EQ(queries.size(), size_t(kLines) + 1);
+        EXPECT_EQ(doc->GetQueryCounter(), counter + kLines);
+        EXPECT_EQ(queries.back()->GetNumSamples(), 100);
+        EXPECT_NE(queries.back()->GetValue(50), DBL_MAX);
+    }
+    // A query made now takes the number after those of the read.
+    const int afterRead = doc->GetQueryCounter();
+    ASSERT_NE(AddTwoPointQuery(*view, {12, 10}, {22, 20}), nullptr);
+    EXPECT_EQ(doc->GetQueryCounter(), afterRead + 1);
+}
+
 TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValues)
 {
     const fixtures::FixtureResult fx = KirschTunnel(300).write(path("csv"));
@@ -257,7 +337,8 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesNamesTheModelTheUserOpened)
         ASSERT_TRUE(fx.ok) << fx.error.toStdString();
         const QString opened = archive ? fx.archiveFile : fx.modelFile;
         ASSERT_TRUE(Open(opened));
-        const QString file = path(archive ? QStringLiteral("packed.csv") : QStringLiteral("plain.csv"));
+        const QString file
+            = path(archive ? QStringLiteral("packed.csv") : QStringLiteral("plain.csv"));
         dialogAnswer = {file};
         ASSERT_TRUE(ChooseFromMenuWithMouse(44318)); // Value at all Nodes
         dialogAnswer.clear();

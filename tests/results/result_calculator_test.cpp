@@ -97,6 +97,34 @@ TEST_F(ResultCalculatorTest, ComponentByModeAndAdjustment)
         EXPECT_DOUBLE_EQ(c.getter(c.request), c.expected) << c.name;
 }
 
+TEST_F(ResultCalculatorTest, ARunOfComponentsIsEachComponentsValue)
+{
+    // The evaluations read a node's stresses (with the yielded fraction) or strains in one go.
+    const CResultRequest requests[] = {
+        Request(0, 0, 1, 0),    Request(0, 1, 1, 0),    Request(0, 0, 3, 0),
+        Request(1, 1, 1, 1),    Request(1, 0, 1, 0),    Request(2, 1, 1, 1),
+        Request(2, 0, 1, 2),    Request(2, 1, 1, 1, 1), Request(3, 1, 1, 1),
+        Request(0, 5, 1, 0),    Request(4, 0, 1, 1),    Request(0, 2, 43, 0),
+    };
+    const struct
+    {
+        ResultQuantity first;
+        int count;
+    } runs[] = {{ResultQuantity::Sxx, 5}, {ResultQuantity::Syy, 3}, {ResultQuantity::Exx, 4}};
+    for (const CResultRequest &request : requests) {
+        for (const auto &run : runs) {
+            double values[5] = {};
+            calculator.GetValues(request, run.first, run.count, values);
+            for (int i = 0; i < run.count; ++i) {
+                const auto quantity = static_cast<ResultQuantity>(static_cast<int>(run.first) + i);
+                EXPECT_EQ(values[i], calculator.GetValue(request, quantity))
+                    << "mode " << request.mode << ", adjustment " << request.adjustment
+                    << ", key " << request.key << ", quantity " << static_cast<int>(quantity);
+            }
+        }
+    }
+}
+
 TEST_F(ResultCalculatorTest, SharedNodeAnswersUnderTheElementsMaterialOnly)
 {
     // Material 1 means (12, 3, 1): sigma 1 = 7.5 + sqrt(4.5^2 + 1).

@@ -115,6 +115,15 @@ TEST_F(MaterialQueryDrawingTest, ValuesAndIdAreDrawnOnlyForSamplesWithValues)
     EXPECT_EQ(Draw(query), (QStringList {"7"}));
 }
 
+// A value label anchored on the pixel of the next one lies under it and is not drawn.
+TEST_F(MaterialQueryDrawingTest, ValueLabelUnderTheNextOnTheSamePixelIsNotDrawn)
+{
+    CMaterialQuery query = Line({{5, 5}, {5.001, 5}, {15, 5}});
+    for (int i = 0; i < 3; ++i)
+        query.SetValue(i, i + 1);
+    EXPECT_EQ(Draw(query), (QStringList {"2", "3"}));
+}
+
 TEST_F(MaterialQueryDrawingTest, SinglePointQueryShowsItsValueButNoId)
 {
     CMaterialQuery query = Line({{5, 5}});

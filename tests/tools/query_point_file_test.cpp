@@ -271,3 +271,37 @@ TEST_F(QueryPointFileTest, HostileCountsAreRefusedNamingTheirLine)
         }
     }
 }
+
+// A points file makes one query sampled at each of its points: one of more points than a query
+// may have is refused, naming the line, rather than made into a query of millions of points.
+TEST_F(QueryPointFileTest, PointsFileOfMorePointsThanAQueryMayHaveIsRefused)
+{
+    QByteArray most;
+    for (int i = 0; i < 100000; ++i)
+        most += QByteArray::number(i) + " 1\r\n";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        ReadResult result;
+        size_t points;
+    } cases[] = {
+        {"100,000 points", most, ReadResult::Complete, 100000},
+        {"100,001 points", most + "7 7\r\n", ReadResult::Stopped, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        CTextFile in;
+        ASSERT_TRUE(in.OpenRead(Write("points.txt", c.text)));
+        Line line;
+        EXPECT_EQ(ReadPointsLine(in, line, [this](const QString &m) { said << m; }), c.result);
+        EXPECT_EQ(line.vertices.size(), c.points);
+        if (c.result == ReadResult::Complete)
+            EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        else
+            EXPECT_EQ(said,
+                      QStringList {"Line 100001 of points.txt: a points file makes one "
+                                   "query of at most 100000 points.\nThe file is not read."});
+    }
+}

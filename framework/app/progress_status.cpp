@@ -1,0 +1,156 @@
+#include "progress_status.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How often, at most, the windows are kept in step while the fraction done does not move.
+constexpr std::uint32_t kStepMilliseconds = 100;
+
+CProgressReporter::Clock &SharedClock()
+{
+    static CProgressReporter::Clock clock;
+    return clock;
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CProgressReporter::Clock CStatusBarProgress::SetClock(CProgressReporter::Clock clock)
+{
+    CProgressReporter::Clock old = std::move(SharedClock());
+    SharedClock() = std::move(clock);
+    return old;
+}
+
+CStatusBarProgress::CStatusBarProgress(const QString &text, bool cancellable)
+    : m_clock(SharedClock() ? SharedClock()
+                            : CProgressReporter::Clock(&CProgressReporter::SystemTicks))
+    , m_cancellable(cancellable)
+{
+    m_bar = std::make_unique<CProgressBar>();
+    // The bar leaves room for the Cancel button at the end of the message area.
+    m_bar->Create(text, 80, 100, true, 0, false);
+    if (m_bar->IsCreated()) {
+        m_statusBar = m_bar->GetStatusBarWidget();
+        m_savedText = CProgressBar::PaneText(m_statusBar, 0);
+    }
+    m_reporter = std::make_unique<CProgressReporter>(m_bar->IsCreated() ? m_bar.get() : nullptr, 0,
+                                                     100, m_clock);
+    m_lastStep = m_clock();
+    qApp->installEventFilter(this);
+}
+
+CStatusBarProgress::~CStatusBarProgress()
+{
+    qApp->removeEventFilter(this);
+    delete m_cancelButton.data();
+    m_reporter.reset();
+    m_bar.reset();
+    // Another bar (the open's) may still be shown with its text: the text is put back.
+    if (m_statusBar && !m_savedText.isEmpty())
+        CProgressBar::SetPaneText(m_statusBar, 0, m_savedText);
+}
+
+bool CStatusBarProgress::Report(double fraction)
+{
+    if (m_cancelled)
+        return false;
+    if (!std::isfinite(fraction))
+        fraction = 0;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const int permille = int(fraction * 1000);
+    const std::uint32_t now = m_clock();
+    const bool moved = permille / 10 != m_lastPermille / 10;
+    m_lastPermille = permille;
+    if (!moved && now - m_lastStep < kStepMilliseconds)
+        return true;
+    m_reporter->SetPercent(fraction * 100);
+    if (m_cancellable && m_bar->IsCreated() && !m_bar->isHidden())
+        ShowCancelButton();
+    m_lastStep = now;
+    KeepWindowsInStep();
+    return !m_cancelled;
+}
+
+void CStatusBarProgress::ShowCancelButton()
+{
+    if (!m_cancelButton) {
+        m_cancelButton = new QToolButton(m_bar->GetStatusBarWidget());
+        m_cancelButton->setObjectName(QString::fromLatin1(kCancelButtonName));
+        m_cancelButton->setText(QStringLiteral("Cancel"));
+        m_cancelButton->setToolTip(QStringLiteral("Stop (Esc)"));
+        connect(m_cancelButton, &QToolButton::clicked, this, [this] { Cancel(); });
+    }
+    const QRect bar = m_bar->geometry();
+    const int width = m_cancelButton->sizeHint().width();
+    m_cancelButton->setGeometry(bar.right() + 6, bar.top(), width, bar.height());
+    if (m_cancelButton->isHidden()) {
+        m_cancelButton->show();
+        m_cancelButton->raise();
+    }
+}
+
+void CStatusBarProgress::KeepWindowsInStep()
+{
+    if (m_inStep || !QCoreApplication::instance())
+        return;
+    m_inStep = true;
+    QCoreApplication::processEvents();
+    m_inStep = false;
+}
+
+bool CStatusBarProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_inStep)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (m_cancellable)
+            Cancel();
+        return true;
+    }
+    if (type == QEvent::Close)
+        return event->spontaneous();
+    if (!IsUserInput(type))
+        return false;
+    // A window hands the input on to its widgets, which are filtered one by one.
+    if (watched->isWindowType())
+        return false;
+    if (m_cancelButton && watched == m_cancelButton.data())
+        return false;
+    return true;
+}
