@@ -72,8 +72,13 @@ void BM_JitteredGridTriangles(benchmark::State &state)
         const int side = static_cast<int>(std::sqrt(static_cast<double>(state.range(0))));
         const double h = 1000.0 / side;
         for (int i = 0; i < side; ++i) {
-            for (int j = 0; j < side; ++j)
-                mesh.AddNode((j + u(random)) * h, (i + u(random)) * h, false, false);
+            for (int j = 0; j < side; ++j) {
+                // y before x, in statements of their own: within one argument list the order
+                // of the draws would be the compiler's.
+                const double y = (i + u(random)) * h;
+                const double x = (j + u(random)) * h;
+                mesh.AddNode(x, y, false, false);
+            }
         }
         if (!generator.GenerateMesh(-1, MeshTriangle3, 0.0, false))
             state.SkipWithError("generation failed");

@@ -203,8 +203,13 @@ TEST(PolygonClipper, RandomConvexPolygonsMatchHalfPlaneClipping)
     std::uniform_real_distribution<double> coordinate(-10, 10);
     const auto randomConvex = [&] {
         CGeoPointArray points;
-        for (int i = 0; i < 12; ++i)
-            points.emplace_back(coordinate(random), coordinate(random));
+        for (int i = 0; i < 12; ++i) {
+            // y before x, in statements of their own: within one argument list the order of
+            // the draws would be the compiler's.
+            const double y = coordinate(random);
+            const double x = coordinate(random);
+            points.emplace_back(x, y);
+        }
         std::vector<int> hull;
         ConvexHull(points, hull);
         CGeoPointArray outline;

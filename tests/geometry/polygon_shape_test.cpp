@@ -88,8 +88,13 @@ TEST(ConvexHull, HullOfRandomPointsIsConvexAndHoldsEveryPoint)
     std::uniform_real_distribution<double> coordinate(-10, 10);
     for (int round = 0; round < 20; ++round) {
         CGeoPointArray points;
-        for (int i = 0; i < 40; ++i)
-            points.emplace_back(coordinate(random), coordinate(random));
+        for (int i = 0; i < 40; ++i) {
+            // y before x, in statements of their own: within one argument list the order of the
+            // draws would be the compiler's.
+            const double y = coordinate(random);
+            const double x = coordinate(random);
+            points.emplace_back(x, y);
+        }
         std::vector<int> hull;
         ASSERT_TRUE(ConvexHull(points, hull));
         CGeoPointArray outline;
@@ -136,8 +141,9 @@ TEST(PointInPolygon, RandomPolygonsAgreeWithTheWindingNumberAwayFromTheirEdges)
             polygon.push_back(corner);
         }
         for (int k = 0; k < 200; ++k) {
-            const CGeoPoint p(std::round((unit(random) * 12 - 6) * 4) / 4,
-                              std::round((unit(random) * 12 - 6) * 4) / 4);
+            const double y = std::round((unit(random) * 12 - 6) * 4) / 4;
+            const double x = std::round((unit(random) * 12 - 6) * 4) / 4;
+            const CGeoPoint p(x, y);
             bool nearEdge = false;
             for (std::size_t i = 0; i < polygon.size() && !nearEdge; ++i) {
                 double d = 0;

@@ -149,13 +149,20 @@ TEST(SegmentChain, IndexedGrowthMatchesTheScanOrderOnBranchingNetworks)
         for (int round = 0; round < 30; ++round) {
             std::vector<CChainSegment> segments;
             CSegmentChain chain;
+            // Every y is drawn before its x, in statements of their own: within one argument
+            // list the order of the draws would be the compiler's.
+            const auto point = [&](double dx, double dy) {
+                const double y = cell(random) + dy;
+                const double x = cell(random) + dx;
+                return CGeoPoint(x, y);
+            };
             for (int i = 0; i < 40; ++i) {
-                const CGeoPoint a(cell(random), cell(random) + (tolerance > 0 ? 0.1 * (i % 3) : 0));
-                const CGeoPoint b(cell(random), cell(random));
+                const CGeoPoint a = point(0, tolerance > 0 ? 0.1 * (i % 3) : 0);
+                const CGeoPoint b = point(0, 0);
                 segments.push_back({a, b, false});
                 chain.AddSegment(a, b);
             }
-            const CGeoPoint p(cell(random) + 0.3, cell(random) + 0.1);
+            const CGeoPoint p = point(0.3, 0.1);
             CGeoPointArray result;
             chain.BuildPolylineNear(p, result, tolerance);
             EXPECT_EQ(result, ScanOrderChain(segments, p, tolerance)) << "round " << round;

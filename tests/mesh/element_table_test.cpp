@@ -347,8 +347,13 @@ TEST(MeshQueries, ElementAtPointMatchesTheListWalk)
     const int n = 12;
     Grid g {n, n};
     for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i)
-            mesh.AddNode(i + jitter(random), j + jitter(random), false, false);
+        for (int i = 0; i <= n; ++i) {
+            // y before x, in statements of their own: within one argument list the order of the
+            // draws would be the compiler's.
+            const double y = j + jitter(random);
+            const double x = i + jitter(random);
+            mesh.AddNode(x, y, false, false);
+        }
     }
     int material = 1;
     for (int j = 0; j < n; ++j) {

@@ -16,8 +16,13 @@ TEST(GeneratorPolygon, AgreesWithTheCrossingNumberTestEverywhere)
     for (int shape = 0; shape < 40; ++shape) {
         std::vector<CGeoPoint> corners;
         const int n = 3 + shape % 9;
-        for (int i = 0; i < n; ++i)
-            corners.emplace_back(lattice(random), lattice(random));
+        for (int i = 0; i < n; ++i) {
+            // y before x, in statements of their own: within one argument list the order of
+            // the draws would be the compiler's.
+            const int y = lattice(random);
+            const int x = lattice(random);
+            corners.emplace_back(x, y);
+        }
         const CMeshGeneratorPolygon polygon(corners);
         for (int k = 0; k < 400; ++k) {
             const double x = lattice(random) * 0.5;

@@ -99,8 +99,13 @@ TEST(GeneratorTriangulation, RandomNodesNeedNoFlipAfterTriangulation)
     std::uniform_real_distribution<double> coordinate(0.0, 100.0);
     Generated g;
     g.mesh.SetExternalBoundary(Square(0, 0, 100), false);
-    for (int i = 0; i < 400; ++i)
-        g.mesh.AddNode(coordinate(random), coordinate(random), false, false);
+    for (int i = 0; i < 400; ++i) {
+        // y before x, in statements of their own: within one argument list the order of the
+        // draws would be the compiler's.
+        const double y = coordinate(random);
+        const double x = coordinate(random);
+        g.mesh.AddNode(x, y, false, false);
+    }
     g.generator.FitFrameToNodes();
     g.generator.Triangulate(nullptr);
     int inserted = 0;

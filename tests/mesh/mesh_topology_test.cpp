@@ -254,9 +254,13 @@ TEST(MeshElements, RandomAddDeleteSequencesKeepTheTopologyConsistent)
         const int n = 6;
         Grid g {n, n};
         for (int j = 0; j <= n; ++j) {
-            for (int i = 0; i <= n; ++i)
-                mesh.AddNode(i + (seed > 2 ? jitter(random) : 0.0),
-                             j + (seed > 2 ? jitter(random) : 0.0), false, false);
+            for (int i = 0; i <= n; ++i) {
+                // y before x, in statements of their own: within one argument list the order
+                // of the draws would be the compiler's.
+                const double y = j + (seed > 2 ? jitter(random) : 0.0);
+                const double x = i + (seed > 2 ? jitter(random) : 0.0);
+                mesh.AddNode(x, y, false, false);
+            }
         }
         struct Cell
         {

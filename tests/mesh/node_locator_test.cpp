@@ -24,8 +24,13 @@ TEST(NodeLocator, AnswersExactlyAsTheScanOnRandomCloudsWithNearCoincidentPoints)
             mesh.AddNode(x, y, false, false);
             // Near-coincident companions: inside, on and just outside the tolerance.
             for (const double f : {0.3, 0.999, 1.0, 1.001, 2.5}) {
-                if (random() % 3 == 0)
-                    mesh.AddNode(x + f * t * unit(random), y + f * t * unit(random), false, false);
+                if (random() % 3 == 0) {
+                    // y before x, in statements of their own: within one argument list the
+                    // order of the draws would be the compiler's.
+                    const double cy = y + f * t * unit(random);
+                    const double cx = x + f * t * unit(random);
+                    mesh.AddNode(cx, cy, false, false);
+                }
                 probes.push_back({x + f * t * unit(random), y - f * t * unit(random)});
             }
             probes.push_back({x, y});

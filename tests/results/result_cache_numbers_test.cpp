@@ -113,8 +113,10 @@ TEST_F(TempEnvironment, ConvertedNumbersAreBitForBitThoseOfFromChars)
     QRandomGenerator random(7);
     char buffer[64];
     for (int i = 0; i < 400; ++i) {
-        const double value
-            = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-12, 12));
+        // The mantissa before the exponent, in statements of their own: the operands of one
+        // expression are drawn in the compiler's order.
+        const double mantissa = random.generateDouble() - 0.5;
+        const double value = mantissa * std::pow(10.0, random.bounded(-12, 12));
         // Locale-independent %.10g.
         auto end
             = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
