@@ -58,14 +58,16 @@ public:
 class CModelReadProgress : public IModelReadProgress
 {
 public:
+    // The model file's read takes the bar from 5 to 35 per cent.
+    static constexpr double kFirst = 5, kShare = 30;
     explicit CModelReadProgress(CProgressBar *bar)
-        : m_reporter(bar, 5, 30)
+        : m_reporter(bar, kFirst, kShare)
     {
     }
     void ReportPosition(qint64 position, qint64 length) override
     {
         if (length > 0)
-            m_reporter.SetPercent(double(position) / double(length));
+            m_reporter.SetPercent(double(position) / double(length) * kShare);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "display/display_settings.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
+#include "framework/app/progress_bar.h"
 #include "framework/app/temp_folder.h"
 #include "framework/view/view.h"
 #include "results/data_ids.h"
@@ -20,14 +21,17 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 using namespace mainroad;
 
@@ -458,4 +462,47 @@ TEST_F(MainRoadTest, StagesNotShownConvertOnceTheFirstPictureIsPainted)
         }
     }
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+namespace {
+
+// Every value the progress bars put on a status bar take.
+class StatusBarProgressValues : public QObject
+{
+public:
+    std::set<int> values;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *bar
+                = qobject_cast<CProgressBar *>(static_cast<QChildEvent *>(event)->child()))
+                connect(bar, &QProgressBar::valueChanged, this,
+                        [this](int value) { values.insert(value); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The open's progress moves on while the model file is read (from 5 to 35 per cent) instead of
+// resting at its first step until the read is over.
+TEST_F(MainRoadTest, OpenProgressMovesWhileTheModelFileIsRead)
+{
+    const auto fx = SmallTunnel(KirschTunnel(3000), path("progress"));
+    StartApp();
+    QStatusBar *statusBar = CProgressBar::GetStatusBar();
+    ASSERT_NE(statusBar, nullptr);
+    StatusBarProgressValues watch;
+    statusBar->installEventFilter(&watch);
+    CLumiscopeDoc *doc = OpenThroughFileOpen(fx.modelFile);
+    statusBar->removeEventFilter(&watch);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    const int during = int(std::count_if(watch.values.begin(), watch.values.end(),
+                                         [](int value) { return value > 5 && value < 35; }));
+    EXPECT_GE(during, 5) << "values shown: " << ::testing::PrintToString(watch.values);
+    app->GetMdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
