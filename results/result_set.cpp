@@ -1361,6 +1361,18 @@ void CResultSet::PassPorePressures(bool groundwaterRead)
     }
 }
 
+CNodeValueContext CResultSet::MakeNodeValueContext(const CResultsMesh &mesh,
+                                                   const CUbiquitousJointSettings *joints) const
+{
+    CNodeValueContext context;
+    context.model = mesh.GetModelRecordForResults();
+    context.stage = std::max(m_stage - 1, 0);
+    context.referenceStage = std::max(m_referenceStage - 1, 0);
+    context.axisymmetric = mesh.IsAxisymmetric();
+    context.joints = joints;
+    return context;
+}
+
 double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, int referenceNode,
                                 int material, int referenceMaterial,
                                 const CUbiquitousJointSettings *joints,
@@ -1377,12 +1389,7 @@ double CResultSet::GetNodeValue(int dataId, const CResultsMesh &mesh, int node, 
     request.referenceKey = referenceMaterial;
     request.node = node;
     request.referenceNode = referenceNode;
-    CNodeValueContext context;
-    context.model = mesh.GetModelRecordForResults();
-    context.stage = std::max(m_stage - 1, 0);
-    context.referenceStage = std::max(m_referenceStage - 1, 0);
-    context.axisymmetric = mesh.IsAxisymmetric();
-    context.joints = joints;
+    CNodeValueContext context = MakeNodeValueContext(mesh, joints);
     if ((dataId == dataid::kUserData || dataId == dataid::kUserDataAlternate)
         && mesh.GetUserDataEvaluator())
         context.userData = [&](const CResultRequest &r) {
@@ -1441,12 +1448,7 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     // What every node's evaluation shares, made once; the user's formulas, which see the node,
     // go through GetNodeValue.
     const int valueNodes = std::min<int>(m_calculator.GetNodeCount(), m_records.size());
-    CNodeValueContext context;
-    context.model = mesh.GetModelRecordForResults();
-    context.stage = std::max(m_stage - 1, 0);
-    context.referenceStage = std::max(m_referenceStage - 1, 0);
-    context.axisymmetric = mesh.IsAxisymmetric();
-    context.joints = joints;
+    CNodeValueContext context = MakeNodeValueContext(mesh, joints);
     const int mode = GetEvaluationMode();
     auto nodeValue = [&](int node, int referenceNode, int material, int referenceMaterial) {
         if (!cacheable)

@@ -24,6 +24,7 @@ class CViewTransform;
 class QPainter;
 class CResultLine;
 class CResultsMesh;
+struct CNodeValueContext;
 class CByteCursor;
 class CCacheFileView;
 class IStageResultSource;
@@ -212,6 +213,9 @@ private:
     // Names the stage's stress file to the user when elements the stage draws have no record
     // in it (after the stage's own records are read).
     void CheckStageFileCoversStage(int fileNumber);
+    // What the evaluation of every node of the loaded stage shares.
+    CNodeValueContext MakeNodeValueContext(const CResultsMesh &mesh,
+                                           const CUbiquitousJointSettings *joints) const;
     // Slot 0 also resets the node and yield records for the stage. The strain file is read with
     // withStrains only. beside (may be empty) runs while the files are read and must touch none
     // of the set's data.
