@@ -291,7 +291,9 @@ protected:
     // Hands the support records of every stage tab to the mesh, the joints and the yield counts.
     void ApplySupportResults();
     void InitStageSupportRecords();
-    void ComputeChangedMaterialAreas();
+    // The areas that change material at each stage, worked out when first asked for (only the
+    // information report shows them).
+    void ComputeChangedMaterialAreas() const;
     // The model geometry goes on the results level, not editable, with its context menu.
     void MoveGeometryToResultsLevel();
     // The strength-reduction label showing the critical factor.
@@ -302,9 +304,10 @@ private:
     std::unique_ptr<CResultCacheSource> m_resultSource;
     CEnt_SRFText *m_srfText = nullptr;
     std::vector<std::vector<StageSupportRecord>> m_stageRecords; // base entry, then per stage
-    std::vector<std::vector<double>> m_changedAreas; // per stage index and material
-    std::vector<std::vector<double>> m_excavatedAreas;
-    std::vector<std::vector<double>> m_filledAreas;
+    mutable std::vector<std::vector<double>> m_changedAreas; // per stage index and material
+    mutable std::vector<std::vector<double>> m_excavatedAreas;
+    mutable std::vector<std::vector<double>> m_filledAreas;
+    mutable bool m_changedAreasKnown = false;
     mutable std::array<signed char, 4> m_yieldAnswers {-1, -1, -1, -1};
     double m_maxLoadMagnitude = 0;
     bool m_hasLoads = false;

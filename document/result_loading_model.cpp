@@ -101,6 +101,7 @@ void CLumiscopeDoc::DropResultsMesh()
         (void)entry.release();
     m_resultsMesh.reset();
     m_resultSource.reset();
+    m_changedAreasKnown = false;
     // The envelopes refer to the mesh.
     m_capacityEnvelopes.reset();
 }
@@ -308,9 +309,11 @@ bool CLumiscopeDoc::ReadResultsSteps()
     ComputeJointPresence(reader);
     if (!m_resultsMesh->HasElementTable())
         m_resultsMesh->BuildElementTable();
-    ComputeChangedMaterialAreas();
+    // The material areas are worked out from this mesh when they are first asked for.
+    m_changedAreasKnown = false;
     // The mesh's restraints, forces and loads are complete: drawings keep their lists.
     m_resultsMesh->KeepSymbolLists(true);
+    m_resultsMesh->ReleaseBuildingMemory();
     SetProgress(progress, 95);
     return true;
 }

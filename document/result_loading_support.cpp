@@ -276,8 +276,11 @@ const std::vector<StageSupportRecord> &CLumiscopeDoc::UpdateStageSupportRecords(
     return records;
 }
 
-void CLumiscopeDoc::ComputeChangedMaterialAreas()
+void CLumiscopeDoc::ComputeChangedMaterialAreas() const
 {
+    if (m_changedAreasKnown)
+        return;
+    m_changedAreasKnown = true;
     m_changedAreas.clear();
     m_excavatedAreas.clear();
     m_filledAreas.clear();
@@ -322,6 +325,7 @@ void CLumiscopeDoc::ComputeChangedMaterialAreas()
 
 double CLumiscopeDoc::GetChangedMaterialArea(int stage, int material) const
 {
+    ComputeChangedMaterialAreas();
     if (stage < 0 || stage >= int(m_changedAreas.size()) || material < 0
         || material >= int(m_changedAreas[std::size_t(stage)].size()))
         return DBL_MAX;
@@ -330,6 +334,7 @@ double CLumiscopeDoc::GetChangedMaterialArea(int stage, int material) const
 
 double CLumiscopeDoc::GetExcavatedMaterialArea(int stage, int material) const
 {
+    ComputeChangedMaterialAreas();
     if (stage < 0 || stage >= int(m_excavatedAreas.size()) || material < 0
         || material >= int(m_excavatedAreas[std::size_t(stage)].size()))
         return DBL_MAX;
@@ -338,6 +343,7 @@ double CLumiscopeDoc::GetExcavatedMaterialArea(int stage, int material) const
 
 double CLumiscopeDoc::GetFilledMaterialArea(int stage, int material) const
 {
+    ComputeChangedMaterialAreas();
     if (stage < 0 || stage >= int(m_filledAreas.size()) || material < 0
         || material >= int(m_filledAreas[std::size_t(stage)].size()))
         return DBL_MAX;

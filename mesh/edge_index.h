@@ -2,8 +2,14 @@
 
 // The mesh's edges by node pair: an open-addressing hash table (linear probing, deletion by
 // moving later entries back) from the unordered pair of end nodes to the edge. The key of an edge
-// is taken from its end nodes when it is inserted and when it is erased, so code that changes an
+// is taken from its end nodes when it is inserted, looked up and erased, so code that changes an
 // edge's end nodes erases it first and inserts it again afterwards.
+//
+// An entry is one word: the edge's address, with sixteen bits of its pair's hash above the
+// address bits that user-space addresses use. A probe compares those bits first and reads the
+// edge's end nodes only when they agree, so a table of a few hundred thousand edges costs
+// 8 bytes a slot instead of 16 for a stored key. Should an address ever use the upper bits, the
+// table stores plain addresses from then on and compares end nodes at every probe.
 
 #include "mesh/mesh_records.h"
 
@@ -18,30 +24,38 @@ public:
         if (m_count == 0)
             return nullptr;
         const std::uint64_t key = Key(a, b);
-        for (std::size_t i = Slot(key);; i = (i + 1) & m_mask) {
-            const Entry &entry = m_entries[i];
-            if (!entry.edge)
+        const std::uint64_t hash = Hash(key);
+        const std::uint64_t check = m_tagged ? Tag(hash) : 0;
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const std::uint64_t entry = m_entries[i];
+            if (!entry)
                 return nullptr;
-            if (entry.key == key)
-                return entry.edge;
+            if (!TagAgrees(entry, check))
+                continue;
+            CMeshEdge *edge = Decode(entry);
+            if (KeyOf(edge) == key)
+                return edge;
         }
     }
 
     // Adds the edge under its end nodes; an edge already held for the pair is replaced.
     void Insert(CMeshEdge *edge)
     {
-        if ((m_count + 1) * 2 > m_entries.size())
+        if ((m_count + 1) * 4 > m_entries.size() * 3)
             Grow();
-        const std::uint64_t key = Key(edge->nodeA, edge->nodeB);
-        for (std::size_t i = Slot(key);; i = (i + 1) & m_mask) {
-            Entry &entry = m_entries[i];
-            if (!entry.edge) {
-                entry = {key, edge};
+        const std::uint64_t key = KeyOf(edge);
+        const std::uint64_t hash = Hash(key);
+        const std::uint64_t encoded = Encode(edge, hash);
+        const std::uint64_t check = encoded & kTagMask;
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            std::uint64_t &entry = m_entries[i];
+            if (!entry) {
+                entry = encoded;
                 ++m_count;
                 return;
             }
-            if (entry.key == key) {
-                entry.edge = edge;
+            if (TagAgrees(entry, check) && KeyOf(Decode(entry)) == key) {
+                entry = encoded;
                 return;
             }
         }
@@ -52,21 +66,19 @@ public:
     {
         if (m_count == 0)
             return;
-        const std::uint64_t key = Key(edge->nodeA, edge->nodeB);
-        std::size_t i = Slot(key);
+        const std::uint64_t hash = Hash(KeyOf(edge));
+        std::size_t i = hash & m_mask;
         for (;; i = (i + 1) & m_mask) {
-            if (!m_entries[i].edge)
+            if (!m_entries[i])
                 return;
-            if (m_entries[i].key == key)
+            if (Decode(m_entries[i]) == edge)
                 break;
         }
-        if (m_entries[i].edge != edge)
-            return;
         // Entries after the hole that could live in it move back, so that no probe sequence is
         // cut short.
         std::size_t hole = i;
-        for (std::size_t j = (hole + 1) & m_mask; m_entries[j].edge; j = (j + 1) & m_mask) {
-            const std::size_t home = Slot(m_entries[j].key);
+        for (std::size_t j = (hole + 1) & m_mask; m_entries[j]; j = (j + 1) & m_mask) {
+            const std::size_t home = Hash(KeyOf(Decode(m_entries[j]))) & m_mask;
             const bool movable
                 = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
             if (movable) {
@@ -74,25 +86,43 @@ public:
                 hole = j;
             }
         }
-        m_entries[hole] = {};
+        m_entries[hole] = 0;
         --m_count;
     }
 
     void Clear()
     {
         m_entries.clear();
+        m_entries.shrink_to_fit();
         m_mask = 0;
         m_count = 0;
     }
 
     std::size_t Size() const { return m_count; }
+    std::size_t GetMemoryBytes() const { return m_entries.capacity() * sizeof(std::uint64_t); }
 
+    // f(key, edge) for every edge held, the key taken from the edge's end nodes.
     template<typename F> void ForEach(F &&f) const
     {
-        for (const Entry &entry : m_entries) {
-            if (entry.edge)
-                f(entry.key, entry.edge);
+        for (const std::uint64_t entry : m_entries) {
+            if (entry)
+                f(KeyOf(Decode(entry)), Decode(entry));
         }
+    }
+
+    // Whether every edge held would be found under its end nodes as they are now: false when
+    // some edge's end nodes changed after it was inserted.
+    bool IsConsistent() const
+    {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const std::uint64_t entry = m_entries[i];
+            if (!entry)
+                continue;
+            const CMeshEdge *edge = Decode(entry);
+            if (Find(edge->nodeA, edge->nodeB) != edge)
+                return false;
+        }
+        return true;
     }
 
     static std::uint64_t Key(int a, int b)
@@ -103,33 +133,62 @@ public:
     }
 
 private:
-    struct Entry
-    {
-        std::uint64_t key = 0;
-        CMeshEdge *edge = nullptr;
-    };
+    static constexpr int kTagShift = 48;
+    static constexpr std::uint64_t kAddressMask = (std::uint64_t(1) << kTagShift) - 1;
+    static constexpr std::uint64_t kTagMask = ~kAddressMask;
 
-    std::size_t Slot(std::uint64_t key) const
+    static std::uint64_t KeyOf(const CMeshEdge *edge) { return Key(edge->nodeA, edge->nodeB); }
+
+    static std::uint64_t Hash(std::uint64_t key)
     {
         key ^= key >> 31;
         key *= 0x9E3779B97F4A7C15ULL;
         key ^= key >> 29;
-        return static_cast<std::size_t>(key) & m_mask;
+        return key;
+    }
+
+    // The hash's top bits, never all zero (a zero word is an empty slot).
+    static std::uint64_t Tag(std::uint64_t hash)
+    {
+        const std::uint64_t tag = hash & kTagMask;
+        return tag ? tag : std::uint64_t(1) << kTagShift;
+    }
+
+    bool TagAgrees(std::uint64_t entry, std::uint64_t check) const
+    {
+        return !m_tagged || (entry & kTagMask) == check;
+    }
+
+    CMeshEdge *Decode(std::uint64_t entry) const
+    {
+        return reinterpret_cast<CMeshEdge *>(m_tagged ? entry & kAddressMask : entry);
+    }
+
+    std::uint64_t Encode(CMeshEdge *edge, std::uint64_t hash)
+    {
+        const auto address = reinterpret_cast<std::uint64_t>(edge);
+        if (m_tagged && (address & kTagMask) != 0) {
+            // Plain addresses from now on: the held ones lose their tags.
+            for (std::uint64_t &entry : m_entries)
+                entry &= kAddressMask;
+            m_tagged = false;
+        }
+        return m_tagged ? address | Tag(hash) : address;
     }
 
     void Grow()
     {
-        std::vector<Entry> old;
+        std::vector<std::uint64_t> old;
         old.swap(m_entries);
         const std::size_t size = old.empty() ? 64 : old.size() * 2;
-        m_entries.assign(size, Entry {});
+        m_entries.assign(size, 0);
         m_mask = size - 1;
         m_count = 0;
-        for (const Entry &entry : old) {
-            if (!entry.edge)
+        for (const std::uint64_t entry : old) {
+            if (!entry)
                 continue;
-            for (std::size_t i = Slot(entry.key);; i = (i + 1) & m_mask) {
-                if (!m_entries[i].edge) {
+            for (std::size_t i = Hash(KeyOf(Decode(entry))) & m_mask;; i = (i + 1) & m_mask) {
+                if (!m_entries[i]) {
                     m_entries[i] = entry;
                     ++m_count;
                     break;
@@ -138,7 +197,8 @@ private:
         }
     }
 
-    std::vector<Entry> m_entries;
+    std::vector<std::uint64_t> m_entries; // 0: empty
     std::size_t m_mask = 0;
     std::size_t m_count = 0;
+    bool m_tagged = true;
 };

@@ -191,6 +191,11 @@ public:
     // Gives back the memory of the node position index once a reader's look-ups are done;
     // the next FindNodeAt builds it again.
     void ReleaseNodeLookup() { m_nodeLocator.Release(); }
+    // Gives back what only building the mesh needs once the mesh is complete: the fan-order
+    // checks of the edge maker (they are made again by later edits as needed).
+    void ReleaseBuildingMemory();
+    // Bytes held by the edge lookup and the fan-order checks.
+    std::size_t GetBuildingMemoryBytes() const;
     // Makes room for that many more nodes (and the frame nodes), so that adding them moves none.
     void ReserveNodes(int count);
     // The first node at or after `first` whose working coordinates coincide with the point

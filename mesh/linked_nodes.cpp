@@ -2,8 +2,11 @@
 // boundaries, and which nodes and elements take part in a stage.
 
 #include "mesh/jx_mesh.h"
+#include "mesh/mesh_support.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 int JXMesh::GetMasterNode(int node) const
 {
@@ -228,16 +231,60 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
 {
     stageCount = std::clamp(stageCount, 0, kMaxStages);
     m_nodeActivityBuilt = false;
-    m_nodeActivity.assign(stageCount, {});
     const int nodeCount = GetNumNodes();
-    std::vector<int> all(nodeCount);
-    for (int i = 0; i < nodeCount; ++i)
-        all[i] = i;
-    std::vector<int> active(nodeCount);
-    for (int s = 0; s < stageCount; ++s) {
-        std::fill(active.begin(), active.end(), 0);
-        MarkActiveNodes(all, active, s);
-        m_nodeActivity[s].assign(active.begin(), active.end());
+    m_nodeActivity.assign(stageCount, std::vector<std::uint8_t>(nodeCount, 0));
+    // One walk over the elements marks each element's nodes in the table of every stage in which
+    // the element exists (the stages where its material is not 0).
+    const bool midside = HasMidsideNodes();
+    ForEachListElement([&](const CMeshListElement *e) {
+        if (e->removed || e->pairCode == CMeshListElement::FirstHalf || stageCount == 0)
+            return;
+        std::array<int, 8> nodes;
+        std::size_t count = 0;
+        for (int c : e->corners)
+            nodes[count++] = c;
+        const bool secondHalf = e->pairCode == CMeshListElement::SecondHalf;
+        if (secondHalf)
+            nodes[count++] = e->previous->corners[1];
+        if (midside) {
+            nodes[count++] = e->midsides[0];
+            nodes[count++] = e->midsides[1];
+            if (secondHalf) {
+                nodes[count++] = e->previous->midsides[0];
+                nodes[count++] = e->previous->midsides[1];
+            } else {
+                nodes[count++] = e->midsides[2];
+            }
+        }
+        // The material of a stage is that of the last change at or before it (the first
+        // change's below it): each change holds from its stage to the next change's.
+        const std::span<const CStageMaterials::Change> changes = e->materials.GetChanges();
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            if (changes[k].material == 0)
+                continue;
+            const int from = k == 0 ? 0 : std::max(changes[k].stage, 0);
+            const int to = k + 1 < changes.size() ? std::min(changes[k + 1].stage, stageCount)
+                                                  : stageCount;
+            for (int s = from; s < to; ++s) {
+                std::uint8_t *table = m_nodeActivity[s].data();
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (nodes[i] >= 0 && nodes[i] < nodeCount)
+                        table[nodes[i]] = 1;
+                }
+            }
+        }
+    });
+    if (m_support->GetNumLinerElements() > 0) {
+        std::vector<int> all(nodeCount);
+        for (int i = 0; i < nodeCount; ++i)
+            all[i] = i;
+        std::vector<int> active(nodeCount);
+        for (int s = 0; s < stageCount; ++s) {
+            std::vector<std::uint8_t> &table = m_nodeActivity[s];
+            std::copy(table.begin(), table.end(), active.begin());
+            MarkInstalledLinerNodes(all, active, s);
+            std::copy(active.begin(), active.end(), table.begin());
+        }
     }
     m_nodeActivityBuilt = true;
 }

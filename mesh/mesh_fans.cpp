@@ -101,6 +101,16 @@ void JXMesh::NodesMoved()
     }
 }
 
+void JXMesh::ReleaseBuildingMemory()
+{
+    std::vector<FanCheck>().swap(m_fanChecks);
+}
+
+std::size_t JXMesh::GetBuildingMemoryBytes() const
+{
+    return m_edgeIndex.GetMemoryBytes() + m_fanChecks.capacity() * sizeof(FanCheck);
+}
+
 JXMesh::FanOrder JXMesh::GetFanOrder(int node) const
 {
     if (node < 0 || node >= static_cast<int>(m_fanChecks.size()))
@@ -398,12 +408,7 @@ bool JXMesh::CheckEdgeIndex(QString &problem) const
         return fail(QStringLiteral("the lookup holds %1 edges, the mesh %2")
                         .arg(m_edgeIndex.Size())
                         .arg(live));
-    bool keysMatch = true;
-    m_edgeIndex.ForEach([&](std::uint64_t key, const CMeshEdge *edge) {
-        if (CEdgeIndex::Key(edge->nodeA, edge->nodeB) != key)
-            keysMatch = false;
-    });
-    if (!keysMatch)
+    if (!m_edgeIndex.IsConsistent())
         return fail(QStringLiteral("an edge is held under a node pair it does not join"));
 
     std::size_t fanEdges = 0;

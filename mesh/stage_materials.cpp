@@ -3,14 +3,25 @@
 #include <algorithm>
 
 CStageMaterials::CStageMaterials(const CStageMaterials &other)
+    : m_inline(other.m_inline)
+    , m_count(other.m_count)
 {
-    Assign(other.GetChanges());
+    if (other.m_heap)
+        Assign(other.GetChanges());
 }
 
 CStageMaterials &CStageMaterials::operator=(const CStageMaterials &other)
 {
-    if (this != &other)
-        Assign(other.GetChanges());
+    if (this == &other)
+        return *this;
+    if (!other.m_heap) {
+        // Changes held inline copy as they are, without the heap.
+        m_heap.reset();
+        m_inline = other.m_inline;
+        m_count = other.m_count;
+        return *this;
+    }
+    Assign(other.GetChanges());
     return *this;
 }
 
@@ -29,10 +40,11 @@ std::size_t CStageMaterials::GetHeapBytes() const
 void CStageMaterials::Assign(std::span<const Change> changes)
 {
     if (changes.size() <= m_inline.size()) {
-        std::vector<Change> copy(changes.begin(), changes.end()); // changes may alias m_heap
+        std::array<Change, 2> copy {}; // changes may alias m_heap or m_inline
+        std::copy(changes.begin(), changes.end(), copy.begin());
         m_heap.reset();
-        std::copy(copy.begin(), copy.end(), m_inline.begin());
-        m_count = static_cast<std::uint8_t>(copy.size());
+        m_inline = copy;
+        m_count = static_cast<std::uint8_t>(changes.size());
         return;
     }
     auto heap = std::make_unique<std::vector<Change>>(changes.begin(), changes.end());

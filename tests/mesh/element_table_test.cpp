@@ -239,6 +239,24 @@ TEST_F(ExcavatedGrid, ActivityTablesEqualABruteForceRecomputation)
     EXPECT_EQ(two, (std::vector<int> {0, 0}));
 }
 
+TEST_F(ExcavatedGrid, ActivityTablesFollowFillsAndLaterExcavations)
+{
+    // Cell 5 is empty until stage 2 and filled from then on; cell 2 goes at stage 4; cell 0 went
+    // at stage 2 (the fixture).
+    ASSERT_TRUE(mesh.SetElementMaterialFromStage(5, 0, 0));
+    ASSERT_TRUE(mesh.SetElementMaterialFromStage(5, 3, 2));
+    ASSERT_TRUE(mesh.SetElementMaterialFromStage(2, 0, 4));
+    mesh.BuildNodeActivityTables(6);
+    std::vector<int> all(mesh.GetNumNodes());
+    for (int i = 0; i < mesh.GetNumNodes(); ++i)
+        all[i] = i;
+    for (int stage = 0; stage < 6; ++stage) {
+        std::vector<int> fromTables(all.size(), -1);
+        ASSERT_TRUE(mesh.GetNodeActivityFromTables(all, fromTables, stage));
+        EXPECT_EQ(fromTables, BruteForceActivity(stage)) << stage;
+    }
+}
+
 TEST_F(ExcavatedGrid, SegmentSidesShowTheExcavatedSide)
 {
     // Edge (1,0)-(1,1): the excavated element lies to its left from stage 2 on.

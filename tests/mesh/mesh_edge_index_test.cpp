@@ -69,6 +69,46 @@ TEST(EdgeIndex, ErasingAnotherEdgeOfTheSamePairKeepsTheHeldOne)
     EXPECT_EQ(index.Find(9, 4), &held);
 }
 
+TEST(EdgeIndex, ManyEdgesAreFoundWhileTheTableStaysSmall)
+{
+    // A grid's edges: every one found under its pair either way round, no pair that is not an
+    // edge found, also after half of them went; the full table holds at most 24 bytes an edge
+    // (one word a slot, at least three slots in eight used).
+    const int side = 300;
+    std::vector<CMeshEdge> edges;
+    edges.reserve(std::size_t(2 * side * side));
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            const int node = row * side + column;
+            for (const int other : {node + 1, node + side}) {
+                CMeshEdge edge;
+                edge.nodeA = node;
+                edge.nodeB = other;
+                edges.push_back(edge);
+            }
+        }
+    }
+    CEdgeIndex index;
+    for (CMeshEdge &edge : edges)
+        index.Insert(&edge);
+    auto check = [&](std::size_t first) {
+        ASSERT_EQ(index.Size(), edges.size() - first);
+        if (first == 0)
+            EXPECT_LE(index.GetMemoryBytes(), 24 * index.Size());
+        EXPECT_TRUE(index.IsConsistent());
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const CMeshEdge &edge = edges[i];
+            ASSERT_EQ(index.Find(edge.nodeB, edge.nodeA), i < first ? nullptr : &edge) << i;
+        }
+        for (int node = 0; node + 2 < side * side; node += 7)
+            ASSERT_EQ(index.Find(node, node + 2), nullptr) << node;
+    };
+    check(0);
+    for (std::size_t i = 0; i < edges.size() / 2; ++i)
+        index.Erase(&edges[i]);
+    check(edges.size() / 2);
+}
+
 // ---- the mesh's lookup
 
 // A node at the origin with four triangles around it, neighbours at 0, 90, 180 and 270 degrees.
