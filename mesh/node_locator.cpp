@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint64_t kOutside = ~std::uint64_t(0);
+constexpr std::uint32_t kOutside = ~std::uint32_t(0);
 // Cell coordinates beyond this are not hashed; such nodes are always scanned.
 constexpr double kCellLimit = 1e15;
 // A query box covering more cells than this scans the nodes instead.
@@ -37,15 +37,110 @@ int CNodeLocator::ScanForNode(const std::vector<CMeshNode> &nodes, double x, dou
     return -1;
 }
 
-std::uint64_t CNodeLocator::Key(std::int64_t cx, std::int64_t cy)
+std::uint32_t CNodeLocator::Key(std::int64_t cx, std::int64_t cy)
 {
     // Mix the two cell coordinates into one key; distinct cells may collide, which only costs
     // the exact test of a few more candidates.
     const std::uint64_t a = static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ULL;
     const std::uint64_t b = static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4FULL;
-    const std::uint64_t key = a ^ (b + 0x165667B19E3779F9ULL + (a << 6) + (a >> 2));
+    const std::uint64_t mixed = a ^ (b + 0x165667B19E3779F9ULL + (a << 6) + (a >> 2));
+    const auto key = static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
     return key == kOutside ? 0 : key;
 }
+
+// ---- the cells' chain heads
+
+int CNodeLocator::CCellHeads::Find(std::uint32_t key) const
+{
+    if (m_count == 0)
+        return -1;
+    for (std::size_t i = Home(key);; i = (i + 1) & m_mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.head < 0)
+            return -1;
+        if (slot.key == key)
+            return slot.head;
+    }
+}
+
+int CNodeLocator::CCellHeads::Push(std::uint32_t key, int node)
+{
+    if ((m_count + 1) * 4 > m_slots.size() * 3)
+        Grow();
+    for (std::size_t i = Home(key);; i = (i + 1) & m_mask) {
+        Slot &slot = m_slots[i];
+        if (slot.head < 0) {
+            slot = {key, node};
+            ++m_count;
+            return -1;
+        }
+        if (slot.key == key) {
+            const int previous = slot.head;
+            slot.head = node;
+            return previous;
+        }
+    }
+}
+
+void CNodeLocator::CCellHeads::SetHead(std::uint32_t key, int head)
+{
+    if (m_count == 0)
+        return;
+    for (std::size_t i = Home(key);; i = (i + 1) & m_mask) {
+        Slot &slot = m_slots[i];
+        if (slot.head < 0)
+            return;
+        if (slot.key == key) {
+            if (head >= 0)
+                slot.head = head;
+            else
+                EraseAt(i);
+            return;
+        }
+    }
+}
+
+void CNodeLocator::CCellHeads::EraseAt(std::size_t hole)
+{
+    // Later slots of the run that could live in the hole move back, so that no probe sequence
+    // is cut short.
+    for (std::size_t j = (hole + 1) & m_mask; m_slots[j].head >= 0; j = (j + 1) & m_mask) {
+        const std::size_t home = Home(m_slots[j].key);
+        const bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+        if (movable) {
+            m_slots[hole] = m_slots[j];
+            hole = j;
+        }
+    }
+    m_slots[hole] = Slot {};
+    --m_count;
+}
+
+void CNodeLocator::CCellHeads::Grow()
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    const std::size_t size = old.empty() ? 1024 : old.size() * 2;
+    m_slots.assign(size, Slot {});
+    m_mask = size - 1;
+    for (const Slot &slot : old) {
+        if (slot.head < 0)
+            continue;
+        std::size_t i = Home(slot.key);
+        while (m_slots[i].head >= 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = slot;
+    }
+}
+
+void CNodeLocator::CCellHeads::Clear()
+{
+    std::vector<Slot>().swap(m_slots);
+    m_mask = 0;
+    m_count = 0;
+}
+
+// ---- the locator
 
 bool CNodeLocator::CellOf(double x, double y, std::int64_t &cx, std::int64_t &cy) const
 {
@@ -72,30 +167,25 @@ void CNodeLocator::Insert(int index, double x, double y)
         m_outside.push_back(index);
         return;
     }
-    const std::uint64_t key = Key(cx, cy);
+    const std::uint32_t key = Key(cx, cy);
     m_cellOfNode[index] = key;
-    auto [it, inserted] = m_heads.try_emplace(key, index);
-    m_next[index] = inserted ? -1 : it->second;
-    it->second = index;
+    m_next[index] = m_heads.Push(key, index);
 }
 
 void CNodeLocator::Remove(int index)
 {
-    const std::uint64_t key = m_cellOfNode[index];
+    const std::uint32_t key = m_cellOfNode[index];
     if (key == kOutside) {
         m_outside.erase(std::remove(m_outside.begin(), m_outside.end(), index), m_outside.end());
         return;
     }
-    auto it = m_heads.find(key);
-    if (it == m_heads.end())
+    const int head = m_heads.Find(key);
+    if (head < 0)
         return;
-    if (it->second == index) {
-        if (m_next[index] < 0)
-            m_heads.erase(it);
-        else
-            it->second = m_next[index];
+    if (head == index) {
+        m_heads.SetHead(key, m_next[index]);
     } else {
-        for (int i = it->second; i >= 0; i = m_next[i]) {
+        for (int i = head; i >= 0; i = m_next[i]) {
             if (m_next[i] == index) {
                 m_next[i] = m_next[index];
                 break;
@@ -110,15 +200,15 @@ void CNodeLocator::Release()
 {
     m_valid = false;
     m_builtCount = 0;
-    std::unordered_map<std::uint64_t, int>().swap(m_heads);
+    m_heads.Clear();
     std::vector<int>().swap(m_next);
-    std::vector<std::uint64_t>().swap(m_cellOfNode);
+    std::vector<std::uint32_t>().swap(m_cellOfNode);
     std::vector<int>().swap(m_outside);
 }
 
 void CNodeLocator::Rebuild(const std::vector<CMeshNode> &nodes)
 {
-    m_heads.clear();
+    m_heads.Clear();
     m_next.assign(nodes.size(), -1);
     m_cellOfNode.assign(nodes.size(), kOutside);
     m_outside.clear();
@@ -140,7 +230,6 @@ void CNodeLocator::Rebuild(const std::vector<CMeshNode> &nodes)
     m_cellSize = span > 0.0 && std::isfinite(span) ? span / std::sqrt(double(counted)) : 1.0;
     if (!(m_cellSize > 0.0) || !std::isfinite(m_cellSize))
         m_cellSize = 1.0;
-    m_heads.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i)
         Insert(static_cast<int>(i), nodes[i].x, nodes[i].y);
     m_builtCount = static_cast<int>(nodes.size());
@@ -193,10 +282,7 @@ int CNodeLocator::FindNodeAt(const std::vector<CMeshNode> &nodes, double x, doub
     };
     for (std::int64_t cx = x0; cx <= x1; ++cx) {
         for (std::int64_t cy = y0; cy <= y1; ++cy) {
-            auto it = m_heads.find(Key(cx, cy));
-            if (it == m_heads.end())
-                continue;
-            for (int i = it->second; i >= 0; i = m_next[i])
+            for (int i = m_heads.Find(Key(cx, cy)); i >= 0; i = m_next[i])
                 consider(i);
         }
     }
@@ -207,7 +293,6 @@ int CNodeLocator::FindNodeAt(const std::vector<CMeshNode> &nodes, double x, doub
 
 std::size_t CNodeLocator::GetMemoryBytes() const
 {
-    return m_heads.size() * (sizeof(std::uint64_t) + sizeof(int) + 2 * sizeof(void *))
-        + m_heads.bucket_count() * sizeof(void *) + m_next.capacity() * sizeof(int)
-        + m_cellOfNode.capacity() * sizeof(std::uint64_t) + m_outside.capacity() * sizeof(int);
+    return m_heads.GetMemoryBytes() + m_next.capacity() * sizeof(int)
+        + m_cellOfNode.capacity() * sizeof(std::uint32_t) + m_outside.capacity() * sizeof(int);
 }

@@ -9,7 +9,6 @@
 #include "mesh/mesh_records.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CNodeLocator
@@ -36,17 +35,48 @@ public:
     std::size_t GetMemoryBytes() const;
 
 private:
+    // The first node of each cell's chain by the cell's key: open addressing with linear
+    // probing, one 8-byte slot a cell (a slot without a node is free).
+    class CCellHeads
+    {
+    public:
+        int Find(std::uint32_t key) const;
+        // The head of the key's chain becomes the node; returns the previous head (-1 none).
+        int Push(std::uint32_t key, int node);
+        // Sets the head of a held key; a head below 0 takes the key out.
+        void SetHead(std::uint32_t key, int head);
+        void Clear();
+        std::size_t GetMemoryBytes() const { return m_slots.capacity() * sizeof(Slot); }
+
+    private:
+        struct Slot
+        {
+            std::uint32_t key = 0;
+            std::int32_t head = -1;
+        };
+        std::size_t Home(std::uint32_t key) const
+        {
+            return (std::uint64_t(key) * 0x9E3779B97F4A7C15ULL >> 32) & m_mask;
+        }
+        void Grow();
+        void EraseAt(std::size_t slot);
+
+        std::vector<Slot> m_slots;
+        std::size_t m_mask = 0;
+        std::size_t m_count = 0;
+    };
+
     void Rebuild(const std::vector<CMeshNode> &nodes);
     bool CellOf(double x, double y, std::int64_t &cx, std::int64_t &cy) const;
-    static std::uint64_t Key(std::int64_t cx, std::int64_t cy);
+    static std::uint32_t Key(std::int64_t cx, std::int64_t cy);
     void Insert(int index, double x, double y);
     void Remove(int index);
 
     bool m_valid = false;
     double m_cellSize = 1.0;
     int m_builtCount = 0; // node count at the last rebuild
-    std::unordered_map<std::uint64_t, int> m_heads; // cell -> first node of its chain
+    CCellHeads m_heads; // cell -> first node of its chain
     std::vector<int> m_next; // per node: next node of the same cell, or -1
-    std::vector<std::uint64_t> m_cellOfNode; // per node: its cell key, or kOutside
+    std::vector<std::uint32_t> m_cellOfNode; // per node: its cell key, or kOutside
     std::vector<int> m_outside; // nodes not in any cell (non-finite or far-off coordinates)
 };

@@ -80,6 +80,25 @@ TEST(NodeLocator, NonFiniteCoordinatesNeverMatch)
     EXPECT_EQ(mesh.FindNodeAt(1.0, 1.0, 4, -1.0), 4);
 }
 
+// A mesh's worth of nodes: every node found at its place, none between them, and the index
+// costs at most 16 bytes a node.
+TEST(NodeLocator, GridNodesAreFoundWhileTheIndexStaysSmall)
+{
+    JXMesh mesh;
+    const int side = 200;
+    for (int i = 0; i < side * side; ++i)
+        mesh.AddNode(0.5 * (i % side), 0.25 * (i / side), false, false);
+    CNodeLocator locator;
+    for (int i = 0; i < side * side; i += 13) {
+        ASSERT_EQ(locator.FindNodeAt(mesh.GetNodes(), 0.5 * (i % side), 0.25 * (i / side), 4, -1.0),
+                  4 + i);
+        ASSERT_EQ(locator.FindNodeAt(mesh.GetNodes(), 0.5 * (i % side) + 0.2, 0.25 * (i / side),
+                                     4, -1.0),
+                  -1);
+    }
+    EXPECT_LE(locator.GetMemoryBytes(), 16u * std::size_t(side * side));
+}
+
 // A reader releases the index once its look-ups are done: the memory goes back and the next
 // look-up builds it again with the same answers.
 TEST(NodeLocator, ReleasedIndexGivesItsMemoryBackAndBuildsItselfAgain)
