@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +48,40 @@ TEST(RecordPool, FreedSlotsAreReusedWithFreshRecords)
     EXPECT_EQ(records[9]->values, std::vector<int>(10, 9));
     pool.Clear();
     EXPECT_EQ(pool.GetLiveCount(), 0u);
+}
+
+// Records freed and made at random over many blocks: the walk sees exactly the live ones, each
+// holding what was written into it, and a slot costs no more than its record and one bit.
+TEST(RecordPool, LiveRecordsAreTrackedOverManyBlocksWithoutSlotOverhead)
+{
+    CRecordPool<Record, 8> pool;
+    std::mt19937 random(5);
+    std::vector<Record *> live;
+    int made = 0;
+    for (int step = 0; step < 4000; ++step) {
+        if (!live.empty() && random() % 5 < 2) {
+            const std::size_t k = random() % live.size();
+            pool.Free(live[k]);
+            live.erase(live.begin() + std::ptrdiff_t(k));
+        } else {
+            Record *record = pool.Allocate();
+            ASSERT_EQ(record->name, "new");
+            record->name = std::to_string(made++);
+            live.push_back(record);
+        }
+    }
+    std::multiset<std::string> expected, seen;
+    for (const Record *record : live)
+        expected.insert(record->name);
+    pool.ForEachLive([&](const Record *r) { seen.insert(r->name); });
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(pool.GetLiveCount(), live.size());
+
+    // One block of eight.
+    CRecordPool<Record, 8> one;
+    for (int i = 0; i < 8; ++i)
+        one.Allocate();
+    EXPECT_LE(one.GetReservedBytes(), 8 * sizeof(Record) + 8);
 }
 
 } // namespace
