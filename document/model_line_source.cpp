@@ -3,6 +3,7 @@
 #include "framework/files/text_file.h"
 #include "platform/file_access.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -172,54 +173,54 @@ QByteArray LineKey(QByteArrayView line)
     return LineKeyView(line).toByteArray();
 }
 
-bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &value)
+unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView line,
+                         std::span<QByteArrayView> values)
 {
+    // A token may be one name's value and another name at once. Tokens end at each blank: the
+    // scan for the blank is done here, a token is only a few bytes long.
+    const std::size_t count = std::min({names.size(), values.size(), std::size_t(32)});
+    const unsigned all = count == 32 ? ~0u : (1u << count) - 1;
+    unsigned named = 0;
+    unsigned found = 0;
+    const char *const data = line.data();
+    const qsizetype size = line.size();
     qsizetype start = 0;
-    bool takeNext = false;
-    while (start <= line.size()) {
-        qsizetype end = line.indexOf(' ', start);
-        if (end < 0)
-            end = line.size();
+    while (start <= size && found != all) {
+        qsizetype end = start;
+        while (end < size && data[end] != ' ')
+            ++end;
         const QByteArrayView token = TrimView(line.sliced(start, end - start));
-        if (takeNext) {
-            value = token;
-            return true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned bit = 1u << i;
+            if (found & bit)
+                continue;
+            if (named & bit) {
+                values[i] = token;
+                found |= bit;
+            } else if (token == names[i]) {
+                named |= bit;
+            }
         }
-        if (token == name)
-            takeNext = true;
         start = end + 1;
     }
-    return false;
+    return found;
+}
+
+bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &value)
+{
+    return GetNamedViewSet({&name, 1}, line, {&value, 1}) != 0;
 }
 
 bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
                    QByteArrayView &firstValue, QByteArrayView &secondValue)
 {
-    // One pass doing what GetNamedView does for each name: a token may be the first name's
-    // value and the second name at once.
-    bool named[2] = {false, false};
-    bool found[2] = {false, false};
     const QByteArrayView names[2] = {first, second};
-    QByteArrayView *values[2] = {&firstValue, &secondValue};
-    qsizetype start = 0;
-    while (start <= line.size() && !(found[0] && found[1])) {
-        qsizetype end = line.indexOf(' ', start);
-        if (end < 0)
-            end = line.size();
-        const QByteArrayView token = TrimView(line.sliced(start, end - start));
-        for (int i = 0; i < 2; ++i) {
-            if (found[i])
-                continue;
-            if (named[i]) {
-                *values[i] = token;
-                found[i] = true;
-            } else if (token == names[i]) {
-                named[i] = true;
-            }
-        }
-        start = end + 1;
-    }
-    return found[0] && found[1];
+    QByteArrayView values[2];
+    if (GetNamedViewSet(names, line, values) != 3u)
+        return false;
+    firstValue = values[0];
+    secondValue = values[1];
+    return true;
 }
 
 bool GetNamedValue(QByteArrayView name, QByteArrayView line, QByteArray &value)

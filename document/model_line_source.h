@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <variant>
 
 class CTextFile;
@@ -82,6 +83,10 @@ bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &valu
 // Both names' values in one pass over the line; false unless both are there.
 bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
                    QByteArrayView &firstValue, QByteArrayView &secondValue);
+// Each name's value as GetNamedView gives it, in one pass over the line (at most 32 names);
+// bit i of the result is set when names[i] has a value.
+unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView line,
+                         std::span<QByteArrayView> values);
 bool GetNamedInt(QByteArrayView name, QByteArrayView line, int &value);
 bool GetNamedDouble(QByteArrayView name, QByteArrayView line, double &value);
 bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix);

@@ -357,15 +357,18 @@ bool CModelTextReader::ReadMeshElements()
     for (;;) {
         if (!m_source.ReadLine(line))
             return Fail(QStringLiteral("the file ends inside the element list"));
-        // Views into the line: no copy per element.
-        QByteArrayView nodes;
-        if (!GetNamedView("nodes:", line, nodes))
+        // Views into the line, all three from one pass: no copy per element.
+        static const QByteArrayView names[3] = {"nodes:", "type:", "material:"};
+        QByteArrayView values[3];
+        const unsigned found = GetNamedViewSet(names, line, values);
+        if (!(found & 1u))
             return true;
-        QByteArrayView value;
-        if (GetNamedView("type:", line, value) && type != value)
-            type = value.toByteArray();
+        const QByteArrayView nodes = values[0];
+        if ((found & 2u) && type != values[1])
+            type = values[1].toByteArray();
         int material = 1;
-        if (GetNamedView("material:", line, value)) {
+        if (found & 4u) {
+            const QByteArrayView value = values[2];
             if (value.startsWith("elasticSSR_"))
                 ScanValues(value, "elasticSSR_rock%d", {&material});
             else if (!ReadPlainRockMaterial(value, material))

@@ -233,47 +233,57 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
     m_nodeActivityBuilt = false;
     const int nodeCount = GetNumNodes();
     m_nodeActivity.assign(stageCount, std::vector<std::uint8_t>(nodeCount, 0));
-    // One walk over the elements marks each element's nodes in the table of every stage in which
-    // the element exists (the stages where its material is not 0).
+    // One walk over the elements gives each node the set of stages in which some element of it
+    // exists (the stages where the element's material is not 0); the tables are read off the
+    // sets. Up to 64 stages go a word a node, more in 64-stage rounds.
     const bool midside = HasMidsideNodes();
-    ForEachListElement([&](const CMeshListElement *e) {
-        if (e->removed || e->pairCode == CMeshListElement::FirstHalf || stageCount == 0)
-            return;
-        std::array<int, 8> nodes;
-        std::size_t count = 0;
-        for (int c : e->corners)
-            nodes[count++] = c;
-        const bool secondHalf = e->pairCode == CMeshListElement::SecondHalf;
-        if (secondHalf)
-            nodes[count++] = e->previous->corners[1];
-        if (midside) {
-            nodes[count++] = e->midsides[0];
-            nodes[count++] = e->midsides[1];
-            if (secondHalf) {
-                nodes[count++] = e->previous->midsides[0];
-                nodes[count++] = e->previous->midsides[1];
-            } else {
-                nodes[count++] = e->midsides[2];
+    std::vector<std::uint64_t> stagesOfNode;
+    for (int first = 0; first < stageCount; first += 64) {
+        const int last = std::min(stageCount, first + 64); // past the round's last stage
+        stagesOfNode.assign(nodeCount, 0);
+        ForEachListElement([&](const CMeshListElement *e) {
+            if (e->removed || e->pairCode == CMeshListElement::FirstHalf)
+                return;
+            // The material of a stage is that of the last change at or before it (the first
+            // change's below it): each change holds from its stage to the next change's.
+            const std::span<const CStageMaterials::Change> changes = e->materials.GetChanges();
+            std::uint64_t stages = 0;
+            for (std::size_t k = 0; k < changes.size(); ++k) {
+                if (changes[k].material == 0)
+                    continue;
+                const int from = std::max(k == 0 ? 0 : changes[k].stage, first);
+                const int to = k + 1 < changes.size() ? std::min(changes[k + 1].stage, last) : last;
+                for (int s = from; s < to; ++s)
+                    stages |= std::uint64_t(1) << (s - first);
             }
-        }
-        // The material of a stage is that of the last change at or before it (the first
-        // change's below it): each change holds from its stage to the next change's.
-        const std::span<const CStageMaterials::Change> changes = e->materials.GetChanges();
-        for (std::size_t k = 0; k < changes.size(); ++k) {
-            if (changes[k].material == 0)
-                continue;
-            const int from = k == 0 ? 0 : std::max(changes[k].stage, 0);
-            const int to = k + 1 < changes.size() ? std::min(changes[k + 1].stage, stageCount)
-                                                  : stageCount;
-            for (int s = from; s < to; ++s) {
-                std::uint8_t *table = m_nodeActivity[s].data();
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (nodes[i] >= 0 && nodes[i] < nodeCount)
-                        table[nodes[i]] = 1;
+            if (stages == 0)
+                return;
+            auto mark = [&](int node) {
+                if (node >= 0 && node < nodeCount)
+                    stagesOfNode[node] |= stages;
+            };
+            for (int c : e->corners)
+                mark(c);
+            const bool secondHalf = e->pairCode == CMeshListElement::SecondHalf;
+            if (secondHalf)
+                mark(e->previous->corners[1]);
+            if (midside) {
+                mark(e->midsides[0]);
+                mark(e->midsides[1]);
+                if (secondHalf) {
+                    mark(e->previous->midsides[0]);
+                    mark(e->previous->midsides[1]);
+                } else {
+                    mark(e->midsides[2]);
                 }
             }
+        });
+        for (int s = first; s < last; ++s) {
+            std::uint8_t *table = m_nodeActivity[s].data();
+            for (int n = 0; n < nodeCount; ++n)
+                table[n] = static_cast<std::uint8_t>((stagesOfNode[n] >> (s - first)) & 1);
         }
-    });
+    }
     if (m_support->GetNumLinerElements() > 0) {
         std::vector<int> all(nodeCount);
         for (int i = 0; i < nodeCount; ++i)

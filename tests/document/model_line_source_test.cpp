@@ -36,6 +36,9 @@ TEST(ModelLineSource, NamedValuesAreTheTokenAfterTheFirstMatchingName)
         "10 x: 1 y: 2 x: 3 y: 4",
         "11 X: 1 y: 2",
         "1 type: lst_element material: rock1 nodes: [4,96557,5,96558,114,96559]",
+        "2 nodes: [1,2,3] type: material: rock2", // "material:" is type's value and a name
+        "3 material: rock1  nodes: [1,2,3]",
+        "4 type:\tcst_element nodes: [5,6,7]\r",
     };
     for (const char *text : lines) {
         SCOPED_TRACE(text);
@@ -51,6 +54,17 @@ TEST(ModelLineSource, NamedValuesAreTheTokenAfterTheFirstMatchingName)
                 EXPECT_EQ(value, expected) << name;
                 EXPECT_EQ(view.toByteArray(), expected) << name;
             }
+        }
+        // The element line's three names in one pass.
+        const QByteArrayView names[3] = {"nodes:", "type:", "material:"};
+        QByteArrayView views[3];
+        const unsigned found = GetNamedViewSet(names, line, views);
+        for (int i = 0; i < 3; ++i) {
+            QByteArray expected;
+            const bool has = Reference(names[i], line, expected);
+            EXPECT_EQ(bool(found & (1u << i)), has) << i;
+            if (has)
+                EXPECT_EQ(views[i].toByteArray(), expected) << i;
         }
         QByteArray x, y;
         const bool both = Reference("x:", line, x) && Reference("y:", line, y);

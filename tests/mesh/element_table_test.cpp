@@ -246,14 +246,19 @@ TEST_F(ExcavatedGrid, ActivityTablesFollowFillsAndLaterExcavations)
     ASSERT_TRUE(mesh.SetElementMaterialFromStage(5, 0, 0));
     ASSERT_TRUE(mesh.SetElementMaterialFromStage(5, 3, 2));
     ASSERT_TRUE(mesh.SetElementMaterialFromStage(2, 0, 4));
-    mesh.BuildNodeActivityTables(6);
+    // Cell 3 goes at stage 66 and comes back at stage 68: past the first 64 stages.
+    ASSERT_TRUE(mesh.SetElementMaterialFromStage(3, 0, 66));
+    ASSERT_TRUE(mesh.SetElementMaterialFromStage(3, 5, 68));
     std::vector<int> all(mesh.GetNumNodes());
     for (int i = 0; i < mesh.GetNumNodes(); ++i)
         all[i] = i;
-    for (int stage = 0; stage < 6; ++stage) {
-        std::vector<int> fromTables(all.size(), -1);
-        ASSERT_TRUE(mesh.GetNodeActivityFromTables(all, fromTables, stage));
-        EXPECT_EQ(fromTables, BruteForceActivity(stage)) << stage;
+    for (const int stages : {6, 70}) {
+        mesh.BuildNodeActivityTables(stages);
+        for (int stage = 0; stage < stages; ++stage) {
+            std::vector<int> fromTables(all.size(), -1);
+            ASSERT_TRUE(mesh.GetNodeActivityFromTables(all, fromTables, stage));
+            EXPECT_EQ(fromTables, BruteForceActivity(stage)) << stages << " " << stage;
+        }
     }
 }
 
