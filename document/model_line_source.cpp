@@ -176,8 +176,7 @@ QByteArray LineKey(QByteArrayView line)
 unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView line,
                          std::span<QByteArrayView> values)
 {
-    // A token may be one name's value and another name at once. Tokens end at each blank: the
-    // scan for the blank is done here, a token is only a few bytes long.
+    // A token may be one name's value and another name at once. Tokens end at each blank.
     const std::size_t count = std::min({names.size(), values.size(), std::size_t(32)});
     const unsigned all = count == 32 ? ~0u : (1u << count) - 1;
     unsigned named = 0;
@@ -186,10 +185,16 @@ unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView l
     const qsizetype size = line.size();
     qsizetype start = 0;
     while (start <= size && found != all) {
-        qsizetype end = start;
-        while (end < size && data[end] != ' ')
-            ++end;
-        const QByteArrayView token = TrimView(line.sliced(start, end - start));
+        const void *blank
+            = start < size ? std::memchr(data + start, ' ', std::size_t(size - start)) : nullptr;
+        const qsizetype end = blank ? static_cast<const char *>(blank) - data : size;
+        qsizetype first = start;
+        qsizetype past = end;
+        while (first < past && IsTrimmed(data[first]))
+            ++first;
+        while (past > first && IsTrimmed(data[past - 1]))
+            --past;
+        const QByteArrayView token(data + first, past - first);
         for (std::size_t i = 0; i < count; ++i) {
             const unsigned bit = 1u << i;
             if (found & bit)
