@@ -200,6 +200,12 @@ public:
     void MakePiece(std::uint64_t code, CContourPolygon &piece) const override;
     int MakePoints(std::uint64_t code,
                    double (&points)[CContourPolygon::kMaxPoints][2]) const override;
+    // The field the pieces are cut from (CContourPieceSource): the drawn elements with their
+    // drawn points and values, and the limits of the bands built last.
+    std::size_t FieldElementCount() const override;
+    std::size_t FieldElements(std::size_t first, std::size_t end,
+                              FieldElement *out) const override;
+    int FieldLevels(const double *&lower, const double *&upper) const override;
 
 private:
     struct FileNumbers

@@ -308,11 +308,241 @@ std::vector<int> BalancedStripes(const std::vector<std::array<int, 2>> &spans, i
     return bounds;
 }
 
+// ---- solid bands filled from the field their pieces are cut from
+
+// The band each pixel reached by a fill from the field ends in (band + 1; 0: none), with the
+// first and last reached pixel of each row (first > last: none).
+struct BandRaster
+{
+    std::vector<std::uint8_t> bands;
+    std::vector<int> first, last;
+    int width = 0;
+    int height = 0;
+
+    void Reset(int w, int h)
+    {
+        width = w;
+        height = h;
+        bands.assign(std::size_t(w) * std::size_t(h), 0);
+        first.assign(std::size_t(h), w);
+        last.assign(std::size_t(h), -1);
+    }
+    std::uint8_t *Row(int row) { return bands.data() + std::size_t(row) * std::size_t(width); }
+};
+
+// What a fill from the field maps with: the transform's own mapping to pixels and the bands'
+// limits.
+struct FieldMapping
+{
+    QPointF origin;
+    QPointF scale;
+    QPoint viewport;
+    double ratio = 1;
+    const double *lower = nullptr;
+    const double *upper = nullptr;
+    int levels = 0;
+
+    QPointF ToPixel(double x, double y) const
+    {
+        return QPointF((viewport.x() + (x - origin.x()) * scale.x()) * ratio,
+                       (viewport.y() + (y - origin.y()) * scale.y()) * ratio);
+    }
+};
+
+// How many points clipping a triangle with these corner values to lo..hi collects: the corners
+// within the band (both limits included) and the strict level crossings of its edges. A piece
+// of fewer than 3 points covers no area and is never filled.
+int ClipPointCount(const double v[3], double lo, double hi)
+{
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double a = v[i], b = v[(i + 1) % 3];
+        count += lo <= a && a <= hi;
+        if (a > b)
+            count += (b < hi && hi < a) + (b < lo && lo < a);
+        else if (a < b)
+            count += (a < lo && lo < b) + (a < hi && hi < b);
+    }
+    return std::min(count, CContourPolygon::kMaxPoints - 1);
+}
+
+// Every pixel whose centre lies in the triangle (pixel coordinates; a hair either side, as a
+// piece is filled) takes the band its value on the triangle's plane lies in, where that band
+// is higher than the band the pixel has: the band pieces cut from the triangle, filled in band
+// order, give each pixel the same band. A value a hair's width (across the row) from a level
+// goes to the upper band, as the upper piece's widened edge takes that pixel. Bands whose piece
+// of the triangle would have no area are never given, and values outside every band leave the
+// pixel as it is.
+void RasterTriangle(BandRaster &raster, RowSpans &spans, const QPointF (&p)[3],
+                    const double (&v)[3], const FieldMapping &map)
+{
+    for (const QPointF &point : p) {
+        if (std::isnan(point.x()) || std::isnan(point.y()))
+            return;
+    }
+    const double minY = std::min({p[0].y(), p[1].y(), p[2].y()});
+    const double maxY = std::max({p[0].y(), p[1].y(), p[2].y()});
+    const double height = raster.height;
+    const int firstRow
+        = std::max(CeilWithin(std::clamp(minY - 0.5 - kHair, -2.0, height + 1)), 0);
+    const int lastRow
+        = std::min(FloorWithin(std::clamp(maxY - 0.5 + kHair, -2.0, height + 1)), raster.height - 1);
+    if (firstRow > lastRow)
+        return;
+    const double minX = std::min({p[0].x(), p[1].x(), p[2].x()});
+    const double maxX = std::max({p[0].x(), p[1].x(), p[2].x()});
+    const double width = raster.width;
+    if (CeilWithin(std::clamp(minX - 0.5 - kHair, -1.0, width + 1)) > raster.width - 1
+        || FloorWithin(std::clamp(maxX - 0.5 + kHair, -2.0, width)) < 0)
+        return;
+
+    // The bands the triangle's pieces lie in.
+    const double low = std::min({v[0], v[1], v[2]});
+    const double high = std::max({v[0], v[1], v[2]});
+    const double *lower = map.lower;
+    const double *upper = map.upper;
+    const int levels = map.levels;
+    int bandMin = std::max(
+        static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper), 0);
+    int bandMax = std::min(
+        static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1, levels - 1);
+    if (bandMin > bandMax)
+        return;
+    bool constant = bandMin == bandMax && lower[bandMin] <= low && high < upper[bandMin];
+    if (!constant) {
+        while (bandMin <= bandMax && ClipPointCount(v, lower[bandMin], upper[bandMin]) < 3)
+            ++bandMin;
+        while (bandMax >= bandMin && ClipPointCount(v, lower[bandMax], upper[bandMax]) < 3)
+            --bandMax;
+        if (bandMin > bandMax)
+            return;
+        constant = bandMin == bandMax && lower[bandMin] <= low && high <= upper[bandMin];
+    }
+    // The plane of the values over the pixels.
+    const double d1x = p[1].x() - p[0].x(), d1y = p[1].y() - p[0].y();
+    const double d2x = p[2].x() - p[0].x(), d2y = p[2].y() - p[0].y();
+    const double det = d1x * d2y - d2x * d1y;
+    const double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
+    const double gx = (dv1 * d2y - dv2 * d1y) / det;
+    const double gy = (dv2 * d1x - dv1 * d2x) / det;
+    // A triangle without area in the picture shows as its highest band.
+    if (!constant && (det == 0 || !std::isfinite(gx) || !std::isfinite(gy))) {
+        constant = true;
+        bandMin = bandMax;
+    }
+    if (constant) {
+        const auto band = static_cast<std::uint8_t>(bandMin + 1);
+        FillConvex(raster.width, p, 3, firstRow, lastRow, spans, [&](int row, int from, int to) {
+            std::uint8_t *line = raster.Row(row);
+            for (int x = from; x <= to; ++x)
+                line[x] = std::max(line[x], band);
+            raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
+            raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
+        });
+        return;
+    }
+    const double tolerance = std::abs(gx) * kHair + std::abs(gy) * 1e-9;
+    // Values below the lowest band or above the highest are in no band.
+    const bool openBelow = bandMin == 0;
+    const bool openAbove = bandMax == levels - 1;
+    FillConvex(raster.width, p, 3, firstRow, lastRow, spans, [&](int row, int from, int to) {
+        std::uint8_t *line = raster.Row(row);
+        const double start
+            = v[0] + gy * (row + 0.5 - p[0].y()) + gx * (from + 0.5 - p[0].x());
+        for (int x = from; x <= to; ++x) {
+            const double value = start + gx * (x - from);
+            int band = bandMin;
+            while (band < bandMax && value + tolerance >= lower[band + 1])
+                ++band;
+            if ((openBelow && value + tolerance < lower[band])
+                || (openAbove && value - tolerance > upper[band]))
+                continue;
+            line[x] = std::max(line[x], static_cast<std::uint8_t>(band + 1));
+        }
+        raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
+        raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
+    });
+}
+
+// The sub-triangles of the field's elements first..end - 1 into the raster.
+void RasterField(const CContourPieceSource &source, std::size_t first, std::size_t end,
+                 const FieldMapping &map, BandRaster &raster)
+{
+    constexpr std::size_t kBatch = 64;
+    std::vector<CContourPieceSource::FieldElement> batch(kBatch);
+    RowSpans spans;
+    std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
+    for (std::size_t at = first; at < end; at += kBatch) {
+        const std::size_t count
+            = source.FieldElements(at, std::min(at + kBatch, end), batch.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            const CContourPieceSource::FieldElement &element = batch[i];
+            for (int j = 0; j < element.pointCount; ++j)
+                points[std::size_t(j)] = map.ToPixel(element.x[j], element.y[j]);
+            for (int t = 0; t < element.triangleCount; ++t) {
+                if (!(element.drawnTriangles & (1u << t)))
+                    continue;
+                const std::array<int, 3> &row = element.triangles[t];
+                const QPointF corners[3] = {points[std::size_t(row[0])],
+                                            points[std::size_t(row[1])],
+                                            points[std::size_t(row[2])]};
+                const double values[3] = {element.values[row[0]], element.values[row[1]],
+                                          element.values[row[2]]};
+                RasterTriangle(raster, spans, corners, values, map);
+            }
+        }
+    }
+}
+
+// The one field every band's pieces are cut from, when each band that has pieces is filled
+// (filled: how many bands are); null otherwise.
+const CContourPieceSource *FieldOf(const CContourBandSet &bands, std::size_t filled)
+{
+    const CContourPieceSource *source = nullptr;
+    std::size_t withPieces = 0;
+    for (int band = 0; band < contour::kMaxBands; ++band) {
+        const CLineRecordArray &pieces = bands.GetBand(band);
+        if (pieces.empty())
+            continue;
+        if (!pieces.Source() || (source && pieces.Source() != source))
+            return nullptr;
+        source = pieces.Source();
+        ++withPieces;
+    }
+    if (!source || withPieces != filled || source->FieldElementCount() == 0)
+        return nullptr;
+    const double *lower = nullptr;
+    const double *upper = nullptr;
+    const int levels = source->FieldLevels(lower, upper);
+    if (levels < 1 || levels > CContourBandSet::kMaxBuiltBands)
+        return nullptr;
+    for (int band = levels; band < contour::kMaxBands; ++band) {
+        if (!bands.GetBand(band).empty())
+            return nullptr;
+    }
+    return source;
+}
+
 } // namespace
 
 namespace {
 std::atomic<std::size_t> g_piecesPerStripe {4000};
 } // namespace
+
+namespace {
+std::atomic<bool> g_fillFromField {true};
+std::atomic<int> g_fieldFills {0};
+} // namespace
+
+int CResultsViewScene::GetFieldFillCount()
+{
+    return g_fieldFills;
+}
+
+void CResultsViewScene::SetFillFromField(bool on)
+{
+    g_fillFromField = on;
+}
 
 void CResultsViewScene::SetPiecesPerStripe(std::size_t pieces)
 {
@@ -467,6 +697,11 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                    std::max(rows.height / 16, 1))
         : 1;
 
+    // Solid bands whose pieces are all cut from one field are filled from the field itself,
+    // sub-triangle by sub-triangle, without making any piece.
+    const CContourPieceSource *field
+        = allDirect && g_fillFromField ? FieldOf(bands, fills.size()) : nullptr;
+
     // A kept picture of the bands serves when everything it was filled from is the same: the
     // band lists (by their stamp and lengths), the colours, the mapping and the image.
     std::vector<std::uint64_t> key;
@@ -515,6 +750,75 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                                 });
         if (kept)
             ++*kept;
+        painter.setPen(previousPen);
+        painter.setBrush(previousBrush);
+        return true;
+    }
+    if (field) {
+        ++g_fieldFills;
+        FieldMapping map;
+        map.origin = origin;
+        map.scale = scale;
+        map.viewport = viewport;
+        map.ratio = ratio;
+        map.levels = field->FieldLevels(map.lower, map.upper);
+        std::array<QRgb, contour::kMaxBands + 1> colours {};
+        for (const BandFill &fill : fills)
+            colours[std::size_t(fill.band) + 1] = fill.brush.color().rgba();
+        // Slices of the elements side by side, each into its own raster.
+        const std::size_t elements = field->FieldElementCount();
+        const int slices = resultset::SliceCount(elements, GetPiecesPerStripe());
+        std::vector<BandRaster> rasters(static_cast<std::size_t>(slices));
+        resultset::ForEachSlice(elements, slices, [&](int slice, std::size_t begin,
+                                                      std::size_t end) {
+            BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
+            raster.Reset(rows.width, rows.height);
+            RasterField(*field, begin, end, map, raster);
+        });
+        // Then stripes of rows: the slices' bands joined (the highest band wins, as the last
+        // band filled would), coloured into the image and the kept picture.
+        auto colourRows = [&](int firstRow, int lastRow) {
+            BandRaster &joined = rasters[0];
+            for (int row = firstRow; row <= lastRow; ++row) {
+                const auto at = std::size_t(row);
+                std::uint8_t *line = joined.Row(row);
+                int first = joined.first[at], lastFilled = joined.last[at];
+                for (std::size_t slice = 1; slice < rasters.size(); ++slice) {
+                    BandRaster &raster = rasters[slice];
+                    const std::uint8_t *other = raster.Row(row);
+                    for (int x = raster.first[at]; x <= raster.last[at]; ++x)
+                        line[x] = std::max(line[x], other[x]);
+                    first = std::min(first, raster.first[at]);
+                    lastFilled = std::max(lastFilled, raster.last[at]);
+                }
+                QRgb *image = rows.Row(row);
+                QRgb *kept = nullptr;
+                if (keep) {
+                    kept = layerRows.Row(row);
+                    int &keptFirst = layer->firstFilled[at];
+                    int &keptLast = layer->lastFilled[at];
+                    if (keptFirst <= keptLast)
+                        std::fill(kept + keptFirst, kept + keptLast + 1, QRgb(0));
+                    keptFirst = first;
+                    keptLast = lastFilled;
+                }
+                for (int x = first; x <= lastFilled; ++x) {
+                    if (const std::uint8_t band = line[x]) {
+                        image[x] = colours[band];
+                        if (kept)
+                            kept[x] = colours[band];
+                    }
+                }
+            }
+        };
+        resultset::ForEachSlice(static_cast<std::size_t>(rows.height), slices,
+                                [&](int, std::size_t begin, std::size_t end) {
+                                    colourRows(static_cast<int>(begin), static_cast<int>(end) - 1);
+                                });
+        if (keep) {
+            layer->key = std::move(key);
+            layer->valid = true;
+        }
         painter.setPen(previousPen);
         painter.setBrush(previousBrush);
         return true;
