@@ -59,6 +59,11 @@ public:
         int triangleCount = 0;
         std::uint32_t drawnTriangles = 0;
         const std::array<int, 3> *triangles = nullptr;
+        // The element's outline as one or two convex polygons of point indices (an element
+        // whose values all lie in one band is filled as its outline).
+        int outlineCount = 0;
+        int outlineSizes[2] = {0, 0};
+        int outlines[2][6] = {};
         double x[kMaxPoints];
         double y[kMaxPoints];
         double values[kMaxPoints];

@@ -366,6 +366,13 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
             continue;
         ElementPoints(entry, points);
         FieldElement &field = out[written++];
+        const ElementOutline &outline = OutlineOf(entry.count);
+        field.outlineCount = outline.pieces;
+        for (int piece = 0; piece < outline.pieces; ++piece) {
+            field.outlineSizes[piece] = outline.counts[piece];
+            std::copy(outline.nodes[piece].begin(), outline.nodes[piece].end(),
+                      field.outlines[piece]);
+        }
         field.pointCount = entry.count;
         field.triangleCount = subTriangles;
         field.drawnTriangles = mask;

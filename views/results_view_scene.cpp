@@ -366,6 +366,35 @@ int ClipPointCount(const double v[3], double lo, double hi)
     return std::min(count, CContourPolygon::kMaxPoints - 1);
 }
 
+// Raises the bands first..last of a raster row to at least band.
+void RaiseSpan(std::uint8_t *line, int first, int last, std::uint8_t band)
+{
+    int x = first;
+#ifdef __SSE2__
+    const __m128i raised = _mm_set1_epi8(static_cast<char>(band));
+    for (; x + 15 <= last; x += 16) {
+        auto *at = reinterpret_cast<__m128i *>(line + x);
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), raised));
+    }
+#endif
+    for (; x <= last; ++x)
+        line[x] = std::max(line[x], band);
+}
+
+// The first of 0..count at which holds(i), which is false up to some index and true from it
+// on, starting the search at the guess (a first guess from the plane, made exact here by
+// asking holds itself).
+template<typename Holds> int FirstHolding(double guess, int count, Holds &&holds)
+{
+    int at = std::isnan(guess) ? 0 : CeilWithin(std::clamp(guess, -1.0, double(count) + 1));
+    at = std::clamp(at, 0, count);
+    while (at > 0 && holds(at - 1))
+        --at;
+    while (at < count && !holds(at))
+        ++at;
+    return at;
+}
+
 // Every pixel whose centre lies in the triangle (pixel coordinates; a hair either side, as a
 // piece is filled) takes the band its value on the triangle's plane lies in, where that band
 // is higher than the band the pixel has: the band pieces cut from the triangle, filled in band
@@ -373,8 +402,8 @@ int ClipPointCount(const double v[3], double lo, double hi)
 // goes to the upper band, as the upper piece's widened edge takes that pixel. Bands whose piece
 // of the triangle would have no area are never given, and values outside every band leave the
 // pixel as it is.
-void RasterTriangle(BandRaster &raster, RowSpans &spans, const QPointF (&p)[3],
-                    const double (&v)[3], const FieldMapping &map)
+void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)[3],
+                    const FieldMapping &map)
 {
     for (const QPointF &point : p) {
         if (std::isnan(point.x()) || std::isnan(point.y()))
@@ -385,8 +414,8 @@ void RasterTriangle(BandRaster &raster, RowSpans &spans, const QPointF (&p)[3],
     const double height = raster.height;
     const int firstRow
         = std::max(CeilWithin(std::clamp(minY - 0.5 - kHair, -2.0, height + 1)), 0);
-    const int lastRow
-        = std::min(FloorWithin(std::clamp(maxY - 0.5 + kHair, -2.0, height + 1)), raster.height - 1);
+    const int lastRow = std::min(FloorWithin(std::clamp(maxY - 0.5 + kHair, -2.0, height + 1)),
+                                 raster.height - 1);
     if (firstRow > lastRow)
         return;
     const double minX = std::min({p[0].x(), p[1].x(), p[2].x()});
@@ -402,8 +431,8 @@ void RasterTriangle(BandRaster &raster, RowSpans &spans, const QPointF (&p)[3],
     const double *lower = map.lower;
     const double *upper = map.upper;
     const int levels = map.levels;
-    int bandMin = std::max(
-        static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper), 0);
+    int bandMin
+        = std::max(static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper), 0);
     int bandMax = std::min(
         static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1, levels - 1);
     if (bandMin > bandMax)
@@ -430,38 +459,168 @@ void RasterTriangle(BandRaster &raster, RowSpans &spans, const QPointF (&p)[3],
         constant = true;
         bandMin = bandMax;
     }
-    if (constant) {
-        const auto band = static_cast<std::uint8_t>(bandMin + 1);
-        FillConvex(raster.width, p, 3, firstRow, lastRow, spans, [&](int row, int from, int to) {
-            std::uint8_t *line = raster.Row(row);
-            for (int x = from; x <= to; ++x)
-                line[x] = std::max(line[x], band);
-            raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
-            raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
-        });
-        return;
-    }
     const double tolerance = std::abs(gx) * kHair + std::abs(gy) * 1e-9;
     // Values below the lowest band or above the highest are in no band.
     const bool openBelow = bandMin == 0;
     const bool openAbove = bandMax == levels - 1;
-    FillConvex(raster.width, p, 3, firstRow, lastRow, spans, [&](int row, int from, int to) {
-        std::uint8_t *line = raster.Row(row);
-        const double start
-            = v[0] + gy * (row + 0.5 - p[0].y()) + gx * (from + 0.5 - p[0].x());
-        for (int x = from; x <= to; ++x) {
-            const double value = start + gx * (x - from);
-            int band = bandMin;
-            while (band < bandMax && value + tolerance >= lower[band + 1])
-                ++band;
-            if ((openBelow && value + tolerance < lower[band])
-                || (openAbove && value - tolerance > upper[band]))
+    // A flat plane (every corner on one value, which then lies on a level) has one band.
+    if (!constant && gx == 0 && gy == 0) {
+        while (bandMin < bandMax && v[0] >= lower[bandMin + 1])
+            ++bandMin;
+        if ((openBelow && v[0] < lower[bandMin]) || (openAbove && v[0] > upper[bandMin]))
+            return;
+        constant = true;
+    }
+
+    // Each edge's height and its x at a height (kept within the edge, as a piece's fill
+    // takes it); a flat edge gives both its ends.
+    struct Edge
+    {
+        double low, high, ax, ay, slope, left, right;
+        bool flat;
+    };
+    Edge edges[3];
+    for (int i = 0; i < 3; ++i) {
+        const QPointF &a = p[i];
+        const QPointF &b = p[(i + 1) % 3];
+        Edge &edge = edges[i];
+        edge.low = std::min(a.y(), b.y());
+        edge.high = std::max(a.y(), b.y());
+        edge.flat = edge.high - edge.low < 1e-12;
+        edge.ax = a.x();
+        edge.ay = a.y();
+        edge.slope = edge.flat ? 0 : (b.x() - a.x()) / (b.y() - a.y());
+        edge.left = std::min(a.x(), b.x());
+        edge.right = std::max(a.x(), b.x());
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double y = row + 0.5;
+        double left = DBL_MAX, right = -DBL_MAX;
+        for (const Edge &edge : edges) {
+            if (y < edge.low - kHair || y > edge.high + kHair)
                 continue;
-            line[x] = std::max(line[x], static_cast<std::uint8_t>(band + 1));
+            if (edge.flat) {
+                left = std::min(left, edge.left);
+                right = std::max(right, edge.right);
+                continue;
+            }
+            const double x = edge.ax + (std::clamp(y, edge.low, edge.high) - edge.ay) * edge.slope;
+            left = std::min(left, x);
+            right = std::max(right, x);
         }
+        if (left > right)
+            continue;
+        const int from
+            = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, width + 1)), 0);
+        const int to
+            = std::min(FloorWithin(std::clamp(right - 0.5 + kHair, -2.0, width)), raster.width - 1);
+        if (from > to)
+            continue;
+        std::uint8_t *line = raster.Row(row);
         raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
         raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
-    });
+        if (constant) {
+            RaiseSpan(line, from, to, static_cast<std::uint8_t>(bandMin + 1));
+            continue;
+        }
+        // The value at pixel from + i is start + gx i; it only rises (or only falls) along the
+        // row, so each level splits the row once: the bands are runs between those splits.
+        const double start = v[0] + gy * (y - p[0].y()) + gx * (from + 0.5 - p[0].x());
+        const int count = to - from + 1;
+        // Along the row in the direction the value rises: step j is pixel from + j (rising)
+        // or to - j (falling), with the very value the pixel has.
+        const bool rising = gx >= 0;
+        auto valueAt = [&](int j) { return start + gx * (rising ? j : count - 1 - j); };
+        auto guessFor = [&](double level) {
+            const double i = (level - start) / gx;
+            return rising ? i : count - 1 - i;
+        };
+        int begin = 0;
+        if (openBelow)
+            begin = FirstHolding(guessFor(lower[bandMin] - tolerance), count,
+                                 [&](int j) { return valueAt(j) + tolerance >= lower[bandMin]; });
+        int end = count;
+        if (openAbove)
+            end = FirstHolding(guessFor(upper[bandMax] + tolerance), count,
+                               [&](int j) { return valueAt(j) - tolerance > upper[bandMax]; });
+        for (int band = bandMin; band <= bandMax && begin < end; ++band) {
+            int next = end;
+            if (band < bandMax)
+                next = std::clamp(FirstHolding(guessFor(lower[band + 1] - tolerance), count,
+                                               [&](int j) {
+                                                   return valueAt(j) + tolerance
+                                                       >= lower[band + 1];
+                                               }),
+                                  begin, end);
+            if (next > begin) {
+                const auto raised = static_cast<std::uint8_t>(band + 1);
+                if (rising)
+                    RaiseSpan(line, from + begin, from + next - 1, raised);
+                else
+                    RaiseSpan(line, to - next + 1, to - begin, raised);
+            }
+            begin = next;
+        }
+    }
+}
+
+// Whether the polygon (pixel coordinates) turns one way only.
+bool IsConvex(const QPointF *points, int count)
+{
+    int sign = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPointF &a = points[i];
+        const QPointF &b = points[(i + 1) % count];
+        const QPointF &c = points[(i + 2) % count];
+        const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+        const int turn = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (turn != 0 && sign != 0 && turn != sign)
+            return false;
+        if (turn != 0)
+            sign = turn;
+    }
+    return true;
+}
+
+// The band an element is filled in as its outline, as its pieces would fill it: the band
+// every value lies in (at or above its lower limit, below its upper one), or the band of one
+// value every corner shares (each sub-triangle then fills that band whole; only for a convex
+// outline, which the sub-triangles cover exactly). -1: sub-triangle by sub-triangle.
+int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF *points,
+                const FieldMapping &map)
+{
+    const std::uint32_t all = (1u << element.triangleCount) - 1;
+    if (element.outlineCount < 1 || element.drawnTriangles != all)
+        return -1;
+    double low = element.values[0], high = low;
+    for (int j = 1; j < element.pointCount; ++j) {
+        low = std::min(low, element.values[j]);
+        high = std::max(high, element.values[j]);
+    }
+    const double *lower = map.lower;
+    const double *upper = map.upper;
+    const int levels = map.levels;
+    const int band = static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper);
+    if (band >= levels)
+        return -1;
+    if (lower[band] <= low && high < upper[band])
+        return band;
+    if (low != high)
+        return -1;
+    // One value on a level: the highest band that holds it.
+    int flat = band;
+    while (flat + 1 < levels && low >= lower[flat + 1])
+        ++flat;
+    if (low < lower[flat] || low > upper[flat])
+        return -1;
+    for (int piece = 0; piece < element.outlineCount; ++piece) {
+        QPointF outline[6];
+        for (int j = 0; j < element.outlineSizes[piece]; ++j)
+            outline[j] = points[element.outlines[piece][j]];
+        if (!IsConvex(outline, element.outlineSizes[piece]))
+            return -1;
+    }
+    return flat;
 }
 
 // The sub-triangles of the field's elements first..end - 1 into the raster.
@@ -479,6 +638,36 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
             const CContourPieceSource::FieldElement &element = batch[i];
             for (int j = 0; j < element.pointCount; ++j)
                 points[std::size_t(j)] = map.ToPixel(element.x[j], element.y[j]);
+            if (const int band = OutlineBand(element, points.data(), map); band >= 0) {
+                std::array<QPointF, CContourPolygon::kMaxPoints> outline;
+                const auto raised = static_cast<std::uint8_t>(band + 1);
+                for (int piece = 0; piece < element.outlineCount; ++piece) {
+                    const int size = element.outlineSizes[piece];
+                    double top = DBL_MAX, bottom = -DBL_MAX;
+                    for (int j = 0; j < size; ++j) {
+                        outline[std::size_t(j)] = points[std::size_t(element.outlines[piece][j])];
+                        top = std::min(top, outline[std::size_t(j)].y());
+                        bottom = std::max(bottom, outline[std::size_t(j)].y());
+                    }
+                    if (std::isnan(top) || std::isnan(bottom))
+                        continue;
+                    const double height = raster.height;
+                    const int firstRow
+                        = std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, height + 1)), 0);
+                    const int lastRow
+                        = std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, height + 1)),
+                                   raster.height - 1);
+                    FillConvex(raster.width, outline.data(), size, firstRow, lastRow, spans,
+                               [&](int row, int from, int to) {
+                                   RaiseSpan(raster.Row(row), from, to, raised);
+                                   int &first = raster.first[std::size_t(row)];
+                                   int &last = raster.last[std::size_t(row)];
+                                   first = std::min(first, from);
+                                   last = std::max(last, to);
+                               });
+                }
+                continue;
+            }
             for (int t = 0; t < element.triangleCount; ++t) {
                 if (!(element.drawnTriangles & (1u << t)))
                     continue;
@@ -488,7 +677,7 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                                             points[std::size_t(row[2])]};
                 const double values[3] = {element.values[row[0]], element.values[row[1]],
                                           element.values[row[2]]};
-                RasterTriangle(raster, spans, corners, values, map);
+                RasterTriangle(raster, corners, values, map);
             }
         }
     }
@@ -802,12 +991,27 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                     keptFirst = first;
                     keptLast = lastFilled;
                 }
-                for (int x = first; x <= lastFilled; ++x) {
-                    if (const std::uint8_t band = line[x]) {
-                        image[x] = colours[band];
+                // Run by run of one band.
+                for (int x = first; x <= lastFilled;) {
+                    const std::uint8_t band = line[x];
+                    int end = x + 1;
+#ifdef __SSE2__
+                    const __m128i same = _mm_set1_epi8(static_cast<char>(band));
+                    while (end + 15 <= lastFilled
+                           && _mm_movemask_epi8(_mm_cmpeq_epi8(
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + end)),
+                                  same))
+                               == 0xFFFF)
+                        end += 16;
+#endif
+                    while (end <= lastFilled && line[end] == band)
+                        ++end;
+                    if (band) {
+                        FillSpan(image, x, end - 1, colours[band]);
                         if (kept)
-                            kept[x] = colours[band];
+                            FillSpan(kept, x, end - 1, colours[band]);
                     }
+                    x = end;
                 }
             }
         };
