@@ -438,15 +438,16 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
     if (bandMin > bandMax)
         return;
     bool constant = bandMin == bandMax && lower[bandMin] <= low && high < upper[bandMin];
-    if (!constant) {
+    // A band whose piece would have no area only touches the triangle's range at its end.
+    if (!constant && (low == upper[bandMin] || high == lower[bandMax] || low == high)) {
         while (bandMin <= bandMax && ClipPointCount(v, lower[bandMin], upper[bandMin]) < 3)
             ++bandMin;
         while (bandMax >= bandMin && ClipPointCount(v, lower[bandMax], upper[bandMax]) < 3)
             --bandMax;
         if (bandMin > bandMax)
             return;
-        constant = bandMin == bandMax && lower[bandMin] <= low && high <= upper[bandMin];
     }
+    constant = constant || (bandMin == bandMax && lower[bandMin] <= low && high <= upper[bandMin]);
     // The plane of the values over the pixels.
     const double d1x = p[1].x() - p[0].x(), d1y = p[1].y() - p[0].y();
     const double d2x = p[2].x() - p[0].x(), d2y = p[2].y() - p[0].y();

@@ -52,8 +52,9 @@ struct FillGuard
     }
 };
 
-// The bands of the set filled over a white picture of the window's part of the world.
-QImage Fill(const CResultSet &set, QSize size, QRectF window)
+// The bands of the set filled over a white picture of the window's part of the world, through
+// the scene's kept picture when a scene is given.
+QImage Fill(const CResultSet &set, QSize size, QRectF window, CResultsViewScene *scene = nullptr)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -64,7 +65,8 @@ QImage Fill(const CResultSet &set, QSize size, QRectF window)
     transform.SetWorldOrigin(window.left(), window.bottom());
     transform.SetWorldSize(window.width(), window.height());
     transform.SetDC(&painter);
-    EXPECT_TRUE(CResultsViewScene::FillBands(painter, set, transform));
+    EXPECT_TRUE(scene ? scene->FillBandsKept(painter, set, transform)
+                      : CResultsViewScene::FillBands(painter, set, transform));
     painter.end();
     return image;
 }
@@ -83,6 +85,13 @@ void ExpectSameFills(const CResultSet &set, QSize size, QRectF window, std::size
         const int before = CResultsViewScene::GetFieldFillCount();
         const QImage field = Fill(set, size, window);
         EXPECT_EQ(CResultsViewScene::GetFieldFillCount(), before + 1);
+        // Filled into the kept picture, then laid from it.
+        CResultsViewScene scene;
+        const QImage keptFill = Fill(set, size, window, &scene);
+        const QImage laid = Fill(set, size, window, &scene);
+        EXPECT_EQ(scene.GetKeptFillCount(), 1);
+        EXPECT_TRUE(keptFill == field);
+        EXPECT_TRUE(laid == field);
 
         std::set<QRgb> colours;
         int differing = 0;
