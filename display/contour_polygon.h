@@ -62,8 +62,8 @@ public:
         // The element's outline as one or two convex polygons of point indices (an element
         // whose values all lie in one band is filled as its outline).
         int outlineCount = 0;
-        int outlineSizes[2] = {0, 0};
-        int outlines[2][6] = {};
+        const int *outlineSizes = nullptr;
+        const std::array<int, 6> *outlines = nullptr;
         double x[kMaxPoints];
         double y[kMaxPoints];
         double values[kMaxPoints];

@@ -356,23 +356,26 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
         if (!inMesh)
             continue;
         const std::array<double, 8> &values = m_elementValues[element];
-        std::uint32_t mask = 0;
-        for (int t = 0; t < subTriangles; ++t) {
-            const std::array<int, 3> &row = rows[t];
-            if (!IsUnset(values[row[0]]) && !IsUnset(values[row[1]]) && !IsUnset(values[row[2]]))
-                mask |= 1u << t;
+        std::uint32_t unset = 0;
+        for (int i = 0; i < entry.count; ++i)
+            unset |= IsUnset(values[i]) ? 1u << i : 0u;
+        std::uint32_t mask = (1u << subTriangles) - 1;
+        if (unset) {
+            mask = 0;
+            for (int t = 0; t < subTriangles; ++t) {
+                const std::array<int, 3> &row = rows[t];
+                if (!(unset & ((1u << row[0]) | (1u << row[1]) | (1u << row[2]))))
+                    mask |= 1u << t;
+            }
+            if (mask == 0)
+                continue;
         }
-        if (mask == 0)
-            continue;
         ElementPoints(entry, points);
         FieldElement &field = out[written++];
         const ElementOutline &outline = OutlineOf(entry.count);
         field.outlineCount = outline.pieces;
-        for (int piece = 0; piece < outline.pieces; ++piece) {
-            field.outlineSizes[piece] = outline.counts[piece];
-            std::copy(outline.nodes[piece].begin(), outline.nodes[piece].end(),
-                      field.outlines[piece]);
-        }
+        field.outlineSizes = outline.counts.data();
+        field.outlines = outline.nodes.data();
         field.pointCount = entry.count;
         field.triangleCount = subTriangles;
         field.drawnTriangles = mask;

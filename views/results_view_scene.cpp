@@ -323,7 +323,7 @@ struct BandRaster
     {
         width = w;
         height = h;
-        bands.assign(std::size_t(w) * std::size_t(h), 0);
+        bands.assign(std::size_t(w) * std::size_t(h) + 16, 0);
         first.assign(std::size_t(h), w);
         last.assign(std::size_t(h), -1);
     }
@@ -366,7 +366,9 @@ int ClipPointCount(const double v[3], double lo, double hi)
     return std::min(count, CContourPolygon::kMaxPoints - 1);
 }
 
-// Raises the bands first..last of a raster row to at least band.
+// Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
+// spare after its last row, so a short span is raised in one step of 16, keeping the bands
+// after it).
 void RaiseSpan(std::uint8_t *line, int first, int last, std::uint8_t band)
 {
     int x = first;
@@ -375,6 +377,20 @@ void RaiseSpan(std::uint8_t *line, int first, int last, std::uint8_t band)
     for (; x + 15 <= last; x += 16) {
         auto *at = reinterpret_cast<__m128i *>(line + x);
         _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), raised));
+    }
+    if (x <= last) {
+        // The first last - x + 1 lanes raised, the others kept.
+        alignas(16) static constexpr std::uint8_t kLanes[32]
+            = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+               0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+        const __m128i lanes
+            = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kLanes + 16 - (last - x + 1)));
+        auto *at = reinterpret_cast<__m128i *>(line + x);
+        const __m128i old = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(lanes, _mm_max_epu8(old, raised)),
+                                          _mm_andnot_si128(lanes, old)));
+        return;
     }
 #endif
     for (; x <= last; ++x)
