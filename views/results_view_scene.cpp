@@ -419,7 +419,7 @@ template<typename Holds> int FirstHolding(double guess, int count, Holds &&holds
 // of the triangle would have no area are never given, and values outside every band leave the
 // pixel as it is.
 void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)[3],
-                    const FieldMapping &map)
+                    const FieldMapping &map, int elementBandMin, int elementBandMax)
 {
     for (const QPointF &point : p) {
         if (std::isnan(point.x()) || std::isnan(point.y()))
@@ -447,10 +447,14 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
     const double *lower = map.lower;
     const double *upper = map.upper;
     const int levels = map.levels;
-    int bandMin
-        = std::max(static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper), 0);
-    int bandMax = std::min(
-        static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1, levels - 1);
+    // The first band whose upper limit reaches the lowest value and the last whose lower limit
+    // the highest reaches, from those of the element (which holds the triangle's values).
+    int bandMin = elementBandMin;
+    while (bandMin < levels && upper[bandMin] < low)
+        ++bandMin;
+    int bandMax = elementBandMax;
+    while (bandMax >= 0 && lower[bandMax] > high)
+        --bandMax;
     if (bandMin > bandMax)
         return;
     bool constant = bandMin == bandMax && lower[bandMin] <= low && high < upper[bandMin];
@@ -685,6 +689,20 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                 }
                 continue;
             }
+            // The bands the element's values meet (every band when some value is unset).
+            int bandMin = 0, bandMax = map.levels - 1;
+            if (element.drawnTriangles == (1u << element.triangleCount) - 1) {
+                double low = element.values[0], high = low;
+                for (int j = 1; j < element.pointCount; ++j) {
+                    low = std::min(low, element.values[j]);
+                    high = std::max(high, element.values[j]);
+                }
+                bandMin = static_cast<int>(std::lower_bound(map.upper, map.upper + map.levels, low)
+                                           - map.upper);
+                bandMax = static_cast<int>(std::upper_bound(map.lower, map.lower + map.levels, high)
+                                           - map.lower)
+                    - 1;
+            }
             for (int t = 0; t < element.triangleCount; ++t) {
                 if (!(element.drawnTriangles & (1u << t)))
                     continue;
@@ -694,7 +712,7 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                                             points[std::size_t(row[2])]};
                 const double values[3] = {element.values[row[0]], element.values[row[1]],
                                           element.values[row[2]]};
-                RasterTriangle(raster, corners, values, map);
+                RasterTriangle(raster, corners, values, map, bandMin, bandMax);
             }
         }
     }
