@@ -211,8 +211,8 @@ const CNodalAverager &CResultCalculator::Averager(ResultQuantity quantity, bool 
     return m_groundwater[group];
 }
 
-void CResultCalculator::GetValues(const CResultRequest &request, ResultQuantity first, int count,
-                                  double *values) const
+void CResultCalculator::GetValuesOf(const CResultRequest &request, ResultQuantity first,
+                                    int count, double *values) const
 {
     if (request.mode < kModeVisible || request.mode > kModeDisplacementsOnly) {
         std::fill(values, values + count, DBL_MAX);
