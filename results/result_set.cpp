@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -1557,7 +1558,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                 }
             }
         }
-        const std::size_t span = lowest <= highest ? highest - lowest + 1 : 0;
+        // No slot without a node to cover (nor for values that are not kept).
+        const std::size_t span = nodeCount > 0 && lowest <= highest ? highest - lowest + 1 : 0;
         std::int32_t *lastMaterial = nullptr;
         std::array<std::int32_t, 2> *lastReference = nullptr;
         if (withReference) {
@@ -1571,32 +1573,45 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         // A value is read only after its key was set in this pass.
         scratch.values.resize(span);
         double *lastValue = scratch.values.data();
-        for (std::size_t element = begin; element < end; ++element) {
-            const ElementNodes &entry = m_elementNodes[element];
-            std::array<double, 8> &values = m_elementValues[element];
-            const int material = entry.material;
-            for (int i = 0; i < entry.count; ++i) {
-                const int node = entry.nodes[i];
-                const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
-                const std::size_t slot = known ? static_cast<std::size_t>(node) - lowest : 0;
-                if (known && lastMaterial[slot] == material
-                    && (!withReference
-                        || (lastReference[slot][0] == entry.referenceMaterial
-                            && lastReference[slot][1] == entry.referenceNodes[i]))) {
-                    values[i] = lastValue[slot];
+        // The pass itself, with the key of a node's value known when compiled. A node that the
+        // scratch covers has its slot below span; any other (a node outside the mesh) wraps
+        // around above it.
+        auto pass = [&](auto referenceKeyed) {
+            for (std::size_t element = begin; element < end; ++element) {
+                const ElementNodes &entry = m_elementNodes[element];
+                const int count = entry.count;
+                if (count <= 0)
                     continue;
-                }
-                const double value = nodeValue(node, entry.referenceNodes[i], material,
-                                               entry.referenceMaterial);
-                values[i] = value;
-                if (known) {
-                    lastMaterial[slot] = material;
-                    if (withReference)
-                        lastReference[slot] = {entry.referenceMaterial, entry.referenceNodes[i]};
-                    lastValue[slot] = value;
+                std::array<double, 8> &values = m_elementValues[element];
+                const int material = entry.material;
+                for (int i = 0; i < count; ++i) {
+                    const int node = entry.nodes[i];
+                    const std::size_t slot = static_cast<std::size_t>(node) - lowest;
+                    const bool known = slot < span;
+                    if (known && lastMaterial[slot] == material
+                        && (!referenceKeyed
+                            || (lastReference[slot][0] == entry.referenceMaterial
+                                && lastReference[slot][1] == entry.referenceNodes[i]))) {
+                        values[i] = lastValue[slot];
+                        continue;
+                    }
+                    const double value = nodeValue(node, entry.referenceNodes[i], material,
+                                                   entry.referenceMaterial);
+                    values[i] = value;
+                    if (known) {
+                        lastMaterial[slot] = material;
+                        if (referenceKeyed)
+                            lastReference[slot]
+                                = {entry.referenceMaterial, entry.referenceNodes[i]};
+                        lastValue[slot] = value;
+                    }
                 }
             }
-        }
+        };
+        if (withReference)
+            pass(std::true_type());
+        else
+            pass(std::false_type());
     };
     // Large meshes of a quantity that reads only node data are evaluated in slices side by
     // side, each with its own scratch (kept by the set, so that its pages are not taken afresh
