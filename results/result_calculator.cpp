@@ -237,6 +237,17 @@ void CResultCalculator::GetValuesOf(const CResultRequest &request, ResultQuantit
             values[i] = visibleMeans ? visibleMeans[column + i] : DBL_MAX;
         return;
     }
+    if (useVisible && !(request.mode == kModeDifference && request.referenceKey >= 1)
+        && request.adjustment == kAdjustEffective && column + count <= visible.GetWidth()) {
+        // The node's own means, the normal stresses less its pore pressure (looked up once).
+        const double pore = GetPorePressure(request.node);
+        for (int i = 0; i < count; ++i) {
+            const auto quantity = static_cast<ResultQuantity>(static_cast<int>(first) + i);
+            const double mean = visibleMeans ? visibleMeans[column + i] : DBL_MAX;
+            values[i] = IsNormalStress(quantity) ? Difference(mean, pore) : mean;
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const auto quantity = static_cast<ResultQuantity>(static_cast<int>(first) + i);
         const int at = column + i;
