@@ -6,13 +6,16 @@
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/planar_geometry.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,150 @@ bool IsUsableSize(int w, int h)
     constexpr int kLimit = 1 << 20;
     return w != CTextStyle::kUnsetSymbolSize && h != CTextStyle::kUnsetSymbolSize
         && std::abs(w) < kLimit && std::abs(h) < kLimit;
+}
+
+// A restraint symbol is drawn at every restrained node of a window, alike but for its place. On
+// a plain 32-bit picture (no transform, no antialiasing, plain source-over painting) it is drawn
+// once into a small picture of its own and copied to each node: its lines lie on whole pixels, so
+// moving them by whole pixels moves their pixels, and the copy gives the pixels drawing would.
+bool CanCopySymbols(const QPainter &dc)
+{
+    const QPaintDevice *device = dc.device();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    const QImage::Format format = static_cast<const QImage *>(device)->format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32
+        && format != QImage::Format_ARGB32)
+        return false;
+    return dc.deviceTransform().isIdentity() && !dc.testRenderHint(QPainter::Antialiasing)
+        && dc.compositionMode() == QPainter::CompositionMode_SourceOver && dc.opacity() == 1.0;
+}
+
+enum class SymbolKind { Pin, Roller };
+
+struct SymbolCopy
+{
+    SymbolKind kind = SymbolKind::Pin;
+    int side = 0;
+    int width = 0;
+    int height = 0;
+    QRgb colour = 0;
+    QImage picture;
+    QPoint anchor; // where the node lies in the picture
+    // The picture's pixels as runs of one opaque value, as offsets from the node: row, first and
+    // last column. Empty with `solid` false when a pixel is neither opaque nor empty.
+    struct Run
+    {
+        int row, first, last;
+        QRgb value;
+    };
+    std::vector<Run> runs;
+    bool solid = true;
+};
+
+// The runs of a copy's picture (32-bit premultiplied).
+void FindRuns(SymbolCopy &copy)
+{
+    const QImage &picture = copy.picture;
+    for (int y = 0; y < picture.height() && copy.solid; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb value = row[x];
+            if (qAlpha(value) == 0)
+                continue;
+            if (qAlpha(value) != 255) {
+                copy.solid = false;
+                break;
+            }
+            SymbolCopy::Run *last = copy.runs.empty() ? nullptr : &copy.runs.back();
+            const int row = y - copy.anchor.y(), column = x - copy.anchor.x();
+            if (last && last->row == row && last->last == column - 1 && last->value == value)
+                last->last = column;
+            else
+                copy.runs.push_back({row, column, column, value});
+        }
+    }
+    if (!copy.solid)
+        copy.runs.clear();
+}
+
+// Symbols larger than this are drawn as they are: a copy would cost more than it saves.
+constexpr int kLargestCopiedSymbol = 256;
+
+// The pixels a symbol's points reach, as offsets from its node, with a pixel's margin for the pen.
+QRect SymbolReach(QPoint node, std::initializer_list<QPoint> points)
+{
+    QRect reach(0, 0, 1, 1);
+    for (const QPoint &point : points)
+        reach |= QRect(point - node, QSize(1, 1));
+    return reach.adjusted(-1, -1, 1, 1);
+}
+
+// Draws the symbol with the node at p: through a kept copy where the painter allows it,
+// otherwise straight. draw(painter, node) draws it with the node at `node`; reach holds every
+// pixel it draws, as offsets from the node (the same for every node of a kind, side and size).
+template<typename Draw>
+void DrawRepeatedSymbol(QPainter &dc, QPoint p, SymbolKind kind, int side, int width, int height,
+                        QRgb colour, QRect reach, Draw &&draw)
+{
+    if (std::abs(width) > kLargestCopiedSymbol || std::abs(height) > kLargestCopiedSymbol
+        || !CanCopySymbols(dc)) {
+        dc.save();
+        draw(dc, p);
+        dc.restore();
+        return;
+    }
+    // A window shows a few kinds at a time; the oldest copy gives way to a new one.
+    constexpr std::size_t kCopies = 16;
+    thread_local std::array<SymbolCopy, kCopies> copies;
+    thread_local std::size_t next = 0;
+    SymbolCopy *copy = nullptr;
+    for (SymbolCopy &c : copies) {
+        if (!c.picture.isNull() && c.kind == kind && c.side == side && c.width == width
+            && c.height == height && c.colour == colour) {
+            copy = &c;
+            break;
+        }
+    }
+    if (!copy) {
+        copy = &copies[next];
+        next = (next + 1) % kCopies;
+        SymbolCopy made;
+        made.kind = kind;
+        made.side = side;
+        made.width = width;
+        made.height = height;
+        made.colour = colour;
+        made.anchor = -reach.topLeft();
+        made.picture = QImage(reach.size(), QImage::Format_ARGB32_Premultiplied);
+        made.picture.fill(Qt::transparent);
+        {
+            QPainter painter(&made.picture);
+            draw(painter, made.anchor);
+        }
+        FindRuns(made);
+        *copy = std::move(made);
+    }
+    // Opaque runs go straight into the picture's rows, within its edges, as the painter would
+    // write them (without a clip to keep to).
+    if (!copy->solid || dc.hasClipping()) {
+        dc.drawImage(p - copy->anchor, copy->picture);
+        return;
+    }
+    auto *image = static_cast<QImage *>(dc.device());
+    const int pictureWidth = image->width(), pictureHeight = image->height();
+    uchar *bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const SymbolCopy::Run &run : copy->runs) {
+        const int y = p.y() + run.row;
+        if (y < 0 || y >= pictureHeight)
+            continue;
+        const int first = std::max(p.x() + run.first, 0);
+        const int last = std::min(p.x() + run.last, pictureWidth - 1);
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = first; x <= last; ++x)
+            row[x] = run.value;
+    }
 }
 
 } // namespace
@@ -172,12 +319,23 @@ void CTextStyle::DrawRollerSymbol(QPainter &dc, double x, double y, const CViewT
         groundTo = {c - W, d + H};
         break;
     }
-    dc.save();
-    dc.setPen(OnePixelPen(viewport.MapOutputColour(colour)));
-    dc.setBrush(Qt::NoBrush);
-    DrawPixelEllipse(dc, circle);
-    DrawGroundLine(dc, groundFrom, groundTo);
-    dc.restore();
+    const QPen pen = OnePixelPen(viewport.MapOutputColour(colour));
+    const QRect reach = SymbolReach(p,
+                                    {QPoint(circle.left, circle.top),
+                                     QPoint(circle.right, circle.bottom), groundFrom, groundTo});
+    DrawRepeatedSymbol(dc, p, SymbolKind::Roller, side, W, H, pen.color().rgba(), reach,
+                       [&](QPainter &painter, QPoint at) {
+                           const QPoint shift = at - p;
+                           painter.setPen(pen);
+                           painter.setBrush(Qt::NoBrush);
+                           QBX_PixelRect moved = circle;
+                           moved.left += shift.x();
+                           moved.right += shift.x();
+                           moved.top += shift.y();
+                           moved.bottom += shift.y();
+                           DrawPixelEllipse(painter, moved);
+                           DrawGroundLine(painter, groundFrom + shift, groundTo + shift);
+                       });
 }
 
 void CTextStyle::DrawPinSymbol(QPainter &dc, double x, double y, const CViewTransform &viewport,
@@ -215,12 +373,20 @@ void CTextStyle::DrawPinSymbol(QPainter &dc, double x, double y, const CViewTran
         groundTo = {c - W, d + H};
         break;
     }
-    dc.save();
-    dc.setPen(OnePixelPen(viewport.MapOutputColour(colour)));
-    dc.setBrush(Qt::NoBrush);
-    DrawPixelPolygon(dc, triangle);
-    DrawGroundLine(dc, groundFrom, groundTo);
-    dc.restore();
+    const QPen pen = OnePixelPen(viewport.MapOutputColour(colour));
+    const QRect reach
+        = SymbolReach(p, {triangle[0], triangle[1], triangle[2], groundFrom, groundTo});
+    DrawRepeatedSymbol(dc, p, SymbolKind::Pin, side, W, H, pen.color().rgba(), reach,
+                       [&](QPainter &painter, QPoint at) {
+                           const QPoint shift = at - p;
+                           std::array<QPoint, 3> moved = triangle;
+                           for (QPoint &corner : moved)
+                               corner += shift;
+                           painter.setPen(pen);
+                           painter.setBrush(Qt::NoBrush);
+                           DrawPixelPolygon(painter, moved);
+                           DrawGroundLine(painter, groundFrom + shift, groundTo + shift);
+                       });
 }
 
 void CTextStyle::DrawSpringSymbol(QPainter &dc, double x, double y, const CViewTransform &viewport,

@@ -1,6 +1,7 @@
 // Files the user writes from the real menus, into a folder where the disk fills up (a file size
 // limit stands in for the full disk) and over symbolic links: a failed write keeps the old file
 // and says so, and a link in the file's place is replaced, never written through.
+#include "file_size_limit.h"
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
@@ -18,10 +19,6 @@
 #include <QPrinter>
 #include <QTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <gtest/gtest.h>
 
 using namespace mainroad;
@@ -29,32 +26,8 @@ using namespace mainroad;
 namespace {
 
 // Every file the program writes while it lives is cut at a few hundred bytes, as on a disk that
-// is full; the signal such a write raises is ignored, so the write fails with EFBIG instead.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = 300;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    rlimit m_old {};
-    bool m_set = false;
-    void (*m_oldHandler)(int) = nullptr;
-};
+// is full.
+constexpr rlim_t kFullDisk = 300;
 
 QByteArray ReadBytes(const QString &path)
 {
@@ -161,7 +134,7 @@ TEST_F(MainRoadFailedWritesTest, AWriteThatFailsKeepsTheOldFileAndSaysSo)
         ASSERT_TRUE(WriteBytes(target, old));
         messages.clear();
         {
-            FullDisk full;
+            FileSizeLimit full(kFullDisk);
             ASSERT_TRUE(full.IsSet());
             Perform(write);
         }

@@ -3,50 +3,20 @@
 // replaced instead of written through.
 #include "platform/save_file.h"
 
+#include "file_size_limit.h"
 #include "temp_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include <gtest/gtest.h>
 
 using platform::SaveFile;
 
 namespace {
-
-// Every write of this process beyond the size fails with EFBIG (the signal it raises is ignored),
-// as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    rlimit m_old {};
-    bool m_set = false;
-    void (*m_handler)(int) = nullptr;
-};
 
 QByteArray ReadBytes(const QString &path)
 {
