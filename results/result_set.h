@@ -370,16 +370,13 @@ private:
     }
     // The element's node positions as its contours are drawn (deformed, shrunk).
     void ElementPoints(const ElementNodes &entry, std::array<QPointF, 8> &points) const;
-    // The key under which a node's value was last evaluated in a pass over the elements.
-    struct NodeValueKey
-    {
-        int material = INT_MIN;
-        int referenceMaterial = INT_MIN;
-        int referenceNode = INT_MIN;
-    };
+    // Per node, the key under which its value was last evaluated in a pass over the elements
+    // (the element's material and, with a reference stage only, the reference material and
+    // node) and that value.
     struct EvaluationScratch
     {
-        std::vector<NodeValueKey> keys;
+        std::vector<std::int32_t> materials;
+        std::vector<std::array<std::int32_t, 2>> references;
         std::vector<double> values;
     };
     std::vector<EvaluationScratch> m_scratch; // one per slice evaluated side by side
