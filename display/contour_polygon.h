@@ -48,6 +48,43 @@ public:
     // gives it); returns the count.
     virtual int MakePoints(std::uint64_t code,
                            double (&points)[CContourPolygon::kMaxPoints][2]) const = 0;
+
+    // One element of the field the pieces are cut from: its points as the pieces are drawn
+    // (deformed, shrunk), the value at each, its sub-triangles as rows of point indices and
+    // which of them have a piece at all (bit t: sub-triangle t has a value at every corner).
+    struct FieldElement
+    {
+        static constexpr int kMaxPoints = 8;
+        int pointCount = 0;
+        int triangleCount = 0;
+        std::uint32_t drawnTriangles = 0;
+        const std::array<int, 3> *triangles = nullptr;
+        // The element's outline as one or two convex polygons of point indices (an element
+        // whose values all lie in one band is filled as its outline).
+        int outlineCount = 0;
+        const int *outlineSizes = nullptr;
+        const std::array<int, 6> *outlines = nullptr;
+        double x[kMaxPoints];
+        double y[kMaxPoints];
+        double values[kMaxPoints];
+    };
+    // How many elements the field has (0: the source gives no field, and its pieces are only
+    // to be read as pieces).
+    virtual std::size_t FieldElementCount() const { return 0; }
+    // The drawn elements among first..end - 1 in order, written to out (room for end - first);
+    // returns how many were written. Elements that have no piece are left out.
+    virtual std::size_t FieldElements(std::size_t /*first*/, std::size_t /*end*/,
+                                      FieldElement * /*out*/) const
+    {
+        return 0;
+    }
+    // The band limits the pieces were cut at, band by band (ascending, each band's upper limit
+    // the next one's lower); returns the count of bands.
+    virtual int FieldLevels(const double *&lower, const double *&upper) const
+    {
+        lower = upper = nullptr;
+        return 0;
+    }
 };
 
 // A growable array of band polygon records. It holds either the records themselves or, when a
@@ -178,6 +215,8 @@ public:
     // too large.
     std::uint64_t *AssignCodes(const CContourPieceSource *source, std::size_t count);
     bool IsCoded() const { return m_source != nullptr; }
+    // The source of a coded array's pieces; null for an array of records.
+    const CContourPieceSource *Source() const { return m_source; }
     const std::uint64_t *Codes() const { return m_codes.data(); }
 
     // Bytes held by the records or codes.

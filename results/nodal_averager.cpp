@@ -34,6 +34,7 @@ template<int Width> void FinishInlineSlots(double *values, const int32_t *counts
         if (count < 1)
             continue;
         double *slot = values + node * Width;
+#pragma GCC unroll 8
         for (int i = 0; i < Width; ++i)
             slot[i] = IsUnset(slot[i]) ? DBL_MAX : slot[i] / count;
     }

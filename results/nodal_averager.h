@@ -44,28 +44,46 @@ public:
             return !(node >= 0 && node < m_nodeCount && int(values.size()) == m_width);
         return AddToSlot(node, key, values.data());
     }
-    // AddInline for an averager of Width quantities (GetWidth() == Width), with the width known
-    // when compiled.
-    template<int Width> bool AddInlineOf(int node, int key, const double *values)
+    // AddInline for an averager of Width quantities (GetWidth() == Width) and a node within the
+    // mesh (0 <= node < GetNodeCount()) once the slots are made (Allocate), for the readers'
+    // inner loops: the same means, without the checks.
+    template<int Width> [[gnu::always_inline]] bool AddAllocatedInlineOf(int node, int key,
+                                                                         const double *values)
     {
-        if (node < 0 || node >= m_nodeCount || !IsAllocated())
-            return !(node >= 0 && node < m_nodeCount);
         const auto key16 = static_cast<int16_t>(key);
         double *sums = &m_values[std::size_t(node) * Width];
-        if (m_counts[node] == 0) {
+        std::int32_t &count = m_counts[node];
+        const bool plain = IsPlainSample<Width>(values);
+        if (count == 0) {
             m_keys[node] = key16;
-            m_counts[node] = 1;
+            count = 1;
+            if (plain) {
+#pragma GCC unroll 8
+                for (int i = 0; i < Width; ++i)
+                    sums[i] = values[i];
+                return true;
+            }
+#pragma GCC unroll 8
             for (int i = 0; i < Width; ++i)
                 sums[i] = std::fabs(values[i]) < DBL_MAX ? values[i] : DBL_MAX;
             return true;
         }
         if (m_keys[node] != key16)
             return false;
-        ++m_counts[node];
+        ++count;
+        if (plain) {
+            // An unset sum stays unset (see IsPlainSample), a set one takes the value.
+#pragma GCC unroll 8
+            for (int i = 0; i < Width; ++i)
+                sums[i] += values[i];
+            return true;
+        }
+#pragma GCC unroll 8
         for (int i = 0; i < Width; ++i) {
-            const bool unset
-                = !(std::fabs(sums[i]) < DBL_MAX) | !(std::fabs(values[i]) < DBL_MAX);
-            sums[i] = unset ? DBL_MAX : sums[i] + values[i];
+            const double sum = sums[i];
+            const double value = values[i];
+            sums[i] = std::fabs(sum) < DBL_MAX && std::fabs(value) < DBL_MAX ? sum + value
+                                                                              : DBL_MAX;
         }
         return true;
     }
@@ -114,6 +132,18 @@ private:
     };
 
     bool IsAllocated() const { return !m_counts.empty(); }
+    // True when every value of the sample is of a magnitude below 1e290 (far beyond any result,
+    // far below DBL_MAX): such a value added to an unset sum (DBL_MAX, an infinity) leaves it
+    // unset, as it rounds away, so that the sample's values need no check of their own and the
+    // sums none either. A sum that overflows is unset when the means are taken.
+    template<int Width> [[gnu::always_inline]] static bool IsPlainSample(const double *values)
+    {
+        double magnitudes = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < Width; ++i)
+            magnitudes += std::fabs(values[i]);
+        return magnitudes < 1e290;
+    }
     // Index of the node's overflow slot under the key; -1 when there is none.
     int FindOverflow(int node, int16_t key) const;
     static void Accumulate(double *sums, std::span<const double> values)

@@ -211,8 +211,8 @@ const CNodalAverager &CResultCalculator::Averager(ResultQuantity quantity, bool 
     return m_groundwater[group];
 }
 
-void CResultCalculator::GetValues(const CResultRequest &request, ResultQuantity first, int count,
-                                  double *values) const
+void CResultCalculator::GetValuesOf(const CResultRequest &request, ResultQuantity first,
+                                    int count, double *values) const
 {
     if (request.mode < kModeVisible || request.mode > kModeDisplacementsOnly) {
         std::fill(values, values + count, DBL_MAX);
@@ -235,6 +235,17 @@ void CResultCalculator::GetValues(const CResultRequest &request, ResultQuantity 
         // The node's own means, unadjusted: the usual request.
         for (int i = 0; i < count; ++i)
             values[i] = visibleMeans ? visibleMeans[column + i] : DBL_MAX;
+        return;
+    }
+    if (useVisible && !(request.mode == kModeDifference && request.referenceKey >= 1)
+        && request.adjustment == kAdjustEffective && column + count <= visible.GetWidth()) {
+        // The node's own means, the normal stresses less its pore pressure (looked up once).
+        const double pore = GetPorePressure(request.node);
+        for (int i = 0; i < count; ++i) {
+            const auto quantity = static_cast<ResultQuantity>(static_cast<int>(first) + i);
+            const double mean = visibleMeans ? visibleMeans[column + i] : DBL_MAX;
+            values[i] = IsNormalStress(quantity) ? Difference(mean, pore) : mean;
+        }
         return;
     }
     for (int i = 0; i < count; ++i) {

@@ -123,7 +123,23 @@ public:
     // The values of `count` quantities of one family from `first` on, in order, each as
     // GetValue gives it (the node's slots are looked up once).
     void GetValues(const CResultRequest &request, ResultQuantity first, int count,
-                   double *values) const;
+                   double *values) const
+    {
+        // The usual request, answered here: stresses of the visible stage, unadjusted.
+        const int column = static_cast<int>(first);
+        const bool visibleOnly = request.mode == kModeVisible
+            || request.mode == kModeDisplacementsOnly
+            || (request.mode == kModeDifference && request.referenceKey < 1);
+        if (visibleOnly && first <= ResultQuantity::Yield
+            && column + count <= m_stress[0].GetWidth()
+            && (request.adjustment == kAdjustTotal || request.adjustment == kAdjustNone)) {
+            const double *means = m_stress[0].Find(request.node, request.key);
+            for (int i = 0; i < count; ++i)
+                values[i] = means ? means[column + i] : DBL_MAX;
+            return;
+        }
+        GetValuesOf(request, first, count, values);
+    }
     double GetSxx(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Sxx); }
     double GetSyy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Syy); }
     double GetSxy(const CResultRequest &r) const { return GetValue(r, ResultQuantity::Sxy); }
@@ -212,6 +228,9 @@ public:
     std::size_t GetMemoryBytes() const;
 
 private:
+    // GetValues for every request.
+    void GetValuesOf(const CResultRequest &request, ResultQuantity first, int count,
+                     double *values) const;
     const CNodalAverager &Averager(ResultQuantity quantity, bool reference, int &column) const;
     CNodalAverager &Group(int family, bool reference);
     const CNodalAverager &Group(int family, bool reference) const;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -110,7 +111,9 @@ public:
     {
         if (!m_reading)
             return m_cursor.Take(count);
-        if (count < 0 || !Hold(count))
+        // The chunk holds them already (the usual case), or is refilled.
+        if (count < 0
+            || (static_cast<std::int64_t>(m_filled - m_used) < count && !Hold(count)))
             return nullptr;
         const unsigned char *bytes = m_chunk.data() + m_used;
         m_used += static_cast<std::size_t>(count);
@@ -165,6 +168,15 @@ void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout,
                           Visit visit, const CCacheFileView *file = nullptr)
 {
     SectionReader reader(cursor, file);
+    // The point count and record size of each kind of record, looked up once.
+    constexpr int kKinds
+        = std::max<int>(kKindSpring, std::max<int>(kKindTriWater, kKindWater)) + 1;
+    std::array<int, kKinds> kindPoints {}, kindRecordSize {};
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const bool known = fluxSection ? IsGroundwaterKind(kind) : kind <= kKindSpring;
+        kindPoints[kind] = known ? layout.PointsPerElement(kind) : 0;
+        kindRecordSize[kind] = known ? layout.PointRecordSize(kind) : 0;
+    }
     for (;;) {
         const unsigned char *head = reader.Take(12);
         if (!head)
@@ -174,9 +186,9 @@ void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout,
             break;
         const auto second = qFromLittleEndian<std::int32_t>(head + 4);
         const auto kind = qFromLittleEndian<std::int32_t>(head + 8);
-        const bool known = fluxSection ? IsGroundwaterKind(kind) : kind >= 0 && kind <= kKindSpring;
-        const int points = known ? layout.PointsPerElement(kind) : 0;
-        const int recordSize = known ? layout.PointRecordSize(kind) : 0;
+        const bool known = kind >= 0 && kind < kKinds;
+        const int points = known ? kindPoints[kind] : 0;
+        const int recordSize = known ? kindRecordSize[kind] : 0;
         const unsigned char *bytes = reader.Take(std::int64_t(points) * recordSize);
         if (!bytes)
             break;
@@ -435,7 +447,8 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
     for (const EvaluationScratch &scratch : m_scratch)
-        bytes += scratch.keys.capacity() * sizeof(NodeValueKey)
+        bytes += scratch.materials.capacity() * sizeof(std::int32_t)
+            + scratch.references.capacity() * sizeof(scratch.references[0])
             + scratch.values.capacity() * sizeof(double);
     for (const CLineRecordArray &band : m_band_polygons)
         bytes += band.GetMemoryBytes();
@@ -745,6 +758,47 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
     // An element with nodes to draw costs a pass about eight times one without.
     constexpr std::int64_t kDrawnCost = 8;
     std::int64_t cost = 0;
+    if (mesh.GetNumJointElements() == 0 && firstElement < endElement
+        && endElement <= mesh.GetNumTableElements()) {
+        // Without joints every stage uses the table's own nodes: they are read in place, and only
+        // the stage's materials are looked up.
+        const CMeshElement *table = mesh.GetTableElement(firstElement);
+        const int type = mesh.GetElementType();
+        const int stage = std::max(m_stage - 1, 0);
+        const int referenceStage = std::max(m_referenceStage - 1, 0);
+        for (int element = firstElement; element < endElement; ++element) {
+            const CMeshElement &source = table[element - firstElement];
+            ElementNodes &entry = m_elementNodes[element];
+            entry.nodes = source.nodes;
+            int n = 0;
+            switch (type) {
+            case MeshTriangle3:
+                n = 3;
+                break;
+            case MeshQuad4:
+                n = source.nodes[3] == -1 ? 3 : 4;
+                break;
+            case MeshTriangle6:
+                n = 6;
+                break;
+            case MeshQuad8:
+                n = source.nodes[6] == -1 ? 6 : 8;
+                break;
+            default:
+                break;
+            }
+            const int material = source.materials.Get(stage);
+            entry.material = material;
+            entry.nodeCount = static_cast<std::int8_t>(n);
+            entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+            entry.referenceNodes = source.nodes;
+            entry.referenceNodeCount = entry.nodeCount;
+            entry.referenceMaterial
+                = m_referenceStage > 0 ? source.materials.Get(referenceStage) : 0;
+            cost += entry.count > 0 ? kDrawnCost : 1;
+        }
+        return cost;
+    }
     for (int element = firstElement; element < endElement; ++element) {
         ElementNodes &entry = m_elementNodes[element];
         int material = 0;
@@ -998,7 +1052,6 @@ void CResultSet::ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayou
         const int low = slices[s].firstElement;
         const int high
             = s + 1 < static_cast<int>(slices.size()) ? slices[s + 1].firstElement : INT_MAX;
-        const int width = stress ? 5 : 4;
         CByteCursor cursor(slices[s].begin, slices[s].end);
         ForEachElementRecord(
             cursor, layout, false,
@@ -1036,8 +1089,10 @@ void CResultSet::ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayou
                     const bool interior
                         = range[0] <= range[1] && range[0] >= low && range[1] < high;
                     if (interior
-                        && averager.AddInline(node, material,
-                                              std::span<const double>(values.data(), width)))
+                        && (stress ? averager.AddAllocatedInlineOf<5>(node, material,
+                                                                     values.data())
+                                   : averager.AddAllocatedInlineOf<4>(node, material,
+                                                                     values.data())))
                         continue;
                     if (!interior) {
                         const int owner = interiorSlice(slices, node);
@@ -1052,6 +1107,12 @@ void CResultSet::ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayou
             &file);
     };
 
+    // The slices add to the slots straight (each family's slots are made here if the caller
+    // has not made them).
+    if (stressFile)
+        m_calculator.StressAverager(reference).Allocate();
+    if (strainFile)
+        m_calculator.StrainAverager(reference).Allocate();
     std::vector<SliceOutcome> stressOutcomes(stressSlices.size());
     std::vector<SliceOutcome> strainOutcomes(strainSlices.size());
     std::vector<std::function<void()>> tasks;
@@ -1155,8 +1216,10 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
     if (counting)
         counts.AddYieldedMeshElement(stage);
     const int elementCount = static_cast<int>(m_elementNodes.size());
-    const int nodeCount = m_calculator.GetNodeCount();
     CNodalAverager &averager = m_calculator.StressAverager(slot == 1);
+    // The slots are made before the first sample, so that the samples go straight to them.
+    averager.Allocate();
+    const int nodeCount = std::min(m_calculator.GetNodeCount(), averager.GetNodeCount());
     const bool stressWidth = averager.GetWidth() == 5;
     ForEachElementRecord(
         cursor, layout, false,
@@ -1174,17 +1237,19 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
             } else {
                 m_yield[element][0] = yield;
             }
-            for (int p = 0; p < points && p < n; ++p) {
+            const int samples = std::min(points, n);
+            const double yielded = yield != 0 ? 1.0 : 0.0;
+            for (int p = 0; p < samples; ++p) {
                 const int node = block.Node(p);
-                if (node < 0 || node >= nodeCount)
+                if (static_cast<unsigned>(node) >= static_cast<unsigned>(nodeCount))
                     continue;
                 // As AddStressSample adds it, with the node's own slot filled in place.
                 const double values[5] = {-block.Value(p, 0), -block.Value(p, 1),
-                                          -block.Value(p, 2), -block.Value(p, 3),
-                                          yield != 0 ? 1.0 : 0.0};
+                                          -block.Value(p, 2), -block.Value(p, 3), yielded};
+                if (stressWidth && averager.AddAllocatedInlineOf<5>(node, material, values))
+                    continue;
                 const std::span<const double> sample(values, 5);
-                if (!(stressWidth ? averager.AddInlineOf<5>(node, material, values)
-                                  : averager.AddInline(node, material, sample)))
+                if (stressWidth || !averager.AddInline(node, material, sample))
                     averager.Add(node, material, sample);
             }
         },
@@ -1195,8 +1260,9 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
                              const CCacheFileView *file)
 {
     const int elementCount = static_cast<int>(m_elementNodes.size());
-    const int nodeCount = m_calculator.GetNodeCount();
     CNodalAverager &averager = m_calculator.StrainAverager(slot == 1);
+    averager.Allocate();
+    const int nodeCount = std::min(m_calculator.GetNodeCount(), averager.GetNodeCount());
     const bool strainWidth = averager.GetWidth() == 4;
     ForEachElementRecord(
         cursor, layout, false,
@@ -1207,15 +1273,17 @@ void CResultSet::ReadStrains(CByteCursor cursor, const ResultRecordLayout &layou
             const ElementNodes &entry = m_elementNodes[element];
             const int n = slot == 0 ? entry.nodeCount : entry.referenceNodeCount;
             const int material = slot == 0 ? entry.material : entry.referenceMaterial;
-            for (int p = 0; p < points && p < n; ++p) {
+            const int samples = std::min(points, n);
+            for (int p = 0; p < samples; ++p) {
                 const int node = block.Node(p);
-                if (node < 0 || node >= nodeCount)
+                if (static_cast<unsigned>(node) >= static_cast<unsigned>(nodeCount))
                     continue;
                 const double values[4] = {block.Value(p, 0), block.Value(p, 1),
                                           block.Value(p, 2), block.Value(p, 3)};
+                if (strainWidth && averager.AddAllocatedInlineOf<4>(node, material, values))
+                    continue;
                 const std::span<const double> sample(values, 4);
-                if (!(strainWidth ? averager.AddInlineOf<4>(node, material, values)
-                                  : averager.AddInline(node, material, sample)))
+                if (strainWidth || !averager.AddInline(node, material, sample))
                     averager.Add(node, material, sample);
             }
         },
@@ -1467,8 +1535,10 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         return EvaluateNodeValue(m_data_id, request, m_calculator, m_records[node],
                                  m_records[referenceNode], context);
     };
-    auto evaluate = [&](std::size_t begin, std::size_t end, std::vector<NodeValueKey> &lastKey,
-                        std::vector<double> &lastValue) {
+    // Without a reference stage every element's reference node is the node itself and its
+    // reference material 0: the material alone keys a node's value.
+    const bool withReference = m_referenceStage > 0;
+    auto evaluate = [&](std::size_t begin, std::size_t end, EvaluationScratch &scratch) {
         // The scratch covers the nodes of these elements only (a slice of a mesh numbered
         // along its elements uses a part of the nodes).
         std::size_t lowest = nodeCount, highest = 0;
@@ -1488,33 +1558,60 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                 }
             }
         }
-        const std::size_t span = lowest <= highest ? highest - lowest + 1 : 0;
-        lastKey.assign(span, NodeValueKey());
+        // No slot without a node to cover (nor for values that are not kept).
+        const std::size_t span = nodeCount > 0 && lowest <= highest ? highest - lowest + 1 : 0;
+        std::int32_t *lastMaterial = nullptr;
+        std::array<std::int32_t, 2> *lastReference = nullptr;
+        if (withReference) {
+            scratch.references.resize(span);
+            lastReference = scratch.references.data();
+        } else {
+            scratch.references = {};
+        }
+        scratch.materials.assign(span, INT_MIN);
+        lastMaterial = scratch.materials.data();
         // A value is read only after its key was set in this pass.
-        lastValue.resize(span);
-        for (std::size_t element = begin; element < end; ++element) {
-            const ElementNodes &entry = m_elementNodes[element];
-            std::array<double, 8> &values = m_elementValues[element];
-            for (int i = 0; i < entry.count; ++i) {
-                const int node = entry.nodes[i];
-                const bool known = node >= 0 && static_cast<std::size_t>(node) < nodeCount;
-                const std::size_t slot = known ? static_cast<std::size_t>(node) - lowest : 0;
-                if (known && lastKey[slot].material == entry.material
-                    && lastKey[slot].referenceMaterial == entry.referenceMaterial
-                    && lastKey[slot].referenceNode == entry.referenceNodes[i]) {
-                    values[i] = lastValue[slot];
+        scratch.values.resize(span);
+        double *lastValue = scratch.values.data();
+        // The pass itself, with the key of a node's value known when compiled. A node that the
+        // scratch covers has its slot below span; any other (a node outside the mesh) wraps
+        // around above it.
+        auto pass = [&](auto referenceKeyed) {
+            for (std::size_t element = begin; element < end; ++element) {
+                const ElementNodes &entry = m_elementNodes[element];
+                const int count = entry.count;
+                if (count <= 0)
                     continue;
-                }
-                const double value = nodeValue(node, entry.referenceNodes[i], entry.material,
-                                               entry.referenceMaterial);
-                values[i] = value;
-                if (known) {
-                    lastKey[slot]
-                        = {entry.material, entry.referenceMaterial, entry.referenceNodes[i]};
-                    lastValue[slot] = value;
+                std::array<double, 8> &values = m_elementValues[element];
+                const int material = entry.material;
+                for (int i = 0; i < count; ++i) {
+                    const int node = entry.nodes[i];
+                    const std::size_t slot = static_cast<std::size_t>(node) - lowest;
+                    const bool known = slot < span;
+                    if (known && lastMaterial[slot] == material
+                        && (!referenceKeyed
+                            || (lastReference[slot][0] == entry.referenceMaterial
+                                && lastReference[slot][1] == entry.referenceNodes[i]))) {
+                        values[i] = lastValue[slot];
+                        continue;
+                    }
+                    const double value = nodeValue(node, entry.referenceNodes[i], material,
+                                                   entry.referenceMaterial);
+                    values[i] = value;
+                    if (known) {
+                        lastMaterial[slot] = material;
+                        if (referenceKeyed)
+                            lastReference[slot]
+                                = {entry.referenceMaterial, entry.referenceNodes[i]};
+                        lastValue[slot] = value;
+                    }
                 }
             }
-        }
+        };
+        if (withReference)
+            pass(std::true_type());
+        else
+            pass(std::false_type());
     };
     // Large meshes of a quantity that reads only node data are evaluated in slices side by
     // side, each with its own scratch (kept by the set, so that its pages are not taken afresh
@@ -1526,7 +1623,7 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         m_scratch.resize(static_cast<std::size_t>(slices));
     ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
         const auto at = static_cast<std::size_t>(slice);
-        evaluate(begin, end, m_scratch[at].keys, m_scratch[at].values);
+        evaluate(begin, end, m_scratch[at]);
     });
     m_valuesDataId = m_data_id;
 }

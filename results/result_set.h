@@ -200,6 +200,12 @@ public:
     void MakePiece(std::uint64_t code, CContourPolygon &piece) const override;
     int MakePoints(std::uint64_t code,
                    double (&points)[CContourPolygon::kMaxPoints][2]) const override;
+    // The field the pieces are cut from (CContourPieceSource): the drawn elements with their
+    // drawn points and values, and the limits of the bands built last.
+    std::size_t FieldElementCount() const override;
+    std::size_t FieldElements(std::size_t first, std::size_t end,
+                              FieldElement *out) const override;
+    int FieldLevels(const double *&lower, const double *&upper) const override;
 
 private:
     struct FileNumbers
@@ -364,16 +370,13 @@ private:
     }
     // The element's node positions as its contours are drawn (deformed, shrunk).
     void ElementPoints(const ElementNodes &entry, std::array<QPointF, 8> &points) const;
-    // The key under which a node's value was last evaluated in a pass over the elements.
-    struct NodeValueKey
-    {
-        int material = INT_MIN;
-        int referenceMaterial = INT_MIN;
-        int referenceNode = INT_MIN;
-    };
+    // Per node, the key under which its value was last evaluated in a pass over the elements
+    // (the element's material and, with a reference stage only, the reference material and
+    // node) and that value.
     struct EvaluationScratch
     {
-        std::vector<NodeValueKey> keys;
+        std::vector<std::int32_t> materials;
+        std::vector<std::array<std::int32_t, 2>> references;
         std::vector<double> values;
     };
     std::vector<EvaluationScratch> m_scratch; // one per slice evaluated side by side

@@ -332,6 +332,70 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
     return clippedCount;
 }
 
+std::size_t CResultSet::FieldElementCount() const
+{
+    return m_codedLower.empty() ? 0 : std::min(m_elementNodes.size(), m_elementValues.size());
+}
+
+std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
+                                      FieldElement *out) const
+{
+    end = std::min(end, FieldElementCount());
+    const int nodeCount = static_cast<int>(m_records.size());
+    std::size_t written = 0;
+    std::array<QPointF, 8> points;
+    for (std::size_t element = first; element < end; ++element) {
+        const ElementNodes &entry = m_elementNodes[element];
+        const std::array<int, 3> *rows = nullptr;
+        const int subTriangles = GetSubTriangles(entry.count, rows);
+        if (subTriangles == 0)
+            continue;
+        bool inMesh = true;
+        for (int i = 0; i < entry.count; ++i)
+            inMesh = inMesh && entry.nodes[i] >= 0 && entry.nodes[i] < nodeCount;
+        if (!inMesh)
+            continue;
+        const std::array<double, 8> &values = m_elementValues[element];
+        std::uint32_t unset = 0;
+        for (int i = 0; i < entry.count; ++i)
+            unset |= IsUnset(values[i]) ? 1u << i : 0u;
+        std::uint32_t mask = (1u << subTriangles) - 1;
+        if (unset) {
+            mask = 0;
+            for (int t = 0; t < subTriangles; ++t) {
+                const std::array<int, 3> &row = rows[t];
+                if (!(unset & ((1u << row[0]) | (1u << row[1]) | (1u << row[2]))))
+                    mask |= 1u << t;
+            }
+            if (mask == 0)
+                continue;
+        }
+        ElementPoints(entry, points);
+        FieldElement &field = out[written++];
+        const ElementOutline &outline = OutlineOf(entry.count);
+        field.outlineCount = outline.pieces;
+        field.outlineSizes = outline.counts.data();
+        field.outlines = outline.nodes.data();
+        field.pointCount = entry.count;
+        field.triangleCount = subTriangles;
+        field.drawnTriangles = mask;
+        field.triangles = rows;
+        for (int i = 0; i < entry.count; ++i) {
+            field.x[i] = points[i].x();
+            field.y[i] = points[i].y();
+            field.values[i] = values[i];
+        }
+    }
+    return written;
+}
+
+int CResultSet::FieldLevels(const double *&lower, const double *&upper) const
+{
+    lower = m_codedLower.data();
+    upper = m_codedUpper.data();
+    return static_cast<int>(std::min(m_codedLower.size(), m_codedUpper.size()));
+}
+
 void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                                    const QString &userDataName, CResultLine *line)
 {

@@ -308,11 +308,465 @@ std::vector<int> BalancedStripes(const std::vector<std::array<int, 2>> &spans, i
     return bounds;
 }
 
+// ---- solid bands filled from the field their pieces are cut from
+
+// The band each pixel reached by a fill from the field ends in (band + 1; 0: none), with the
+// first and last reached pixel of each row (first > last: none).
+struct BandRaster
+{
+    std::vector<std::uint8_t> bands;
+    std::vector<int> first, last;
+    int width = 0;
+    int height = 0;
+
+    void Reset(int w, int h)
+    {
+        width = w;
+        height = h;
+        bands.assign(std::size_t(w) * std::size_t(h) + 16, 0);
+        first.assign(std::size_t(h), w);
+        last.assign(std::size_t(h), -1);
+    }
+    std::uint8_t *Row(int row) { return bands.data() + std::size_t(row) * std::size_t(width); }
+};
+
+// What a fill from the field maps with: the transform's own mapping to pixels and the bands'
+// limits.
+struct FieldMapping
+{
+    QPointF origin;
+    QPointF scale;
+    QPoint viewport;
+    double ratio = 1;
+    const double *lower = nullptr;
+    const double *upper = nullptr;
+    int levels = 0;
+
+    QPointF ToPixel(double x, double y) const
+    {
+        return QPointF((viewport.x() + (x - origin.x()) * scale.x()) * ratio,
+                       (viewport.y() + (y - origin.y()) * scale.y()) * ratio);
+    }
+};
+
+// How many points clipping a triangle with these corner values to lo..hi collects: the corners
+// within the band (both limits included) and the strict level crossings of its edges. A piece
+// of fewer than 3 points covers no area and is never filled.
+int ClipPointCount(const double v[3], double lo, double hi)
+{
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double a = v[i], b = v[(i + 1) % 3];
+        count += lo <= a && a <= hi;
+        if (a > b)
+            count += (b < hi && hi < a) + (b < lo && lo < a);
+        else if (a < b)
+            count += (a < lo && lo < b) + (a < hi && hi < b);
+    }
+    return std::min(count, CContourPolygon::kMaxPoints - 1);
+}
+
+// Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
+// spare after its last row, so a short span is raised in one step of 16, keeping the bands
+// after it).
+void RaiseSpan(std::uint8_t *line, int first, int last, std::uint8_t band)
+{
+    int x = first;
+#ifdef __SSE2__
+    const __m128i raised = _mm_set1_epi8(static_cast<char>(band));
+    for (; x + 15 <= last; x += 16) {
+        auto *at = reinterpret_cast<__m128i *>(line + x);
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), raised));
+    }
+    if (x <= last) {
+        // The first last - x + 1 lanes raised, the others kept.
+        alignas(16) static constexpr std::uint8_t kLanes[32]
+            = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+               0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+        const __m128i lanes
+            = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kLanes + 16 - (last - x + 1)));
+        auto *at = reinterpret_cast<__m128i *>(line + x);
+        const __m128i old = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(lanes, _mm_max_epu8(old, raised)),
+                                          _mm_andnot_si128(lanes, old)));
+        return;
+    }
+#endif
+    for (; x <= last; ++x)
+        line[x] = std::max(line[x], band);
+}
+
+// The first of 0..count at which holds(i), which is false up to some index and true from it
+// on, starting the search at the guess (a first guess from the plane, made exact here by
+// asking holds itself).
+template<typename Holds> int FirstHolding(double guess, int count, Holds &&holds)
+{
+    int at = std::isnan(guess) ? 0 : CeilWithin(std::clamp(guess, -1.0, double(count) + 1));
+    at = std::clamp(at, 0, count);
+    while (at > 0 && holds(at - 1))
+        --at;
+    while (at < count && !holds(at))
+        ++at;
+    return at;
+}
+
+// Every pixel whose centre lies in the triangle (pixel coordinates; a hair either side, as a
+// piece is filled) takes the band its value on the triangle's plane lies in, where that band
+// is higher than the band the pixel has: the band pieces cut from the triangle, filled in band
+// order, give each pixel the same band. A value a hair's width (across the row) from a level
+// goes to the upper band, as the upper piece's widened edge takes that pixel. Bands whose piece
+// of the triangle would have no area are never given, and values outside every band leave the
+// pixel as it is.
+void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)[3],
+                    const FieldMapping &map, int elementBandMin, int elementBandMax)
+{
+    for (const QPointF &point : p) {
+        if (std::isnan(point.x()) || std::isnan(point.y()))
+            return;
+    }
+    const double minY = std::min({p[0].y(), p[1].y(), p[2].y()});
+    const double maxY = std::max({p[0].y(), p[1].y(), p[2].y()});
+    const double height = raster.height;
+    const int firstRow
+        = std::max(CeilWithin(std::clamp(minY - 0.5 - kHair, -2.0, height + 1)), 0);
+    const int lastRow = std::min(FloorWithin(std::clamp(maxY - 0.5 + kHair, -2.0, height + 1)),
+                                 raster.height - 1);
+    if (firstRow > lastRow)
+        return;
+    const double minX = std::min({p[0].x(), p[1].x(), p[2].x()});
+    const double maxX = std::max({p[0].x(), p[1].x(), p[2].x()});
+    const double width = raster.width;
+    if (CeilWithin(std::clamp(minX - 0.5 - kHair, -1.0, width + 1)) > raster.width - 1
+        || FloorWithin(std::clamp(maxX - 0.5 + kHair, -2.0, width)) < 0)
+        return;
+
+    // The bands the triangle's pieces lie in.
+    const double low = std::min({v[0], v[1], v[2]});
+    const double high = std::max({v[0], v[1], v[2]});
+    const double *lower = map.lower;
+    const double *upper = map.upper;
+    const int levels = map.levels;
+    // The first band whose upper limit reaches the lowest value and the last whose lower limit
+    // the highest reaches, from those of the element (which holds the triangle's values).
+    int bandMin = elementBandMin;
+    while (bandMin < levels && upper[bandMin] < low)
+        ++bandMin;
+    int bandMax = elementBandMax;
+    while (bandMax >= 0 && lower[bandMax] > high)
+        --bandMax;
+    if (bandMin > bandMax)
+        return;
+    bool constant = bandMin == bandMax && lower[bandMin] <= low && high < upper[bandMin];
+    // A band whose piece would have no area only touches the triangle's range at its end.
+    if (!constant && (low == upper[bandMin] || high == lower[bandMax] || low == high)) {
+        while (bandMin <= bandMax && ClipPointCount(v, lower[bandMin], upper[bandMin]) < 3)
+            ++bandMin;
+        while (bandMax >= bandMin && ClipPointCount(v, lower[bandMax], upper[bandMax]) < 3)
+            --bandMax;
+        if (bandMin > bandMax)
+            return;
+    }
+    constant = constant || (bandMin == bandMax && lower[bandMin] <= low && high <= upper[bandMin]);
+    // The plane of the values over the pixels.
+    const double d1x = p[1].x() - p[0].x(), d1y = p[1].y() - p[0].y();
+    const double d2x = p[2].x() - p[0].x(), d2y = p[2].y() - p[0].y();
+    const double det = d1x * d2y - d2x * d1y;
+    const double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
+    const double gx = (dv1 * d2y - dv2 * d1y) / det;
+    const double gy = (dv2 * d1x - dv1 * d2x) / det;
+    // A triangle without area in the picture shows as its highest band.
+    if (!constant && (det == 0 || !std::isfinite(gx) || !std::isfinite(gy))) {
+        constant = true;
+        bandMin = bandMax;
+    }
+    const double tolerance = std::abs(gx) * kHair + std::abs(gy) * 1e-9;
+    // Values below the lowest band or above the highest are in no band.
+    const bool openBelow = bandMin == 0;
+    const bool openAbove = bandMax == levels - 1;
+    // A flat plane (every corner on one value, which then lies on a level) has one band.
+    if (!constant && gx == 0 && gy == 0) {
+        while (bandMin < bandMax && v[0] >= lower[bandMin + 1])
+            ++bandMin;
+        if ((openBelow && v[0] < lower[bandMin]) || (openAbove && v[0] > upper[bandMin]))
+            return;
+        constant = true;
+    }
+
+    // Each edge's height and its x at a height (kept within the edge, as a piece's fill
+    // takes it); a flat edge gives both its ends.
+    struct Edge
+    {
+        double low, high, ax, ay, slope, left, right;
+        bool flat;
+    };
+    Edge edges[3];
+    for (int i = 0; i < 3; ++i) {
+        const QPointF &a = p[i];
+        const QPointF &b = p[(i + 1) % 3];
+        Edge &edge = edges[i];
+        edge.low = std::min(a.y(), b.y());
+        edge.high = std::max(a.y(), b.y());
+        edge.flat = edge.high - edge.low < 1e-12;
+        edge.ax = a.x();
+        edge.ay = a.y();
+        edge.slope = edge.flat ? 0 : (b.x() - a.x()) / (b.y() - a.y());
+        edge.left = std::min(a.x(), b.x());
+        edge.right = std::max(a.x(), b.x());
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double y = row + 0.5;
+        double left = DBL_MAX, right = -DBL_MAX;
+        for (const Edge &edge : edges) {
+            if (y < edge.low - kHair || y > edge.high + kHair)
+                continue;
+            if (edge.flat) {
+                left = std::min(left, edge.left);
+                right = std::max(right, edge.right);
+                continue;
+            }
+            const double x = edge.ax + (std::clamp(y, edge.low, edge.high) - edge.ay) * edge.slope;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (left > right)
+            continue;
+        const int from
+            = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, width + 1)), 0);
+        const int to
+            = std::min(FloorWithin(std::clamp(right - 0.5 + kHair, -2.0, width)), raster.width - 1);
+        if (from > to)
+            continue;
+        std::uint8_t *line = raster.Row(row);
+        raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
+        raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
+        if (constant) {
+            RaiseSpan(line, from, to, static_cast<std::uint8_t>(bandMin + 1));
+            continue;
+        }
+        // The value at pixel from + i is start + gx i; it only rises (or only falls) along the
+        // row, so each level splits the row once: the bands are runs between those splits.
+        const double start = v[0] + gy * (y - p[0].y()) + gx * (from + 0.5 - p[0].x());
+        const int count = to - from + 1;
+        // Along the row in the direction the value rises: step j is pixel from + j (rising)
+        // or to - j (falling), with the very value the pixel has.
+        const bool rising = gx >= 0;
+        auto valueAt = [&](int j) { return start + gx * (rising ? j : count - 1 - j); };
+        auto guessFor = [&](double level) {
+            const double i = (level - start) / gx;
+            return rising ? i : count - 1 - i;
+        };
+        int begin = 0;
+        if (openBelow)
+            begin = FirstHolding(guessFor(lower[bandMin] - tolerance), count,
+                                 [&](int j) { return valueAt(j) + tolerance >= lower[bandMin]; });
+        int end = count;
+        if (openAbove)
+            end = FirstHolding(guessFor(upper[bandMax] + tolerance), count,
+                               [&](int j) { return valueAt(j) - tolerance > upper[bandMax]; });
+        for (int band = bandMin; band <= bandMax && begin < end; ++band) {
+            int next = end;
+            if (band < bandMax)
+                next = std::clamp(FirstHolding(guessFor(lower[band + 1] - tolerance), count,
+                                               [&](int j) {
+                                                   return valueAt(j) + tolerance
+                                                       >= lower[band + 1];
+                                               }),
+                                  begin, end);
+            if (next > begin) {
+                const auto raised = static_cast<std::uint8_t>(band + 1);
+                if (rising)
+                    RaiseSpan(line, from + begin, from + next - 1, raised);
+                else
+                    RaiseSpan(line, to - next + 1, to - begin, raised);
+            }
+            begin = next;
+        }
+    }
+}
+
+// Whether the polygon (pixel coordinates) turns one way only.
+bool IsConvex(const QPointF *points, int count)
+{
+    int sign = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPointF &a = points[i];
+        const QPointF &b = points[(i + 1) % count];
+        const QPointF &c = points[(i + 2) % count];
+        const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+        const int turn = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (turn != 0 && sign != 0 && turn != sign)
+            return false;
+        if (turn != 0)
+            sign = turn;
+    }
+    return true;
+}
+
+// The band an element is filled in as its outline, as its pieces would fill it: the band
+// every value lies in (at or above its lower limit, below its upper one), or the band of one
+// value every corner shares (each sub-triangle then fills that band whole; only for a convex
+// outline, which the sub-triangles cover exactly). -1: sub-triangle by sub-triangle.
+int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF *points,
+                const FieldMapping &map)
+{
+    const std::uint32_t all = (1u << element.triangleCount) - 1;
+    if (element.outlineCount < 1 || element.drawnTriangles != all)
+        return -1;
+    double low = element.values[0], high = low;
+    for (int j = 1; j < element.pointCount; ++j) {
+        low = std::min(low, element.values[j]);
+        high = std::max(high, element.values[j]);
+    }
+    const double *lower = map.lower;
+    const double *upper = map.upper;
+    const int levels = map.levels;
+    const int band = static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper);
+    if (band >= levels)
+        return -1;
+    if (lower[band] <= low && high < upper[band])
+        return band;
+    if (low != high)
+        return -1;
+    // One value on a level: the highest band that holds it.
+    int flat = band;
+    while (flat + 1 < levels && low >= lower[flat + 1])
+        ++flat;
+    if (low < lower[flat] || low > upper[flat])
+        return -1;
+    for (int piece = 0; piece < element.outlineCount; ++piece) {
+        QPointF outline[6];
+        for (int j = 0; j < element.outlineSizes[piece]; ++j)
+            outline[j] = points[element.outlines[piece][j]];
+        if (!IsConvex(outline, element.outlineSizes[piece]))
+            return -1;
+    }
+    return flat;
+}
+
+// The sub-triangles of the field's elements first..end - 1 into the raster.
+void RasterField(const CContourPieceSource &source, std::size_t first, std::size_t end,
+                 const FieldMapping &map, BandRaster &raster)
+{
+    constexpr std::size_t kBatch = 64;
+    std::vector<CContourPieceSource::FieldElement> batch(kBatch);
+    RowSpans spans;
+    std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
+    for (std::size_t at = first; at < end; at += kBatch) {
+        const std::size_t count
+            = source.FieldElements(at, std::min(at + kBatch, end), batch.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            const CContourPieceSource::FieldElement &element = batch[i];
+            for (int j = 0; j < element.pointCount; ++j)
+                points[std::size_t(j)] = map.ToPixel(element.x[j], element.y[j]);
+            if (const int band = OutlineBand(element, points.data(), map); band >= 0) {
+                std::array<QPointF, CContourPolygon::kMaxPoints> outline;
+                const auto raised = static_cast<std::uint8_t>(band + 1);
+                for (int piece = 0; piece < element.outlineCount; ++piece) {
+                    const int size = element.outlineSizes[piece];
+                    double top = DBL_MAX, bottom = -DBL_MAX;
+                    for (int j = 0; j < size; ++j) {
+                        outline[std::size_t(j)] = points[std::size_t(element.outlines[piece][j])];
+                        top = std::min(top, outline[std::size_t(j)].y());
+                        bottom = std::max(bottom, outline[std::size_t(j)].y());
+                    }
+                    if (std::isnan(top) || std::isnan(bottom))
+                        continue;
+                    const double height = raster.height;
+                    const int firstRow
+                        = std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, height + 1)), 0);
+                    const int lastRow
+                        = std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, height + 1)),
+                                   raster.height - 1);
+                    FillConvex(raster.width, outline.data(), size, firstRow, lastRow, spans,
+                               [&](int row, int from, int to) {
+                                   RaiseSpan(raster.Row(row), from, to, raised);
+                                   int &first = raster.first[std::size_t(row)];
+                                   int &last = raster.last[std::size_t(row)];
+                                   first = std::min(first, from);
+                                   last = std::max(last, to);
+                               });
+                }
+                continue;
+            }
+            // The bands the element's values meet (every band when some value is unset).
+            int bandMin = 0, bandMax = map.levels - 1;
+            if (element.drawnTriangles == (1u << element.triangleCount) - 1) {
+                double low = element.values[0], high = low;
+                for (int j = 1; j < element.pointCount; ++j) {
+                    low = std::min(low, element.values[j]);
+                    high = std::max(high, element.values[j]);
+                }
+                bandMin = static_cast<int>(std::lower_bound(map.upper, map.upper + map.levels, low)
+                                           - map.upper);
+                bandMax = static_cast<int>(std::upper_bound(map.lower, map.lower + map.levels, high)
+                                           - map.lower)
+                    - 1;
+            }
+            for (int t = 0; t < element.triangleCount; ++t) {
+                if (!(element.drawnTriangles & (1u << t)))
+                    continue;
+                const std::array<int, 3> &row = element.triangles[t];
+                const QPointF corners[3] = {points[std::size_t(row[0])],
+                                            points[std::size_t(row[1])],
+                                            points[std::size_t(row[2])]};
+                const double values[3] = {element.values[row[0]], element.values[row[1]],
+                                          element.values[row[2]]};
+                RasterTriangle(raster, corners, values, map, bandMin, bandMax);
+            }
+        }
+    }
+}
+
+// The one field every band's pieces are cut from, when each band that has pieces is filled
+// (filled: how many bands are); null otherwise.
+const CContourPieceSource *FieldOf(const CContourBandSet &bands, std::size_t filled)
+{
+    const CContourPieceSource *source = nullptr;
+    std::size_t withPieces = 0;
+    for (int band = 0; band < contour::kMaxBands; ++band) {
+        const CLineRecordArray &pieces = bands.GetBand(band);
+        if (pieces.empty())
+            continue;
+        if (!pieces.Source() || (source && pieces.Source() != source))
+            return nullptr;
+        source = pieces.Source();
+        ++withPieces;
+    }
+    if (!source || withPieces != filled || source->FieldElementCount() == 0)
+        return nullptr;
+    const double *lower = nullptr;
+    const double *upper = nullptr;
+    const int levels = source->FieldLevels(lower, upper);
+    if (levels < 1 || levels > CContourBandSet::kMaxBuiltBands)
+        return nullptr;
+    for (int band = levels; band < contour::kMaxBands; ++band) {
+        if (!bands.GetBand(band).empty())
+            return nullptr;
+    }
+    return source;
+}
+
 } // namespace
 
 namespace {
 std::atomic<std::size_t> g_piecesPerStripe {4000};
 } // namespace
+
+namespace {
+std::atomic<bool> g_fillFromField {true};
+std::atomic<int> g_fieldFills {0};
+} // namespace
+
+int CResultsViewScene::GetFieldFillCount()
+{
+    return g_fieldFills;
+}
+
+void CResultsViewScene::SetFillFromField(bool on)
+{
+    g_fillFromField = on;
+}
 
 void CResultsViewScene::SetPiecesPerStripe(std::size_t pieces)
 {
@@ -467,6 +921,11 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                    std::max(rows.height / 16, 1))
         : 1;
 
+    // Solid bands whose pieces are all cut from one field are filled from the field itself,
+    // sub-triangle by sub-triangle, without making any piece.
+    const CContourPieceSource *field
+        = allDirect && g_fillFromField ? FieldOf(bands, fills.size()) : nullptr;
+
     // A kept picture of the bands serves when everything it was filled from is the same: the
     // band lists (by their stamp and lengths), the colours, the mapping and the image.
     std::vector<std::uint64_t> key;
@@ -515,6 +974,90 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                                 });
         if (kept)
             ++*kept;
+        painter.setPen(previousPen);
+        painter.setBrush(previousBrush);
+        return true;
+    }
+    if (field) {
+        ++g_fieldFills;
+        FieldMapping map;
+        map.origin = origin;
+        map.scale = scale;
+        map.viewport = viewport;
+        map.ratio = ratio;
+        map.levels = field->FieldLevels(map.lower, map.upper);
+        std::array<QRgb, contour::kMaxBands + 1> colours {};
+        for (const BandFill &fill : fills)
+            colours[std::size_t(fill.band) + 1] = fill.brush.color().rgba();
+        // Slices of the elements side by side, each into its own raster.
+        const std::size_t elements = field->FieldElementCount();
+        const int slices = resultset::SliceCount(elements, GetPiecesPerStripe());
+        std::vector<BandRaster> rasters(static_cast<std::size_t>(slices));
+        resultset::ForEachSlice(elements, slices, [&](int slice, std::size_t begin,
+                                                      std::size_t end) {
+            BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
+            raster.Reset(rows.width, rows.height);
+            RasterField(*field, begin, end, map, raster);
+        });
+        // Then stripes of rows: the slices' bands joined (the highest band wins, as the last
+        // band filled would), coloured into the image and the kept picture.
+        auto colourRows = [&](int firstRow, int lastRow) {
+            BandRaster &joined = rasters[0];
+            for (int row = firstRow; row <= lastRow; ++row) {
+                const auto at = std::size_t(row);
+                std::uint8_t *line = joined.Row(row);
+                int first = joined.first[at], lastFilled = joined.last[at];
+                for (std::size_t slice = 1; slice < rasters.size(); ++slice) {
+                    BandRaster &raster = rasters[slice];
+                    const std::uint8_t *other = raster.Row(row);
+                    for (int x = raster.first[at]; x <= raster.last[at]; ++x)
+                        line[x] = std::max(line[x], other[x]);
+                    first = std::min(first, raster.first[at]);
+                    lastFilled = std::max(lastFilled, raster.last[at]);
+                }
+                QRgb *image = rows.Row(row);
+                QRgb *kept = nullptr;
+                if (keep) {
+                    kept = layerRows.Row(row);
+                    int &keptFirst = layer->firstFilled[at];
+                    int &keptLast = layer->lastFilled[at];
+                    if (keptFirst <= keptLast)
+                        std::fill(kept + keptFirst, kept + keptLast + 1, QRgb(0));
+                    keptFirst = first;
+                    keptLast = lastFilled;
+                }
+                // Run by run of one band.
+                for (int x = first; x <= lastFilled;) {
+                    const std::uint8_t band = line[x];
+                    int end = x + 1;
+#ifdef __SSE2__
+                    const __m128i same = _mm_set1_epi8(static_cast<char>(band));
+                    while (end + 15 <= lastFilled
+                           && _mm_movemask_epi8(_mm_cmpeq_epi8(
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + end)),
+                                  same))
+                               == 0xFFFF)
+                        end += 16;
+#endif
+                    while (end <= lastFilled && line[end] == band)
+                        ++end;
+                    if (band) {
+                        FillSpan(image, x, end - 1, colours[band]);
+                        if (kept)
+                            FillSpan(kept, x, end - 1, colours[band]);
+                    }
+                    x = end;
+                }
+            }
+        };
+        resultset::ForEachSlice(static_cast<std::size_t>(rows.height), slices,
+                                [&](int, std::size_t begin, std::size_t end) {
+                                    colourRows(static_cast<int>(begin), static_cast<int>(end) - 1);
+                                });
+        if (keep) {
+            layer->key = std::move(key);
+            layer->valid = true;
+        }
         painter.setPen(previousPen);
         painter.setBrush(previousBrush);
         return true;

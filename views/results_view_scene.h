@@ -51,6 +51,12 @@ public:
     // rows of the image (tests make it small).
     static void SetPiecesPerStripe(std::size_t pieces);
     static std::size_t GetPiecesPerStripe();
+    // Whether solid bands whose pieces are all cut from one field (a result set's) are filled
+    // from that field, sub-triangle by sub-triangle, instead of piece by piece (on by default;
+    // tests compare the two).
+    static void SetFillFromField(bool on);
+    // How many fills were made from a field so far.
+    static int GetFieldFillCount();
 
 private:
     struct Key

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -124,4 +126,46 @@ TEST(NodalAveragerTest, SamplesOutsideTheMeshAreIgnored)
     averager.Finish();
     EXPECT_EQ(averager.FindSlot(0, 1), 0);
     EXPECT_EQ(averager.FindSlot(1, 1), 0);
+}
+
+// The readers' inline add of a fixed width gives the means Add gives, whatever mix of unset,
+// huge and ordinary values a node's samples bring, and the same sums for ordinary ones.
+TEST(NodalAveragerTest, FixedWidthInlineAddMatchesAddForUnsetAndHugeValues)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double huge = DBL_MAX / 1.5;
+    using Sample = std::array<double, 5>;
+    const std::vector<std::vector<Sample>> cases = {
+        {{1, 2, 3, 4, 0}, {5, -6, 7, 8, 1}, {0.5, 0.25, -3, 1e-300, 0}},
+        {{DBL_MAX, 2, 3, 4, 0}, {1, 2, 3, 4, 1}, {-1e289, 2, 3, 4, 1}},
+        {{1, 2, 3, 4, 0}, {1, -DBL_MAX, 3, 4, 0}, {1, -1e289, 3, 4, 0}},
+        {{1, 2, nan, 4, 0}, {1, 2, 3, 4, 0}},
+        {{1, 2, 3, 4, 0}, {1, 2, 3, -inf, 0}, {1, 2, 3, 4, 0}},
+        // Each value below DBL_MAX: sums that overflow, and values too large to round away.
+        {{huge, 2, 3, 4, 0}, {huge, 2, 3, 4, 0}, {1, 2, 3, 4, 0}, {-huge, 2, 3, 4, 0}},
+        {{DBL_MAX, 1e300, 3, 4, 1}, {-huge, -1e300, 3, 4, 1}, {1, 2, 3, 4, 0}},
+        {{-1e300, 1e295, 3, 4, 1}, {-1e300, 2, 3, 4, 1}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << "case " << c);
+        CNodalAverager inlined(5), added(5);
+        inlined.Resize(3);
+        added.Resize(3);
+        inlined.Allocate();
+        for (const Sample &sample : cases[c]) {
+            ASSERT_TRUE(inlined.AddAllocatedInlineOf<5>(1, 7, sample.data()));
+            added.Add(1, 7, sample);
+        }
+        EXPECT_FALSE(inlined.AddAllocatedInlineOf<5>(1, 8, cases[c][0].data()));
+        if (c == 0) {
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(inlined.Get(1, 7, i), added.Get(1, 7, i)) << "sum " << i;
+        }
+        inlined.Finish();
+        added.Finish();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(inlined.Get(1, 7, i), added.Get(1, 7, i)) << "quantity " << i;
+        EXPECT_EQ(inlined.FindSlot(1, 7), static_cast<int>(cases[c].size()));
+    }
 }

@@ -350,3 +350,84 @@ TEST_F(ResultSetReuseTest, RecordsReadFromTheFileInPiecesMatchAWalkOverTheMappin
         }
     }
 }
+
+// Elements whose material changes from stage to stage, shown relative to another stage: every
+// element node's value, through switches of stage, reference stage and quantity, is the one its
+// stage and reference materials give.
+TEST_F(ResultSetReuseTest, ValuesFollowEachStagesAndReferenceStagesMaterials)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 400)
+        .kirschField(10, 0.5)
+        .strength(1, 30)
+        .stages(3);
+    auto l = Load(builder, path("materials"), 3);
+    CResultsMesh &mesh = *l->mesh;
+    for (int e = 0; e < mesh.GetNumTableElements(); ++e) {
+        if (e % 5 == 0)
+            mesh.SetElementMaterialFromStage(e, 2, 1); // another material from the second stage
+        if (e % 7 == 0)
+            mesh.SetElementMaterialFromStage(e, 0, 2); // excavated in the third
+    }
+    CModelRecord model;
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        materials[m].failureCriterion = CMaterial::MohrCoulomb;
+        materials[m].mohrCoulomb.peakCohesion = 1.0 + 2.0 * double(m);
+        materials[m].mohrCoulomb.peakFrictionAngle = 30.0 - 5.0 * double(m);
+    }
+    mesh.SetModelRecord(&model);
+
+    struct Step
+    {
+        int stage;
+        int reference;
+        int dataId;
+    };
+    const Step steps[] = {
+        {2, 1, dataid::kStrengthFactor}, {2, 1, dataid::kSigma1}, {3, 2, dataid::kSigma1},
+        {3, 0, dataid::kSigma1},         {3, 2, dataid::kSigma1}, {1, 3, dataid::kStrengthFactor},
+        {2, 3, dataid::kStrengthFactor}, {2, 1, dataid::kSigma3},
+    };
+    int differing = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step &step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        CResultSet::SetElementsPerSlice(i % 2 == 0 ? 64 : std::size_t(1) << 40);
+        l->settings.ResetRange();
+        ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
+                                            &l->view, step.stage, step.reference, step.dataId,
+                                            QString(), false, step.stage - 1));
+        CResultSet *set = mesh.FindResultSet(&l->view);
+        ASSERT_TRUE(set);
+        std::vector<double> shown;
+        set->VisitElements(mesh, nullptr,
+                           [&](int n, const std::int32_t *, const CResultSet::NodeSample *,
+                               const double *values) {
+                               shown.insert(shown.end(), values, values + n);
+                           });
+        std::vector<double> expected;
+        for (int e = 0; e < mesh.GetNumTableElements(); ++e) {
+            std::array<std::int32_t, 8> nodes {}, referenceNodes {};
+            int material = 0, referenceMaterial = 0;
+            const int n = mesh.GetElementNodes(e, step.stage - 1, material, nodes, false);
+            if (n < 3 || material <= 0)
+                continue;
+            referenceNodes = nodes;
+            if (step.reference > 0)
+                mesh.GetElementNodes(e, step.reference - 1, referenceMaterial, referenceNodes,
+                                     false);
+            differing += step.reference > 0 && referenceMaterial != material;
+            for (int k = 0; k < n; ++k)
+                expected.push_back(set->GetNodeValue(step.dataId, mesh, nodes[k],
+                                                     referenceNodes[k], material,
+                                                     referenceMaterial, nullptr, QString()));
+        }
+        ASSERT_EQ(shown.size(), expected.size());
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            ASSERT_EQ(shown[k], expected[k]) << "element node " << k;
+    }
+    EXPECT_GT(differing, 0) << "elements of another material in the reference stage";
+}
