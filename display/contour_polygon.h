@@ -243,6 +243,24 @@ int ClipTriangleToBand(QPointF c0, QPointF c1, QPointF c2, double v0, double v1,
                        std::array<QPointF, CContourPolygon::kMaxPoints> &points,
                        std::array<std::uint8_t, CContourPolygon::kMaxFlags> &edgeFlags);
 
+// How many points clipping a triangle with these corner values to lo..hi collects (as
+// ClipTriangleToBand does, at most 6): the corners within the band (both limits included) and
+// the strict level crossings of its edges. Fewer than 2 keep no piece; fewer than 3 cover no
+// area.
+inline int ClipPointCount(const double v[3], double lo, double hi)
+{
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double a = v[i], b = v[(i + 1) % 3];
+        count += lo <= a && a <= hi;
+        if (a > b)
+            count += (b < hi && hi < a) + (b < lo && lo < a);
+        else if (a < b)
+            count += (a < lo && lo < b) + (a < hi && hi < b);
+    }
+    return count < CContourPolygon::kMaxPoints - 1 ? count : CContourPolygon::kMaxPoints - 1;
+}
+
 // The value at (x, y) on the plane through the three corners' values; 1 with the value, or 0 and
 // value 0 when the corners are collinear in the plan.
 int PlaneValueAt(const double xs[3], const double ys[3], const double values[3], double x, double y,

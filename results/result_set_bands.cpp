@@ -85,23 +85,6 @@ void WriteCornerPiece(CContourPolygon &piece, const std::array<QPointF, 8> &poin
     return {first, last};
 }
 
-// Whether clipping a triangle with these corner values to lo..hi keeps a piece: the points the
-// clipper collects (corners within the band, both limits included, and strict level crossings
-// of the edges, at most 6) are at least two.
-[[gnu::always_inline]] inline bool ClipKeepsPiece(const double v[3], double lo, double hi)
-{
-    int count = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double a = v[i], b = v[(i + 1) % 3];
-        count += lo <= a && a <= hi;
-        if (a > b)
-            count += (b < hi && hi < a) + (b < lo && lo < a);
-        else if (a < b)
-            count += (a < lo && lo < b) + (a < hi && hi < b);
-    }
-    return std::min(count, CContourPolygon::kMaxPoints - 1) >= 2;
-}
-
 std::atomic<std::size_t> g_elementsPerSlice {5000};
 
 } // namespace
@@ -517,7 +500,7 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
             for (int k = std::max(first, 0); k <= last && k < levels; ++k) {
                 if (!line && lower[k] <= low && high < upper[k])
                     piece(k, PieceCode(element, k, kCornerTriangle, t));
-                else if (ClipKeepsPiece(v, lower[k], upper[k]))
+                else if (ClipPointCount(v, lower[k], upper[k]) >= 2)
                     piece(k, PieceCode(element, k, kClippedTriangle, t));
             }
         }

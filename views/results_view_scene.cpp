@@ -349,23 +349,6 @@ struct FieldMapping
     }
 };
 
-// How many points clipping a triangle with these corner values to lo..hi collects: the corners
-// within the band (both limits included) and the strict level crossings of its edges. A piece
-// of fewer than 3 points covers no area and is never filled.
-int ClipPointCount(const double v[3], double lo, double hi)
-{
-    int count = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double a = v[i], b = v[(i + 1) % 3];
-        count += lo <= a && a <= hi;
-        if (a > b)
-            count += (b < hi && hi < a) + (b < lo && lo < a);
-        else if (a < b)
-            count += (a < lo && lo < b) + (a < hi && hi < b);
-    }
-    return std::min(count, CContourPolygon::kMaxPoints - 1);
-}
-
 // Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
 // spare after its last row, so a short span is raised in one step of 16, keeping the bands
 // after it).
