@@ -163,8 +163,7 @@ namespace {
 
 // Gives visit(node) every node of a list element: its corners, the far corner of the first half
 // of a pair it closes, and with midside nodes their midsides.
-template<typename Visit>
-void ForEachNodeOf(const CMeshListElement *e, bool midside, Visit &&visit)
+template<typename Visit> void ForEachNodeOf(const CMeshListElement *e, bool midside, Visit &&visit)
 {
     for (int c : e->corners)
         visit(c);
