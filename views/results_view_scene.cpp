@@ -1,6 +1,7 @@
 #include "views/results_view_scene.h"
 
 #include "display/contour_band_set.h"
+#include "geometry/entities/entity_drawing.h"
 #include "results/result_set_parallel.h"
 
 #include <QPainter>
@@ -371,8 +372,9 @@ void RaiseSpan(std::uint8_t *line, int first, int last, std::uint8_t band)
             = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kLanes + 16 - (last - x + 1)));
         auto *at = reinterpret_cast<__m128i *>(line + x);
         const __m128i old = _mm_loadu_si128(at);
-        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(lanes, _mm_max_epu8(old, raised)),
-                                          _mm_andnot_si128(lanes, old)));
+        _mm_storeu_si128(at,
+                         _mm_or_si128(_mm_and_si128(lanes, _mm_max_epu8(old, raised)),
+                                      _mm_andnot_si128(lanes, old)));
         return;
     }
 #endif
@@ -411,8 +413,7 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
     const double minY = std::min({p[0].y(), p[1].y(), p[2].y()});
     const double maxY = std::max({p[0].y(), p[1].y(), p[2].y()});
     const double height = raster.height;
-    const int firstRow
-        = std::max(CeilWithin(std::clamp(minY - 0.5 - kHair, -2.0, height + 1)), 0);
+    const int firstRow = std::max(CeilWithin(std::clamp(minY - 0.5 - kHair, -2.0, height + 1)), 0);
     const int lastRow = std::min(FloorWithin(std::clamp(maxY - 0.5 + kHair, -2.0, height + 1)),
                                  raster.height - 1);
     if (firstRow > lastRow)
@@ -514,8 +515,7 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         }
         if (left > right)
             continue;
-        const int from
-            = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, width + 1)), 0);
+        const int from = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, width + 1)), 0);
         const int to
             = std::min(FloorWithin(std::clamp(right - 0.5 + kHair, -2.0, width)), raster.width - 1);
         if (from > to)
@@ -550,12 +550,10 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         for (int band = bandMin; band <= bandMax && begin < end; ++band) {
             int next = end;
             if (band < bandMax)
-                next = std::clamp(FirstHolding(guessFor(lower[band + 1] - tolerance), count,
-                                               [&](int j) {
-                                                   return valueAt(j) + tolerance
-                                                       >= lower[band + 1];
-                                               }),
-                                  begin, end);
+                next = std::clamp(
+                    FirstHolding(guessFor(lower[band + 1] - tolerance), count,
+                                 [&](int j) { return valueAt(j) + tolerance >= lower[band + 1]; }),
+                    begin, end);
             if (next > begin) {
                 const auto raised = static_cast<std::uint8_t>(band + 1);
                 if (rising)
@@ -690,11 +688,11 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                 if (!(element.drawnTriangles & (1u << t)))
                     continue;
                 const std::array<int, 3> &row = element.triangles[t];
-                const QPointF corners[3] = {points[std::size_t(row[0])],
-                                            points[std::size_t(row[1])],
-                                            points[std::size_t(row[2])]};
-                const double values[3] = {element.values[row[0]], element.values[row[1]],
-                                          element.values[row[2]]};
+                const QPointF corners[3]
+                    = {points[std::size_t(row[0])], points[std::size_t(row[1])],
+                       points[std::size_t(row[2])]};
+                const double values[3]
+                    = {element.values[row[0]], element.values[row[1]], element.values[row[2]]};
                 RasterTriangle(raster, corners, values, map, bandMin, bandMax);
             }
         }
@@ -814,8 +812,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         return !(maxX < left || minX > right || maxY < bottom || minY > top);
     };
 
-    const QPen previousPen = painter.pen();
-    const QBrush previousBrush = painter.brush();
+    // The painter's pen and brush are put back however the fill ends.
+    const CPainterStateGuard guard(painter);
     painter.setPen(Qt::NoPen);
     const int last = std::min(bands.m_num_bands, CContourBandSet::kMaxBuiltBands);
 
@@ -943,6 +941,11 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         layerRows = {reinterpret_cast<uchar *>(layer->pixels.data()),
                      static_cast<qsizetype>(rows.width * sizeof(QRgb)), rows.width, rows.height};
     }
+    // The kept picture now holds the bands filled from what the key names.
+    auto keepPicture = [&] {
+        layer->key = std::move(key);
+        layer->valid = true;
+    };
     // Lays the kept picture's filled stretch of each row over the image's: its filled pixels
     // replace the image's, as filling them straight into the image would.
     auto layRows = [&](int firstRow, int lastRow) {
@@ -957,8 +960,6 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                                 });
         if (kept)
             ++*kept;
-        painter.setPen(previousPen);
-        painter.setBrush(previousBrush);
         return true;
     }
     if (field) {
@@ -976,12 +977,12 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const std::size_t elements = field->FieldElementCount();
         const int slices = resultset::SliceCount(elements, GetPiecesPerStripe());
         std::vector<BandRaster> rasters(static_cast<std::size_t>(slices));
-        resultset::ForEachSlice(elements, slices, [&](int slice, std::size_t begin,
-                                                      std::size_t end) {
-            BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
-            raster.Reset(rows.width, rows.height);
-            RasterField(*field, begin, end, map, raster);
-        });
+        resultset::ForEachSlice(elements, slices,
+                                [&](int slice, std::size_t begin, std::size_t end) {
+                                    BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
+                                    raster.Reset(rows.width, rows.height);
+                                    RasterField(*field, begin, end, map, raster);
+                                });
         // Then stripes of rows: the slices' bands joined (the highest band wins, as the last
         // band filled would), coloured into the image and the kept picture.
         auto colourRows = [&](int firstRow, int lastRow) {
@@ -1037,12 +1038,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                                 [&](int, std::size_t begin, std::size_t end) {
                                     colourRows(static_cast<int>(begin), static_cast<int>(end) - 1);
                                 });
-        if (keep) {
-            layer->key = std::move(key);
-            layer->valid = true;
-        }
-        painter.setPen(previousPen);
-        painter.setBrush(previousBrush);
+        if (keep)
+            keepPicture();
         return true;
     }
     // The rows firstRow..lastRow of every band, in order, straight into the image and, when the
@@ -1081,10 +1078,7 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
     };
     if (keep && stripes <= 1) {
         fillRows(0, rows.height - 1, nullptr, nullptr);
-        layer->key = std::move(key);
-        layer->valid = true;
-        painter.setPen(previousPen);
-        painter.setBrush(previousBrush);
+        keepPicture();
         return true;
     }
     if (stripes > 1) {
@@ -1114,12 +1108,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                                              bounds[static_cast<std::size_t>(stripe) + 1] - 1,
                                              spans.data(), &firstSpan);
                                 });
-        if (keep) {
-            layer->key = std::move(key);
-            layer->valid = true;
-        }
-        painter.setPen(previousPen);
-        painter.setBrush(previousBrush);
+        if (keep)
+            keepPicture();
         return true;
     }
 
@@ -1149,7 +1139,5 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         if (!path.isEmpty())
             painter.fillPath(path, fill.brush);
     }
-    painter.setPen(previousPen);
-    painter.setBrush(previousBrush);
     return true;
 }

@@ -31,6 +31,19 @@ protected:
         files.baseName = path("cache/165203123");
         return files;
     }
+    // Four stage files of every family that do not exist, converted by four workers.
+    ResultCacheFiles absentFiles()
+    {
+        ResultCacheFiles files;
+        for (int family = 0; family < 3; ++family) {
+            for (int position = 1; position <= 4; ++position)
+                files.textFiles[family]
+                    << path(QStringLiteral("absent%1.%2").arg(family).arg(position));
+        }
+        files.baseName = path("base");
+        files.workers = 4;
+        return files;
+    }
 };
 
 std::string name(ResultFamily family, int position)
@@ -212,14 +225,7 @@ TEST_F(ResultCacheTest, RequestsThatCanNeverBeServedReturnInsteadOfHanging)
 // are (the failure of a file is passed on before it counts as done).
 TEST_F(ResultCacheTest, FirstStageFilesAreDoneBeforeAnyOtherBegins)
 {
-    ResultCacheFiles files;
-    for (int family = 0; family < 3; ++family) {
-        for (int position = 1; position <= 4; ++position)
-            files.textFiles[family]
-                << path(QStringLiteral("absent%1.%2").arg(family).arg(position));
-    }
-    files.baseName = path("base");
-    files.workers = 4;
+    const ResultCacheFiles files = absentFiles();
     std::mutex mutex;
     std::vector<int> positions;
     CResultCache cache(files);
@@ -273,14 +279,7 @@ TEST_F(ResultCacheTest, HeldCacheConvertsOnlyTheFirstPictureAndRequestsUntilRele
         {{ResultFamily::Stress, ResultFamily::Groundwater}, {"cacher01", "cachew01"}},
     };
     for (const Case &c : cases) {
-        ResultCacheFiles files;
-        for (int family = 0; family < 3; ++family) {
-            for (int position = 1; position <= 4; ++position)
-                files.textFiles[family]
-                    << path(QStringLiteral("absent%1.%2").arg(family).arg(position));
-        }
-        files.baseName = path("base");
-        files.workers = 4;
+        const ResultCacheFiles files = absentFiles();
         CResultCache cache(files);
         cache.Hold(c.held);
         EXPECT_TRUE(cache.IsHeld());
