@@ -1,10 +1,11 @@
 // The band polygons of a result set: every element's sub-triangles clipped to the contour bands.
 // The band lists keep a code per piece (the element, the band and which of its corners or
 // sub-triangles) and the set makes a piece's record again from its stage data whenever it is
-// read, so a band list costs 8 bytes per piece and building one clips nothing. Large meshes are
-// built in slices of elements side by side: the pieces of each slice are counted first, so that
-// every slice writes its codes straight into its own part of the band lists, in the same order
-// as one pass over all elements would.
+// read, so a band list costs 8 bytes per piece and building one clips nothing. A build sets the
+// levels and stores the node values only; the codes are collected on the first read of a band
+// list, since solid bands filled straight from the field never read one. Large meshes collect
+// them in slices of elements side by side, each slice into its own lists, joined in slice order:
+// the order of one pass over all elements.
 #include "results/result_set.h"
 
 #include "results/data_ids.h"
@@ -522,13 +523,30 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     // value wins). Quantities the records do not keep (the displacements) store nothing.
     const CResultRecord::ValueStorer storer(m_data_id);
     if (storer.StoresAnything()) {
+        // An element is drawn when its node count gives sub-triangles and every node has a
+        // record (as DrawnSubTriangles tells, without looking up the rows element by element).
+        std::array<bool, 9> hasTriangles {};
+        for (int n = 0; n < static_cast<int>(hasTriangles.size()); ++n) {
+            const std::array<int, 3> *rows = nullptr;
+            hasTriangles[static_cast<std::size_t>(n)] = GetSubTriangles(n, rows) > 0;
+        }
+        auto drawn = [&](const ElementNodes &entry) {
+            const int n = entry.count;
+            if (n < 0 || n >= static_cast<int>(hasTriangles.size())
+                || !hasTriangles[static_cast<std::size_t>(n)])
+                return false;
+            for (int i = 0; i < n; ++i) {
+                if (static_cast<unsigned>(entry.nodes[i]) >= static_cast<unsigned>(nodeCount))
+                    return false;
+            }
+            return true;
+        };
         const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
         if (slices == 1) {
-            const std::array<int, 3> *rows = nullptr;
             for (int element = 0; element < elementCount; ++element) {
-                if (DrawnSubTriangles(element, rows) == 0)
-                    continue;
                 const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
+                if (!drawn(entry))
+                    continue;
                 const std::array<double, 8> &values
                     = m_elementValues[static_cast<std::size_t>(element)];
                 for (int i = 0; i < entry.count; ++i)
@@ -556,11 +574,10 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
                     }
                     lastElement = std::min(lastElement, elementCount - 1);
                 }
-                const std::array<int, 3> *rows = nullptr;
                 for (int element = firstElement; element <= lastElement; ++element) {
-                    if (DrawnSubTriangles(element, rows) == 0)
-                        continue;
                     const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
+                    if (!drawn(entry))
+                        continue;
                     for (int i = 0; i < entry.count; ++i) {
                         const int node = entry.nodes[i];
                         if (node >= nodeBegin && node < nodeEnd)
