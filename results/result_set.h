@@ -108,7 +108,6 @@ private:
     void MakeBands(BandLists &lists) const override;
 
 public:
-
     // The quantity at a world point, interpolated in the sub-triangle that holds it; DBL_MAX
     // outside the stage's active mesh. Every output may be null. With a deformation scale other
     // than DBL_MAX and an undeformed output, the point is looked up in the deformed mesh.
@@ -401,7 +400,7 @@ private:
     std::vector<double> m_codedLower;
     std::vector<double> m_codedUpper;
     // Per slice and level, the codes the making of the pieces collects before they go into the
-    // lists.
+    // lists (only the making, which runs once at a time, touches them).
     mutable std::vector<std::vector<std::uint64_t>> m_codeScratch;
     int m_valuesDataId = -1;
     int m_storedDataId = -1; // the quantity whose values the node records hold
