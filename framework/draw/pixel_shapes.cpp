@@ -1,18 +1,20 @@
 #include "framework/draw/pixel_shapes.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
-void DrawPixelLine(QPainter &painter, QPoint from, QPoint to)
+namespace {
+
+// The line as the painter draws it: to the pixel before the end point; a one-pixel step paints
+// the start point alone.
+void PaintLine(QPainter &painter, QPoint from, int dx, int dy, int steps)
 {
-    const int dx = to.x() - from.x();
-    const int dy = to.y() - from.y();
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    if (steps == 0)
-        return;
     if (steps == 1) {
         painter.drawPoint(from);
         return;
@@ -21,6 +23,193 @@ void DrawPixelLine(QPainter &painter, QPoint from, QPoint to)
     const QPoint last(from.x() + int(std::lround(dx * keep)),
                       from.y() + int(std::lround(dy * keep)));
     painter.drawLine(from, last);
+}
+
+// Boundaries and markers are drawn as many short lines, most of them alike but for their place:
+// on a plain 32-bit picture (no transform, no clip, no antialiasing, plain source-over painting,
+// a solid opaque pen) a short line is painted once into a small picture of its own and its pixels
+// are copied to wherever the same line is drawn again. The line's ends lie on whole pixels, so
+// moving it by whole pixels moves its pixels, and the copy gives the pixels painting would.
+QImage *CopyTarget(const QPainter &painter)
+{
+    QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32
+        && format != QImage::Format_ARGB32)
+        return nullptr;
+    if (painter.hasClipping() || painter.testRenderHint(QPainter::Antialiasing)
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.opacity() != 1.0 || !painter.deviceTransform().isIdentity())
+        return nullptr;
+    const QPen &pen = painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern
+        || pen.color().alpha() != 255)
+        return nullptr;
+    // A wide pen's square or flat ends have edges through pixel centres, which the painter takes
+    // or leaves depending on where the line lies; round ends and one-pixel pens move as whole
+    // pixels do.
+    if (pen.capStyle() != Qt::RoundCap && pen.widthF() > 1.0)
+        return nullptr;
+    return image;
+}
+
+// Lines longer than this are painted as they are: they seldom repeat, and a copy would cost more
+// than it saves.
+constexpr int kLongestCopiedStep = 24;
+
+// What decides a copied line's pixels: its step (zero for a point) and the pen.
+struct LineKey
+{
+    int dx = 0, dy = 0;
+    quint64 colour = 0;
+    qreal width = 0, miterLimit = 0;
+    int cap = 0, join = 0;
+    bool cosmetic = false;
+    bool operator==(const LineKey &) const = default;
+};
+
+struct LineKeyHash
+{
+    std::size_t operator()(const LineKey &k) const noexcept
+    {
+        std::size_t h = std::hash<quint64>()(k.colour);
+        const auto mix
+            = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::size_t(k.dx + 1024) * 4096 + std::size_t(k.dy + 1024));
+        mix(std::hash<qreal>()(k.width));
+        mix(std::hash<qreal>()(k.miterLimit));
+        mix(std::size_t(k.cap) * 1024 + std::size_t(k.join) * 2 + (k.cosmetic ? 1 : 0));
+        return h;
+    }
+};
+
+// A line's pixels as runs of one value along rows, as offsets from its start point.
+struct LineCopy
+{
+    struct Run
+    {
+        int row, first, last;
+    };
+    int seen = 0; // the line is copied once it has been drawn twice
+    bool made = false;
+    bool usable = false; // false when a pixel came out neither opaque nor empty
+    QRgb value = 0;
+    QRect reach; // the pixels the runs cover, as offsets from the start point
+    std::vector<Run> runs;
+};
+
+void MakeCopy(LineCopy &copy, const QPen &pen, int dx, int dy, int steps)
+{
+    copy.made = true;
+    // Room for the pen on every side, and a pixel more, so that nothing is clipped.
+    const int margin = int(std::ceil(pen.widthF())) + 3;
+    const QRect box
+        = QRect(QPoint(std::min(dx, 0), std::min(dy, 0)), QPoint(std::max(dx, 0), std::max(dy, 0)))
+              .adjusted(-margin, -margin, margin, margin);
+    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const QPoint start = -box.topLeft();
+    {
+        QPainter painter(&picture);
+        painter.setPen(pen);
+        PaintLine(painter, start, dx, dy, steps);
+    }
+    bool found = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb value = row[x];
+            if (qAlpha(value) == 0)
+                continue;
+            const bool onEdge
+                = x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1;
+            if (qAlpha(value) != 255 || onEdge || (found && value != copy.value)) {
+                copy.runs.clear();
+                return;
+            }
+            found = true;
+            copy.value = value;
+            const int r = y - start.y(), c = x - start.x();
+            LineCopy::Run *last = copy.runs.empty() ? nullptr : &copy.runs.back();
+            if (last && last->row == r && last->last == c - 1)
+                last->last = c;
+            else
+                copy.runs.push_back({r, c, c});
+            copy.reach |= QRect(c, r, 1, 1);
+        }
+    }
+    copy.usable = found;
+}
+
+// The copy kept for the line, or null when it is to be painted.
+const LineCopy *FindCopy(const QPen &pen, int dx, int dy, int steps)
+{
+    if (std::abs(dx) > kLongestCopiedStep || std::abs(dy) > kLongestCopiedStep)
+        return nullptr;
+    LineKey key;
+    // Every one-pixel step paints the same point.
+    if (steps > 1) {
+        key.dx = dx;
+        key.dy = dy;
+    }
+    key.colour = pen.color().rgba64();
+    key.width = pen.widthF();
+    key.miterLimit = pen.miterLimit();
+    key.cap = int(pen.capStyle());
+    key.join = int(pen.joinStyle());
+    key.cosmetic = pen.isCosmetic();
+    // A window draws with a few pens at a time; should the kept lines grow past this, they start
+    // again.
+    constexpr std::size_t kCopies = 4096;
+    thread_local std::unordered_map<LineKey, LineCopy, LineKeyHash> copies;
+    auto found = copies.find(key);
+    if (found == copies.end()) {
+        if (copies.size() >= kCopies)
+            copies.clear();
+        found = copies.emplace(key, LineCopy()).first;
+    }
+    LineCopy &copy = found->second;
+    if (!copy.made && ++copy.seen >= 2)
+        MakeCopy(copy, pen, dx, dy, steps);
+    return copy.usable ? &copy : nullptr;
+}
+
+} // namespace
+
+void DrawPixelLine(QPainter &painter, QPoint from, QPoint to)
+{
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0)
+        return;
+    // Points this far out are left to the painter, away from the pixel arithmetic's limits.
+    constexpr int kFar = 1 << 24;
+    QImage *image
+        = std::abs(from.x()) < kFar && std::abs(from.y()) < kFar ? CopyTarget(painter) : nullptr;
+    const LineCopy *copy = image ? FindCopy(painter.pen(), dx, dy, steps) : nullptr;
+    if (!copy) {
+        PaintLine(painter, from, dx, dy, steps);
+        return;
+    }
+    const QRect picture = image->rect();
+    const QRect reach = copy->reach.translated(from);
+    if (!picture.contains(reach)) {
+        // A line wholly off the picture paints nothing; one across its edge is clipped by the
+        // painter.
+        if (picture.adjusted(-2, -2, 2, 2).intersects(reach))
+            PaintLine(painter, from, dx, dy, steps);
+        return;
+    }
+    uchar *bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const LineCopy::Run &run : copy->runs) {
+        auto *row = reinterpret_cast<QRgb *>(bits + (from.y() + run.row) * stride);
+        std::fill(row + from.x() + run.first, row + from.x() + run.last + 1, copy->value);
+    }
 }
 
 QRect StrokeRect(const QBX_PixelRect &rect)
