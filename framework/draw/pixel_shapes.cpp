@@ -144,8 +144,9 @@ void MakeCopy(LineCopy &copy, const QPen &pen, int dx, int dy, int steps)
     copy.usable = found;
 }
 
-// The copy kept for the line, or null when it is to be painted.
-const LineCopy *FindCopy(const QPen &pen, int dx, int dy, int steps)
+// The copy kept for the line, or null when it is to be painted. A copy is made when the line is
+// seen a second time, or at once when asked to.
+const LineCopy *FindCopy(const QPen &pen, int dx, int dy, int steps, bool now = false)
 {
     if (std::abs(dx) > kLongestCopiedStep || std::abs(dy) > kLongestCopiedStep)
         return nullptr;
@@ -172,9 +173,39 @@ const LineCopy *FindCopy(const QPen &pen, int dx, int dy, int steps)
         found = copies.emplace(key, LineCopy()).first;
     }
     LineCopy &copy = found->second;
-    if (!copy.made && ++copy.seen >= 2)
+    if (!copy.made && (++copy.seen >= 2 || now))
         MakeCopy(copy, pen, dx, dy, steps);
     return copy.usable ? &copy : nullptr;
+}
+
+// A long line along a row or a column, drawn with a pen a pixel wide, covers the pixels of the
+// same line cut short, and as many more at its far end as it is longer. Where the kept lines of
+// the two longest copied lengths show just that, reach is the long line's run of pixels (as
+// offsets from its start point) and value their value.
+bool FindLongStraightRun(const QPen &pen, int dx, int dy, int steps, QRect &reach, QRgb &value)
+{
+    if ((dx != 0 && dy != 0) || steps <= kLongestCopiedStep || steps >= (1 << 24))
+        return false;
+    const int ux = (dx > 0) - (dx < 0), uy = (dy > 0) - (dy < 0);
+    const int n = kLongestCopiedStep;
+    const LineCopy *longer = FindCopy(pen, ux * n, uy * n, n, true);
+    const LineCopy *shorter = FindCopy(pen, ux * (n - 1), uy * (n - 1), n - 1, true);
+    if (!longer || !shorter || longer->value != shorter->value)
+        return false;
+    const auto oneRun = [dx](const LineCopy &copy) {
+        return dx != 0
+            ? copy.reach.height() == 1 && copy.runs.size() == 1
+            : copy.reach.width() == 1 && copy.runs.size() == std::size_t(copy.reach.height());
+    };
+    const auto longerBy = [ux, uy](const QRect &run, int extra) {
+        return run.adjusted(std::min(ux, 0) * extra, std::min(uy, 0) * extra,
+                            std::max(ux, 0) * extra, std::max(uy, 0) * extra);
+    };
+    if (!oneRun(*longer) || !oneRun(*shorter) || longerBy(shorter->reach, 1) != longer->reach)
+        return false;
+    reach = longerBy(longer->reach, steps - n);
+    value = longer->value;
+    return true;
 }
 
 } // namespace
@@ -190,6 +221,22 @@ void DrawPixelLine(QPainter &painter, QPoint from, QPoint to)
     constexpr int kFar = 1 << 24;
     QImage *image
         = std::abs(from.x()) < kFar && std::abs(from.y()) < kFar ? CopyTarget(painter) : nullptr;
+    QRect run;
+    QRgb value = 0;
+    if (image && FindLongStraightRun(painter.pen(), dx, dy, steps, run, value)) {
+        run.translate(from);
+        if (!image->rect().contains(run)) {
+            PaintLine(painter, from, dx, dy, steps);
+            return;
+        }
+        uchar *bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        for (int y = run.top(); y <= run.bottom(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+            std::fill(row + run.left(), row + run.right() + 1, value);
+        }
+        return;
+    }
     const LineCopy *copy = image ? FindCopy(painter.pen(), dx, dy, steps) : nullptr;
     if (!copy) {
         PaintLine(painter, from, dx, dy, steps);

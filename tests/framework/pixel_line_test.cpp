@@ -244,15 +244,53 @@ TEST(PixelLineTest, LinesFarOutsideThePictureDrawNothing)
     EXPECT_EQ(FirstDifference(drawn, blank), "");
 }
 
+// Long lines along rows and columns, as frames and rulers draw them, of every length up to the
+// picture's size, in both directions, inside the picture and across its edges.
+std::vector<Line> LongStraightLines(QSize size)
+{
+    std::vector<Line> lines;
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> x(0, size.width() - 1), y(0, size.height() - 1);
+    for (int length = 22; length < size.width() + 40; length += length < 60 ? 1 : 37) {
+        const QPoint from(x(random), y(random));
+        for (const QPoint &step :
+             {QPoint(length, 0), QPoint(-length, 0), QPoint(0, length), QPoint(0, -length)})
+            lines.push_back({from, from + step});
+    }
+    return lines;
+}
+
 // The pixels of a line do not depend on where it lies in a window-sized picture.
 TEST(PixelLineTest, LinesAnywhereInAWindowSizedPictureGiveThePaintersOwnPixels)
 {
     const QSize size(1700, 1100);
-    const std::vector<Line> lines = ScatteredLines(14, size, 6000);
+    std::vector<Line> lines = ScatteredLines(14, size, 6000);
+    const std::vector<Line> straight = LongStraightLines(size);
+    lines.insert(lines.end(), straight.begin(), straight.end());
     for (const qreal width : {0.0, 1.0, 2.0, 3.0, 5.0, 7.0}) {
-        const QPen pen(QColor(0, 128, 255), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        const QImage drawn = Draw(QImage::Format_RGB32, pen, lines, nullptr, false, size);
-        const QImage painted = Draw(QImage::Format_RGB32, pen, lines, nullptr, true, size);
-        EXPECT_EQ(FirstDifference(drawn, painted), "") << "width " << width;
+        for (const Qt::PenCapStyle cap : {Qt::RoundCap, Qt::SquareCap, Qt::FlatCap}) {
+            const QPen pen(QColor(0, 128, 255), width, Qt::SolidLine, cap, Qt::RoundJoin);
+            const QImage drawn = Draw(QImage::Format_RGB32, pen, lines, nullptr, false, size);
+            const QImage painted = Draw(QImage::Format_RGB32, pen, lines, nullptr, true, size);
+            EXPECT_EQ(FirstDifference(drawn, painted), "") << "width " << width << ", cap " << cap;
+        }
+    }
+}
+
+// Long lines along rows and columns, each alone on a fresh picture.
+TEST(PixelLineTest, EachLongStraightLineAloneGivesThePaintersOwnPixels)
+{
+    const QSize size(300, 200);
+    const QPen pens[] = {QPen(QColor(0, 0, 0), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin),
+                         QPen(QColor(9, 9, 9), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin),
+                         QPen(QColor(0, 9, 0), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)};
+    for (const QPen &pen : pens) {
+        for (const Line &line : LongStraightLines(size)) {
+            const QImage drawn = Draw(QImage::Format_RGB32, pen, {line}, nullptr, false, size);
+            const QImage painted = Draw(QImage::Format_RGB32, pen, {line}, nullptr, true, size);
+            EXPECT_EQ(FirstDifference(drawn, painted), "")
+                << "cap " << pen.capStyle() << ", from (" << line.first.x() << ", "
+                << line.first.y() << ") to (" << line.second.x() << ", " << line.second.y() << ")";
+        }
     }
 }
