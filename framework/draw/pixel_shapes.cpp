@@ -60,32 +60,6 @@ QImage *CopyTarget(const QPainter &painter)
 // than it saves.
 constexpr int kLongestCopiedStep = 24;
 
-// What decides a copied line's pixels: its step (zero for a point) and the pen.
-struct LineKey
-{
-    int dx = 0, dy = 0;
-    quint64 colour = 0;
-    qreal width = 0, miterLimit = 0;
-    int cap = 0, join = 0;
-    bool cosmetic = false;
-    bool operator==(const LineKey &) const = default;
-};
-
-struct LineKeyHash
-{
-    std::size_t operator()(const LineKey &k) const noexcept
-    {
-        std::size_t h = std::hash<quint64>()(k.colour);
-        const auto mix
-            = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::size_t(k.dx + 1024) * 4096 + std::size_t(k.dy + 1024));
-        mix(std::hash<qreal>()(k.width));
-        mix(std::hash<qreal>()(k.miterLimit));
-        mix(std::size_t(k.cap) * 1024 + std::size_t(k.join) * 2 + (k.cosmetic ? 1 : 0));
-        return h;
-    }
-};
-
 // A line's pixels as runs of one value along rows, as offsets from its start point.
 struct LineCopy
 {
@@ -144,35 +118,46 @@ void MakeCopy(LineCopy &copy, const QPen &pen, int dx, int dy, int steps)
     copy.usable = found;
 }
 
+// The lines kept for one pen, by their step (zero for a one-pixel step: every one paints the
+// same point).
+struct PenCopies
+{
+    QPen pen;
+    std::unordered_map<int, LineCopy> lines;
+};
+
 // The copy kept for the line, or null when it is to be painted. A copy is made when the line is
 // seen a second time, or at once when asked to.
 const LineCopy *FindCopy(const QPen &pen, int dx, int dy, int steps, bool now = false)
 {
     if (std::abs(dx) > kLongestCopiedStep || std::abs(dy) > kLongestCopiedStep)
         return nullptr;
-    LineKey key;
-    // Every one-pixel step paints the same point.
-    if (steps > 1) {
-        key.dx = dx;
-        key.dy = dy;
+    // A window draws with a few pens at a time, mostly the same one many times over; past that
+    // many, the pen kept longest gives way to a new one.
+    constexpr std::size_t kPens = 16;
+    thread_local std::vector<PenCopies> pens;
+    thread_local std::size_t last = 0, next = 0;
+    if (last >= pens.size() || !(pens[last].pen == pen)) {
+        last = pens.size();
+        for (std::size_t i = 0; i < pens.size(); ++i) {
+            if (pens[i].pen == pen) {
+                last = i;
+                break;
+            }
+        }
+        if (last == pens.size()) {
+            if (pens.size() < kPens) {
+                pens.push_back({pen, {}});
+            } else {
+                last = next;
+                next = (next + 1) % kPens;
+                pens[last] = {pen, {}};
+            }
+        }
     }
-    key.colour = pen.color().rgba64();
-    key.width = pen.widthF();
-    key.miterLimit = pen.miterLimit();
-    key.cap = int(pen.capStyle());
-    key.join = int(pen.joinStyle());
-    key.cosmetic = pen.isCosmetic();
-    // A window draws with a few pens at a time; should the kept lines grow past this, they start
-    // again.
-    constexpr std::size_t kCopies = 4096;
-    thread_local std::unordered_map<LineKey, LineCopy, LineKeyHash> copies;
-    auto found = copies.find(key);
-    if (found == copies.end()) {
-        if (copies.size() >= kCopies)
-            copies.clear();
-        found = copies.emplace(key, LineCopy()).first;
-    }
-    LineCopy &copy = found->second;
+    constexpr int kSide = 2 * kLongestCopiedStep + 1;
+    const int index = steps > 1 ? (dy + kLongestCopiedStep) * kSide + dx + kLongestCopiedStep : -1;
+    LineCopy &copy = pens[last].lines[index];
     if (!copy.made && (++copy.seen >= 2 || now))
         MakeCopy(copy, pen, dx, dy, steps);
     return copy.usable ? &copy : nullptr;
