@@ -40,6 +40,10 @@ QImage *CopyTarget(const QPainter &painter)
     if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32
         && format != QImage::Format_ARGB32)
         return nullptr;
+    // Pixels shared with a copy of the picture would be parted from the painter's by writing (the
+    // painter and QImage see that none are, but the pixels are written here without either).
+    if (!image->isDetached())
+        return nullptr;
     if (painter.hasClipping() || painter.testRenderHint(QPainter::Antialiasing)
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || painter.opacity() != 1.0 || !painter.deviceTransform().isIdentity())
