@@ -25,12 +25,13 @@ void PaintLine(QPainter &painter, QPoint from, int dx, int dy, int steps)
     painter.drawLine(from, last);
 }
 
-// Boundaries and markers are drawn as many short lines, most of them alike but for their place:
-// on a plain 32-bit picture (no transform, no clip, no antialiasing, plain source-over painting,
-// a solid opaque pen) a short line is painted once into a small picture of its own and its pixels
-// are copied to wherever the same line is drawn again. The line's ends lie on whole pixels, so
-// moving it by whole pixels moves its pixels, and the copy gives the pixels painting would.
-QImage *CopyTarget(const QPainter &painter)
+// Boundaries and markers are drawn as many short lines, and legends as rows of like boxes, most
+// of them alike but for their place: on a plain 32-bit picture (no transform, no clip, no
+// antialiasing, plain source-over painting) with solid opaque colours, such a shape is painted
+// once into a small picture of its own and its pixels are copied to wherever the same shape is
+// drawn again. The shape's corners lie on whole pixels, so moving it by whole pixels moves its
+// pixels, and the copy gives the pixels painting would.
+QImage *PlainPicture(const QPainter &painter)
 {
     QPaintDevice *device = painter.device();
     if (!device || device->devType() != QInternal::Image)
@@ -48,40 +49,95 @@ QImage *CopyTarget(const QPainter &painter)
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || painter.opacity() != 1.0 || !painter.deviceTransform().isIdentity())
         return nullptr;
+    return image;
+}
+
+bool IsSolidOpaquePen(const QPen &pen)
+{
+    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
+        && pen.color().alpha() == 255;
+}
+
+QImage *CopyTarget(const QPainter &painter)
+{
     const QPen &pen = painter.pen();
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern
-        || pen.color().alpha() != 255)
+    if (!IsSolidOpaquePen(pen))
         return nullptr;
     // A wide pen's square or flat ends have edges through pixel centres, which the painter takes
     // or leaves depending on where the line lies; round ends and one-pixel pens move as whole
     // pixels do.
     if (pen.capStyle() != Qt::RoundCap && pen.widthF() > 1.0)
         return nullptr;
-    return image;
+    return PlainPicture(painter);
 }
 
 // Lines longer than this are painted as they are: they seldom repeat, and a copy would cost more
 // than it saves.
 constexpr int kLongestCopiedStep = 24;
 
-// A line's pixels as runs of one value along rows, as offsets from its start point.
+// A shape's pixels as runs of one value along rows, as offsets from its start point or corner.
 struct LineCopy
 {
     struct Run
     {
         int row, first, last;
+        QRgb value;
     };
-    int seen = 0; // the line is copied once it has been drawn twice
+    int seen = 0; // the shape is copied once it has been drawn twice
     bool made = false;
     bool usable = false; // false when a pixel came out neither opaque nor empty
-    QRgb value = 0;
+    QRgb value = 0; // the value of every run, when they share one
+    bool oneValue = true;
     QRect reach; // the pixels the runs cover, as offsets from the start point
     std::vector<Run> runs;
 };
 
-void MakeCopy(LineCopy &copy, const QPen &pen, int dx, int dy, int steps)
+// The painted pixels of a picture as runs, as offsets from origin; none when a pixel is neither
+// opaque nor empty, or lies on the picture's edge (and may have been clipped).
+void ReadRuns(const QImage &picture, QPoint origin, LineCopy &copy)
 {
     copy.made = true;
+    bool found = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb value = row[x];
+            if (qAlpha(value) == 0)
+                continue;
+            const bool onEdge
+                = x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1;
+            if (qAlpha(value) != 255 || onEdge) {
+                copy.runs.clear();
+                return;
+            }
+            if (!found)
+                copy.value = value;
+            copy.oneValue = copy.oneValue && value == copy.value;
+            found = true;
+            const int r = y - origin.y(), c = x - origin.x();
+            LineCopy::Run *last = copy.runs.empty() ? nullptr : &copy.runs.back();
+            if (last && last->row == r && last->last == c - 1 && last->value == value)
+                last->last = c;
+            else
+                copy.runs.push_back({r, c, c, value});
+            copy.reach |= QRect(c, r, 1, 1);
+        }
+    }
+    copy.usable = found;
+}
+
+void WriteRuns(QImage &image, QPoint at, const LineCopy &copy)
+{
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const LineCopy::Run &run : copy.runs) {
+        auto *row = reinterpret_cast<QRgb *>(bits + (at.y() + run.row) * stride);
+        std::fill(row + at.x() + run.first, row + at.x() + run.last + 1, run.value);
+    }
+}
+
+void MakeCopy(LineCopy &copy, const QPen &pen, int dx, int dy, int steps)
+{
     // Room for the pen on every side, and a pixel more, so that nothing is clipped.
     const int margin = int(std::ceil(pen.widthF())) + 3;
     const QRect box
@@ -95,31 +151,12 @@ void MakeCopy(LineCopy &copy, const QPen &pen, int dx, int dy, int steps)
         painter.setPen(pen);
         PaintLine(painter, start, dx, dy, steps);
     }
-    bool found = false;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb value = row[x];
-            if (qAlpha(value) == 0)
-                continue;
-            const bool onEdge
-                = x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1;
-            if (qAlpha(value) != 255 || onEdge || (found && value != copy.value)) {
-                copy.runs.clear();
-                return;
-            }
-            found = true;
-            copy.value = value;
-            const int r = y - start.y(), c = x - start.x();
-            LineCopy::Run *last = copy.runs.empty() ? nullptr : &copy.runs.back();
-            if (last && last->row == r && last->last == c - 1)
-                last->last = c;
-            else
-                copy.runs.push_back({r, c, c});
-            copy.reach |= QRect(c, r, 1, 1);
-        }
+    ReadRuns(picture, start, copy);
+    // A line is one colour.
+    if (!copy.oneValue) {
+        copy.usable = false;
+        copy.runs.clear();
     }
-    copy.usable = found;
 }
 
 // The lines kept for one pen, by their step (zero for a one-pixel step: every one paints the
@@ -240,12 +277,7 @@ void DrawPixelLine(QPainter &painter, QPoint from, QPoint to)
             PaintLine(painter, from, dx, dy, steps);
         return;
     }
-    uchar *bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    for (const LineCopy::Run &run : copy->runs) {
-        auto *row = reinterpret_cast<QRgb *>(bits + (from.y() + run.row) * stride);
-        std::fill(row + from.x() + run.first, row + from.x() + run.last + 1, copy->value);
-    }
+    WriteRuns(*image, from, *copy);
 }
 
 QRect StrokeRect(const QBX_PixelRect &rect)
@@ -255,9 +287,99 @@ QRect StrokeRect(const QBX_PixelRect &rect)
                  std::max(0, r.bottom - r.top - 1));
 }
 
+namespace {
+
+// The boxes kept for one pen and brush, by their size.
+struct RectCopies
+{
+    QPen pen;
+    QBrush brush;
+    std::unordered_map<int, LineCopy> boxes;
+};
+
+// Boxes larger than this are drawn as they are.
+constexpr int kLargestCopiedBox = 1023;
+
+// The copy kept for a box of the pen and brush, or null when it is to be painted; a copy is
+// made when the box is drawn a second time.
+const LineCopy *FindRectCopy(const QPen &pen, const QBrush &brush, QRect box)
+{
+    if (box.width() > kLargestCopiedBox || box.height() > kLargestCopiedBox)
+        return nullptr;
+    constexpr std::size_t kKinds = 32;
+    thread_local std::vector<RectCopies> kinds;
+    thread_local std::size_t last = 0, next = 0;
+    const auto same
+        = [&pen, &brush](const RectCopies &k) { return k.pen == pen && k.brush == brush; };
+    if (last >= kinds.size() || !same(kinds[last])) {
+        last = kinds.size();
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (same(kinds[i])) {
+                last = i;
+                break;
+            }
+        }
+        if (last == kinds.size()) {
+            if (kinds.size() < kKinds) {
+                kinds.push_back({pen, brush, {}});
+            } else {
+                last = next;
+                next = (next + 1) % kKinds;
+                kinds[last] = {pen, brush, {}};
+            }
+        }
+    }
+    LineCopy &copy = kinds[last].boxes[box.width() * (kLargestCopiedBox + 1) + box.height()];
+    if (!copy.made && ++copy.seen >= 2) {
+        constexpr int kMargin = 3;
+        QImage picture(box.size() + QSize(1 + 2 * kMargin, 1 + 2 * kMargin),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.setPen(pen);
+            painter.setBrush(brush);
+            painter.drawRect(QRect(QPoint(kMargin, kMargin), box.size()));
+        }
+        ReadRuns(picture, QPoint(kMargin, kMargin), copy);
+    }
+    return copy.usable ? &copy : nullptr;
+}
+
+// A box's outline and fill move by whole pixels with its corner when the pen is at most a pixel
+// wide and both are solid and opaque (or absent).
+bool CanCopyBox(const QPainter &painter)
+{
+    const QPen &pen = painter.pen();
+    if (pen.style() != Qt::NoPen && !(IsSolidOpaquePen(pen) && pen.widthF() <= 1.0))
+        return false;
+    const QBrush &brush = painter.brush();
+    return brush.style() == Qt::NoBrush
+        || (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255);
+}
+
+} // namespace
+
 void DrawPixelRect(QPainter &painter, const QBX_PixelRect &rect)
 {
-    painter.drawRect(StrokeRect(rect));
+    const QRect box = StrokeRect(rect);
+    constexpr int kFar = 1 << 24;
+    QImage *image = std::abs(box.left()) < kFar && std::abs(box.top()) < kFar && CanCopyBox(painter)
+        ? PlainPicture(painter)
+        : nullptr;
+    const LineCopy *copy = image ? FindRectCopy(painter.pen(), painter.brush(), box) : nullptr;
+    if (!copy) {
+        painter.drawRect(box);
+        return;
+    }
+    const QRect picture = image->rect();
+    const QRect reach = copy->reach.translated(box.topLeft());
+    if (!picture.contains(reach)) {
+        if (picture.adjusted(-2, -2, 2, 2).intersects(reach))
+            painter.drawRect(box);
+        return;
+    }
+    WriteRuns(*image, box.topLeft(), *copy);
 }
 
 void DrawPixelEllipse(QPainter &painter, const QBX_PixelRect &rect)
