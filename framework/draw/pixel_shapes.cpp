@@ -178,10 +178,14 @@ const LineCopy *FindCopy(const QPen &pen, int dx, int dy, int steps, bool now = 
     constexpr std::size_t kPens = 16;
     thread_local std::vector<PenCopies> pens;
     thread_local std::size_t last = 0, next = 0;
-    if (last >= pens.size() || !(pens[last].pen == pen)) {
+    if (last < pens.size() && pens[last].pen == pen) {
+        // The painter's pen itself is kept, so that the next line is found by it at once.
+        pens[last].pen = pen;
+    } else {
         last = pens.size();
         for (std::size_t i = 0; i < pens.size(); ++i) {
             if (pens[i].pen == pen) {
+                pens[i].pen = pen;
                 last = i;
                 break;
             }
