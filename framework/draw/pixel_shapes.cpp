@@ -165,6 +165,7 @@ struct PenCopies
 {
     QPen pen;
     std::unordered_map<int, LineCopy> lines;
+    std::size_t runs = 0; // kept by all the lines
 };
 
 // The copy kept for the line, or null when it is to be painted. A copy is made when the line is
@@ -192,19 +193,27 @@ const LineCopy *FindCopy(const QPen &pen, int dx, int dy, int steps, bool now = 
         }
         if (last == pens.size()) {
             if (pens.size() < kPens) {
-                pens.push_back({pen, {}});
+                pens.push_back({pen, {}, 0});
             } else {
                 last = next;
                 next = (next + 1) % kPens;
-                pens[last] = {pen, {}};
+                pens[last] = {pen, {}, 0};
             }
         }
     }
     constexpr int kSide = 2 * kLongestCopiedStep + 1;
     const int index = steps > 1 ? (dy + kLongestCopiedStep) * kSide + dx + kLongestCopiedStep : -1;
-    LineCopy &copy = pens[last].lines[index];
-    if (!copy.made && (++copy.seen >= 2 || now))
+    // Past this many runs (a very wide pen's), further lines of the pen are painted. The kept
+    // ones stay where they are: a caller may hold two at once.
+    constexpr std::size_t kRunsPerPen = 50000;
+    PenCopies &kept = pens[last];
+    LineCopy &copy = kept.lines[index];
+    if (!copy.made && (++copy.seen >= 2 || now)) {
+        if (kept.runs >= kRunsPerPen)
+            return nullptr;
         MakeCopy(copy, pen, dx, dy, steps);
+        kept.runs += copy.runs.size();
+    }
     return copy.usable ? &copy : nullptr;
 }
 
@@ -299,6 +308,7 @@ struct RectCopies
     QPen pen;
     QBrush brush;
     std::unordered_map<int, LineCopy> boxes;
+    std::size_t runs = 0; // kept by all the boxes
 };
 
 // Boxes larger than this are drawn as they are.
@@ -325,15 +335,22 @@ const LineCopy *FindRectCopy(const QPen &pen, const QBrush &brush, QRect box)
         }
         if (last == kinds.size()) {
             if (kinds.size() < kKinds) {
-                kinds.push_back({pen, brush, {}});
+                kinds.push_back({pen, brush, {}, 0});
             } else {
                 last = next;
                 next = (next + 1) % kKinds;
-                kinds[last] = {pen, brush, {}};
+                kinds[last] = {pen, brush, {}, 0};
             }
         }
     }
-    LineCopy &copy = kinds[last].boxes[box.width() * (kLargestCopiedBox + 1) + box.height()];
+    // Boxes of ever new sizes (a rubber band's while it is dragged) start the kept ones again.
+    constexpr std::size_t kBoxesPerKind = 1024, kRunsPerKind = 50000;
+    RectCopies &kind = kinds[last];
+    if (kind.boxes.size() >= kBoxesPerKind || kind.runs >= kRunsPerKind) {
+        kind.boxes.clear();
+        kind.runs = 0;
+    }
+    LineCopy &copy = kind.boxes[box.width() * (kLargestCopiedBox + 1) + box.height()];
     if (!copy.made && ++copy.seen >= 2) {
         constexpr int kMargin = 3;
         QImage picture(box.size() + QSize(1 + 2 * kMargin, 1 + 2 * kMargin),
@@ -346,6 +363,7 @@ const LineCopy *FindRectCopy(const QPen &pen, const QBrush &brush, QRect box)
             painter.drawRect(QRect(QPoint(kMargin, kMargin), box.size()));
         }
         ReadRuns(picture, QPoint(kMargin, kMargin), copy);
+        kind.runs += copy.runs.size();
     }
     return copy.usable ? &copy : nullptr;
 }

@@ -65,6 +65,8 @@ QImage Draw(QImage::Format format, const QPen &pen, const std::vector<Line> &lin
 // The first pixel that differs, or an empty text.
 std::string FirstDifference(const QImage &a, const QImage &b)
 {
+    if (a == b)
+        return {};
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
@@ -291,6 +293,22 @@ TEST(PixelLineTest, EachLongStraightLineAloneGivesThePaintersOwnPixels)
             EXPECT_EQ(FirstDifference(drawn, painted), "")
                 << "cap " << pen.capStyle() << ", from (" << line.first.x() << ", "
                 << line.first.y() << ") to (" << line.second.x() << ", " << line.second.y() << ")";
+        }
+    }
+}
+
+// A very wide pen keeps only so many lines; the others are painted, with the same pixels.
+TEST(PixelLineTest, AVeryWidePensManyLinesGiveThePaintersOwnPixels)
+{
+    const QSize size(160, 160);
+    const QPen pen(QColor(40, 80, 120), 90, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    // Each line of every step on its own picture, where its second drawing may be a copy.
+    for (int dy = -24; dy <= 24; ++dy) {
+        for (int dx = -24; dx <= 24; ++dx) {
+            const Line line {{80, 80}, {80 + dx, 80 + dy}};
+            const QImage drawn = Draw(QImage::Format_RGB32, pen, {line}, nullptr, false, size);
+            const QImage painted = Draw(QImage::Format_RGB32, pen, {line}, nullptr, true, size);
+            ASSERT_EQ(FirstDifference(drawn, painted), "") << "step " << dx << ", " << dy;
         }
     }
 }

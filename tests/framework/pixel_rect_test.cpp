@@ -41,6 +41,8 @@ QImage Draw(QImage::Format format, QSize size, const QPen &pen, const QBrush &br
 
 std::string FirstDifference(const QImage &a, const QImage &b)
 {
+    if (a == b)
+        return {};
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
@@ -158,4 +160,19 @@ TEST(PixelRectTest, EachBoxAloneGivesThePaintersOwnPixels)
         EXPECT_EQ(FirstDifference(drawn, painted), "")
             << "box " << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom;
     }
+}
+
+// Boxes of ever new sizes start the kept ones again; every box still gets the painter's pixels.
+TEST(PixelRectTest, BoxesOfManySizesGiveThePaintersOwnPixels)
+{
+    const QSize size(120, 120);
+    std::vector<QBX_PixelRect> boxes;
+    for (int w = 0; w < 40; ++w)
+        for (int h = 0; h < 30; ++h)
+            boxes.push_back({3 + w % 7, 2 + h % 5, 3 + w % 7 + w, 2 + h % 5 + h + 40});
+    const QImage drawn = Draw(QImage::Format_RGB32, size, QPen(Qt::black, 1),
+                              QBrush(QColor(0, 200, 0)), boxes, nullptr, false);
+    const QImage painted = Draw(QImage::Format_RGB32, size, QPen(Qt::black, 1),
+                                QBrush(QColor(0, 200, 0)), boxes, nullptr, true);
+    EXPECT_EQ(FirstDifference(drawn, painted), "");
 }
