@@ -311,14 +311,17 @@ struct RectCopies
     std::size_t runs = 0; // kept by all the boxes
 };
 
-// Boxes larger than this are drawn as they are.
+// Boxes larger than this are drawn as they are: reading a large box's pixels costs more than a
+// few drawings of it, and the painter fills large boxes quickly.
 constexpr int kLargestCopiedBox = 1023;
+constexpr int kLargestCopiedBoxArea = 64 * 64;
 
 // The copy kept for a box of the pen and brush, or null when it is to be painted; a copy is
 // made when the box is drawn a second time.
 const LineCopy *FindRectCopy(const QPen &pen, const QBrush &brush, QRect box)
 {
-    if (box.width() > kLargestCopiedBox || box.height() > kLargestCopiedBox)
+    if (box.width() > kLargestCopiedBox || box.height() > kLargestCopiedBox
+        || box.width() * box.height() > kLargestCopiedBoxArea)
         return nullptr;
     constexpr std::size_t kKinds = 32;
     thread_local std::vector<RectCopies> kinds;
