@@ -111,7 +111,7 @@ int FloorWithin(double value)
 // The first row in first..last + 1 whose pixel centre lies at or below limit (r + 0.5 >= limit),
 // and the last row in first - 1..last whose centre lies at or above it: a first guess, then made
 // exact by comparing the centres themselves (a piece a few rows high only compares).
-int FirstRowFrom(double limit, int first, int last)
+[[gnu::always_inline]] inline int FirstRowFrom(double limit, int first, int last)
 {
     int row = first;
     if (last - first > 4)
@@ -123,7 +123,7 @@ int FirstRowFrom(double limit, int first, int last)
     return row;
 }
 
-int LastRowTo(double limit, int first, int last)
+[[gnu::always_inline]] inline int LastRowTo(double limit, int first, int last)
 {
     int row = last;
     if (last - first > 4)
@@ -352,10 +352,16 @@ struct FieldMapping
 
 // Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
 // spare after its last row, so a short span is raised in one step of 16, keeping the bands
-// after it).
-void RaiseSpan(std::uint8_t *line, int first, int last, std::uint8_t band)
+// after it; a span of a few pixels, most spans of a fine mesh, byte by byte).
+[[gnu::always_inline]] inline void RaiseSpan(std::uint8_t *line, int first, int last,
+                                             std::uint8_t band)
 {
     int x = first;
+    if (last - first < 4) {
+        for (; x <= last; ++x)
+            line[x] = std::max(line[x], band);
+        return;
+    }
 #ifdef __SSE2__
     const __m128i raised = _mm_set1_epi8(static_cast<char>(band));
     for (; x + 15 <= last; x += 16) {
@@ -441,6 +447,10 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         --bandMax;
     if (bandMin > bandMax)
         return;
+    // One value at every corner lies in each band between (the bands ascend): the highest
+    // takes the triangle, as a flat plane on a level gives it.
+    if (low == high)
+        bandMin = bandMax;
     bool constant = bandMin == bandMax && lower[bandMin] <= low && high < upper[bandMin];
     // A band whose piece would have no area only touches the triangle's range at its end.
     if (!constant && (low == upper[bandMin] || high == lower[bandMax] || low == high)) {
@@ -622,7 +632,7 @@ int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF 
 // Raises the rows firstRow..lastRow (within the raster, those of the polygon's height) of a
 // convex polygon of at most 6 corners (pixel coordinates, all of them numbers; corner j is
 // points[corners[j]]) to the band: the very pixels FillConvex gives the polygon, its edges set
-// up once for all its rows.
+// up once and each row walking all of them (for a polygon a few rows high).
 void RaiseOutline(BandRaster &raster, const QPointF *points, const int *corners, int count,
                   int firstRow, int lastRow, std::uint8_t band)
 {
@@ -685,6 +695,10 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
     constexpr std::size_t kBatch = 64;
     std::vector<CContourPieceSource::FieldElement> batch(kBatch);
     std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
+    RowSpans spans;
+    // An outline this many rows high or more is filled edge by edge, each edge over its own
+    // rows; a lower one row by row over all its edges.
+    constexpr int kRowsByRow = 4;
     const double height = raster.height;
     const double width = raster.width;
     // The rows a piece whose corners reach from top to bottom covers (first > last: none).
@@ -702,16 +716,24 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
             const int pointCount = element.pointCount;
             // The points in pixels, those that are no number (their pieces are not drawn) and
             // the extent of the others.
-            std::uint32_t unknown = 0;
+            // (probe: no number once some coordinate is no number or infinite.)
+            double probe = 0;
             double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
             for (int j = 0; j < pointCount; ++j) {
                 const QPointF point = map.ToPixel(element.x[j], element.y[j]);
                 points[std::size_t(j)] = point;
-                unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
+                probe += point.x() * 0 + point.y() * 0;
                 top = std::min(top, point.y());
                 bottom = std::max(bottom, point.y());
                 leftmost = std::min(leftmost, point.x());
                 rightmost = std::max(rightmost, point.x());
+            }
+            std::uint32_t unknown = 0;
+            if (std::isnan(probe)) {
+                for (int j = 0; j < pointCount; ++j) {
+                    const QPointF &point = points[std::size_t(j)];
+                    unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
+                }
             }
             // An element none of whose pieces covers a pixel centre of the raster costs no more.
             const std::array<int, 2> rows = rowsOf(top, bottom);
@@ -756,8 +778,22 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                         }
                         pieceRows = rowsOf(pieceTop, pieceBottom);
                     }
-                    RaiseOutline(raster, points.data(), corners, size, pieceRows[0], pieceRows[1],
-                                 raised);
+                    if (pieceRows[1] - pieceRows[0] < kRowsByRow) {
+                        RaiseOutline(raster, points.data(), corners, size, pieceRows[0],
+                                     pieceRows[1], raised);
+                        continue;
+                    }
+                    std::array<QPointF, CContourPolygon::kMaxPoints> outline;
+                    for (int j = 0; j < size; ++j)
+                        outline[std::size_t(j)] = points[std::size_t(corners[j])];
+                    FillConvex(raster.width, outline.data(), size, pieceRows[0], pieceRows[1],
+                               spans, [&](int row, int from, int to) {
+                                   RaiseSpan(raster.Row(row), from, to, raised);
+                                   int &firstFilled = raster.first[std::size_t(row)];
+                                   int &lastFilled = raster.last[std::size_t(row)];
+                                   firstFilled = std::min(firstFilled, from);
+                                   lastFilled = std::max(lastFilled, to);
+                               });
                 }
                 continue;
             }
