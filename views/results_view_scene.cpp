@@ -701,6 +701,11 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
     constexpr int kRowsByRow = 4;
     const double height = raster.height;
     const double width = raster.width;
+    // The mapping's terms, as ToPixel takes them.
+    const double viewportX = map.viewport.x(), viewportY = map.viewport.y();
+    const double originX = map.origin.x(), originY = map.origin.y();
+    const double scaleX = map.scale.x(), scaleY = map.scale.y();
+    const double ratio = map.ratio;
     // The rows a piece whose corners reach from top to bottom covers (first > last: none).
     auto rowsOf = [&](double top, double bottom) {
         return std::array<int, 2> {
@@ -716,24 +721,17 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
             const int pointCount = element.pointCount;
             // The points in pixels, those that are no number (their pieces are not drawn) and
             // the extent of the others.
-            // (probe: no number once some coordinate is no number or infinite.)
-            double probe = 0;
+            std::uint32_t unknown = 0;
             double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
             for (int j = 0; j < pointCount; ++j) {
-                const QPointF point = map.ToPixel(element.x[j], element.y[j]);
+                const QPointF point((viewportX + (element.x[j] - originX) * scaleX) * ratio,
+                                    (viewportY + (element.y[j] - originY) * scaleY) * ratio);
                 points[std::size_t(j)] = point;
-                probe += point.x() * 0 + point.y() * 0;
+                unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
                 top = std::min(top, point.y());
                 bottom = std::max(bottom, point.y());
                 leftmost = std::min(leftmost, point.x());
                 rightmost = std::max(rightmost, point.x());
-            }
-            std::uint32_t unknown = 0;
-            if (std::isnan(probe)) {
-                for (int j = 0; j < pointCount; ++j) {
-                    const QPointF &point = points[std::size_t(j)];
-                    unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
-                }
             }
             // An element none of whose pieces covers a pixel centre of the raster costs no more.
             const std::array<int, 2> rows = rowsOf(top, bottom);
