@@ -493,7 +493,8 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
     // takes it); a flat edge gives both its ends.
     struct Edge
     {
-        double low, high, ax, ay, slope, left, right;
+        // reachLow, reachHigh: the height widened by a hair.
+        double low, high, reachLow, reachHigh, ax, ay, slope, left, right;
         bool flat;
     };
     Edge edges[3];
@@ -503,6 +504,8 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         Edge &edge = edges[i];
         edge.low = std::min(a.y(), b.y());
         edge.high = std::max(a.y(), b.y());
+        edge.reachLow = edge.low - kHair;
+        edge.reachHigh = edge.high + kHair;
         edge.flat = edge.high - edge.low < 1e-12;
         edge.ax = a.x();
         edge.ay = a.y();
@@ -514,7 +517,7 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         const double y = row + 0.5;
         double left = DBL_MAX, right = -DBL_MAX;
         for (const Edge &edge : edges) {
-            if (y < edge.low - kHair || y > edge.high + kHair)
+            if (y < edge.reachLow || y > edge.reachHigh)
                 continue;
             if (edge.flat) {
                 left = std::min(left, edge.left);
@@ -638,7 +641,8 @@ void RaiseOutline(BandRaster &raster, const QPointF *points, const int *corners,
 {
     struct Edge
     {
-        double low, high, ax, ay, dx, dy, left, right;
+        // reachLow, reachHigh: the height widened by a hair.
+        double low, high, reachLow, reachHigh, ax, ay, dx, dy, left, right;
         bool flat;
     };
     Edge edges[6];
@@ -652,6 +656,8 @@ void RaiseOutline(BandRaster &raster, const QPointF *points, const int *corners,
         edge.dy = b.y() - a.y();
         edge.low = std::min(a.y(), b.y());
         edge.high = std::max(a.y(), b.y());
+        edge.reachLow = edge.low - kHair;
+        edge.reachHigh = edge.high + kHair;
         edge.flat = edge.high - edge.low < 1e-12;
         edge.left = std::min(a.x(), b.x());
         edge.right = std::max(a.x(), b.x());
@@ -662,7 +668,7 @@ void RaiseOutline(BandRaster &raster, const QPointF *points, const int *corners,
         double left = DBL_MAX, right = -DBL_MAX;
         for (int i = 0; i < count; ++i) {
             const Edge &edge = edges[i];
-            if (y < edge.low - kHair || y > edge.high + kHair)
+            if (y < edge.reachLow || y > edge.reachHigh)
                 continue;
             if (edge.flat) {
                 left = std::min(left, edge.left);
