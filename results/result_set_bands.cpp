@@ -325,7 +325,9 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
                                       FieldElement *out) const
 {
     end = std::min(end, FieldElementCount());
-    const int nodeCount = static_cast<int>(m_records.size());
+    const auto nodeCount = static_cast<std::uint32_t>(m_records.size());
+    // Without deformation or shrinking an element's points are its nodes' positions.
+    const bool plain = !m_deformedContours && !m_shrunkContours;
     std::size_t written = 0;
     std::array<QPointF, 8> points;
     for (std::size_t element = first; element < end; ++element) {
@@ -334,15 +336,18 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
         const int subTriangles = GetSubTriangles(entry.count, rows);
         if (subTriangles == 0)
             continue;
+        const int count = entry.count;
+        // Every node within the mesh (a negative index is a large unsigned one), and the nodes
+        // whose value is unset (no number or beyond the largest double).
         bool inMesh = true;
-        for (int i = 0; i < entry.count; ++i)
-            inMesh = inMesh && entry.nodes[i] >= 0 && entry.nodes[i] < nodeCount;
+        std::uint32_t unset = 0;
+        const std::array<double, 8> &values = m_elementValues[element];
+        for (int i = 0; i < count; ++i) {
+            inMesh &= static_cast<std::uint32_t>(entry.nodes[i]) < nodeCount;
+            unset |= std::abs(values[i]) < DBL_MAX ? 0u : 1u << i;
+        }
         if (!inMesh)
             continue;
-        const std::array<double, 8> &values = m_elementValues[element];
-        std::uint32_t unset = 0;
-        for (int i = 0; i < entry.count; ++i)
-            unset |= IsUnset(values[i]) ? 1u << i : 0u;
         std::uint32_t mask = (1u << subTriangles) - 1;
         if (unset) {
             mask = 0;
@@ -354,20 +359,28 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
             if (mask == 0)
                 continue;
         }
-        ElementPoints(entry, points);
         FieldElement &field = out[written++];
-        const ElementOutline &outline = OutlineOf(entry.count);
+        const ElementOutline &outline = OutlineOf(count);
         field.outlineCount = outline.pieces;
         field.outlineSizes = outline.counts.data();
         field.outlines = outline.nodes.data();
-        field.pointCount = entry.count;
+        field.pointCount = count;
         field.triangleCount = subTriangles;
         field.drawnTriangles = mask;
         field.triangles = rows;
-        for (int i = 0; i < entry.count; ++i) {
+        std::memcpy(field.values, values.data(), sizeof field.values);
+        if (plain) {
+            for (int i = 0; i < count; ++i) {
+                const QPointF point = NodePosition(entry.nodes[i]);
+                field.x[i] = point.x();
+                field.y[i] = point.y();
+            }
+            continue;
+        }
+        ElementPoints(entry, points);
+        for (int i = 0; i < count; ++i) {
             field.x[i] = points[i].x();
             field.y[i] = points[i].y();
-            field.values[i] = values[i];
         }
     }
     return written;
