@@ -4,6 +4,7 @@
 #include "platform/file_access.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -176,37 +177,44 @@ QByteArray LineKey(QByteArrayView line)
 unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView line,
                          std::span<QByteArrayView> values)
 {
-    // A token may be one name's value and another name at once. Tokens end at each blank.
+    // A token may be one name's value and another name at once. Tokens end at each blank. Every
+    // node and element line of the mesh passes through here: the tokens are cut and compared
+    // byte by byte, with no call per token.
     const std::size_t count = std::min({names.size(), values.size(), std::size_t(32)});
     const unsigned all = count == 32 ? ~0u : (1u << count) - 1;
     unsigned named = 0;
     unsigned found = 0;
-    const char *const data = line.data();
-    const qsizetype size = line.size();
-    qsizetype start = 0;
-    while (start <= size && found != all) {
-        const void *blank
-            = start < size ? std::memchr(data + start, ' ', std::size_t(size - start)) : nullptr;
-        const qsizetype end = blank ? static_cast<const char *>(blank) - data : size;
-        qsizetype first = start;
-        qsizetype past = end;
-        while (first < past && IsTrimmed(data[first]))
+    const char *next = line.data();
+    const char *const end = next + line.size();
+    while (found != all) {
+        const char *past = next;
+        while (past < end && *past != ' ')
+            ++past;
+        const char *first = next;
+        const char *last = past;
+        while (first < last && IsTrimmed(*first))
             ++first;
-        while (past > first && IsTrimmed(data[past - 1]))
-            --past;
-        const QByteArrayView token(data + first, past - first);
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned bit = 1u << i;
-            if (found & bit)
-                continue;
-            if (named & bit) {
-                values[i] = token;
-                found |= bit;
-            } else if (token == names[i]) {
-                named |= bit;
-            }
+        while (last > first && IsTrimmed(last[-1]))
+            --last;
+        const QByteArrayView token(first, last - first);
+        // The names met at the token before take this token as their value.
+        const unsigned waiting = named & ~found;
+        for (unsigned bits = waiting; bits != 0; bits &= bits - 1)
+            values[std::size_t(std::countr_zero(bits))] = token;
+        found |= waiting;
+        for (unsigned bits = all & ~named; bits != 0; bits &= bits - 1) {
+            const std::size_t i = std::size_t(std::countr_zero(bits));
+            const QByteArrayView name = names[i];
+            if (name.size() == token.size()
+                && (token.isEmpty()
+                    || (name.front() == token.front()
+                        && std::memcmp(name.data(), token.data(), std::size_t(token.size()))
+                            == 0)))
+                named |= 1u << i;
         }
-        start = end + 1;
+        if (past == end)
+            break;
+        next = past + 1;
     }
     return found;
 }
@@ -408,12 +416,20 @@ int ScanValues(QByteArrayView text, const char *format, std::initializer_list<Sc
 
 bool ScanInt(QByteArrayView text, int &value)
 {
-    return ScanValues(text, "%d", {&value}) == 1;
+    // What ScanValues(text, "%d", ...) reads, without its walk over the format.
+    qsizetype pos = 0;
+    long long read = 0;
+    if (!ReadLong(text, pos, read))
+        return false;
+    value = ClampToInt(read);
+    return true;
 }
 
 bool ScanDouble(QByteArrayView text, double &value)
 {
-    return ScanValues(text, "%lg", {&value}) == 1;
+    // What ScanValues(text, "%lg", ...) reads, without its walk over the format.
+    qsizetype pos = 0;
+    return ReadReal(text, pos, value);
 }
 
 int ScanNumberList(QByteArrayView text, const char *format, double *slots, int maxCount)
