@@ -183,11 +183,6 @@ unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView l
     // inline, with no call per token but the search for its blank.
     const std::size_t count = std::min({names.size(), values.size(), std::size_t(32)});
     const unsigned all = count == 32 ? ~0u : (1u << count) - 1;
-    // Bit n is set when some name is n bytes long (bit 63 for 63 and longer): a token of no
-    // such length is compared with none of them.
-    std::uint64_t lengths = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        lengths |= std::uint64_t(1) << std::min<qsizetype>(names[i].size(), 63);
     unsigned named = 0;
     unsigned found = 0;
     const char *next = line.data();
@@ -207,8 +202,7 @@ unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView l
         for (unsigned bits = waiting; bits != 0; bits &= bits - 1)
             values[std::size_t(std::countr_zero(bits))] = token;
         found |= waiting;
-        const bool lengthOfAName = (lengths >> std::min<qsizetype>(token.size(), 63)) & 1;
-        for (unsigned bits = lengthOfAName ? all & ~named : 0; bits != 0; bits &= bits - 1) {
+        for (unsigned bits = all & ~named; bits != 0; bits &= bits - 1) {
             const std::size_t i = std::size_t(std::countr_zero(bits));
             const QByteArrayView name = names[i];
             if (name.size() == token.size()
