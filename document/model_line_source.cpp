@@ -129,6 +129,15 @@ bool IsTrimmed(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The same bytes, compared inline (a token is mostly unequal from its first byte).
+bool SameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size()
+        && (a.isEmpty()
+            || (a.front() == b.front()
+                && std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0));
+}
+
 } // namespace
 
 QByteArrayView TrimView(QByteArrayView text)
@@ -204,12 +213,7 @@ unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView l
         found |= waiting;
         for (unsigned bits = all & ~named; bits != 0; bits &= bits - 1) {
             const std::size_t i = std::size_t(std::countr_zero(bits));
-            const QByteArrayView name = names[i];
-            if (name.size() == token.size()
-                && (token.isEmpty()
-                    || (name.front() == token.front()
-                        && std::memcmp(name.data(), token.data(), std::size_t(token.size()))
-                            == 0)))
+            if (SameBytes(token, names[i]))
                 named |= 1u << i;
         }
         if (past == end)
@@ -227,10 +231,44 @@ bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &valu
 bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
                    QByteArrayView &firstValue, QByteArrayView &secondValue)
 {
-    const QByteArrayView names[2] = {first, second};
+    // GetNamedViewSet's walk for two names, without its bit sets: every node line of the mesh
+    // passes through here.
+    bool firstNamed = false, secondNamed = false, firstFound = false, secondFound = false;
     QByteArrayView values[2];
-    if (GetNamedViewSet(names, line, values) != 3u)
-        return false;
+    const char *next = line.data();
+    const char *const end = next + line.size();
+    for (;;) {
+        const void *blank = next < end ? std::memchr(next, ' ', std::size_t(end - next)) : nullptr;
+        const char *past = blank ? static_cast<const char *>(blank) : end;
+        const char *from = next;
+        const char *to = past;
+        while (from < to && IsTrimmed(*from))
+            ++from;
+        while (to > from && IsTrimmed(to[-1]))
+            --to;
+        const QByteArrayView token(from, to - from);
+        if (!firstFound) {
+            if (firstNamed) {
+                values[0] = token;
+                firstFound = true;
+            } else if (SameBytes(token, first)) {
+                firstNamed = true;
+            }
+        }
+        if (!secondFound) {
+            if (secondNamed) {
+                values[1] = token;
+                secondFound = true;
+            } else if (SameBytes(token, second)) {
+                secondNamed = true;
+            }
+        }
+        if (firstFound && secondFound)
+            break;
+        if (past == end)
+            return false;
+        next = past + 1;
+    }
     firstValue = values[0];
     secondValue = values[1];
     return true;
