@@ -700,27 +700,35 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
 }
 
 // The one field every band's pieces are cut from, when each band that has pieces is filled
-// (filled: how many bands are); null otherwise.
+// (filled: how many bands are); null otherwise. Pieces still to be made are not made for it: it
+// asks the field of the bands' deferred build, and then only the bands below the field's level
+// count can have pieces, so every one of them must be filled.
 const CContourPieceSource *FieldOf(const CContourBandSet &bands, std::size_t filled)
 {
-    const CContourPieceSource *source = nullptr;
-    std::size_t withPieces = 0;
-    for (int band = 0; band < contour::kMaxBands; ++band) {
-        const CLineRecordArray &pieces = bands.GetBand(band);
-        if (pieces.empty())
-            continue;
-        if (!pieces.Source() || (source && pieces.Source() != source))
+    const CContourPieceSource *source = bands.GetDeferredSource();
+    if (!source) {
+        std::size_t withPieces = 0;
+        for (int band = 0; band < contour::kMaxBands; ++band) {
+            const CLineRecordArray &pieces = bands.GetBand(band);
+            if (pieces.empty())
+                continue;
+            if (!pieces.Source() || (source && pieces.Source() != source))
+                return nullptr;
+            source = pieces.Source();
+            ++withPieces;
+        }
+        if (!source || withPieces != filled)
             return nullptr;
-        source = pieces.Source();
-        ++withPieces;
     }
-    if (!source || withPieces != filled || source->FieldElementCount() == 0)
+    if (source->FieldElementCount() == 0)
         return nullptr;
     const double *lower = nullptr;
     const double *upper = nullptr;
     const int levels = source->FieldLevels(lower, upper);
     if (levels < 1 || levels > CContourBandSet::kMaxBuiltBands)
         return nullptr;
+    if (bands.GetDeferredSource())
+        return filled == static_cast<std::size_t>(levels) ? source : nullptr;
     for (int band = levels; band < contour::kMaxBands; ++band) {
         if (!bands.GetBand(band).empty())
             return nullptr;
@@ -827,7 +835,31 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
     };
     std::vector<BandFill> fills;
     std::size_t directPieces = 0;
-    for (int band = 0; band <= last; ++band) {
+    // Pieces not made yet are made only when the bands cannot be filled from their field: each
+    // band below the field's level count (the only ones that will have pieces) solid and
+    // opaque, and filled into the image.
+    const CContourPieceSource *deferred = bands.GetDeferredSource();
+    bool fromField = false;
+    if (deferred && direct && g_fillFromField) {
+        const double *lower = nullptr;
+        const double *upper = nullptr;
+        const int levels = deferred->FieldLevels(lower, upper);
+        for (int band = 0; band < levels && band <= last; ++band) {
+            const std::optional<QBrush> brush = ToQBrush(settings->GetBandBrush(band));
+            if (!brush || brush->style() != Qt::SolidPattern || brush->color().alpha() != 255)
+                break;
+            fills.push_back({band, *brush, true});
+        }
+        fromField = levels >= 1 && fills.size() == static_cast<std::size_t>(levels)
+            && FieldOf(bands, fills.size());
+        if (fromField) {
+            // The field's elements measure the work of the fill instead of the pieces.
+            directPieces = deferred->FieldElementCount();
+        } else {
+            fills.clear();
+        }
+    }
+    for (int band = 0; band <= last && !fromField; ++band) {
         const CLineRecordArray &pieces = bands.GetBand(band);
         if (pieces.empty())
             continue;
@@ -908,7 +940,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         = allDirect && g_fillFromField ? FieldOf(bands, fills.size()) : nullptr;
 
     // A kept picture of the bands serves when everything it was filled from is the same: the
-    // band lists (by their stamp and lengths), the colours, the mapping and the image.
+    // band lists (by their stamp, which changes with every change of a list), the colours, the
+    // mapping and the image.
     std::vector<std::uint64_t> key;
     PixelRows layerRows;
     const bool keep = layer && allDirect;
@@ -927,7 +960,6 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         for (const BandFill &fill : fills) {
             key.push_back(static_cast<std::uint64_t>(fill.band));
             key.push_back(fill.brush.color().rgba());
-            key.push_back(bands.GetBand(fill.band).size());
         }
         const std::size_t pixels = std::size_t(rows.width) * std::size_t(rows.height);
         // The same count of pixels in as many rows: the same rows.
