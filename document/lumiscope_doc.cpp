@@ -355,15 +355,17 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
     }
 
     const QString modelPath = GetResolvedModelPath();
-    int nodesPerElement = 0;
+    // The element kind and the groundwater method come from one pass over the file.
+    ModelFileLayout layout;
     QString why;
     if (!ReadNumStages(modelPath, m_numStages, &why)
-        || !ReadNumElements(modelPath, nodesPerElement, m_quadratic, &why)) {
+        || !ReadModelFileLayout(modelPath, layout, &why)) {
         QBX_MessageBox(QStringLiteral("Unable to open input file: ")
                        + platform::DisplayFileName(m_modelFileName)
                        + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
         return false;
     }
+    m_quadratic = layout.quadratic;
     if (!archive) {
         if (locateResultFiles())
             return false;
@@ -371,7 +373,7 @@ bool CLumiscopeDoc::OnOpenDocument(const QString &path)
         return false;
     }
     if (m_stressResults || m_groundwaterResults) {
-        ReadGroundwaterSetup(modelPath, m_feGroundwater);
+        m_feGroundwater = layout.finiteElementGroundwater;
         // A groundwater analysis computed beside the stresses has result files of its own: the
         // flow lines and the discharge come from them whatever quantity is shown.
         if (!archive && !m_groundwaterResults

@@ -4,8 +4,10 @@
 #include "platform/file_access.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 CModelLineSource::CModelLineSource()
@@ -127,6 +129,15 @@ bool IsTrimmed(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The same bytes, compared inline (a token is mostly unequal from its first byte).
+bool SameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size()
+        && (a.isEmpty()
+            || (a.front() == b.front()
+                && std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0));
+}
+
 } // namespace
 
 QByteArrayView TrimView(QByteArrayView text)
@@ -176,37 +187,38 @@ QByteArray LineKey(QByteArrayView line)
 unsigned GetNamedViewSet(std::span<const QByteArrayView> names, QByteArrayView line,
                          std::span<QByteArrayView> values)
 {
-    // A token may be one name's value and another name at once. Tokens end at each blank.
+    // A token may be one name's value and another name at once. Tokens end at each blank. Every
+    // node and element line of the mesh passes through here: the tokens are cut and compared
+    // inline, with no call per token but the search for its blank.
     const std::size_t count = std::min({names.size(), values.size(), std::size_t(32)});
     const unsigned all = count == 32 ? ~0u : (1u << count) - 1;
     unsigned named = 0;
     unsigned found = 0;
-    const char *const data = line.data();
-    const qsizetype size = line.size();
-    qsizetype start = 0;
-    while (start <= size && found != all) {
-        const void *blank
-            = start < size ? std::memchr(data + start, ' ', std::size_t(size - start)) : nullptr;
-        const qsizetype end = blank ? static_cast<const char *>(blank) - data : size;
-        qsizetype first = start;
-        qsizetype past = end;
-        while (first < past && IsTrimmed(data[first]))
+    const char *next = line.data();
+    const char *const end = next + line.size();
+    while (found != all) {
+        const void *blank = next < end ? std::memchr(next, ' ', std::size_t(end - next)) : nullptr;
+        const char *past = blank ? static_cast<const char *>(blank) : end;
+        const char *first = next;
+        const char *last = past;
+        while (first < last && IsTrimmed(*first))
             ++first;
-        while (past > first && IsTrimmed(data[past - 1]))
-            --past;
-        const QByteArrayView token(data + first, past - first);
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned bit = 1u << i;
-            if (found & bit)
-                continue;
-            if (named & bit) {
-                values[i] = token;
-                found |= bit;
-            } else if (token == names[i]) {
-                named |= bit;
-            }
+        while (last > first && IsTrimmed(last[-1]))
+            --last;
+        const QByteArrayView token(first, last - first);
+        // The names met at the token before take this token as their value.
+        const unsigned waiting = named & ~found;
+        for (unsigned bits = waiting; bits != 0; bits &= bits - 1)
+            values[std::size_t(std::countr_zero(bits))] = token;
+        found |= waiting;
+        for (unsigned bits = all & ~named; bits != 0; bits &= bits - 1) {
+            const std::size_t i = std::size_t(std::countr_zero(bits));
+            if (SameBytes(token, names[i]))
+                named |= 1u << i;
         }
-        start = end + 1;
+        if (past == end)
+            break;
+        next = past + 1;
     }
     return found;
 }
@@ -219,10 +231,44 @@ bool GetNamedView(QByteArrayView name, QByteArrayView line, QByteArrayView &valu
 bool GetNamedViews(QByteArrayView first, QByteArrayView second, QByteArrayView line,
                    QByteArrayView &firstValue, QByteArrayView &secondValue)
 {
-    const QByteArrayView names[2] = {first, second};
+    // GetNamedViewSet's walk for two names, without its bit sets: every node line of the mesh
+    // passes through here.
+    bool firstNamed = false, secondNamed = false, firstFound = false, secondFound = false;
     QByteArrayView values[2];
-    if (GetNamedViewSet(names, line, values) != 3u)
-        return false;
+    const char *next = line.data();
+    const char *const end = next + line.size();
+    for (;;) {
+        const void *blank = next < end ? std::memchr(next, ' ', std::size_t(end - next)) : nullptr;
+        const char *past = blank ? static_cast<const char *>(blank) : end;
+        const char *from = next;
+        const char *to = past;
+        while (from < to && IsTrimmed(*from))
+            ++from;
+        while (to > from && IsTrimmed(to[-1]))
+            --to;
+        const QByteArrayView token(from, to - from);
+        if (!firstFound) {
+            if (firstNamed) {
+                values[0] = token;
+                firstFound = true;
+            } else if (SameBytes(token, first)) {
+                firstNamed = true;
+            }
+        }
+        if (!secondFound) {
+            if (secondNamed) {
+                values[1] = token;
+                secondFound = true;
+            } else if (SameBytes(token, second)) {
+                secondNamed = true;
+            }
+        }
+        if (firstFound && secondFound)
+            break;
+        if (past == end)
+            return false;
+        next = past + 1;
+    }
     firstValue = values[0];
     secondValue = values[1];
     return true;
@@ -408,12 +454,20 @@ int ScanValues(QByteArrayView text, const char *format, std::initializer_list<Sc
 
 bool ScanInt(QByteArrayView text, int &value)
 {
-    return ScanValues(text, "%d", {&value}) == 1;
+    // What ScanValues(text, "%d", ...) reads, without its walk over the format.
+    qsizetype pos = 0;
+    long long read = 0;
+    if (!ReadLong(text, pos, read))
+        return false;
+    value = ClampToInt(read);
+    return true;
 }
 
 bool ScanDouble(QByteArrayView text, double &value)
 {
-    return ScanValues(text, "%lg", {&value}) == 1;
+    // What ScanValues(text, "%lg", ...) reads, without its walk over the format.
+    qsizetype pos = 0;
+    return ReadReal(text, pos, value);
 }
 
 int ScanNumberList(QByteArrayView text, const char *format, double *slots, int maxCount)

@@ -17,12 +17,15 @@ namespace {
 int ReadPlainDigits(const char *&p, const char *end)
 {
     const char *start = p;
+    // At most nine digits: one digit test and one bound test a digit.
+    const char *limit = end - p > 9 ? p + 9 : end;
     int value = 0;
-    while (p != end && *p >= '0' && *p <= '9' && p - start < 9) {
-        value = value * 10 + (*p - '0');
+    unsigned digit = 0;
+    while (p != limit && (digit = unsigned(*p) - unsigned('0')) < 10u) {
+        value = value * 10 + int(digit);
         ++p;
     }
-    if (p == start || (p != end && *p >= '0' && *p <= '9'))
+    if (p == start || (p != end && unsigned(*p) - unsigned('0') < 10u))
         return -1;
     return value;
 }

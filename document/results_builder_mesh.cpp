@@ -30,13 +30,12 @@ bool CResultsBuilderMesh::HasMidsideNodes() const
 
 void CResultsBuilderMesh::BuildElementTable()
 {
-    m_mesh.BuildElementTable();
+    // Nothing the builder does reads the table: the document builds it once the model is
+    // complete (a table built here would be dropped unread at the end of the build).
 }
 
 void CResultsBuilderMesh::FreeElementTable()
 {
-    // The results build the table again at the end of the read: its storage is kept.
-    m_mesh.ClearElementTable();
 }
 
 void CResultsBuilderMesh::SetMaterialColour(int material, QBX_Colour colour, int extra)

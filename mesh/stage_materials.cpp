@@ -1,6 +1,7 @@
 #include "mesh/stage_materials.h"
 
 #include <algorithm>
+#include <iterator>
 
 CStageMaterials::CStageMaterials(const CStageMaterials &other)
     : m_inline(other.m_inline)
@@ -76,14 +77,24 @@ void CStageMaterials::SetFrom(int stage, int material)
     if (stage > kLastStage)
         return;
     stage = std::max(stage, 0);
-    std::vector<Change> changes;
-    for (const Change &c : GetChanges()) {
-        if (c.stage < stage)
-            changes.push_back(c);
+    // The changes before the stage, then the new one unless it repeats the material; the usual
+    // few are gathered on the stack (a model file sets the materials of every element this way).
+    const std::span<const Change> old = GetChanges();
+    Change small[4];
+    std::vector<Change> large;
+    Change *changes = small;
+    if (old.size() + 1 > std::size(small)) {
+        large.resize(old.size() + 1);
+        changes = large.data();
     }
-    if (changes.empty() || changes.back().material != material)
-        changes.push_back({stage, material});
-    Assign(changes);
+    std::size_t count = 0;
+    for (const Change &c : old) {
+        if (c.stage < stage)
+            changes[count++] = c;
+    }
+    if (count == 0 || changes[count - 1].material != material)
+        changes[count++] = {stage, material};
+    Assign({changes, count});
 }
 
 void CStageMaterials::Set(int stage, int material)

@@ -3,6 +3,7 @@
 #include "framework/files/text_file.h"
 
 #include <charconv>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -38,6 +39,31 @@ LineScan forEachLine(const QString &path, const std::function<bool(QByteArrayVie
     scan.endOfFileByte = file.EndedAtEndOfFileByte();
     scan.earlyEnd = file.DescribeEarlyEnd();
     return scan;
+}
+
+// Calls visit for each line, cut as CTextFile::ReadLine cuts it, until it returns false; the
+// quick pass for the long scans, without line numbers or the reasons of forEachLine. False when
+// the file could not be opened or read to where the visit stopped.
+template<typename Visit> bool forEachLineQuickly(const QString &path, Visit &&visit)
+{
+    CTextFile file;
+    if (!file.OpenRead(path))
+        return false;
+    QByteArrayView lines;
+    while (file.ReadLines(lines)) {
+        const char *next = lines.data();
+        const char *const end = next + lines.size();
+        while (next < end) {
+            const char *feed = static_cast<const char *>(std::memchr(next, '\n', size_t(end - next)));
+            qsizetype length = (feed ? feed : end) - next;
+            if (feed && length > 0 && next[length - 1] == '\r')
+                --length;
+            if (!visit(QByteArrayView(next, length)))
+                return true;
+            next = feed ? feed + 1 : end;
+        }
+    }
+    return !file.HasReadError();
 }
 
 void setReason(QString *why, const QString &reason)
@@ -180,6 +206,58 @@ bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadr
     return found;
 }
 
+bool ReadModelFileLayout(const QString &modelPath, ModelFileLayout &layout, QString *why)
+{
+    // The element kind as ReadNumElements finds it and the groundwater method as
+    // ReadGroundwaterSetup finds it, in one pass that looks at little more than a line's first
+    // byte until one of the few lines it wants comes.
+    ModelFileLayout found;
+    bool afterKeyword = false;
+    bool elementFound = false;
+    bool inSetup = false;
+    bool methodFound = false;
+    forEachLineQuickly(modelPath, [&](QByteArrayView line) {
+        if (!elementFound) {
+            if (afterKeyword) {
+                afterKeyword = false;
+                const int nodes = ElementLineNodeCount(line);
+                if (IsPlaneElementNodeCount(nodes)) {
+                    found.nodesPerElement = nodes;
+                    found.quadratic = IsQuadraticNodeCount(nodes);
+                    elementFound = true;
+                }
+            }
+            if (!elementFound && !line.isEmpty() && (line.front() | 0x20) == 'e'
+                && startsWithNoCase(line, "elements:"))
+                afterKeyword = true;
+        }
+        if (!methodFound) {
+            if (!inSetup) {
+                inSetup = line.size() == 18 && line == QByteArrayView("groundwater setup:");
+            } else if (const qsizetype at = line.indexOf("gw_type:"); at >= 0) {
+                found.finiteElementGroundwater = line.sliced(at + 8).trimmed().compare(
+                                                     "Finite Element Analysis",
+                                                     Qt::CaseInsensitive)
+                    == 0;
+                methodFound = true;
+            }
+        }
+        return !(elementFound && methodFound);
+    });
+    if (!elementFound) {
+        // Not found, or not read: the slow pass gives the reason, naming the line to blame.
+        int nodes = 0;
+        bool quadratic = false;
+        if (!ReadNumElements(modelPath, nodes, quadratic, why))
+            return false;
+        found.nodesPerElement = nodes;
+        found.quadratic = quadratic;
+        ReadGroundwaterSetup(modelPath, found.finiteElementGroundwater);
+    }
+    layout = found;
+    return true;
+}
+
 bool ReadAnalysisOptions(const QString &modelPath, bool &axisymmetric)
 {
     axisymmetric = false;
@@ -242,7 +320,7 @@ bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
     enum class Where { Before, Nodes, BetweenLists, Elements, Done } where = Where::Before;
     int nodeLines = 0;
     int elementLines = 0;
-    const LineScan scan = forEachLine(modelPath, [&](QByteArrayView line) {
+    const bool read = forEachLineQuickly(modelPath, [&](QByteArrayView line) {
         switch (where) {
         case Where::Before:
             if (startsWithNoCase(line, "nodes:"))
@@ -271,7 +349,7 @@ bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
         }
         return false;
     });
-    if (!scan.read || where == Where::Before || where == Where::Nodes
+    if (!read || where == Where::Before || where == Where::Nodes
         || where == Where::BetweenLists)
         return false;
     nodes = nodeLines;

@@ -46,6 +46,17 @@ bool ReadNumStages(const QString &modelPath, int &stages, QString *why = nullptr
 bool ReadNumElements(const QString &modelPath, int &nodesPerElement, bool &quadratic,
                      QString *why = nullptr);
 
+// The element kind as ReadNumElements gives it and whether the groundwater analysis is a
+// finite-element one, as ReadGroundwaterSetup gives it, read in one quick pass. False, with
+// ReadNumElements's reason in why, when no element line has a known node count.
+struct ModelFileLayout
+{
+    int nodesPerElement = 0;
+    bool quadratic = false;
+    bool finiteElementGroundwater = false;
+};
+bool ReadModelFileLayout(const QString &modelPath, ModelFileLayout &layout, QString *why = nullptr);
+
 // True when the "option:" line of the description block names an axisymmetric analysis.
 bool ReadAnalysisOptions(const QString &modelPath, bool &axisymmetric);
 

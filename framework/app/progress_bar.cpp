@@ -132,8 +132,23 @@ int CProgressBar::SetPos(int position)
         return 0;
     const int previous = value() < minimum() ? 0 : value();
     show();
-    setValue(position);
+    setValueAndPaint(position);
     return previous;
+}
+
+void CProgressBar::setValueAndPaint(int value)
+{
+    if (!m_painted.isValid() || m_painted.elapsed() >= kRepaintMilliseconds
+        || value <= minimum() || value >= maximum()) {
+        setValue(value);
+        m_painted.start();
+        return;
+    }
+    // The value changes (and says so) now; its paint waits for the next one that is due, or
+    // for the event loop.
+    setUpdatesEnabled(false);
+    setValue(value);
+    setUpdatesEnabled(true);
 }
 
 void CProgressBar::StepIt()
@@ -145,7 +160,7 @@ void CProgressBar::StepIt()
     // The control wraps to the start once it passes the end of its range.
     if (next > maximum())
         next = minimum() + (next - maximum()) - 1;
-    setValue(next);
+    setValueAndPaint(next);
 }
 
 void CProgressBar::Clear()

@@ -3,6 +3,7 @@
 // "statusPane" property is n.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRect>
@@ -17,6 +18,9 @@ public:
     // The idle text put back into pane 0 when the bar is cleared.
     static constexpr const char *kIdleMessage = "For Help, press F1";
     static constexpr const char *kPaneProperty = "statusPane";
+    // A new value paints the bar at once (a synchronous repaint of the window's dirty parts) at
+    // most this often; a value in between is taken, announced and painted with the next one.
+    static constexpr int kRepaintMilliseconds = 50;
 
     CProgressBar() = default;
     // Creates the bar at once; statusBar null means the main window's status bar.
@@ -51,7 +55,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Sets the value; paints it at once only when kRepaintMilliseconds have passed since the
+    // last such paint, or at the ends of the range.
+    void setValueAndPaint(int value);
+
     QPointer<QStatusBar> m_statusBar;
+    QElapsedTimer m_painted;
     int m_size = 100;
     int m_pane = 0;
     int m_step = 1;

@@ -195,6 +195,33 @@ bool CTextFile::ReadLine(QByteArrayView &line)
     }
 }
 
+bool CTextFile::ReadLines(QByteArrayView &lines)
+{
+    if (m_mode != Mode::Read || m_readError)
+        return false;
+    for (;;) {
+        const char *start = m_buffer.constData() + m_begin;
+        const qsizetype available = m_end - m_begin;
+        const void *feed = available > 0 ? ::memrchr(start, '\n', size_t(available)) : nullptr;
+        if (feed) {
+            const qsizetype length = static_cast<const char *>(feed) - start + 1;
+            m_begin += length;
+            lines = QByteArrayView(start, length);
+            return true;
+        }
+        if (available > kMaxLineLength)
+            return FailLongLine();
+        if (FillBuffer())
+            continue;
+        if (m_readError || available == 0)
+            return false;
+        // The last line of a file that does not end with a line end.
+        lines = QByteArrayView(start, available);
+        m_begin = m_end;
+        return true;
+    }
+}
+
 QString CTextFile::DescribeEarlyEnd() const
 {
     if (m_bareCarriageReturns)

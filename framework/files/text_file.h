@@ -43,6 +43,11 @@ public:
     // end of the file or after a read error (see HasReadError).
     bool ReadLine(QByteArrayView &line);
     bool ReadLine(QString &line);
+    // The complete lines now buffered, line ends included, as one view (the file's last line may
+    // lack its end); the view stays valid until the next read. For quick scans of large files:
+    // lines read this way are not counted by GetLineNumber nor checked for bare carriage
+    // returns. False at the end of the file or after a read error, as ReadLine.
+    bool ReadLines(QByteArrayView &lines);
     bool HasReadError() const { return m_readError; }
     // Number of the last line handed out (1 for the first line of the file).
     qint64 GetLineNumber() const { return m_lineNumber; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The reference: the value after the first token equal to name, tokens split at single blanks
@@ -39,6 +41,11 @@ TEST(ModelLineSource, NamedValuesAreTheTokenAfterTheFirstMatchingName)
         "2 nodes: [1,2,3] type: material: rock2", // "material:" is type's value and a name
         "3 material: rock1  nodes: [1,2,3]",
         "4 type:\tcst_element nodes: [5,6,7]\r",
+        "12 x: 1 y: ", // a trailing blank: y's value is the empty token after it
+        " x: 1 y: 2",
+        "13 x: 1 y:",
+        "14 x:\t1 y:2 y: 3",
+        "x: x: y: y: 1",
     };
     for (const char *text : lines) {
         SCOPED_TRACE(text);
@@ -74,6 +81,30 @@ TEST(ModelLineSource, NamedValuesAreTheTokenAfterTheFirstMatchingName)
             EXPECT_EQ(xView.toByteArray(), x);
             EXPECT_EQ(yView.toByteArray(), y);
         }
+    }
+}
+
+// A single number reads as the scanner reads it with "%lg" or "%d": blanks first, a sign, the
+// number up to its first stranger, saturation of huge integers, and no number at all.
+TEST(ModelLineSource, SingleNumbersReadAsTheScannerReadsThem)
+{
+    const char *texts[] = {"-2.3529411764705883", "  12.5 rest", "+3", "-0", "1e5", "1e999",
+                           "-1e999", "inf", "nan", "", "   ", "x1", ".5", "5.", "-", "+-1",
+                           "99999999999999999999", "-99999999999999999999", "2147483648",
+                           "\t7\r", "0x10", "1,5"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        double scanned = -7.0;
+        double single = -7.0;
+        const bool readReal = ScanValues(text, "%lg", {&scanned}) == 1;
+        EXPECT_EQ(ScanDouble(text, single), readReal);
+        if (readReal && !std::isnan(scanned))
+            EXPECT_EQ(single, scanned);
+        int scannedInt = -7;
+        int singleInt = -7;
+        const bool readInt = ScanValues(text, "%d", {&scannedInt}) == 1;
+        EXPECT_EQ(ScanInt(text, singleInt), readInt);
+        EXPECT_EQ(singleInt, scannedInt);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "framework/app/progress_task.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -191,6 +192,53 @@ TEST(ProgressBarStatusBar, BarFindsTheMainWindowsStatusBar)
     EXPECT_EQ(bar.GetStatusBarWidget(), main.statusBar());
     EXPECT_EQ(bar.SetPos(30), 0);
     EXPECT_EQ(bar.SetPos(40), 30);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Values set in quick succession all take and announce themselves, but few are painted at once
+// (each such paint repaints the window's dirty parts): a long read that moves the bar by whole
+// percents does not repaint the window a hundred times. The end of the range is painted at once.
+TEST_F(ProgressTest, QuickValuesArePaintedAtMostEveryFewMilliseconds)
+{
+    CProgressBar bar(QStringLiteral("Reading File..."), 98, 100, true, 0, true, &statusBar);
+    ASSERT_TRUE(bar.IsCreated());
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    bar.installEventFilter(&counter);
+    std::vector<int> announced;
+    QObject::connect(&bar, &QProgressBar::valueChanged,
+                     [&](int value) { announced.push_back(value); });
+    // Each value far from the one before: every one of them would need a paint.
+    for (int i = 0; i < 40; ++i) {
+        const int percent = i % 2 == 0 ? 20 + i : 80 - i;
+        bar.SetPos(percent);
+        EXPECT_EQ(bar.value(), percent);
+    }
+    EXPECT_EQ(int(announced.size()), 40);
+    // Forty values in a tight loop take far less than 40 * 50 ms: most wait for a later paint.
+    EXPECT_LT(counter.paints, 20);
+    const int before = counter.paints;
+    bar.SetPos(100);
+    EXPECT_EQ(counter.paints, before + 1);
+    bar.removeEventFilter(&counter);
 }
 
 } // namespace

@@ -215,6 +215,28 @@ const BadInput kBadInputs[] = {
      true,
      "^Unable to open input file: .*/tunnel\\.fea\nLine \\d+: the number of stages \"306\" is not "
      "a whole number from 1 to 305\\.$"},
+    // The element kind and the groundwater method are read in one pass after the stage count:
+    // a file bad in both ways is still named for its stage count, and one whose element list is
+    // missing names the element list, whatever follows it.
+    {"stage count out of range and no element list",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             return text.replace("stages: 3", "stages: 306").replace("\nelements:", "\nelementz:");
+         });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nLine \\d+: the number of stages \"306\" is not "
+     "a whole number from 1 to 305\\.$"},
+    {"no element list before a groundwater setup",
+     [](const QString &folder) {
+         return EditedModel(folder, [](QByteArray text) {
+             return text.replace("\nelements:", "\nelementz:")
+                 + "groundwater setup:\r\ngw_type: Finite Element Analysis\r\n";
+         });
+     },
+     true,
+     "^Unable to open input file: .*/tunnel\\.fea\nNo element line of 3, 4, 6 or 8 nodes "
+     "follows an \"elements:\" line\\.$"},
     {"infinite node coordinate",
      [](const QString &folder) {
          return EditedModel(folder, [](QByteArray text) {

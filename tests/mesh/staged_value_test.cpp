@@ -111,6 +111,43 @@ TEST(StageMaterials, ChangeListAnswersLikeAFullTable)
     EXPECT_EQ(copy.Get(1), 2);
 }
 
+// SetFrom answers like the full table whether the element had one change, a few or many (the
+// changes gathered on the stack or on the heap), and drops a change that repeats the material.
+TEST(StageMaterials, SetFromAnswersLikeAFullTableForFewAndManyChanges)
+{
+    struct Step
+    {
+        bool from; // SetFrom, else Set
+        int stage;
+        int material;
+    };
+    const std::vector<Step> steps = {
+        {true, 2, 4}, {false, 3, 5}, {false, 6, 7}, {false, 9, 2}, {true, 12, 8},
+        {true, 1, 6}, {false, 0, 3}, {false, 200, 1}, {true, 150, 9}, {true, 150, 9},
+        {true, 30, 6}, {true, 0, 5}, {true, -3, 2}, {false, 304, 8}, {true, 304, 8},
+    };
+    CStageMaterials m(1);
+    std::array<std::int32_t, kMaxStages> expected;
+    expected.fill(1);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.stage);
+        if (step.from) {
+            m.SetFrom(step.stage, step.material);
+            for (int s = std::max(step.stage, 0); s < kMaxStages; ++s)
+                expected[s] = step.material;
+        } else {
+            m.Set(step.stage, step.material);
+            expected[step.stage] = step.material;
+        }
+        ASSERT_EQ(m.ToArray(), expected);
+        CStageMaterials rebuilt;
+        rebuilt.FromArray(expected.data(), kMaxStages);
+        EXPECT_EQ(m, rebuilt);
+        EXPECT_TRUE(std::equal(m.GetChanges().begin(), m.GetChanges().end(),
+                               rebuilt.GetChanges().begin(), rebuilt.GetChanges().end()));
+    }
+}
+
 } // namespace
 
 namespace {

@@ -111,3 +111,105 @@ TEST_F(ModelHeaderTest, GroundwaterMethod)
     ReadGroundwaterSetup(write("groundwater setup:\r\ngw_type: Piezometric Lines\r\n"), fe);
     EXPECT_FALSE(fe);
 }
+
+// The one-pass reader of the element kind and the groundwater method gives what the two line
+// readers give, and on failure the element reader's reason, whatever the line ends, the 0x1A
+// byte, the lines that straddle the reading buffer and the order of the sections.
+TEST_F(ModelHeaderTest, OnePassLayoutAgreesWithTheLineReaders)
+{
+    // Enough node lines that the element list lies beyond the first reads of the file.
+    QByteArray nodes = "nodes:\r\n";
+    for (int i = 1; i <= 6000; ++i)
+        nodes += "n: " + QByteArray::number(i) + " x: " + QByteArray::number(i * 0.25)
+            + " y: -12.5\r\n";
+    const QByteArray elements = "elements:\r\n1 [1,2,3,4,5,6] m: 1\r\n";
+    const QByteArray finite = "groundwater setup:\r\ngw_type: Finite Element Analysis\r\n";
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool read;
+        int nodes;
+        bool finiteElement;
+    };
+    const Case cases[] = {
+        {"elements then setup", nodes + elements + finite, true, 6, true},
+        {"setup before the elements", finite + nodes + elements, true, 6, true},
+        {"line feeds alone", QByteArray(nodes + elements + finite).replace("\r\n", "\n"), true,
+         6, true},
+        {"no trailing line end",
+         nodes + "elements:\r\n1 [1,2,3]\r\ngroundwater setup:\r\ngw_type: finite element analysis",
+         true, 3, true},
+        {"other method", nodes + elements + "groundwater setup:\r\ngw_type: Piezometric\r\n",
+         true, 6, false},
+        {"method before its setup line",
+         nodes + elements + "gw_type: Finite Element Analysis\r\ngroundwater setup:\r\n", true, 6,
+         false},
+        {"setup line with blanks",
+         nodes + elements + "groundwater setup: \r\ngw_type: Finite Element Analysis\r\n", true, 6,
+         false},
+        {"unknown node count first",
+         nodes + "Elements:\r\n1 [1,2,3,4,5]\r\nELEMENTS:\r\n1 [1,2,3,4]\r\n" + finite, true, 4,
+         true},
+        {"keyword twice", "elements:\nelements:\n2 [7,8,9,10,11,12,13,14]\n", true, 8, false},
+        {"0x1A before the setup", nodes + elements + "\x1a" + finite, true, 6, false},
+        {"0x1A before the elements", nodes + "\x1a" + elements, false, 0, false},
+        {"lines that end in CR alone", QByteArray(nodes + elements).replace("\r\n", "\r"), false,
+         0, false},
+        {"no element line", nodes + finite, false, 0, false},
+        {"element without brackets", nodes + "elements:\r\n1 1,2,3\r\n", false, 0, false},
+        {"empty file", "", false, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(c.text);
+        ModelFileLayout layout;
+        QString why;
+        EXPECT_EQ(ReadModelFileLayout(file, layout, &why), c.read);
+        int nodeCount = 0;
+        bool quadratic = false;
+        QString lineWhy;
+        EXPECT_EQ(ReadNumElements(file, nodeCount, quadratic, &lineWhy), c.read);
+        bool finiteElement = false;
+        ReadGroundwaterSetup(file, finiteElement);
+        if (c.read) {
+            EXPECT_EQ(layout.nodesPerElement, c.nodes);
+            EXPECT_EQ(layout.quadratic, c.nodes >= 6);
+            EXPECT_EQ(layout.finiteElementGroundwater, c.finiteElement);
+            EXPECT_EQ(finiteElement, c.finiteElement);
+            EXPECT_EQ(nodeCount, c.nodes);
+        } else {
+            EXPECT_FALSE(why.isEmpty());
+            EXPECT_EQ(why, lineWhy);
+        }
+    }
+    ModelFileLayout layout;
+    QString why;
+    EXPECT_FALSE(ReadModelFileLayout(path("absent.fea"), layout, &why));
+    QString lineWhy;
+    int nodeCount = 0;
+    bool quadratic = false;
+    EXPECT_FALSE(ReadNumElements(path("absent.fea"), nodeCount, quadratic, &lineWhy));
+    EXPECT_EQ(why, lineWhy);
+}
+
+// The node and element counts of the mesh lists, read in the quick pass.
+TEST_F(ModelHeaderTest, MeshCounts)
+{
+    QByteArray text = "stages: 1\r\nnodes:\r\n";
+    for (int i = 1; i <= 5000; ++i)
+        text += "n: " + QByteArray::number(i) + " x: 1.5 y: 2.5\r\n";
+    text += "elements:\r\n";
+    for (int i = 1; i <= 3000; ++i)
+        text += QByteArray::number(i) + " [1,2,3] nodes: 3\r\n";
+    text += "restraints:\r\n";
+    int nodes = -1;
+    int elements = -1;
+    ASSERT_TRUE(ReadMeshCounts(write(text), nodes, elements));
+    EXPECT_EQ(nodes, 5000);
+    EXPECT_EQ(elements, 3000);
+    nodes = elements = -1;
+    EXPECT_FALSE(ReadMeshCounts(write("stages: 1\r\nnodes:\r\nn: 1 x: 0 y: 0\r\n"), nodes,
+                                elements));
+    EXPECT_EQ(nodes, -1);
+}
