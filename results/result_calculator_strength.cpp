@@ -330,20 +330,46 @@ int CResultCalculator::GetMaterialStrength(const CModelRecord &model, int materi
     }
 }
 
-double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double sxy, double szz,
-                                                int code, const StrengthParameters &parameters)
+CResultCalculator::StrengthInvariants
+CResultCalculator::ComputeStrengthInvariants(double sxx, double syy, double sxy, double szz)
 {
+    StrengthInvariants invariants;
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
-        return DBL_MAX;
+        return invariants;
     PrincipalValues2D(sxx, syy, sxy);
     const double sigma1 = sxx, sigma3 = syy;
     double i1 = 0.0, j2 = 0.0, lode = 0.0;
     ComputeInvariants(sigma1, sigma3, szz, 0.0, 0.0, 0.0, i1, j2, lode);
-    const double r = j2 > 0.0 ? std::sqrt(j2) : 0.0;
     double sigmaMin = sigma3 < szz ? sigma3 : szz;
     if (std::fabs(sigmaMin) < 0.01)
         sigmaMin = 0.0;
-    return StrengthFactorFromInvariants(i1, r, lode, sigmaMin, code, parameters);
+    invariants.unset = false;
+    invariants.i1 = i1;
+    invariants.sqrtJ2 = j2 > 0.0 ? std::sqrt(j2) : 0.0;
+    invariants.lodeAngle = lode;
+    invariants.sigmaMin = sigmaMin;
+    return invariants;
+}
+
+double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double sxy, double szz,
+                                                int code, const StrengthParameters &parameters)
+{
+    return StrengthFactorOf(ComputeStrengthInvariants(sxx, syy, sxy, szz), code, parameters);
+}
+
+double CResultCalculator::BlendedStrengthFactor(const StrengthInvariants &invariants,
+                                                double yielded, int peakCode,
+                                                const StrengthParameters &peak, int residualCode,
+                                                const StrengthParameters &residual)
+{
+    const double peakFactor = StrengthFactorOf(invariants, peakCode, peak);
+    if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
+        return peakFactor;
+    const double residualFactor = StrengthFactorOf(invariants, residualCode, residual);
+    if (IsUnset(peakFactor) || IsUnset(residualFactor))
+        return DBL_MAX;
+    const double y = std::min(yielded, 1.0);
+    return (1.0 - y) * peakFactor + y * residualFactor;
 }
 
 double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, double lodeAngle,
@@ -413,18 +439,15 @@ double CResultCalculator::StageStrengthFactor(const CResultRequest &request,
     const double sxx = samples[0], syy = samples[1], sxy = samples[2], szz = samples[3];
     const int node = request.mode == kModeReference ? request.GetReferenceNode() : request.node;
     const QPointF point = GetPosition(node);
-    StrengthParameters parameters;
-    int code = GetMaterialStrength(model, key, false, stage, point, parameters);
-    const double peak = ComputeStrengthFactor(sxx, syy, sxy, szz, code, parameters);
+    StrengthParameters peak, residual;
+    const int peakCode = GetMaterialStrength(model, key, false, stage, point, peak);
+    // The state's invariants serve the peak and the residual factor alike.
+    const StrengthInvariants invariants = ComputeStrengthInvariants(sxx, syy, sxy, szz);
     const double yielded = samples[4];
     if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
-        return peak;
-    code = GetMaterialStrength(model, key, true, stage, point, parameters);
-    const double residual = ComputeStrengthFactor(sxx, syy, sxy, szz, code, parameters);
-    if (IsUnset(peak) || IsUnset(residual))
-        return DBL_MAX;
-    const double y = std::min(yielded, 1.0);
-    return (1.0 - y) * peak + y * residual;
+        return StrengthFactorOf(invariants, peakCode, peak);
+    const int residualCode = GetMaterialStrength(model, key, true, stage, point, residual);
+    return BlendedStrengthFactor(invariants, yielded, peakCode, peak, residualCode, residual);
 }
 
 double CResultCalculator::GetCurrentStrengthFactor(const CResultRequest &request,

@@ -1501,6 +1501,38 @@ bool IsPlainNodeQuantity(int dataId)
     }
 }
 
+// The values of the element nodes from the values of their nodes (keyed: the value a node has
+// under the material that came first there; another material's is evaluated).
+template<bool Keyed, typename Entry>
+void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8> *out,
+                      const std::int32_t *nodeMaterial, const double *nodeValue, unsigned limit,
+                      const CVisibleStressEvaluator &stress)
+{
+    for (; entry != end; ++entry, ++out) {
+        const int count = entry->count;
+        const std::int32_t material = entry->material;
+        const std::int32_t *nodes = entry->nodes.data();
+        double *values = out->data();
+        for (int i = 0; i < count; ++i) {
+            const auto node = static_cast<unsigned>(nodes[i]);
+            if (node >= limit)
+                values[i] = DBL_MAX;
+            else if (!Keyed || nodeMaterial[node] == material)
+                values[i] = nodeValue[node];
+            else
+                values[i] = stress.Value(static_cast<int>(node), material);
+        }
+    }
+}
+
+bool IsDisplacementQuantity(int dataId)
+{
+    using namespace dataid;
+    return dataId == kHorizontalDisplacementAbs || dataId == kVerticalDisplacementAbs
+        || dataId == kTotalDisplacement || dataId == kHorizontalDisplacement
+        || dataId == kVerticalDisplacement;
+}
+
 } // namespace
 
 void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
@@ -1538,6 +1570,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     // Without a reference stage every element's reference node is the node itself and its
     // reference material 0: the material alone keys a node's value.
     const bool withReference = m_referenceStage > 0;
+    if (cacheable && !withReference && EvaluateNodesOnce(context, valueNodes))
+        return;
     auto evaluate = [&](std::size_t begin, std::size_t end, EvaluationScratch &scratch) {
         // The scratch covers the nodes of these elements only (a slice of a mesh numbered
         // along its elements uses a part of the nodes).
@@ -1626,6 +1660,67 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         evaluate(begin, end, m_scratch[at]);
     });
     m_valuesDataId = m_data_id;
+}
+
+bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes)
+{
+    // Stress quantities and displacements, whose value at a node depends on the node and the
+    // element's material only (the displacements on the node alone).
+    CVisibleStressEvaluator stress;
+    const bool stressQuantity
+        = stress.Prepare(m_data_id, m_calculator, context.model, context.stage);
+    const bool displacement = IsDisplacementQuantity(m_data_id);
+    if (!stressQuantity && !displacement)
+        return false;
+    const auto nodes = static_cast<std::size_t>(std::max(valueNodes, 0));
+    if (m_scratch.empty())
+        m_scratch.resize(1);
+    EvaluationScratch &scratch = m_scratch[0];
+    scratch.references = {};
+    // 1. Each node's value under the material of its first stress samples, which is the
+    // material of every element around it but at a material boundary; nodes side by side.
+    scratch.materials.resize(nodes);
+    scratch.values.resize(nodes);
+    std::int32_t *nodeMaterial = scratch.materials.data();
+    double *nodeValue = scratch.values.data();
+    CResultRequest request;
+    request.mode = kModeVisible;
+    auto displacementValue = [&](int node) {
+        CResultRequest at = request;
+        at.node = at.referenceNode = node;
+        return EvaluateNodeValue(m_data_id, at, m_calculator, m_records[node], m_records[node],
+                                 context);
+    };
+    resultset::ForEachSlice(
+        nodes, resultset::SliceCount(nodes, 4 * GetElementsPerSlice()),
+        [&](int, std::size_t begin, std::size_t end) {
+            if (!displacement) {
+                stress.EvaluateNodes(static_cast<int>(begin), static_cast<int>(end), nodeMaterial,
+                                     nodeValue);
+                return;
+            }
+            for (std::size_t n = begin; n < end; ++n)
+                nodeValue[n] = displacementValue(static_cast<int>(n));
+        });
+    // 2. The element nodes: a node's own value, or its value under another material.
+    const std::size_t elementCount = m_elementNodes.size();
+    m_elementValues.resize(elementCount);
+    const ElementNodes *entries = m_elementNodes.data();
+    std::array<double, 8> *elementValues = m_elementValues.data();
+    const auto limit = static_cast<unsigned>(valueNodes);
+    auto gather = [&](std::size_t begin, std::size_t end) {
+        if (displacement)
+            GatherNodeValues<false>(entries + begin, entries + end, elementValues + begin,
+                                    nodeMaterial, nodeValue, limit, stress);
+        else
+            GatherNodeValues<true>(entries + begin, entries + end, elementValues + begin,
+                                   nodeMaterial, nodeValue, limit, stress);
+    };
+    const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
+    ForEachElementSlice(slices,
+                        [&](int, std::size_t begin, std::size_t end) { gather(begin, end); });
+    m_valuesDataId = m_data_id;
+    return true;
 }
 
 bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, CResultsMesh &mesh,

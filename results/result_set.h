@@ -293,6 +293,11 @@ private:
     // Evaluates the set's quantity at every element node once.
     void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                               const QString &userDataName);
+    // EvaluateElementNodes for a stage without a reference stage and a quantity whose value at
+    // a node depends on the node and the element's material only (stresses, displacements):
+    // each node is evaluated once, then the element nodes take its value. False, doing
+    // nothing, for other quantities.
+    bool EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes);
     // The world position of a node (undeformed).
     QPointF NodePosition(int node) const { return m_calculator.GetPosition(node); }
     // The element points of a piece code and the order of the piece's corners among them; false
