@@ -445,6 +445,7 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_records.capacity() * sizeof(CResultRecord);
     bytes += m_yield.capacity() * sizeof(m_yield[0]);
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
+    bytes += m_referenceNodes.capacity() * sizeof(m_referenceNodes[0]);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
     for (const EvaluationScratch &scratch : m_scratch)
         bytes += scratch.materials.capacity() * sizeof(std::int32_t)
@@ -707,6 +708,7 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
 {
     const int elementCount = mesh.GetNumTableElements();
     m_elementNodes.resize(elementCount);
+    m_referenceNodes.clear();
     m_nodeElementRangesValid = false;
     // Without joints an element's nodes are read straight from the element table, which nothing
     // changes meanwhile, so the elements are filled in slices; the joints' stage nodes are looked
@@ -791,7 +793,7 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
             entry.material = material;
             entry.nodeCount = static_cast<std::int8_t>(n);
             entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
-            entry.referenceNodes = source.nodes;
+            entry.referenceNodesAt = -1;
             entry.referenceNodeCount = entry.nodeCount;
             entry.referenceMaterial
                 = m_referenceStage > 0 ? source.materials.Get(referenceStage) : 0;
@@ -806,14 +808,20 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
         entry.material = material;
         entry.nodeCount = static_cast<std::int8_t>(n);
         entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+        entry.referenceNodesAt = -1;
         if (m_referenceStage > 0) {
             int referenceMaterial = 0;
+            std::array<std::int32_t, 8> referenceNodes = entry.nodes;
             const int r = mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial,
-                                               entry.referenceNodes, false);
+                                               referenceNodes, false);
             entry.referenceMaterial = referenceMaterial;
             entry.referenceNodeCount = static_cast<std::int8_t>(r);
+            // This pass runs in one slice (see FillElementNodes(mesh)).
+            if (referenceNodes != entry.nodes) {
+                entry.referenceNodesAt = static_cast<std::int32_t>(m_referenceNodes.size());
+                m_referenceNodes.push_back(referenceNodes);
+            }
         } else {
-            entry.referenceNodes = entry.nodes;
             entry.referenceMaterial = 0;
             entry.referenceNodeCount = entry.nodeCount;
         }
@@ -992,7 +1000,7 @@ const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
     for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
         const ElementNodes &entry = m_elementNodes[element];
         const int n = slot == 0 ? entry.nodeCount : entry.referenceNodeCount;
-        const auto &nodes = slot == 0 ? entry.nodes : entry.referenceNodes;
+        const auto &nodes = slot == 0 ? entry.nodes : ReferenceNodesOf(entry);
         for (int i = 0; i < n && i < 8; ++i) {
             const int node = nodes[i];
             if (node < 0 || node >= nodeCount)
@@ -1404,7 +1412,7 @@ void CResultSet::PassPorePressures(bool groundwaterRead)
             continue;
         for (int i = 0; i < n; ++i) {
             const int node = entry.nodes[i];
-            const int referenceNode = entry.referenceNodes[i];
+            const int referenceNode = ReferenceNodesOf(entry)[i];
             if (node < 0 || node >= nodeCount)
                 continue;
             double pore = m_records[node].GetPorePressure();
@@ -1625,18 +1633,18 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                     if (known && lastMaterial[slot] == material
                         && (!referenceKeyed
                             || (lastReference[slot][0] == entry.referenceMaterial
-                                && lastReference[slot][1] == entry.referenceNodes[i]))) {
+                                && lastReference[slot][1] == ReferenceNodesOf(entry)[i]))) {
                         values[i] = lastValue[slot];
                         continue;
                     }
-                    const double value = nodeValue(node, entry.referenceNodes[i], material,
+                    const double value = nodeValue(node, ReferenceNodesOf(entry)[i], material,
                                                    entry.referenceMaterial);
                     values[i] = value;
                     if (known) {
                         lastMaterial[slot] = material;
                         if (referenceKeyed)
                             lastReference[slot]
-                                = {entry.referenceMaterial, entry.referenceNodes[i]};
+                                = {entry.referenceMaterial, ReferenceNodesOf(entry)[i]};
                         lastValue[slot] = value;
                     }
                 }
@@ -1779,7 +1787,7 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
         const ElementNodes &entry = m_elementNodes[element];
         for (int i = 0; i < entry.count; ++i) {
             const double value
-                = GetNodeValue(dataId, mesh, entry.nodes[i], entry.referenceNodes[i],
+                = GetNodeValue(dataId, mesh, entry.nodes[i], ReferenceNodesOf(entry)[i],
                                entry.material, entry.referenceMaterial, joints, m_userDataName);
             if (IsUnset(value))
                 continue;
@@ -1878,7 +1886,7 @@ double CResultSet::EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
                 values[c] = userDataName == m_userDataName && m_valuesDataId == m_data_id
                     ? m_elementValues[element][row[c]]
                     : GetNodeValue(m_data_id, mesh, entry.nodes[row[c]],
-                                   entry.referenceNodes[row[c]], entry.material,
+                                   ReferenceNodesOf(entry)[row[c]], entry.material,
                                    entry.referenceMaterial, joints, userDataName);
             if (IsUnset(values[0]) || IsUnset(values[1]) || IsUnset(values[2]))
                 result = DBL_MAX;
@@ -1892,7 +1900,7 @@ double CResultSet::EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
                     request.key = entry.material;
                     request.referenceKey = entry.referenceMaterial;
                     request.node = entry.nodes[row[c]];
-                    request.referenceNode = entry.referenceNodes[row[c]];
+                    request.referenceNode = ReferenceNodesOf(entry)[row[c]];
                     m_calculator.GetPlaneStresses(request.WithAdjustment(kAdjustTotal), planeAngle,
                                                   ts[c], tn[c]);
                     m_calculator.GetPlaneStresses(request.WithAdjustment(kAdjustEffective),
