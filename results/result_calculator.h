@@ -220,27 +220,24 @@ public:
     static double ComputeStrengthFactor(double sxx, double syy, double sxy, double szz, int code,
                                         const StrengthParameters &parameters);
     // What ComputeStrengthFactor works out of the stresses before it meets the criterion, so
-    // that the peak and the residual factor of one state share it.
+    // that the peak and the residual factor of one state share it: the invariants, and the
+    // cosine and sine of the Lode angle from the principal stresses (no trigonometry).
     struct StrengthInvariants
     {
         bool unset = true; // a stress was unset: every factor is unset
         double i1 = 0.0;
         double sqrtJ2 = 0.0;
-        double lodeAngle = 0.0;
+        double cosLode = 1.0;
+        double sinLode = 0.0;
         double sigmaMin = 0.0;
+        // The principal stresses (sigma 1, sigma 3, sigma z), for the Lode angle itself.
+        double principal[3] {};
     };
     static StrengthInvariants ComputeStrengthInvariants(double sxx, double syy, double sxy,
                                                         double szz);
     // ComputeStrengthFactor from the invariants of the state.
     static double StrengthFactorOf(const StrengthInvariants &invariants, int code,
-                                   const StrengthParameters &parameters)
-    {
-        return invariants.unset ? DBL_MAX
-                                : StrengthFactorFromInvariants(invariants.i1, invariants.sqrtJ2,
-                                                               invariants.lodeAngle,
-                                                               invariants.sigmaMin, code,
-                                                               parameters);
-    }
+                                   const StrengthParameters &parameters);
     // The peak factor and, for a yielded fraction above 0, its blend with the residual one, as
     // a stage's strength factor is made of them.
     static double BlendedStrengthFactor(const StrengthInvariants &invariants, double yielded,
@@ -249,6 +246,11 @@ public:
     static double StrengthFactorFromInvariants(double i1, double sqrtJ2, double lodeAngle,
                                                double sigmaMin, int code,
                                                const StrengthParameters &parameters);
+    // The same with the Lode angle given by its cosine and sine (any code but the generalized
+    // Hoek-Brown one, whose root finding takes the angle).
+    static double StrengthFactorFromLode(double i1, double sqrtJ2, double cosLode, double sinLode,
+                                         double sigmaMin, int code,
+                                         const StrengthParameters &parameters);
     double GetUbiquitousJointStrengthFactor(const CResultRequest &request,
                                             const CModelRecord &model,
                                             const CUbiquitousJointSettings &joints, int stage,
