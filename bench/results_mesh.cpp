@@ -134,7 +134,7 @@ void BM_LoadStageAndContourData(benchmark::State &state)
     }
     const CResultSet &set = *m.mesh->FindResultSet(&m.view);
     std::size_t pieces = 0, bandBytes = 0;
-    for (const CLineRecordArray &band : set.m_band_polygons) {
+    for (const CLineRecordArray &band : set.GetBands()) {
         pieces += band.size();
         bandBytes += band.GetMemoryBytes();
     }

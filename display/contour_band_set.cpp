@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -43,26 +44,101 @@ bool IsPieceVisible(const double (&points)[CContourPolygon::kMaxPoints][2], int 
 
 } // namespace
 
+CContourBandSet::CContourBandSet(const CContourBandSet &other)
+    : m_pSettings(other.m_pSettings)
+    , m_filledElsewhere(other.m_filledElsewhere)
+    , m_num_bands(other.m_num_bands)
+    , m_data_id(other.m_data_id)
+    , m_minimum(other.m_minimum)
+    , m_maximum(other.m_maximum)
+    , m_band_polygons(other.GetBands())
+{
+    MarkChanged();
+}
+
+CContourBandSet &CContourBandSet::operator=(const CContourBandSet &other)
+{
+    if (this != &other) {
+        m_pSettings = other.m_pSettings;
+        m_filledElsewhere = other.m_filledElsewhere;
+        m_num_bands = other.m_num_bands;
+        m_data_id = other.m_data_id;
+        m_minimum = other.m_minimum;
+        m_maximum = other.m_maximum;
+        m_deferred.store(nullptr, std::memory_order_relaxed);
+        m_band_polygons = other.GetBands();
+        MarkChanged();
+    }
+    return *this;
+}
+
+void CContourBandSet::MakeDeferredBands() const
+{
+    // Checked again under the lock: the thread that took it first has made the pieces, and
+    // its release of the flag, after the last write to the lists, lets every later reader see
+    // them. One lock serves every band set: pieces are made at most once per build.
+    if (!m_deferred.load(std::memory_order_acquire))
+        return;
+    static std::mutex making;
+    const std::lock_guard<std::mutex> lock(making);
+    if (!m_deferred.load(std::memory_order_acquire))
+        return;
+    MakeBands(m_band_polygons);
+    m_deferred.store(nullptr, std::memory_order_release);
+}
+
 const CLineRecordArray &CContourBandSet::GetBand(int band) const
 {
     if (band < 0 || band >= contour::kMaxBands)
         return kNoPieces;
+    MakeDeferredBands();
     return m_band_polygons[band];
+}
+
+const CContourBandSet::BandLists &CContourBandSet::GetBands() const
+{
+    MakeDeferredBands();
+    return m_band_polygons;
 }
 
 CLineRecordArray *CContourBandSet::MutableBand(int band)
 {
     if (band < 0 || band >= contour::kMaxBands)
         return nullptr;
+    MakeDeferredBands();
     MarkChanged();
     return &m_band_polygons[band];
 }
 
 void CContourBandSet::Clear()
 {
+    m_deferred.store(nullptr, std::memory_order_relaxed);
     for (CLineRecordArray &band : m_band_polygons)
         band.clear();
     MarkChanged();
+}
+
+void CContourBandSet::DeferBands(const CContourPieceSource *source)
+{
+    m_deferred.store(nullptr, std::memory_order_relaxed);
+    // The codes of the last build are of no use any more; a list of records gives its storage
+    // back (a coded list keeps it for the next making).
+    for (CLineRecordArray &band : m_band_polygons) {
+        if (band.IsCoded())
+            band.clear();
+        else
+            CLineRecordArray().swap(band);
+    }
+    m_deferred.store(source, std::memory_order_release);
+    MarkChanged();
+}
+
+std::size_t CContourBandSet::GetBandMemoryBytes() const
+{
+    std::size_t bytes = 0;
+    for (const CLineRecordArray &band : m_band_polygons)
+        bytes += band.GetMemoryBytes();
+    return bytes;
 }
 
 void CContourBandSet::MarkChanged()

@@ -7,6 +7,7 @@
 #include "display/contour_settings.h"
 
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cstdint>
 
@@ -21,7 +22,13 @@ public:
     // within the 62 lists.
     static constexpr int kMaxBuiltBands = contour::kMaxBands - 1;
 
+    using BandLists = std::array<CLineRecordArray, contour::kMaxBands>;
+
     CContourBandSet() = default;
+    // A copy holds the pieces themselves (a set whose pieces are still to be made makes them
+    // first).
+    CContourBandSet(const CContourBandSet &other);
+    CContourBandSet &operator=(const CContourBandSet &other);
     virtual ~CContourBandSet() = default;
     // Marks the bands as to be built again.
     virtual void Invalidate()
@@ -31,8 +38,12 @@ public:
     }
 
     bool IsBuilt() const { return m_data_id != -1; }
+    // Every read of the lists goes through GetBand or GetBands, which make the pieces of a
+    // deferred build first; they may be called from several threads at once.
     // The list of a band; an empty list for a band outside 0..61.
     const CLineRecordArray &GetBand(int band) const;
+    // Every list, band 0 first.
+    const BandLists &GetBands() const;
     // The list of a band to fill; null for a band outside 0..61.
     CLineRecordArray *MutableBand(int band);
     // Empties every list.
@@ -42,6 +53,16 @@ public:
     // is the same.
     std::uint64_t GetStamp() const { return m_stamp; }
     void MarkChanged();
+    // While the pieces of a build are still to be made, the source whose field they will be
+    // cut from (each band k below its FieldLevels count gets the pieces of the field between
+    // that band's limits, the other lists stay empty); null once they are made or when the
+    // lists were filled otherwise. Makes nothing.
+    const CContourPieceSource *GetDeferredSource() const
+    {
+        return m_deferred.load(std::memory_order_acquire);
+    }
+    // Bytes held by the lists as they are now (nothing is made for it).
+    std::size_t GetBandMemoryBytes() const;
 
     // Draws every band by the settings' contour mode; nothing without settings or with contours
     // off. The transform must be bound to the painter (CViewTransform::SetDC): its visible
@@ -62,9 +83,22 @@ public:
     int m_data_id = -1;
     double m_minimum = DBL_MAX;
     double m_maximum = DBL_MAX;
-    std::array<CLineRecordArray, contour::kMaxBands> m_band_polygons;
+
+protected:
+    // Empties every list and leaves their pieces to be made from the source by MakeBands on
+    // the first read of any list. The lists change only while no other thread reads them.
+    void DeferBands(const CContourPieceSource *source);
+    // Fills the lists (every one empty when called) with the pieces of the deferred build;
+    // called once per DeferBands, on the first read, with no other reader past the lock.
+    virtual void MakeBands(BandLists & /*lists*/) const {}
 
 private:
+    // Makes the pieces of a deferred build, once, whichever thread reads first.
+    void MakeDeferredBands() const;
+
+    mutable BandLists m_band_polygons;
+    // Set from DeferBands until the pieces are made.
+    mutable std::atomic<const CContourPieceSource *> m_deferred {nullptr};
     std::uint64_t m_stamp = 0;
     int LastDrawnBand() const;
     // The edges of every visible piece of the band, closing edge included, with the painter's pen.

@@ -27,14 +27,11 @@ void CBound_JointMat_Helper::UpdateForStage(int stage, IModelMesh *mesh, bool sh
         changes.assign(std::size_t(n), CStageVisibilityCache::Enable);
         if (n > 0)
             changes[0] = CStageVisibilityCache::Disable;
-        std::vector<int> path;
         for (int i = 1; i < n && !showExcavated; ++i) {
-            const CGeoPoint a = SegmentStart(*this, i);
-            const CGeoPoint b = SegmentEnd(*this, i);
-            const int start = mesh->FindNodeAt(a.x, a.y);
-            const int end = start < 0 ? -1 : mesh->FindNodeAt(b.x, b.y);
-            if (start < 0 || end < 0 || !mesh->FindInternalBoundaryPath(start, end, path))
+            const SegmentPath &segment = PathOf(i, *mesh);
+            if (!segment.found)
                 continue;
+            const std::vector<int> &path = segment.nodes;
             for (std::size_t k = 1; k < path.size(); ++k) {
                 if (mesh->IsEdgeInExcavatedGround(path[k - 1], path[k], stage)) {
                     changes[std::size_t(i)] = CStageVisibilityCache::Disable;
@@ -46,6 +43,29 @@ void CBound_JointMat_Helper::UpdateForStage(int stage, IModelMesh *mesh, bool sh
     }
     for (int i = 0; i < n; ++i)
         SetSegmentEnabled(i, changes[std::size_t(i)] == CStageVisibilityCache::Enable);
+}
+
+const CBound_JointMat_Helper::SegmentPath &CBound_JointMat_Helper::PathOf(int segment,
+                                                                          IModelMesh &mesh)
+{
+    if (m_pathMesh != &mesh || m_paths.size() != std::size_t(GetNumVertices())) {
+        m_pathMesh = &mesh;
+        m_paths.assign(std::size_t(GetNumVertices()), SegmentPath());
+    }
+    const CGeoPoint a = SegmentStart(*this, segment);
+    const CGeoPoint b = SegmentEnd(*this, segment);
+    SegmentPath &path = m_paths[std::size_t(segment)];
+    if (path.known && path.start.x == a.x && path.start.y == a.y && path.end.x == b.x
+        && path.end.y == b.y)
+        return path;
+    path.known = true;
+    path.start = a;
+    path.end = b;
+    path.nodes.clear();
+    const int start = mesh.FindNodeAt(a.x, a.y);
+    const int end = start < 0 ? -1 : mesh.FindNodeAt(b.x, b.y);
+    path.found = start >= 0 && end >= 0 && mesh.FindInternalBoundaryPath(start, end, path.nodes);
+    return path;
 }
 
 // --- material boundary

@@ -18,7 +18,20 @@ public:
     virtual void UpdateForStage(int stage, IModelMesh *mesh, bool showExcavated);
 
 private:
+    // The mesh nodes along a segment, the same at every stage: worked out at the first stage shown
+    // and kept for the mesh while the segment's ends stay where they were.
+    struct SegmentPath
+    {
+        CGeoPoint start, end;
+        bool known = false;
+        bool found = false;
+        std::vector<int> nodes;
+    };
+    const SegmentPath &PathOf(int segment, IModelMesh &mesh);
+
     CStageVisibilityCache m_visibility;
+    const IModelMesh *m_pathMesh = nullptr;
+    std::vector<SegmentPath> m_paths;
 };
 
 // Material and stage boundaries: the boundary's number among the boundaries of its kind.

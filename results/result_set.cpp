@@ -451,8 +451,7 @@ std::size_t CResultSet::GetMemoryBytes() const
         bytes += scratch.materials.capacity() * sizeof(std::int32_t)
             + scratch.references.capacity() * sizeof(scratch.references[0])
             + scratch.values.capacity() * sizeof(double);
-    for (const CLineRecordArray &band : m_band_polygons)
-        bytes += band.GetMemoryBytes();
+    bytes += GetBandMemoryBytes();
     for (const std::vector<std::uint64_t> &codes : m_codeScratch)
         bytes += codes.capacity() * sizeof(std::uint64_t);
     return bytes;

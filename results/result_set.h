@@ -89,10 +89,25 @@ public:
     double GetNodeValue(int dataId, const CResultsMesh &mesh, int node, int referenceNode,
                         int material, int referenceMaterial, const CUbiquitousJointSettings *joints,
                         const QString &userDataName) const;
-    // The band polygons of every contour level, or of one result line.
+    // The band polygons of every contour level, or of one result line. The levels are set and
+    // the values stored in the node records now; the band pieces are made on the first read of
+    // a band list (a fill straight from the field reads none).
     void BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                            const QString &userDataName, CResultLine *line);
 
+private:
+    // The sub-triangles of the element when it is drawn (it has some and every node has a
+    // record); 0 otherwise.
+    int DrawnSubTriangles(int element, const std::array<int, 3> *&rows) const;
+    // Calls piece(band, code) for the element's pieces in order among the given band limits;
+    // returns whether the element is drawn.
+    template<typename Piece>
+    bool VisitPieces(int element, const double *lower, const double *upper, int levels,
+                     bool line, Piece &&piece) const;
+    // The pieces of the bands built last, into their lists (CContourBandSet).
+    void MakeBands(BandLists &lists) const override;
+
+public:
     // The quantity at a world point, interpolated in the sub-triangle that holds it; DBL_MAX
     // outside the stage's active mesh. Every output may be null. With a deformation scale other
     // than DBL_MAX and an undeformed output, the point is looked up in the deformed mesh.
@@ -398,8 +413,9 @@ private:
     // The band limits of the coded band pieces.
     std::vector<double> m_codedLower;
     std::vector<double> m_codedUpper;
-    // Per slice and level, the codes a band build collects before they go into the lists.
-    std::vector<std::vector<std::uint64_t>> m_codeScratch;
+    // Per slice and level, the codes the making of the pieces collects before they go into the
+    // lists (only the making, which runs once at a time, touches them).
+    mutable std::vector<std::vector<std::uint64_t>> m_codeScratch;
     int m_valuesDataId = -1;
     int m_storedDataId = -1; // the quantity whose values the node records hold
 

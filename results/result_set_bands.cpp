@@ -1,10 +1,11 @@
 // The band polygons of a result set: every element's sub-triangles clipped to the contour bands.
 // The band lists keep a code per piece (the element, the band and which of its corners or
 // sub-triangles) and the set makes a piece's record again from its stage data whenever it is
-// read, so a band list costs 8 bytes per piece and building one clips nothing. Large meshes are
-// built in slices of elements side by side: the pieces of each slice are counted first, so that
-// every slice writes its codes straight into its own part of the band lists, in the same order
-// as one pass over all elements would.
+// read, so a band list costs 8 bytes per piece and building one clips nothing. A build sets the
+// levels and stores the node values only; the codes are collected on the first read of a band
+// list, since solid bands filled straight from the field never read one. Large meshes collect
+// them in slices of elements side by side, each slice into its own lists, joined in slice order:
+// the order of one pass over all elements.
 #include "results/result_set.h"
 
 #include "results/data_ids.h"
@@ -324,7 +325,9 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
                                       FieldElement *out) const
 {
     end = std::min(end, FieldElementCount());
-    const int nodeCount = static_cast<int>(m_records.size());
+    const auto nodeCount = static_cast<std::uint32_t>(m_records.size());
+    // Without deformation or shrinking an element's points are its nodes' positions.
+    const bool plain = !m_deformedContours && !m_shrunkContours;
     std::size_t written = 0;
     std::array<QPointF, 8> points;
     for (std::size_t element = first; element < end; ++element) {
@@ -333,15 +336,18 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
         const int subTriangles = GetSubTriangles(entry.count, rows);
         if (subTriangles == 0)
             continue;
+        const int count = entry.count;
+        // Every node within the mesh (a negative index is a large unsigned one), and the nodes
+        // whose value is unset (no number or beyond the largest double).
         bool inMesh = true;
-        for (int i = 0; i < entry.count; ++i)
-            inMesh = inMesh && entry.nodes[i] >= 0 && entry.nodes[i] < nodeCount;
+        std::uint32_t unset = 0;
+        const std::array<double, 8> &values = m_elementValues[element];
+        for (int i = 0; i < count; ++i) {
+            inMesh &= static_cast<std::uint32_t>(entry.nodes[i]) < nodeCount;
+            unset |= std::abs(values[i]) < DBL_MAX ? 0u : 1u << i;
+        }
         if (!inMesh)
             continue;
-        const std::array<double, 8> &values = m_elementValues[element];
-        std::uint32_t unset = 0;
-        for (int i = 0; i < entry.count; ++i)
-            unset |= IsUnset(values[i]) ? 1u << i : 0u;
         std::uint32_t mask = (1u << subTriangles) - 1;
         if (unset) {
             mask = 0;
@@ -353,20 +359,28 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
             if (mask == 0)
                 continue;
         }
-        ElementPoints(entry, points);
         FieldElement &field = out[written++];
-        const ElementOutline &outline = OutlineOf(entry.count);
+        const ElementOutline &outline = OutlineOf(count);
         field.outlineCount = outline.pieces;
         field.outlineSizes = outline.counts.data();
         field.outlines = outline.nodes.data();
-        field.pointCount = entry.count;
+        field.pointCount = count;
         field.triangleCount = subTriangles;
         field.drawnTriangles = mask;
         field.triangles = rows;
-        for (int i = 0; i < entry.count; ++i) {
+        std::memcpy(field.values, values.data(), sizeof field.values);
+        if (plain) {
+            for (int i = 0; i < count; ++i) {
+                const QPointF point = NodePosition(entry.nodes[i]);
+                field.x[i] = point.x();
+                field.y[i] = point.y();
+            }
+            continue;
+        }
+        ElementPoints(entry, points);
+        for (int i = 0; i < count; ++i) {
             field.x[i] = points[i].x();
             field.y[i] = points[i].y();
-            field.values[i] = values[i];
         }
     }
     return written;
@@ -379,25 +393,92 @@ int CResultSet::FieldLevels(const double *&lower, const double *&upper) const
     return static_cast<int>(std::min(m_codedLower.size(), m_codedUpper.size()));
 }
 
+int CResultSet::DrawnSubTriangles(int element, const std::array<int, 3> *&rows) const
+{
+    const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
+    const int subTriangles = GetSubTriangles(entry.count, rows);
+    if (subTriangles == 0)
+        return 0;
+    const int nodeCount = static_cast<int>(m_records.size());
+    for (int i = 0; i < entry.count; ++i) {
+        if (entry.nodes[i] < 0 || entry.nodes[i] >= nodeCount)
+            return 0;
+    }
+    return subTriangles;
+}
+
+// An element inside one band (every value at or above the band's lower limit and below its
+// upper one, so that no edge lies on a limit) is one or two pieces of whole corners; any other
+// element is one piece per sub-triangle and band that it meets (whole corners when the
+// sub-triangle lies inside the band, else clipped; a clip that leaves fewer than 3 points is
+// no piece). A line's pieces are all clipped.
+template<typename Piece>
+bool CResultSet::VisitPieces(int element, const double *lower, const double *upper, int levels,
+                             bool line, Piece &&piece) const
+{
+    const std::array<int, 3> *rows = nullptr;
+    const int subTriangles = DrawnSubTriangles(element, rows);
+    if (subTriangles == 0)
+        return false;
+    const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
+    const std::array<double, 8> &values = m_elementValues[static_cast<std::size_t>(element)];
+    // The band the element lies in strictly; -1 when none.
+    const int band = [&] {
+        if (line || entry.count == 0)
+            return -1;
+        double low = DBL_MAX, high = -DBL_MAX;
+        for (int i = 0; i < entry.count; ++i) {
+            if (IsUnset(values[i]))
+                return -1;
+            low = std::min(low, values[i]);
+            high = std::max(high, values[i]);
+        }
+        const auto [first, last] = BandsMet(lower, upper, levels, low, high);
+        if (first != last || first < 0 || first >= levels)
+            return -1;
+        return lower[first] <= low && high < upper[first] ? first : -1;
+    }();
+    if (band >= 0) {
+        const ElementOutline &outline = OutlineOf(entry.count);
+        for (int p = 0; p < outline.pieces; ++p)
+            piece(band, PieceCode(element, band, kOutlinePiece, p));
+        return true;
+    }
+    for (int t = 0; t < subTriangles; ++t) {
+        const std::array<int, 3> &row = rows[t];
+        const double v[3] = {values[row[0]], values[row[1]], values[row[2]]};
+        if (IsUnset(v[0]) || IsUnset(v[1]) || IsUnset(v[2]))
+            continue;
+        const double low = std::min({v[0], v[1], v[2]});
+        const double high = std::max({v[0], v[1], v[2]});
+        const auto [first, last] = BandsMet(lower, upper, levels, low, high);
+        for (int k = std::max(first, 0); k <= last && k < levels; ++k) {
+            if (!line && lower[k] <= low && high < upper[k])
+                piece(k, PieceCode(element, k, kCornerTriangle, t));
+            else if (ClipPointCount(v, lower[k], upper[k]) >= 2)
+                piece(k, PieceCode(element, k, kClippedTriangle, t));
+        }
+    }
+    return true;
+}
+
 void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                                    const QString &userDataName, CResultLine *line)
 {
-    if (m_valuesDataId != m_data_id)
+    if (m_valuesDataId != m_data_id) {
+        // A line keeps the bands as they are: pieces still to be made are made from the values
+        // they were built with before those change.
+        if (line)
+            GetBands();
         EvaluateElementNodes(mesh, joints, userDataName);
+    }
     const int levels = line ? 1 : std::clamp(m_num_bands, 1, kMaxBuiltBands);
-    // A line keeps the bands as they are and fills only its own records.
-    if (line) {
+    // A line fills only its own records; a band build starts from empty lists.
+    if (line)
         line->m_segments.clear();
-    } else {
-        for (int k = levels; k < contour::kMaxBands; ++k)
-            m_band_polygons[k].clear();
-        MarkChanged();
-    }
+    else
+        DeferBands(nullptr);
     const bool unsetRange = !line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX);
-    if (unsetRange) {
-        for (auto &band : m_band_polygons)
-            band.clear();
-    }
     // The records keep the values of the quantity drawn last in this stage: a quantity kept in
     // another field, or no bands at all, leaves that field unset, as a fresh load would.
     if (m_storedDataId != -1
@@ -441,144 +522,116 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     const int elementCount = static_cast<int>(m_elementNodes.size());
     const int nodeCount = static_cast<int>(m_records.size());
 
-    // The band an element lies in strictly (every value at or above its lower limit and below
-    // its upper one, so that no edge lies on a limit); -1 when none.
-    auto enclosingBand = [&](const std::array<double, 8> &values,
-                             int count) __attribute__((always_inline)) {
-        if (line || count == 0)
-            return -1;
-        double low = DBL_MAX, high = -DBL_MAX;
-        for (int i = 0; i < count; ++i) {
-            if (IsUnset(values[i]))
-                return -1;
-            low = std::min(low, values[i]);
-            high = std::max(high, values[i]);
-        }
-        const auto [first, last] = BandsMet(lower.data(), upper.data(), levels, low, high);
-        if (first != last || first < 0 || first >= levels)
-            return -1;
-        return lower[first] <= low && high < upper[first] ? first : -1;
-    };
-    // An element is drawn when it has sub-triangles and all its nodes have records.
-    auto drawn = [&](const ElementNodes &entry, const std::array<int, 3> *&rows) {
-        const int subTriangles = GetSubTriangles(entry.count, rows);
-        if (subTriangles == 0)
-            return 0;
-        for (int i = 0; i < entry.count; ++i) {
-            if (entry.nodes[i] < 0 || entry.nodes[i] >= nodeCount)
-                return 0;
-        }
-        return subTriangles;
-    };
-    // Visits the codes of the element's pieces in order, each with its level: an element inside
-    // one band is one or two pieces of whole corners, any other element one piece per
-    // sub-triangle and band that it meets (whole corners when the sub-triangle lies inside the
-    // band, else clipped; a clip that leaves fewer than 3 points is no piece).
-    // Returns whether the element is drawn.
-    auto visitPieces = [&](int element, auto &&piece) {
-        const ElementNodes &entry = m_elementNodes[element];
-        const std::array<int, 3> *rows = nullptr;
-        const int subTriangles = drawn(entry, rows);
-        if (subTriangles == 0)
-            return false;
-        const std::array<double, 8> &values = m_elementValues[element];
-        const int band = enclosingBand(values, entry.count);
-        if (band >= 0) {
-            const ElementOutline &outline = OutlineOf(entry.count);
-            for (int p = 0; p < outline.pieces; ++p)
-                piece(band, PieceCode(element, band, kOutlinePiece, p));
-            return true;
-        }
-        for (int t = 0; t < subTriangles; ++t) {
-            const std::array<int, 3> &row = rows[t];
-            const double v[3] = {values[row[0]], values[row[1]], values[row[2]]};
-            if (IsUnset(v[0]) || IsUnset(v[1]) || IsUnset(v[2]))
-                continue;
-            const double low = std::min({v[0], v[1], v[2]});
-            const double high = std::max({v[0], v[1], v[2]});
-            const auto [first, last] = BandsMet(lower.data(), upper.data(), levels, low, high);
-            for (int k = std::max(first, 0); k <= last && k < levels; ++k) {
-                if (!line && lower[k] <= low && high < upper[k])
-                    piece(k, PieceCode(element, k, kCornerTriangle, t));
-                else if (ClipPointCount(v, lower[k], upper[k]) >= 2)
-                    piece(k, PieceCode(element, k, kClippedTriangle, t));
-            }
-        }
-        return true;
-    };
-
     if (line) {
         for (int element = 0; element < elementCount; ++element)
-            visitPieces(element, [&](int, std::uint64_t code) {
-                MakePieceWithin(code, lower[0], upper[0], line->m_segments.emplace_back());
-            });
+            VisitPieces(element, lower.data(), upper.data(), 1, true,
+                        [&](int, std::uint64_t code) {
+                            MakePieceWithin(code, lower[0], upper[0],
+                                            line->m_segments.emplace_back());
+                        });
         return;
     }
 
-    // 1. Each slice collects the codes of its elements per level (in storage kept from build to
-    // build), then stores the values of its share of the nodes in their records (over all
-    // elements, so the last element's value wins).
-    const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
+    // The values of every drawn element's nodes go into their records (the last element's
+    // value wins). Quantities the records do not keep (the displacements) store nothing.
+    const CResultRecord::ValueStorer storer(m_data_id);
+    if (storer.StoresAnything()) {
+        // An element is drawn when its node count gives sub-triangles and every node has a
+        // record (as DrawnSubTriangles tells, without looking up the rows element by element).
+        std::array<bool, 9> hasTriangles {};
+        for (int n = 0; n < static_cast<int>(hasTriangles.size()); ++n) {
+            const std::array<int, 3> *rows = nullptr;
+            hasTriangles[static_cast<std::size_t>(n)] = GetSubTriangles(n, rows) > 0;
+        }
+        auto drawn = [&](const ElementNodes &entry) {
+            const int n = entry.count;
+            if (n < 0 || n >= static_cast<int>(hasTriangles.size())
+                || !hasTriangles[static_cast<std::size_t>(n)])
+                return false;
+            for (int i = 0; i < n; ++i) {
+                if (static_cast<unsigned>(entry.nodes[i]) >= static_cast<unsigned>(nodeCount))
+                    return false;
+            }
+            return true;
+        };
+        const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
+        if (slices == 1) {
+            for (int element = 0; element < elementCount; ++element) {
+                const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
+                if (!drawn(entry))
+                    continue;
+                const std::array<double, 8> &values
+                    = m_elementValues[static_cast<std::size_t>(element)];
+                for (int i = 0; i < entry.count; ++i)
+                    storer.Store(m_records[entry.nodes[i]], values[i]);
+            }
+        } else {
+            // Each slice stores the values of its share of the nodes, looking only at the
+            // elements that use them when the load found their ranges.
+            const std::vector<std::array<int, 2>> *nodeElements
+                = m_nodeElementRangesValid ? &m_nodeElementRanges[0] : nullptr;
+            ForEachElementSlice(slices, [&](int slice, std::size_t, std::size_t) {
+                const int nodeBegin
+                    = static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice));
+                const int nodeEnd
+                    = static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice + 1));
+                int firstElement = 0, lastElement = elementCount - 1;
+                if (nodeElements && nodeEnd <= static_cast<int>(nodeElements->size())) {
+                    firstElement = INT_MAX;
+                    lastElement = -1;
+                    for (int node = nodeBegin; node < nodeEnd; ++node) {
+                        const std::array<int, 2> &range
+                            = (*nodeElements)[static_cast<std::size_t>(node)];
+                        firstElement = std::min(firstElement, range[0]);
+                        lastElement = std::max(lastElement, range[1]);
+                    }
+                    lastElement = std::min(lastElement, elementCount - 1);
+                }
+                for (int element = firstElement; element <= lastElement; ++element) {
+                    const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
+                    if (!drawn(entry))
+                        continue;
+                    for (int i = 0; i < entry.count; ++i) {
+                        const int node = entry.nodes[i];
+                        if (node >= nodeBegin && node < nodeEnd)
+                            storer.Store(m_records[node], m_elementValues[element][i]);
+                    }
+                }
+            });
+        }
+    }
+
+    // The pieces wait for their first reader.
+    DeferBands(this);
+}
+
+void CResultSet::MakeBands(BandLists &lists) const
+{
+    const int levels = static_cast<int>(std::min(m_codedLower.size(), m_codedUpper.size()));
+    if (levels < 1)
+        return;
+    const double *lower = m_codedLower.data();
+    const double *upper = m_codedUpper.data();
+    const int elementCount = static_cast<int>(m_elementNodes.size());
+
+    // 1. Each slice collects the codes of its elements per level (in storage kept from making
+    // to making). A first read from within a pass in slices makes them in one slice on its own
+    // thread: the order is the same either way.
+    const int slices = resultset::t_inSlicedPass
+        ? 1
+        : resultset::SliceCount(elementCount, GetElementsPerSlice());
     const std::size_t scratchCount = static_cast<std::size_t>(slices) * levels;
     if (m_codeScratch.size() < scratchCount)
         m_codeScratch.resize(scratchCount);
-    // The elements that use a slice's nodes lie within the nodes' element ranges, when the load
-    // found them for these elements.
-    const std::vector<std::array<int, 2>> *nodeElements
-        = m_nodeElementRangesValid ? &m_nodeElementRanges[0] : nullptr;
-    // Quantities the records do not keep (the displacements) store nothing.
-    const CResultRecord::ValueStorer storer(m_data_id);
-    auto storeValues = [&](int nodeBegin, int nodeEnd) {
-        if (!storer.StoresAnything())
-            return;
-        int firstElement = 0, lastElement = elementCount - 1;
-        if (nodeElements && nodeEnd <= static_cast<int>(nodeElements->size())) {
-            firstElement = INT_MAX;
-            lastElement = -1;
-            for (int node = nodeBegin; node < nodeEnd; ++node) {
-                const std::array<int, 2> &range = (*nodeElements)[static_cast<std::size_t>(node)];
-                firstElement = std::min(firstElement, range[0]);
-                lastElement = std::max(lastElement, range[1]);
-            }
-            lastElement = std::min(lastElement, elementCount - 1);
-        }
-        for (int element = firstElement; element <= lastElement; ++element) {
-            const ElementNodes &entry = m_elementNodes[element];
-            const std::array<int, 3> *rows = nullptr;
-            if (drawn(entry, rows) == 0)
-                continue;
-            for (int i = 0; i < entry.count; ++i) {
-                const int node = entry.nodes[i];
-                if (node >= nodeBegin && node < nodeEnd)
-                    storer.Store(m_records[node], m_elementValues[element][i]);
-            }
-        }
-    };
     ForEachElementSlice(slices, [&](int slice, std::size_t firstElement, std::size_t endElement) {
         std::vector<std::uint64_t> *codes
             = m_codeScratch.data() + static_cast<std::size_t>(slice) * levels;
         for (int k = 0; k < levels; ++k)
             codes[k].clear();
-        const int begin = static_cast<int>(firstElement);
         const int end = static_cast<int>(endElement);
-        if (slices == 1 && storer.StoresAnything()) {
-            // One pass over every element in order: each drawn element's values are stored as
-            // soon as its pieces are collected.
-            for (int element = begin; element < end; ++element) {
-                if (!visitPieces(element,
-                                 [&](int k, std::uint64_t code) { codes[k].push_back(code); }))
-                    continue;
-                const ElementNodes &entry = m_elementNodes[element];
-                const std::array<double, 8> &values = m_elementValues[element];
-                for (int i = 0; i < entry.count; ++i)
-                    storer.Store(m_records[entry.nodes[i]], values[i]);
-            }
-            return;
-        }
-        for (int element = begin; element < end; ++element)
-            visitPieces(element, [&](int k, std::uint64_t code) { codes[k].push_back(code); });
-        storeValues(static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice)),
-                    static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice + 1)));
+        for (int element = static_cast<int>(firstElement); element < end; ++element)
+            VisitPieces(element, lower, upper, levels, false,
+                        [&](int k, std::uint64_t code) { codes[k].push_back(code); });
     });
 
     // 2. The lists, each slice's codes after the previous slice's: the order of one pass.
@@ -586,15 +639,14 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
         std::size_t total = 0;
         for (int slice = 0; slice < slices; ++slice)
             total += m_codeScratch[static_cast<std::size_t>(slice) * levels + k].size();
-        std::uint64_t *codes = m_band_polygons[k].AssignCodes(this, total);
+        std::uint64_t *codes = lists[static_cast<std::size_t>(k)].AssignCodes(this, total);
         for (int slice = 0; slice < slices; ++slice) {
             std::vector<std::uint64_t> &part
                 = m_codeScratch[static_cast<std::size_t>(slice) * levels + k];
             codes = std::copy(part.begin(), part.end(), codes);
-            // Storage far beyond what this build needed goes back.
+            // Storage far beyond what this making needed goes back.
             if (part.capacity() > 4 * part.size() + 4096)
                 std::vector<std::uint64_t>().swap(part);
         }
     }
-    MarkChanged();
 }

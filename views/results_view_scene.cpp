@@ -111,7 +111,7 @@ int FloorWithin(double value)
 // The first row in first..last + 1 whose pixel centre lies at or below limit (r + 0.5 >= limit),
 // and the last row in first - 1..last whose centre lies at or above it: a first guess, then made
 // exact by comparing the centres themselves (a piece a few rows high only compares).
-int FirstRowFrom(double limit, int first, int last)
+[[gnu::always_inline]] inline int FirstRowFrom(double limit, int first, int last)
 {
     int row = first;
     if (last - first > 4)
@@ -123,7 +123,7 @@ int FirstRowFrom(double limit, int first, int last)
     return row;
 }
 
-int LastRowTo(double limit, int first, int last)
+[[gnu::always_inline]] inline int LastRowTo(double limit, int first, int last)
 {
     int row = last;
     if (last - first > 4)
@@ -352,10 +352,16 @@ struct FieldMapping
 
 // Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
 // spare after its last row, so a short span is raised in one step of 16, keeping the bands
-// after it).
-void RaiseSpan(std::uint8_t *line, int first, int last, std::uint8_t band)
+// after it; a span of a few pixels, most spans of a fine mesh, byte by byte).
+[[gnu::always_inline]] inline void RaiseSpan(std::uint8_t *line, int first, int last,
+                                             std::uint8_t band)
 {
     int x = first;
+    if (last - first < 4) {
+        for (; x <= last; ++x)
+            line[x] = std::max(line[x], band);
+        return;
+    }
 #ifdef __SSE2__
     const __m128i raised = _mm_set1_epi8(static_cast<char>(band));
     for (; x + 15 <= last; x += 16) {
@@ -396,20 +402,18 @@ template<typename Holds> int FirstHolding(double guess, int count, Holds &&holds
     return at;
 }
 
-// Every pixel whose centre lies in the triangle (pixel coordinates; a hair either side, as a
-// piece is filled) takes the band its value on the triangle's plane lies in, where that band
-// is higher than the band the pixel has: the band pieces cut from the triangle, filled in band
-// order, give each pixel the same band. A value a hair's width (across the row) from a level
-// goes to the upper band, as the upper piece's widened edge takes that pixel. Bands whose piece
-// of the triangle would have no area are never given, and values outside every band leave the
-// pixel as it is.
+// Every pixel whose centre lies in the triangle (pixel coordinates, all of them numbers; a hair
+// either side, as a piece is filled) takes the band its value on the triangle's plane lies in,
+// where that band is higher than the band the pixel has: the band pieces cut from the triangle,
+// filled in band order, give each pixel the same band. A value a hair's width (across the row)
+// from a level goes to the upper band, as the upper piece's widened edge takes that pixel. Bands
+// whose piece of the triangle would have no area are never given, and values outside every band
+// leave the pixel as it is. columnsInside: the caller knows that the triangle reaches no pixel
+// column beyond the raster's sides.
 void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)[3],
-                    const FieldMapping &map, int elementBandMin, int elementBandMax)
+                    const FieldMapping &map, int elementBandMin, int elementBandMax,
+                    bool columnsInside)
 {
-    for (const QPointF &point : p) {
-        if (std::isnan(point.x()) || std::isnan(point.y()))
-            return;
-    }
     const double minY = std::min({p[0].y(), p[1].y(), p[2].y()});
     const double maxY = std::max({p[0].y(), p[1].y(), p[2].y()});
     const double height = raster.height;
@@ -418,12 +422,14 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
                                  raster.height - 1);
     if (firstRow > lastRow)
         return;
-    const double minX = std::min({p[0].x(), p[1].x(), p[2].x()});
-    const double maxX = std::max({p[0].x(), p[1].x(), p[2].x()});
     const double width = raster.width;
-    if (CeilWithin(std::clamp(minX - 0.5 - kHair, -1.0, width + 1)) > raster.width - 1
-        || FloorWithin(std::clamp(maxX - 0.5 + kHair, -2.0, width)) < 0)
-        return;
+    if (!columnsInside) {
+        const double minX = std::min({p[0].x(), p[1].x(), p[2].x()});
+        const double maxX = std::max({p[0].x(), p[1].x(), p[2].x()});
+        if (CeilWithin(std::clamp(minX - 0.5 - kHair, -1.0, width + 1)) > raster.width - 1
+            || FloorWithin(std::clamp(maxX - 0.5 + kHair, -2.0, width)) < 0)
+            return;
+    }
 
     // The bands the triangle's pieces lie in.
     const double low = std::min({v[0], v[1], v[2]});
@@ -441,6 +447,10 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         --bandMax;
     if (bandMin > bandMax)
         return;
+    // One value at every corner lies in each band between (the bands ascend): the highest
+    // takes the triangle, as a flat plane on a level gives it.
+    if (low == high)
+        bandMin = bandMax;
     bool constant = bandMin == bandMax && lower[bandMin] <= low && high < upper[bandMin];
     // A band whose piece would have no area only touches the triangle's range at its end.
     if (!constant && (low == upper[bandMin] || high == lower[bandMax] || low == high)) {
@@ -452,36 +462,39 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
             return;
     }
     constant = constant || (bandMin == bandMax && lower[bandMin] <= low && high <= upper[bandMin]);
-    // The plane of the values over the pixels.
-    const double d1x = p[1].x() - p[0].x(), d1y = p[1].y() - p[0].y();
-    const double d2x = p[2].x() - p[0].x(), d2y = p[2].y() - p[0].y();
-    const double det = d1x * d2y - d2x * d1y;
-    const double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
-    const double gx = (dv1 * d2y - dv2 * d1y) / det;
-    const double gy = (dv2 * d1x - dv1 * d2x) / det;
-    // A triangle without area in the picture shows as its highest band.
-    if (!constant && (det == 0 || !std::isfinite(gx) || !std::isfinite(gy))) {
-        constant = true;
-        bandMin = bandMax;
-    }
-    const double tolerance = std::abs(gx) * kHair + std::abs(gy) * 1e-9;
     // Values below the lowest band or above the highest are in no band.
     const bool openBelow = bandMin == 0;
     const bool openAbove = bandMax == levels - 1;
-    // A flat plane (every corner on one value, which then lies on a level) has one band.
-    if (!constant && gx == 0 && gy == 0) {
-        while (bandMin < bandMax && v[0] >= lower[bandMin + 1])
-            ++bandMin;
-        if ((openBelow && v[0] < lower[bandMin]) || (openAbove && v[0] > upper[bandMin]))
-            return;
-        constant = true;
+    // The plane of the values over the pixels, where the triangle has more than one band.
+    double gx = 0, gy = 0, tolerance = 0;
+    if (!constant) {
+        const double d1x = p[1].x() - p[0].x(), d1y = p[1].y() - p[0].y();
+        const double d2x = p[2].x() - p[0].x(), d2y = p[2].y() - p[0].y();
+        const double det = d1x * d2y - d2x * d1y;
+        const double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
+        gx = (dv1 * d2y - dv2 * d1y) / det;
+        gy = (dv2 * d1x - dv1 * d2x) / det;
+        tolerance = std::abs(gx) * kHair + std::abs(gy) * 1e-9;
+        if (det == 0 || !std::isfinite(gx) || !std::isfinite(gy)) {
+            // A triangle without area in the picture shows as its highest band.
+            constant = true;
+            bandMin = bandMax;
+        } else if (gx == 0 && gy == 0) {
+            // A flat plane (every corner on one value, which then lies on a level) has one band.
+            while (bandMin < bandMax && v[0] >= lower[bandMin + 1])
+                ++bandMin;
+            if ((openBelow && v[0] < lower[bandMin]) || (openAbove && v[0] > upper[bandMin]))
+                return;
+            constant = true;
+        }
     }
 
     // Each edge's height and its x at a height (kept within the edge, as a piece's fill
     // takes it); a flat edge gives both its ends.
     struct Edge
     {
-        double low, high, ax, ay, slope, left, right;
+        // reachLow, reachHigh: the height widened by a hair.
+        double low, high, reachLow, reachHigh, ax, ay, slope, left, right;
         bool flat;
     };
     Edge edges[3];
@@ -491,6 +504,8 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         Edge &edge = edges[i];
         edge.low = std::min(a.y(), b.y());
         edge.high = std::max(a.y(), b.y());
+        edge.reachLow = edge.low - kHair;
+        edge.reachHigh = edge.high + kHair;
         edge.flat = edge.high - edge.low < 1e-12;
         edge.ax = a.x();
         edge.ay = a.y();
@@ -502,7 +517,7 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         const double y = row + 0.5;
         double left = DBL_MAX, right = -DBL_MAX;
         for (const Edge &edge : edges) {
-            if (y < edge.low - kHair || y > edge.high + kHair)
+            if (y < edge.reachLow || y > edge.reachHigh)
                 continue;
             if (edge.flat) {
                 left = std::min(left, edge.left);
@@ -585,20 +600,12 @@ bool IsConvex(const QPointF *points, int count)
 }
 
 // The band an element is filled in as its outline, as its pieces would fill it: the band
-// every value lies in (at or above its lower limit, below its upper one), or the band of one
-// value every corner shares (each sub-triangle then fills that band whole; only for a convex
-// outline, which the sub-triangles cover exactly). -1: sub-triangle by sub-triangle.
+// every value (low..high) lies in (at or above its lower limit, below its upper one), or the
+// band of one value every corner shares (each sub-triangle then fills that band whole; only for
+// a convex outline, which the sub-triangles cover exactly). -1: sub-triangle by sub-triangle.
 int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF *points,
-                const FieldMapping &map)
+                const FieldMapping &map, double low, double high)
 {
-    const std::uint32_t all = (1u << element.triangleCount) - 1;
-    if (element.outlineCount < 1 || element.drawnTriangles != all)
-        return -1;
-    double low = element.values[0], high = low;
-    for (int j = 1; j < element.pointCount; ++j) {
-        low = std::min(low, element.values[j]);
-        high = std::max(high, element.values[j]);
-    }
     const double *lower = map.lower;
     const double *upper = map.upper;
     const int levels = map.levels;
@@ -625,59 +632,178 @@ int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF 
     return flat;
 }
 
+// Raises the rows firstRow..lastRow (within the raster, those of the polygon's height) of a
+// convex polygon of at most 6 corners (pixel coordinates, all of them numbers; corner j is
+// points[corners[j]]) to the band: the very pixels FillConvex gives the polygon, its edges set
+// up once and each row walking all of them (for a polygon a few rows high).
+void RaiseOutline(BandRaster &raster, const QPointF *points, const int *corners, int count,
+                  int firstRow, int lastRow, std::uint8_t band)
+{
+    struct Edge
+    {
+        // reachLow, reachHigh: the height widened by a hair.
+        double low, high, reachLow, reachHigh, ax, ay, dx, dy, left, right;
+        bool flat;
+    };
+    Edge edges[6];
+    for (int i = 0; i < count; ++i) {
+        const QPointF &a = points[corners[i]];
+        const QPointF &b = points[corners[i + 1 < count ? i + 1 : 0]];
+        Edge &edge = edges[i];
+        edge.ax = a.x();
+        edge.ay = a.y();
+        edge.dx = b.x() - a.x();
+        edge.dy = b.y() - a.y();
+        edge.low = std::min(a.y(), b.y());
+        edge.high = std::max(a.y(), b.y());
+        edge.reachLow = edge.low - kHair;
+        edge.reachHigh = edge.high + kHair;
+        edge.flat = edge.high - edge.low < 1e-12;
+        edge.left = std::min(a.x(), b.x());
+        edge.right = std::max(a.x(), b.x());
+    }
+    const double width = raster.width;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double y = row + 0.5;
+        double left = DBL_MAX, right = -DBL_MAX;
+        for (int i = 0; i < count; ++i) {
+            const Edge &edge = edges[i];
+            if (y < edge.reachLow || y > edge.reachHigh)
+                continue;
+            if (edge.flat) {
+                left = std::min(left, edge.left);
+                right = std::max(right, edge.right);
+                continue;
+            }
+            const double x = edge.ax + edge.dx * (std::clamp(y, edge.low, edge.high) - edge.ay) / edge.dy;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (left > right)
+            continue;
+        const int from = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, width + 1)), 0);
+        const int to
+            = std::min(FloorWithin(std::clamp(right - 0.5 + kHair, -2.0, width)), raster.width - 1);
+        if (from > to)
+            continue;
+        RaiseSpan(raster.Row(row), from, to, band);
+        int &first = raster.first[std::size_t(row)];
+        int &last = raster.last[std::size_t(row)];
+        first = std::min(first, from);
+        last = std::max(last, to);
+    }
+}
+
 // The sub-triangles of the field's elements first..end - 1 into the raster.
 void RasterField(const CContourPieceSource &source, std::size_t first, std::size_t end,
                  const FieldMapping &map, BandRaster &raster)
 {
     constexpr std::size_t kBatch = 64;
     std::vector<CContourPieceSource::FieldElement> batch(kBatch);
-    RowSpans spans;
     std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
+    RowSpans spans;
+    // An outline this many rows high or more is filled edge by edge, each edge over its own
+    // rows; a lower one row by row over all its edges.
+    constexpr int kRowsByRow = 4;
+    const double height = raster.height;
+    const double width = raster.width;
+    // The mapping's terms, as ToPixel takes them.
+    const double viewportX = map.viewport.x(), viewportY = map.viewport.y();
+    const double originX = map.origin.x(), originY = map.origin.y();
+    const double scaleX = map.scale.x(), scaleY = map.scale.y();
+    const double ratio = map.ratio;
+    // The rows a piece whose corners reach from top to bottom covers (first > last: none).
+    auto rowsOf = [&](double top, double bottom) {
+        return std::array<int, 2> {
+            std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, height + 1)), 0),
+            std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, height + 1)),
+                     raster.height - 1)};
+    };
     for (std::size_t at = first; at < end; at += kBatch) {
         const std::size_t count
             = source.FieldElements(at, std::min(at + kBatch, end), batch.data());
         for (std::size_t i = 0; i < count; ++i) {
             const CContourPieceSource::FieldElement &element = batch[i];
-            for (int j = 0; j < element.pointCount; ++j)
-                points[std::size_t(j)] = map.ToPixel(element.x[j], element.y[j]);
-            if (const int band = OutlineBand(element, points.data(), map); band >= 0) {
-                std::array<QPointF, CContourPolygon::kMaxPoints> outline;
+            const int pointCount = element.pointCount;
+            // The points in pixels, those that are no number (their pieces are not drawn) and
+            // the extent of the others.
+            std::uint32_t unknown = 0;
+            double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
+            for (int j = 0; j < pointCount; ++j) {
+                const QPointF point((viewportX + (element.x[j] - originX) * scaleX) * ratio,
+                                    (viewportY + (element.y[j] - originY) * scaleY) * ratio);
+                points[std::size_t(j)] = point;
+                unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
+                top = std::min(top, point.y());
+                bottom = std::max(bottom, point.y());
+                leftmost = std::min(leftmost, point.x());
+                rightmost = std::max(rightmost, point.x());
+            }
+            // An element none of whose pieces covers a pixel centre of the raster costs no more.
+            const std::array<int, 2> rows = rowsOf(top, bottom);
+            if (rows[0] > rows[1]
+                || CeilWithin(std::clamp(leftmost - 0.5 - kHair, -1.0, width + 1)) > raster.width - 1
+                || FloorWithin(std::clamp(rightmost - 0.5 + kHair, -2.0, width)) < 0)
+                continue;
+            const bool columnsInside
+                = CeilWithin(std::clamp(rightmost - 0.5 - kHair, -1.0, width + 1)) <= raster.width - 1
+                && FloorWithin(std::clamp(leftmost - 0.5 + kHair, -2.0, width)) >= 0;
+            // Whether a piece has a corner that is no number.
+            auto unknownCorner = [&](const int *corners, int size) {
+                std::uint32_t used = 0;
+                for (int j = 0; j < size; ++j)
+                    used |= 1u << corners[j];
+                return (used & unknown) != 0;
+            };
+
+            const bool whole = element.drawnTriangles == (1u << element.triangleCount) - 1;
+            double low = element.values[0], high = low;
+            for (int j = 1; j < pointCount; ++j) {
+                low = std::min(low, element.values[j]);
+                high = std::max(high, element.values[j]);
+            }
+            if (const int band = whole && element.outlineCount >= 1
+                    ? OutlineBand(element, points.data(), map, low, high)
+                    : -1;
+                band >= 0) {
                 const auto raised = static_cast<std::uint8_t>(band + 1);
                 for (int piece = 0; piece < element.outlineCount; ++piece) {
                     const int size = element.outlineSizes[piece];
-                    double top = DBL_MAX, bottom = -DBL_MAX;
-                    for (int j = 0; j < size; ++j) {
-                        outline[std::size_t(j)] = points[std::size_t(element.outlines[piece][j])];
-                        top = std::min(top, outline[std::size_t(j)].y());
-                        bottom = std::max(bottom, outline[std::size_t(j)].y());
-                    }
-                    if (std::isnan(top) || std::isnan(bottom))
+                    const int *corners = element.outlines[piece].data();
+                    if (unknown && unknownCorner(corners, size))
                         continue;
-                    const double height = raster.height;
-                    const int firstRow
-                        = std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, height + 1)), 0);
-                    const int lastRow
-                        = std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, height + 1)),
-                                   raster.height - 1);
-                    FillConvex(raster.width, outline.data(), size, firstRow, lastRow, spans,
-                               [&](int row, int from, int to) {
+                    // An outline of every point covers the element's rows.
+                    std::array<int, 2> pieceRows = rows;
+                    if (size != pointCount || unknown) {
+                        double pieceTop = DBL_MAX, pieceBottom = -DBL_MAX;
+                        for (int j = 0; j < size; ++j) {
+                            pieceTop = std::min(pieceTop, points[std::size_t(corners[j])].y());
+                            pieceBottom = std::max(pieceBottom, points[std::size_t(corners[j])].y());
+                        }
+                        pieceRows = rowsOf(pieceTop, pieceBottom);
+                    }
+                    if (pieceRows[1] - pieceRows[0] < kRowsByRow) {
+                        RaiseOutline(raster, points.data(), corners, size, pieceRows[0],
+                                     pieceRows[1], raised);
+                        continue;
+                    }
+                    std::array<QPointF, CContourPolygon::kMaxPoints> outline;
+                    for (int j = 0; j < size; ++j)
+                        outline[std::size_t(j)] = points[std::size_t(corners[j])];
+                    FillConvex(raster.width, outline.data(), size, pieceRows[0], pieceRows[1],
+                               spans, [&](int row, int from, int to) {
                                    RaiseSpan(raster.Row(row), from, to, raised);
-                                   int &first = raster.first[std::size_t(row)];
-                                   int &last = raster.last[std::size_t(row)];
-                                   first = std::min(first, from);
-                                   last = std::max(last, to);
+                                   int &firstFilled = raster.first[std::size_t(row)];
+                                   int &lastFilled = raster.last[std::size_t(row)];
+                                   firstFilled = std::min(firstFilled, from);
+                                   lastFilled = std::max(lastFilled, to);
                                });
                 }
                 continue;
             }
             // The bands the element's values meet (every band when some value is unset).
             int bandMin = 0, bandMax = map.levels - 1;
-            if (element.drawnTriangles == (1u << element.triangleCount) - 1) {
-                double low = element.values[0], high = low;
-                for (int j = 1; j < element.pointCount; ++j) {
-                    low = std::min(low, element.values[j]);
-                    high = std::max(high, element.values[j]);
-                }
+            if (whole) {
                 bandMin = static_cast<int>(std::lower_bound(map.upper, map.upper + map.levels, low)
                                            - map.upper);
                 bandMax = static_cast<int>(std::upper_bound(map.lower, map.lower + map.levels, high)
@@ -688,39 +814,49 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                 if (!(element.drawnTriangles & (1u << t)))
                     continue;
                 const std::array<int, 3> &row = element.triangles[t];
+                if (unknown && unknownCorner(row.data(), 3))
+                    continue;
                 const QPointF corners[3]
                     = {points[std::size_t(row[0])], points[std::size_t(row[1])],
                        points[std::size_t(row[2])]};
                 const double values[3]
                     = {element.values[row[0]], element.values[row[1]], element.values[row[2]]};
-                RasterTriangle(raster, corners, values, map, bandMin, bandMax);
+                RasterTriangle(raster, corners, values, map, bandMin, bandMax, columnsInside);
             }
         }
     }
 }
 
 // The one field every band's pieces are cut from, when each band that has pieces is filled
-// (filled: how many bands are); null otherwise.
+// (filled: how many bands are); null otherwise. Pieces still to be made are not made for it: it
+// asks the field of the bands' deferred build, and then only the bands below the field's level
+// count can have pieces, so every one of them must be filled.
 const CContourPieceSource *FieldOf(const CContourBandSet &bands, std::size_t filled)
 {
-    const CContourPieceSource *source = nullptr;
-    std::size_t withPieces = 0;
-    for (int band = 0; band < contour::kMaxBands; ++band) {
-        const CLineRecordArray &pieces = bands.GetBand(band);
-        if (pieces.empty())
-            continue;
-        if (!pieces.Source() || (source && pieces.Source() != source))
+    const CContourPieceSource *source = bands.GetDeferredSource();
+    if (!source) {
+        std::size_t withPieces = 0;
+        for (int band = 0; band < contour::kMaxBands; ++band) {
+            const CLineRecordArray &pieces = bands.GetBand(band);
+            if (pieces.empty())
+                continue;
+            if (!pieces.Source() || (source && pieces.Source() != source))
+                return nullptr;
+            source = pieces.Source();
+            ++withPieces;
+        }
+        if (!source || withPieces != filled)
             return nullptr;
-        source = pieces.Source();
-        ++withPieces;
     }
-    if (!source || withPieces != filled || source->FieldElementCount() == 0)
+    if (source->FieldElementCount() == 0)
         return nullptr;
     const double *lower = nullptr;
     const double *upper = nullptr;
     const int levels = source->FieldLevels(lower, upper);
     if (levels < 1 || levels > CContourBandSet::kMaxBuiltBands)
         return nullptr;
+    if (bands.GetDeferredSource())
+        return filled == static_cast<std::size_t>(levels) ? source : nullptr;
     for (int band = levels; band < contour::kMaxBands; ++band) {
         if (!bands.GetBand(band).empty())
             return nullptr;
@@ -827,7 +963,31 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
     };
     std::vector<BandFill> fills;
     std::size_t directPieces = 0;
-    for (int band = 0; band <= last; ++band) {
+    // Pieces not made yet are made only when the bands cannot be filled from their field: each
+    // band below the field's level count (the only ones that will have pieces) solid and
+    // opaque, and filled into the image.
+    const CContourPieceSource *deferred = bands.GetDeferredSource();
+    bool fromField = false;
+    if (deferred && direct && g_fillFromField) {
+        const double *lower = nullptr;
+        const double *upper = nullptr;
+        const int levels = deferred->FieldLevels(lower, upper);
+        for (int band = 0; band < levels && band <= last; ++band) {
+            const std::optional<QBrush> brush = ToQBrush(settings->GetBandBrush(band));
+            if (!brush || brush->style() != Qt::SolidPattern || brush->color().alpha() != 255)
+                break;
+            fills.push_back({band, *brush, true});
+        }
+        fromField = levels >= 1 && fills.size() == static_cast<std::size_t>(levels)
+            && FieldOf(bands, fills.size());
+        if (fromField) {
+            // The field's elements measure the work of the fill instead of the pieces.
+            directPieces = deferred->FieldElementCount();
+        } else {
+            fills.clear();
+        }
+    }
+    for (int band = 0; band <= last && !fromField; ++band) {
         const CLineRecordArray &pieces = bands.GetBand(band);
         if (pieces.empty())
             continue;
@@ -908,7 +1068,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         = allDirect && g_fillFromField ? FieldOf(bands, fills.size()) : nullptr;
 
     // A kept picture of the bands serves when everything it was filled from is the same: the
-    // band lists (by their stamp and lengths), the colours, the mapping and the image.
+    // band lists (by their stamp, which changes with every change of a list), the colours, the
+    // mapping and the image.
     std::vector<std::uint64_t> key;
     PixelRows layerRows;
     const bool keep = layer && allDirect;
@@ -927,7 +1088,6 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         for (const BandFill &fill : fills) {
             key.push_back(static_cast<std::uint64_t>(fill.band));
             key.push_back(fill.brush.color().rgba());
-            key.push_back(bands.GetBand(fill.band).size());
         }
         const std::size_t pixels = std::size_t(rows.width) * std::size_t(rows.height);
         // The same count of pixels in as many rows: the same rows.

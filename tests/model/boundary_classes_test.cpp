@@ -136,7 +136,53 @@ TEST_F(StageHidingTest, VisibilityOfAStageIsWorkedOutOnce)
     EXPECT_FALSE(material.IsSegmentEnabled(2));
     material.UpdateForStage(2, &mesh, false);
     EXPECT_TRUE(material.IsSegmentEnabled(2));
-    EXPECT_EQ(mesh.lookups, 2 * lookups); // stage 2 once, stage 4 once
+    // The segments' nodes are looked up at the first stage shown; later stages reuse them.
+    EXPECT_EQ(mesh.lookups, lookups);
+}
+
+// A mesh that counts the paths it is asked for.
+class PathCountingMesh : public entitytest::FakeMesh
+{
+public:
+    bool FindInternalBoundaryPath(int a, int b, std::vector<int> &path) override
+    {
+        ++paths;
+        return FakeMesh::FindInternalBoundaryPath(a, b, path);
+    }
+    int paths = 0;
+};
+
+TEST(StageHidingPathsTest, SegmentPathsAreFoundOnceForEveryStageAndAgainWhenAnEndMoves)
+{
+    PathCountingMesh mesh;
+    mesh.AddNode(0, 0);
+    const int b = mesh.AddNode(10, 0), c = mesh.AddNode(20, 0);
+    mesh.AddNode(20, 7);
+    mesh.Excavate(b, c, 3);
+    CBound_Material material;
+    material.SetVertexPoints(CGeoPointArray({{0, 0}, {10, 0}, {20, 0}}));
+    for (int stage = 1; stage <= 5; ++stage) {
+        material.UpdateForStage(stage, &mesh, false);
+        EXPECT_EQ(material.IsSegmentEnabled(2), stage < 3) << "stage " << stage;
+    }
+    EXPECT_EQ(mesh.paths, 2);
+    // Another mesh asks again.
+    PathCountingMesh other;
+    other.AddNode(0, 0);
+    other.AddNode(10, 0);
+    other.AddNode(20, 0);
+    material.UpdateForStage(4, &other, false);
+    EXPECT_EQ(other.paths, 2);
+    EXPECT_TRUE(material.IsSegmentEnabled(2));
+    // A moved end: the segment's path is found again, on a fresh visibility.
+    CBound_Material moved;
+    moved.SetVertexPoints(CGeoPointArray({{0, 0}, {10, 0}, {20, 0}}));
+    moved.UpdateForStage(4, &mesh, false);
+    EXPECT_FALSE(moved.IsSegmentEnabled(2));
+    moved.SetVertexPoints(CGeoPointArray({{0, 0}, {10, 0}, {20, 7}}));
+    moved.UpdateForStage(5, &mesh, false);
+    EXPECT_TRUE(moved.IsSegmentEnabled(2));
+    EXPECT_EQ(mesh.paths, 2 + 2 + 1);
 }
 
 TEST_F(StageHidingTest, ClosedBoundaryWalksItsDiscretizationStretches)

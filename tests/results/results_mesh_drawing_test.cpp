@@ -194,7 +194,7 @@ TEST_F(ResultsMeshDrawingTest, WaterTableFollowsZeroPressureHeadAndKeepsTheBands
     const CResultSet &set = *l->mesh->FindResultSet(&l->view);
     EXPECT_EQ(set.GetDataId(), dataid::kSigma1);
     std::size_t pieces = 0;
-    for (const CLineRecordArray &band : set.m_band_polygons)
+    for (const CLineRecordArray &band : set.GetBands())
         pieces += band.size();
     EXPECT_GT(pieces, 0u);
     ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));

@@ -1,7 +1,8 @@
 // Solid bands filled from the field their pieces are cut from (sub-triangle by sub-triangle)
 // give the very picture of the bands filled piece by piece: every element kind, several bands,
 // values outside the range, deformed and shrunk contours, a view where most pieces are smaller
-// than a pixel and one where they are many pixels wide.
+// than a pixel, one where they are many pixels wide and one between (elements a few rows high
+// and elements that reach no pixel centre, some cut by the picture's sides).
 #include "../results/results_mesh_fixture.h"
 
 #include "framework/view/view_transform.h"
@@ -38,6 +39,9 @@ struct Case
     bool deform = false;
     bool shrink = false;
     bool zoomed = false;
+    // A window between the two: the mesh's larger elements a few rows high, the smaller ones
+    // below a pixel, some cut by the picture's sides.
+    bool halfway = false;
 };
 
 // Restores the fill and the stripe size that other tests use.
@@ -143,6 +147,14 @@ TEST_F(ContourFieldFillTest, FillFromTheFieldGivesThePictureOfTheBandPieces)
         {"quad8", ElementKind::Quad8, 2, dataid::kSigma1, 7},
         {"quad8 deformed zoomed", ElementKind::Quad8, 2, dataid::kMeanStress, 10, 0, 1, true,
          false, true},
+        {"tri6 halfway", ElementKind::Tri6, 2, dataid::kSigma1, 7, 0, 1, false, false, false,
+         true},
+        {"tri6 shrunk halfway outside the range", ElementKind::Tri6, 2, dataid::kSigma3, 6, 0.2,
+         0.7, false, true, false, true},
+        {"quad8 halfway", ElementKind::Quad8, 2, dataid::kSigma1, 7, 0, 1, false, false, false,
+         true},
+        {"quad4 deformed halfway", ElementKind::Quad4, 2, dataid::kSigma3, 8, 0, 1, true, false,
+         false, true},
     };
     int caseIndex = 0;
     for (const Case &c : cases) {
@@ -186,10 +198,15 @@ TEST_F(ContourFieldFillTest, FillFromTheFieldGivesThePictureOfTheBandPieces)
         }
         const double cx = (left + right) / 2, cy = (bottom + top) / 2;
         const double span = right - left;
-        const QRectF window = c.zoomed
-            ? QRectF(cx + 0.03 * span, cy - 0.07 * span, 0.13 * span, 0.09 * span)
-            : QRectF(left - 0.02 * span, bottom - 0.02 * span, 1.04 * span, 1.04 * (top - bottom));
-        const QSize size = c.zoomed ? QSize(260, 180) : QSize(150, 150);
+        QRectF window(left - 0.02 * span, bottom - 0.02 * span, 1.04 * span, 1.04 * (top - bottom));
+        QSize size(150, 150);
+        if (c.zoomed) {
+            window = QRectF(cx + 0.03 * span, cy - 0.07 * span, 0.13 * span, 0.09 * span);
+            size = QSize(260, 180);
+        } else if (c.halfway) {
+            window = QRectF(cx - 0.31 * span, cy - 0.23 * span, 0.5 * span, 0.4 * span);
+            size = QSize(300, 240);
+        }
 
         ExpectSameFills(*set, size, window, c.stage == 1 ? 2 : 3);
     }
