@@ -113,6 +113,12 @@ public:
         const int found = FindOverflow(node, static_cast<int16_t>(key));
         return found < 0 ? nullptr : &m_overflowValues[std::size_t(found) * m_width];
     }
+    // The inline slots of every node, for walks over all nodes: the key, the sample count (0:
+    // the slot is empty and its key and values mean nothing) and GetWidth() means (sums before
+    // Finish) per node; null before the slots are made.
+    const int16_t *InlineKeys() const { return IsAllocated() ? m_keys.data() : nullptr; }
+    const int32_t *InlineCounts() const { return IsAllocated() ? m_counts.data() : nullptr; }
+    const double *InlineValues() const { return IsAllocated() ? m_values.data() : nullptr; }
     // The number of samples under the key; 0 when the node has none.
     int FindSlot(int node, int key) const;
     // The key of the node's first slot; -1 when the node has no sample.

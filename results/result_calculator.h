@@ -17,6 +17,7 @@
 #include <array>
 #include <cfloat>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CModelRecord;
@@ -100,6 +101,10 @@ public:
     // (CNodalAverager::AddInline) and start a family again when that cannot keep the order of
     // the samples.
     CNodalAverager &StressAverager(bool reference) { return m_stress[reference ? 1 : 0]; }
+    const CNodalAverager &GetStressAverager(bool reference) const
+    {
+        return m_stress[reference ? 1 : 0];
+    }
     CNodalAverager &StrainAverager(bool reference) { return m_strain[reference ? 1 : 0]; }
 
     // Pore pressures read 0 until set.
@@ -214,9 +219,38 @@ public:
                                    int stage, QPointF point, StrengthParameters &parameters);
     static double ComputeStrengthFactor(double sxx, double syy, double sxy, double szz, int code,
                                         const StrengthParameters &parameters);
+    // What ComputeStrengthFactor works out of the stresses before it meets the criterion, so
+    // that the peak and the residual factor of one state share it: the invariants, and the
+    // cosine and sine of the Lode angle from the principal stresses (no trigonometry).
+    struct StrengthInvariants
+    {
+        bool unset = true; // a stress was unset: every factor is unset
+        double i1 = 0.0;
+        double sqrtJ2 = 0.0;
+        double cosLode = 1.0;
+        double sinLode = 0.0;
+        double sigmaMin = 0.0;
+        // The principal stresses (sigma 1, sigma 3, sigma z), for the Lode angle itself.
+        double principal[3] {};
+    };
+    static StrengthInvariants ComputeStrengthInvariants(double sxx, double syy, double sxy,
+                                                        double szz);
+    // ComputeStrengthFactor from the invariants of the state.
+    static double StrengthFactorOf(const StrengthInvariants &invariants, int code,
+                                   const StrengthParameters &parameters);
+    // The peak factor and, for a yielded fraction above 0, its blend with the residual one, as
+    // a stage's strength factor is made of them.
+    static double BlendedStrengthFactor(const StrengthInvariants &invariants, double yielded,
+                                        int peakCode, const StrengthParameters &peak,
+                                        int residualCode, const StrengthParameters &residual);
     static double StrengthFactorFromInvariants(double i1, double sqrtJ2, double lodeAngle,
                                                double sigmaMin, int code,
                                                const StrengthParameters &parameters);
+    // The same with the Lode angle given by its cosine and sine (any code but the generalized
+    // Hoek-Brown one, whose root finding takes the angle).
+    static double StrengthFactorFromLode(double i1, double sqrtJ2, double cosLode, double sinLode,
+                                         double sigmaMin, int code,
+                                         const StrengthParameters &parameters);
     double GetUbiquitousJointStrengthFactor(const CResultRequest &request,
                                             const CModelRecord &model,
                                             const CUbiquitousJointSettings &joints, int stage,
@@ -248,6 +282,52 @@ private:
     std::vector<double> m_porePressure; // empty until set
     std::vector<double> m_referencePorePressure; // empty until set
     std::vector<QPointF> m_position;
+};
+
+// The stress quantities of the visible stage evaluated node by node for a stage without a
+// reference stage (requests of mode kModeVisible with reference key 0, each node its own
+// reference node), giving the values EvaluateNodeValue gives for them, with what the nodes share
+// (the materials' strength parameters) worked out once. The calculator and the model must
+// outlive it and stay as they are while it is used; threads may evaluate side by side.
+class CVisibleStressEvaluator
+{
+public:
+    // False when the quantity is not evaluated here (or needs a model that is missing).
+    bool Prepare(int dataId, const CResultCalculator &calculator, const CModelRecord *model,
+                 int stage);
+    // The value at the node (within the calculator's nodes) under the key.
+    double Value(int node, int key) const;
+    // For the nodes begin..end - 1: the key of the node's first stress samples (INT_MIN for a
+    // node without samples) and the value under it (DBL_MAX under a key below 1, which no drawn
+    // element has).
+    void EvaluateNodes(int begin, int end, std::int32_t *keys, double *values) const;
+
+private:
+    enum class Kind { Sigma1, Sigma3, SigmaZ, Mean, Deviatoric, StrengthFactor };
+    // The peak and residual strength of a material in the stage; perPoint when they vary with
+    // the node's position (looked up at each node then).
+    struct MaterialStrength
+    {
+        bool perPoint = true;
+        int peakCode = 0;
+        int residualCode = 0;
+        StrengthParameters peak {};
+        StrengthParameters residual {};
+    };
+    // The value at the node under the key from the node's means under it.
+    template<Kind K, bool Effective>
+    [[gnu::always_inline]] inline double Compute(int node, int key, const double *means) const;
+    template<Kind K, bool Effective>
+    void EvaluateNodesOf(int begin, int end, std::int32_t *keys, double *values) const;
+    double StrengthFactor(int node, int key, const double *stresses) const;
+
+    Kind m_kind = Kind::Sigma1;
+    bool m_effective = false;
+    const CResultCalculator *m_calculator = nullptr;
+    const CNodalAverager *m_stress = nullptr;
+    const CModelRecord *m_model = nullptr;
+    int m_stage = 0;
+    std::vector<MaterialStrength> m_strengths; // per material from 1
 };
 
 // Root finding for the generalized Hoek-Brown factor: the residual F(x) of the failure value x

@@ -330,20 +330,82 @@ int CResultCalculator::GetMaterialStrength(const CModelRecord &model, int materi
     }
 }
 
-double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double sxy, double szz,
-                                                int code, const StrengthParameters &parameters)
+CResultCalculator::StrengthInvariants
+CResultCalculator::ComputeStrengthInvariants(double sxx, double syy, double sxy, double szz)
 {
+    StrengthInvariants invariants;
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
-        return DBL_MAX;
+        return invariants;
     PrincipalValues2D(sxx, syy, sxy);
     const double sigma1 = sxx, sigma3 = syy;
-    double i1 = 0.0, j2 = 0.0, lode = 0.0;
-    ComputeInvariants(sigma1, sigma3, szz, 0.0, 0.0, 0.0, i1, j2, lode);
+    // The invariants as ComputeInvariants takes them (no shear in principal axes).
+    const double i1 = sigma1 + sigma3 + szz;
+    const double mean = i1 / 3.0;
+    const double j2 = ((sigma1 - sigma3) * (sigma1 - sigma3) + (szz - sigma1) * (szz - sigma1)
+                       + (sigma3 - szz) * (sigma3 - szz))
+        / 6.0;
     const double r = j2 > 0.0 ? std::sqrt(j2) : 0.0;
+    // The Lode angle t (sin 3t = -3 sqrt(3) J3 / (2 J2^1.5), |t| <= 30 degrees) of principal
+    // deviators d1 >= d2 >= d3 has cos t = (d1 - d3) / (2 sqrt(J2)) and
+    // sin t = sqrt(3) d2 / (2 sqrt(J2)); a state with J2 below 1e-9 counts as t = 0.
+    if (j2 >= 1e-9) {
+        double high = sigma1 - mean, middle = sigma3 - mean, low = szz - mean;
+        if (high < middle)
+            std::swap(high, middle);
+        if (middle < low)
+            std::swap(middle, low);
+        if (high < middle)
+            std::swap(high, middle);
+        invariants.cosLode = std::min(1.0, (high - low) / (2.0 * r));
+        invariants.sinLode = std::clamp(kSqrt3 * middle / (2.0 * r), -0.5, 0.5);
+    }
     double sigmaMin = sigma3 < szz ? sigma3 : szz;
     if (std::fabs(sigmaMin) < 0.01)
         sigmaMin = 0.0;
-    return StrengthFactorFromInvariants(i1, r, lode, sigmaMin, code, parameters);
+    invariants.unset = false;
+    invariants.i1 = i1;
+    invariants.sqrtJ2 = r;
+    invariants.sigmaMin = sigmaMin;
+    invariants.principal[0] = sigma1;
+    invariants.principal[1] = sigma3;
+    invariants.principal[2] = szz;
+    return invariants;
+}
+
+double CResultCalculator::StrengthFactorOf(const StrengthInvariants &invariants, int code,
+                                           const StrengthParameters &parameters)
+{
+    if (invariants.unset)
+        return DBL_MAX;
+    if (code != kStrengthGeneralizedHoekBrown)
+        return StrengthFactorFromLode(invariants.i1, invariants.sqrtJ2, invariants.cosLode,
+                                      invariants.sinLode, invariants.sigmaMin, code, parameters);
+    double i1 = 0.0, j2 = 0.0, lode = 0.0;
+    ComputeInvariants(invariants.principal[0], invariants.principal[1], invariants.principal[2],
+                      0.0, 0.0, 0.0, i1, j2, lode);
+    return StrengthFactorFromInvariants(invariants.i1, invariants.sqrtJ2, lode,
+                                        invariants.sigmaMin, code, parameters);
+}
+
+double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double sxy, double szz,
+                                                int code, const StrengthParameters &parameters)
+{
+    return StrengthFactorOf(ComputeStrengthInvariants(sxx, syy, sxy, szz), code, parameters);
+}
+
+double CResultCalculator::BlendedStrengthFactor(const StrengthInvariants &invariants,
+                                                double yielded, int peakCode,
+                                                const StrengthParameters &peak, int residualCode,
+                                                const StrengthParameters &residual)
+{
+    const double peakFactor = StrengthFactorOf(invariants, peakCode, peak);
+    if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
+        return peakFactor;
+    const double residualFactor = StrengthFactorOf(invariants, residualCode, residual);
+    if (IsUnset(peakFactor) || IsUnset(residualFactor))
+        return DBL_MAX;
+    const double y = std::min(yielded, 1.0);
+    return (1.0 - y) * peakFactor + y * residualFactor;
 }
 
 double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, double lodeAngle,
@@ -351,6 +413,15 @@ double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, doub
                                                        const StrengthParameters &p)
 {
     const double t = std::clamp(lodeAngle, -kPi / 6.0, kPi / 6.0);
+    if (code == kStrengthGeneralizedHoekBrown)
+        return GeneralizedHoekBrownFactor(i1, r, t, p);
+    return StrengthFactorFromLode(i1, r, std::cos(t), std::sin(t), sigmaMin, code, p);
+}
+
+double CResultCalculator::StrengthFactorFromLode(double i1, double r, double cosT, double sinT,
+                                                 double sigmaMin, int code,
+                                                 const StrengthParameters &p)
+{
     switch (code) {
     case kStrengthMohrCoulomb: {
         const double cohesion = p[0], friction = p[1] * kRadiansPerDegree;
@@ -369,7 +440,7 @@ double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, doub
             known = true;
         }
         const double factor = (cohesion * frictionCos + i1 / 3.0 * frictionSin)
-            / ((std::cos(t) + std::sin(t) * frictionSin / kSqrt3) * r);
+            / ((cosT + sinT * frictionSin / kSqrt3) * r);
         return std::min(kMaxFactor, factor);
     }
     case kStrengthHoekBrown: {
@@ -379,11 +450,11 @@ double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, doub
         if (r <= 1e-12)
             return kMaxFactor;
         const double a = m * c / 8.0;
-        const double b = 1.0 + std::tan(t) / kSqrt3;
+        const double b = 1.0 + sinT / cosT / kSqrt3;
         const double radicand = a * (a * b * b + (2.0 / 3.0) * i1) + s * c * c / 4.0;
         if (radicand < 0.0) // beyond the envelope's tensile apex
             return -1.0;
-        const double factor = (std::sqrt(radicand) - a * b) / (std::cos(t) * r);
+        const double factor = (std::sqrt(radicand) - a * b) / (cosT * r);
         return std::min(kMaxFactor, factor);
     }
     case kStrengthDruckerPrager: {
@@ -395,7 +466,8 @@ double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, doub
         return std::min(kMaxFactor, (k + q * i1 / 3.0) / r);
     }
     case kStrengthGeneralizedHoekBrown:
-        return GeneralizedHoekBrownFactor(i1, r, t, p);
+        // Needs the angle itself (StrengthFactorFromInvariants).
+        return GeneralizedHoekBrownFactor(i1, r, std::atan2(sinT, cosT), p);
     case kStrengthCamClay:
     case kStrengthModifiedCamClay:
         return CamClayFactor(i1, r, code, p);
@@ -413,18 +485,15 @@ double CResultCalculator::StageStrengthFactor(const CResultRequest &request,
     const double sxx = samples[0], syy = samples[1], sxy = samples[2], szz = samples[3];
     const int node = request.mode == kModeReference ? request.GetReferenceNode() : request.node;
     const QPointF point = GetPosition(node);
-    StrengthParameters parameters;
-    int code = GetMaterialStrength(model, key, false, stage, point, parameters);
-    const double peak = ComputeStrengthFactor(sxx, syy, sxy, szz, code, parameters);
+    StrengthParameters peak, residual;
+    const int peakCode = GetMaterialStrength(model, key, false, stage, point, peak);
+    // The state's invariants serve the peak and the residual factor alike.
+    const StrengthInvariants invariants = ComputeStrengthInvariants(sxx, syy, sxy, szz);
     const double yielded = samples[4];
     if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
-        return peak;
-    code = GetMaterialStrength(model, key, true, stage, point, parameters);
-    const double residual = ComputeStrengthFactor(sxx, syy, sxy, szz, code, parameters);
-    if (IsUnset(peak) || IsUnset(residual))
-        return DBL_MAX;
-    const double y = std::min(yielded, 1.0);
-    return (1.0 - y) * peak + y * residual;
+        return StrengthFactorOf(invariants, peakCode, peak);
+    const int residualCode = GetMaterialStrength(model, key, true, stage, point, residual);
+    return BlendedStrengthFactor(invariants, yielded, peakCode, peak, residualCode, residual);
 }
 
 double CResultCalculator::GetCurrentStrengthFactor(const CResultRequest &request,

@@ -122,12 +122,13 @@ bool CResultRecord::HasNoHeads(int slotSet) const
 
 void CResultRecord::Reset()
 {
-    m_value = m_secondValue = DBL_MAX;
+    m_value = DBL_MAX;
     m_horizontalDisplacement = m_verticalDisplacement = DBL_MAX;
-    m_totalDirection = m_effectiveDirection = DBL_MAX;
     m_absoluteHorizontal = m_absoluteVertical = DBL_MAX;
     if (m_groundwater.IsSet())
         m_groundwater.Mutable() = Groundwater();
+    if (m_directions.IsSet())
+        m_directions.Mutable() = Directions();
     m_linkedNode = -1;
     m_active = 1;
 }
@@ -177,7 +178,6 @@ void CResultRecord::StoreValue(int dataId, double value)
 
 CResultRecord::ValueStorer::ValueStorer(int dataId)
     : m_field(StoredMember(dataId))
-    , m_clearsSecondValue(dataId == dataid::kStrengthFactor)
 {
 }
 
@@ -197,6 +197,7 @@ void CResultRecord::ClearStoredValue(int dataId)
 
 void CResultRecord::SetPrincipalDirections(double total, double effective)
 {
-    m_totalDirection = total;
-    m_effectiveDirection = effective;
+    Directions &directions = m_directions.Mutable();
+    directions.total = total;
+    directions.effective = effective;
 }

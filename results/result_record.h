@@ -64,7 +64,8 @@ public:
 
     void SetValue(double value) { m_value = value; }
     double GetValue() const { return m_value; }
-    double GetSecondValue() const { return m_secondValue; }
+    // No quantity keeps a second value: always unset.
+    double GetSecondValue() const { return DBL_MAX; }
     // Stores an evaluated value by data id; ids the record does not keep store nothing.
     void StoreValue(int dataId, double value);
     // Whether two data ids store their values in the same field.
@@ -78,14 +79,14 @@ public:
     double GetVerticalPermeability() const { return m_groundwater.Get().verticalPermeability; }
 
     // Unsets every value and makes the record active with no linked node, as a new record is;
-    // the memory of its groundwater values is kept for the next values.
+    // the memory of its groundwater values and directions is kept for the next values.
     void Reset();
 
     // Degrees of the major principal stress; FLT_MAX when isotropic.
     void SetPrincipalDirections(double total, double effective);
     double GetPrincipalDirection(bool effective) const
     {
-        return effective ? m_effectiveDirection : m_totalDirection;
+        return effective ? m_directions.Get().effective : m_directions.Get().total;
     }
 
     // The displacement arrow of a displacement data id: horizontal only for 6015 and 6037,
@@ -133,16 +134,20 @@ private:
         friend bool operator==(const StoredField &, const StoredField &) = default;
     };
     static StoredField StoredMember(int dataId);
+    // The principal directions, worked out only for pictures that draw them, kept apart too.
+    struct Directions
+    {
+        double total = DBL_MAX;
+        double effective = DBL_MAX;
+    };
 
     double m_value = DBL_MAX;
-    double m_secondValue = DBL_MAX;
     double m_horizontalDisplacement = DBL_MAX;
     double m_verticalDisplacement = DBL_MAX;
-    double m_totalDirection = DBL_MAX;
-    double m_effectiveDirection = DBL_MAX;
     double m_absoluteHorizontal = DBL_MAX;
     double m_absoluteVertical = DBL_MAX;
     CBoxed<Groundwater> m_groundwater;
+    CBoxed<Directions> m_directions;
     int32_t m_linkedNode = -1;
     uint8_t m_active = 1;
 
@@ -153,14 +158,9 @@ public:
     public:
         explicit ValueStorer(int dataId);
         // Whether storing changes a record at all (ids the record does not keep store nothing).
-        bool StoresAnything() const
-        {
-            return m_clearsSecondValue || m_field.record || m_field.groundwater;
-        }
+        bool StoresAnything() const { return m_field.record || m_field.groundwater; }
         void Store(CResultRecord &record, double value) const
         {
-            if (m_clearsSecondValue)
-                record.m_secondValue = DBL_MAX;
             if (m_field.record)
                 record.*m_field.record = value;
             else if (m_field.groundwater)
@@ -169,6 +169,5 @@ public:
 
     private:
         StoredField m_field;
-        bool m_clearsSecondValue = false;
     };
 };

@@ -445,6 +445,7 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_records.capacity() * sizeof(CResultRecord);
     bytes += m_yield.capacity() * sizeof(m_yield[0]);
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
+    bytes += m_referenceNodes.capacity() * sizeof(m_referenceNodes[0]);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
     for (const EvaluationScratch &scratch : m_scratch)
         bytes += scratch.materials.capacity() * sizeof(std::int32_t)
@@ -706,6 +707,7 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
 {
     const int elementCount = mesh.GetNumTableElements();
     m_elementNodes.resize(elementCount);
+    m_referenceNodes.clear();
     m_nodeElementRangesValid = false;
     // Without joints an element's nodes are read straight from the element table, which nothing
     // changes meanwhile, so the elements are filled in slices; the joints' stage nodes are looked
@@ -790,7 +792,7 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
             entry.material = material;
             entry.nodeCount = static_cast<std::int8_t>(n);
             entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
-            entry.referenceNodes = source.nodes;
+            entry.referenceNodesAt = -1;
             entry.referenceNodeCount = entry.nodeCount;
             entry.referenceMaterial
                 = m_referenceStage > 0 ? source.materials.Get(referenceStage) : 0;
@@ -805,14 +807,20 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
         entry.material = material;
         entry.nodeCount = static_cast<std::int8_t>(n);
         entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+        entry.referenceNodesAt = -1;
         if (m_referenceStage > 0) {
             int referenceMaterial = 0;
+            std::array<std::int32_t, 8> referenceNodes = entry.nodes;
             const int r = mesh.GetElementNodes(element, m_referenceStage - 1, referenceMaterial,
-                                               entry.referenceNodes, false);
+                                               referenceNodes, false);
             entry.referenceMaterial = referenceMaterial;
             entry.referenceNodeCount = static_cast<std::int8_t>(r);
+            // This pass runs in one slice (see FillElementNodes(mesh)).
+            if (referenceNodes != entry.nodes) {
+                entry.referenceNodesAt = static_cast<std::int32_t>(m_referenceNodes.size());
+                m_referenceNodes.push_back(referenceNodes);
+            }
         } else {
-            entry.referenceNodes = entry.nodes;
             entry.referenceMaterial = 0;
             entry.referenceNodeCount = entry.nodeCount;
         }
@@ -991,7 +999,7 @@ const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
     for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
         const ElementNodes &entry = m_elementNodes[element];
         const int n = slot == 0 ? entry.nodeCount : entry.referenceNodeCount;
-        const auto &nodes = slot == 0 ? entry.nodes : entry.referenceNodes;
+        const auto &nodes = slot == 0 ? entry.nodes : ReferenceNodesOf(entry);
         for (int i = 0; i < n && i < 8; ++i) {
             const int node = nodes[i];
             if (node < 0 || node >= nodeCount)
@@ -1403,7 +1411,7 @@ void CResultSet::PassPorePressures(bool groundwaterRead)
             continue;
         for (int i = 0; i < n; ++i) {
             const int node = entry.nodes[i];
-            const int referenceNode = entry.referenceNodes[i];
+            const int referenceNode = ReferenceNodesOf(entry)[i];
             if (node < 0 || node >= nodeCount)
                 continue;
             double pore = m_records[node].GetPorePressure();
@@ -1500,6 +1508,38 @@ bool IsPlainNodeQuantity(int dataId)
     }
 }
 
+// The values of the element nodes from the values of their nodes (keyed: the value a node has
+// under the material that came first there; another material's is evaluated).
+template<bool Keyed, typename Entry>
+void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8> *out,
+                      const std::int32_t *nodeMaterial, const double *nodeValue, unsigned limit,
+                      const CVisibleStressEvaluator &stress)
+{
+    for (; entry != end; ++entry, ++out) {
+        const int count = entry->count;
+        const std::int32_t material = entry->material;
+        const std::int32_t *nodes = entry->nodes.data();
+        double *values = out->data();
+        for (int i = 0; i < count; ++i) {
+            const auto node = static_cast<unsigned>(nodes[i]);
+            if (node >= limit)
+                values[i] = DBL_MAX;
+            else if (!Keyed || nodeMaterial[node] == material)
+                values[i] = nodeValue[node];
+            else
+                values[i] = stress.Value(static_cast<int>(node), material);
+        }
+    }
+}
+
+bool IsDisplacementQuantity(int dataId)
+{
+    using namespace dataid;
+    return dataId == kHorizontalDisplacementAbs || dataId == kVerticalDisplacementAbs
+        || dataId == kTotalDisplacement || dataId == kHorizontalDisplacement
+        || dataId == kVerticalDisplacement;
+}
+
 } // namespace
 
 void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
@@ -1537,6 +1577,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     // Without a reference stage every element's reference node is the node itself and its
     // reference material 0: the material alone keys a node's value.
     const bool withReference = m_referenceStage > 0;
+    if (cacheable && !withReference && EvaluateNodesOnce(context, valueNodes))
+        return;
     auto evaluate = [&](std::size_t begin, std::size_t end, EvaluationScratch &scratch) {
         // The scratch covers the nodes of these elements only (a slice of a mesh numbered
         // along its elements uses a part of the nodes).
@@ -1590,18 +1632,18 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                     if (known && lastMaterial[slot] == material
                         && (!referenceKeyed
                             || (lastReference[slot][0] == entry.referenceMaterial
-                                && lastReference[slot][1] == entry.referenceNodes[i]))) {
+                                && lastReference[slot][1] == ReferenceNodesOf(entry)[i]))) {
                         values[i] = lastValue[slot];
                         continue;
                     }
-                    const double value = nodeValue(node, entry.referenceNodes[i], material,
+                    const double value = nodeValue(node, ReferenceNodesOf(entry)[i], material,
                                                    entry.referenceMaterial);
                     values[i] = value;
                     if (known) {
                         lastMaterial[slot] = material;
                         if (referenceKeyed)
                             lastReference[slot]
-                                = {entry.referenceMaterial, entry.referenceNodes[i]};
+                                = {entry.referenceMaterial, ReferenceNodesOf(entry)[i]};
                         lastValue[slot] = value;
                     }
                 }
@@ -1625,6 +1667,67 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
         evaluate(begin, end, m_scratch[at]);
     });
     m_valuesDataId = m_data_id;
+}
+
+bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes)
+{
+    // Stress quantities and displacements, whose value at a node depends on the node and the
+    // element's material only (the displacements on the node alone).
+    CVisibleStressEvaluator stress;
+    const bool stressQuantity
+        = stress.Prepare(m_data_id, m_calculator, context.model, context.stage);
+    const bool displacement = IsDisplacementQuantity(m_data_id);
+    if (!stressQuantity && !displacement)
+        return false;
+    const auto nodes = static_cast<std::size_t>(std::max(valueNodes, 0));
+    if (m_scratch.empty())
+        m_scratch.resize(1);
+    EvaluationScratch &scratch = m_scratch[0];
+    scratch.references = {};
+    // 1. Each node's value under the material of its first stress samples, which is the
+    // material of every element around it but at a material boundary; nodes side by side.
+    scratch.materials.resize(nodes);
+    scratch.values.resize(nodes);
+    std::int32_t *nodeMaterial = scratch.materials.data();
+    double *nodeValue = scratch.values.data();
+    CResultRequest request;
+    request.mode = kModeVisible;
+    auto displacementValue = [&](int node) {
+        CResultRequest at = request;
+        at.node = at.referenceNode = node;
+        return EvaluateNodeValue(m_data_id, at, m_calculator, m_records[node], m_records[node],
+                                 context);
+    };
+    resultset::ForEachSlice(
+        nodes, resultset::SliceCount(nodes, 4 * GetElementsPerSlice()),
+        [&](int, std::size_t begin, std::size_t end) {
+            if (!displacement) {
+                stress.EvaluateNodes(static_cast<int>(begin), static_cast<int>(end), nodeMaterial,
+                                     nodeValue);
+                return;
+            }
+            for (std::size_t n = begin; n < end; ++n)
+                nodeValue[n] = displacementValue(static_cast<int>(n));
+        });
+    // 2. The element nodes: a node's own value, or its value under another material.
+    const std::size_t elementCount = m_elementNodes.size();
+    m_elementValues.resize(elementCount);
+    const ElementNodes *entries = m_elementNodes.data();
+    std::array<double, 8> *elementValues = m_elementValues.data();
+    const auto limit = static_cast<unsigned>(valueNodes);
+    auto gather = [&](std::size_t begin, std::size_t end) {
+        if (displacement)
+            GatherNodeValues<false>(entries + begin, entries + end, elementValues + begin,
+                                    nodeMaterial, nodeValue, limit, stress);
+        else
+            GatherNodeValues<true>(entries + begin, entries + end, elementValues + begin,
+                                   nodeMaterial, nodeValue, limit, stress);
+    };
+    const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
+    ForEachElementSlice(slices,
+                        [&](int, std::size_t begin, std::size_t end) { gather(begin, end); });
+    m_valuesDataId = m_data_id;
+    return true;
 }
 
 bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, CResultsMesh &mesh,
@@ -1683,7 +1786,7 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
         const ElementNodes &entry = m_elementNodes[element];
         for (int i = 0; i < entry.count; ++i) {
             const double value
-                = GetNodeValue(dataId, mesh, entry.nodes[i], entry.referenceNodes[i],
+                = GetNodeValue(dataId, mesh, entry.nodes[i], ReferenceNodesOf(entry)[i],
                                entry.material, entry.referenceMaterial, joints, m_userDataName);
             if (IsUnset(value))
                 continue;
@@ -1782,7 +1885,7 @@ double CResultSet::EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
                 values[c] = userDataName == m_userDataName && m_valuesDataId == m_data_id
                     ? m_elementValues[element][row[c]]
                     : GetNodeValue(m_data_id, mesh, entry.nodes[row[c]],
-                                   entry.referenceNodes[row[c]], entry.material,
+                                   ReferenceNodesOf(entry)[row[c]], entry.material,
                                    entry.referenceMaterial, joints, userDataName);
             if (IsUnset(values[0]) || IsUnset(values[1]) || IsUnset(values[2]))
                 result = DBL_MAX;
@@ -1796,7 +1899,7 @@ double CResultSet::EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
                     request.key = entry.material;
                     request.referenceKey = entry.referenceMaterial;
                     request.node = entry.nodes[row[c]];
-                    request.referenceNode = entry.referenceNodes[row[c]];
+                    request.referenceNode = ReferenceNodesOf(entry)[row[c]];
                     m_calculator.GetPlaneStresses(request.WithAdjustment(kAdjustTotal), planeAngle,
                                                   ts[c], tn[c]);
                     m_calculator.GetPlaneStresses(request.WithAdjustment(kAdjustEffective),

@@ -308,6 +308,11 @@ private:
     // Evaluates the set's quantity at every element node once.
     void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
                               const QString &userDataName);
+    // EvaluateElementNodes for a stage without a reference stage and a quantity whose value at
+    // a node depends on the node and the element's material only (stresses, displacements):
+    // each node is evaluated once, then the element nodes take its value. False, doing
+    // nothing, for other quantities.
+    bool EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes);
     // The world position of a node (undeformed).
     QPointF NodePosition(int node) const { return m_calculator.GetPosition(node); }
     // The element points of a piece code and the order of the piece's corners among them; false
@@ -352,18 +357,27 @@ private:
 
     // Per element of the table: its nodes and material in the stage and in the reference stage
     // (the stage's own when there is none), the node counts the mesh gives for each, and the
-    // count used for values and drawing (0: no material in the stage).
+    // count used for values and drawing (0: no material in the stage). The reference stage's
+    // nodes differ from the stage's only where joint elements split nodes between the stages:
+    // such elements keep them in m_referenceNodes (ReferenceNodesOf).
     struct ElementNodes
     {
         std::array<std::int32_t, 8> nodes {};
-        std::array<std::int32_t, 8> referenceNodes {};
         std::int32_t material = 0;
         std::int32_t referenceMaterial = 0;
+        std::int32_t referenceNodesAt = -1; // into m_referenceNodes; -1: the stage's nodes
         std::int8_t count = 0;
         std::int8_t nodeCount = 0;
         std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
+    std::vector<std::array<std::int32_t, 8>> m_referenceNodes;
+    const std::array<std::int32_t, 8> &ReferenceNodesOf(const ElementNodes &entry) const
+    {
+        return entry.referenceNodesAt < 0
+            ? entry.nodes
+            : m_referenceNodes[static_cast<std::size_t>(entry.referenceNodesAt)];
+    }
     // The elements counted in blocks of kElementBlock by what a pass over them costs (an
     // element without nodes to draw, such as an excavated one, costs a pass almost nothing),
     // filled with m_elementNodes.

@@ -209,7 +209,7 @@ void CResultSet::ComputePrincipalDirections()
             request.key = entry.material;
             request.referenceKey = entry.referenceMaterial;
             request.node = node;
-            request.referenceNode = entry.referenceNodes[i];
+            request.referenceNode = ReferenceNodesOf(entry)[i];
             const double total
                 = m_calculator.GetPrincipalDirection(request.WithAdjustment(kAdjustTotal));
             const double effective

@@ -181,7 +181,7 @@ void CResultSet::CompleteCoincidentNodes(const CResultsMesh &mesh, int slot)
     for (const ElementNodes &entry : m_elementNodes) {
         const int material = reference ? entry.referenceMaterial : entry.material;
         const int n = reference ? entry.referenceNodeCount : entry.nodeCount;
-        const auto &nodes = reference ? entry.referenceNodes : entry.nodes;
+        const auto &nodes = reference ? ReferenceNodesOf(entry) : entry.nodes;
         if (material < 1)
             continue;
         for (int i = 0; i < n; ++i) {

@@ -23,7 +23,7 @@ void CResultSet::VisitElements(const CResultsMesh &mesh, const CUbiquitousJointS
             samples[i] = GetNodeSample(mesh, entry.nodes[i]);
             values[i] = stored
                 ? m_elementValues[element][i]
-                : GetNodeValue(m_data_id, mesh, entry.nodes[i], entry.referenceNodes[i],
+                : GetNodeValue(m_data_id, mesh, entry.nodes[i], ReferenceNodesOf(entry)[i],
                                entry.material, entry.referenceMaterial, joints, m_userDataName);
         }
         visit(n, entry.nodes.data(), samples.data(), values.data());

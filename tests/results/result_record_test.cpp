@@ -103,6 +103,33 @@ TEST(ResultRecordTest, StoredValuesByDataId)
     EXPECT_EQ(record.GetDisplacementValue(dataid::kHorizontalDisplacement), DBL_MAX);
 }
 
+TEST(ResultRecordTest, ResetUnsetsEveryValueKeptApartAndCopiesCarryThem)
+{
+    CResultRecord record;
+    record.SetPrincipalDirections(30, FLT_MAX);
+    record.SetHeads(5, 2, 10, 0);
+    record.SetDisplacement(1, 2);
+    record.SubtractReferenceDisplacement(0.5, 0.5);
+    const CResultRecord copy = record;
+    record.Reset();
+    EXPECT_EQ(record.GetPrincipalDirection(false), DBL_MAX);
+    EXPECT_EQ(record.GetPrincipalDirection(true), DBL_MAX);
+    EXPECT_EQ(record.GetHeadValue(dataid::kTotalHead, 0), DBL_MAX);
+    double h = 0, v = 0;
+    record.GetAbsoluteDisplacement(h, v);
+    EXPECT_EQ(h, DBL_MAX);
+    EXPECT_EQ(v, DBL_MAX);
+    EXPECT_EQ(copy.GetPrincipalDirection(false), 30);
+    EXPECT_EQ(copy.GetPrincipalDirection(true), FLT_MAX);
+    EXPECT_EQ(copy.GetHeadValue(dataid::kPorePressure, 0), 20);
+    copy.GetAbsoluteDisplacement(h, v);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(copy.GetDisplacementValue(dataid::kVerticalDisplacement), 1.5);
+    // Set again after the reset, from the memory kept.
+    record.SetPrincipalDirections(45, 60);
+    EXPECT_EQ(record.GetPrincipalDirection(true), 60);
+}
+
 namespace {
 
 // 10 pixels per world unit, y up in the world and down on the device, origin at (100, 100).

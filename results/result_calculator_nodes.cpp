@@ -1,0 +1,244 @@
+// Node-by-node evaluation of the visible stage's stress quantities (CVisibleStressEvaluator).
+#include "results/result_calculator.h"
+
+#include "model/material.h"
+#include "model/model_record.h"
+#include "results/data_ids.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool IsUnset(double value)
+{
+    return !(std::fabs(value) < DBL_MAX);
+}
+
+// a - b, unset when either is.
+double Difference(double a, double b)
+{
+    return IsUnset(a) || IsUnset(b) ? DBL_MAX : a - b;
+}
+
+} // namespace
+
+bool CVisibleStressEvaluator::Prepare(int dataId, const CResultCalculator &calculator,
+                                      const CModelRecord *model, int stage)
+{
+    using namespace dataid;
+    m_effective = false;
+    switch (dataId) {
+    case kSigma1:
+        m_kind = Kind::Sigma1;
+        break;
+    case kSigma3:
+        m_kind = Kind::Sigma3;
+        break;
+    case kSigmaZ:
+        m_kind = Kind::SigmaZ;
+        break;
+    case kMeanStress:
+        m_kind = Kind::Mean;
+        break;
+    case kDeviatoricStress:
+        m_kind = Kind::Deviatoric;
+        break;
+    case kEffectiveSigma1:
+        m_kind = Kind::Sigma1;
+        m_effective = true;
+        break;
+    case kEffectiveSigma3:
+        m_kind = Kind::Sigma3;
+        m_effective = true;
+        break;
+    case kEffectiveSigmaZ:
+        m_kind = Kind::SigmaZ;
+        m_effective = true;
+        break;
+    case kEffectiveMeanStress:
+        m_kind = Kind::Mean;
+        m_effective = true;
+        break;
+    case kEffectiveDeviatoricStress:
+        m_kind = Kind::Deviatoric;
+        m_effective = true;
+        break;
+    case kStrengthFactor:
+        if (!model)
+            return false;
+        m_kind = Kind::StrengthFactor;
+        m_effective = true;
+        break;
+    default:
+        return false;
+    }
+    m_calculator = &calculator;
+    m_stress = &calculator.GetStressAverager(false);
+    m_model = model;
+    m_stage = stage;
+    m_strengths.clear();
+    if (m_kind == Kind::StrengthFactor) {
+        // A material's parameters are those of its stage factors, unless they vary with the
+        // elevation (Mohr-Coulomb cohesion or friction tied to a datum).
+        const auto &materials = model->GetModelProperties().materials;
+        m_strengths.resize(materials.size());
+        for (std::size_t i = 0; i < materials.size(); ++i) {
+            const CMaterial &material = materials[i];
+            MaterialStrength &strength = m_strengths[i];
+            strength.perPoint = material.failureCriterion == CMaterial::MohrCoulomb
+                && (material.IsCohesionDatumDependent() || material.IsFrictionDatumDependent());
+            if (strength.perPoint)
+                continue;
+            const int key = static_cast<int>(i) + 1;
+            strength.peakCode = CResultCalculator::GetMaterialStrength(*model, key, false, stage,
+                                                                       QPointF(), strength.peak);
+            strength.residualCode = CResultCalculator::GetMaterialStrength(
+                *model, key, true, stage, QPointF(), strength.residual);
+        }
+    }
+    return true;
+}
+
+double CVisibleStressEvaluator::Value(int node, int key) const
+{
+    // Without means under the key every quantity is unset.
+    const double *means = m_stress->Find(node, key);
+    if (!means)
+        return DBL_MAX;
+    switch (m_kind) {
+    case Kind::Sigma1:
+        return m_effective ? Compute<Kind::Sigma1, true>(node, key, means)
+                           : Compute<Kind::Sigma1, false>(node, key, means);
+    case Kind::Sigma3:
+        return m_effective ? Compute<Kind::Sigma3, true>(node, key, means)
+                           : Compute<Kind::Sigma3, false>(node, key, means);
+    case Kind::SigmaZ:
+        return m_effective ? Compute<Kind::SigmaZ, true>(node, key, means)
+                           : Compute<Kind::SigmaZ, false>(node, key, means);
+    case Kind::Mean:
+        return m_effective ? Compute<Kind::Mean, true>(node, key, means)
+                           : Compute<Kind::Mean, false>(node, key, means);
+    case Kind::Deviatoric:
+        return m_effective ? Compute<Kind::Deviatoric, true>(node, key, means)
+                           : Compute<Kind::Deviatoric, false>(node, key, means);
+    case Kind::StrengthFactor:
+        return Compute<Kind::StrengthFactor, true>(node, key, means);
+    }
+    return DBL_MAX;
+}
+
+template<CVisibleStressEvaluator::Kind K, bool Effective>
+double CVisibleStressEvaluator::Compute(int node, int key, const double *means) const
+{
+    // The node's means under the key: sxx, syy, sxy, szz and the yielded fraction, the normal
+    // stresses less the node's pore pressure for effective quantities.
+    double sxx = means[0], syy = means[1], szz = means[3];
+    const double sxy = means[2];
+    if constexpr (Effective) {
+        const double pore = m_calculator->GetPorePressure(node);
+        sxx = Difference(sxx, pore);
+        syy = Difference(syy, pore);
+        szz = Difference(szz, pore);
+    }
+    if constexpr (K == Kind::Sigma1 || K == Kind::Sigma3) {
+        if (key >= kFirstKeyWithoutStresses || IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy))
+            return DBL_MAX;
+        const double mean = (sxx + syy) / 2.0;
+        const double radius = std::sqrt((sxx - syy) * (sxx - syy) / 4.0 + sxy * sxy);
+        return K == Kind::Sigma1 ? mean + radius : mean - radius;
+    } else if constexpr (K == Kind::SigmaZ) {
+        return key >= kFirstKeyWithoutStresses ? DBL_MAX : szz;
+    } else if constexpr (K == Kind::Mean || K == Kind::Deviatoric) {
+        if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
+            return DBL_MAX;
+        // The principal values and the invariants of that state, as the calculator takes them.
+        const double mean = (sxx + syy) / 2.0;
+        const double radius = std::sqrt((sxx - syy) * (sxx - syy) / 4.0 + sxy * sxy);
+        const double sx = mean + radius, sy = mean - radius, sz = szz;
+        if constexpr (K == Kind::Mean)
+            return (sx + sy + sz) / 3.0;
+        const double j2
+            = ((sx - sy) * (sx - sy) + (sz - sx) * (sz - sx) + (sy - sz) * (sy - sz)) / 6.0;
+        return j2 > 0.0 ? 1.7320508075688772 * std::sqrt(j2) : 0.0;
+    } else {
+        const double stresses[5] = {sxx, syy, sxy, szz, means[4]};
+        return StrengthFactor(node, key, stresses);
+    }
+}
+
+template<CVisibleStressEvaluator::Kind K, bool Effective>
+void CVisibleStressEvaluator::EvaluateNodesOf(int begin, int end, std::int32_t *keys,
+                                              double *values) const
+{
+    const std::int16_t *slotKeys = m_stress->InlineKeys();
+    const std::int32_t *counts = m_stress->InlineCounts();
+    const double *means = m_stress->InlineValues();
+    const auto width = static_cast<std::size_t>(m_stress->GetWidth());
+    const int slotEnd = counts ? std::min(end, m_stress->GetNodeCount()) : begin;
+    for (int node = begin; node < slotEnd; ++node) {
+        if (counts[node] == 0) {
+            keys[node] = INT_MIN;
+            values[node] = DBL_MAX;
+            continue;
+        }
+        const int key = slotKeys[node];
+        keys[node] = key;
+        values[node] = key >= 1
+            ? Compute<K, Effective>(node, key, means + static_cast<std::size_t>(node) * width)
+            : DBL_MAX;
+    }
+    for (int node = std::max(begin, slotEnd); node < end; ++node) {
+        keys[node] = INT_MIN;
+        values[node] = DBL_MAX;
+    }
+}
+
+void CVisibleStressEvaluator::EvaluateNodes(int begin, int end, std::int32_t *keys,
+                                            double *values) const
+{
+    switch (m_kind) {
+    case Kind::Sigma1:
+        return m_effective ? EvaluateNodesOf<Kind::Sigma1, true>(begin, end, keys, values)
+                           : EvaluateNodesOf<Kind::Sigma1, false>(begin, end, keys, values);
+    case Kind::Sigma3:
+        return m_effective ? EvaluateNodesOf<Kind::Sigma3, true>(begin, end, keys, values)
+                           : EvaluateNodesOf<Kind::Sigma3, false>(begin, end, keys, values);
+    case Kind::SigmaZ:
+        return m_effective ? EvaluateNodesOf<Kind::SigmaZ, true>(begin, end, keys, values)
+                           : EvaluateNodesOf<Kind::SigmaZ, false>(begin, end, keys, values);
+    case Kind::Mean:
+        return m_effective ? EvaluateNodesOf<Kind::Mean, true>(begin, end, keys, values)
+                           : EvaluateNodesOf<Kind::Mean, false>(begin, end, keys, values);
+    case Kind::Deviatoric:
+        return m_effective ? EvaluateNodesOf<Kind::Deviatoric, true>(begin, end, keys, values)
+                           : EvaluateNodesOf<Kind::Deviatoric, false>(begin, end, keys, values);
+    case Kind::StrengthFactor:
+        return EvaluateNodesOf<Kind::StrengthFactor, true>(begin, end, keys, values);
+    }
+}
+
+double CVisibleStressEvaluator::StrengthFactor(int node, int key, const double *stresses) const
+{
+    const CResultCalculator::StrengthInvariants invariants
+        = CResultCalculator::ComputeStrengthInvariants(stresses[0], stresses[1], stresses[2],
+                                                       stresses[3]);
+    const bool known = key >= 1 && key <= static_cast<int>(m_strengths.size())
+        && !m_strengths[static_cast<std::size_t>(key) - 1].perPoint;
+    if (known) {
+        const MaterialStrength &strength = m_strengths[static_cast<std::size_t>(key) - 1];
+        return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4],
+                                                        strength.peakCode, strength.peak,
+                                                        strength.residualCode, strength.residual);
+    }
+    const QPointF point = m_calculator->GetPosition(node);
+    StrengthParameters peak, residual;
+    const int peakCode
+        = CResultCalculator::GetMaterialStrength(*m_model, key, false, m_stage, point, peak);
+    const int residualCode
+        = CResultCalculator::GetMaterialStrength(*m_model, key, true, m_stage, point, residual);
+    return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4], peakCode, peak,
+                                                    residualCode, residual);
+}
