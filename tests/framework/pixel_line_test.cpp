@@ -2,6 +2,7 @@
 // stops one pixel short of its end point and a one-pixel step paints its start point, whatever
 // way the pixels reach the picture.
 #include "framework/draw/pixel_shapes.h"
+#include "support/pixel_probe.h"
 
 #include <QImage>
 #include <QPainter>
@@ -60,18 +61,6 @@ QImage Draw(QImage::Format format, const QPen &pen, const std::vector<Line> &lin
     }
     painter.end();
     return picture;
-}
-
-// The first pixel that differs, or an empty text.
-std::string FirstDifference(const QImage &a, const QImage &b)
-{
-    if (a == b)
-        return {};
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return {};
 }
 
 // Lines of every direction and length, from a few starting points, and at and across the edges.
@@ -168,44 +157,18 @@ std::vector<PenCase> Pens()
     return pens;
 }
 
-struct SetupCase
-{
-    const char *name;
-    QImage::Format format;
-    Setup setup;
-};
-
-std::vector<SetupCase> Setups()
-{
-    return {
-        {"plain", QImage::Format_ARGB32_Premultiplied, nullptr},
-        {"rgb32", QImage::Format_RGB32, nullptr},
-        {"argb32", QImage::Format_ARGB32, nullptr},
-        {"24-bit", QImage::Format_RGB888, nullptr},
-        {"antialiased", QImage::Format_ARGB32_Premultiplied,
-         [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); }},
-        {"clipped", QImage::Format_RGB32,
-         [](QPainter &p) { p.setClipRect(QRect(10, 12, 50, 40)); }},
-        {"moved", QImage::Format_RGB32, [](QPainter &p) { p.translate(3, -2); }},
-        {"scaled", QImage::Format_RGB32, [](QPainter &p) { p.scale(1.5, 1.5); }},
-        {"faint", QImage::Format_RGB32, [](QPainter &p) { p.setOpacity(0.5); }},
-        {"xor", QImage::Format_ARGB32_Premultiplied,
-         [](QPainter &p) { p.setCompositionMode(QPainter::CompositionMode_Xor); }},
-    };
-}
-
 } // namespace
 
 TEST(PixelLineTest, EveryLineGivesThePaintersOwnPixels)
 {
     const std::vector<Line> everyKind = LinesOfEveryKind();
     const std::vector<Line> scattered = ScatteredLines(20261214);
-    for (const SetupCase &setup : Setups()) {
+    for (const testsupport::PainterSetup &setup : testsupport::painterSetups()) {
         for (const PenCase &pen : Pens()) {
             for (const std::vector<Line> *lines : {&everyKind, &scattered}) {
                 const QImage drawn = Draw(setup.format, pen.pen, *lines, setup.setup, false);
                 const QImage painted = Draw(setup.format, pen.pen, *lines, setup.setup, true);
-                EXPECT_EQ(FirstDifference(drawn, painted), "")
+                EXPECT_EQ(testsupport::firstDifference(drawn, painted), "")
                     << setup.name << ", " << pen.name
                     << (lines == &everyKind ? ", lines of every kind" : ", scattered lines");
             }
@@ -224,7 +187,7 @@ TEST(PixelLineTest, EachLineAloneGivesThePaintersOwnPixels)
         for (const Line &line : lines) {
             const QImage drawn = Draw(QImage::Format_RGB32, pen, {line}, nullptr, false);
             const QImage painted = Draw(QImage::Format_RGB32, pen, {line}, nullptr, true);
-            EXPECT_EQ(FirstDifference(drawn, painted), "")
+            EXPECT_EQ(testsupport::firstDifference(drawn, painted), "")
                 << "width " << pen.width() << ", from (" << line.first.x() << ", " << line.first.y()
                 << ") to (" << line.second.x() << ", " << line.second.y() << ")";
         }
@@ -240,10 +203,10 @@ TEST(PixelLineTest, LinesFarOutsideThePictureDrawNothing)
                                      {{-500, -500}, {-497, -499}}};
     const QImage drawn = Draw(QImage::Format_RGB32, pen, lines, nullptr, false);
     const QImage painted = Draw(QImage::Format_RGB32, pen, lines, nullptr, true);
-    EXPECT_EQ(FirstDifference(drawn, painted), "");
+    EXPECT_EQ(testsupport::firstDifference(drawn, painted), "");
     QImage blank(kWidth, kHeight, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    EXPECT_EQ(FirstDifference(drawn, blank), "");
+    EXPECT_EQ(testsupport::firstDifference(drawn, blank), "");
 }
 
 // Long lines along rows and columns, as frames and rulers draw them, of every length up to the
@@ -274,7 +237,7 @@ TEST(PixelLineTest, LinesAnywhereInAWindowSizedPictureGiveThePaintersOwnPixels)
             const QPen pen(QColor(0, 128, 255), width, Qt::SolidLine, cap, Qt::RoundJoin);
             const QImage drawn = Draw(QImage::Format_RGB32, pen, lines, nullptr, false, size);
             const QImage painted = Draw(QImage::Format_RGB32, pen, lines, nullptr, true, size);
-            EXPECT_EQ(FirstDifference(drawn, painted), "") << "width " << width << ", cap " << cap;
+            EXPECT_EQ(testsupport::firstDifference(drawn, painted), "") << "width " << width << ", cap " << cap;
         }
     }
 }
@@ -290,7 +253,7 @@ TEST(PixelLineTest, EachLongStraightLineAloneGivesThePaintersOwnPixels)
         for (const Line &line : LongStraightLines(size)) {
             const QImage drawn = Draw(QImage::Format_RGB32, pen, {line}, nullptr, false, size);
             const QImage painted = Draw(QImage::Format_RGB32, pen, {line}, nullptr, true, size);
-            EXPECT_EQ(FirstDifference(drawn, painted), "")
+            EXPECT_EQ(testsupport::firstDifference(drawn, painted), "")
                 << "cap " << pen.capStyle() << ", from (" << line.first.x() << ", "
                 << line.first.y() << ") to (" << line.second.x() << ", " << line.second.y() << ")";
         }
@@ -308,7 +271,7 @@ TEST(PixelLineTest, AVeryWidePensManyLinesGiveThePaintersOwnPixels)
             const Line line {{80, 80}, {80 + dx, 80 + dy}};
             const QImage drawn = Draw(QImage::Format_RGB32, pen, {line}, nullptr, false, size);
             const QImage painted = Draw(QImage::Format_RGB32, pen, {line}, nullptr, true, size);
-            ASSERT_EQ(FirstDifference(drawn, painted), "") << "step " << dx << ", " << dy;
+            ASSERT_EQ(testsupport::firstDifference(drawn, painted), "") << "step " << dx << ", " << dy;
         }
     }
 }

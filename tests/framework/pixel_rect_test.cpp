@@ -1,6 +1,7 @@
 // Boxes drawn by DrawPixelRect come out pixel for pixel as the painter draws their stroke
 // rectangle itself, whatever way the pixels reach the picture.
 #include "framework/draw/pixel_shapes.h"
+#include "support/pixel_probe.h"
 
 #include <QImage>
 #include <QPainter>
@@ -37,17 +38,6 @@ QImage Draw(QImage::Format format, QSize size, const QPen &pen, const QBrush &br
     }
     painter.end();
     return picture;
-}
-
-std::string FirstDifference(const QImage &a, const QImage &b)
-{
-    if (a == b)
-        return {};
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return {};
 }
 
 // Boxes of every shape: empty, a pixel, thin, wide, given either way round, at and across the
@@ -108,41 +98,19 @@ std::vector<StyleCase> Styles()
     };
 }
 
-struct SetupCase
-{
-    const char *name;
-    QImage::Format format;
-    Setup setup;
-};
-
-std::vector<SetupCase> Setups()
-{
-    return {
-        {"plain", QImage::Format_ARGB32_Premultiplied, nullptr},
-        {"rgb32", QImage::Format_RGB32, nullptr},
-        {"24-bit", QImage::Format_RGB888, nullptr},
-        {"antialiased", QImage::Format_RGB32,
-         [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); }},
-        {"clipped", QImage::Format_RGB32,
-         [](QPainter &p) { p.setClipRect(QRect(10, 12, 50, 40)); }},
-        {"moved", QImage::Format_RGB32, [](QPainter &p) { p.translate(3, -2); }},
-        {"faint", QImage::Format_RGB32, [](QPainter &p) { p.setOpacity(0.5); }},
-    };
-}
-
 } // namespace
 
 TEST(PixelRectTest, EveryBoxGivesThePaintersOwnPixels)
 {
     const QSize size(97, 83);
     const std::vector<QBX_PixelRect> boxes = BoxesOfEveryKind(size);
-    for (const SetupCase &setup : Setups()) {
+    for (const testsupport::PainterSetup &setup : testsupport::painterSetups()) {
         for (const StyleCase &style : Styles()) {
             const QImage drawn
                 = Draw(setup.format, size, style.pen, style.brush, boxes, setup.setup, false);
             const QImage painted
                 = Draw(setup.format, size, style.pen, style.brush, boxes, setup.setup, true);
-            EXPECT_EQ(FirstDifference(drawn, painted), "") << setup.name << ", " << style.name;
+            EXPECT_EQ(testsupport::firstDifference(drawn, painted), "") << setup.name << ", " << style.name;
         }
     }
 }
@@ -157,7 +125,7 @@ TEST(PixelRectTest, EachBoxAloneGivesThePaintersOwnPixels)
     for (const QBX_PixelRect &box : BoxesOfEveryKind(size)) {
         const QImage drawn = Draw(QImage::Format_RGB32, size, pen, brush, {box}, nullptr, false);
         const QImage painted = Draw(QImage::Format_RGB32, size, pen, brush, {box}, nullptr, true);
-        EXPECT_EQ(FirstDifference(drawn, painted), "")
+        EXPECT_EQ(testsupport::firstDifference(drawn, painted), "")
             << "box " << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom;
     }
 }
@@ -174,5 +142,5 @@ TEST(PixelRectTest, BoxesOfManySizesGiveThePaintersOwnPixels)
                               QBrush(QColor(0, 200, 0)), boxes, nullptr, false);
     const QImage painted = Draw(QImage::Format_RGB32, size, QPen(Qt::black, 1),
                                 QBrush(QColor(0, 200, 0)), boxes, nullptr, true);
-    EXPECT_EQ(FirstDifference(drawn, painted), "");
+    EXPECT_EQ(testsupport::firstDifference(drawn, painted), "");
 }

@@ -1,6 +1,7 @@
 #include "pixel_probe.h"
 
 #include <QHash>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,6 +56,38 @@ QColor dominantColor(const QImage &image, QRect area)
         }
     }
     return bestCount < 0 ? QColor() : QColor::fromRgb(best);
+}
+
+std::string firstDifference(const QImage &a, const QImage &b)
+{
+    if (a == b)
+        return {};
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "formats differ";
+}
+
+std::vector<PainterSetup> painterSetups()
+{
+    return {
+        {"plain", QImage::Format_ARGB32_Premultiplied, nullptr},
+        {"rgb32", QImage::Format_RGB32, nullptr},
+        {"argb32", QImage::Format_ARGB32, nullptr},
+        {"24-bit", QImage::Format_RGB888, nullptr},
+        {"antialiased", QImage::Format_ARGB32_Premultiplied,
+         [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); }},
+        {"clipped", QImage::Format_RGB32,
+         [](QPainter &p) { p.setClipRect(QRect(10, 12, 50, 40)); }},
+        {"moved", QImage::Format_RGB32, [](QPainter &p) { p.translate(3, -2); }},
+        {"scaled", QImage::Format_RGB32, [](QPainter &p) { p.scale(1.5, 1.5); }},
+        {"faint", QImage::Format_RGB32, [](QPainter &p) { p.setOpacity(0.5); }},
+        {"xor", QImage::Format_ARGB32_Premultiplied,
+         [](QPainter &p) { p.setCompositionMode(QPainter::CompositionMode_Xor); }},
+    };
 }
 
 } // namespace testsupport
