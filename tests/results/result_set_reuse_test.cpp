@@ -4,7 +4,9 @@
 
 #include "display/contour_settings.h"
 #include "display/display_settings.h"
+#include "fixtures/support_fixture.h"
 #include "framework/files/token_file.h"
+#include "mesh/mesh_support.h"
 #include "model/model_record.h"
 #include "results/data_ids.h"
 #include "results/result_cache_converter.h"
@@ -16,8 +18,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 
 using namespace resultsmeshtest;
 
@@ -86,6 +90,72 @@ void ExpectSameSets(CResultsMesh &mesh, CResultSet &a, CResultSet &b)
                   b.EvaluateAtPoint(mesh, x, y, nullptr, QString(), nullptr, nullptr, 0, nullptr,
                                     nullptr, DBL_MAX, nullptr))
             << x << ", " << y;
+}
+
+// Makes a stage's stress or strain file name the nodes the elements have in the stage once joints
+// split the nodes the file was written for: each element record's node lines take the element's
+// own node in the stage for the one of the first stage, and the stress file gives every copy
+// node its master's displacements times the factor (a joint lets its faces move apart).
+bool NameTheStagesNodes(const QString &file, const CResultsMesh &mesh, int stage, int fileNodes,
+                        double copyFactor)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    std::map<int, QByteArray> displacements;
+    QByteArray out;
+    int element = -1;
+    std::array<std::int32_t, 8> first {}, own {};
+    int count = 0;
+    for (QByteArray line : lines) {
+        const bool crlf = line.endsWith('\r');
+        if (crlf)
+            line.chop(1);
+        const QList<QByteArray> tokens = line.simplified().split(' ');
+        const bool empty = line.trimmed().isEmpty();
+        bool isNumber = false;
+        if (tokens.size() == 3 && (tokens[2].toDouble(&isNumber), !isNumber)) {
+            element = tokens[0].toInt() - 1;
+            int material = 0;
+            count = mesh.GetElementNodes(element, 0, material, first, false);
+            mesh.GetElementNodes(element, stage - 1, material, own, false);
+        } else if (!empty && !line.startsWith('#')) {
+            const int node = tokens[0].toInt();
+            if (element < 0) {
+                displacements[node] = line.mid(line.indexOf(' '));
+            } else {
+                for (int k = 0; k < count; ++k)
+                    if (first[k] == node && own[k] != node) {
+                        line = QByteArray::number(own[k]) + line.mid(line.indexOf(' '));
+                        break;
+                    }
+            }
+        } else if (empty && element < 0 && !displacements.empty()) {
+            // The end of the displacements.
+            for (int node = fileNodes; node < mesh.GetNumNodes(); ++node) {
+                const auto master = displacements.find(mesh.GetMasterNode(node));
+                if (master == displacements.end())
+                    return false;
+                const QList<QByteArray> d = master->second.simplified().split(' ');
+                if (d.size() < 2)
+                    return false;
+                out += QByteArray::number(node) + ' '
+                    + QByteArray::number(copyFactor * d[0].toDouble(), 'g', 17) + ' '
+                    + QByteArray::number(copyFactor * d[1].toDouble(), 'g', 17) + "\r\n";
+            }
+            displacements.clear();
+        }
+        out += line;
+        if (crlf)
+            out += '\r';
+        out += '\n';
+    }
+    out.chop(1);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(out) == out.size();
 }
 
 } // namespace
@@ -430,4 +500,148 @@ TEST_F(ResultSetReuseTest, ValuesFollowEachStagesAndReferenceStagesMaterials)
             ASSERT_EQ(shown[k], expected[k]) << "element node " << k;
     }
     EXPECT_GT(differing, 0) << "elements of another material in the reference stage";
+}
+
+// Joint elements laid along the material ring and installed in the second stage split the ring's
+// nodes from then on (before it their faces are merged): shown relative to a stage on the other
+// side of the install, the elements on one side of the ring take their reference values from
+// other nodes than their stage values. Every element node's value, sliced and in one pass, is the
+// one the element's nodes in both stages give.
+TEST_F(ResultSetReuseTest, ValuesFollowTheReferenceStagesOwnNodesWhereJointsSplitThem)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri3, 400)
+        .materialBoundary()
+        .kirschField(10, 0.5)
+        .strength(1, 30)
+        .stages(3);
+    const fixtures::FixtureResult fx = builder.write(path("joints") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CountingSource source;
+    CResultsMesh mesh(nullptr, &source);
+    FillMesh(mesh, fx.mesh);
+    const int fileNodes = mesh.GetNumNodes();
+    std::vector<int> ring = fixtures::jointNodes(fx.mesh);
+    ASSERT_GE(ring.size(), 8u);
+    ring.push_back(ring.front());
+    const int boundary = mesh.AddInternalBoundaryNodes(ring, 2); // a joint boundary
+    ASSERT_GE(boundary, 0);
+    mesh.GetSupport().CreateJointElements();
+    ASSERT_EQ(mesh.GetNumJointElements(), int(ring.size()) - 1);
+    ASSERT_GT(mesh.GetNumNodes(), fileNodes);
+    ASSERT_TRUE(mesh.GetSupport().SetJointBoundaryInstallStage(boundary, 1, true));
+    mesh.BuildElementTable();
+    // Before the install the elements have the nodes the fixture wrote.
+    ASSERT_EQ(mesh.GetNumTableElements(), fx.mesh.elementCount());
+    for (int e = 0; e < fx.mesh.elementCount(); ++e) {
+        std::array<std::int32_t, 8> nodes {};
+        int material = 0;
+        ASSERT_EQ(mesh.GetElementNodes(e, 0, material, nodes, false), 3);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(nodes[k], fx.mesh.elementNodes(e)[k]) << e;
+    }
+    // The copies move with their masters until the joints come, then twice as far.
+    for (int stage = 1; stage <= 3; ++stage) {
+        const double factor = stage == 1 ? 1.0 : 2.0;
+        ASSERT_TRUE(NameTheStagesNodes(fx.stressFiles[stage - 1], mesh, stage, fileNodes, factor));
+        ASSERT_TRUE(NameTheStagesNodes(fx.strainFiles[stage - 1], mesh, stage, fileNodes, factor));
+    }
+    const QStringList failures = ConvertStages(fx, source, path("joints") + "/cache");
+    ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    mesh.SetResultStageCount(3);
+    mesh.SetTotalStageCount(3);
+    CDisplaySettings display;
+    mesh.SetDisplayOptions(&display);
+    CModelRecord model;
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        materials[m].failureCriterion = CMaterial::MohrCoulomb;
+        materials[m].mohrCoulomb.peakCohesion = 1.0 + 2.0 * double(m);
+        materials[m].mohrCoulomb.peakFrictionAngle = 30.0 - 5.0 * double(m);
+    }
+    mesh.SetModelRecord(&model);
+    CContourSettings settings;
+
+    struct Step
+    {
+        int stage;
+        int reference;
+        int dataId;
+    };
+    // Across the install both ways, between two stages that both have the joints (their nodes
+    // agree), then across it again.
+    const Step steps[] = {
+        {2, 1, dataid::kSigma1},
+        {1, 2, dataid::kStrengthFactor},
+        {3, 1, dataid::kSigma3},
+        {3, 2, dataid::kSigma1},
+        {1, 3, dataid::kTotalDisplacement},
+        {2, 1, dataid::kStrengthFactor},
+        {3, 1, dataid::kHorizontalDisplacement},
+    };
+    // Two windows, one built in small slices and one in a single pass, each switched from step
+    // to step.
+    const std::size_t perSlice[] = {64, std::size_t(1) << 40};
+    int views[std::size(perSlice)] = {};
+    int differing = 0;
+    int telling = 0; // element nodes whose value the stage's own node would change
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step &step = steps[i];
+        for (std::size_t w = 0; w < std::size(perSlice); ++w) {
+            SCOPED_TRACE(testing::Message() << "step " << i << ", slices of " << perSlice[w]);
+            CResultSet::SetElementsPerSlice(perSlice[w]);
+            settings.ResetRange();
+            ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings,
+                                                &views[w], step.stage, step.reference,
+                                                step.dataId, QString(), false, step.stage - 1));
+            CResultSet *set = mesh.FindResultSet(&views[w]);
+            ASSERT_TRUE(set);
+            std::vector<std::int32_t> shownNodes;
+            std::vector<double> shown;
+            set->VisitElements(mesh, nullptr,
+                               [&](int n, const std::int32_t *nodes,
+                                   const CResultSet::NodeSample *, const double *values) {
+                                   shownNodes.insert(shownNodes.end(), nodes, nodes + n);
+                                   shown.insert(shown.end(), values, values + n);
+                               });
+            std::vector<std::int32_t> expectedNodes;
+            std::vector<double> expected;
+            int split = 0;
+            for (int e = 0; e < mesh.GetNumTableElements(); ++e) {
+                std::array<std::int32_t, 8> nodes {}, referenceNodes {};
+                int material = 0, referenceMaterial = 0;
+                const int n = mesh.GetElementNodes(e, step.stage - 1, material, nodes, false);
+                if (n < 3 || material <= 0)
+                    continue;
+                mesh.GetElementNodes(e, step.reference - 1, referenceMaterial, referenceNodes,
+                                     false);
+                split += referenceNodes != nodes;
+                for (int k = 0; k < n; ++k) {
+                    expectedNodes.push_back(nodes[k]);
+                    expected.push_back(set->GetNodeValue(step.dataId, mesh, nodes[k],
+                                                         referenceNodes[k], material,
+                                                         referenceMaterial, nullptr, QString()));
+                    if (referenceNodes[k] != nodes[k])
+                        telling += set->GetNodeValue(step.dataId, mesh, nodes[k], nodes[k],
+                                                     material, referenceMaterial, nullptr,
+                                                     QString())
+                            != expected.back();
+                }
+            }
+            if ((step.stage == 1) != (step.reference == 1))
+                EXPECT_GT(split, 0) << "elements whose reference stage has other nodes";
+            else
+                EXPECT_EQ(split, 0);
+            differing += split;
+            ASSERT_EQ(shownNodes, expectedNodes);
+            ASSERT_EQ(shown.size(), expected.size());
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), DBL_MAX), 0);
+            for (std::size_t k = 0; k < shown.size(); ++k)
+                ASSERT_EQ(shown[k], expected[k]) << "element node " << k;
+        }
+    }
+    EXPECT_GT(differing, 0);
+    EXPECT_GT(telling, 0);
 }
