@@ -402,6 +402,69 @@ template<typename Holds> int FirstHolding(double guess, int count, Holds &&holds
     return at;
 }
 
+// An edge of a convex polygon in pixels, set up once for walking rows: its height, and that
+// height widened by a hair (reachLow, reachHigh); its start, run and slope, to find its x at a
+// height kept within the edge, as a piece's fill takes it; a flat edge gives both its ends.
+struct RowEdge
+{
+    double low, high, reachLow, reachHigh, ax, ay, dx, dy, slope, left, right;
+    bool flat;
+};
+
+template <bool BySlope>
+inline __attribute__((always_inline)) RowEdge MakeRowEdge(const QPointF &a, const QPointF &b)
+{
+    RowEdge edge;
+    edge.low = std::min(a.y(), b.y());
+    edge.high = std::max(a.y(), b.y());
+    edge.reachLow = edge.low - kHair;
+    edge.reachHigh = edge.high + kHair;
+    edge.flat = edge.high - edge.low < 1e-12;
+    edge.ax = a.x();
+    edge.ay = a.y();
+    if constexpr (BySlope) {
+        edge.slope = edge.flat ? 0 : (b.x() - a.x()) / (b.y() - a.y());
+    } else {
+        edge.dx = b.x() - a.x();
+        edge.dy = b.y() - a.y();
+    }
+    edge.left = std::min(a.x(), b.x());
+    edge.right = std::max(a.x(), b.x());
+    return edge;
+}
+
+// The columns from..to (within a raster `width` pixels wide) whose pixel centres lie between the
+// edges' x at the centre of the row, a hair either side; false when none. BySlope takes an
+// edge's x through its slope (as a sub-triangle is walked), else through its run (the arithmetic
+// of FillConvex); the edges must be made with the same choice.
+template <bool BySlope>
+inline __attribute__((always_inline)) bool RowSpanOfEdges(const RowEdge *edges, int count, int row, int width, int &from, int &to)
+{
+    const double y = row + 0.5;
+    double left = DBL_MAX, right = -DBL_MAX;
+    for (int i = 0; i < count; ++i) {
+        const RowEdge &edge = edges[i];
+        if (y < edge.reachLow || y > edge.reachHigh)
+            continue;
+        if (edge.flat) {
+            left = std::min(left, edge.left);
+            right = std::max(right, edge.right);
+            continue;
+        }
+        const double x = BySlope
+            ? edge.ax + (std::clamp(y, edge.low, edge.high) - edge.ay) * edge.slope
+            : edge.ax + edge.dx * (std::clamp(y, edge.low, edge.high) - edge.ay) / edge.dy;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    if (left > right)
+        return false;
+    const double w = width;
+    from = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, w + 1)), 0);
+    to = std::min(FloorWithin(std::clamp(right - 0.5 + kHair, -2.0, w)), width - 1);
+    return from <= to;
+}
+
 // Every pixel whose centre lies in the triangle (pixel coordinates, all of them numbers; a hair
 // either side, as a piece is filled) takes the band its value on the triangle's plane lies in,
 // where that band is higher than the band the pixel has: the band pieces cut from the triangle,
@@ -489,52 +552,14 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         }
     }
 
-    // Each edge's height and its x at a height (kept within the edge, as a piece's fill
-    // takes it); a flat edge gives both its ends.
-    struct Edge
-    {
-        // reachLow, reachHigh: the height widened by a hair.
-        double low, high, reachLow, reachHigh, ax, ay, slope, left, right;
-        bool flat;
-    };
-    Edge edges[3];
-    for (int i = 0; i < 3; ++i) {
-        const QPointF &a = p[i];
-        const QPointF &b = p[(i + 1) % 3];
-        Edge &edge = edges[i];
-        edge.low = std::min(a.y(), b.y());
-        edge.high = std::max(a.y(), b.y());
-        edge.reachLow = edge.low - kHair;
-        edge.reachHigh = edge.high + kHair;
-        edge.flat = edge.high - edge.low < 1e-12;
-        edge.ax = a.x();
-        edge.ay = a.y();
-        edge.slope = edge.flat ? 0 : (b.x() - a.x()) / (b.y() - a.y());
-        edge.left = std::min(a.x(), b.x());
-        edge.right = std::max(a.x(), b.x());
-    }
+    RowEdge edges[3];
+    for (int i = 0; i < 3; ++i)
+        edges[i] = MakeRowEdge<true>(p[i], p[(i + 1) % 3]);
     for (int row = firstRow; row <= lastRow; ++row) {
+        int from = 0, to = -1;
+        if (!RowSpanOfEdges<true>(edges, 3, row, raster.width, from, to))
+            continue;
         const double y = row + 0.5;
-        double left = DBL_MAX, right = -DBL_MAX;
-        for (const Edge &edge : edges) {
-            if (y < edge.reachLow || y > edge.reachHigh)
-                continue;
-            if (edge.flat) {
-                left = std::min(left, edge.left);
-                right = std::max(right, edge.right);
-                continue;
-            }
-            const double x = edge.ax + (std::clamp(y, edge.low, edge.high) - edge.ay) * edge.slope;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-        if (left > right)
-            continue;
-        const int from = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, width + 1)), 0);
-        const int to
-            = std::min(FloorWithin(std::clamp(right - 0.5 + kHair, -2.0, width)), raster.width - 1);
-        if (from > to)
-            continue;
         std::uint8_t *line = raster.Row(row);
         raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
         raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
@@ -639,52 +664,12 @@ int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF 
 void RaiseOutline(BandRaster &raster, const QPointF *points, const int *corners, int count,
                   int firstRow, int lastRow, std::uint8_t band)
 {
-    struct Edge
-    {
-        // reachLow, reachHigh: the height widened by a hair.
-        double low, high, reachLow, reachHigh, ax, ay, dx, dy, left, right;
-        bool flat;
-    };
-    Edge edges[6];
-    for (int i = 0; i < count; ++i) {
-        const QPointF &a = points[corners[i]];
-        const QPointF &b = points[corners[i + 1 < count ? i + 1 : 0]];
-        Edge &edge = edges[i];
-        edge.ax = a.x();
-        edge.ay = a.y();
-        edge.dx = b.x() - a.x();
-        edge.dy = b.y() - a.y();
-        edge.low = std::min(a.y(), b.y());
-        edge.high = std::max(a.y(), b.y());
-        edge.reachLow = edge.low - kHair;
-        edge.reachHigh = edge.high + kHair;
-        edge.flat = edge.high - edge.low < 1e-12;
-        edge.left = std::min(a.x(), b.x());
-        edge.right = std::max(a.x(), b.x());
-    }
-    const double width = raster.width;
+    RowEdge edges[6];
+    for (int i = 0; i < count; ++i)
+        edges[i] = MakeRowEdge<false>(points[corners[i]], points[corners[i + 1 < count ? i + 1 : 0]]);
     for (int row = firstRow; row <= lastRow; ++row) {
-        const double y = row + 0.5;
-        double left = DBL_MAX, right = -DBL_MAX;
-        for (int i = 0; i < count; ++i) {
-            const Edge &edge = edges[i];
-            if (y < edge.reachLow || y > edge.reachHigh)
-                continue;
-            if (edge.flat) {
-                left = std::min(left, edge.left);
-                right = std::max(right, edge.right);
-                continue;
-            }
-            const double x = edge.ax + edge.dx * (std::clamp(y, edge.low, edge.high) - edge.ay) / edge.dy;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-        if (left > right)
-            continue;
-        const int from = std::max(CeilWithin(std::clamp(left - 0.5 - kHair, -1.0, width + 1)), 0);
-        const int to
-            = std::min(FloorWithin(std::clamp(right - 0.5 + kHair, -2.0, width)), raster.width - 1);
-        if (from > to)
+        int from = 0, to = -1;
+        if (!RowSpanOfEdges<false>(edges, count, row, raster.width, from, to))
             continue;
         RaiseSpan(raster.Row(row), from, to, band);
         int &first = raster.first[std::size_t(row)];
