@@ -158,6 +158,86 @@ bool NameTheStagesNodes(const QString &file, const CResultsMesh &mesh, int stage
     return f.write(out) == out.size();
 }
 
+// Two Mohr-Coulomb materials of different strength.
+void SetTwoMohrCoulombMaterials(CModelRecord &model)
+{
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        materials[m].failureCriterion = CMaterial::MohrCoulomb;
+        materials[m].mohrCoulomb.peakCohesion = 1.0 + 2.0 * double(m);
+        materials[m].mohrCoulomb.peakFrictionAngle = 30.0 - 5.0 * double(m);
+    }
+}
+
+// A stage shown against a reference stage (0: none), with a quantity.
+struct ReferenceStep
+{
+    int stage;
+    int reference;
+    int dataId;
+};
+
+// The element nodes a set shows, in order, and their values.
+struct ElementNodeValues
+{
+    std::vector<std::int32_t> nodes;
+    std::vector<double> values;
+};
+
+ElementNodeValues ShownValues(CResultsMesh &mesh, CResultSet &set)
+{
+    ElementNodeValues shown;
+    set.VisitElements(mesh, nullptr,
+                      [&](int n, const std::int32_t *nodes, const CResultSet::NodeSample *,
+                          const double *values) {
+                          shown.nodes.insert(shown.nodes.end(), nodes, nodes + n);
+                          shown.values.insert(shown.values.end(), values, values + n);
+                      });
+    return shown;
+}
+
+// What the set should show for the step: each drawn element's nodes at the stage with the value
+// the calculator gives from the mesh's own nodes and materials of the stage and of the reference
+// stage. Counts the elements whose reference stage has another material (otherMaterial) or
+// other nodes (otherNodes), and the element nodes whose value the stage's own node would change
+// (telling).
+struct ExpectedValues : ElementNodeValues
+{
+    int otherMaterial = 0;
+    int otherNodes = 0;
+    int telling = 0;
+};
+
+ExpectedValues ValuesFromTheMesh(CResultsMesh &mesh, CResultSet &set, const ReferenceStep &step)
+{
+    ExpectedValues expected;
+    for (int e = 0; e < mesh.GetNumTableElements(); ++e) {
+        std::array<std::int32_t, 8> nodes {}, referenceNodes {};
+        int material = 0, referenceMaterial = 0;
+        const int n = mesh.GetElementNodes(e, step.stage - 1, material, nodes, false);
+        if (n < 3 || material <= 0)
+            continue;
+        referenceNodes = nodes;
+        if (step.reference > 0)
+            mesh.GetElementNodes(e, step.reference - 1, referenceMaterial, referenceNodes, false);
+        expected.otherMaterial += step.reference > 0 && referenceMaterial != material;
+        expected.otherNodes += referenceNodes != nodes;
+        for (int k = 0; k < n; ++k) {
+            const double value = set.GetNodeValue(step.dataId, mesh, nodes[k], referenceNodes[k],
+                                                  material, referenceMaterial, nullptr, QString());
+            expected.nodes.push_back(nodes[k]);
+            expected.values.push_back(value);
+            if (referenceNodes[k] != nodes[k])
+                expected.telling += set.GetNodeValue(step.dataId, mesh, nodes[k], nodes[k],
+                                                     material, referenceMaterial, nullptr,
+                                                     QString())
+                    != value;
+        }
+    }
+    return expected;
+}
+
 } // namespace
 
 class ResultSetReuseTest : public TempEnvironment
@@ -441,29 +521,17 @@ TEST_F(ResultSetReuseTest, ValuesFollowEachStagesAndReferenceStagesMaterials)
             mesh.SetElementMaterialFromStage(e, 0, 2); // excavated in the third
     }
     CModelRecord model;
-    auto &materials = model.GetModelProperties().materials;
-    materials.resize(2);
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-        materials[m].failureCriterion = CMaterial::MohrCoulomb;
-        materials[m].mohrCoulomb.peakCohesion = 1.0 + 2.0 * double(m);
-        materials[m].mohrCoulomb.peakFrictionAngle = 30.0 - 5.0 * double(m);
-    }
+    SetTwoMohrCoulombMaterials(model);
     mesh.SetModelRecord(&model);
 
-    struct Step
-    {
-        int stage;
-        int reference;
-        int dataId;
-    };
-    const Step steps[] = {
+    const ReferenceStep steps[] = {
         {2, 1, dataid::kStrengthFactor}, {2, 1, dataid::kSigma1}, {3, 2, dataid::kSigma1},
         {3, 0, dataid::kSigma1},         {3, 2, dataid::kSigma1}, {1, 3, dataid::kStrengthFactor},
         {2, 3, dataid::kStrengthFactor}, {2, 1, dataid::kSigma3},
     };
     int differing = 0;
     for (std::size_t i = 0; i < std::size(steps); ++i) {
-        const Step &step = steps[i];
+        const ReferenceStep &step = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i);
         CResultSet::SetElementsPerSlice(i % 2 == 0 ? 64 : std::size_t(1) << 40);
         l->settings.ResetRange();
@@ -472,32 +540,13 @@ TEST_F(ResultSetReuseTest, ValuesFollowEachStagesAndReferenceStagesMaterials)
                                             QString(), false, step.stage - 1));
         CResultSet *set = mesh.FindResultSet(&l->view);
         ASSERT_TRUE(set);
-        std::vector<double> shown;
-        set->VisitElements(mesh, nullptr,
-                           [&](int n, const std::int32_t *, const CResultSet::NodeSample *,
-                               const double *values) {
-                               shown.insert(shown.end(), values, values + n);
-                           });
-        std::vector<double> expected;
-        for (int e = 0; e < mesh.GetNumTableElements(); ++e) {
-            std::array<std::int32_t, 8> nodes {}, referenceNodes {};
-            int material = 0, referenceMaterial = 0;
-            const int n = mesh.GetElementNodes(e, step.stage - 1, material, nodes, false);
-            if (n < 3 || material <= 0)
-                continue;
-            referenceNodes = nodes;
-            if (step.reference > 0)
-                mesh.GetElementNodes(e, step.reference - 1, referenceMaterial, referenceNodes,
-                                     false);
-            differing += step.reference > 0 && referenceMaterial != material;
-            for (int k = 0; k < n; ++k)
-                expected.push_back(set->GetNodeValue(step.dataId, mesh, nodes[k],
-                                                     referenceNodes[k], material,
-                                                     referenceMaterial, nullptr, QString()));
-        }
-        ASSERT_EQ(shown.size(), expected.size());
-        for (std::size_t k = 0; k < shown.size(); ++k)
-            ASSERT_EQ(shown[k], expected[k]) << "element node " << k;
+        const ElementNodeValues shown = ShownValues(mesh, *set);
+        const ExpectedValues expected = ValuesFromTheMesh(mesh, *set, step);
+        differing += expected.otherMaterial;
+        ASSERT_EQ(shown.nodes, expected.nodes);
+        ASSERT_EQ(shown.values.size(), expected.values.size());
+        for (std::size_t k = 0; k < shown.values.size(); ++k)
+            ASSERT_EQ(shown.values[k], expected.values[k]) << "element node " << k;
     }
     EXPECT_GT(differing, 0) << "elements of another material in the reference stage";
 }
@@ -554,25 +603,13 @@ TEST_F(ResultSetReuseTest, ValuesFollowTheReferenceStagesOwnNodesWhereJointsSpli
     CDisplaySettings display;
     mesh.SetDisplayOptions(&display);
     CModelRecord model;
-    auto &materials = model.GetModelProperties().materials;
-    materials.resize(2);
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-        materials[m].failureCriterion = CMaterial::MohrCoulomb;
-        materials[m].mohrCoulomb.peakCohesion = 1.0 + 2.0 * double(m);
-        materials[m].mohrCoulomb.peakFrictionAngle = 30.0 - 5.0 * double(m);
-    }
+    SetTwoMohrCoulombMaterials(model);
     mesh.SetModelRecord(&model);
     CContourSettings settings;
 
-    struct Step
-    {
-        int stage;
-        int reference;
-        int dataId;
-    };
     // Across the install both ways, between two stages that both have the joints (their nodes
     // agree), then across it again.
-    const Step steps[] = {
+    const ReferenceStep steps[] = {
         {2, 1, dataid::kSigma1},
         {1, 2, dataid::kStrengthFactor},
         {3, 1, dataid::kSigma3},
@@ -588,7 +625,7 @@ TEST_F(ResultSetReuseTest, ValuesFollowTheReferenceStagesOwnNodesWhereJointsSpli
     int differing = 0;
     int telling = 0; // element nodes whose value the stage's own node would change
     for (std::size_t i = 0; i < std::size(steps); ++i) {
-        const Step &step = steps[i];
+        const ReferenceStep &step = steps[i];
         for (std::size_t w = 0; w < std::size(perSlice); ++w) {
             SCOPED_TRACE(testing::Message() << "step " << i << ", slices of " << perSlice[w]);
             CResultSet::SetElementsPerSlice(perSlice[w]);
@@ -598,48 +635,20 @@ TEST_F(ResultSetReuseTest, ValuesFollowTheReferenceStagesOwnNodesWhereJointsSpli
                                                 step.dataId, QString(), false, step.stage - 1));
             CResultSet *set = mesh.FindResultSet(&views[w]);
             ASSERT_TRUE(set);
-            std::vector<std::int32_t> shownNodes;
-            std::vector<double> shown;
-            set->VisitElements(mesh, nullptr,
-                               [&](int n, const std::int32_t *nodes,
-                                   const CResultSet::NodeSample *, const double *values) {
-                                   shownNodes.insert(shownNodes.end(), nodes, nodes + n);
-                                   shown.insert(shown.end(), values, values + n);
-                               });
-            std::vector<std::int32_t> expectedNodes;
-            std::vector<double> expected;
-            int split = 0;
-            for (int e = 0; e < mesh.GetNumTableElements(); ++e) {
-                std::array<std::int32_t, 8> nodes {}, referenceNodes {};
-                int material = 0, referenceMaterial = 0;
-                const int n = mesh.GetElementNodes(e, step.stage - 1, material, nodes, false);
-                if (n < 3 || material <= 0)
-                    continue;
-                mesh.GetElementNodes(e, step.reference - 1, referenceMaterial, referenceNodes,
-                                     false);
-                split += referenceNodes != nodes;
-                for (int k = 0; k < n; ++k) {
-                    expectedNodes.push_back(nodes[k]);
-                    expected.push_back(set->GetNodeValue(step.dataId, mesh, nodes[k],
-                                                         referenceNodes[k], material,
-                                                         referenceMaterial, nullptr, QString()));
-                    if (referenceNodes[k] != nodes[k])
-                        telling += set->GetNodeValue(step.dataId, mesh, nodes[k], nodes[k],
-                                                     material, referenceMaterial, nullptr,
-                                                     QString())
-                            != expected.back();
-                }
-            }
+            const ElementNodeValues shown = ShownValues(mesh, *set);
+            const ExpectedValues expected = ValuesFromTheMesh(mesh, *set, step);
+            const int split = expected.otherNodes;
+            telling += expected.telling;
             if ((step.stage == 1) != (step.reference == 1))
                 EXPECT_GT(split, 0) << "elements whose reference stage has other nodes";
             else
                 EXPECT_EQ(split, 0);
             differing += split;
-            ASSERT_EQ(shownNodes, expectedNodes);
-            ASSERT_EQ(shown.size(), expected.size());
-            EXPECT_EQ(std::count(shown.begin(), shown.end(), DBL_MAX), 0);
-            for (std::size_t k = 0; k < shown.size(); ++k)
-                ASSERT_EQ(shown[k], expected[k]) << "element node " << k;
+            ASSERT_EQ(shown.nodes, expected.nodes);
+            ASSERT_EQ(shown.values.size(), expected.values.size());
+            EXPECT_EQ(std::count(shown.values.begin(), shown.values.end(), DBL_MAX), 0);
+            for (std::size_t k = 0; k < shown.values.size(); ++k)
+                ASSERT_EQ(shown.values[k], expected.values[k]) << "element node " << k;
         }
     }
     EXPECT_GT(differing, 0);

@@ -132,4 +132,13 @@ inline std::unique_ptr<Loaded> Load(const fixtures::FixtureBuilder &builder, con
     return loaded;
 }
 
+// Filled contours of that many solid bands in the DOS colour scheme.
+inline void SetSolidBands(CContourSettings &settings, int bands)
+{
+    settings.SetScheme(contour::kSchemeDos);
+    settings.m_num_contours = bands;
+    settings.m_contour_mode = contour::kModeFilled;
+    settings.ComputeContourColours(false);
+}
+
 } // namespace resultsmeshtest

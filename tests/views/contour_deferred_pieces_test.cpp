@@ -119,10 +119,7 @@ TEST_F(ContourDeferredPiecesTest, PiecesReadAfterSwitchesMatchAFreshBuild)
     auto l = Load(builder, path("switches"), 3);
     CResultsMesh &mesh = *l->mesh;
     CContourSettings &settings = l->settings;
-    settings.SetScheme(contour::kSchemeDos);
-    settings.m_num_contours = 9;
-    settings.m_contour_mode = contour::kModeFilled;
-    settings.ComputeContourColours(false);
+    SetSolidBands(settings, 9);
     const QRectF window = WholeMesh(l->fx);
 
     enum After { kNothing, kFieldFill, kRead };
@@ -196,10 +193,7 @@ TEST_F(ContourDeferredPiecesTest, FillsThatNeedPiecesMakeThemAsABuildReadAtOnce)
     auto l = Load(builder, path("fills"), 2);
     CResultsMesh &mesh = *l->mesh;
     CContourSettings &settings = l->settings;
-    settings.SetScheme(contour::kSchemeDos);
-    settings.m_num_contours = 7;
-    settings.m_contour_mode = contour::kModeFilled;
-    settings.ComputeContourColours(false);
+    SetSolidBands(settings, 7);
     const QRectF window = WholeMesh(l->fx);
     // A window each (its address names its set).
     int views[5] = {};

@@ -164,10 +164,7 @@ TEST_F(ContourFieldFillTest, FillFromTheFieldGivesThePictureOfTheBandPieces)
         auto l = Load(builder, path(QStringLiteral("case%1").arg(caseIndex++)), 2);
         CResultsMesh &mesh = *l->mesh;
         CContourSettings &settings = l->settings;
-        settings.SetScheme(contour::kSchemeDos);
-        settings.m_num_contours = c.bands;
-        settings.m_contour_mode = contour::kModeFilled;
-        settings.ComputeContourColours(false);
+        SetSolidBands(settings, c.bands);
         l->display.m_deform_contours = c.deform;
         l->display.m_shrink_contours = c.shrink;
         // Displacements of a few hundredths of the opening's radius.
@@ -240,10 +237,7 @@ TEST_F(ContourFieldFillTest, NodesOnLevelsAndEdgesThroughPixelCentresKeepTheirBa
         builder.rectangle(c.kind, 10, 5).linearField(linear).stages(1);
         auto l = Load(builder, path(QStringLiteral("levels%1").arg(caseIndex++)), 1);
         CContourSettings &settings = l->settings;
-        settings.SetScheme(contour::kSchemeDos);
-        settings.m_num_contours = c.bands;
-        settings.m_contour_mode = contour::kModeFilled;
-        settings.ComputeContourColours(false);
+        SetSolidBands(settings, c.bands);
         settings.m_minimum = 0;
         settings.m_maximum = c.maximum;
         ASSERT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &settings,
