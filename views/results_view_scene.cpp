@@ -902,13 +902,15 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
 
 // What a fill from the field works out from the elements' points alone, element by element
 // in a stream of bytes: a kind (kNoShape: the element is never drawn or reaches no pixel
-// centre), then a record of rows for each piece of its outline and one for each sub-triangle.
+// centre), with kConvexOutline set when every piece of its outline is convex, then a record of
+// rows for each piece of its outline and one for each sub-triangle.
 // A record starts with a byte: 0, no rows; 1 to kMostNarrowRows, that many rows, each its first
 // column (two bytes) and its count of columns (one byte, 0 for a row the piece reaches no
 // pixel centre of); kWideRows, a count of rows (four bytes) and each row's first and last
 // column (two bytes each; 0xFFFF and 0 for none). Then, when there are rows, the first row
 // (two bytes) and the rows.
 constexpr std::uint8_t kNoShape = 0xFF;
+constexpr std::uint8_t kConvexOutline = 0x80;
 constexpr std::uint32_t kMostNarrowRows = 127;
 constexpr std::uint8_t kWideRows = 0xFF;
 
@@ -1153,14 +1155,16 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
                 while (lastKind < slice.kinds.size() && !sameKind(slice.kinds[lastKind]))
                     ++lastKind;
                 if (lastKind == slice.kinds.size()) {
-                    if (lastKind >= kNoShape)
+                    if (lastKind >= kConvexOutline - 1)
                         return;
                     slice.kinds.push_back({pointCount, element.triangleCount, element.triangles,
                                            element.outlineCount, element.outlineSizes,
                                            element.outlines});
                 }
             }
-            writer.Byte(static_cast<std::uint8_t>(lastKind));
+            const bool convex = OutlineConvex(element.outlineCount, element.outlineSizes,
+                                              element.outlines, points.data());
+            writer.Byte(static_cast<std::uint8_t>(lastKind | (convex ? kConvexOutline : 0)));
 
             for (int piece = 0; piece < element.outlineCount; ++piece) {
                 const int size = element.outlineSizes[piece];
@@ -1259,10 +1263,11 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
         const std::size_t count = std::min(at + kBatch, slice.end) - at;
         source.FieldValues(at, at + count, values);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t kindIndex = reader.Byte();
-            if (kindIndex == kNoShape)
+            const std::uint8_t kindByte = reader.Byte();
+            if (kindByte == kNoShape)
                 continue;
-            const FieldShapeKind &kind = slice.kinds[kindIndex];
+            const FieldShapeKind &kind = slice.kinds[kindByte & (kConvexOutline - 1)];
+            const bool convex = (kindByte & kConvexOutline) != 0;
             const int records = kind.outlineCount + kind.triangleCount;
             const double *v = values[i];
             if (!v) {
@@ -1303,12 +1308,7 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
             };
             const bool whole = drawn == all;
             if (const int band = whole && kind.outlineCount >= 1
-                    ? OutlineBand(map, low, high,
-                                  [&] {
-                                      needPoints();
-                                      return OutlineConvex(kind.outlineCount, kind.outlineSizes,
-                                                           kind.outlines, points.data());
-                                  })
+                    ? OutlineBand(map, low, high, [&] { return convex; })
                     : -1;
                 band >= 0) {
                 const auto raised = static_cast<std::uint8_t>(band + 1);
