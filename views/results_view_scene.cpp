@@ -1088,6 +1088,8 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
     slice.end = end;
     slice.kinds.clear();
     slice.stream.clear();
+    // About what the elements of a fine mesh take, most of them a few pixels each.
+    slice.stream.reserve(std::max(slice.stream.capacity(), (end - first) * 36));
     slice.complete = false;
     ShapeWriter writer(slice.stream);
     constexpr std::size_t kBatch = 64;
@@ -1238,8 +1240,9 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
             }
         }
     }
-    // Kept until the next build: no more than it needs.
-    slice.stream.shrink_to_fit();
+    // Kept until the next build: not much more than it needs.
+    if (slice.stream.capacity() > slice.stream.size() + slice.stream.size() / 4)
+        slice.stream.shrink_to_fit();
     slice.complete = true;
 }
 
@@ -1714,17 +1717,29 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             for (double value : {ratio, origin.x(), origin.y(), scale.x(), scale.y(),
                                  double(viewport.x()), double(viewport.y())})
                 add(value);
-            if (!scene->m_fieldShapes)
-                scene->m_fieldShapes = std::make_unique<FieldShapes>();
             shapes = scene->m_fieldShapes.get();
-            shapesKept = shapes->valid && shapes->key == shapeKey
+            shapesKept = shapes && shapes->valid && shapes->key == shapeKey
                 && shapes->slices.size() == static_cast<std::size_t>(slices);
-            if (!shapesKept) {
-                shapes->valid = false;
-                shapes->key = std::move(shapeKey);
-                shapes->slices.resize(static_cast<std::size_t>(slices));
+            // The shapes are worked out on the second fill for the same image, mapping and
+            // shapes (another stage or quantity), not on the first: while a window opens or is
+            // resized, or the shapes change with every fill, they would not serve again.
+            if (shapesKept || shapeKey == scene->m_lastFieldKey) {
+                if (!shapes) {
+                    scene->m_fieldShapes = std::make_unique<FieldShapes>();
+                    shapes = scene->m_fieldShapes.get();
+                }
+                if (!shapesKept) {
+                    shapes->valid = false;
+                    shapes->key = shapeKey;
+                    shapes->slices.resize(static_cast<std::size_t>(slices));
+                }
+                scene->m_fieldShapesUsed = true;
+            } else {
+                shapes = nullptr;
             }
-            scene->m_fieldShapesUsed = true;
+            scene->m_lastFieldKey = std::move(shapeKey);
+        } else if (scene) {
+            scene->m_lastFieldKey.clear();
         }
         resultset::ForEachSlice(
             elements, slices, [&](int slice, std::size_t begin, std::size_t end) {

@@ -54,9 +54,9 @@ public:
     // How many fills FillBandsKept took from its kept picture.
     int GetKeptFillCount() const { return m_keptFills; }
     // FillBandsKept also keeps, for a fill from a field whose elements' shapes last (see
-    // CContourPieceSource::FieldShapeStamp), what each element covers in pixels: while the
-    // image's size, the mapping and the shapes stay the same, another fill (another stage or
-    // quantity) only works out the bands of the values. How many fills worked the shapes out
+    // CContourPieceSource::FieldShapeStamp), what each element covers in pixels, worked out by
+    // the second fill for the same image size, mapping and shapes: while those stay the same,
+    // every further fill (another stage or quantity) only works out the bands of the values. How many fills worked the shapes out
     // and how many took them as kept, and the bytes they hold.
     int GetFieldShapeBuilds() const { return m_fieldShapeBuilds; }
     int GetFieldShapeFills() const { return m_fieldShapeFills; }
@@ -112,6 +112,8 @@ private:
     std::unique_ptr<FieldShapes> m_fieldShapes;
     // Whether the last fill used (or kept) the shapes.
     bool m_fieldShapesUsed = false;
+    // What the last fill from a field whose shapes last was made for.
+    std::vector<std::uint64_t> m_lastFieldKey;
     int m_fieldShapeBuilds = 0;
     int m_fieldShapeFills = 0;
 };

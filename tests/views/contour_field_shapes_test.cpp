@@ -197,27 +197,39 @@ TEST_F(ContourFieldShapesTest, FillsOnKeptShapesGiveThePicturesOfFreshFills)
             CResultsViewScene::SetPiecesPerStripe(striped ? 50 : std::size_t(1) << 40);
             CResultsViewScene scene;
             shownLast = nullptr;
-            const CResultSet *set = show(c.first);
-            ASSERT_TRUE(set);
-            const QImage before = Fill(*set, c.firstWindow, extent, &scene);
-            std::string first;
-            EXPECT_EQ(DifferingPixels(before, Fill(*set, c.firstWindow, extent, nullptr), &first),
-                      0)
-                << first;
-            const int builds = scene.GetFieldShapeBuilds();
-            EXPECT_EQ(builds, c.first.deform ? 0 : 1);
-
-            set = show(c.second);
-            ASSERT_TRUE(set);
-            const QImage kept = Fill(*set, c.secondWindow, extent, &scene);
-            const QImage afresh = Fill(*set, c.secondWindow, extent, nullptr);
-            EXPECT_EQ(DifferingPixels(kept, afresh, &first), 0) << first;
-            // The case changes the picture, so that a fill from stale shapes or values shows.
-            EXPECT_GT(DifferingPixels(before, afresh), 0);
-            EXPECT_EQ(scene.GetFieldShapeFills(), c.kept ? 1 : 0);
-            EXPECT_EQ(scene.GetFieldShapeBuilds(), builds + (c.kept || c.second.deform ? 0 : 1));
-            // Deformed contours keep no shapes.
-            EXPECT_EQ(scene.GetFieldShapeBytes() == 0, c.second.deform);
+            // The first values, then the second (the shapes are worked out on this second fill
+            // for the same window), then the first and the second in the second window: each
+            // picture that of a fill made afresh, and no two of them alike.
+            const struct
+            {
+                const Shown &shown;
+                const Window &window;
+            } steps[] = {{c.first, c.firstWindow},
+                         {c.second, c.firstWindow},
+                         {c.first, c.secondWindow},
+                         {c.second, c.secondWindow}};
+            QImage previous;
+            int step = 0;
+            for (const auto &s : steps) {
+                SCOPED_TRACE(testing::Message() << "fill " << ++step);
+                const CResultSet *set = show(s.shown);
+                ASSERT_TRUE(set);
+                const QImage kept = Fill(*set, s.window, extent, &scene);
+                const QImage afresh = Fill(*set, s.window, extent, nullptr);
+                std::string first;
+                EXPECT_EQ(DifferingPixels(kept, afresh, &first), 0) << first;
+                EXPECT_GT(DifferingPixels(previous, afresh), 0);
+                previous = afresh;
+                // Deformed contours keep no shapes.
+                if (s.shown.deform) {
+                    EXPECT_EQ(scene.GetFieldShapeBytes(), 0u);
+                }
+            }
+            // In one window: worked out by the second fill, taken by the last two; in two:
+            // worked out by the second fill in each.
+            const bool deformed = c.first.deform || c.second.deform;
+            EXPECT_EQ(scene.GetFieldShapeBuilds(), deformed ? 0 : (c.kept ? 1 : 2));
+            EXPECT_EQ(scene.GetFieldShapeFills(), deformed || !c.kept ? 0 : 2);
         }
     }
 }
@@ -242,7 +254,14 @@ TEST_F(ContourFieldShapesTest, KeptShapesOfAFineMeshStaySmall)
         top = std::max(top, p.y);
     }
     CResultsViewScene scene;
-    Fill(*set, Window {}, QRectF(left, bottom, right - left, top - bottom), &scene);
+    const QRectF extent(left, bottom, right - left, top - bottom);
+    Fill(*set, Window {}, extent, &scene);
+    EXPECT_EQ(scene.GetFieldShapeBuilds(), 0);
+    // Other values for the same window work the shapes out.
+    l->settings.m_maximum *= 0.8;
+    ASSERT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
+                                            &l->view, 2, 0, dataid::kSigma1, QString(), false, 1));
+    Fill(*set, Window {}, extent, &scene);
     EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
     EXPECT_GT(scene.GetFieldShapeBytes(), 0u);
     EXPECT_LT(scene.GetFieldShapeBytes(), 40 * set->FieldElementCount() + 4096);
