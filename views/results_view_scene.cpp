@@ -1735,7 +1735,10 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                 }
                 scene->m_fieldShapesUsed = true;
             } else {
+                // Kept for the image they were worked out for (a picture of another size
+                // made in between leaves them).
                 shapes = nullptr;
+                scene->m_fieldShapesUsed = scene->m_fieldShapes != nullptr;
             }
             scene->m_lastFieldKey = std::move(shapeKey);
         } else if (scene) {

@@ -266,3 +266,41 @@ TEST_F(ContourFieldShapesTest, KeptShapesOfAFineMeshStaySmall)
     EXPECT_GT(scene.GetFieldShapeBytes(), 0u);
     EXPECT_LT(scene.GetFieldShapeBytes(), 40 * set->FieldElementCount() + 4096);
 }
+
+TEST_F(ContourFieldShapesTest, APictureOfAnotherSizeInBetweenLeavesTheShapes)
+{
+    FillGuard guard;
+    resultset::AssumeIdleCores(1);
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 600).kirschField(10, 0.5).stages(3, {1.0, 1.0, 1.6});
+    auto l = Load(builder, path(QStringLiteral("between")), 3);
+    SetSolidBands(l->settings, 9);
+    double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
+    for (const fixtures::Point &p : l->fx.mesh.nodes) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    const QRectF extent(left, bottom, right - left, top - bottom);
+    const Window view {0.19, 0.27, 0.5, 0.4, {300, 240}};
+    const Window picture {0.19, 0.27, 0.5, 0.4, {600, 480}};
+    auto show = [&](int stage) {
+        EXPECT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
+                                                &l->view, stage, 0, dataid::kSigma1, QString(),
+                                                false, stage - 1));
+        return l->mesh->FindResultSet(&l->view);
+    };
+    CResultsViewScene scene;
+    const CResultSet *set = show(2);
+    ASSERT_TRUE(set);
+    Fill(*set, view, extent, &scene);
+    Fill(*show(3), view, extent, &scene);
+    EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
+    Fill(*set, picture, extent, &scene);
+    const QImage kept = Fill(*show(2), view, extent, &scene);
+    EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
+    EXPECT_EQ(scene.GetFieldShapeFills(), 1);
+    std::string first;
+    EXPECT_EQ(DifferingPixels(kept, Fill(*set, view, extent, nullptr), &first), 0) << first;
+}
