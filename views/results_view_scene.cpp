@@ -1136,7 +1136,8 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
                 continue;
             }
             const bool columnsInside
-                = CeilWithin(std::clamp(rightmost - 0.5 - kHair, -1.0, width + 1)) <= rasterWidth - 1
+                = CeilWithin(std::clamp(rightmost - 0.5 - kHair, -1.0, width + 1))
+                    <= rasterWidth - 1
                 && FloorWithin(std::clamp(leftmost - 0.5 + kHair, -2.0, width)) >= 0;
             auto unknownCorner = [&](const int *corners, int size) {
                 std::uint32_t used = 0;
@@ -1196,9 +1197,11 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
                 writer.Rows(pieceRows[0], pieceRows[1], pieceRight - pieceLeft);
                 if (pieceRows[1] - pieceRows[0] < kRowsByRow) {
                     RowEdge edges[6];
-                    for (int j = 0; j < size; ++j)
+                    for (int j = 0; j < size; ++j) {
+                        const int next = corners[j + 1 < size ? j + 1 : 0];
                         edges[j] = MakeRowEdge<false>(points[std::size_t(corners[j])],
-                                                      points[std::size_t(corners[j + 1 < size ? j + 1 : 0])]);
+                                                      points[std::size_t(next)]);
+                    }
                     for (int row = pieceRows[0]; row <= pieceRows[1]; ++row) {
                         int from = 0, to = -1;
                         if (RowSpanOfEdges<false>(edges, size, row, rasterWidth, from, to))

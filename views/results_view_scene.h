@@ -56,8 +56,9 @@ public:
     // FillBandsKept also keeps, for a fill from a field whose elements' shapes last (see
     // CContourPieceSource::FieldShapeStamp), what each element covers in pixels, worked out by
     // the second fill for the same image size, mapping and shapes: while those stay the same,
-    // every further fill (another stage or quantity) only works out the bands of the values. How many fills worked the shapes out
-    // and how many took them as kept, and the bytes they hold.
+    // every further fill (another stage or quantity) only works out the bands of the values.
+    // How many fills worked the shapes out and how many took them as kept, and the bytes they
+    // hold.
     int GetFieldShapeBuilds() const { return m_fieldShapeBuilds; }
     int GetFieldShapeFills() const { return m_fieldShapeFills; }
     std::size_t GetFieldShapeBytes() const;

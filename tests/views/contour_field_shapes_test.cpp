@@ -142,8 +142,8 @@ TEST_F(ContourFieldShapesTest, FillsOnKeptShapesGiveThePicturesOfFreshFills)
         {"values with unset nodes", ElementKind::Tri6, sigma1, halfUnset, halfway, halfway, true},
         {"unset nodes back to values", ElementKind::Quad8, halfUnset, stage3, halfway, halfway,
          true},
-        {"a stage with the opening's elements", ElementKind::Tri6, sigma1, inSitu, halfway,
-         halfway, true},
+        {"a stage with the opening's elements", ElementKind::Tri6, sigma1, inSitu, halfway, halfway,
+         true},
         {"a stage without them", ElementKind::Tri3, inSitu, sigma1, whole, whole, true},
         {"resized", ElementKind::Tri6, sigma1, stage3, halfway, bigger, false},
         {"panned and zoomed", ElementKind::Tri6, sigma1, stage3, halfway, panned, false},
@@ -242,8 +242,8 @@ TEST_F(ContourFieldShapesTest, KeptShapesOfAFineMeshStaySmall)
     builder.opening(fixtures::ElementKind::Tri6, 4000).kirschField(10, 0.5).stages(2);
     auto l = Load(builder, path(QStringLiteral("fine")), 2);
     SetSolidBands(l->settings, 9);
-    ASSERT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
-                                            &l->view, 2, 0, dataid::kSigma1, QString(), false, 1));
+    ASSERT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings, &l->view,
+                                            2, 0, dataid::kSigma1, QString(), false, 1));
     const CResultSet *set = l->mesh->FindResultSet(&l->view);
     ASSERT_TRUE(set);
     double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
@@ -259,8 +259,8 @@ TEST_F(ContourFieldShapesTest, KeptShapesOfAFineMeshStaySmall)
     EXPECT_EQ(scene.GetFieldShapeBuilds(), 0);
     // Other values for the same window work the shapes out.
     l->settings.m_maximum *= 0.8;
-    ASSERT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
-                                            &l->view, 2, 0, dataid::kSigma1, QString(), false, 1));
+    ASSERT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings, &l->view,
+                                            2, 0, dataid::kSigma1, QString(), false, 1));
     Fill(*set, Window {}, extent, &scene);
     EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
     EXPECT_GT(scene.GetFieldShapeBytes(), 0u);
@@ -272,7 +272,9 @@ TEST_F(ContourFieldShapesTest, APictureOfAnotherSizeInBetweenLeavesTheShapes)
     FillGuard guard;
     resultset::AssumeIdleCores(1);
     fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 600).kirschField(10, 0.5).stages(3, {1.0, 1.0, 1.6});
+    builder.opening(fixtures::ElementKind::Tri6, 600)
+        .kirschField(10, 0.5)
+        .stages(3, {1.0, 1.0, 1.6});
     auto l = Load(builder, path(QStringLiteral("between")), 3);
     SetSolidBands(l->settings, 9);
     double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
