@@ -373,14 +373,25 @@ void CResultsMesh::CountStageRound(int first) const
     // The counts of the mesh's own walk (JXMesh::CountStageNodesAndElements) for the 64 stages
     // from `first`, from one walk over the elements: each element gives the set of those stages
     // in which it exists (its material is not 0), counted for it and given to each of its nodes.
+    auto counted = [](const CMeshListElement *e) {
+        return !e->removed && e->pairCode != CMeshListElement::FirstHalf;
+    };
+    // From the last stage at which some element changes material on, every stage counts alike:
+    // only the stages up to it are counted apart.
+    int settled = 0;
+    ForEachListElement([&](const CMeshListElement *e) {
+        if (counted(e))
+            settled = std::max(settled, int(e->materials.GetChanges().back().stage));
+    });
     const int last = std::min(kMaxStages, first + 64); // past the round's last stage
+    const int end = std::clamp(settled + 1, first + 1, last); // past the last counted apart
     const int nodes = GetNumNodes();
     // The mesh's walk also counts a node numbered one past the last.
     std::vector<std::uint64_t> stagesOfNode(std::size_t(nodes) + 1, 0);
     std::array<int, 64> elements {};
     const bool midside = HasMidsideNodes();
     ForEachListElement([&](const CMeshListElement *e) {
-        if (e->removed || e->pairCode == CMeshListElement::FirstHalf)
+        if (!counted(e))
             return;
         // The material of a stage is that of the last change at or before it (the first
         // change's below it): each change holds from its stage to the next change's.
@@ -390,10 +401,13 @@ void CResultsMesh::CountStageRound(int first) const
             if (changes[k].material == 0)
                 continue;
             const int from = std::max(k == 0 ? 0 : int(changes[k].stage), first);
-            const int to
-                = k + 1 < changes.size() ? std::min(int(changes[k + 1].stage), last) : last;
-            for (int s = from; s < to; ++s)
-                stages |= std::uint64_t(1) << (s - first);
+            const int to = k + 1 < changes.size() ? std::min(int(changes[k + 1].stage), end) : end;
+            if (from >= to)
+                continue;
+            const int width = to - from;
+            const std::uint64_t run = width >= 64 ? ~std::uint64_t(0)
+                                                  : (std::uint64_t(1) << width) - 1;
+            stages |= run << (from - first);
         }
         if (stages == 0)
             return;
@@ -423,9 +437,10 @@ void CResultsMesh::CountStageRound(int first) const
     for (const std::uint64_t stages : stagesOfNode)
         for (std::uint64_t bits = stages; bits; bits &= bits - 1)
             ++nodesOfStage[std::size_t(std::countr_zero(bits))];
-    for (int s = first; s < last; ++s)
-        m_stageCounts[s] = {true, nodesOfStage[std::size_t(s - first)],
-                            elements[std::size_t(s - first)]};
+    for (int s = first; s < last; ++s) {
+        const std::size_t i = std::size_t(std::min(s, end - 1) - first);
+        m_stageCounts[s] = {true, nodesOfStage[i], elements[i]};
+    }
 }
 
 const std::vector<CMeshNodePair> &CResultsMesh::GetStageOutline(int stageIndex) const

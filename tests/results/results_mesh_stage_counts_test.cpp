@@ -16,6 +16,7 @@ struct CountCase
 {
     fixtures::ElementKind kind;
     int targetElements;
+    bool laterChanges; // elements also go and come back in later stages
 };
 
 class ResultsMeshStageCountsTest : public ::testing::TestWithParam<CountCase>
@@ -34,16 +35,17 @@ TEST_P(ResultsMeshStageCountsTest, KeptCountsMatchTheMeshsCountOfEachStageInAnyO
     // kept in; some get more than two changes of material.
     const int elements = mesh.GetNumTableElements();
     ASSERT_GT(elements, 20);
-    for (int e = 0; e < elements; e += 7) {
+    for (int e = 0; e < elements && GetParam().laterChanges; e += 7) {
         mesh.SetElementMaterialFromStage(e, 0, 3);
         mesh.SetElementMaterialFromStage(e, 2, 5);
     }
-    for (int e = 3; e < elements; e += 11) {
+    for (int e = 3; e < elements && GetParam().laterChanges; e += 11) {
         mesh.SetElementMaterialFromStage(e, 0, 63);
         mesh.SetElementMaterialFromStage(e, 1, 64);
         mesh.SetElementMaterialFromStage(e, 0, 130);
     }
-    mesh.SetElementMaterialFromStage(1, 0, 0); // never there
+    if (GetParam().laterChanges)
+        mesh.SetElementMaterialFromStage(1, 0, 0); // never there
 
     // Back and forth, across rounds, and outside the stages the counts are kept for.
     const int stages[] = {1, 0, 2, 1, 4, 3, 5, 63, 64, 62, 65, 127, 128, 129, 130, 131,
@@ -62,16 +64,20 @@ TEST_P(ResultsMeshStageCountsTest, KeptCountsMatchTheMeshsCountOfEachStageInAnyO
     mesh.CountStageNodesAndElements(1, nodes, excavated);
     mesh.CountStageNodesAndElements(3, nodes, after);
     EXPECT_LT(excavated, before);
-    EXPECT_LT(after, excavated);
+    if (GetParam().laterChanges)
+        EXPECT_LT(after, excavated);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ResultsMeshStageCountsTest,
-                         ::testing::Values(CountCase {fixtures::ElementKind::Tri3, 300},
-                                           CountCase {fixtures::ElementKind::Tri6, 300},
-                                           CountCase {fixtures::ElementKind::Quad4, 300},
-                                           CountCase {fixtures::ElementKind::Quad8, 300}),
+                         ::testing::Values(CountCase {fixtures::ElementKind::Tri3, 300, true},
+                                           CountCase {fixtures::ElementKind::Tri6, 300, true},
+                                           CountCase {fixtures::ElementKind::Quad4, 300, true},
+                                           CountCase {fixtures::ElementKind::Quad8, 300, true},
+                                           CountCase {fixtures::ElementKind::Tri6, 300, false},
+                                           CountCase {fixtures::ElementKind::Quad4, 300, false}),
                          [](const ::testing::TestParamInfo<CountCase> &info) {
-                             return std::string(fixtures::elementKindName(info.param.kind));
+                             return std::string(fixtures::elementKindName(info.param.kind))
+                                 + (info.param.laterChanges ? "LaterChanges" : "OneExcavation");
                          });
 
 TEST(ResultsMeshStageCounts, EmptyMeshCountsNothing)
