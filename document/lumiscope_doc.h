@@ -267,7 +267,8 @@ public:
     double GetFilledMaterialArea(int stage, int material) const;
     // The boundary measures of the original geometry and of the stages shown so far (worked out
     // now for those not yet): entry 0 for the original geometry, entry s + 1 for stage index s;
-    // a record of a stage not shown has unset measures. The records name their boundary by its place in GetOuterBoundaries.
+    // a record of a stage not shown has unset measures. The records name their boundary by its
+    // place in GetOuterBoundaries.
     const std::vector<std::vector<StageSupportRecord>> &GetStageSupportRecordTable() const;
     // The external boundary and the excavations, in the order the records name them.
     const std::vector<CEntity *> &GetOuterBoundaries() const;

@@ -358,8 +358,7 @@ bool CResultsMesh::CountStageNodesAndElements(int stage, int &nodeCount, int &el
             found = m_stageCounts.find(stage);
         } else {
             StageCounts counts;
-            counts.found
-                = JXMesh::CountStageNodesAndElements(stage, counts.nodes, counts.elements);
+            counts.found = JXMesh::CountStageNodesAndElements(stage, counts.nodes, counts.elements);
             found = m_stageCounts.emplace(stage, counts).first;
         }
     }
@@ -405,8 +404,8 @@ void CResultsMesh::CountStageRound(int first) const
             if (from >= to)
                 continue;
             const int width = to - from;
-            const std::uint64_t run = width >= 64 ? ~std::uint64_t(0)
-                                                  : (std::uint64_t(1) << width) - 1;
+            const std::uint64_t run
+                = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
             stages |= run << (from - first);
         }
         if (stages == 0)

@@ -213,7 +213,8 @@ TEST_F(StageHidingTest, ClosedBoundaryStretchWithoutNodesKeepsItsState)
     EXPECT_TRUE(external.IsSegmentEnabled(2));
 }
 
-TEST(ClosedBoundaryNodesTest, NodesOfTheStretchesAreLookedUpOnceForEveryStageAndAgainWhenAPointMoves)
+TEST(ClosedBoundaryNodesTest,
+     NodesOfTheStretchesAreLookedUpOnceForEveryStageAndAgainWhenAPointMoves)
 {
     entitytest::FakeMesh mesh;
     mesh.AddNode(0, 0);

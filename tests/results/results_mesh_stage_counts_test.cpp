@@ -48,12 +48,14 @@ TEST_P(ResultsMeshStageCountsTest, KeptCountsMatchTheMeshsCountOfEachStageInAnyO
         mesh.SetElementMaterialFromStage(1, 0, 0); // never there
 
     // Back and forth, across rounds, and outside the stages the counts are kept for.
-    const int stages[] = {1, 0, 2, 1, 4, 3, 5, 63, 64, 62, 65, 127, 128, 129, 130, 131,
-                          kMaxStages - 1, kMaxStages, -1, 2, 0, 64, 130};
+    const int stages[]
+        = {1,          0,  2, 1, 4,  3,  5, 63, 64, 62, 65, 127, 128, 129, 130, 131, kMaxStages - 1,
+           kMaxStages, -1, 2, 0, 64, 130};
     for (int stage : stages) {
         int nodes = -1, count = -1, wantedNodes = -1, wantedCount = -1;
         const bool found = mesh.CountStageNodesAndElements(stage, nodes, count);
-        const bool wanted = mesh.JXMesh::CountStageNodesAndElements(stage, wantedNodes, wantedCount);
+        const bool wanted
+            = mesh.JXMesh::CountStageNodesAndElements(stage, wantedNodes, wantedCount);
         EXPECT_EQ(found, wanted) << "stage " << stage;
         EXPECT_EQ(count, wantedCount) << "stage " << stage;
         EXPECT_EQ(nodes, wantedNodes) << "stage " << stage;
