@@ -247,6 +247,15 @@ public:
     // order of their entity list: for stage -1 on their own vertices, for a stage index on the
     // vertices moved by that stage's displacements. Computed once, on first use.
     const std::vector<StageSupportRecord> &UpdateStageSupportRecords(int stage);
+    // Notes that a window has shown the stage index: its measures are worked out when the table
+    // of measures is next asked for, as working them out may read the stage's displacements.
+    void NoteStageSupportShown(int stage);
+
+private:
+    // Per entry of the table of measures: a window has shown its stage.
+    std::vector<unsigned char> m_stageRecordsShown;
+
+public:
     // Whether a liner with at least one element lies on the boundary entity.
     bool BoundaryHasLiner(const CEntity *boundary) const;
     // The area of the elements whose material changes from the stage index before to this one,
@@ -256,13 +265,11 @@ public:
     // DBL_MAX when none.
     double GetExcavatedMaterialArea(int stage, int material) const;
     double GetFilledMaterialArea(int stage, int material) const;
-    // The boundary measures worked out so far, without working out more: entry 0 for the
-    // original geometry, entry s + 1 for stage index s; a record not yet computed has unset
-    // measures. The records name their boundary by its place in GetOuterBoundaries.
-    const std::vector<std::vector<StageSupportRecord>> &GetStageSupportRecordTable() const
-    {
-        return m_stageRecords;
-    }
+    // The boundary measures of the original geometry and of the stages shown so far (worked out
+    // now for those not yet): entry 0 for the original geometry, entry s + 1 for stage index s;
+    // a record of a stage not shown has unset measures. The records name their boundary by its
+    // place in GetOuterBoundaries.
+    const std::vector<std::vector<StageSupportRecord>> &GetStageSupportRecordTable() const;
     // The external boundary and the excavations, in the order the records name them.
     const std::vector<CEntity *> &GetOuterBoundaries() const;
     // Whether yield can show: some material used by the mesh can yield; liners are layered or a

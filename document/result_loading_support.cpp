@@ -216,7 +216,30 @@ void CLumiscopeDoc::InitStageSupportRecords()
     for (std::size_t b = 0; b < boundaries.size(); ++b)
         empty[b].boundary = int(b);
     m_stageRecords.assign(std::size_t(get_max_num_stages(true)) + 1, empty);
+    m_stageRecordsShown.assign(m_stageRecords.size(), 0);
     UpdateStageSupportRecords(-1);
+}
+
+void CLumiscopeDoc::NoteStageSupportShown(int stage)
+{
+    const int entry = stage + 1;
+    if (entry >= 0 && entry < int(m_stageRecordsShown.size()))
+        m_stageRecordsShown[std::size_t(entry)] = 1;
+}
+
+const std::vector<std::vector<StageSupportRecord>> &
+CLumiscopeDoc::GetStageSupportRecordTable() const
+{
+    // The measures are a cache the table fills in: the stages shown since the last call are
+    // worked out now.
+    auto &self = const_cast<CLumiscopeDoc &>(*this);
+    for (std::size_t entry = 0; entry < m_stageRecordsShown.size(); ++entry) {
+        if (!m_stageRecordsShown[entry])
+            continue;
+        self.m_stageRecordsShown[entry] = 0;
+        self.UpdateStageSupportRecords(int(entry) - 1);
+    }
+    return m_stageRecords;
 }
 
 const std::vector<StageSupportRecord> &CLumiscopeDoc::UpdateStageSupportRecords(int stage)

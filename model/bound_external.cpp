@@ -6,6 +6,7 @@
 #include "model/model_mesh_access.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool BoundaryRespondsTo(CPolyLine &boundary, const CPickQuery *query, CViewTransform *viewport,
                         int queryCode)
@@ -66,8 +67,8 @@ void CBound_Closed::UpdateSegmentsForStage(int stage, IModelMesh *mesh, bool sho
             stretch.insert(stretch.end(), between.begin(), between.end());
             stretch.push_back(SegmentEnd(*this, i));
             for (std::size_t k = 1; k < stretch.size(); ++k) {
-                const int a = mesh->FindNodeAt(stretch[k - 1].x, stretch[k - 1].y);
-                const int b = a < 0 ? -1 : mesh->FindNodeAt(stretch[k].x, stretch[k].y);
+                const int a = NodeAt(*mesh, stretch[k - 1].x, stretch[k - 1].y);
+                const int b = a < 0 ? -1 : NodeAt(*mesh, stretch[k].x, stretch[k].y);
                 if (a < 0 || b < 0) {
                     changes[std::size_t(i)] = CStageVisibilityCache::Keep;
                     break;
@@ -84,6 +85,20 @@ void CBound_Closed::UpdateSegmentsForStage(int stage, IModelMesh *mesh, bool sho
         if (changes[std::size_t(i)] != CStageVisibilityCache::Keep)
             SetSegmentEnabled(i, changes[std::size_t(i)] == CStageVisibilityCache::Enable);
     }
+}
+
+int CBound_Closed::NodeAt(IModelMesh &mesh, double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return mesh.FindNodeAt(x, y);
+    if (m_nodeMesh != &mesh) {
+        m_nodeAt.clear();
+        m_nodeMesh = &mesh;
+    }
+    const auto [at, added] = m_nodeAt.try_emplace({x, y}, -1);
+    if (added)
+        at->second = mesh.FindNodeAt(x, y);
+    return at->second;
 }
 
 // --- external boundary

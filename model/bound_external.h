@@ -5,6 +5,9 @@
 #include "model/stage_visibility_cache.h"
 #include "model/vexelo_meshable_poly.h"
 
+#include <map>
+#include <utility>
+
 class IModelMesh;
 
 // Shared by the external and excavation boundaries: the boundary's number among the boundaries
@@ -28,8 +31,14 @@ protected:
     CBound_Closed();
 
 private:
+    // The mesh node at the point (FindNodeAt), kept for the mesh last asked: the points of the
+    // segments are the same at every stage.
+    int NodeAt(IModelMesh &mesh, double x, double y);
+
     int m_meshIndex = -1;
     CStageVisibilityCache m_visibility;
+    const IModelMesh *m_nodeMesh = nullptr;
+    std::map<std::pair<double, double>, int> m_nodeAt;
 };
 
 class CBound_External : public CBound_Closed

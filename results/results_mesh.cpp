@@ -17,6 +17,8 @@
 #include "results/data_range.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <numeric>
@@ -351,13 +353,93 @@ bool CResultsMesh::CountStageNodesAndElements(int stage, int &nodeCount, int &el
 {
     auto found = m_stageCounts.find(stage);
     if (found == m_stageCounts.end()) {
-        StageCounts counts;
-        counts.found = JXMesh::CountStageNodesAndElements(stage, counts.nodes, counts.elements);
-        found = m_stageCounts.emplace(stage, counts).first;
+        if (stage >= 0 && stage < kMaxStages && !m_nodes.empty() && m_elementListHead) {
+            CountStageRound(stage - stage % 64);
+            found = m_stageCounts.find(stage);
+        } else {
+            StageCounts counts;
+            counts.found = JXMesh::CountStageNodesAndElements(stage, counts.nodes, counts.elements);
+            found = m_stageCounts.emplace(stage, counts).first;
+        }
     }
     nodeCount = found->second.nodes;
     elementCount = found->second.elements;
     return found->second.found;
+}
+
+void CResultsMesh::CountStageRound(int first) const
+{
+    // The counts of the mesh's own walk (JXMesh::CountStageNodesAndElements) for the 64 stages
+    // from `first`, from one walk over the elements: each element gives the set of those stages
+    // in which it exists (its material is not 0), counted for it and given to each of its nodes.
+    auto counted = [](const CMeshListElement *e) {
+        return !e->removed && e->pairCode != CMeshListElement::FirstHalf;
+    };
+    // From the last stage at which some element changes material on, every stage counts alike:
+    // only the stages up to it are counted apart.
+    int settled = 0;
+    ForEachListElement([&](const CMeshListElement *e) {
+        if (counted(e))
+            settled = std::max(settled, int(e->materials.GetChanges().back().stage));
+    });
+    const int last = std::min(kMaxStages, first + 64); // past the round's last stage
+    const int end = std::clamp(settled + 1, first + 1, last); // past the last counted apart
+    const int nodes = GetNumNodes();
+    // The mesh's walk also counts a node numbered one past the last.
+    std::vector<std::uint64_t> stagesOfNode(std::size_t(nodes) + 1, 0);
+    std::array<int, 64> elements {};
+    const bool midside = HasMidsideNodes();
+    ForEachListElement([&](const CMeshListElement *e) {
+        if (!counted(e))
+            return;
+        // The material of a stage is that of the last change at or before it (the first
+        // change's below it): each change holds from its stage to the next change's.
+        const std::span<const CStageMaterials::Change> changes = e->materials.GetChanges();
+        std::uint64_t stages = 0;
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            if (changes[k].material == 0)
+                continue;
+            const int from = std::max(k == 0 ? 0 : int(changes[k].stage), first);
+            const int to = k + 1 < changes.size() ? std::min(int(changes[k + 1].stage), end) : end;
+            if (from >= to)
+                continue;
+            const int width = to - from;
+            const std::uint64_t run
+                = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+            stages |= run << (from - first);
+        }
+        if (stages == 0)
+            return;
+        for (std::uint64_t bits = stages; bits; bits &= bits - 1)
+            ++elements[std::size_t(std::countr_zero(bits))];
+        auto mark = [&](int node) {
+            if (node >= 0 && node <= nodes)
+                stagesOfNode[std::size_t(node)] |= stages;
+        };
+        for (int c : e->corners)
+            mark(c);
+        const bool secondHalf = e->pairCode == CMeshListElement::SecondHalf;
+        if (secondHalf)
+            mark(e->previous->corners[1]);
+        if (!midside)
+            return;
+        mark(e->midsides[0]);
+        mark(e->midsides[1]);
+        if (secondHalf) {
+            mark(e->previous->midsides[0]);
+            mark(e->previous->midsides[1]);
+        } else {
+            mark(e->midsides[2]);
+        }
+    });
+    std::array<int, 64> nodesOfStage {};
+    for (const std::uint64_t stages : stagesOfNode)
+        for (std::uint64_t bits = stages; bits; bits &= bits - 1)
+            ++nodesOfStage[std::size_t(std::countr_zero(bits))];
+    for (int s = first; s < last; ++s) {
+        const std::size_t i = std::size_t(std::min(s, end - 1) - first);
+        m_stageCounts[s] = {true, nodesOfStage[i], elements[i]};
+    }
 }
 
 const std::vector<CMeshNodePair> &CResultsMesh::GetStageOutline(int stageIndex) const

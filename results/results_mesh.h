@@ -158,7 +158,7 @@ public:
     // uses it; worked out once per stage.
     const std::vector<std::uint8_t> &GetStageActiveNodes(int stageIndex) const;
     // The mesh's counts of the stage's nodes and elements (JXMesh::CountStageNodesAndElements),
-    // worked out once per stage.
+    // worked out once for a round of 64 stages in one walk over the elements.
     bool CountStageNodesAndElements(int stage, int &nodeCount, int &elementCount) const;
     // The first discharge section of the entity manager that owns the discharge id receives the
     // value for the stage (from 0).
@@ -427,5 +427,7 @@ private:
         int elements = 0;
     };
     mutable std::map<int, StageCounts> m_stageCounts;
+    // Keeps the counts of the 64 stages from `first`.
+    void CountStageRound(int first) const;
     std::array<CResultLine *, kMaxStages> m_waterTables {};
 };

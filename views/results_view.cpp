@@ -402,7 +402,6 @@ void CCommonLumiscopeView::OnStageTabSelected(int tab)
     UpdateOptionRollups();
     ShowStageStatus();
     RebuildStageTabs(m_nStage);
-    UpdateStageBoundaries();
     RefreshDynamicText(true);
 }
 
@@ -416,6 +415,7 @@ void CCommonLumiscopeView::SetStage(int stage)
         InvalidateScene();
         update();
         ShowCursorValue();
+        // The stage's boundaries once for every way a stage is chosen.
         UpdateStageBoundaries();
     }
 }

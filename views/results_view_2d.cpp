@@ -635,7 +635,6 @@ int CLumiscopeView::GoToStage(int stage)
     ShowStageStatus();
     RebuildStageTabs(m_nStage);
     QToolTip::hideText();
-    UpdateStageBoundaries();
     return RefreshDynamicText(true);
 }
 
@@ -681,9 +680,10 @@ void CLumiscopeView::UpdateStageBoundaries()
         return;
     IModelMesh *model = &CStageBoundaryMesh::Of(m_pDoc, *mesh)->m_model;
     const int stage = m_nStage - 1;
-    // The areas of the boundaries in a stage are worked out once a window has shown it.
+    // The areas of the boundaries in a stage are worked out once a window has shown it (when the
+    // information report asks for them).
     if (m_nStage <= GetNumStages(false))
-        m_pDoc->UpdateStageSupportRecords(stage);
+        m_pDoc->NoteStageSupportShown(stage);
     const bool keepExcavated = m_DisplaySettings.m_vexelo_floating_boundaries;
     const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     // Stage, joint and material boundaries, then the structural interfaces.

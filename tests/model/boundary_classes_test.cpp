@@ -213,4 +213,40 @@ TEST_F(StageHidingTest, ClosedBoundaryStretchWithoutNodesKeepsItsState)
     EXPECT_TRUE(external.IsSegmentEnabled(2));
 }
 
+TEST(ClosedBoundaryNodesTest,
+     NodesOfTheStretchesAreLookedUpOnceForEveryStageAndAgainWhenAPointMoves)
+{
+    entitytest::FakeMesh mesh;
+    mesh.AddNode(0, 0);
+    const int b = mesh.AddNode(20, 0), c = mesh.AddNode(10, 0);
+    mesh.AddNode(20, 20);
+    mesh.AddNode(20, 7);
+    mesh.Excavate(b, c, 3);
+    CBound_Excavation excavation;
+    excavation.SetVertexPoints(CGeoPointArray({{0, 0}, {20, 0}, {20, 20}}));
+    excavation.SetVertexPointList(1, CGeoPointArray({{10, 0}}));
+    for (int stage = 1; stage <= 5; ++stage) {
+        excavation.UpdateSegmentsForStage(stage, &mesh, false);
+        EXPECT_EQ(excavation.IsSegmentEnabled(1), stage < 3) << "stage " << stage;
+        EXPECT_TRUE(excavation.IsSegmentEnabled(2)) << "stage " << stage;
+    }
+    // Four points, each looked up once.
+    EXPECT_EQ(mesh.lookups, 4);
+    // A moved point is looked up at its new place (at a stage not shown before).
+    excavation.SetVertexPointList(1, CGeoPointArray({{20, 7}}));
+    excavation.UpdateSegmentsForStage(6, &mesh, false);
+    EXPECT_TRUE(excavation.IsSegmentEnabled(1));
+    EXPECT_EQ(mesh.lookups, 5);
+    // Another mesh is asked again.
+    entitytest::FakeMesh other;
+    other.AddNode(0, 0);
+    other.AddNode(20, 0);
+    other.AddNode(20, 7);
+    other.AddNode(20, 20);
+    other.Excavate(5, 6, 2);
+    excavation.UpdateSegmentsForStage(4, &other, false);
+    EXPECT_EQ(other.lookups, 4);
+    EXPECT_FALSE(excavation.IsSegmentEnabled(1));
+}
+
 } // namespace
