@@ -34,9 +34,14 @@ template<int Width> void FinishInlineSlots(double *values, const int32_t *counts
         if (count < 1)
             continue;
         double *slot = values + node * Width;
+        const double divisor = count;
+        // Every value divided, then the unset ones put back: no branch per value.
 #pragma GCC unroll 8
-        for (int i = 0; i < Width; ++i)
-            slot[i] = IsUnset(slot[i]) ? DBL_MAX : slot[i] / count;
+        for (int i = 0; i < Width; ++i) {
+            const double sum = slot[i];
+            const double mean = sum / divisor;
+            slot[i] = std::fabs(sum) < DBL_MAX ? mean : DBL_MAX;
+        }
     }
 }
 
