@@ -856,36 +856,50 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
         const int type = mesh.GetElementType();
         const int stage = std::max(m_stage - 1, 0);
         const int referenceStage = std::max(m_referenceStage - 1, 0);
-        for (int element = firstElement; element < endElement; ++element) {
-            const CMeshElement &source = table[element - firstElement];
-            ElementNodes &entry = m_elementNodes[element];
-            entry.nodes = source.nodes;
-            int n = 0;
-            switch (type) {
-            case MeshTriangle3:
-                n = 3;
-                break;
-            case MeshQuad4:
-                n = source.nodes[3] == -1 ? 3 : 4;
-                break;
-            case MeshTriangle6:
-                n = 6;
-                break;
-            case MeshQuad8:
-                n = source.nodes[6] == -1 ? 6 : 8;
-                break;
-            default:
-                break;
+        const bool withReference = m_referenceStage > 0;
+        // The pass with the node count of an element known when compiled (a quadrilateral's
+        // may still be that of a triangle: its last corner is -1).
+        auto fill = [&](auto elementType) {
+            constexpr int kType = decltype(elementType)::value;
+            for (int element = firstElement; element < endElement; ++element) {
+                const CMeshElement &source = table[element - firstElement];
+                ElementNodes &entry = m_elementNodes[element];
+                entry.nodes = source.nodes;
+                int n = 0;
+                if constexpr (kType == MeshTriangle3)
+                    n = 3;
+                else if constexpr (kType == MeshQuad4)
+                    n = source.nodes[3] == -1 ? 3 : 4;
+                else if constexpr (kType == MeshTriangle6)
+                    n = 6;
+                else if constexpr (kType == MeshQuad8)
+                    n = source.nodes[6] == -1 ? 6 : 8;
+                const int material = source.materials.Get(stage);
+                entry.material = material;
+                entry.nodeCount = static_cast<std::int8_t>(n);
+                entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+                entry.referenceNodesAt = -1;
+                entry.referenceNodeCount = entry.nodeCount;
+                entry.referenceMaterial = withReference ? source.materials.Get(referenceStage) : 0;
+                cost += entry.count > 0 ? kDrawnCost : 1;
             }
-            const int material = source.materials.Get(stage);
-            entry.material = material;
-            entry.nodeCount = static_cast<std::int8_t>(n);
-            entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
-            entry.referenceNodesAt = -1;
-            entry.referenceNodeCount = entry.nodeCount;
-            entry.referenceMaterial
-                = m_referenceStage > 0 ? source.materials.Get(referenceStage) : 0;
-            cost += entry.count > 0 ? kDrawnCost : 1;
+        };
+        switch (type) {
+        case MeshTriangle3:
+            fill(std::integral_constant<int, MeshTriangle3>());
+            break;
+        case MeshQuad4:
+            fill(std::integral_constant<int, MeshQuad4>());
+            break;
+        case MeshTriangle6:
+            fill(std::integral_constant<int, MeshTriangle6>());
+            break;
+        case MeshQuad8:
+            fill(std::integral_constant<int, MeshQuad8>());
+            break;
+        default:
+            fill(std::integral_constant<int, -1>());
+            break;
         }
         return cost;
     }
@@ -1886,14 +1900,17 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
                                                     {DBL_MAX, -DBL_MAX});
         ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
             double sliceLow = DBL_MAX, sliceHigh = -DBL_MAX;
+            const ElementNodes *entries = m_elementNodes.data();
+            const std::array<double, 8> *elementValues = m_elementValues.data();
             for (std::size_t element = begin; element < end; ++element) {
-                const ElementNodes &entry = m_elementNodes[element];
-                for (int i = 0; i < entry.count; ++i) {
-                    const double value = m_elementValues[element][i];
-                    if (IsUnset(value))
-                        continue;
-                    sliceLow = std::min(sliceLow, value);
-                    sliceHigh = std::max(sliceHigh, value);
+                const int count = entries[element].count;
+                const double *values = elementValues[element].data();
+                for (int i = 0; i < count; ++i) {
+                    // Unset values (IsUnset) take no part; no branch per value.
+                    const double value = values[i];
+                    const bool set = std::fabs(value) < DBL_MAX;
+                    sliceLow = set ? std::min(sliceLow, value) : sliceLow;
+                    sliceHigh = set ? std::max(sliceHigh, value) : sliceHigh;
                 }
             }
             extremes[static_cast<std::size_t>(slice)] = {sliceLow, sliceHigh};
