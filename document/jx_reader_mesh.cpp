@@ -29,6 +29,10 @@ int CJXReaderMesh::AddNode(double x, double y)
 void CJXReaderMesh::ReserveNodes(int count)
 {
     m_mesh.ReserveNodes(count);
+    // The elements follow the nodes. A mesh of quadratic elements has one midside node an edge,
+    // so about as many edges as nodes at most (a linear one about three times as many, which
+    // the lookup then grows to).
+    m_mesh.ReserveEdges(count);
 }
 
 int CJXReaderMesh::FindNodeAt(double x, double y, int first) const

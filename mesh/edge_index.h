@@ -90,6 +90,17 @@ public:
         --m_count;
     }
 
+    // Makes room for that many edges in all, so that inserting up to them grows nothing (a
+    // reader that knows how many edges are coming takes the table's final size at once).
+    void Reserve(std::size_t edges)
+    {
+        std::size_t size = m_entries.empty() ? 64 : m_entries.size();
+        while ((edges + 1) * 4 > size * 3)
+            size *= 2;
+        if (size != m_entries.size())
+            Rehash(size);
+    }
+
     void Clear()
     {
         m_entries.clear();
@@ -176,11 +187,12 @@ private:
         return m_tagged ? address | Tag(hash) : address;
     }
 
-    void Grow()
+    void Grow() { Rehash(m_entries.empty() ? 64 : m_entries.size() * 2); }
+
+    void Rehash(std::size_t size)
     {
         std::vector<std::uint64_t> old;
         old.swap(m_entries);
-        const std::size_t size = old.empty() ? 64 : old.size() * 2;
         m_entries.assign(size, 0);
         m_mask = size - 1;
         m_count = 0;

@@ -198,6 +198,9 @@ public:
     std::size_t GetBuildingMemoryBytes() const;
     // Makes room for that many more nodes (and the frame nodes), so that adding them moves none.
     void ReserveNodes(int count);
+    // Makes room in the edge lookup for that many edges in all, so that making them rehashes
+    // nothing.
+    void ReserveEdges(int count);
     // The first node at or after `first` whose working coordinates coincide with the point
     // (both differences strictly below the tolerance; a negative tolerance is 1e-9 times the
     // largest absolute coordinate compared, at least 1e-9); -1 when none.

@@ -40,6 +40,12 @@ void JXMesh::ReserveNodes(int count)
         m_nodes.reserve(m_nodes.size() + (m_nodes.empty() ? 4 : 0) + std::size_t(count));
 }
 
+void JXMesh::ReserveEdges(int count)
+{
+    if (count > 0)
+        m_edgeIndex.Reserve(std::size_t(count));
+}
+
 int JXMesh::FindNodeAt(double x, double y, int first, double tolerance)
 {
     return m_nodeLocator.FindNodeAt(m_nodes, x, y, first, tolerance);

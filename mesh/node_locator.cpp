@@ -133,6 +133,17 @@ void CNodeLocator::CCellHeads::Grow()
     }
 }
 
+void CNodeLocator::CCellHeads::ClearForKeys(std::size_t keys)
+{
+    // Below three quarters full, as Push keeps it.
+    std::size_t size = 1024;
+    while ((keys + 1) * 4 > size * 3)
+        size *= 2;
+    m_slots.assign(size, Slot {});
+    m_mask = size - 1;
+    m_count = 0;
+}
+
 void CNodeLocator::CCellHeads::Clear()
 {
     std::vector<Slot>().swap(m_slots);
@@ -208,7 +219,9 @@ void CNodeLocator::Release()
 
 void CNodeLocator::Rebuild(const std::vector<CMeshNode> &nodes)
 {
-    m_heads.Clear();
+    // At most one cell a node, and in a graded mesh about one for every two or three: sized
+    // for that at once rather than grown (and rehashed) step by step.
+    m_heads.ClearForKeys(nodes.size() / 2);
     m_next.assign(nodes.size(), -1);
     m_cellOfNode.assign(nodes.size(), kOutside);
     m_outside.clear();

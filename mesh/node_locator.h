@@ -46,6 +46,8 @@ private:
         // Sets the head of a held key; a head below 0 takes the key out.
         void SetHead(std::uint32_t key, int head);
         void Clear();
+        // Empties the table and sizes it for that many keys, so that pushing them grows nothing.
+        void ClearForKeys(std::size_t keys);
         std::size_t GetMemoryBytes() const { return m_slots.capacity() * sizeof(Slot); }
 
     private:

@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "framework/app/message_box.h"
+#include "framework/app/shared_heap.h"
 #include "framework/app/window_placement.h"
 #include "framework/settings/program_folder.h"
 #include "framework/settings/registry_key.h"
@@ -62,6 +63,10 @@ QMenu *findPopup(QMenu *menu, const QString &name)
             return sub;
     return nullptr;
 }
+
+// Set as the program loads, before the toolkit or any worker starts a thread: every thread's
+// buffers then come from the one heap the others free into.
+[[maybe_unused]] const bool g_sharedHeap = (framework::ShareOneHeapAcrossThreads(), true);
 
 } // namespace
 

@@ -109,6 +109,36 @@ TEST(EdgeIndex, ManyEdgesAreFoundWhileTheTableStaysSmall)
     check(edges.size() / 2);
 }
 
+// A reader that knows how many edges are coming sizes the table once: the edges held before
+// are still found, and inserting up to the reserved count grows nothing.
+TEST(EdgeIndex, ReservedTableKeepsItsEdgesAndDoesNotGrow)
+{
+    const int count = 5000;
+    std::vector<CMeshEdge> edges(count);
+    for (int i = 0; i < count; ++i) {
+        edges[std::size_t(i)].nodeA = i;
+        edges[std::size_t(i)].nodeB = i + 1;
+    }
+    CEdgeIndex index;
+    for (int i = 0; i < 100; ++i)
+        index.Insert(&edges[std::size_t(i)]);
+    index.Reserve(count);
+    const std::size_t reserved = index.GetMemoryBytes();
+    EXPECT_TRUE(index.IsConsistent());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(index.Find(i + 1, i), &edges[std::size_t(i)]) << i;
+    for (int i = 100; i < count; ++i)
+        index.Insert(&edges[std::size_t(i)]);
+    EXPECT_EQ(index.GetMemoryBytes(), reserved);
+    EXPECT_LE(index.GetMemoryBytes(), 24 * std::size_t(count));
+    EXPECT_TRUE(index.IsConsistent());
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(index.Find(i, i + 1), &edges[std::size_t(i)]) << i;
+    // A smaller reservation than the table keeps it as it is.
+    index.Reserve(10);
+    EXPECT_EQ(index.GetMemoryBytes(), reserved);
+}
+
 // ---- the mesh's lookup
 
 // A node at the origin with four triangles around it, neighbours at 0, 90, 180 and 270 degrees.
