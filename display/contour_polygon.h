@@ -78,6 +78,28 @@ public:
     {
         return 0;
     }
+    // Whether the elements' shapes last: a stamp that stays the same while every element of
+    // the field keeps its points (as the pieces are drawn) in every state it is drawn in, and
+    // is never given again once they may have changed; 0 when they do not last (they move
+    // with the values, as deformed or shrunk pieces do).
+    virtual std::uint64_t FieldShapeStamp() const { return 0; }
+    // The shapes of the elements first..end - 1, one record each (values left alone): its
+    // points, sub-triangles and outline as FieldElements gives them in any state that draws
+    // it, drawnTriangles with every sub-triangle; pointCount 0 for an element never drawn.
+    virtual void FieldShapes(std::size_t /*first*/, std::size_t /*end*/,
+                             FieldElement * /*out*/) const
+    {
+    }
+    // The values of the elements first..end - 1, a pointer to each element's values
+    // (FieldElement::kMaxPoints of them, those of its points first; an unset one is no number
+    // or beyond the largest double) written to out, null for an element not drawn now. They
+    // stay valid until the source changes.
+    virtual void FieldValues(std::size_t /*first*/, std::size_t /*end*/,
+                             const double ** /*out*/) const
+    {
+    }
+    // The points of one element drawn now, as FieldElements gives them (room for kMaxPoints).
+    virtual void FieldPoints(std::size_t /*element*/, double * /*x*/, double * /*y*/) const {}
     // The band limits the pieces were cut at, band by band (ascending, each band's upper limit
     // the next one's lower); returns the count of bands.
     virtual int FieldLevels(const double *&lower, const double *&upper) const

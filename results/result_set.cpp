@@ -795,6 +795,7 @@ void CResultSet::ReadStrainFile(CResultsMesh &mesh, int stage, int slot)
 void CResultSet::FillElementNodes(CResultsMesh &mesh)
 {
     const int elementCount = mesh.GetNumTableElements();
+    NoteFieldShapes(mesh);
     m_elementNodes.resize(elementCount);
     m_referenceNodes.clear();
     m_nodeElementRangesValid = false;

@@ -221,6 +221,23 @@ public:
     std::size_t FieldElements(std::size_t first, std::size_t end,
                               FieldElement *out) const override;
     int FieldLevels(const double *&lower, const double *&upper) const override;
+    // The elements' lasting shapes (their nodes and the nodes' positions; none with deformed
+    // or shrunk contours), the values of the elements drawn now and the points of one.
+    std::uint64_t FieldShapeStamp() const override;
+    void FieldShapes(std::size_t first, std::size_t end, FieldElement *out) const override;
+    void FieldValues(std::size_t first, std::size_t end, const double **out) const override;
+    void FieldPoints(std::size_t element, double *x, double *y) const override;
+
+private:
+    // Called before the element entries are filled again from the mesh: a new shape stamp
+    // unless the entries will hold the very nodes they hold now.
+    void NoteFieldShapes(const CResultsMesh &mesh);
+    std::uint64_t m_fieldShapeStamp = 0;
+    const void *m_fieldShapeTable = nullptr;
+    std::size_t m_fieldShapeElements = 0;
+    std::size_t m_fieldShapeNodes = 0;
+
+public:
 
 private:
     struct FileNumbers

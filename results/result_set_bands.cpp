@@ -386,6 +386,101 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
     return written;
 }
 
+namespace {
+// Shape stamps are never given twice, by any set.
+std::atomic<std::uint64_t> g_lastFieldShapeStamp {0};
+} // namespace
+
+void CResultSet::NoteFieldShapes(const CResultsMesh &mesh)
+{
+    // Without joints every stage takes an element's nodes from the mesh's element table, whose
+    // nodes and positions stay while the table and the node count do; with joints the stage
+    // chooses the nodes.
+    const int elements = mesh.GetNumTableElements();
+    const void *table = elements > 0 ? mesh.GetTableElement(0) : nullptr;
+    const auto nodes = static_cast<std::size_t>(mesh.GetNumNodes());
+    if (m_fieldShapeStamp != 0 && mesh.GetNumJointElements() == 0 && table == m_fieldShapeTable
+        && static_cast<std::size_t>(elements) == m_fieldShapeElements
+        && nodes == m_fieldShapeNodes && m_calculator.GetNodeCount() == mesh.GetNumNodes())
+        return;
+    m_fieldShapeStamp = ++g_lastFieldShapeStamp;
+    m_fieldShapeTable = table;
+    m_fieldShapeElements = static_cast<std::size_t>(elements);
+    m_fieldShapeNodes = nodes;
+}
+
+std::uint64_t CResultSet::FieldShapeStamp() const
+{
+    if (m_deformedContours || m_shrunkContours || m_elementNodes.size() != m_fieldShapeElements
+        || m_records.size() != m_fieldShapeNodes
+        || static_cast<std::size_t>(m_calculator.GetNodeCount()) != m_fieldShapeNodes)
+        return 0;
+    return m_fieldShapeStamp;
+}
+
+void CResultSet::FieldShapes(std::size_t first, std::size_t end, FieldElement *out) const
+{
+    end = std::min(end, FieldElementCount());
+    const auto nodeCount = static_cast<std::uint32_t>(m_records.size());
+    for (std::size_t element = first; element < end; ++element) {
+        FieldElement &field = out[element - first];
+        const ElementNodes &entry = m_elementNodes[element];
+        // The nodes the element has in any stage that draws it (count is 0 in the others).
+        const int count = entry.nodeCount;
+        const std::array<int, 3> *rows = nullptr;
+        const int subTriangles = count >= 3 ? GetSubTriangles(count, rows) : 0;
+        bool inMesh = subTriangles > 0;
+        for (int i = 0; i < count && inMesh; ++i)
+            inMesh = static_cast<std::uint32_t>(entry.nodes[i]) < nodeCount;
+        if (!inMesh) {
+            field.pointCount = 0;
+            continue;
+        }
+        const ElementOutline &outline = OutlineOf(count);
+        field.outlineCount = outline.pieces;
+        field.outlineSizes = outline.counts.data();
+        field.outlines = outline.nodes.data();
+        field.pointCount = count;
+        field.triangleCount = subTriangles;
+        field.drawnTriangles = (1u << subTriangles) - 1;
+        field.triangles = rows;
+        for (int i = 0; i < count; ++i) {
+            const QPointF point = NodePosition(entry.nodes[i]);
+            field.x[i] = point.x();
+            field.y[i] = point.y();
+        }
+    }
+}
+
+void CResultSet::FieldValues(std::size_t first, std::size_t end, const double **out) const
+{
+    end = std::min(end, FieldElementCount());
+    for (std::size_t element = first; element < end; ++element)
+        out[element - first]
+            = m_elementNodes[element].count > 0 ? m_elementValues[element].data() : nullptr;
+}
+
+void CResultSet::FieldPoints(std::size_t element, double *x, double *y) const
+{
+    if (element >= m_elementNodes.size())
+        return;
+    const ElementNodes &entry = m_elementNodes[element];
+    if (!m_deformedContours && !m_shrunkContours) {
+        for (int i = 0; i < entry.count; ++i) {
+            const QPointF point = NodePosition(entry.nodes[i]);
+            x[i] = point.x();
+            y[i] = point.y();
+        }
+        return;
+    }
+    std::array<QPointF, 8> points;
+    ElementPoints(entry, points);
+    for (int i = 0; i < entry.count; ++i) {
+        x[i] = points[i].x();
+        y[i] = points[i].y();
+    }
+}
+
 int CResultSet::FieldLevels(const double *&lower, const double *&upper) const
 {
     lower = m_codedLower.data();

@@ -14,6 +14,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #ifdef __SSE2__
@@ -350,6 +352,27 @@ struct FieldMapping
     }
 };
 
+// The mapping's terms, as ToPixel takes them, for loops over many points.
+struct PixelMap
+{
+    double viewportX, viewportY, originX, originY, scaleX, scaleY, ratio;
+    explicit PixelMap(const FieldMapping &map)
+        : viewportX(map.viewport.x())
+        , viewportY(map.viewport.y())
+        , originX(map.origin.x())
+        , originY(map.origin.y())
+        , scaleX(map.scale.x())
+        , scaleY(map.scale.y())
+        , ratio(map.ratio)
+    {
+    }
+    QPointF operator()(double x, double y) const
+    {
+        return QPointF((viewportX + (x - originX) * scaleX) * ratio,
+                       (viewportY + (y - originY) * scaleY) * ratio);
+    }
+};
+
 // Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
 // spare after its last row, so a short span is raised in one step of 16, keeping the bands
 // after it; a span of a few pixels, most spans of a fine mesh, byte by byte).
@@ -465,43 +488,28 @@ inline __attribute__((always_inline)) bool RowSpanOfEdges(const RowEdge *edges, 
     return from <= to;
 }
 
-// Every pixel whose centre lies in the triangle (pixel coordinates, all of them numbers; a hair
-// either side, as a piece is filled) takes the band its value on the triangle's plane lies in,
-// where that band is higher than the band the pixel has: the band pieces cut from the triangle,
-// filled in band order, give each pixel the same band. A value a hair's width (across the row)
-// from a level goes to the upper band, as the upper piece's widened edge takes that pixel. Bands
-// whose piece of the triangle would have no area are never given, and values outside every band
-// leave the pixel as it is. columnsInside: the caller knows that the triangle reaches no pixel
-// column beyond the raster's sides.
-void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)[3],
-                    const FieldMapping &map, int elementBandMin, int elementBandMax,
-                    bool columnsInside)
+// The bands a triangle's pieces lie in, and the plane of its values over the pixels where it
+// has more than one.
+struct TriangleBands
 {
-    const double minY = std::min({p[0].y(), p[1].y(), p[2].y()});
-    const double maxY = std::max({p[0].y(), p[1].y(), p[2].y()});
-    const double height = raster.height;
-    const int firstRow = std::max(CeilWithin(std::clamp(minY - 0.5 - kHair, -2.0, height + 1)), 0);
-    const int lastRow = std::min(FloorWithin(std::clamp(maxY - 0.5 + kHair, -2.0, height + 1)),
-                                 raster.height - 1);
-    if (firstRow > lastRow)
-        return;
-    const double width = raster.width;
-    if (!columnsInside) {
-        const double minX = std::min({p[0].x(), p[1].x(), p[2].x()});
-        const double maxX = std::max({p[0].x(), p[1].x(), p[2].x()});
-        if (CeilWithin(std::clamp(minX - 0.5 - kHair, -1.0, width + 1)) > raster.width - 1
-            || FloorWithin(std::clamp(maxX - 0.5 + kHair, -2.0, width)) < 0)
-            return;
-    }
+    int bandMin = 0, bandMax = 0;
+    bool constant = false, openBelow = false, openAbove = false;
+    double gx = 0, gy = 0, tolerance = 0;
+};
 
-    // The bands the triangle's pieces lie in.
+// The bands of a triangle with the values v, from those of its element (which holds the
+// triangle's values); false when the triangle gives no band.
+[[gnu::always_inline]] inline bool BandsOfTriangle(const double (&v)[3], const FieldMapping &map,
+                                                   int elementBandMin, int elementBandMax,
+                                                   TriangleBands &t)
+{
     const double low = std::min({v[0], v[1], v[2]});
     const double high = std::max({v[0], v[1], v[2]});
     const double *lower = map.lower;
     const double *upper = map.upper;
     const int levels = map.levels;
     // The first band whose upper limit reaches the lowest value and the last whose lower limit
-    // the highest reaches, from those of the element (which holds the triangle's values).
+    // the highest reaches, from those of the element.
     int bandMin = elementBandMin;
     while (bandMin < levels && upper[bandMin] < low)
         ++bandMin;
@@ -509,7 +517,7 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
     while (bandMax >= 0 && lower[bandMax] > high)
         --bandMax;
     if (bandMin > bandMax)
-        return;
+        return false;
     // One value at every corner lies in each band between (the bands ascend): the highest
     // takes the triangle, as a flat plane on a level gives it.
     if (low == high)
@@ -522,87 +530,155 @@ void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)
         while (bandMax >= bandMin && ClipPointCount(v, lower[bandMax], upper[bandMax]) < 3)
             --bandMax;
         if (bandMin > bandMax)
-            return;
+            return false;
     }
-    constant = constant || (bandMin == bandMax && lower[bandMin] <= low && high <= upper[bandMin]);
+    t.constant = constant
+        || (bandMin == bandMax && lower[bandMin] <= low && high <= upper[bandMin]);
     // Values below the lowest band or above the highest are in no band.
-    const bool openBelow = bandMin == 0;
-    const bool openAbove = bandMax == levels - 1;
-    // The plane of the values over the pixels, where the triangle has more than one band.
-    double gx = 0, gy = 0, tolerance = 0;
-    if (!constant) {
-        const double d1x = p[1].x() - p[0].x(), d1y = p[1].y() - p[0].y();
-        const double d2x = p[2].x() - p[0].x(), d2y = p[2].y() - p[0].y();
-        const double det = d1x * d2y - d2x * d1y;
-        const double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
-        gx = (dv1 * d2y - dv2 * d1y) / det;
-        gy = (dv2 * d1x - dv1 * d2x) / det;
-        tolerance = std::abs(gx) * kHair + std::abs(gy) * 1e-9;
-        if (det == 0 || !std::isfinite(gx) || !std::isfinite(gy)) {
-            // A triangle without area in the picture shows as its highest band.
-            constant = true;
-            bandMin = bandMax;
-        } else if (gx == 0 && gy == 0) {
-            // A flat plane (every corner on one value, which then lies on a level) has one band.
-            while (bandMin < bandMax && v[0] >= lower[bandMin + 1])
-                ++bandMin;
-            if ((openBelow && v[0] < lower[bandMin]) || (openAbove && v[0] > upper[bandMin]))
-                return;
-            constant = true;
-        }
-    }
+    t.openBelow = bandMin == 0;
+    t.openAbove = bandMax == levels - 1;
+    t.bandMin = bandMin;
+    t.bandMax = bandMax;
+    return true;
+}
 
+// The plane of the values over the pixels p of a triangle that is not in one band; false when
+// the triangle gives no band after all.
+[[gnu::always_inline]] inline bool PlaneOfTriangle(const QPointF (&p)[3], const double (&v)[3],
+                                                   const FieldMapping &map, TriangleBands &t)
+{
+    const double d1x = p[1].x() - p[0].x(), d1y = p[1].y() - p[0].y();
+    const double d2x = p[2].x() - p[0].x(), d2y = p[2].y() - p[0].y();
+    const double det = d1x * d2y - d2x * d1y;
+    const double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
+    t.gx = (dv1 * d2y - dv2 * d1y) / det;
+    t.gy = (dv2 * d1x - dv1 * d2x) / det;
+    t.tolerance = std::abs(t.gx) * kHair + std::abs(t.gy) * 1e-9;
+    if (det == 0 || !std::isfinite(t.gx) || !std::isfinite(t.gy)) {
+        // A triangle without area in the picture shows as its highest band.
+        t.constant = true;
+        t.bandMin = t.bandMax;
+    } else if (t.gx == 0 && t.gy == 0) {
+        // A flat plane (every corner on one value, which then lies on a level) has one band.
+        while (t.bandMin < t.bandMax && v[0] >= map.lower[t.bandMin + 1])
+            ++t.bandMin;
+        if ((t.openBelow && v[0] < map.lower[t.bandMin])
+            || (t.openAbove && v[0] > map.upper[t.bandMin]))
+            return false;
+        t.constant = true;
+    }
+    return true;
+}
+
+// Raises the pixels from..to of a row of the triangle (p0: its first corner in pixels, v0 the
+// value there) to their bands.
+[[gnu::always_inline]] inline void RaiseTriangleRow(BandRaster &raster, int row, int from, int to,
+                                                    const TriangleBands &t, const QPointF &p0,
+                                                    double v0, const FieldMapping &map)
+{
+    std::uint8_t *line = raster.Row(row);
+    raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
+    raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
+    if (t.constant) {
+        RaiseSpan(line, from, to, static_cast<std::uint8_t>(t.bandMin + 1));
+        return;
+    }
+    const double *lower = map.lower;
+    const double *upper = map.upper;
+    const double gx = t.gx, tolerance = t.tolerance;
+    const double y = row + 0.5;
+    // The value at pixel from + i is start + gx i; it only rises (or only falls) along the
+    // row, so each level splits the row once: the bands are runs between those splits.
+    const double start = v0 + t.gy * (y - p0.y()) + gx * (from + 0.5 - p0.x());
+    const int count = to - from + 1;
+    // Along the row in the direction the value rises: step j is pixel from + j (rising)
+    // or to - j (falling), with the very value the pixel has.
+    const bool rising = gx >= 0;
+    auto valueAt = [&](int j) { return start + gx * (rising ? j : count - 1 - j); };
+    auto guessFor = [&](double level) {
+        const double i = (level - start) / gx;
+        return rising ? i : count - 1 - i;
+    };
+    const int bandMin = t.bandMin, bandMax = t.bandMax;
+    int begin = 0;
+    if (t.openBelow)
+        begin = FirstHolding(guessFor(lower[bandMin] - tolerance), count,
+                             [&](int j) { return valueAt(j) + tolerance >= lower[bandMin]; });
+    int end = count;
+    if (t.openAbove)
+        end = FirstHolding(guessFor(upper[bandMax] + tolerance), count,
+                           [&](int j) { return valueAt(j) - tolerance > upper[bandMax]; });
+    for (int band = bandMin; band <= bandMax && begin < end; ++band) {
+        int next = end;
+        if (band < bandMax)
+            next = std::clamp(
+                FirstHolding(guessFor(lower[band + 1] - tolerance), count,
+                             [&](int j) { return valueAt(j) + tolerance >= lower[band + 1]; }),
+                begin, end);
+        if (next > begin) {
+            const auto raised = static_cast<std::uint8_t>(band + 1);
+            if (rising)
+                RaiseSpan(line, from + begin, from + next - 1, raised);
+            else
+                RaiseSpan(line, to - next + 1, to - begin, raised);
+        }
+        begin = next;
+    }
+}
+
+// The rows firstRow..lastRow of a raster `height` rows high that a triangle (pixel coordinates)
+// can reach; false when it reaches no pixel of the raster (columnsInside: the caller knows that
+// it reaches no pixel column beyond the raster's sides).
+[[gnu::always_inline]] inline bool TriangleRows(const QPointF (&p)[3], int rasterWidth,
+                                                int rasterHeight, bool columnsInside,
+                                                int &firstRow, int &lastRow)
+{
+    const double minY = std::min({p[0].y(), p[1].y(), p[2].y()});
+    const double maxY = std::max({p[0].y(), p[1].y(), p[2].y()});
+    const double height = rasterHeight;
+    firstRow = std::max(CeilWithin(std::clamp(minY - 0.5 - kHair, -2.0, height + 1)), 0);
+    lastRow = std::min(FloorWithin(std::clamp(maxY - 0.5 + kHair, -2.0, height + 1)),
+                       rasterHeight - 1);
+    if (firstRow > lastRow)
+        return false;
+    if (!columnsInside) {
+        const double width = rasterWidth;
+        const double minX = std::min({p[0].x(), p[1].x(), p[2].x()});
+        const double maxX = std::max({p[0].x(), p[1].x(), p[2].x()});
+        if (CeilWithin(std::clamp(minX - 0.5 - kHair, -1.0, width + 1)) > rasterWidth - 1
+            || FloorWithin(std::clamp(maxX - 0.5 + kHair, -2.0, width)) < 0)
+            return false;
+    }
+    return true;
+}
+
+// Every pixel whose centre lies in the triangle (pixel coordinates, all of them numbers; a hair
+// either side, as a piece is filled) takes the band its value on the triangle's plane lies in,
+// where that band is higher than the band the pixel has: the band pieces cut from the triangle,
+// filled in band order, give each pixel the same band. A value a hair's width (across the row)
+// from a level goes to the upper band, as the upper piece's widened edge takes that pixel. Bands
+// whose piece of the triangle would have no area are never given, and values outside every band
+// leave the pixel as it is. columnsInside: the caller knows that the triangle reaches no pixel
+// column beyond the raster's sides.
+void RasterTriangle(BandRaster &raster, const QPointF (&p)[3], const double (&v)[3],
+                    const FieldMapping &map, int elementBandMin, int elementBandMax,
+                    bool columnsInside)
+{
+    int firstRow = 0, lastRow = -1;
+    if (!TriangleRows(p, raster.width, raster.height, columnsInside, firstRow, lastRow))
+        return;
+    TriangleBands t;
+    if (!BandsOfTriangle(v, map, elementBandMin, elementBandMax, t))
+        return;
+    if (!t.constant && !PlaneOfTriangle(p, v, map, t))
+        return;
     RowEdge edges[3];
     for (int i = 0; i < 3; ++i)
         edges[i] = MakeRowEdge<true>(p[i], p[(i + 1) % 3]);
     for (int row = firstRow; row <= lastRow; ++row) {
         int from = 0, to = -1;
-        if (!RowSpanOfEdges<true>(edges, 3, row, raster.width, from, to))
-            continue;
-        const double y = row + 0.5;
-        std::uint8_t *line = raster.Row(row);
-        raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
-        raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
-        if (constant) {
-            RaiseSpan(line, from, to, static_cast<std::uint8_t>(bandMin + 1));
-            continue;
-        }
-        // The value at pixel from + i is start + gx i; it only rises (or only falls) along the
-        // row, so each level splits the row once: the bands are runs between those splits.
-        const double start = v[0] + gy * (y - p[0].y()) + gx * (from + 0.5 - p[0].x());
-        const int count = to - from + 1;
-        // Along the row in the direction the value rises: step j is pixel from + j (rising)
-        // or to - j (falling), with the very value the pixel has.
-        const bool rising = gx >= 0;
-        auto valueAt = [&](int j) { return start + gx * (rising ? j : count - 1 - j); };
-        auto guessFor = [&](double level) {
-            const double i = (level - start) / gx;
-            return rising ? i : count - 1 - i;
-        };
-        int begin = 0;
-        if (openBelow)
-            begin = FirstHolding(guessFor(lower[bandMin] - tolerance), count,
-                                 [&](int j) { return valueAt(j) + tolerance >= lower[bandMin]; });
-        int end = count;
-        if (openAbove)
-            end = FirstHolding(guessFor(upper[bandMax] + tolerance), count,
-                               [&](int j) { return valueAt(j) - tolerance > upper[bandMax]; });
-        for (int band = bandMin; band <= bandMax && begin < end; ++band) {
-            int next = end;
-            if (band < bandMax)
-                next = std::clamp(
-                    FirstHolding(guessFor(lower[band + 1] - tolerance), count,
-                                 [&](int j) { return valueAt(j) + tolerance >= lower[band + 1]; }),
-                    begin, end);
-            if (next > begin) {
-                const auto raised = static_cast<std::uint8_t>(band + 1);
-                if (rising)
-                    RaiseSpan(line, from + begin, from + next - 1, raised);
-                else
-                    RaiseSpan(line, to - next + 1, to - begin, raised);
-            }
-            begin = next;
-        }
+        if (RowSpanOfEdges<true>(edges, 3, row, raster.width, from, to))
+            RaiseTriangleRow(raster, row, from, to, t, p[0], v[0], map);
     }
 }
 
@@ -628,8 +704,10 @@ bool IsConvex(const QPointF *points, int count)
 // every value (low..high) lies in (at or above its lower limit, below its upper one), or the
 // band of one value every corner shares (each sub-triangle then fills that band whole; only for
 // a convex outline, which the sub-triangles cover exactly). -1: sub-triangle by sub-triangle.
-int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF *points,
-                const FieldMapping &map, double low, double high)
+// convex() tells whether every piece of the outline is convex.
+template<typename Convex>
+[[gnu::always_inline]] inline int OutlineBand(const FieldMapping &map, double low, double high,
+                                              Convex &&convex)
 {
     const double *lower = map.lower;
     const double *upper = map.upper;
@@ -647,14 +725,22 @@ int OutlineBand(const CContourPieceSource::FieldElement &element, const QPointF 
         ++flat;
     if (low < lower[flat] || low > upper[flat])
         return -1;
-    for (int piece = 0; piece < element.outlineCount; ++piece) {
+    return convex() ? flat : -1;
+}
+
+// Whether every piece of an element's outline (corner j of a piece is points[outlines[piece][j]])
+// is convex.
+bool OutlineConvex(int outlineCount, const int *outlineSizes, const std::array<int, 6> *outlines,
+                   const QPointF *points)
+{
+    for (int piece = 0; piece < outlineCount; ++piece) {
         QPointF outline[6];
-        for (int j = 0; j < element.outlineSizes[piece]; ++j)
-            outline[j] = points[element.outlines[piece][j]];
-        if (!IsConvex(outline, element.outlineSizes[piece]))
-            return -1;
+        for (int j = 0; j < outlineSizes[piece]; ++j)
+            outline[j] = points[outlines[piece][j]];
+        if (!IsConvex(outline, outlineSizes[piece]))
+            return false;
     }
-    return flat;
+    return true;
 }
 
 // Raises the rows firstRow..lastRow (within the raster, those of the polygon's height) of a
@@ -692,11 +778,7 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
     constexpr int kRowsByRow = 4;
     const double height = raster.height;
     const double width = raster.width;
-    // The mapping's terms, as ToPixel takes them.
-    const double viewportX = map.viewport.x(), viewportY = map.viewport.y();
-    const double originX = map.origin.x(), originY = map.origin.y();
-    const double scaleX = map.scale.x(), scaleY = map.scale.y();
-    const double ratio = map.ratio;
+    const PixelMap toPixel(map);
     // The rows a piece whose corners reach from top to bottom covers (first > last: none).
     auto rowsOf = [&](double top, double bottom) {
         return std::array<int, 2> {
@@ -715,8 +797,7 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
             std::uint32_t unknown = 0;
             double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
             for (int j = 0; j < pointCount; ++j) {
-                const QPointF point((viewportX + (element.x[j] - originX) * scaleX) * ratio,
-                                    (viewportY + (element.y[j] - originY) * scaleY) * ratio);
+                const QPointF point = toPixel(element.x[j], element.y[j]);
                 points[std::size_t(j)] = point;
                 unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
                 top = std::min(top, point.y());
@@ -748,7 +829,12 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                 high = std::max(high, element.values[j]);
             }
             if (const int band = whole && element.outlineCount >= 1
-                    ? OutlineBand(element, points.data(), map, low, high)
+                    ? OutlineBand(map, low, high,
+                                  [&] {
+                                      return OutlineConvex(element.outlineCount,
+                                                           element.outlineSizes, element.outlines,
+                                                           points.data());
+                                  })
                     : -1;
                 band >= 0) {
                 const auto raised = static_cast<std::uint8_t>(band + 1);
@@ -807,6 +893,481 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                 const double values[3]
                     = {element.values[row[0]], element.values[row[1]], element.values[row[2]]};
                 RasterTriangle(raster, corners, values, map, bandMin, bandMax, columnsInside);
+            }
+        }
+    }
+}
+
+// ---- the kept shapes of a field's elements in pixels
+
+// What a fill from the field works out from the elements' points alone, element by element
+// in a stream of bytes: a kind (kNoShape: the element is never drawn or reaches no pixel
+// centre), with kConvexOutline set when every piece of its outline is convex, then a record of
+// rows for each piece of its outline and one for each sub-triangle.
+// A record starts with a byte: 0, no rows; 1 to kMostNarrowRows, that many rows, each its first
+// column (two bytes) and its count of columns (one byte, 0 for a row the piece reaches no
+// pixel centre of); kWideRows, a count of rows (four bytes) and each row's first and last
+// column (two bytes each; 0xFFFF and 0 for none). Then, when there are rows, the first row
+// (two bytes) and the rows.
+constexpr std::uint8_t kNoShape = 0xFF;
+constexpr std::uint8_t kConvexOutline = 0x80;
+constexpr std::uint32_t kMostNarrowRows = 127;
+constexpr std::uint8_t kWideRows = 0xFF;
+
+// Writes the records of a slice's stream.
+class ShapeWriter
+{
+public:
+    explicit ShapeWriter(std::vector<std::uint8_t> &stream)
+        : m_stream(stream)
+    {
+    }
+    void Byte(std::uint8_t value) { m_stream.push_back(value); }
+    void NoRows() { m_stream.push_back(0); }
+    // Starts the record of the rows firstRow..lastRow (firstRow <= lastRow) of a piece whose
+    // pixel columns reach over `columns`, each row empty until Span gives it its columns.
+    void Rows(int firstRow, int lastRow, double columns)
+    {
+        const auto count = static_cast<std::uint32_t>(lastRow - firstRow + 1);
+        // A span covers at most the columns and a pixel more.
+        m_narrow = count <= kMostNarrowRows && columns < 250;
+        const std::size_t at = m_stream.size();
+        const std::size_t header = m_narrow ? 1 : 5;
+        const std::size_t perRow = m_narrow ? 3 : 4;
+        m_stream.resize(at + header + 2 + perRow * std::size_t(count));
+        std::uint8_t *bytes = m_stream.data() + at;
+        if (m_narrow) {
+            *bytes++ = static_cast<std::uint8_t>(count);
+        } else {
+            *bytes++ = kWideRows;
+            std::memcpy(bytes, &count, 4);
+            bytes += 4;
+        }
+        const auto first = static_cast<std::uint16_t>(firstRow);
+        std::memcpy(bytes, &first, 2);
+        bytes += 2;
+        m_spans = bytes;
+        m_firstRow = firstRow;
+        if (m_narrow) {
+            std::memset(bytes, 0, 3 * std::size_t(count));
+            return;
+        }
+        static constexpr std::uint16_t kEmpty[2] = {0xFFFF, 0};
+        for (std::uint32_t row = 0; row < count; ++row)
+            std::memcpy(bytes + 4 * std::size_t(row), kEmpty, 4);
+    }
+    void Span(int row, int from, int to)
+    {
+        const std::size_t r = std::size_t(row - m_firstRow);
+        const auto first = static_cast<std::uint16_t>(from);
+        if (m_narrow) {
+            std::memcpy(m_spans + 3 * r, &first, 2);
+            m_spans[3 * r + 2] = static_cast<std::uint8_t>(to - from + 1);
+            return;
+        }
+        const std::uint16_t pair[2] = {first, static_cast<std::uint16_t>(to)};
+        std::memcpy(m_spans + 4 * r, pair, 4);
+    }
+
+private:
+    std::vector<std::uint8_t> &m_stream;
+    std::uint8_t *m_spans = nullptr;
+    int m_firstRow = 0;
+    bool m_narrow = true;
+};
+
+// The rows of a record.
+struct ShapeRows
+{
+    std::uint32_t count = 0;
+    int firstRow = 0;
+    const std::uint8_t *spans = nullptr;
+    bool narrow = true;
+
+    // The columns from..to of row r (from > to: none).
+    [[gnu::always_inline]] void Span(std::uint32_t r, int &from, int &to) const
+    {
+        std::uint16_t first = 0;
+        if (narrow) {
+            std::memcpy(&first, spans + 3 * std::size_t(r), 2);
+            from = first;
+            to = from + spans[3 * std::size_t(r) + 2] - 1;
+            return;
+        }
+        std::uint16_t pair[2];
+        std::memcpy(pair, spans + 4 * std::size_t(r), 4);
+        from = pair[0];
+        to = pair[1];
+    }
+};
+
+// Reads them back.
+struct ShapeReader
+{
+    const std::uint8_t *at;
+
+    std::uint8_t Byte() { return *at++; }
+    [[gnu::always_inline]] ShapeRows Rows()
+    {
+        ShapeRows rows;
+        const std::uint8_t header = *at++;
+        if (header == 0)
+            return rows;
+        rows.count = header;
+        if (header == kWideRows) {
+            std::memcpy(&rows.count, at, 4);
+            at += 4;
+            rows.narrow = false;
+        }
+        std::uint16_t first = 0;
+        std::memcpy(&first, at, 2);
+        rows.firstRow = first;
+        rows.spans = at + 2;
+        at += 2 + (rows.narrow ? 3 : 4) * std::size_t(rows.count);
+        return rows;
+    }
+    void SkipRows(int records)
+    {
+        for (int i = 0; i < records; ++i)
+            Rows();
+    }
+};
+
+} // namespace
+
+// The kept shapes of the field's elements in pixels, slice by slice of the elements, and what
+// they were worked out for.
+struct CResultsViewScene::FieldShapes
+{
+    // The sub-triangles and outline an element has, by its kind.
+    struct Kind
+    {
+        int pointCount = 0;
+        int triangleCount = 0;
+        const std::array<int, 3> *triangles = nullptr;
+        int outlineCount = 0;
+        const int *outlineSizes = nullptr;
+        const std::array<int, 6> *outlines = nullptr;
+    };
+    struct Slice
+    {
+        std::size_t begin = 0, end = 0;
+        std::vector<Kind> kinds;
+        std::vector<std::uint8_t> stream;
+        // False when the slice's elements have more kinds than a byte names (then it is
+        // filled from the field's points every time).
+        bool complete = false;
+    };
+    std::vector<std::uint64_t> key;
+    std::vector<Slice> slices;
+    bool valid = false;
+
+    std::size_t Bytes() const
+    {
+        std::size_t bytes = sizeof(*this) + key.capacity() * sizeof(std::uint64_t);
+        for (const Slice &slice : slices)
+            bytes += sizeof(Slice) + slice.kinds.capacity() * sizeof(Kind)
+                + slice.stream.capacity();
+        return bytes;
+    }
+};
+
+namespace {
+
+using FieldShapeSlice = CResultsViewScene::FieldShapes::Slice;
+using FieldShapeKind = CResultsViewScene::FieldShapes::Kind;
+
+// The kept shapes of the field's elements first..end - 1 for a raster of the given size: the
+// rows and columns RasterField works out for each piece of their outlines and each of their
+// sub-triangles (whatever their values), in the same arithmetic.
+void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std::size_t end,
+                      const FieldMapping &map, int rasterWidth, int rasterHeight,
+                      FieldShapeSlice &slice)
+{
+    slice.begin = first;
+    slice.end = end;
+    slice.kinds.clear();
+    slice.stream.clear();
+    // About what the elements of a fine mesh take, most of them a few pixels each.
+    slice.stream.reserve(std::max(slice.stream.capacity(), (end - first) * 36));
+    slice.complete = false;
+    ShapeWriter writer(slice.stream);
+    constexpr std::size_t kBatch = 64;
+    std::vector<CContourPieceSource::FieldElement> batch(kBatch);
+    std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
+    RowSpans spans;
+    constexpr int kRowsByRow = 4;
+    const double height = rasterHeight;
+    const double width = rasterWidth;
+    const PixelMap toPixel(map);
+    auto rowsOf = [&](double top, double bottom) {
+        return std::array<int, 2> {
+            std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, height + 1)), 0),
+            std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, height + 1)),
+                     rasterHeight - 1)};
+    };
+    std::size_t lastKind = 0;
+    for (std::size_t at = first; at < end; at += kBatch) {
+        const std::size_t count = std::min(at + kBatch, end) - at;
+        source.FieldShapes(at, at + count, batch.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            const CContourPieceSource::FieldElement &element = batch[i];
+            const int pointCount = element.pointCount;
+            if (pointCount <= 0) {
+                writer.Byte(kNoShape);
+                continue;
+            }
+            std::uint32_t unknown = 0;
+            double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
+            for (int j = 0; j < pointCount; ++j) {
+                const QPointF point = toPixel(element.x[j], element.y[j]);
+                points[std::size_t(j)] = point;
+                unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
+                top = std::min(top, point.y());
+                bottom = std::max(bottom, point.y());
+                leftmost = std::min(leftmost, point.x());
+                rightmost = std::max(rightmost, point.x());
+            }
+            const std::array<int, 2> rows = rowsOf(top, bottom);
+            if (rows[0] > rows[1]
+                || CeilWithin(std::clamp(leftmost - 0.5 - kHair, -1.0, width + 1)) > rasterWidth - 1
+                || FloorWithin(std::clamp(rightmost - 0.5 + kHair, -2.0, width)) < 0) {
+                writer.Byte(kNoShape);
+                continue;
+            }
+            const bool columnsInside
+                = CeilWithin(std::clamp(rightmost - 0.5 - kHair, -1.0, width + 1))
+                    <= rasterWidth - 1
+                && FloorWithin(std::clamp(leftmost - 0.5 + kHair, -2.0, width)) >= 0;
+            auto unknownCorner = [&](const int *corners, int size) {
+                std::uint32_t used = 0;
+                for (int j = 0; j < size; ++j)
+                    used |= 1u << corners[j];
+                return (used & unknown) != 0;
+            };
+            // The element's kind.
+            auto sameKind = [&](const FieldShapeKind &kind) {
+                return kind.pointCount == pointCount && kind.triangles == element.triangles
+                    && kind.triangleCount == element.triangleCount
+                    && kind.outlineCount == element.outlineCount
+                    && kind.outlineSizes == element.outlineSizes
+                    && kind.outlines == element.outlines;
+            };
+            if (lastKind >= slice.kinds.size() || !sameKind(slice.kinds[lastKind])) {
+                lastKind = 0;
+                while (lastKind < slice.kinds.size() && !sameKind(slice.kinds[lastKind]))
+                    ++lastKind;
+                if (lastKind == slice.kinds.size()) {
+                    if (lastKind >= kConvexOutline - 1)
+                        return;
+                    slice.kinds.push_back({pointCount, element.triangleCount, element.triangles,
+                                           element.outlineCount, element.outlineSizes,
+                                           element.outlines});
+                }
+            }
+            const bool convex = OutlineConvex(element.outlineCount, element.outlineSizes,
+                                              element.outlines, points.data());
+            writer.Byte(static_cast<std::uint8_t>(lastKind | (convex ? kConvexOutline : 0)));
+
+            for (int piece = 0; piece < element.outlineCount; ++piece) {
+                const int size = element.outlineSizes[piece];
+                const int *corners = element.outlines[piece].data();
+                if (unknown && unknownCorner(corners, size)) {
+                    writer.NoRows();
+                    continue;
+                }
+                std::array<int, 2> pieceRows = rows;
+                if (size != pointCount || unknown) {
+                    double pieceTop = DBL_MAX, pieceBottom = -DBL_MAX;
+                    for (int j = 0; j < size; ++j) {
+                        pieceTop = std::min(pieceTop, points[std::size_t(corners[j])].y());
+                        pieceBottom = std::max(pieceBottom, points[std::size_t(corners[j])].y());
+                    }
+                    pieceRows = rowsOf(pieceTop, pieceBottom);
+                }
+                if (pieceRows[0] > pieceRows[1]) {
+                    writer.NoRows();
+                    continue;
+                }
+                double pieceLeft = DBL_MAX, pieceRight = -DBL_MAX;
+                for (int j = 0; j < size; ++j) {
+                    pieceLeft = std::min(pieceLeft, points[std::size_t(corners[j])].x());
+                    pieceRight = std::max(pieceRight, points[std::size_t(corners[j])].x());
+                }
+                writer.Rows(pieceRows[0], pieceRows[1], pieceRight - pieceLeft);
+                if (pieceRows[1] - pieceRows[0] < kRowsByRow) {
+                    RowEdge edges[6];
+                    for (int j = 0; j < size; ++j) {
+                        const int next = corners[j + 1 < size ? j + 1 : 0];
+                        edges[j] = MakeRowEdge<false>(points[std::size_t(corners[j])],
+                                                      points[std::size_t(next)]);
+                    }
+                    for (int row = pieceRows[0]; row <= pieceRows[1]; ++row) {
+                        int from = 0, to = -1;
+                        if (RowSpanOfEdges<false>(edges, size, row, rasterWidth, from, to))
+                            writer.Span(row, from, to);
+                    }
+                    continue;
+                }
+                std::array<QPointF, CContourPolygon::kMaxPoints> outline;
+                for (int j = 0; j < size; ++j)
+                    outline[std::size_t(j)] = points[std::size_t(corners[j])];
+                FillConvex(rasterWidth, outline.data(), size, pieceRows[0], pieceRows[1], spans,
+                           [&](int row, int from, int to) { writer.Span(row, from, to); });
+            }
+            for (int t = 0; t < element.triangleCount; ++t) {
+                const std::array<int, 3> &row = element.triangles[t];
+                if (unknown && unknownCorner(row.data(), 3)) {
+                    writer.NoRows();
+                    continue;
+                }
+                const QPointF p[3] = {points[std::size_t(row[0])], points[std::size_t(row[1])],
+                                      points[std::size_t(row[2])]};
+                int firstRow = 0, lastRow = -1;
+                if (!TriangleRows(p, rasterWidth, rasterHeight, columnsInside, firstRow,
+                                  lastRow)) {
+                    writer.NoRows();
+                    continue;
+                }
+                writer.Rows(firstRow, lastRow,
+                            std::max({p[0].x(), p[1].x(), p[2].x()})
+                                - std::min({p[0].x(), p[1].x(), p[2].x()}));
+                RowEdge edges[3];
+                for (int j = 0; j < 3; ++j)
+                    edges[j] = MakeRowEdge<true>(p[j], p[(j + 1) % 3]);
+                for (int y = firstRow; y <= lastRow; ++y) {
+                    int from = 0, to = -1;
+                    if (RowSpanOfEdges<true>(edges, 3, y, rasterWidth, from, to))
+                        writer.Span(y, from, to);
+                }
+            }
+        }
+    }
+    // Kept until the next build: not much more than it needs.
+    if (slice.stream.capacity() > slice.stream.size() + slice.stream.size() / 4)
+        slice.stream.shrink_to_fit();
+    slice.complete = true;
+}
+
+// The field's elements of a slice into the raster from their kept shapes: per element only the
+// work of its values (the bands it meets, and the plane of the values where a sub-triangle
+// meets several), giving the very pixels RasterField gives.
+void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &slice,
+                     const FieldMapping &map, BandRaster &raster)
+{
+    constexpr std::size_t kBatch = 64;
+    const double *values[kBatch];
+    ShapeReader reader {slice.stream.data()};
+    const PixelMap toPixel(map);
+    const double *lower = map.lower;
+    const double *upper = map.upper;
+    const int levels = map.levels;
+    std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
+    double xs[CContourPieceSource::FieldElement::kMaxPoints];
+    double ys[CContourPieceSource::FieldElement::kMaxPoints];
+    for (std::size_t at = slice.begin; at < slice.end; at += kBatch) {
+        const std::size_t count = std::min(at + kBatch, slice.end) - at;
+        source.FieldValues(at, at + count, values);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t kindByte = reader.Byte();
+            if (kindByte == kNoShape)
+                continue;
+            const FieldShapeKind &kind = slice.kinds[kindByte & (kConvexOutline - 1)];
+            const bool convex = (kindByte & kConvexOutline) != 0;
+            const int records = kind.outlineCount + kind.triangleCount;
+            const double *v = values[i];
+            if (!v) {
+                reader.SkipRows(records);
+                continue;
+            }
+            const int pointCount = kind.pointCount;
+            std::uint32_t unset = 0;
+            double low = v[0], high = low;
+            for (int j = 0; j < pointCount; ++j) {
+                unset |= std::abs(v[j]) < DBL_MAX ? 0u : 1u << j;
+                low = std::min(low, v[j]);
+                high = std::max(high, v[j]);
+            }
+            const std::uint32_t all = (1u << kind.triangleCount) - 1;
+            std::uint32_t drawn = all;
+            if (unset) {
+                drawn = 0;
+                for (int t = 0; t < kind.triangleCount; ++t) {
+                    const std::array<int, 3> &row = kind.triangles[t];
+                    if (!(unset & ((1u << row[0]) | (1u << row[1]) | (1u << row[2]))))
+                        drawn |= 1u << t;
+                }
+                if (drawn == 0) {
+                    reader.SkipRows(records);
+                    continue;
+                }
+            }
+            // The element's points in pixels, worked out only when its values need them.
+            bool havePoints = false;
+            auto needPoints = [&] {
+                if (havePoints)
+                    return;
+                source.FieldPoints(at + i, xs, ys);
+                for (int j = 0; j < pointCount; ++j)
+                    points[std::size_t(j)] = toPixel(xs[j], ys[j]);
+                havePoints = true;
+            };
+            const bool whole = drawn == all;
+            if (const int band = whole && kind.outlineCount >= 1
+                    ? OutlineBand(map, low, high, [&] { return convex; })
+                    : -1;
+                band >= 0) {
+                const auto raised = static_cast<std::uint8_t>(band + 1);
+                for (int piece = 0; piece < kind.outlineCount; ++piece) {
+                    const ShapeRows rows = reader.Rows();
+                    for (std::uint32_t r = 0; r < rows.count; ++r) {
+                        int from = 0, to = 0;
+                        rows.Span(r, from, to);
+                        if (from > to)
+                            continue;
+                        const int row = rows.firstRow + static_cast<int>(r);
+                        RaiseSpan(raster.Row(row), from, to, raised);
+                        int &firstFilled = raster.first[std::size_t(row)];
+                        int &lastFilled = raster.last[std::size_t(row)];
+                        firstFilled = std::min(firstFilled, from);
+                        lastFilled = std::max(lastFilled, to);
+                    }
+                }
+                reader.SkipRows(kind.triangleCount);
+                continue;
+            }
+            reader.SkipRows(kind.outlineCount);
+            int bandMin = 0, bandMax = levels - 1;
+            if (whole) {
+                bandMin = static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper);
+                bandMax = static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower)
+                    - 1;
+            }
+            for (int t = 0; t < kind.triangleCount; ++t) {
+                const ShapeRows rows = reader.Rows();
+                if (rows.count == 0 || !(drawn & (1u << t)))
+                    continue;
+                const std::array<int, 3> &row = kind.triangles[t];
+                const double tv[3] = {v[row[0]], v[row[1]], v[row[2]]};
+                TriangleBands bands;
+                if (!BandsOfTriangle(tv, map, bandMin, bandMax, bands))
+                    continue;
+                QPointF p0;
+                if (!bands.constant) {
+                    needPoints();
+                    const QPointF p[3] = {points[std::size_t(row[0])], points[std::size_t(row[1])],
+                                          points[std::size_t(row[2])]};
+                    if (!PlaneOfTriangle(p, tv, map, bands))
+                        continue;
+                    p0 = p[0];
+                }
+                for (std::uint32_t r = 0; r < rows.count; ++r) {
+                    int from = 0, to = 0;
+                    rows.Span(r, from, to);
+                    if (from <= to)
+                        RaiseTriangleRow(raster, rows.firstRow + static_cast<int>(r), from, to,
+                                         bands, p0, tv[0], map);
+                }
             }
         }
     }
@@ -880,21 +1441,36 @@ std::size_t CResultsViewScene::GetPiecesPerStripe()
     return g_piecesPerStripe;
 }
 
+CResultsViewScene::CResultsViewScene() = default;
+CResultsViewScene::~CResultsViewScene() = default;
+
+std::size_t CResultsViewScene::GetFieldShapeBytes() const
+{
+    return m_fieldShapes ? m_fieldShapes->Bytes() : 0;
+}
+
 bool CResultsViewScene::FillBands(QPainter &painter, const CContourBandSet &bands,
                                   const CViewTransform &transform)
 {
-    return FillBandsInto(painter, bands, transform, nullptr, nullptr);
+    return FillBandsInto(painter, bands, transform, nullptr);
 }
 
 bool CResultsViewScene::FillBandsKept(QPainter &painter, const CContourBandSet &bands,
                                       const CViewTransform &transform)
 {
-    return FillBandsInto(painter, bands, transform, &m_bandLayer, &m_keptFills);
+    m_fieldShapesUsed = false;
+    const bool filled = FillBandsInto(painter, bands, transform, this);
+    // Shapes a fill no longer uses are not held on to.
+    if (!m_fieldShapesUsed)
+        m_fieldShapes.reset();
+    return filled;
 }
 
 bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &bands,
-                                      const CViewTransform &transform, BandLayer *layer, int *kept)
+                                      const CViewTransform &transform, CResultsViewScene *scene)
 {
+    BandLayer *layer = scene ? &scene->m_bandLayer : nullptr;
+    int *kept = scene ? &scene->m_keptFills : nullptr;
     const CContourSettings *settings = bands.m_pSettings;
     if (!settings || settings->m_contour_mode != contour::kModeFilled)
         return false;
@@ -1099,6 +1675,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                    layer->lastFilled[std::size_t(row)]);
     };
     if (keep && layer->valid && layer->key == key) {
+        // The shapes the kept picture was filled with still serve the next fill.
+        scene->m_fieldShapesUsed = true;
         resultset::ForEachSlice(static_cast<std::size_t>(rows.height), stripes,
                                 [&](int, std::size_t begin, std::size_t end) {
                                     layRows(static_cast<int>(begin), static_cast<int>(end) - 1);
@@ -1122,12 +1700,73 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const std::size_t elements = field->FieldElementCount();
         const int slices = resultset::SliceCount(elements, GetPiecesPerStripe());
         std::vector<BandRaster> rasters(static_cast<std::size_t>(slices));
-        resultset::ForEachSlice(elements, slices,
-                                [&](int slice, std::size_t begin, std::size_t end) {
-                                    BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
-                                    raster.Reset(rows.width, rows.height);
-                                    RasterField(*field, begin, end, map, raster);
-                                });
+        // The elements' shapes in pixels, kept while the shapes last (not with deformed or
+        // shrunk contours), for this image and mapping: a fill that finds them kept for the
+        // same only works out its values.
+        FieldShapes *shapes = nullptr;
+        bool shapesKept = false;
+        const std::uint64_t stamp = scene ? field->FieldShapeStamp() : 0;
+        if (stamp != 0 && rows.width < 0xFFFF && rows.height < 0xFFFF) {
+            std::vector<std::uint64_t> shapeKey;
+            auto add = [&](double value) {
+                shapeKey.push_back(std::bit_cast<std::uint64_t>(value));
+            };
+            shapeKey.push_back(reinterpret_cast<std::uintptr_t>(field));
+            shapeKey.push_back(stamp);
+            shapeKey.push_back(static_cast<std::uint64_t>(rows.width));
+            shapeKey.push_back(static_cast<std::uint64_t>(rows.height));
+            shapeKey.push_back(elements);
+            shapeKey.push_back(static_cast<std::uint64_t>(slices));
+            for (double value : {ratio, origin.x(), origin.y(), scale.x(), scale.y(),
+                                 double(viewport.x()), double(viewport.y())})
+                add(value);
+            shapes = scene->m_fieldShapes.get();
+            shapesKept = shapes && shapes->valid && shapes->key == shapeKey
+                && shapes->slices.size() == static_cast<std::size_t>(slices);
+            // The shapes are worked out on the second fill for the same image, mapping and
+            // shapes (another stage or quantity), not on the first: while a window opens or is
+            // resized, or the shapes change with every fill, they would not serve again.
+            if (shapesKept || shapeKey == scene->m_lastFieldKey) {
+                if (!shapes) {
+                    scene->m_fieldShapes = std::make_unique<FieldShapes>();
+                    shapes = scene->m_fieldShapes.get();
+                }
+                if (!shapesKept) {
+                    shapes->valid = false;
+                    shapes->key = shapeKey;
+                    shapes->slices.resize(static_cast<std::size_t>(slices));
+                }
+                scene->m_fieldShapesUsed = true;
+            } else {
+                // Kept for the image they were worked out for (a picture of another size
+                // made in between leaves them).
+                shapes = nullptr;
+                scene->m_fieldShapesUsed = scene->m_fieldShapes != nullptr;
+            }
+            scene->m_lastFieldKey = std::move(shapeKey);
+        } else if (scene) {
+            scene->m_lastFieldKey.clear();
+        }
+        resultset::ForEachSlice(
+            elements, slices, [&](int slice, std::size_t begin, std::size_t end) {
+                BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
+                raster.Reset(rows.width, rows.height);
+                if (!shapes) {
+                    RasterField(*field, begin, end, map, raster);
+                    return;
+                }
+                FieldShapes::Slice &own = shapes->slices[static_cast<std::size_t>(slice)];
+                if (!shapesKept || own.begin != begin || own.end != end)
+                    BuildFieldShapes(*field, begin, end, map, rows.width, rows.height, own);
+                if (own.complete)
+                    RasterKeptField(*field, own, map, raster);
+                else
+                    RasterField(*field, begin, end, map, raster);
+            });
+        if (shapes) {
+            shapes->valid = true;
+            ++(shapesKept ? scene->m_fieldShapeFills : scene->m_fieldShapeBuilds);
+        }
         // Then stripes of rows: the slices' bands joined (the highest band wins, as the last
         // band filled would), coloured into the image and the kept picture.
         auto colourRows = [&](int firstRow, int lastRow) {

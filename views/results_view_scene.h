@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CContourBandSet;
@@ -23,6 +24,11 @@ class QPainter;
 class CResultsViewScene
 {
 public:
+    CResultsViewScene();
+    ~CResultsViewScene();
+    CResultsViewScene(const CResultsViewScene &) = delete;
+    CResultsViewScene &operator=(const CResultsViewScene &) = delete;
+
     void Invalidate() { m_valid = false; }
     bool IsValid() const { return m_valid; }
     // Whether the picture shows the scene for this size, pixel ratio and world window.
@@ -47,6 +53,15 @@ public:
                        const CViewTransform &transform);
     // How many fills FillBandsKept took from its kept picture.
     int GetKeptFillCount() const { return m_keptFills; }
+    // FillBandsKept also keeps, for a fill from a field whose elements' shapes last (see
+    // CContourPieceSource::FieldShapeStamp), what each element covers in pixels, worked out by
+    // the second fill for the same image size, mapping and shapes: while those stay the same,
+    // every further fill (another stage or quantity) only works out the bands of the values.
+    // How many fills worked the shapes out and how many took them as kept, and the bytes they
+    // hold.
+    int GetFieldShapeBuilds() const { return m_fieldShapeBuilds; }
+    int GetFieldShapeFills() const { return m_fieldShapeFills; }
+    std::size_t GetFieldShapeBytes() const;
     // The fewest pieces for which solid bands are filled by several threads, each in its own
     // rows of the image (tests make it small).
     static void SetPiecesPerStripe(std::size_t pieces);
@@ -86,9 +101,20 @@ public:
         bool valid = false;
     };
 
+    // The kept shapes of a field's elements in pixels.
+    struct FieldShapes;
+
 private:
+    // scene: the scene whose kept picture and shapes serve (null: none).
     static bool FillBandsInto(QPainter &painter, const CContourBandSet &bands,
-                              const CViewTransform &transform, BandLayer *layer, int *kept);
+                              const CViewTransform &transform, CResultsViewScene *scene);
     BandLayer m_bandLayer;
     int m_keptFills = 0;
+    std::unique_ptr<FieldShapes> m_fieldShapes;
+    // Whether the last fill used (or kept) the shapes.
+    bool m_fieldShapesUsed = false;
+    // What the last fill from a field whose shapes last was made for.
+    std::vector<std::uint64_t> m_lastFieldKey;
+    int m_fieldShapeBuilds = 0;
+    int m_fieldShapeFills = 0;
 };

@@ -2,7 +2,8 @@
 // give the very picture of the bands filled piece by piece: every element kind, several bands,
 // values outside the range, deformed and shrunk contours, a view where most pieces are smaller
 // than a pixel, one where they are many pixels wide and one between (elements a few rows high
-// and elements that reach no pixel centre, some cut by the picture's sides).
+// and elements that reach no pixel centre, some cut by the picture's sides), also from the
+// elements' shapes a view keeps.
 #include "../results/results_mesh_fixture.h"
 
 #include "framework/view/view_transform.h"
@@ -58,9 +59,10 @@ struct FillGuard
 
 // The bands of the set filled over a white picture of the window's part of the world, through
 // the scene's kept picture when a scene is given.
-QImage Fill(const CResultSet &set, QSize size, QRectF window, CResultsViewScene *scene = nullptr)
+QImage Fill(const CResultSet &set, QSize size, QRectF window, CResultsViewScene *scene = nullptr,
+           QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, format);
     image.fill(Qt::white);
     QPainter painter(&image);
     CViewTransform transform;
@@ -96,6 +98,18 @@ void ExpectSameFills(const CResultSet &set, QSize size, QRectF window, std::size
         EXPECT_EQ(scene.GetKeptFillCount(), 1);
         EXPECT_TRUE(keptFill == field);
         EXPECT_TRUE(laid == field);
+        // Filled again into an image of another format (so not laid from the kept picture):
+        // the second fill for the same window works out the elements' shapes and fills from
+        // them, and the next one (in the first format) takes them as kept.
+        const QImage built
+            = Fill(set, size, window, &scene, QImage::Format_RGB32)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage fromShapes = Fill(set, size, window, &scene);
+        const bool shapesLast = set.FieldShapeStamp() != 0;
+        EXPECT_EQ(scene.GetFieldShapeBuilds(), shapesLast ? 1 : 0);
+        EXPECT_EQ(scene.GetFieldShapeFills(), shapesLast ? 1 : 0);
+        EXPECT_TRUE(built == field);
+        EXPECT_TRUE(fromShapes == field);
 
         std::set<QRgb> colours;
         int differing = 0;
