@@ -53,7 +53,7 @@ void CStageMaterials::Assign(std::span<const Change> changes)
     m_count = 0;
 }
 
-int CStageMaterials::Get(int stage) const
+int CStageMaterials::GetFromHeap(int stage) const
 {
     const std::span<const Change> changes = GetChanges();
     int material = changes.front().material;

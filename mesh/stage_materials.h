@@ -29,8 +29,17 @@ public:
     CStageMaterials(CStageMaterials &&) noexcept = default;
     CStageMaterials &operator=(CStageMaterials &&) noexcept = default;
 
-    // The material of the stage; stages outside 0..kLastStage are clamped into it.
-    int Get(int stage) const;
+    // The material of the stage; stages outside 0..kLastStage are clamped into it. Asked per
+    // element on every stage load, so the usual case (changes held inline) is answered here.
+    int Get(int stage) const
+    {
+        if (m_heap)
+            return GetFromHeap(stage);
+        int material = m_inline[0].material;
+        if (m_count > 1 && m_inline[1].stage <= stage)
+            material = m_inline[1].material;
+        return material;
+    }
     // Every stage gets the material.
     void Fill(int material);
     // The stage alone.
@@ -54,6 +63,7 @@ public:
     friend bool operator==(const CStageMaterials &a, const CStageMaterials &b);
 
 private:
+    int GetFromHeap(int stage) const;
     void Assign(std::span<const Change> changes);
 
     std::array<Change, 2> m_inline {};

@@ -6,6 +6,10 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsUnset(double value)
@@ -34,9 +38,27 @@ template<int Width> void FinishInlineSlots(double *values, const int32_t *counts
         if (count < 1)
             continue;
         double *slot = values + node * Width;
+        const double divisor = count;
+        // Every value divided, then the unset ones put back: no branch per value.
+        int i = 0;
+#if defined(__SSE2__)
+        // Two values at a time.
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d unset = _mm_set1_pd(DBL_MAX);
+        const __m128d divisors = _mm_set1_pd(divisor);
+        for (; i + 2 <= Width; i += 2) {
+            const __m128d sums = _mm_loadu_pd(slot + i);
+            const __m128d set = _mm_cmplt_pd(_mm_andnot_pd(sign, sums), unset);
+            const __m128d means = _mm_div_pd(sums, divisors);
+            _mm_storeu_pd(slot + i, _mm_or_pd(_mm_and_pd(set, means), _mm_andnot_pd(set, unset)));
+        }
+#endif
 #pragma GCC unroll 8
-        for (int i = 0; i < Width; ++i)
-            slot[i] = IsUnset(slot[i]) ? DBL_MAX : slot[i] / count;
+        for (; i < Width; ++i) {
+            const double sum = slot[i];
+            const double mean = sum / divisor;
+            slot[i] = std::fabs(sum) < DBL_MAX ? mean : DBL_MAX;
+        }
     }
 }
 

@@ -50,12 +50,41 @@ public:
     template<int Width> [[gnu::always_inline]] bool AddAllocatedInlineOf(int node, int key,
                                                                          const double *values)
     {
-        const auto key16 = static_cast<int16_t>(key);
-        double *sums = &m_values[std::size_t(node) * Width];
-        std::int32_t &count = m_counts[node];
+        return InlineSlots {m_keys.data(), m_counts.data(), m_values.data()}.Add<Width>(
+            node, key, values);
+    }
+    // The inline slots as plain arrays, for a reader's inner loop that adds many samples (the
+    // arrays are looked up once): Add is AddAllocatedInlineOf. Valid from Allocate until the
+    // next Resize.
+    struct InlineSlots
+    {
+        int16_t *keys = nullptr;
+        int32_t *counts = nullptr;
+        double *values = nullptr;
+
+        template<int Width> [[gnu::always_inline]] bool Add(int node, int key,
+                                                            const double *sample) const
+        {
+            return AddToInlineSlot<Width>(keys[node], counts[node],
+                                          values + std::size_t(node) * Width,
+                                          static_cast<int16_t>(key), sample);
+        }
+    };
+    InlineSlots GetInlineSlots()
+    {
+        return IsAllocated() ? InlineSlots {m_keys.data(), m_counts.data(), m_values.data()}
+                             : InlineSlots {};
+    }
+
+private:
+    template<int Width>
+    [[gnu::always_inline]] static bool AddToInlineSlot(int16_t &slotKey, int32_t &count,
+                                                       double *sums, int16_t key16,
+                                                       const double *values)
+    {
         const bool plain = IsPlainSample<Width>(values);
         if (count == 0) {
-            m_keys[node] = key16;
+            slotKey = key16;
             count = 1;
             if (plain) {
 #pragma GCC unroll 8
@@ -68,7 +97,7 @@ public:
                 sums[i] = std::fabs(values[i]) < DBL_MAX ? values[i] : DBL_MAX;
             return true;
         }
-        if (m_keys[node] != key16)
+        if (slotKey != key16)
             return false;
         ++count;
         if (plain) {
@@ -87,6 +116,8 @@ public:
         }
         return true;
     }
+
+public:
     // Makes the slots, so that AddInline can be called from several threads.
     void Allocate();
     // Turns every sum into a mean. A second call changes nothing.

@@ -48,10 +48,7 @@ double CResultRecord::GetDisplacementValue(int dataId) const
     case dataid::kVerticalDisplacement:
         return m_verticalDisplacement;
     case dataid::kTotalDisplacement:
-        if (IsUnset(m_horizontalDisplacement) || IsUnset(m_verticalDisplacement))
-            return DBL_MAX;
-        return std::sqrt(m_horizontalDisplacement * m_horizontalDisplacement
-                         + m_verticalDisplacement * m_verticalDisplacement);
+        return GetTotalDisplacement();
     default:
         return DBL_MAX;
     }

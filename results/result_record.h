@@ -10,6 +10,7 @@
 #include <QPointF>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -39,6 +40,14 @@ public:
     double GetDisplacementValue(int dataId) const;
     double GetHorizontalDisplacement() const { return m_horizontalDisplacement; }
     double GetVerticalDisplacement() const { return m_verticalDisplacement; }
+    // GetDisplacementValue(kTotalDisplacement), for walks over every node.
+    double GetTotalDisplacement() const
+    {
+        const double h = m_horizontalDisplacement, v = m_verticalDisplacement;
+        if (!(std::fabs(h) < DBL_MAX) || !(std::fabs(v) < DBL_MAX))
+            return DBL_MAX;
+        return std::sqrt(h * h + v * v);
+    }
 
     // Slot set 0 is the visible stage, 1 the reference stage. The pore pressure is the
     // pressure head times the unit weight. Ignored for another slot set.

@@ -14,6 +14,10 @@
 
 #include <QtEndian>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -53,6 +57,10 @@ public:
         , m_recordSize(recordSize)
     {
     }
+    const unsigned char *Record(int point) const
+    {
+        return m_bytes + std::size_t(point) * m_recordSize;
+    }
     int Node(int point) const
     {
         return qFromLittleEndian<std::int32_t>(m_bytes + std::size_t(point) * m_recordSize);
@@ -67,6 +75,86 @@ private:
     const unsigned char *m_bytes;
     int m_recordSize;
 };
+
+// Adds a stress sample of a point record (node within the averager's) as AddStressSample adds
+// it: the values negated (the file has tension positive) with the yielded flag. Taken by the
+// stress readers for the samples that their inner loop leaves (a node's second material, a value
+// of a magnitude near DBL_MAX), read again from the record so that the loop keeps its values in
+// registers.
+[[gnu::noinline]] void AddStressSampleSlowly(CNodalAverager &averager, int node, int material,
+                                             const PointBlock &block, int point, double yielded)
+{
+    const double values[5] = {-block.Value(point, 0), -block.Value(point, 1),
+                              -block.Value(point, 2), -block.Value(point, 3), yielded};
+    if (averager.GetWidth() == 5 && averager.AddAllocatedInlineOf<5>(node, material, values))
+        return;
+    averager.Add(node, material, std::span<const double>(values, 5));
+}
+
+// Adds the stress sample of a point record to the node's inline slot (node within the slots,
+// yielded 0 or 1) as CNodalAverager::InlineSlots::Add<5> does, for a sample whose values are all
+// of a magnitude below 1e290 (the sums of such values keep an unset sum unset, see
+// CNodalAverager); false, adding nothing, for any other sample, to be added by
+// AddStressSampleSlowly.
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+struct PlainStressConstants
+{
+    __m128d sign = _mm_set1_pd(-0.0);
+    __m128d limit = _mm_set1_pd(1e290);
+};
+#else
+struct PlainStressConstants
+{
+};
+#endif
+
+[[gnu::always_inline]] inline bool AddPlainStressPoint(const CNodalAverager::InlineSlots &slots,
+                                                       int node, std::int16_t key,
+                                                       const unsigned char *record,
+                                                       double yielded,
+                                                       const PlainStressConstants &constants)
+{
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // The four values two at a time: negated, checked, and stored or added.
+    const __m128d sign = constants.sign;
+    const __m128d limit = constants.limit;
+    const __m128d first = _mm_xor_pd(_mm_loadu_pd(reinterpret_cast<const double *>(record + 8)),
+                                     sign);
+    const __m128d second = _mm_xor_pd(
+        _mm_loadu_pd(reinterpret_cast<const double *>(record + 24)), sign);
+    // Not below the limit: a NaN too.
+    const __m128d small = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, first), limit),
+                                     _mm_cmplt_pd(_mm_andnot_pd(sign, second), limit));
+    if (_mm_movemask_pd(small) != 3)
+        return false;
+    std::int32_t &count = slots.counts[node];
+    double *sums = slots.values + static_cast<std::size_t>(node) * 5;
+    if (count == 0) {
+        slots.keys[node] = key;
+        count = 1;
+        _mm_storeu_pd(sums, first);
+        _mm_storeu_pd(sums + 2, second);
+        sums[4] = yielded;
+        return true;
+    }
+    if (slots.keys[node] != key)
+        return false;
+    ++count;
+    _mm_storeu_pd(sums, _mm_add_pd(_mm_loadu_pd(sums), first));
+    _mm_storeu_pd(sums + 2, _mm_add_pd(_mm_loadu_pd(sums + 2), second));
+    sums[4] += yielded;
+    return true;
+#else
+    (void)constants;
+    const PointBlock block(record, 0);
+    const double values[5] = {-block.Value(0, 0), -block.Value(0, 1), -block.Value(0, 2),
+                              -block.Value(0, 3), yielded};
+    double magnitudes = 0;
+    for (int i = 0; i < 4; ++i)
+        magnitudes = std::max(magnitudes, std::fabs(values[i]));
+    return magnitudes < 1e290 && slots.Add<5>(node, key, values);
+#endif
+}
 
 // Quantities whose node values may read the averaged strains: the strains and the user's
 // formulas. The strain files of a stage are read for these only.
@@ -106,8 +194,9 @@ public:
                 static_cast<std::size_t>(std::min<std::int64_t>(step, cursor.Remaining())));
     }
 
-    // The next count bytes, consumed; null when the section (or the file) has fewer.
-    const unsigned char *Take(std::int64_t count)
+    // The next count bytes, consumed; null when the section (or the file) has fewer. Taken twice
+    // per element record, so it is inlined and the refill is not.
+    [[gnu::always_inline]] const unsigned char *Take(std::int64_t count)
     {
         if (!m_reading)
             return m_cursor.Take(count);
@@ -130,7 +219,7 @@ public:
 private:
     // Makes the chunk hold at least count bytes from m_used on; false when the section (or the
     // file) has fewer.
-    bool Hold(std::int64_t count)
+    [[gnu::noinline]] bool Hold(std::int64_t count)
     {
         if (static_cast<std::int64_t>(m_filled - m_used) >= count)
             return true;
@@ -768,36 +857,50 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
         const int type = mesh.GetElementType();
         const int stage = std::max(m_stage - 1, 0);
         const int referenceStage = std::max(m_referenceStage - 1, 0);
-        for (int element = firstElement; element < endElement; ++element) {
-            const CMeshElement &source = table[element - firstElement];
-            ElementNodes &entry = m_elementNodes[element];
-            entry.nodes = source.nodes;
-            int n = 0;
-            switch (type) {
-            case MeshTriangle3:
-                n = 3;
-                break;
-            case MeshQuad4:
-                n = source.nodes[3] == -1 ? 3 : 4;
-                break;
-            case MeshTriangle6:
-                n = 6;
-                break;
-            case MeshQuad8:
-                n = source.nodes[6] == -1 ? 6 : 8;
-                break;
-            default:
-                break;
+        const bool withReference = m_referenceStage > 0;
+        // The pass with the node count of an element known when compiled (a quadrilateral's
+        // may still be that of a triangle: its last corner is -1).
+        auto fill = [&](auto elementType) {
+            constexpr int kType = decltype(elementType)::value;
+            for (int element = firstElement; element < endElement; ++element) {
+                const CMeshElement &source = table[element - firstElement];
+                ElementNodes &entry = m_elementNodes[element];
+                entry.nodes = source.nodes;
+                int n = 0;
+                if constexpr (kType == MeshTriangle3)
+                    n = 3;
+                else if constexpr (kType == MeshQuad4)
+                    n = source.nodes[3] == -1 ? 3 : 4;
+                else if constexpr (kType == MeshTriangle6)
+                    n = 6;
+                else if constexpr (kType == MeshQuad8)
+                    n = source.nodes[6] == -1 ? 6 : 8;
+                const int material = source.materials.Get(stage);
+                entry.material = material;
+                entry.nodeCount = static_cast<std::int8_t>(n);
+                entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+                entry.referenceNodesAt = -1;
+                entry.referenceNodeCount = entry.nodeCount;
+                entry.referenceMaterial = withReference ? source.materials.Get(referenceStage) : 0;
+                cost += entry.count > 0 ? kDrawnCost : 1;
             }
-            const int material = source.materials.Get(stage);
-            entry.material = material;
-            entry.nodeCount = static_cast<std::int8_t>(n);
-            entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
-            entry.referenceNodesAt = -1;
-            entry.referenceNodeCount = entry.nodeCount;
-            entry.referenceMaterial
-                = m_referenceStage > 0 ? source.materials.Get(referenceStage) : 0;
-            cost += entry.count > 0 ? kDrawnCost : 1;
+        };
+        switch (type) {
+        case MeshTriangle3:
+            fill(std::integral_constant<int, MeshTriangle3>());
+            break;
+        case MeshQuad4:
+            fill(std::integral_constant<int, MeshQuad4>());
+            break;
+        case MeshTriangle6:
+            fill(std::integral_constant<int, MeshTriangle6>());
+            break;
+        case MeshQuad8:
+            fill(std::integral_constant<int, MeshQuad8>());
+            break;
+        default:
+            fill(std::integral_constant<int, -1>());
+            break;
         }
         return cost;
     }
@@ -1229,6 +1332,8 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
     averager.Allocate();
     const int nodeCount = std::min(m_calculator.GetNodeCount(), averager.GetNodeCount());
     const bool stressWidth = averager.GetWidth() == 5;
+    // The slots' arrays, looked up once for the samples that go to them.
+    const CNodalAverager::InlineSlots slots = averager.GetInlineSlots();
     ForEachElementRecord(
         cursor, layout, false,
         [&](int number, int yield, int points, const PointBlock &block) {
@@ -1247,6 +1352,20 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
             }
             const int samples = std::min(points, n);
             const double yielded = yield != 0 ? 1.0 : 0.0;
+            if (stressWidth) {
+                // The usual averager: each sample straight to its node's slot.
+                const auto key = static_cast<std::int16_t>(material);
+                const CNodalAverager::InlineSlots to = slots;
+                const PlainStressConstants constants;
+                for (int p = 0; p < samples; ++p) {
+                    const int node = block.Node(p);
+                    if (static_cast<unsigned>(node) >= static_cast<unsigned>(nodeCount))
+                        continue;
+                    if (!AddPlainStressPoint(to, node, key, block.Record(p), yielded, constants))
+                        AddStressSampleSlowly(averager, node, material, block, p, yielded);
+                }
+                return;
+            }
             for (int p = 0; p < samples; ++p) {
                 const int node = block.Node(p);
                 if (static_cast<unsigned>(node) >= static_cast<unsigned>(nodeCount))
@@ -1691,13 +1810,32 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
     scratch.values.resize(nodes);
     std::int32_t *nodeMaterial = scratch.materials.data();
     double *nodeValue = scratch.values.data();
-    CResultRequest request;
-    request.mode = kModeVisible;
-    auto displacementValue = [&](int node) {
-        CResultRequest at = request;
-        at.node = at.referenceNode = node;
-        return EvaluateNodeValue(m_data_id, at, m_calculator, m_records[node], m_records[node],
-                                 context);
+    // The displacements straight from the node records, as EvaluateNodeValue gives them.
+    const CResultRecord *records = m_records.data();
+    auto displacements = [&](std::size_t begin, std::size_t end) {
+        using namespace dataid;
+        switch (m_data_id) {
+        case kHorizontalDisplacementAbs:
+            for (std::size_t n = begin; n < end; ++n)
+                nodeValue[n] = std::fabs(records[n].GetHorizontalDisplacement());
+            break;
+        case kVerticalDisplacementAbs:
+            for (std::size_t n = begin; n < end; ++n)
+                nodeValue[n] = std::fabs(records[n].GetVerticalDisplacement());
+            break;
+        case kHorizontalDisplacement:
+            for (std::size_t n = begin; n < end; ++n)
+                nodeValue[n] = records[n].GetHorizontalDisplacement();
+            break;
+        case kVerticalDisplacement:
+            for (std::size_t n = begin; n < end; ++n)
+                nodeValue[n] = records[n].GetVerticalDisplacement();
+            break;
+        default:
+            for (std::size_t n = begin; n < end; ++n)
+                nodeValue[n] = records[n].GetTotalDisplacement();
+            break;
+        }
     };
     resultset::ForEachSlice(
         nodes, resultset::SliceCount(nodes, 4 * GetElementsPerSlice()),
@@ -1707,8 +1845,7 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
                                      nodeValue);
                 return;
             }
-            for (std::size_t n = begin; n < end; ++n)
-                nodeValue[n] = displacementValue(static_cast<int>(n));
+            displacements(begin, end);
         });
     // 2. The element nodes: a node's own value, or its value under another material.
     const std::size_t elementCount = m_elementNodes.size();
@@ -1764,14 +1901,17 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
                                                     {DBL_MAX, -DBL_MAX});
         ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
             double sliceLow = DBL_MAX, sliceHigh = -DBL_MAX;
+            const ElementNodes *entries = m_elementNodes.data();
+            const std::array<double, 8> *elementValues = m_elementValues.data();
             for (std::size_t element = begin; element < end; ++element) {
-                const ElementNodes &entry = m_elementNodes[element];
-                for (int i = 0; i < entry.count; ++i) {
-                    const double value = m_elementValues[element][i];
-                    if (IsUnset(value))
-                        continue;
-                    sliceLow = std::min(sliceLow, value);
-                    sliceHigh = std::max(sliceHigh, value);
+                const int count = entries[element].count;
+                const double *values = elementValues[element].data();
+                for (int i = 0; i < count; ++i) {
+                    // Unset values (IsUnset) take no part; no branch per value.
+                    const double value = values[i];
+                    const bool set = std::fabs(value) < DBL_MAX;
+                    sliceLow = set ? std::min(sliceLow, value) : sliceLow;
+                    sliceHigh = set ? std::max(sliceHigh, value) : sliceHigh;
                 }
             }
             extremes[static_cast<std::size_t>(slice)] = {sliceLow, sliceHigh};

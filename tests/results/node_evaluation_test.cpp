@@ -94,6 +94,8 @@ TEST_F(NodeEvaluationTest, ElementNodesHoldTheCalculatorsValueUnderTheElementsMa
         dataid::kStrengthFactor,
         dataid::kTotalDisplacement,
         dataid::kHorizontalDisplacementAbs,
+        dataid::kVerticalDisplacementAbs,
+        dataid::kHorizontalDisplacement,
         dataid::kVerticalDisplacement,
     };
     const std::size_t saved = CResultSet::GetElementsPerSlice();

@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
+#include <cmath>
 
 using namespace resultsmeshtest;
 
@@ -385,6 +387,144 @@ TEST_F(ResultSetReuseTest, RecordsSplitAtTheConvertersMarksOrAtBadMarksMatchOneP
         ASSERT_TRUE(sliced);
         ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *sliced, *onePass));
     }
+}
+
+TEST_F(ResultSetReuseTest, StressSamplesOfAnyMagnitudeAverageAsInSlices)
+{
+    // Samples at or near the largest doubles, unset (DBL_MAX, either sign) or not a number take
+    // the careful way into the means; one pass over the records and the slices side by side
+    // (which add every sample with the averager's own checks) give the same means, bit for bit.
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 1500).materialBoundary().kirschField(10, 0.5)
+        .stages(1);
+    const fixtures::FixtureResult fx = builder.write(path("magnitudes") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CountingSource source;
+    ASSERT_TRUE(ConvertStages(fx, source, path("magnitudes") + "/cache").isEmpty());
+
+    // Point values of some element records replaced: (record, point, value, new value).
+    struct Edit
+    {
+        int record;
+        int point;
+        int value;
+        double replacement;
+    };
+    const Edit edits[] = {
+        {0, 0, 0, 1e300},
+        {1, 1, 2, DBL_MAX},
+        {2, 0, 1, -DBL_MAX},
+        {3, 2, 3, std::nan("")},
+        {4, 0, 0, 6e289}, // four of these sum past the limit of the quick way
+        {4, 0, 1, 6e289},
+        {5, 3, 0, -1e299},
+        {40, 1, 1, std::numeric_limits<double>::infinity()},
+        {41, 0, 2, 1e291},
+    };
+    {
+        const QString file = source.paths.at({static_cast<int>(ResultFamily::Stress), 1});
+        CTokenFile cache;
+        ASSERT_TRUE(cache.Open(file, CTokenFile::kModeRead));
+        qint64 stresses = -1;
+        for (const auto &entry : cache.GetDirectory())
+            if (entry.name == cachesection::kStresses)
+                stresses = entry.offset;
+        cache.Close();
+        ASSERT_GE(stresses, 0);
+        QFile bytes(file);
+        ASSERT_TRUE(bytes.open(QIODevice::ReadWrite));
+        QByteArray data = bytes.readAll();
+        // The start of each element record.
+        std::vector<qint64> records;
+        for (qint64 at = stresses; at + 12 <= data.size();) {
+            const auto number = qFromLittleEndian<qint32>(data.constData() + at);
+            if (number == -1)
+                break;
+            const auto kind = qFromLittleEndian<qint32>(data.constData() + at + 8);
+            records.push_back(at);
+            at += 12
+                + qint64(source.layout.PointsPerElement(kind))
+                    * source.layout.PointRecordSize(kind);
+        }
+        ASSERT_GT(records.size(), 41u);
+        // An unset sample and, at the same node in a later record, one that would take the sum
+        // of the two back below DBL_MAX: the mean stays unset.
+        auto nodeOf = [&](qint64 record, int point) {
+            const auto kind = qFromLittleEndian<qint32>(data.constData() + record + 8);
+            return qFromLittleEndian<qint32>(data.constData() + record + 12
+                                             + qint64(point) * source.layout.PointRecordSize(kind));
+        };
+        std::vector<Edit> all(std::begin(edits), std::end(edits));
+        const qint32 shared = nodeOf(records[6], 0);
+        for (std::size_t r = 7; r < records.size() && all.size() == std::size(edits); ++r)
+            for (int point = 0; point < 3; ++point)
+                if (nodeOf(records[r], point) == shared) {
+                    all.push_back({6, 0, 0, DBL_MAX});
+                    all.push_back({static_cast<int>(r), point, 0, -1e300});
+                    break;
+                }
+        ASSERT_EQ(all.size(), std::size(edits) + 2);
+        for (const Edit &edit : all) {
+            const qint64 at = records[static_cast<std::size_t>(edit.record)];
+            const auto kind = qFromLittleEndian<qint32>(data.constData() + at + 8);
+            ASSERT_LT(edit.point, source.layout.PointsPerElement(kind));
+            qToLittleEndian<double>(edit.replacement,
+                                    data.data() + at + 12
+                                        + qint64(edit.point) * source.layout.PointRecordSize(kind)
+                                        + 8 + 8 * edit.value);
+        }
+        ASSERT_TRUE(bytes.seek(0));
+        ASSERT_EQ(bytes.write(data), data.size());
+    }
+
+    CResultsMesh mesh(nullptr, &source);
+    FillMesh(mesh, fx.mesh);
+    mesh.SetResultStageCount(1);
+    mesh.SetTotalStageCount(1);
+    CDisplaySettings display;
+    mesh.SetDisplayOptions(&display);
+    CContourSettings settings;
+    auto load = [&](int &view, std::size_t perSlice) {
+        CResultSet::SetElementsPerSlice(perSlice);
+        settings.ResetRange();
+        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, 1, 0,
+                                dataid::kSigma1, QString(), false, 0);
+        return mesh.FindResultSet(&view);
+    };
+    int onePassView = 0, slicedView = 0;
+    CResultSet *onePass = load(onePassView, std::size_t(1) << 40);
+    ASSERT_TRUE(onePass);
+    CResultSet *sliced = load(slicedView, 64);
+    ASSERT_TRUE(sliced);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *sliced, *onePass));
+
+    const CNodalAverager &a = onePass->GetCalculator().GetStressAverager(false);
+    const CNodalAverager &b = sliced->GetCalculator().GetStressAverager(false);
+    ASSERT_EQ(a.GetNodeCount(), b.GetNodeCount());
+    ASSERT_EQ(a.GetWidth(), 5);
+    int unset = 0, boundary = 0;
+    for (int node = 0; node < a.GetNodeCount(); ++node) {
+        ASSERT_EQ(a.GetFirstKey(node), b.GetFirstKey(node)) << "node " << node;
+        ASSERT_EQ(a.GetOverflowCount(node), b.GetOverflowCount(node)) << "node " << node;
+        boundary += a.GetOverflowCount(node) > 0;
+        for (int key = 1; key <= 2; ++key) {
+            ASSERT_EQ(a.FindSlot(node, key), b.FindSlot(node, key)) << "node " << node;
+            const double *ma = a.Find(node, key), *mb = b.Find(node, key);
+            ASSERT_EQ(ma == nullptr, mb == nullptr) << "node " << node;
+            if (!ma)
+                continue;
+            // Bit for bit, so that a NaN is told from DBL_MAX.
+            ASSERT_EQ(std::memcmp(ma, mb, 5 * sizeof(double)), 0) << "node " << node;
+            for (int q = 0; q < 4; ++q) {
+                ASSERT_FALSE(std::isnan(ma[q])) << "node " << node;
+                unset += ma[q] == DBL_MAX;
+            }
+        }
+    }
+    // The unset samples made their means unset; the material boundary gave nodes a second slot.
+    EXPECT_GE(unset, 5);
+    EXPECT_GT(boundary, 0);
 }
 
 TEST_F(ResultSetReuseTest, StrainsAreReadForTheQuantitiesThatShowThemAndMatchAFreshLoad)
