@@ -373,6 +373,74 @@ struct PixelMap
     }
 };
 
+// The rows of a raster `height` rows high whose centres a piece reaching from top to bottom
+// (pixel coordinates) covers, a hair either way (first > last: none).
+[[gnu::always_inline]] inline std::array<int, 2> RowsOfExtent(double top, double bottom,
+                                                              int height)
+{
+    return {std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, double(height) + 1)), 0),
+            std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, double(height) + 1)),
+                     height - 1)};
+}
+
+// An element of the field in pixels: its points mapped, those that are no number (their pieces
+// are not drawn), the rows the others reach, whether a piece can cover a pixel centre of a
+// raster `width` x `height` at all and whether every piece stays within its columns.
+struct ElementInPixels
+{
+    std::uint32_t unknown = 0;
+    std::array<int, 2> rows {0, -1};
+    bool reaches = false;
+    bool columnsInside = false;
+
+    // Whether a piece has a corner that is no number.
+    bool UnknownCorner(const int *corners, int size) const
+    {
+        std::uint32_t used = 0;
+        for (int j = 0; j < size; ++j)
+            used |= 1u << corners[j];
+        return (used & unknown) != 0;
+    }
+    // The rows of the piece of `size` corners (an outline of every point covers the element's).
+    std::array<int, 2> PieceRows(const QPointF *points, const int *corners, int size,
+                                 int pointCount, int height) const
+    {
+        if (size == pointCount && !unknown)
+            return rows;
+        double top = DBL_MAX, bottom = -DBL_MAX;
+        for (int j = 0; j < size; ++j) {
+            top = std::min(top, points[corners[j]].y());
+            bottom = std::max(bottom, points[corners[j]].y());
+        }
+        return RowsOfExtent(top, bottom, height);
+    }
+};
+
+[[gnu::always_inline]] inline ElementInPixels
+MapElement(const CContourPieceSource::FieldElement &element, const PixelMap &toPixel, int width,
+           int height, QPointF *points)
+{
+    ElementInPixels mapped;
+    double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
+    for (int j = 0; j < element.pointCount; ++j) {
+        const QPointF point = toPixel(element.x[j], element.y[j]);
+        points[j] = point;
+        mapped.unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+        leftmost = std::min(leftmost, point.x());
+        rightmost = std::max(rightmost, point.x());
+    }
+    mapped.rows = RowsOfExtent(top, bottom, height);
+    const double w = width;
+    mapped.reaches = mapped.rows[0] <= mapped.rows[1]
+        && CeilWithin(std::clamp(leftmost - 0.5 - kHair, -1.0, w + 1)) <= width - 1
+        && FloorWithin(std::clamp(rightmost - 0.5 + kHair, -2.0, w)) >= 0;
+    mapped.columnsInside = CeilWithin(std::clamp(rightmost - 0.5 - kHair, -1.0, w + 1)) <= width - 1
+        && FloorWithin(std::clamp(leftmost - 0.5 + kHair, -2.0, w)) >= 0;
+    return mapped;
+}
+
 // Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
 // spare after its last row, so a short span is raised in one step of 16, keeping the bands
 // after it; a span of a few pixels, most spans of a fine mesh, byte by byte).
@@ -776,51 +844,20 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
     // An outline this many rows high or more is filled edge by edge, each edge over its own
     // rows; a lower one row by row over all its edges.
     constexpr int kRowsByRow = 4;
-    const double height = raster.height;
-    const double width = raster.width;
     const PixelMap toPixel(map);
-    // The rows a piece whose corners reach from top to bottom covers (first > last: none).
-    auto rowsOf = [&](double top, double bottom) {
-        return std::array<int, 2> {
-            std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, height + 1)), 0),
-            std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, height + 1)),
-                     raster.height - 1)};
-    };
     for (std::size_t at = first; at < end; at += kBatch) {
         const std::size_t count
             = source.FieldElements(at, std::min(at + kBatch, end), batch.data());
         for (std::size_t i = 0; i < count; ++i) {
             const CContourPieceSource::FieldElement &element = batch[i];
             const int pointCount = element.pointCount;
-            // The points in pixels, those that are no number (their pieces are not drawn) and
-            // the extent of the others.
-            std::uint32_t unknown = 0;
-            double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
-            for (int j = 0; j < pointCount; ++j) {
-                const QPointF point = toPixel(element.x[j], element.y[j]);
-                points[std::size_t(j)] = point;
-                unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
-                top = std::min(top, point.y());
-                bottom = std::max(bottom, point.y());
-                leftmost = std::min(leftmost, point.x());
-                rightmost = std::max(rightmost, point.x());
-            }
+            const ElementInPixels mapped
+                = MapElement(element, toPixel, raster.width, raster.height, points.data());
             // An element none of whose pieces covers a pixel centre of the raster costs no more.
-            const std::array<int, 2> rows = rowsOf(top, bottom);
-            if (rows[0] > rows[1]
-                || CeilWithin(std::clamp(leftmost - 0.5 - kHair, -1.0, width + 1)) > raster.width - 1
-                || FloorWithin(std::clamp(rightmost - 0.5 + kHair, -2.0, width)) < 0)
+            if (!mapped.reaches)
                 continue;
-            const bool columnsInside
-                = CeilWithin(std::clamp(rightmost - 0.5 - kHair, -1.0, width + 1)) <= raster.width - 1
-                && FloorWithin(std::clamp(leftmost - 0.5 + kHair, -2.0, width)) >= 0;
-            // Whether a piece has a corner that is no number.
-            auto unknownCorner = [&](const int *corners, int size) {
-                std::uint32_t used = 0;
-                for (int j = 0; j < size; ++j)
-                    used |= 1u << corners[j];
-                return (used & unknown) != 0;
-            };
+            const std::uint32_t unknown = mapped.unknown;
+            const bool columnsInside = mapped.columnsInside;
 
             const bool whole = element.drawnTriangles == (1u << element.triangleCount) - 1;
             double low = element.values[0], high = low;
@@ -841,18 +878,10 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                 for (int piece = 0; piece < element.outlineCount; ++piece) {
                     const int size = element.outlineSizes[piece];
                     const int *corners = element.outlines[piece].data();
-                    if (unknown && unknownCorner(corners, size))
+                    if (unknown && mapped.UnknownCorner(corners, size))
                         continue;
-                    // An outline of every point covers the element's rows.
-                    std::array<int, 2> pieceRows = rows;
-                    if (size != pointCount || unknown) {
-                        double pieceTop = DBL_MAX, pieceBottom = -DBL_MAX;
-                        for (int j = 0; j < size; ++j) {
-                            pieceTop = std::min(pieceTop, points[std::size_t(corners[j])].y());
-                            pieceBottom = std::max(pieceBottom, points[std::size_t(corners[j])].y());
-                        }
-                        pieceRows = rowsOf(pieceTop, pieceBottom);
-                    }
+                    const std::array<int, 2> pieceRows = mapped.PieceRows(
+                        points.data(), corners, size, pointCount, raster.height);
                     if (pieceRows[1] - pieceRows[0] < kRowsByRow) {
                         RaiseOutline(raster, points.data(), corners, size, pieceRows[0],
                                      pieceRows[1], raised);
@@ -885,7 +914,7 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                 if (!(element.drawnTriangles & (1u << t)))
                     continue;
                 const std::array<int, 3> &row = element.triangles[t];
-                if (unknown && unknownCorner(row.data(), 3))
+                if (unknown && mapped.UnknownCorner(row.data(), 3))
                     continue;
                 const QPointF corners[3]
                     = {points[std::size_t(row[0])], points[std::size_t(row[1])],
@@ -1097,15 +1126,7 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
     std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
     RowSpans spans;
     constexpr int kRowsByRow = 4;
-    const double height = rasterHeight;
-    const double width = rasterWidth;
     const PixelMap toPixel(map);
-    auto rowsOf = [&](double top, double bottom) {
-        return std::array<int, 2> {
-            std::max(CeilWithin(std::clamp(top - 0.5 - kHair, -2.0, height + 1)), 0),
-            std::min(FloorWithin(std::clamp(bottom - 0.5 + kHair, -2.0, height + 1)),
-                     rasterHeight - 1)};
-    };
     std::size_t lastKind = 0;
     for (std::size_t at = first; at < end; at += kBatch) {
         const std::size_t count = std::min(at + kBatch, end) - at;
@@ -1117,34 +1138,14 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
                 writer.Byte(kNoShape);
                 continue;
             }
-            std::uint32_t unknown = 0;
-            double top = DBL_MAX, bottom = -DBL_MAX, leftmost = DBL_MAX, rightmost = -DBL_MAX;
-            for (int j = 0; j < pointCount; ++j) {
-                const QPointF point = toPixel(element.x[j], element.y[j]);
-                points[std::size_t(j)] = point;
-                unknown |= std::isnan(point.x()) || std::isnan(point.y()) ? 1u << j : 0u;
-                top = std::min(top, point.y());
-                bottom = std::max(bottom, point.y());
-                leftmost = std::min(leftmost, point.x());
-                rightmost = std::max(rightmost, point.x());
-            }
-            const std::array<int, 2> rows = rowsOf(top, bottom);
-            if (rows[0] > rows[1]
-                || CeilWithin(std::clamp(leftmost - 0.5 - kHair, -1.0, width + 1)) > rasterWidth - 1
-                || FloorWithin(std::clamp(rightmost - 0.5 + kHair, -2.0, width)) < 0) {
+            const ElementInPixels mapped
+                = MapElement(element, toPixel, rasterWidth, rasterHeight, points.data());
+            if (!mapped.reaches) {
                 writer.Byte(kNoShape);
                 continue;
             }
-            const bool columnsInside
-                = CeilWithin(std::clamp(rightmost - 0.5 - kHair, -1.0, width + 1))
-                    <= rasterWidth - 1
-                && FloorWithin(std::clamp(leftmost - 0.5 + kHair, -2.0, width)) >= 0;
-            auto unknownCorner = [&](const int *corners, int size) {
-                std::uint32_t used = 0;
-                for (int j = 0; j < size; ++j)
-                    used |= 1u << corners[j];
-                return (used & unknown) != 0;
-            };
+            const std::uint32_t unknown = mapped.unknown;
+            const bool columnsInside = mapped.columnsInside;
             // The element's kind.
             auto sameKind = [&](const FieldShapeKind &kind) {
                 return kind.pointCount == pointCount && kind.triangles == element.triangles
@@ -1172,19 +1173,12 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
             for (int piece = 0; piece < element.outlineCount; ++piece) {
                 const int size = element.outlineSizes[piece];
                 const int *corners = element.outlines[piece].data();
-                if (unknown && unknownCorner(corners, size)) {
+                if (unknown && mapped.UnknownCorner(corners, size)) {
                     writer.NoRows();
                     continue;
                 }
-                std::array<int, 2> pieceRows = rows;
-                if (size != pointCount || unknown) {
-                    double pieceTop = DBL_MAX, pieceBottom = -DBL_MAX;
-                    for (int j = 0; j < size; ++j) {
-                        pieceTop = std::min(pieceTop, points[std::size_t(corners[j])].y());
-                        pieceBottom = std::max(pieceBottom, points[std::size_t(corners[j])].y());
-                    }
-                    pieceRows = rowsOf(pieceTop, pieceBottom);
-                }
+                const std::array<int, 2> pieceRows
+                    = mapped.PieceRows(points.data(), corners, size, pointCount, rasterHeight);
                 if (pieceRows[0] > pieceRows[1]) {
                     writer.NoRows();
                     continue;
@@ -1217,7 +1211,7 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
             }
             for (int t = 0; t < element.triangleCount; ++t) {
                 const std::array<int, 3> &row = element.triangles[t];
-                if (unknown && unknownCorner(row.data(), 3)) {
+                if (unknown && mapped.UnknownCorner(row.data(), 3)) {
                     writer.NoRows();
                     continue;
                 }
