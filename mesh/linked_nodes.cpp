@@ -159,31 +159,6 @@ void JXMesh::MarkBoundaryMidsideNodesFixed()
         mark(b.nodes, false);
 }
 
-namespace {
-
-// Gives visit(node) every node of a list element: its corners, the far corner of the first half
-// of a pair it closes, and with midside nodes their midsides.
-template<typename Visit> void ForEachNodeOf(const CMeshListElement *e, bool midside, Visit &&visit)
-{
-    for (int c : e->corners)
-        visit(c);
-    const bool secondHalf = e->pairCode == CMeshListElement::SecondHalf;
-    if (secondHalf)
-        visit(e->previous->corners[1]);
-    if (!midside)
-        return;
-    visit(e->midsides[0]);
-    visit(e->midsides[1]);
-    if (secondHalf) {
-        visit(e->previous->midsides[0]);
-        visit(e->previous->midsides[1]);
-    } else {
-        visit(e->midsides[2]);
-    }
-}
-
-} // namespace
-
 // One mark per node (plus slack) for the nodes of the elements that exist in the stage.
 std::vector<std::uint8_t> JXMesh::MarkStageNodes(int stage, int &elementCount,
                                                  int minimumSize) const

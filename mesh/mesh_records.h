@@ -131,6 +131,28 @@ struct CMeshListElement
     std::uint8_t hasJointSides = 0;
 };
 
+// Gives visit(node) every node of a list element: its corners, the far corner of the first half
+// of a pair it closes, and with midside nodes their midsides.
+template<typename Visit>
+inline void ForEachNodeOf(const CMeshListElement *e, bool midside, Visit &&visit)
+{
+    for (int c : e->corners)
+        visit(c);
+    const bool secondHalf = e->pairCode == CMeshListElement::SecondHalf;
+    if (secondHalf)
+        visit(e->previous->corners[1]);
+    if (!midside)
+        return;
+    visit(e->midsides[0]);
+    visit(e->midsides[1]);
+    if (secondHalf) {
+        visit(e->previous->midsides[0]);
+        visit(e->previous->midsides[1]);
+    } else {
+        visit(e->midsides[2]);
+    }
+}
+
 // The edge between node A and node B. Each node's edges form a circular fan, ordered
 // counter-clockwise by direction.
 struct CMeshEdge

@@ -60,6 +60,21 @@ const ElementOutline &OutlineOf(int nodeCount)
     }
 }
 
+// The shape of a field element of `count` points: its outline, its sub-triangles and those of
+// them drawn.
+void SetFieldShape(CContourPieceSource::FieldElement &field, int count, int subTriangles,
+                   const std::array<int, 3> *rows, std::uint32_t drawn)
+{
+    const ElementOutline &outline = OutlineOf(count);
+    field.outlineCount = outline.pieces;
+    field.outlineSizes = outline.counts.data();
+    field.outlines = outline.nodes.data();
+    field.pointCount = count;
+    field.triangleCount = subTriangles;
+    field.drawnTriangles = drawn;
+    field.triangles = rows;
+}
+
 // A piece made of whole corners: the points in order with the closing repeat, their values, no
 // edge on a band limit; the rest of the record zero.
 void WriteCornerPiece(CContourPolygon &piece, const std::array<QPointF, 8> &points,
@@ -360,14 +375,7 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
                 continue;
         }
         FieldElement &field = out[written++];
-        const ElementOutline &outline = OutlineOf(count);
-        field.outlineCount = outline.pieces;
-        field.outlineSizes = outline.counts.data();
-        field.outlines = outline.nodes.data();
-        field.pointCount = count;
-        field.triangleCount = subTriangles;
-        field.drawnTriangles = mask;
-        field.triangles = rows;
+        SetFieldShape(field, count, subTriangles, rows, mask);
         std::memcpy(field.values, values.data(), sizeof field.values);
         if (plain) {
             for (int i = 0; i < count; ++i) {
@@ -436,14 +444,7 @@ void CResultSet::FieldShapes(std::size_t first, std::size_t end, FieldElement *o
             field.pointCount = 0;
             continue;
         }
-        const ElementOutline &outline = OutlineOf(count);
-        field.outlineCount = outline.pieces;
-        field.outlineSizes = outline.counts.data();
-        field.outlines = outline.nodes.data();
-        field.pointCount = count;
-        field.triangleCount = subTriangles;
-        field.drawnTriangles = (1u << subTriangles) - 1;
-        field.triangles = rows;
+        SetFieldShape(field, count, subTriangles, rows, (1u << subTriangles) - 1);
         for (int i = 0; i < count; ++i) {
             const QPointF point = NodePosition(entry.nodes[i]);
             field.x[i] = point.x();

@@ -416,21 +416,7 @@ void CResultsMesh::CountStageRound(int first) const
             if (node >= 0 && node <= nodes)
                 stagesOfNode[std::size_t(node)] |= stages;
         };
-        for (int c : e->corners)
-            mark(c);
-        const bool secondHalf = e->pairCode == CMeshListElement::SecondHalf;
-        if (secondHalf)
-            mark(e->previous->corners[1]);
-        if (!midside)
-            return;
-        mark(e->midsides[0]);
-        mark(e->midsides[1]);
-        if (secondHalf) {
-            mark(e->previous->midsides[0]);
-            mark(e->previous->midsides[1]);
-        } else {
-            mark(e->midsides[2]);
-        }
+        ForEachNodeOf(e, midside, mark);
     });
     std::array<int, 64> nodesOfStage {};
     for (const std::uint64_t stages : stagesOfNode)
