@@ -230,18 +230,7 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
         ForEachListElement([&](const CMeshListElement *e) {
             if (e->removed || e->pairCode == CMeshListElement::FirstHalf)
                 return;
-            // The material of a stage is that of the last change at or before it (the first
-            // change's below it): each change holds from its stage to the next change's.
-            const std::span<const CStageMaterials::Change> changes = e->materials.GetChanges();
-            std::uint64_t stages = 0;
-            for (std::size_t k = 0; k < changes.size(); ++k) {
-                if (changes[k].material == 0)
-                    continue;
-                const int from = std::max(k == 0 ? 0 : changes[k].stage, first);
-                const int to = k + 1 < changes.size() ? std::min(changes[k + 1].stage, last) : last;
-                for (int s = from; s < to; ++s)
-                    stages |= std::uint64_t(1) << (s - first);
-            }
+            const std::uint64_t stages = e->materials.StagesWithMaterial(first, last);
             if (stages == 0)
                 return;
             auto mark = [&](int node) {

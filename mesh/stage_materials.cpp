@@ -150,3 +150,22 @@ bool operator==(const CStageMaterials &a, const CStageMaterials &b)
     const auto y = b.GetChanges();
     return std::equal(x.begin(), x.end(), y.begin(), y.end());
 }
+
+std::uint64_t CStageMaterials::StagesWithMaterial(int first, int last) const
+{
+    const std::span<const Change> changes = GetChanges();
+    std::uint64_t stages = 0;
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        if (changes[k].material == 0)
+            continue;
+        const int from = std::max(k == 0 ? 0 : int(changes[k].stage), first);
+        const int to = k + 1 < changes.size() ? std::min(int(changes[k + 1].stage), last) : last;
+        if (from >= to)
+            continue;
+        const int width = to - from;
+        const std::uint64_t run
+            = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+        stages |= run << (from - first);
+    }
+    return stages;
+}

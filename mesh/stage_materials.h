@@ -57,6 +57,10 @@ public:
     void FromArray(const std::int32_t *values, int count);
 
     std::span<const Change> GetChanges() const;
+    // The stages first..last - 1 (at most 64 of them) in which there is a material, bit s - first
+    // for stage s: each change holds from its stage (the first change's from stage 0) to the next
+    // change's.
+    std::uint64_t StagesWithMaterial(int first, int last) const;
     // Bytes held outside the object.
     std::size_t GetHeapBytes() const;
 

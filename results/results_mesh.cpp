@@ -392,22 +392,7 @@ void CResultsMesh::CountStageRound(int first) const
     ForEachListElement([&](const CMeshListElement *e) {
         if (!counted(e))
             return;
-        // The material of a stage is that of the last change at or before it (the first
-        // change's below it): each change holds from its stage to the next change's.
-        const std::span<const CStageMaterials::Change> changes = e->materials.GetChanges();
-        std::uint64_t stages = 0;
-        for (std::size_t k = 0; k < changes.size(); ++k) {
-            if (changes[k].material == 0)
-                continue;
-            const int from = std::max(k == 0 ? 0 : int(changes[k].stage), first);
-            const int to = k + 1 < changes.size() ? std::min(int(changes[k + 1].stage), end) : end;
-            if (from >= to)
-                continue;
-            const int width = to - from;
-            const std::uint64_t run
-                = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
-            stages |= run << (from - first);
-        }
+        const std::uint64_t stages = e->materials.StagesWithMaterial(first, end);
         if (stages == 0)
             return;
         for (std::uint64_t bits = stages; bits; bits &= bits - 1)
