@@ -240,6 +240,32 @@ ExpectedValues ValuesFromTheMesh(CResultsMesh &mesh, CResultSet &set, const Refe
     return expected;
 }
 
+// A one-stage results mesh over a fixture's converted stage files, loading Sigma 1 for a view
+// with a given count of elements a slice.
+struct OneStageMesh
+{
+    CResultsMesh mesh;
+    CDisplaySettings display;
+    CContourSettings settings;
+
+    OneStageMesh(CountingSource &source, const fixtures::FixtureMesh &fixtureMesh)
+        : mesh(nullptr, &source)
+    {
+        FillMesh(mesh, fixtureMesh);
+        mesh.SetResultStageCount(1);
+        mesh.SetTotalStageCount(1);
+        mesh.SetDisplayOptions(&display);
+    }
+    CResultSet *Load(int &view, std::size_t perSlice)
+    {
+        CResultSet::SetElementsPerSlice(perSlice);
+        settings.ResetRange();
+        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, 1, 0,
+                                dataid::kSigma1, QString(), false, 0);
+        return mesh.FindResultSet(&view);
+    }
+};
+
 } // namespace
 
 class ResultSetReuseTest : public TempEnvironment
@@ -331,20 +357,9 @@ TEST_F(ResultSetReuseTest, RecordsSplitAtTheConvertersMarksOrAtBadMarksMatchOneP
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
     CountingSource source;
     ASSERT_TRUE(ConvertStages(fx, source, path("marks") + "/cache").isEmpty());
-    CResultsMesh mesh(nullptr, &source);
-    FillMesh(mesh, fx.mesh);
-    mesh.SetResultStageCount(1);
-    mesh.SetTotalStageCount(1);
-    CDisplaySettings display;
-    mesh.SetDisplayOptions(&display);
-    CContourSettings settings;
-    auto load = [&](int &view, std::size_t perSlice) {
-        CResultSet::SetElementsPerSlice(perSlice);
-        settings.ResetRange();
-        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, 1, 0,
-                                dataid::kSigma1, QString(), false, 0);
-        return mesh.FindResultSet(&view);
-    };
+    OneStageMesh loaded(source, fx.mesh);
+    CResultsMesh &mesh = loaded.mesh;
+    auto load = [&](int &view, std::size_t perSlice) { return loaded.Load(view, perSlice); };
     int onePassView = 0;
     CResultSet *onePass = load(onePassView, std::size_t(1) << 40);
     ASSERT_TRUE(onePass);
@@ -478,20 +493,9 @@ TEST_F(ResultSetReuseTest, StressSamplesOfAnyMagnitudeAverageAsInSlices)
         ASSERT_EQ(bytes.write(data), data.size());
     }
 
-    CResultsMesh mesh(nullptr, &source);
-    FillMesh(mesh, fx.mesh);
-    mesh.SetResultStageCount(1);
-    mesh.SetTotalStageCount(1);
-    CDisplaySettings display;
-    mesh.SetDisplayOptions(&display);
-    CContourSettings settings;
-    auto load = [&](int &view, std::size_t perSlice) {
-        CResultSet::SetElementsPerSlice(perSlice);
-        settings.ResetRange();
-        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, 1, 0,
-                                dataid::kSigma1, QString(), false, 0);
-        return mesh.FindResultSet(&view);
-    };
+    OneStageMesh loaded(source, fx.mesh);
+    CResultsMesh &mesh = loaded.mesh;
+    auto load = [&](int &view, std::size_t perSlice) { return loaded.Load(view, perSlice); };
     int onePassView = 0, slicedView = 0;
     CResultSet *onePass = load(onePassView, std::size_t(1) << 40);
     ASSERT_TRUE(onePass);

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cfloat>
 #include <map>
 #include <memory>
 
@@ -49,6 +52,19 @@ public:
 
 // Fills the mesh with the fixture's nodes and elements; elements inside the opening are
 // excavated from stage 2 on.
+// The rectangle the fixture's nodes span (x from left, y from bottom).
+inline QRectF NodeExtent(const fixtures::FixtureMesh &fm)
+{
+    double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
+    for (const fixtures::Point &p : fm.nodes) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    return QRectF(left, bottom, right - left, top - bottom);
+}
+
 inline void FillMesh(JXMesh &mesh, const fixtures::FixtureMesh &fm)
 {
     for (const fixtures::Point &p : fm.nodes)

@@ -90,13 +90,9 @@ void ExpectSamePieces(const std::vector<std::vector<CContourPolygon>> &a,
 
 QRectF WholeMesh(const fixtures::FixtureResult &fx)
 {
-    double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
-    for (const fixtures::Point &p : fx.mesh.nodes) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
+    const QRectF extent = NodeExtent(fx.mesh);
+    const double left = extent.left(), right = extent.right();
+    const double bottom = extent.top(), top = extent.bottom();
     const double span = std::max(right - left, top - bottom);
     return {left - 0.02 * span, bottom - 0.02 * span, 1.04 * span, 1.04 * span};
 }

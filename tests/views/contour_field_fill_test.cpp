@@ -200,13 +200,9 @@ TEST_F(ContourFieldFillTest, FillFromTheFieldGivesThePictureOfTheBandPieces)
 
         // The whole mesh (its smallest elements, at the opening, far below a pixel), or a
         // little of it beside the opening, a few elements across.
-        double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
-        for (const fixtures::Point &p : l->fx.mesh.nodes) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            bottom = std::min(bottom, p.y);
-            top = std::max(top, p.y);
-        }
+        const QRectF extent = NodeExtent(l->fx.mesh);
+        const double left = extent.left(), right = extent.right();
+        const double bottom = extent.top(), top = extent.bottom();
         const double cx = (left + right) / 2, cy = (bottom + top) / 2;
         const double span = right - left;
         QRectF window(left - 0.02 * span, bottom - 0.02 * span, 1.04 * span, 1.04 * (top - bottom));

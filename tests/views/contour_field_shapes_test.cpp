@@ -157,19 +157,13 @@ TEST_F(ContourFieldShapesTest, FillsOnKeptShapesGiveThePicturesOfFreshFills)
         builder.opening(c.kind, 600).kirschField(10, 0.5).stages(3, {1.0, 1.0, 1.6});
         auto l = Load(builder, path(QStringLiteral("case%1").arg(caseIndex++)), 3);
         CResultsMesh &mesh = *l->mesh;
-        double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
-        for (const fixtures::Point &p : l->fx.mesh.nodes) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            bottom = std::min(bottom, p.y);
-            top = std::max(top, p.y);
-        }
-        const QRectF extent(left, bottom, right - left, top - bottom);
+        const QRectF extent = NodeExtent(l->fx.mesh);
         CModelRecord model;
         CUserDataFunctionList functions;
         CUserDataFunction function;
         function.title = QStringLiteral("formula");
-        function.equation = QStringLiteral("sqrt(x - %1) * s1").arg((left + right) / 2, 0, 'g', 17);
+        const double middle = (extent.left() + extent.right()) / 2;
+        function.equation = QStringLiteral("sqrt(x - %1) * s1").arg(middle, 0, 'g', 17);
         functions.push_back(function);
         mesh.SetModelRecord(&model);
         mesh.SetUserDataEvaluator(CUserDataFormula::MakeEvaluator(mesh, functions));
@@ -246,15 +240,8 @@ TEST_F(ContourFieldShapesTest, KeptShapesOfAFineMeshStaySmall)
                                             2, 0, dataid::kSigma1, QString(), false, 1));
     const CResultSet *set = l->mesh->FindResultSet(&l->view);
     ASSERT_TRUE(set);
-    double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
-    for (const fixtures::Point &p : l->fx.mesh.nodes) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
     CResultsViewScene scene;
-    const QRectF extent(left, bottom, right - left, top - bottom);
+    const QRectF extent = NodeExtent(l->fx.mesh);
     Fill(*set, Window {}, extent, &scene);
     EXPECT_EQ(scene.GetFieldShapeBuilds(), 0);
     // Other values for the same window work the shapes out.
@@ -277,14 +264,7 @@ TEST_F(ContourFieldShapesTest, APictureOfAnotherSizeInBetweenLeavesTheShapes)
         .stages(3, {1.0, 1.0, 1.6});
     auto l = Load(builder, path(QStringLiteral("between")), 3);
     SetSolidBands(l->settings, 9);
-    double left = DBL_MAX, right = -DBL_MAX, bottom = DBL_MAX, top = -DBL_MAX;
-    for (const fixtures::Point &p : l->fx.mesh.nodes) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
-    const QRectF extent(left, bottom, right - left, top - bottom);
+    const QRectF extent = NodeExtent(l->fx.mesh);
     const Window view {0.19, 0.27, 0.5, 0.4, {300, 240}};
     const Window picture {0.19, 0.27, 0.5, 0.4, {600, 480}};
     auto show = [&](int stage) {
