@@ -4,6 +4,7 @@
 #include "platform/file_access.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -53,24 +54,44 @@ bool CModelLineSource::ReadLine(QByteArray &line)
         return true;
     }
     QByteArrayView view;
-    if (!m_file->IsOpen() || !m_file->ReadLine(view)) {
-        m_reachedEnd = true;
+    if (!ReadFileLine(view))
         return false;
-    }
-    while (view.endsWith('\r'))
-        view.chop(1);
     // Reuses the line's buffer when it holds it alone: no allocation per line.
     line.resize(view.size());
     if (!view.isEmpty())
         std::memcpy(line.data(), view.data(), size_t(view.size()));
-    ++m_lineNumber;
-    m_position += view.size() + 1;
     return true;
 }
 
-void CModelLineSource::PushBack(const QByteArray &line)
+bool CModelLineSource::ReadLine(QByteArrayView &line)
 {
-    m_pending = line;
+    if (m_hasPending) {
+        m_hasPending = false;
+        m_handedOut = std::move(m_pending);
+        m_pending.clear();
+        ++m_lineNumber;
+        line = m_handedOut;
+        return true;
+    }
+    return ReadFileLine(line);
+}
+
+bool CModelLineSource::ReadFileLine(QByteArrayView &line)
+{
+    if (!m_file->IsOpen() || !m_file->ReadLine(line)) {
+        m_reachedEnd = true;
+        return false;
+    }
+    while (line.endsWith('\r'))
+        line.chop(1);
+    ++m_lineNumber;
+    m_position += line.size() + 1;
+    return true;
+}
+
+void CModelLineSource::PushBack(QByteArrayView line)
+{
+    m_pending = line.toByteArray();
     m_hasPending = true;
     --m_lineNumber;
 }
@@ -335,6 +356,121 @@ bool ReadLong(QByteArrayView text, qsizetype &pos, long long &value)
     return true;
 }
 
+// 5^k for k = 0..27: every one fits in 64 bits.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+    std::array<std::uint64_t, 28> powers {};
+    std::uint64_t power = 1;
+    for (std::uint64_t &entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+int BitLength(unsigned __int128 value)
+{
+    const auto high = std::uint64_t(value >> 64);
+    return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(std::uint64_t(value));
+}
+
+// The double nearest to mantissa * 2^exponent, ties to even; `inexact` says that the true value
+// lies a little above mantissa * 2^exponent (a remainder was cut off). The result is a normal
+// double for every input ReadPlainDecimal passes.
+double RoundToDouble(unsigned __int128 mantissa, int exponent, bool inexact)
+{
+    const int shift = BitLength(mantissa) - 53;
+    std::uint64_t kept;
+    if (shift <= 0) {
+        kept = std::uint64_t(mantissa); // exact: inexact is never set with so few bits
+    } else {
+        kept = std::uint64_t(mantissa >> shift);
+        const unsigned __int128 one = 1;
+        const unsigned __int128 rest = mantissa & ((one << shift) - 1);
+        const unsigned __int128 half = one << (shift - 1);
+        if (rest > half || (rest == half && (inexact || (kept & 1u))))
+            ++kept; // 2^53 at most, still exact
+        exponent += shift;
+    }
+    // kept * 2^exponent is a normal double: the scale is an exact power of two.
+    return double(kept) * std::bit_cast<double>(std::uint64_t(exponent + 1023) << 52);
+}
+
+std::uint64_t LoadEight(const char *p)
+{
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+// Eight bytes in memory order (little-endian) that are all '0' to '9'.
+bool AreEightDigits(std::uint64_t bytes)
+{
+    return ((bytes & 0xF0F0F0F0F0F0F0F0u)
+            | (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4))
+        == 0x3333333333333333u;
+}
+
+// The value of eight digits: pairs, then quadruples, then the whole, each step one multiply.
+std::uint64_t EightDigitsValue(std::uint64_t bytes)
+{
+    bytes -= 0x3030303030303030u;
+    bytes = bytes * 10 + (bytes >> 8);
+    bytes = (((bytes & 0x000000FF000000FFu) * 0x000F424000000064u)
+             + (((bytes >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u))
+        >> 32;
+    return bytes & 0xFFFFFFFFu;
+}
+
+// The common numbers of a model file, [-]digits[.digits], with at most 19 digits in all and at
+// most 27 decimals, read exactly (rounded once, to nearest, as from_chars rounds) without
+// from_chars. False for anything else (exponents, signs but '-', long digit strings, "inf"),
+// which from_chars then reads.
+bool ReadPlainDecimal(const char *p, const char *end, double &value, const char *&stop)
+{
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    // More than 19 digits may wrap around here: such a number goes to from_chars below.
+    std::uint64_t digits = 0;
+    const char *const whole = p;
+    for (; p != end && unsigned(*p - '0') < 10u; ++p)
+        digits = digits * 10 + unsigned(*p - '0');
+    qsizetype count = p - whole;
+    int exponent = 0;
+    if (p != end && *p == '.') {
+        const char *const fraction = ++p;
+        for (; end - p >= 8 && AreEightDigits(LoadEight(p)); p += 8)
+            digits = digits * 100000000u + EightDigitsValue(LoadEight(p));
+        for (; p != end && unsigned(*p - '0') < 10u; ++p)
+            digits = digits * 10 + unsigned(*p - '0');
+        count += p - fraction;
+        if (p - fraction > 27)
+            return false;
+        exponent = -int(p - fraction);
+    }
+    if (count == 0 || count > 19 || (p != end && (*p == 'e' || *p == 'E')))
+        return false;
+    double magnitude = 0.0;
+    if (digits == 0) {
+        magnitude = 0.0;
+    } else if (exponent == 0) {
+        magnitude = RoundToDouble(digits, 0, false);
+    } else {
+        // digits / 10^k = digits / 5^k * 2^-k: the quotient of the digits, moved to the top of
+        // 128 bits, by 5^k keeps at least 65 bits, and its remainder says whether it was exact.
+        const int k = -exponent;
+        const int lead = std::countl_zero(digits);
+        const unsigned __int128 numerator = (unsigned __int128)(digits << lead) << 64;
+        const std::uint64_t divisor = kPowersOfFive[std::size_t(k)];
+        const unsigned __int128 quotient = numerator / divisor;
+        const bool inexact = numerator - quotient * divisor != 0;
+        magnitude = RoundToDouble(quotient, -(64 + lead) - k, inexact);
+    }
+    value = negative ? -magnitude : magnitude;
+    stop = p;
+    return true;
+}
+
 bool ReadReal(QByteArrayView text, qsizetype &pos, double &value)
 {
     while (pos < text.size() && IsSpace(text[pos]))
@@ -345,6 +481,11 @@ bool ReadReal(QByteArrayView text, qsizetype &pos, double &value)
     const char *begin = text.data() + at;
     const char *end = text.data() + text.size();
     double parsed = 0.0;
+    if (const char *stop = nullptr; ReadPlainDecimal(begin, end, parsed, stop)) {
+        value = parsed;
+        pos = stop - text.data();
+        return true;
+    }
     const auto result = std::from_chars(begin, end, parsed, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument || result.ptr == begin)
         return false;
@@ -353,6 +494,20 @@ bool ReadReal(QByteArrayView text, qsizetype &pos, double &value)
     value = parsed;
     pos = result.ptr - text.data();
     return true;
+}
+
+// The number after a name that begins the text ("x: " and the like) when it is all of its
+// token: a blank or the end follows it. Null when the text has another form.
+const char *ReadNamedPlainDecimal(const char *p, const char *end, QByteArrayView name,
+                                  double &value)
+{
+    if (end - p <= name.size() || std::memcmp(p, name.data(), std::size_t(name.size())) != 0
+        || p[name.size()] != ' ')
+        return nullptr;
+    const char *stop = nullptr;
+    if (!ReadPlainDecimal(p + name.size() + 1, end, value, stop) || (stop != end && *stop != ' '))
+        return nullptr;
+    return stop;
 }
 
 int ClampToInt(long long value)
@@ -500,4 +655,26 @@ int ScanNumberList(QByteArrayView text, const char *format, double *slots, int m
         }
     }
     return stored;
+}
+
+bool ReadWrittenNodeLine(QByteArrayView line, double &x, double &y)
+{
+    // A plain number, "x: ", a number, " y: ", a number: there the two values are the tokens
+    // after "x:" and "y:", and reading them alone gives what is read here.
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    const char *const number = p;
+    while (p != end && unsigned(*p - '0') < 10u)
+        ++p;
+    if (p == number || p == end || *p != ' ')
+        return false;
+    double first = 0.0, second = 0.0;
+    p = ReadNamedPlainDecimal(p + 1, end, "x:", first);
+    if (!p || p == end)
+        return false;
+    if (!ReadNamedPlainDecimal(p + 1, end, "y:", second))
+        return false;
+    x = first;
+    y = second;
+    return true;
 }

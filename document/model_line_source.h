@@ -36,8 +36,10 @@ public:
     // The next line without its line end (a stray carriage return is removed); false at the end
     // of the file.
     bool ReadLine(QByteArray &line);
+    // The same without a copy: the view stays valid until the next read or push back.
+    bool ReadLine(QByteArrayView &line);
     // The next ReadLine gives this line again (one line of look-ahead).
-    void PushBack(const QByteArray &line);
+    void PushBack(QByteArrayView line);
     // Number of the last line handed out (1 for the first line of the file).
     qint64 GetLineNumber() const { return m_lineNumber; }
     qint64 GetPosition() const { return m_position; }
@@ -60,10 +62,13 @@ public:
                           QByteArrayView stopPrefix);
 
 private:
+    bool ReadFileLine(QByteArrayView &line);
+
     std::unique_ptr<CTextFile> m_file;
     QString m_openError;
     bool m_reachedEnd = false;
     QByteArray m_pending;
+    QByteArray m_handedOut; // the pushed-back line while a view of it is out
     bool m_hasPending = false;
     qint64 m_lineNumber = 0;
     qint64 m_position = 0;
@@ -104,3 +109,7 @@ bool ScanDouble(QByteArrayView text, double &value);
 // Reads the %d / %ld / %lg conversions of an all-number format into slots[0..], each as a
 // double; returns how many were read (reading stops at the first that does not parse).
 int ScanNumberList(QByteArrayView text, const char *format, double *slots, int maxCount);
+// A node line in the form the writers give it, "<number> x: <x> y: <y>", with both coordinates
+// plain decimals: the coordinates as GetNamedViews and ScanDouble read them. False for any other
+// form, which those then read.
+bool ReadWrittenNodeLine(QByteArrayView line, double &x, double &y);

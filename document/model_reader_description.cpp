@@ -294,8 +294,8 @@ bool CModelTextReader::ReadModelDescription()
 
 bool CModelTextReader::ReadTextMesh()
 {
-    QByteArray line;
-    if (!m_source.FindKeyword("nodes", line))
+    QByteArray keywordLine;
+    if (!m_source.FindKeyword("nodes", keywordLine))
         return Fail(QStringLiteral("the \"nodes\" list of the mesh is missing"));
     bool layerRepeated = false;
     int nodeLines = 0;
@@ -303,6 +303,7 @@ bool CModelTextReader::ReadTextMesh()
     // makes room for all of them at once instead of moving its nodes as it grows.
     const bool collect = m_analysisType != AnalysisSolid;
     std::vector<std::array<double, 2>> collected;
+    QByteArrayView line;
     for (;;) {
         if (!m_source.ReadLine(line)) {
             if (!collected.empty())
@@ -312,19 +313,23 @@ bool CModelTextReader::ReadTextMesh()
             return Fail(QStringLiteral("the file ends inside the node list"));
         }
         double x = 0.0, y = 0.0;
-        QByteArrayView xText, yText;
-        if (!GetNamedViews("x:", "y:", line, xText, yText))
-            break;
-        // A node whose coordinates are numbers but not finite ones ("inf", "nan", 1e999) is
-        // refused: no mesh, extent or picture can be made with it.
-        const bool read = ScanDouble(xText, x) && ScanDouble(yText, y);
-        if (!read || !std::isfinite(x) || !std::isfinite(y)) {
-            if (!read && !IsOutOfRangeNumber(xText) && !IsOutOfRangeNumber(yText))
+        if (!ReadWrittenNodeLine(line, x, y)) {
+            QByteArrayView xText, yText;
+            if (!GetNamedViews("x:", "y:", line, xText, yText))
                 break;
-            return Fail(
-                QStringLiteral("the node coordinates x: %1 y: %2 are not finite numbers")
-                    .arg(QString::fromLatin1(xText.first(std::min<qsizetype>(40, xText.size()))),
-                         QString::fromLatin1(yText.first(std::min<qsizetype>(40, yText.size())))));
+            // A node whose coordinates are numbers but not finite ones ("inf", "nan", 1e999) is
+            // refused: no mesh, extent or picture can be made with it.
+            const bool read = ScanDouble(xText, x) && ScanDouble(yText, y);
+            if (!read || !std::isfinite(x) || !std::isfinite(y)) {
+                if (!read && !IsOutOfRangeNumber(xText) && !IsOutOfRangeNumber(yText))
+                    break;
+                return Fail(
+                    QStringLiteral("the node coordinates x: %1 y: %2 are not finite numbers")
+                        .arg(
+                            QString::fromLatin1(xText.first(std::min<qsizetype>(40, xText.size()))),
+                            QString::fromLatin1(
+                                yText.first(std::min<qsizetype>(40, yText.size())))));
+            }
         }
         if (++nodeLines % 201 == 0)
             ReportProgress();
@@ -346,14 +351,14 @@ bool CModelTextReader::ReadTextMesh()
         m_mesh->AddNode(x, y);
     m_lastNode = m_mesh->GetNumNodes() - 1;
     m_source.PushBack(line);
-    if (!m_source.FindKeyword("elements", line))
+    if (!m_source.FindKeyword("elements", keywordLine))
         return Fail(QStringLiteral("the \"elements\" list of the mesh is missing"));
     return ReadMeshElements();
 }
 
 bool CModelTextReader::ReadMeshElements()
 {
-    QByteArray line;
+    QByteArrayView line;
     QByteArray type;
     int lines = 0;
     m_elementCount = 0;
@@ -385,7 +390,7 @@ bool CModelTextReader::ReadMeshElements()
 }
 
 bool CModelTextReader::AddMeshElement(const QByteArray &type, int material,
-                                      QByteArrayView nodesText, const QByteArray &line)
+                                      QByteArrayView nodesText, QByteArrayView line)
 {
     int n[8] = {};
     int count = 0;

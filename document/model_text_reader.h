@@ -252,7 +252,7 @@ private:
     bool ReadTextMesh();
     bool ReadMeshElements();
     bool AddMeshElement(const QByteArray &type, int material, QByteArrayView nodesText,
-                        const QByteArray &line);
+                        QByteArrayView line);
     void ConvertGeometryEntities();
     static double CircleArea(double diameter);
 
