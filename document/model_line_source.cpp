@@ -678,3 +678,69 @@ bool ReadWrittenNodeLine(QByteArrayView line, double &x, double &y)
     y = second;
     return true;
 }
+
+namespace {
+
+// The token after "name " at p when it ends at a blank or the end of the text, is not empty, does
+// not begin or end with a tab or a line end and ends in no ':' (so that it is no name either):
+// there the token is the name's value as GetNamedViewSet gives it. Null otherwise.
+const char *WrittenValueAfter(const char *p, const char *end, QByteArrayView name,
+                              QByteArrayView &value)
+{
+    if (end - p <= name.size() || std::memcmp(p, name.data(), std::size_t(name.size())) != 0
+        || p[name.size()] != ' ')
+        return nullptr;
+    p += name.size() + 1;
+    const void *blank = p < end ? std::memchr(p, ' ', std::size_t(end - p)) : nullptr;
+    const char *stop = blank ? static_cast<const char *>(blank) : end;
+    if (stop == p || IsTrimmed(*p) || IsTrimmed(stop[-1]) || stop[-1] == ':')
+        return nullptr;
+    value = QByteArrayView(p, stop - p);
+    return stop;
+}
+
+} // namespace
+
+bool ReadWrittenElementLine(QByteArrayView line, QByteArrayView &type, QByteArrayView &material,
+                            QByteArrayView &nodes)
+{
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    const char *const number = p;
+    while (p != end && unsigned(*p - '0') < 10u)
+        ++p;
+    if (p == number || p == end || *p != ' ')
+        return false;
+    QByteArrayView values[3];
+    p = WrittenValueAfter(p + 1, end, "type:", values[0]);
+    if (!p || p == end)
+        return false;
+    p = WrittenValueAfter(p + 1, end, "material:", values[1]);
+    if (!p || p == end)
+        return false;
+    if (!WrittenValueAfter(p + 1, end, "nodes:", values[2]))
+        return false;
+    type = values[0];
+    material = values[1];
+    nodes = values[2];
+    return true;
+}
+
+bool ReadElementEntryNumber(QByteArrayView line, int &number)
+{
+    // "element: " and one to nine digits, then a blank or the end: the number GetNamedInt reads.
+    constexpr QByteArrayView name("element: ");
+    if (line.startsWith(name)) {
+        const char *p = line.data() + name.size();
+        const char *const end = line.data() + line.size();
+        const char *const first = p;
+        int value = 0;
+        while (p != end && p - first < 9 && unsigned(*p - '0') < 10u)
+            value = value * 10 + int(*p++ - '0');
+        if (p != first && (p == end || *p == ' ')) {
+            number = value;
+            return true;
+        }
+    }
+    return GetNamedInt("element:", line, number);
+}

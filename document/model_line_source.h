@@ -113,3 +113,11 @@ int ScanNumberList(QByteArrayView text, const char *format, double *slots, int m
 // plain decimals: the coordinates as GetNamedViews and ScanDouble read them. False for any other
 // form, which those then read.
 bool ReadWrittenNodeLine(QByteArrayView line, double &x, double &y);
+// An element line in the form the writers give it, "<number> type: <t> material: <m> nodes: <n>",
+// each value one plain token: the values as GetNamedViewSet gives them. False for any other
+// form, which GetNamedViewSet then reads.
+bool ReadWrittenElementLine(QByteArrayView line, QByteArrayView &type, QByteArrayView &material,
+                            QByteArrayView &nodes);
+// The number of an "element: <n>" entry, as GetNamedInt("element:", ...) reads it, the common
+// form without its token walk.
+bool ReadElementEntryNumber(QByteArrayView line, int &number);

@@ -368,7 +368,9 @@ bool CModelTextReader::ReadMeshElements()
         // Views into the line, all three from one pass: no copy per element.
         static const QByteArrayView names[3] = {"nodes:", "type:", "material:"};
         QByteArrayView values[3];
-        const unsigned found = GetNamedViewSet(names, line, values);
+        const unsigned found = ReadWrittenElementLine(line, values[1], values[2], values[0])
+            ? 7u
+            : GetNamedViewSet(names, line, values);
         if (!(found & 1u))
             return true;
         const QByteArrayView nodes = values[0];

@@ -412,13 +412,13 @@ void CModelTextReader::ReadDelete(int stage)
 {
     QByteArray line;
     const int lastElement = m_lastElement;
-    const auto isEntry = [lastElement](const QByteArray &l) {
-        int number = 0;
-        return GetNamedInt("element:", l, number) && number <= lastElement;
+    // The entry's number, read once: the test of the entry reads it.
+    int number = 0;
+    const auto isEntry = [lastElement, &number](const QByteArray &l) {
+        number = 0;
+        return ReadElementEntryNumber(l, number) && number <= lastElement;
     };
     while (NextEntry(line, isEntry)) {
-        int number = 0;
-        GetNamedInt("element:", line, number);
         if (number >= 1 && number <= m_elementCount
             && m_mesh->SetElementMaterialFromStage(number - 1, 0, stage))
             continue;

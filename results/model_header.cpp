@@ -54,7 +54,8 @@ template<typename Visit> bool forEachLineQuickly(const QString &path, Visit &&vi
         const char *next = lines.data();
         const char *const end = next + lines.size();
         while (next < end) {
-            const char *feed = static_cast<const char *>(std::memchr(next, '\n', size_t(end - next)));
+            const char *feed
+                = static_cast<const char *>(std::memchr(next, '\n', size_t(end - next)));
             qsizetype length = (feed ? feed : end) - next;
             if (feed && length > 0 && next[length - 1] == '\r')
                 --length;
@@ -64,6 +65,43 @@ template<typename Visit> bool forEachLineQuickly(const QString &path, Visit &&vi
         }
     }
     return !file.HasReadError();
+}
+
+// Whether the line holds "x:" and "y:" (and "nodes:"), found through its colons: a node or an
+// element line holds only a few.
+bool HoldsNodeNames(QByteArrayView line)
+{
+    bool x = false, y = false;
+    const char *const begin = line.data();
+    const char *const end = begin + line.size();
+    for (const char *p = begin; p != end;) {
+        const auto *colon = static_cast<const char *>(std::memchr(p, ':', std::size_t(end - p)));
+        if (!colon)
+            return false;
+        if (colon != begin) {
+            x = x || colon[-1] == 'x';
+            y = y || colon[-1] == 'y';
+            if (x && y)
+                return true;
+        }
+        p = colon + 1;
+    }
+    return false;
+}
+
+bool HoldsElementNodes(QByteArrayView line)
+{
+    const char *const begin = line.data();
+    const char *const end = begin + line.size();
+    for (const char *p = begin; p != end;) {
+        const auto *colon = static_cast<const char *>(std::memchr(p, ':', std::size_t(end - p)));
+        if (!colon)
+            return false;
+        if (colon - begin >= 5 && std::memcmp(colon - 5, "nodes", 5) == 0)
+            return true;
+        p = colon + 1;
+    }
+    return false;
 }
 
 void setReason(QString *why, const QString &reason)
@@ -236,8 +274,7 @@ bool ReadModelFileLayout(const QString &modelPath, ModelFileLayout &layout, QStr
                 inSetup = line.size() == 18 && line == QByteArrayView("groundwater setup:");
             } else if (const qsizetype at = line.indexOf("gw_type:"); at >= 0) {
                 found.finiteElementGroundwater = line.sliced(at + 8).trimmed().compare(
-                                                     "Finite Element Analysis",
-                                                     Qt::CaseInsensitive)
+                                                     "Finite Element Analysis", Qt::CaseInsensitive)
                     == 0;
                 methodFound = true;
             }
@@ -327,7 +364,7 @@ bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
                 where = Where::Nodes;
             return true;
         case Where::Nodes:
-            if (line.contains("x:") && line.contains("y:")) {
+            if (HoldsNodeNames(line)) {
                 ++nodeLines;
                 return true;
             }
@@ -338,7 +375,7 @@ bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
                 where = Where::Elements;
             return true;
         case Where::Elements:
-            if (line.contains("nodes:")) {
+            if (HoldsElementNodes(line)) {
                 ++elementLines;
                 return true;
             }
@@ -349,8 +386,7 @@ bool ReadMeshCounts(const QString &modelPath, int &nodes, int &elements)
         }
         return false;
     });
-    if (!read || where == Where::Before || where == Where::Nodes
-        || where == Where::BetweenLists)
+    if (!read || where == Where::Before || where == Where::Nodes || where == Where::BetweenLists)
         return false;
     nodes = nodeLines;
     elements = elementLines;

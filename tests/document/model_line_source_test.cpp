@@ -310,4 +310,71 @@ TEST(ModelLineSource, WrittenNodeLinesReadAsTheNamedLookupReadsThem)
     }
 }
 
+// An element line in the writers' form reads quickly, with the values the named lookup gives;
+// any other form is left to the lookup.
+TEST(ModelLineSource, WrittenElementLinesReadAsTheNamedLookupReadsThem)
+{
+    const struct
+    {
+        const char *line;
+        bool written;
+    } cases[] = {
+        {"1 type: lst_element material: rock1 nodes: [4,9661,5,9662,40,9663]", true},
+        {"2 type: cst_element material: rock12 nodes: [4,5,6] extra", true},
+        {"3 type: a\tb material: c nodes: d", true},
+        {"4 type: lst_element material: rock1 nodes: [4,5,6]\t", false},
+        {"5 type: \tlst_element material: rock1 nodes: [4,5,6]", false},
+        {"6 type: material: rock1 nodes: [4,5,6]", false},
+        {"7 type: x material: nodes: nodes: [1]", false},
+        {"8 type: x material: y: nodes: [1]", false},
+        {"9 type: x  material: y nodes: [1]", false},
+        {"10 material: y type: x nodes: [1]", false},
+        {"11 type: x material: y", false},
+        {"12 type: x material: y nodes:", false},
+        {"13 type: x material: y nodes: ", false},
+        {"type: x material: y nodes: [1]", false},
+        {"14 type: x material: y nodes: [1] nodes: [2]", true},
+    };
+    const QByteArrayView names[3] = {"type:", "material:", "nodes:"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        QByteArrayView quick[3];
+        ASSERT_EQ(ReadWrittenElementLine(c.line, quick[0], quick[1], quick[2]), c.written);
+        if (!c.written)
+            continue;
+        QByteArrayView looked[3];
+        ASSERT_EQ(GetNamedViewSet(names, c.line, looked), 7u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(quick[i].toByteArray(), looked[i].toByteArray()) << i;
+    }
+}
+
+// The number of a deletion entry reads as the named lookup reads it, whatever the entry's form.
+TEST(ModelLineSource, ElementEntryNumbersReadAsTheNamedLookupReadsThem)
+{
+    const char *const lines[] = {"element: 1",
+                                 "element: 123456789",
+                                 "element: 1234567890",
+                                 "element: 99999999999",
+                                 "element: 12 rest",
+                                 "element: 12x",
+                                 "element:  12",
+                                 "element: -3",
+                                 "element: +3",
+                                 "element: ",
+                                 "element:",
+                                 "element:\t7",
+                                 "7 element: 8",
+                                 "elements: 9",
+                                 "element: 0012",
+                                 ""};
+    for (const char *text : lines) {
+        SCOPED_TRACE(text);
+        int expected = -7, read = -7;
+        const bool has = GetNamedInt("element:", text, expected);
+        ASSERT_EQ(ReadElementEntryNumber(text, read), has);
+        EXPECT_EQ(read, expected);
+    }
+}
+
 } // namespace

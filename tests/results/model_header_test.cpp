@@ -135,13 +135,13 @@ TEST_F(ModelHeaderTest, OnePassLayoutAgreesWithTheLineReaders)
     const Case cases[] = {
         {"elements then setup", nodes + elements + finite, true, 6, true},
         {"setup before the elements", finite + nodes + elements, true, 6, true},
-        {"line feeds alone", QByteArray(nodes + elements + finite).replace("\r\n", "\n"), true,
-         6, true},
+        {"line feeds alone", QByteArray(nodes + elements + finite).replace("\r\n", "\n"), true, 6,
+         true},
         {"no trailing line end",
          nodes + "elements:\r\n1 [1,2,3]\r\ngroundwater setup:\r\ngw_type: finite element analysis",
          true, 3, true},
-        {"other method", nodes + elements + "groundwater setup:\r\ngw_type: Piezometric\r\n",
-         true, 6, false},
+        {"other method", nodes + elements + "groundwater setup:\r\ngw_type: Piezometric\r\n", true,
+         6, false},
         {"method before its setup line",
          nodes + elements + "gw_type: Finite Element Analysis\r\ngroundwater setup:\r\n", true, 6,
          false},
@@ -154,8 +154,8 @@ TEST_F(ModelHeaderTest, OnePassLayoutAgreesWithTheLineReaders)
         {"keyword twice", "elements:\nelements:\n2 [7,8,9,10,11,12,13,14]\n", true, 8, false},
         {"0x1A before the setup", nodes + elements + "\x1a" + finite, true, 6, false},
         {"0x1A before the elements", nodes + "\x1a" + elements, false, 0, false},
-        {"lines that end in CR alone", QByteArray(nodes + elements).replace("\r\n", "\r"), false,
-         0, false},
+        {"lines that end in CR alone", QByteArray(nodes + elements).replace("\r\n", "\r"), false, 0,
+         false},
         {"no element line", nodes + finite, false, 0, false},
         {"element without brackets", nodes + "elements:\r\n1 1,2,3\r\n", false, 0, false},
         {"empty file", "", false, 0, false},
@@ -209,7 +209,39 @@ TEST_F(ModelHeaderTest, MeshCounts)
     EXPECT_EQ(nodes, 5000);
     EXPECT_EQ(elements, 3000);
     nodes = elements = -1;
-    EXPECT_FALSE(ReadMeshCounts(write("stages: 1\r\nnodes:\r\nn: 1 x: 0 y: 0\r\n"), nodes,
-                                elements));
+    EXPECT_FALSE(
+        ReadMeshCounts(write("stages: 1\r\nnodes:\r\nn: 1 x: 0 y: 0\r\n"), nodes, elements));
     EXPECT_EQ(nodes, -1);
+}
+
+// A line counts as a node line when it holds "x:" and "y:" anywhere, and as an element line when
+// it holds "nodes:" anywhere, however odd the rest.
+TEST_F(ModelHeaderTest, MeshCountsTakeTheNamesAnywhereInTheLine)
+{
+    const QByteArray nodeLines[] = {
+        "4 x: 1 y: 2", "y:x:", "4 xy: 1 y: 2", "a:x:b:y:",    ":x: y:", "x:y:", "4 x: 1", "4 y: 1",
+        "x",           ":",    "4 x1 y: 2",    "4 X: 1 y: 2", "x:x: y"};
+    const QByteArray elementLines[]
+        = {"1 nodes: [1,2,3]", "nodes:",  "1 type: a nodes:[1]",    "1 node: 2", "nodes", ":nodes",
+           "1 Nodes: 2",       "anodes:", "1 nodes [1,2] x: 1 y: 2"};
+    for (const QByteArray &line : nodeLines) {
+        // A line that does not hold both names ends the list: each candidate has a list of its
+        // own.
+        int nodes = -1, elements = -1;
+        const bool holds = line.contains("x:") && line.contains("y:");
+        ASSERT_TRUE(ReadMeshCounts(
+            write("nodes:\r\n4 x: 0 y: 0\r\n" + line + "\r\nelements:\r\n1 nodes: [1]\r\nend\r\n"),
+            nodes, elements))
+            << line.constData();
+        EXPECT_EQ(nodes, holds ? 2 : 1) << line.constData();
+    }
+    for (const QByteArray &line : elementLines) {
+        int nodes = -1, elements = -1;
+        const bool holds = line.contains("nodes:");
+        ASSERT_TRUE(ReadMeshCounts(
+            write("nodes:\r\n4 x: 0 y: 0\r\nelements:\r\n1 nodes: [1]\r\n" + line + "\r\nend\r\n"),
+            nodes, elements))
+            << line.constData();
+        EXPECT_EQ(elements, holds ? 2 : 1) << line.constData();
+    }
 }
