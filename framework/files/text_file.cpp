@@ -189,7 +189,8 @@ bool CTextFile::ReadLine(QByteArrayView &line)
             QByteArrayView text = line;
             while (text.endsWith('\r'))
                 text.chop(1);
-            m_bareCarriageReturns = text.contains('\r');
+            m_bareCarriageReturns = !text.isEmpty()
+                && std::memchr(text.data(), '\r', std::size_t(text.size())) != nullptr;
         }
         return true;
     }
