@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,6 +19,31 @@ namespace {
 // -1 for anything else.
 int ReadPlainDigits(const char *&p, const char *end)
 {
+    if (end - p >= 8) {
+        // Eight bytes at once: a byte is a digit when its high half is 3 and its low half at most
+        // 9. A byte that carries when 6 is added is no digit, and its carry reaches only bytes
+        // after it: the lowest flag is the first byte that is no digit.
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, p, sizeof bytes);
+        const std::uint64_t high = 0xF0F0F0F0F0F0F0F0u, threes = 0x3030303030303030u;
+        const std::uint64_t flags
+            = ((bytes & high) ^ threes) | (((bytes + 0x0606060606060606u) & high) ^ threes);
+        if (flags != 0) {
+            const int count = std::countr_zero(flags) / 8;
+            if (count == 0)
+                return -1;
+            // The digits at the end of the word with '0's before them, then pairs, quadruples
+            // and the whole, each one multiply.
+            std::uint64_t digits
+                = ((bytes << (8 * (8 - count))) | (threes >> (8 * count))) - threes;
+            digits = digits * 10 + (digits >> 8);
+            digits = (((digits & 0x000000FF000000FFu) * 0x000F424000000064u)
+                      + (((digits >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u))
+                >> 32;
+            p += count;
+            return int(digits & 0xFFFFFFFFu);
+        }
+    }
     const char *start = p;
     // At most nine digits: one digit test and one bound test a digit.
     const char *limit = end - p > 9 ? p + 9 : end;
