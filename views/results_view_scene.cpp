@@ -1865,7 +1865,18 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                 for (std::size_t slice = 1; slice < rasters.size(); ++slice) {
                     BandRaster &raster = rasters[slice];
                     const std::uint8_t *other = raster.Row(row);
-                    for (int x = raster.first[at]; x <= raster.last[at]; ++x)
+                    int x = raster.first[at];
+                    const int end = raster.last[at];
+#ifdef __SSE2__
+                    for (; x + 15 <= end; x += 16) {
+                        auto *to = reinterpret_cast<__m128i *>(line + x);
+                        _mm_storeu_si128(
+                            to, _mm_max_epu8(_mm_loadu_si128(to),
+                                             _mm_loadu_si128(
+                                                 reinterpret_cast<const __m128i *>(other + x))));
+                    }
+#endif
+                    for (; x <= end; ++x)
                         line[x] = std::max(line[x], other[x]);
                     first = std::min(first, raster.first[at]);
                     lastFilled = std::max(lastFilled, raster.last[at]);
