@@ -1041,10 +1041,9 @@ public:
         bytes += 2;
         m_spans = bytes;
         m_firstRow = firstRow;
-        if (m_narrow) {
-            std::memset(bytes, 0, 3 * std::size_t(count));
+        // The stream grew by zeros: a narrow row is empty as it is.
+        if (m_narrow)
             return;
-        }
         static constexpr std::uint16_t kEmpty[2] = {0xFFFF, 0};
         for (std::uint32_t row = 0; row < count; ++row)
             std::memcpy(bytes + 4 * std::size_t(row), kEmpty, 4);
