@@ -1886,8 +1886,19 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                     kept = layerRows.Row(row);
                     int &keptFirst = layer->firstFilled[at];
                     int &keptLast = layer->lastFilled[at];
-                    if (keptFirst <= keptLast)
-                        std::fill(kept + keptFirst, kept + keptLast + 1, QRgb(0));
+                    // The last fill's stretch emptied where this one's does not reach; within
+                    // this one's every pixel is written below.
+                    if (first > lastFilled) {
+                        if (keptFirst <= keptLast)
+                            std::fill(kept + keptFirst, kept + keptLast + 1, QRgb(0));
+                    } else {
+                        if (keptFirst < first)
+                            std::fill(kept + keptFirst, kept + std::min(keptLast + 1, first),
+                                      QRgb(0));
+                        if (keptLast > lastFilled)
+                            std::fill(kept + std::max(keptFirst, lastFilled + 1), kept + keptLast + 1,
+                                      QRgb(0));
+                    }
                     keptFirst = first;
                     keptLast = lastFilled;
                 }
@@ -1910,6 +1921,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                         FillSpan(image, x, end - 1, colours[band]);
                         if (kept)
                             FillSpan(kept, x, end - 1, colours[band]);
+                    } else if (kept) {
+                        FillSpan(kept, x, end - 1, QRgb(0));
                     }
                     x = end;
                 }
