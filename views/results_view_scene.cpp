@@ -490,15 +490,19 @@ MapElement(const CContourPieceSource::FieldElement &element, const PixelMap &toP
             _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(lows, magnitude), largest)));
         // Pairs from the start, the last pair ending at the last value (an odd count
         // takes one value twice).
-        for (int j = 2; j < count; j += 2) {
-            const int at = j + 2 <= count ? j : count - 2;
+        auto take = [&](int at) {
             const __m128d pair = _mm_loadu_pd(v + at);
             lows = _mm_min_pd(lows, pair);
             highs = _mm_max_pd(highs, pair);
             set |= static_cast<std::uint32_t>(
                        _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(pair, magnitude), largest)))
                 << at;
-        }
+        };
+        int j = 2;
+        for (; j + 2 <= count; j += 2)
+            take(j);
+        if (j < count)
+            take(count - 2);
         const std::uint32_t unset = ~set & ((1u << count) - 1);
         if (!unset) {
             low = _mm_cvtsd_f64(_mm_min_sd(lows, _mm_unpackhi_pd(lows, lows)));
