@@ -317,20 +317,40 @@ std::vector<int> BalancedStripes(const std::vector<std::array<int, 2>> &spans, i
 // first and last reached pixel of each row (first > last: none).
 struct BandRaster
 {
-    std::vector<std::uint8_t> bands;
+    std::unique_ptr<std::uint8_t[]> bands;
     std::vector<int> first, last;
     int width = 0;
     int height = 0;
 
     void Reset(int w, int h)
     {
-        width = w;
-        height = h;
-        bands.assign(std::size_t(w) * std::size_t(h) + 16, 0);
+        Allocate(w, h);
+        std::memset(bands.get(), 0, std::size_t(w) * std::size_t(h) + 16);
         first.assign(std::size_t(h), w);
         last.assign(std::size_t(h), -1);
     }
-    std::uint8_t *Row(int row) { return bands.data() + std::size_t(row) * std::size_t(width); }
+    // Only the columns from[row]..to[row] of each row set to 0 (a fill whose every band
+    // reads and writes stay within them, the bytes a short span's step of 16 passes over
+    // after it kept as they are).
+    void ResetWithin(int w, int h, const int *from, const int *to)
+    {
+        Allocate(w, h);
+        for (int row = 0; row < h; ++row) {
+            if (from[row] <= to[row])
+                std::memset(Row(row) + from[row], 0, std::size_t(to[row] - from[row] + 1));
+        }
+        first.assign(std::size_t(h), w);
+        last.assign(std::size_t(h), -1);
+    }
+    std::uint8_t *Row(int row) { return bands.get() + std::size_t(row) * std::size_t(width); }
+
+private:
+    void Allocate(int w, int h)
+    {
+        width = w;
+        height = h;
+        bands.reset(new std::uint8_t[std::size_t(w) * std::size_t(h) + 16]);
+    }
 };
 
 // What a fill from the field maps with: the transform's own mapping to pixels and the bands'
@@ -1837,10 +1857,40 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         } else if (scene) {
             scene->m_lastFieldKey.clear();
         }
+        // With every slice's shapes kept, a slice's raster is read and written only within the
+        // columns its shapes reach and the first's (which the others are joined into) within
+        // those of any: only they are emptied.
+        std::vector<int> anyFirst, anyLast;
+        bool everySliceKept = shapesKept;
+        for (int slice = 0; slice < slices && everySliceKept; ++slice) {
+            const FieldShapes::Slice &own = shapes->slices[std::size_t(slice)];
+            everySliceKept = own.complete
+                && own.begin == resultset::SliceBegin(elements, slices, slice)
+                && own.end == resultset::SliceBegin(elements, slices, slice + 1)
+                && own.rowFirst.size() == std::size_t(rows.height)
+                && own.rowLast.size() == std::size_t(rows.height);
+        }
+        if (everySliceKept) {
+            anyFirst = shapes->slices[0].rowFirst;
+            anyLast = shapes->slices[0].rowLast;
+            for (const FieldShapes::Slice &slice : shapes->slices) {
+                for (std::size_t row = 0; row < anyFirst.size(); ++row) {
+                    anyFirst[row] = std::min(anyFirst[row], slice.rowFirst[row]);
+                    anyLast[row] = std::max(anyLast[row], slice.rowLast[row]);
+                }
+            }
+        }
         resultset::ForEachSlice(
             elements, slices, [&](int slice, std::size_t begin, std::size_t end) {
                 BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
-                raster.Reset(rows.width, rows.height);
+                const FieldShapes::Slice *kept
+                    = anyFirst.empty() ? nullptr : &shapes->slices[std::size_t(slice)];
+                if (kept)
+                    raster.ResetWithin(rows.width, rows.height,
+                                       slice == 0 ? anyFirst.data() : kept->rowFirst.data(),
+                                       slice == 0 ? anyLast.data() : kept->rowLast.data());
+                else
+                    raster.Reset(rows.width, rows.height);
                 if (!shapes) {
                     RasterField(*field, begin, end, map, raster);
                     return;
