@@ -317,20 +317,40 @@ std::vector<int> BalancedStripes(const std::vector<std::array<int, 2>> &spans, i
 // first and last reached pixel of each row (first > last: none).
 struct BandRaster
 {
-    std::vector<std::uint8_t> bands;
+    std::unique_ptr<std::uint8_t[]> bands;
     std::vector<int> first, last;
     int width = 0;
     int height = 0;
 
     void Reset(int w, int h)
     {
-        width = w;
-        height = h;
-        bands.assign(std::size_t(w) * std::size_t(h) + 16, 0);
+        Allocate(w, h);
+        std::memset(bands.get(), 0, std::size_t(w) * std::size_t(h) + 16);
         first.assign(std::size_t(h), w);
         last.assign(std::size_t(h), -1);
     }
-    std::uint8_t *Row(int row) { return bands.data() + std::size_t(row) * std::size_t(width); }
+    // Only the columns from[row]..to[row] of each row set to 0 (a fill whose every band
+    // reads and writes stay within them, the bytes a short span's step of 16 passes over
+    // after it kept as they are).
+    void ResetWithin(int w, int h, const int *from, const int *to)
+    {
+        Allocate(w, h);
+        for (int row = 0; row < h; ++row) {
+            if (from[row] <= to[row])
+                std::memset(Row(row) + from[row], 0, std::size_t(to[row] - from[row] + 1));
+        }
+        first.assign(std::size_t(h), w);
+        last.assign(std::size_t(h), -1);
+    }
+    std::uint8_t *Row(int row) { return bands.get() + std::size_t(row) * std::size_t(width); }
+
+private:
+    void Allocate(int w, int h)
+    {
+        width = w;
+        height = h;
+        bands.reset(new std::uint8_t[std::size_t(w) * std::size_t(h) + 16]);
+    }
 };
 
 // What a fill from the field maps with: the transform's own mapping to pixels and the bands'
@@ -442,17 +462,12 @@ MapElement(const CContourPieceSource::FieldElement &element, const PixelMap &toP
 }
 
 // Raises the bands first..last of a raster row to at least band (the raster has 16 bytes to
-// spare after its last row, so a short span is raised in one step of 16, keeping the bands
-// after it; a span of a few pixels, most spans of a fine mesh, byte by byte).
+// spare after its last row, so a short span, most spans of a fine mesh, is raised in one step
+// of 16, keeping the bands after it).
 [[gnu::always_inline]] inline void RaiseSpan(std::uint8_t *line, int first, int last,
                                              std::uint8_t band)
 {
     int x = first;
-    if (last - first < 4) {
-        for (; x <= last; ++x)
-            line[x] = std::max(line[x], band);
-        return;
-    }
 #ifdef __SSE2__
     const __m128i raised = _mm_set1_epi8(static_cast<char>(band));
     for (; x + 15 <= last; x += 16) {
@@ -477,6 +492,54 @@ MapElement(const CContourPieceSource::FieldElement &element, const PixelMap &toP
 #endif
     for (; x <= last; ++x)
         line[x] = std::max(line[x], band);
+}
+
+// The lowest and highest of an element's count values (at least one) and the values that are
+// unset (bit j: value j is no number or beyond the largest double). With every value set the
+// order of the comparisons does not matter; otherwise they are taken one by one, as std::min
+// and std::max take them.
+[[gnu::always_inline]] inline std::uint32_t ValueRange(const double *v, int count, double &low,
+                                                       double &high)
+{
+#ifdef __SSE2__
+    if (count >= 2) {
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        const __m128d largest = _mm_set1_pd(DBL_MAX);
+        __m128d lows = _mm_loadu_pd(v), highs = lows;
+        std::uint32_t set = static_cast<std::uint32_t>(
+            _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(lows, magnitude), largest)));
+        // Pairs from the start, the last pair ending at the last value (an odd count
+        // takes one value twice).
+        auto take = [&](int at) {
+            const __m128d pair = _mm_loadu_pd(v + at);
+            lows = _mm_min_pd(lows, pair);
+            highs = _mm_max_pd(highs, pair);
+            set |= static_cast<std::uint32_t>(
+                       _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(pair, magnitude), largest)))
+                << at;
+        };
+        int j = 2;
+        for (; j + 2 <= count; j += 2)
+            take(j);
+        if (j < count)
+            take(count - 2);
+        const std::uint32_t unset = ~set & ((1u << count) - 1);
+        if (!unset) {
+            low = _mm_cvtsd_f64(_mm_min_sd(lows, _mm_unpackhi_pd(lows, lows)));
+            high = _mm_cvtsd_f64(_mm_max_sd(highs, _mm_unpackhi_pd(highs, highs)));
+            return 0;
+        }
+    }
+#endif
+    std::uint32_t unset = 0;
+    low = v[0];
+    high = low;
+    for (int j = 0; j < count; ++j) {
+        unset |= std::abs(v[j]) < DBL_MAX ? 0u : 1u << j;
+        low = std::min(low, v[j]);
+        high = std::max(high, v[j]);
+    }
+    return unset;
 }
 
 // The first of 0..count at which holds(i), which is false up to some index and true from it
@@ -639,14 +702,18 @@ struct TriangleBands
 }
 
 // Raises the pixels from..to of a row of the triangle (p0: its first corner in pixels, v0 the
-// value there) to their bands.
+// value there) to their bands; Track: widens the row's first and last reached pixel to them
+// (a fill from kept shapes sets those beforehand).
+template<bool Track = true>
 [[gnu::always_inline]] inline void RaiseTriangleRow(BandRaster &raster, int row, int from, int to,
                                                     const TriangleBands &t, const QPointF &p0,
                                                     double v0, const FieldMapping &map)
 {
     std::uint8_t *line = raster.Row(row);
-    raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
-    raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
+    if constexpr (Track) {
+        raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
+        raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);
+    }
     if (t.constant) {
         RaiseSpan(line, from, to, static_cast<std::uint8_t>(t.bandMin + 1));
         return;
@@ -937,8 +1004,11 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
 // column (two bytes) and its count of columns (one byte, 0 for a row the piece reaches no
 // pixel centre of); kWideRows, a count of rows (four bytes) and each row's first and last
 // column (two bytes each; 0xFFFF and 0 for none). Then, when there are rows, the first row
-// (two bytes) and the rows.
+// (two bytes) and the rows. Between the outline's records and the sub-triangles' comes a byte:
+// how many bytes the sub-triangles' records take (kWalkTriangles: too many to say, they are
+// walked), so that an element filled as its outline passes over them at once.
 constexpr std::uint8_t kNoShape = 0xFF;
+constexpr std::uint8_t kWalkTriangles = 0xFF;
 constexpr std::uint8_t kConvexOutline = 0x80;
 constexpr std::uint32_t kMostNarrowRows = 127;
 constexpr std::uint8_t kWideRows = 0xFF;
@@ -947,11 +1017,29 @@ constexpr std::uint8_t kWideRows = 0xFF;
 class ShapeWriter
 {
 public:
-    explicit ShapeWriter(std::vector<std::uint8_t> &stream)
+    // rowFirst, rowLast: the first and last column any record gives each row, widened by
+    // every span written.
+    ShapeWriter(std::vector<std::uint8_t> &stream, int *rowFirst, int *rowLast)
         : m_stream(stream)
+        , m_rowFirst(rowFirst)
+        , m_rowLast(rowLast)
     {
     }
     void Byte(std::uint8_t value) { m_stream.push_back(value); }
+    // Leaves room for the length of the records that follow; returns where it goes.
+    std::size_t StartLength()
+    {
+        const std::size_t at = m_stream.size();
+        m_stream.push_back(0);
+        return at;
+    }
+    // Writes the length of the records written since StartLength gave `at`.
+    void EndLength(std::size_t at)
+    {
+        const std::size_t length = m_stream.size() - at - 1;
+        m_stream[at] = static_cast<std::uint8_t>(
+            length < kWalkTriangles ? length : std::size_t(kWalkTriangles));
+    }
     void NoRows() { m_stream.push_back(0); }
     // Starts the record of the rows firstRow..lastRow (firstRow <= lastRow) of a piece whose
     // pixel columns reach over `columns`, each row empty until Span gives it its columns.
@@ -977,16 +1065,17 @@ public:
         bytes += 2;
         m_spans = bytes;
         m_firstRow = firstRow;
-        if (m_narrow) {
-            std::memset(bytes, 0, 3 * std::size_t(count));
+        // The stream grew by zeros: a narrow row is empty as it is.
+        if (m_narrow)
             return;
-        }
         static constexpr std::uint16_t kEmpty[2] = {0xFFFF, 0};
         for (std::uint32_t row = 0; row < count; ++row)
             std::memcpy(bytes + 4 * std::size_t(row), kEmpty, 4);
     }
     void Span(int row, int from, int to)
     {
+        m_rowFirst[row] = std::min(m_rowFirst[row], from);
+        m_rowLast[row] = std::max(m_rowLast[row], to);
         const std::size_t r = std::size_t(row - m_firstRow);
         const auto first = static_cast<std::uint16_t>(from);
         if (m_narrow) {
@@ -1000,6 +1089,8 @@ public:
 
 private:
     std::vector<std::uint8_t> &m_stream;
+    int *m_rowFirst;
+    int *m_rowLast;
     std::uint8_t *m_spans = nullptr;
     int m_firstRow = 0;
     bool m_narrow = true;
@@ -1060,6 +1151,17 @@ struct ShapeReader
         for (int i = 0; i < records; ++i)
             Rows();
     }
+    // Passes over the length before the sub-triangles' records and those records.
+    void SkipTriangles(int records)
+    {
+        const std::uint8_t length = *at++;
+        if (length != kWalkTriangles)
+            at += length;
+        else
+            SkipRows(records);
+    }
+    // Passes over the length alone.
+    void SkipLength() { ++at; }
 };
 
 } // namespace
@@ -1083,6 +1185,8 @@ struct CResultsViewScene::FieldShapes
         std::size_t begin = 0, end = 0;
         std::vector<Kind> kinds;
         std::vector<std::uint8_t> stream;
+        // The first and last column the records give each row (first > last: none).
+        std::vector<int> rowFirst, rowLast;
         // False when the slice's elements have more kinds than a byte names (then it is
         // filled from the field's points every time).
         bool complete = false;
@@ -1096,7 +1200,8 @@ struct CResultsViewScene::FieldShapes
         std::size_t bytes = sizeof(*this) + key.capacity() * sizeof(std::uint64_t);
         for (const Slice &slice : slices)
             bytes += sizeof(Slice) + slice.kinds.capacity() * sizeof(Kind)
-                + slice.stream.capacity();
+                + slice.stream.capacity()
+                + (slice.rowFirst.capacity() + slice.rowLast.capacity()) * sizeof(int);
         return bytes;
     }
 };
@@ -1120,7 +1225,9 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
     // About what the elements of a fine mesh take, most of them a few pixels each.
     slice.stream.reserve(std::max(slice.stream.capacity(), (end - first) * 36));
     slice.complete = false;
-    ShapeWriter writer(slice.stream);
+    slice.rowFirst.assign(std::size_t(rasterHeight), rasterWidth);
+    slice.rowLast.assign(std::size_t(rasterHeight), -1);
+    ShapeWriter writer(slice.stream, slice.rowFirst.data(), slice.rowLast.data());
     constexpr std::size_t kBatch = 64;
     std::vector<CContourPieceSource::FieldElement> batch(kBatch);
     std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
@@ -1209,6 +1316,7 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
                 FillConvex(rasterWidth, outline.data(), size, pieceRows[0], pieceRows[1], spans,
                            [&](int row, int from, int to) { writer.Span(row, from, to); });
             }
+            const std::size_t trianglesAt = writer.StartLength();
             for (int t = 0; t < element.triangleCount; ++t) {
                 const std::array<int, 3> &row = element.triangles[t];
                 if (unknown && mapped.UnknownCorner(row.data(), 3)) {
@@ -1235,6 +1343,7 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
                         writer.Span(y, from, to);
                 }
             }
+            writer.EndLength(trianglesAt);
         }
     }
     // Kept until the next build: not much more than it needs.
@@ -1245,10 +1354,16 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
 
 // The field's elements of a slice into the raster from their kept shapes: per element only the
 // work of its values (the bands it meets, and the plane of the values where a sub-triangle
-// meets several), giving the very pixels RasterField gives.
+// meets several), giving the very pixels RasterField gives. The raster's first and last pixel
+// of each row are those any of the slice's shapes reaches (pixels between them that no element
+// fills now stay 0).
 void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &slice,
                      const FieldMapping &map, BandRaster &raster)
 {
+    raster.first = slice.rowFirst;
+    raster.last = slice.rowLast;
+    // The band of the last element filled as its outline: neighbours mostly share it.
+    int lastBand = -1;
     constexpr std::size_t kBatch = 64;
     const double *values[kBatch];
     ShapeReader reader {slice.stream.data()};
@@ -1268,20 +1383,15 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
                 continue;
             const FieldShapeKind &kind = slice.kinds[kindByte & (kConvexOutline - 1)];
             const bool convex = (kindByte & kConvexOutline) != 0;
-            const int records = kind.outlineCount + kind.triangleCount;
             const double *v = values[i];
             if (!v) {
-                reader.SkipRows(records);
+                reader.SkipRows(kind.outlineCount);
+                reader.SkipTriangles(kind.triangleCount);
                 continue;
             }
             const int pointCount = kind.pointCount;
-            std::uint32_t unset = 0;
-            double low = v[0], high = low;
-            for (int j = 0; j < pointCount; ++j) {
-                unset |= std::abs(v[j]) < DBL_MAX ? 0u : 1u << j;
-                low = std::min(low, v[j]);
-                high = std::max(high, v[j]);
-            }
+            double low = 0, high = 0;
+            const std::uint32_t unset = ValueRange(v, pointCount, low, high);
             const std::uint32_t all = (1u << kind.triangleCount) - 1;
             std::uint32_t drawn = all;
             if (unset) {
@@ -1292,7 +1402,8 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
                         drawn |= 1u << t;
                 }
                 if (drawn == 0) {
-                    reader.SkipRows(records);
+                    reader.SkipRows(kind.outlineCount);
+                    reader.SkipTriangles(kind.triangleCount);
                     continue;
                 }
             }
@@ -1307,30 +1418,35 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
                 havePoints = true;
             };
             const bool whole = drawn == all;
-            if (const int band = whole && kind.outlineCount >= 1
-                    ? OutlineBand(map, low, high, [&] { return convex; })
-                    : -1;
-                band >= 0) {
+            int band = -1;
+            if (whole && kind.outlineCount >= 1) {
+                // Every value within the last element's band, and below it none (the limits
+                // ascend): the band OutlineBand gives, found without a search.
+                if (lastBand >= 0 && lower[lastBand] <= low && high < upper[lastBand]
+                    && (lastBand == 0 || upper[lastBand - 1] < low))
+                    band = lastBand;
+                else
+                    band = OutlineBand(map, low, high, [&] { return convex; });
+                if (band >= 0)
+                    lastBand = band;
+            }
+            if (band >= 0) {
                 const auto raised = static_cast<std::uint8_t>(band + 1);
                 for (int piece = 0; piece < kind.outlineCount; ++piece) {
                     const ShapeRows rows = reader.Rows();
                     for (std::uint32_t r = 0; r < rows.count; ++r) {
                         int from = 0, to = 0;
                         rows.Span(r, from, to);
-                        if (from > to)
-                            continue;
-                        const int row = rows.firstRow + static_cast<int>(r);
-                        RaiseSpan(raster.Row(row), from, to, raised);
-                        int &firstFilled = raster.first[std::size_t(row)];
-                        int &lastFilled = raster.last[std::size_t(row)];
-                        firstFilled = std::min(firstFilled, from);
-                        lastFilled = std::max(lastFilled, to);
+                        if (from <= to)
+                            RaiseSpan(raster.Row(rows.firstRow + static_cast<int>(r)), from, to,
+                                      raised);
                     }
                 }
-                reader.SkipRows(kind.triangleCount);
+                reader.SkipTriangles(kind.triangleCount);
                 continue;
             }
             reader.SkipRows(kind.outlineCount);
+            reader.SkipLength();
             int bandMin = 0, bandMax = levels - 1;
             if (whole) {
                 bandMin = static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper);
@@ -1359,8 +1475,8 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
                     int from = 0, to = 0;
                     rows.Span(r, from, to);
                     if (from <= to)
-                        RaiseTriangleRow(raster, rows.firstRow + static_cast<int>(r), from, to,
-                                         bands, p0, tv[0], map);
+                        RaiseTriangleRow<false>(raster, rows.firstRow + static_cast<int>(r), from,
+                                                to, bands, p0, tv[0], map);
                 }
             }
         }
@@ -1741,10 +1857,40 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         } else if (scene) {
             scene->m_lastFieldKey.clear();
         }
+        // With every slice's shapes kept, a slice's raster is read and written only within the
+        // columns its shapes reach and the first's (which the others are joined into) within
+        // those of any: only they are emptied.
+        std::vector<int> anyFirst, anyLast;
+        bool everySliceKept = shapesKept;
+        for (int slice = 0; slice < slices && everySliceKept; ++slice) {
+            const FieldShapes::Slice &own = shapes->slices[std::size_t(slice)];
+            everySliceKept = own.complete
+                && own.begin == resultset::SliceBegin(elements, slices, slice)
+                && own.end == resultset::SliceBegin(elements, slices, slice + 1)
+                && own.rowFirst.size() == std::size_t(rows.height)
+                && own.rowLast.size() == std::size_t(rows.height);
+        }
+        if (everySliceKept) {
+            anyFirst = shapes->slices[0].rowFirst;
+            anyLast = shapes->slices[0].rowLast;
+            for (const FieldShapes::Slice &slice : shapes->slices) {
+                for (std::size_t row = 0; row < anyFirst.size(); ++row) {
+                    anyFirst[row] = std::min(anyFirst[row], slice.rowFirst[row]);
+                    anyLast[row] = std::max(anyLast[row], slice.rowLast[row]);
+                }
+            }
+        }
         resultset::ForEachSlice(
             elements, slices, [&](int slice, std::size_t begin, std::size_t end) {
                 BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
-                raster.Reset(rows.width, rows.height);
+                const FieldShapes::Slice *kept
+                    = anyFirst.empty() ? nullptr : &shapes->slices[std::size_t(slice)];
+                if (kept)
+                    raster.ResetWithin(rows.width, rows.height,
+                                       slice == 0 ? anyFirst.data() : kept->rowFirst.data(),
+                                       slice == 0 ? anyLast.data() : kept->rowLast.data());
+                else
+                    raster.Reset(rows.width, rows.height);
                 if (!shapes) {
                     RasterField(*field, begin, end, map, raster);
                     return;
@@ -1772,7 +1918,18 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                 for (std::size_t slice = 1; slice < rasters.size(); ++slice) {
                     BandRaster &raster = rasters[slice];
                     const std::uint8_t *other = raster.Row(row);
-                    for (int x = raster.first[at]; x <= raster.last[at]; ++x)
+                    int x = raster.first[at];
+                    const int end = raster.last[at];
+#ifdef __SSE2__
+                    for (; x + 15 <= end; x += 16) {
+                        auto *to = reinterpret_cast<__m128i *>(line + x);
+                        _mm_storeu_si128(
+                            to, _mm_max_epu8(_mm_loadu_si128(to),
+                                             _mm_loadu_si128(
+                                                 reinterpret_cast<const __m128i *>(other + x))));
+                    }
+#endif
+                    for (; x <= end; ++x)
                         line[x] = std::max(line[x], other[x]);
                     first = std::min(first, raster.first[at]);
                     lastFilled = std::max(lastFilled, raster.last[at]);
@@ -1783,8 +1940,19 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                     kept = layerRows.Row(row);
                     int &keptFirst = layer->firstFilled[at];
                     int &keptLast = layer->lastFilled[at];
-                    if (keptFirst <= keptLast)
-                        std::fill(kept + keptFirst, kept + keptLast + 1, QRgb(0));
+                    // The last fill's stretch emptied where this one's does not reach; within
+                    // this one's every pixel is written below.
+                    if (first > lastFilled) {
+                        if (keptFirst <= keptLast)
+                            std::fill(kept + keptFirst, kept + keptLast + 1, QRgb(0));
+                    } else {
+                        if (keptFirst < first)
+                            std::fill(kept + keptFirst, kept + std::min(keptLast + 1, first),
+                                      QRgb(0));
+                        if (keptLast > lastFilled)
+                            std::fill(kept + std::max(keptFirst, lastFilled + 1), kept + keptLast + 1,
+                                      QRgb(0));
+                    }
                     keptFirst = first;
                     keptLast = lastFilled;
                 }
@@ -1807,6 +1975,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                         FillSpan(image, x, end - 1, colours[band]);
                         if (kept)
                             FillSpan(kept, x, end - 1, colours[band]);
+                    } else if (kept) {
+                        FillSpan(kept, x, end - 1, QRgb(0));
                     }
                     x = end;
                 }

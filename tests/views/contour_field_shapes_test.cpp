@@ -212,6 +212,9 @@ TEST_F(ContourFieldShapesTest, FillsOnKeptShapesGiveThePicturesOfFreshFills)
                 const QImage afresh = Fill(*set, s.window, extent, nullptr);
                 std::string first;
                 EXPECT_EQ(DifferingPixels(kept, afresh, &first), 0) << first;
+                // Laid again from the picture the scene kept of this fill.
+                EXPECT_EQ(DifferingPixels(Fill(*set, s.window, extent, &scene), afresh, &first), 0)
+                    << first;
                 EXPECT_GT(DifferingPixels(previous, afresh), 0);
                 previous = afresh;
                 // Deformed contours keep no shapes.
