@@ -4,8 +4,8 @@
 
 #include <QFile>
 
+#include <libdeflate.h>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -76,7 +76,7 @@ uint32_t Crc32OfStream(QIODevice *device, int skipLines, bool *complete)
 
     TextModeView view(device);
     std::vector<char> chunk;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uint32_t crc = 0;
     int linesRead = 0;
     int lineLength = 0;
     while (view.next(chunk)) {
@@ -90,8 +90,7 @@ uint32_t Crc32OfStream(QIODevice *device, int skipLines, bool *complete)
             ++start;
         }
         if (start < chunk.size())
-            crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.data() + start),
-                        uInt(chunk.size() - start));
+            crc = libdeflate_crc32(crc, chunk.data() + start, chunk.size() - start);
     }
     // A last line without a line end still counts as read.
     if (linesRead < skipLines && lineLength > 0)
@@ -99,7 +98,7 @@ uint32_t Crc32OfStream(QIODevice *device, int skipLines, bool *complete)
     device->seek(0);
     if (complete)
         *complete = linesRead >= skipLines;
-    return uint32_t(crc);
+    return crc;
 }
 
 uint32_t Crc32OfFile(const QString &path)
