@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <libdeflate.h>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -34,6 +35,12 @@ public:
                     out.push_back('\r');
                 m_pendingCr = false;
                 m_ended = true;
+                break;
+            }
+            // Most chunks hold neither a CR nor the end-of-file byte: they are taken as they are.
+            if (!m_pendingCr && !std::memchr(m_raw.data(), '\r', size_t(count))
+                && !std::memchr(m_raw.data(), kEndOfFileByte, size_t(count))) {
+                out.assign(m_raw.data(), m_raw.data() + count);
                 break;
             }
             for (qint64 i = 0; i < count && !m_ended; ++i) {

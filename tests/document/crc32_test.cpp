@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -94,4 +95,27 @@ TEST(Crc32, CrLfSplitAcrossReadChunksStillCountsAsLf)
     a.open(QIODevice::ReadOnly);
     b.open(QIODevice::ReadOnly);
     EXPECT_EQ(Crc32OfStream(&a), Crc32OfStream(&b));
+}
+
+// Chunks without a CR or an end-of-file byte are hashed as they are; one with either, in any
+// chunk, is still translated.
+TEST(Crc32, LongTextOverManyChunksMatchesItsBytes)
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "node " + QByteArray::number(i) + " 1.5 2.5\n";
+    QByteArray withCrLf = text;
+    withCrLf.replace("\n", "\r\n");
+    QByteArray withEnd = text + "\x1a" + text;
+    QByteArray lateCr = text;
+    lateCr.insert(lateCr.size() - 10, '\r');
+    QBuffer plain(&text), crlf(&withCrLf), ended(&withEnd), late(&lateCr);
+    for (QBuffer *buffer : {&plain, &crlf, &ended, &late})
+        buffer->open(QIODevice::ReadOnly);
+    const uint32_t expected = uint32_t(crc32(0, reinterpret_cast<const Bytef *>(text.constData()),
+                                             uInt(text.size())));
+    EXPECT_EQ(Crc32OfStream(&plain), expected);
+    EXPECT_EQ(Crc32OfStream(&crlf), expected);
+    EXPECT_EQ(Crc32OfStream(&ended), expected);
+    EXPECT_NE(Crc32OfStream(&late), expected);
 }
