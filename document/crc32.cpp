@@ -37,25 +37,33 @@ public:
                 m_ended = true;
                 break;
             }
-            // Most chunks hold neither a CR nor the end-of-file byte: they are taken as they are.
-            if (!m_pendingCr && !std::memchr(m_raw.data(), '\r', size_t(count))
-                && !std::memchr(m_raw.data(), kEndOfFileByte, size_t(count))) {
-                out.assign(m_raw.data(), m_raw.data() + count);
-                break;
+            // The runs between CRs are taken whole; the input ends at the first end-of-file byte.
+            const char *at = m_raw.data();
+            const char *end = at + count;
+            if (const void *mark = std::memchr(at, kEndOfFileByte, size_t(count))) {
+                end = static_cast<const char *>(mark);
+                m_ended = true;
             }
-            for (qint64 i = 0; i < count && !m_ended; ++i) {
-                const char c = m_raw[size_t(i)];
-                if (m_pendingCr) {
-                    m_pendingCr = false;
-                    if (c != '\n')
-                        out.push_back('\r');
+            // A CR that ended the previous chunk is kept unless an LF follows.
+            if (m_pendingCr && at < end) {
+                m_pendingCr = false;
+                if (*at != '\n')
+                    out.push_back('\r');
+            }
+            while (at < end) {
+                const char *cr = static_cast<const char *>(std::memchr(at, '\r', size_t(end - at)));
+                if (!cr) {
+                    out.insert(out.end(), at, end);
+                    break;
                 }
-                if (c == kEndOfFileByte)
-                    m_ended = true;
-                else if (c == '\r')
+                out.insert(out.end(), at, cr);
+                if (cr + 1 == end) {
                     m_pendingCr = true;
-                else
-                    out.push_back(c);
+                    break;
+                }
+                if (cr[1] != '\n')
+                    out.push_back('\r');
+                at = cr + 1;
             }
             if (m_ended && m_pendingCr) {
                 out.push_back('\r');

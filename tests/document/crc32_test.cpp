@@ -97,25 +97,53 @@ TEST(Crc32, CrLfSplitAcrossReadChunksStillCountsAsLf)
     EXPECT_EQ(Crc32OfStream(&a), Crc32OfStream(&b));
 }
 
-// Chunks without a CR or an end-of-file byte are hashed as they are; one with either, in any
-// chunk, is still translated.
-TEST(Crc32, LongTextOverManyChunksMatchesItsBytes)
+namespace {
+
+// The text-mode view written the plain way, byte by byte.
+QByteArray textModeView(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        out += bytes[i];
+    }
+    return out;
+}
+
+} // namespace
+
+// Long inputs are hashed as their text-mode view wherever their CRs and end-of-file byte fall,
+// chunk boundaries included.
+TEST(Crc32, LongTextsMatchTheirTextModeView)
 {
     QByteArray text;
     for (int i = 0; i < 20000; ++i)
         text += "node " + QByteArray::number(i) + " 1.5 2.5\n";
-    QByteArray withCrLf = text;
-    withCrLf.replace("\n", "\r\n");
-    QByteArray withEnd = text + "\x1a" + text;
-    QByteArray lateCr = text;
-    lateCr.insert(lateCr.size() - 10, '\r');
-    QBuffer plain(&text), crlf(&withCrLf), ended(&withEnd), late(&lateCr);
-    for (QBuffer *buffer : {&plain, &crlf, &ended, &late})
-        buffer->open(QIODevice::ReadOnly);
-    const uint32_t expected = uint32_t(crc32(0, reinterpret_cast<const Bytef *>(text.constData()),
-                                             uInt(text.size())));
-    EXPECT_EQ(Crc32OfStream(&plain), expected);
-    EXPECT_EQ(Crc32OfStream(&crlf), expected);
-    EXPECT_EQ(Crc32OfStream(&ended), expected);
-    EXPECT_NE(Crc32OfStream(&late), expected);
+    constexpr qsizetype kChunk = 64 * 1024;
+    QByteArray crlf = text;
+    crlf.replace("\n", "\r\n");
+    QByteArray loneCrAtChunkEnd = text;
+    loneCrAtChunkEnd[kChunk - 1] = '\r';
+    QByteArray crlfOverChunkEnd = text;
+    crlfOverChunkEnd.insert(kChunk - 1, '\r');
+    QByteArray crBeforeEnd = text;
+    crBeforeEnd.insert(kChunk + 100, "\r\x1a");
+    QByteArray crAtChunkEndThenEnd = text;
+    crAtChunkEndThenEnd.insert(kChunk - 1, "\r\x1a");
+    QByteArray crs = text;
+    crs.replace("1.5", "\r\r1.5\r");
+    const QByteArray inputs[] = {text, crlf, loneCrAtChunkEnd, crlfOverChunkEnd, crBeforeEnd,
+                                 crAtChunkEndThenEnd, crs, text + "\r"};
+    for (const QByteArray &input : inputs) {
+        QByteArray bytes = input;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray view = textModeView(input);
+        EXPECT_EQ(Crc32OfStream(&buffer),
+                  uint32_t(crc32(0, reinterpret_cast<const Bytef *>(view.constData()),
+                                 uInt(view.size()))))
+            << &input - inputs;
+    }
+    EXPECT_NE(textModeView(crBeforeEnd), textModeView(text));
 }
