@@ -46,7 +46,6 @@ private:
     std::unique_ptr<CZipEntryReader> m_reader;
     QString m_entryName;
     bool m_failed = false;
-    bool m_atEnd = false;
     QString m_error;
 };
 
@@ -104,11 +103,13 @@ private:
     // False (with LastError) for an entry too large to be a stage file or a model.
     bool checkEntrySize(const QString &entryName, std::uint64_t size, std::uint64_t packed);
     bool currentEntryInfo(EntryInfo &info);
-    // Opens the current entry's raw data for reading; null when its local header is damaged,
-    // damaged set when the entry cannot be read for what it holds (method, encryption).
+    // Opens the current entry's raw data for reading; null when its local header does not match
+    // the central directory, and with damaged set when the entry cannot be read for what it holds
+    // (method, encryption, data past the end of the archive).
     std::unique_ptr<CZipEntryReader> openCurrentEntry(const EntryInfo &info, bool &damaged);
     bool extractCurrentEntry(const QString &entryName, QString &path);
-    // Inflates the whole entry in memory and writes it to out.
+    // Inflates the whole entry in memory and writes it to out; InPieces, having read nothing, when
+    // the memory is not there.
     enum class WholeInflation { Done, Damaged, InPieces };
     WholeInflation inflateWholeEntry(CZipEntryReader &reader, QFile &out);
     void deleteExtractedFiles();
