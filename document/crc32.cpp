@@ -4,8 +4,9 @@
 
 #include <QFile>
 
+#include <libdeflate.h>
+#include <cstring>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -36,19 +37,33 @@ public:
                 m_ended = true;
                 break;
             }
-            for (qint64 i = 0; i < count && !m_ended; ++i) {
-                const char c = m_raw[size_t(i)];
-                if (m_pendingCr) {
-                    m_pendingCr = false;
-                    if (c != '\n')
-                        out.push_back('\r');
+            // The runs between CRs are taken whole; the input ends at the first end-of-file byte.
+            const char *at = m_raw.data();
+            const char *end = at + count;
+            if (const void *mark = std::memchr(at, kEndOfFileByte, size_t(count))) {
+                end = static_cast<const char *>(mark);
+                m_ended = true;
+            }
+            // A CR that ended the previous chunk is kept unless an LF follows.
+            if (m_pendingCr && at < end) {
+                m_pendingCr = false;
+                if (*at != '\n')
+                    out.push_back('\r');
+            }
+            while (at < end) {
+                const char *cr = static_cast<const char *>(std::memchr(at, '\r', size_t(end - at)));
+                if (!cr) {
+                    out.insert(out.end(), at, end);
+                    break;
                 }
-                if (c == kEndOfFileByte)
-                    m_ended = true;
-                else if (c == '\r')
+                out.insert(out.end(), at, cr);
+                if (cr + 1 == end) {
                     m_pendingCr = true;
-                else
-                    out.push_back(c);
+                    break;
+                }
+                if (cr[1] != '\n')
+                    out.push_back('\r');
+                at = cr + 1;
             }
             if (m_ended && m_pendingCr) {
                 out.push_back('\r');
@@ -76,7 +91,7 @@ uint32_t Crc32OfStream(QIODevice *device, int skipLines, bool *complete)
 
     TextModeView view(device);
     std::vector<char> chunk;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uint32_t crc = 0;
     int linesRead = 0;
     int lineLength = 0;
     while (view.next(chunk)) {
@@ -90,8 +105,7 @@ uint32_t Crc32OfStream(QIODevice *device, int skipLines, bool *complete)
             ++start;
         }
         if (start < chunk.size())
-            crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.data() + start),
-                        uInt(chunk.size() - start));
+            crc = libdeflate_crc32(crc, chunk.data() + start, chunk.size() - start);
     }
     // A last line without a line end still counts as read.
     if (linesRead < skipLines && lineLength > 0)
@@ -99,7 +113,7 @@ uint32_t Crc32OfStream(QIODevice *device, int skipLines, bool *complete)
     device->seek(0);
     if (complete)
         *complete = linesRead >= skipLines;
-    return uint32_t(crc);
+    return crc;
 }
 
 uint32_t Crc32OfFile(const QString &path)

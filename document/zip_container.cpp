@@ -9,7 +9,11 @@
 #include <QStorageInfo>
 #include <QTime>
 
+#include <libdeflate.h>
 #include <unzip.h>
+
+#include <algorithm>
+#include <new>
 
 namespace {
 
@@ -25,14 +29,19 @@ QString decodeEntryName(QByteArrayView name, uLong flags)
     return (flags & kUtf8NameFlag) ? QString::fromUtf8(name) : QString::fromLatin1(name);
 }
 
-// The archive is read through a stream of our own opening: a regular file only, opened without
-// blocking, whatever bytes its name holds.
-voidpf openRegularArchive(voidpf, const void *name, int mode)
+QString damagedEntryMessage(const QString &entryName)
 {
-    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
-    return platform::OpenRegularStream(*static_cast<const QString *>(name));
+    return QStringLiteral("The entry %1 of the archive is damaged and cannot be extracted.")
+        .arg(entryName);
 }
+
+struct DecompressorDeleter
+{
+    void operator()(libdeflate_decompressor *decompressor) const
+    {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
 
 // The extension of an entry name, reduced to characters that are safe in a file name.
 QString safeExtension(const QString &entryName)
@@ -52,6 +61,141 @@ QString safeExtension(const QString &entryName)
 }
 
 } // namespace
+
+// One entry's raw data read straight from the archive's stream, inflated piece by piece (zlib,
+// with a bounded window and input buffer) or copied when stored, and checked against the central
+// directory: no more than the declared size, and at the end exactly that size and its CRC-32.
+class CZipEntryReader
+{
+public:
+    CZipEntryReader(std::FILE *file, uint64_t offset, uint64_t packed, uint64_t size, uint32_t crc,
+                    bool deflated)
+        : m_file(file)
+        , m_offset(offset)
+        , m_packedLeft(packed)
+        , m_packed(packed)
+        , m_size(size)
+        , m_expectedCrc(crc)
+        , m_deflated(deflated)
+    {
+    }
+    ~CZipEntryReader()
+    {
+        if (m_inflating)
+            inflateEnd(&m_stream);
+    }
+    CZipEntryReader(const CZipEntryReader &) = delete;
+    CZipEntryReader &operator=(const CZipEntryReader &) = delete;
+
+    uint64_t packed() const { return m_packed; }
+    uint64_t size() const { return m_size; }
+    uint32_t expectedCrc() const { return m_expectedCrc; }
+    bool deflated() const { return m_deflated; }
+
+    // Reads count bytes of the entry's raw data; false when the archive ends first.
+    bool readRaw(char *data, size_t count)
+    {
+        if (count > m_packedLeft)
+            return false;
+        if (count == 0)
+            return true;
+        if (fseeko(m_file, off_t(m_offset), SEEK_SET) != 0
+            || std::fread(data, 1, count, m_file) != count)
+            return false;
+        m_offset += count;
+        m_packedLeft -= count;
+        return true;
+    }
+
+    // Up to maxSize bytes of the entry: their count, 0 at the end of a whole entry, -1 once the
+    // entry turns out damaged (then and ever after).
+    qint64 read(char *data, qint64 maxSize)
+    {
+        if (m_damaged)
+            return -1;
+        if (m_ended)
+            return checkEnd();
+        if (maxSize <= 0)
+            return 0;
+        const size_t want = size_t(std::min<qint64>(maxSize, qint64(1) << 30));
+        size_t produced = 0;
+        if (!m_deflated) {
+            produced = size_t(std::min<uint64_t>(want, m_packedLeft));
+            if (!readRaw(data, produced))
+                return damaged();
+            if (produced == 0)
+                m_ended = true;
+        } else {
+            if (!m_inflating) {
+                if (inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
+                    return damaged();
+                m_inflating = true;
+            }
+            m_stream.next_out = reinterpret_cast<Bytef *>(data);
+            m_stream.avail_out = uInt(want);
+            while (m_stream.avail_out > 0) {
+                if (m_stream.avail_in == 0) {
+                    if (m_packedLeft == 0)
+                        break;
+                    if (m_input.empty())
+                        m_input.resize(256 * 1024);
+                    const size_t count = size_t(std::min<uint64_t>(m_input.size(), m_packedLeft));
+                    if (!readRaw(m_input.data(), count))
+                        return damaged();
+                    m_stream.next_in = reinterpret_cast<Bytef *>(m_input.data());
+                    m_stream.avail_in = uInt(count);
+                }
+                const int status = inflate(&m_stream, Z_NO_FLUSH);
+                if (status == Z_STREAM_END) {
+                    m_ended = true;
+                    break;
+                }
+                if (status != Z_OK)
+                    return damaged();
+            }
+            produced = want - m_stream.avail_out;
+            // The raw data ran out before the end of the deflate stream: the entry is cut.
+            if (produced == 0 && !m_ended)
+                return damaged();
+        }
+        m_read += produced;
+        // The declared size is what the size checks allowed: never give more.
+        if (m_read > m_size)
+            return damaged();
+        m_crc = libdeflate_crc32(m_crc, data, produced);
+        if (produced == 0)
+            return checkEnd();
+        return qint64(produced);
+    }
+
+private:
+    qint64 damaged()
+    {
+        m_damaged = true;
+        return -1;
+    }
+    qint64 checkEnd()
+    {
+        if (m_read != m_size || m_crc != m_expectedCrc)
+            return damaged();
+        return 0;
+    }
+
+    std::FILE *m_file;
+    uint64_t m_offset;
+    uint64_t m_packedLeft;
+    uint64_t m_packed;
+    uint64_t m_size;
+    uint32_t m_expectedCrc;
+    bool m_deflated;
+    z_stream m_stream {};
+    bool m_inflating = false;
+    std::vector<char> m_input;
+    uint64_t m_read = 0;
+    uint32_t m_crc = 0;
+    bool m_ended = false;
+    bool m_damaged = false;
+};
 
 CZipContainer::CZipContainer(QString extractFolder)
     : m_extractFolder(std::move(extractFolder))
@@ -82,9 +226,11 @@ bool CZipContainer::Open(const QString &path, int mode)
     std::fclose(probe);
     zlib_filefunc64_def functions {};
     fill_fopen64_filefunc(&functions);
-    functions.zopen64_file = openRegularArchive;
+    functions.zopen64_file = openArchiveStream;
+    functions.opaque = this;
     m_archive = unzOpen2_64(&path, &functions);
     if (!m_archive) {
+        m_archiveFile = nullptr;
         m_lastError = QStringLiteral("The file %1 is not a readable zip archive.")
                           .arg(platform::DisplayFileName(path));
         return false;
@@ -94,15 +240,29 @@ bool CZipContainer::Open(const QString &path, int mode)
     return true;
 }
 
+// The archive is read through a stream of our own opening: a regular file only, opened without
+// blocking, whatever bytes its name holds. The container keeps the stream to read entries' raw
+// data straight from it.
+void *CZipContainer::openArchiveStream(void *container, const void *name, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    std::FILE *file = platform::OpenRegularStream(*static_cast<const QString *>(name));
+    static_cast<CZipContainer *>(container)->m_archiveFile = file;
+    return file;
+}
+
 bool CZipContainer::listEntries()
 {
     m_listed = false;
     m_entryNames.clear();
+    m_entryPositions.clear();
     if (!m_archive)
         return false;
     unz_global_info64 info {};
     bool ok = unzGetGlobalInfo64(handle(m_archive), &info) == UNZ_OK;
     QStringList names;
+    std::vector<std::pair<uint64_t, uint64_t>> positions;
     // A stored name is at most 65535 bytes long: the buffer holds any of them whole.
     std::vector<char> name(size_t(1) << 16);
     for (int status = ok ? unzGoToFirstFile(handle(m_archive)) : UNZ_ERRNO; ok && status == UNZ_OK;
@@ -115,6 +275,12 @@ bool CZipContainer::listEntries()
             ok = false;
             break;
         }
+        unz64_file_pos position {};
+        if (unzGetFilePos64(handle(m_archive), &position) != UNZ_OK) {
+            ok = false;
+            break;
+        }
+        positions.emplace_back(position.pos_in_zip_directory, position.num_of_file);
         names << decodeEntryName(QByteArrayView(name.data(), qsizetype(fileInfo.size_filename)),
                                  fileInfo.flag);
         if (uint64_t(names.size()) > info.number_entry) {
@@ -128,6 +294,7 @@ bool CZipContainer::listEntries()
         return false;
     }
     m_entryNames = names;
+    m_entryPositions = std::move(positions);
     m_listed = true;
     return true;
 }
@@ -190,10 +357,9 @@ bool CZipContainer::locateEntry(const QString &entryName)
         m_lastError = QStringLiteral("The archive has no entry %1.").arg(entryName);
         return false;
     }
-    int status = unzGoToFirstFile(handle(m_archive));
-    for (qsizetype i = 0; i < index && status == UNZ_OK; ++i)
-        status = unzGoToNextFile(handle(m_archive));
-    if (status != UNZ_OK) {
+    const unz64_file_pos position {m_entryPositions[size_t(index)].first,
+                                   m_entryPositions[size_t(index)].second};
+    if (unzGoToFilePos64(handle(m_archive), &position) != UNZ_OK) {
         m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
         return false;
     }
@@ -214,6 +380,44 @@ bool CZipContainer::checkEntrySize(const QString &entryName, uint64_t size, uint
     return true;
 }
 
+bool CZipContainer::currentEntryInfo(EntryInfo &entry)
+{
+    unz_file_info64 info {};
+    if (unzGetCurrentFileInfo64(handle(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0)
+        != UNZ_OK)
+        return false;
+    entry.size = info.uncompressed_size;
+    entry.packed = info.compressed_size;
+    entry.crc = uint32_t(info.crc);
+    entry.method = int(info.compression_method);
+    constexpr uLong kEncryptedFlag = 0x1;
+    entry.encrypted = (info.flag & kEncryptedFlag) != 0;
+    return true;
+}
+
+std::unique_ptr<CZipEntryReader> CZipContainer::openCurrentEntry(const EntryInfo &info,
+                                                                 bool &damaged)
+{
+    damaged = false;
+    // Opened raw, minizip checks the local header against the central directory and says where
+    // the data start; the data are read, inflated and checked here.
+    int method = 0;
+    int level = 0;
+    if (!m_archiveFile || unzOpenCurrentFile2(handle(m_archive), &method, &level, 1) != UNZ_OK)
+        return nullptr;
+    const uint64_t offset = unzGetCurrentFileZStreamPos64(handle(m_archive));
+    unzCloseCurrentFile(handle(m_archive));
+    // Encrypted data, methods other than stored and deflated, and data that run past the end of
+    // the archive cannot be read.
+    if (info.encrypted || (method != 0 && method != Z_DEFLATED) || offset > m_archiveSize
+        || info.packed > m_archiveSize - offset) {
+        damaged = true;
+        return nullptr;
+    }
+    return std::make_unique<CZipEntryReader>(m_archiveFile, offset, info.packed, info.size,
+                                             info.crc, method == Z_DEFLATED);
+}
+
 std::unique_ptr<CZipEntryStream> CZipContainer::OpenEntryStream(const QString &entryName)
 {
     m_lastError.clear();
@@ -223,36 +427,60 @@ std::unique_ptr<CZipEntryStream> CZipContainer::OpenEntryStream(const QString &e
     }
     if (!locateEntry(entryName))
         return nullptr;
-    unz_file_info64 info {};
-    if (unzGetCurrentFileInfo64(handle(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0)
-        != UNZ_OK) {
+    EntryInfo info;
+    if (!currentEntryInfo(info)) {
         m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
         return nullptr;
     }
-    if (!checkEntrySize(entryName, info.uncompressed_size, info.compressed_size))
+    if (!checkEntrySize(entryName, info.size, info.packed))
         return nullptr;
-    if (unzOpenCurrentFile(handle(m_archive)) != UNZ_OK) {
-        m_lastError = QStringLiteral("The entry %1 of the archive is damaged and cannot be "
-                                     "extracted.")
-                          .arg(entryName);
+    bool damaged = false;
+    std::unique_ptr<CZipEntryReader> reader = openCurrentEntry(info, damaged);
+    if (!reader) {
+        m_lastError = damagedEntryMessage(entryName);
         return nullptr;
     }
-    std::unique_ptr<CZipEntryStream> stream(
-        new CZipEntryStream(m_archive, entryName, info.uncompressed_size));
+    std::unique_ptr<CZipEntryStream> stream(new CZipEntryStream(std::move(reader), entryName));
     stream->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return stream;
+}
+
+CZipContainer::WholeInflation CZipContainer::inflateWholeEntry(CZipEntryReader &reader,
+                                                              QFile &out)
+{
+    const uint64_t size = reader.size();
+    // Both sizes are bounded by the caller; should the memory still not be there, nothing has been
+    // read yet and the entry is inflated in pieces instead.
+    std::unique_ptr<char[]> packed(new (std::nothrow) char[std::max<uint64_t>(reader.packed(), 1)]);
+    std::unique_ptr<char[]> data(new (std::nothrow) char[std::max<uint64_t>(size, 1)]);
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!packed || !data || !decompressor)
+        return WholeInflation::InPieces;
+    if (!reader.readRaw(packed.get(), reader.packed()))
+        return WholeInflation::Damaged;
+    // Without a count to return, the inflation fails unless the data come to exactly the declared
+    // size.
+    if (libdeflate_deflate_decompress(decompressor.get(), packed.get(), reader.packed(),
+                                      data.get(), size, nullptr)
+        != LIBDEFLATE_SUCCESS)
+        return WholeInflation::Damaged;
+    packed.reset();
+    if (libdeflate_crc32(0, data.get(), size) != reader.expectedCrc())
+        return WholeInflation::Damaged;
+    return out.write(data.get(), qint64(size)) == qint64(size) ? WholeInflation::Done
+                                                               : WholeInflation::Damaged;
 }
 
 bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
 {
     m_lastError.clear();
-    unz_file_info64 info {};
-    if (unzGetCurrentFileInfo64(handle(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0)
-        != UNZ_OK)
+    EntryInfo info;
+    if (!currentEntryInfo(info))
         return false;
-    const uint64_t size = info.uncompressed_size;
-    const uint64_t packed = std::max<uint64_t>(info.compressed_size, 1);
-    if (!checkEntrySize(entryName, size, info.compressed_size))
+    const uint64_t size = info.size;
+    const uint64_t packed = std::max<uint64_t>(info.packed, 1);
+    if (!checkEntrySize(entryName, size, info.packed))
         return false;
     // What one archive unpacks to in all is bounded too: many small entries that each pass the
     // check above cannot fill the private folder.
@@ -272,6 +500,13 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
                           .arg(size);
         return false;
     }
+    bool damaged = false;
+    std::unique_ptr<CZipEntryReader> reader = openCurrentEntry(info, damaged);
+    if (!reader) {
+        if (damaged)
+            m_lastError = damagedEntryMessage(entryName);
+        return false;
+    }
 
     // The entry's name never becomes a path: the file gets a fresh time-stamped name and keeps
     // only the entry's extension.
@@ -288,41 +523,32 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
         m_lastError = QStringLiteral("No file can be created in %1.").arg(m_extractFolder);
         return false;
     }
-    if (unzOpenCurrentFile(handle(m_archive)) != UNZ_OK) {
-        out.close();
-        QFile::remove(path);
-        return false;
-    }
-    std::vector<char> buffer(256 * 1024);
-    uint64_t written = 0;
-    bool ok = true;
-    for (;;) {
-        const int count
-            = unzReadCurrentFile(handle(m_archive), buffer.data(), unsigned(buffer.size()));
-        if (count < 0) {
-            ok = false;
-            break;
-        }
-        if (count == 0)
-            break;
-        written += uint64_t(count);
-        // The declared size is what the free-space check allowed: never write past it.
-        if (written > size || out.write(buffer.data(), count) != count) {
-            ok = false;
-            break;
+    // A deflated entry of bounded size is inflated in one piece (faster than in pieces); the
+    // buffers go before the file is read.
+    WholeInflation whole = WholeInflation::InPieces;
+    if (reader->deflated() && size <= kWholeInflateLimit && reader->packed() <= kWholeInflateLimit)
+        whole = inflateWholeEntry(*reader, out);
+    bool ok = whole == WholeInflation::Done;
+    if (whole == WholeInflation::InPieces) {
+        std::vector<char> buffer(256 * 1024);
+        for (;;) {
+            const qint64 count = reader->read(buffer.data(), qint64(buffer.size()));
+            if (count <= 0) {
+                ok = count == 0;
+                break;
+            }
+            if (out.write(buffer.data(), count) != count) {
+                ok = false;
+                break;
+            }
         }
     }
-    // Closing checks the entry's CRC, which also catches encrypted or damaged data.
-    if (unzCloseCurrentFile(handle(m_archive)) != UNZ_OK)
-        ok = false;
     if (!out.flush())
         ok = false;
     out.close();
-    if (!ok || written != size) {
+    if (!ok) {
         QFile::remove(path);
-        m_lastError = QStringLiteral("The entry %1 of the archive is damaged and cannot be "
-                                     "extracted.")
-                          .arg(entryName);
+        m_lastError = damagedEntryMessage(entryName);
         return false;
     }
     m_unpackedBytes += size;
@@ -348,6 +574,7 @@ void CZipContainer::Close()
     if (m_archive)
         unzClose(handle(m_archive));
     m_archive = nullptr;
+    m_archiveFile = nullptr;
     m_listed = false;
     m_entryNames.clear();
 }
@@ -363,65 +590,38 @@ void CZipContainer::deleteExtractedFiles()
 
 // ---- entry streams
 
-CZipEntryStream::CZipEntryStream(void *archive, QString entryName, std::uint64_t size)
-    : m_archive(archive)
+CZipEntryStream::CZipEntryStream(std::unique_ptr<CZipEntryReader> reader, QString entryName)
+    : m_reader(std::move(reader))
     , m_entryName(std::move(entryName))
-    , m_size(size)
 {
 }
 
-CZipEntryStream::~CZipEntryStream()
-{
-    if (m_entryOpen)
-        unzCloseCurrentFile(handle(m_archive));
-}
+CZipEntryStream::~CZipEntryStream() = default;
 
-bool CZipEntryStream::closeEntry(bool whole)
+void CZipEntryStream::fail()
 {
-    if (!m_entryOpen)
-        return !m_failed;
-    m_entryOpen = false;
-    // Closing checks the entry's CRC, which also catches encrypted or damaged data.
-    const bool crc = unzCloseCurrentFile(handle(m_archive)) == UNZ_OK;
-    if (!whole || !crc || m_read != m_size) {
-        m_failed = true;
-        m_error = QStringLiteral("The entry %1 of the archive is damaged and cannot be extracted.")
-                      .arg(m_entryName);
-        setErrorString(m_error);
-    }
-    return !m_failed;
+    m_failed = true;
+    m_error = damagedEntryMessage(m_entryName);
+    setErrorString(m_error);
 }
 
 qint64 CZipEntryStream::readData(char *data, qint64 maxSize)
 {
     if (m_failed)
         return -1;
-    if (m_atEnd || maxSize <= 0)
+    if (maxSize <= 0)
         return 0;
-    const unsigned ask = unsigned(std::min<qint64>(maxSize, qint64(1) << 30));
-    const int count = unzReadCurrentFile(handle(m_archive), data, ask);
-    if (count < 0) {
-        closeEntry(false);
-        return -1;
-    }
-    m_read += uint64_t(count);
-    // The declared size is what the size checks allowed: never read past it.
-    if (m_read > m_size) {
-        closeEntry(false);
-        return -1;
-    }
-    if (count == 0) {
-        m_atEnd = true;
-        return closeEntry(true) ? 0 : -1;
-    }
+    const qint64 count = m_reader->read(data, maxSize);
+    if (count < 0)
+        fail();
     return count;
 }
 
 bool CZipEntryStream::Finish()
 {
     std::vector<char> rest(256 * 1024);
-    while (!m_failed && !m_atEnd) {
-        if (read(rest.data(), qint64(rest.size())) < 0)
+    while (!m_failed) {
+        if (read(rest.data(), qint64(rest.size())) <= 0)
             break;
     }
     return !m_failed;

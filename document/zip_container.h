@@ -9,16 +9,20 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class CZipContainer;
+class CZipEntryReader;
+class QFile;
 
 // An archive entry read as a stream, straight from the archive, without a file of its own. Reads
 // fail once the entry's data turn out damaged or longer than the archive says; Finish reads what
 // is left and checks the entry's length and CRC-32, as an extraction would. While the stream is
-// open its container serves nothing else.
+// open its container serves nothing else. The entry is inflated piece by piece: a stream never
+// holds the whole entry.
 class CZipEntryStream : public QIODevice
 {
 public:
@@ -35,17 +39,13 @@ protected:
 
 private:
     friend class CZipContainer;
-    CZipEntryStream(void *archive, QString entryName, std::uint64_t size);
-    // Ends the entry's reading and checks it; false (with the message) when it is damaged.
-    bool closeEntry(bool whole);
+    CZipEntryStream(std::unique_ptr<CZipEntryReader> reader, QString entryName);
+    // Marks the entry damaged, with the message.
+    void fail();
 
-    void *m_archive = nullptr;
+    std::unique_ptr<CZipEntryReader> m_reader;
     QString m_entryName;
-    std::uint64_t m_size = 0;
-    std::uint64_t m_read = 0;
-    bool m_entryOpen = true;
     bool m_failed = false;
-    bool m_atEnd = false;
     QString m_error;
 };
 
@@ -59,6 +59,9 @@ public:
     // times the archive's size: far more than text results ever unpack to.
     static constexpr uint64_t kUnpackedAllowance = uint64_t(16) << 20;
     static constexpr uint64_t kMaxTotalCompressionRatio = 100;
+    // An extracted entry whose size and compressed size are both up to this is inflated in memory
+    // in one piece; any other is inflated piece by piece into its file.
+    static constexpr uint64_t kWholeInflateLimit = uint64_t(512) << 20;
 
     // extractFolder: the private folder that receives the extracted files (it must exist).
     explicit CZipContainer(QString extractFolder);
@@ -84,22 +87,45 @@ public:
     QString ExtractFolder() const { return m_extractFolder; }
 
 private:
+    // What the central directory says of the current entry.
+    struct EntryInfo
+    {
+        std::uint64_t size = 0;
+        std::uint64_t packed = 0;
+        std::uint32_t crc = 0;
+        int method = 0;
+        bool encrypted = false;
+    };
+    static void *openArchiveStream(void *container, const void *name, int mode);
     bool listEntries();
     // Makes the entry the current one of the archive; false (with LastError) when it is not there.
     bool locateEntry(const QString &entryName);
     // False (with LastError) for an entry too large to be a stage file or a model.
     bool checkEntrySize(const QString &entryName, std::uint64_t size, std::uint64_t packed);
+    bool currentEntryInfo(EntryInfo &info);
+    // Opens the current entry's raw data for reading; null when its local header does not match
+    // the central directory, and with damaged set when the entry cannot be read for what it holds
+    // (method, encryption, data past the end of the archive).
+    std::unique_ptr<CZipEntryReader> openCurrentEntry(const EntryInfo &info, bool &damaged);
     bool extractCurrentEntry(const QString &entryName, QString &path);
+    // Inflates the whole entry in memory and writes it to out; InPieces, having read nothing, when
+    // the memory is not there.
+    enum class WholeInflation { Done, Damaged, InPieces };
+    WholeInflation inflateWholeEntry(CZipEntryReader &reader, QFile &out);
     void deleteExtractedFiles();
 
     QString m_extractFolder;
     void *m_archive = nullptr;
+    // The archive's own stream, which minizip reads too: every read of either seeks first.
+    std::FILE *m_archiveFile = nullptr;
     QString m_archivePath;
     uint64_t m_archiveSize = 0;
     uint64_t m_unpackedBytes = 0; // written by the extractions so far
     uint64_t m_packedBytes = 0; // their compressed sizes
     bool m_listed = false;
     QStringList m_entryNames;
+    // Where each listed entry's central directory record is, for going to it straight.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_entryPositions;
     std::vector<std::pair<QString, QString>> m_extracted;
     QString m_lastError;
 };

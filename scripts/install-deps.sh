@@ -10,7 +10,7 @@ PACKAGES=(
   # the 3-D window: Qt's OpenGL widgets, and for its tests Mesa's software renderer behind a
   # virtual X server (scripts/with-xvfb.sh)
   libqt6opengl6-dev libgl1-mesa-dri xvfb
-  zlib1g-dev libminizip-dev libjpeg-dev libxlsxwriter-dev
+  zlib1g-dev libminizip-dev libdeflate-dev libjpeg-dev libxlsxwriter-dev
   # tests and benchmarks, and perf to see where a benchmark's time goes
   libgtest-dev libgmock-dev libbenchmark-dev linux-perf
   # `make sanitize`: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer for reports

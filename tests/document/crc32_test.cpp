@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -94,4 +95,55 @@ TEST(Crc32, CrLfSplitAcrossReadChunksStillCountsAsLf)
     a.open(QIODevice::ReadOnly);
     b.open(QIODevice::ReadOnly);
     EXPECT_EQ(Crc32OfStream(&a), Crc32OfStream(&b));
+}
+
+namespace {
+
+// The text-mode view written the plain way, byte by byte.
+QByteArray textModeView(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        out += bytes[i];
+    }
+    return out;
+}
+
+} // namespace
+
+// Long inputs are hashed as their text-mode view wherever their CRs and end-of-file byte fall,
+// chunk boundaries included.
+TEST(Crc32, LongTextsMatchTheirTextModeView)
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "node " + QByteArray::number(i) + " 1.5 2.5\n";
+    constexpr qsizetype kChunk = 64 * 1024;
+    QByteArray crlf = text;
+    crlf.replace("\n", "\r\n");
+    QByteArray loneCrAtChunkEnd = text;
+    loneCrAtChunkEnd[kChunk - 1] = '\r';
+    QByteArray crlfOverChunkEnd = text;
+    crlfOverChunkEnd.insert(kChunk - 1, '\r');
+    QByteArray crBeforeEnd = text;
+    crBeforeEnd.insert(kChunk + 100, "\r\x1a");
+    QByteArray crAtChunkEndThenEnd = text;
+    crAtChunkEndThenEnd.insert(kChunk - 1, "\r\x1a");
+    QByteArray crs = text;
+    crs.replace("1.5", "\r\r1.5\r");
+    const QByteArray inputs[] = {text, crlf, loneCrAtChunkEnd, crlfOverChunkEnd, crBeforeEnd,
+                                 crAtChunkEndThenEnd, crs, text + "\r"};
+    for (const QByteArray &input : inputs) {
+        QByteArray bytes = input;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray view = textModeView(input);
+        EXPECT_EQ(Crc32OfStream(&buffer),
+                  uint32_t(crc32(0, reinterpret_cast<const Bytef *>(view.constData()),
+                                 uInt(view.size()))))
+            << &input - inputs;
+    }
+    EXPECT_NE(textModeView(crBeforeEnd), textModeView(text));
 }

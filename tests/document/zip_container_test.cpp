@@ -18,6 +18,7 @@ struct Entry
 {
     QByteArray name;
     QByteArray data;
+    int method = Z_DEFLATED;
 };
 
 // Writes a small archive with minizip so each test states exactly the entries it needs.
@@ -28,7 +29,7 @@ void writeArchive(const QString &path, const std::vector<Entry> &entries)
     for (const Entry &entry : entries) {
         zip_fileinfo info {};
         ASSERT_EQ(zipOpenNewFileInZip64(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0,
-                                        nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                                        nullptr, entry.method, Z_DEFAULT_COMPRESSION, 0),
                   ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zip, entry.data.constData(), unsigned(entry.data.size())),
                   ZIP_OK);
@@ -324,4 +325,141 @@ TEST_F(ZipContainerTest, EntryStreamsGiveTheDataAndRefuseDamagedOrMissingEntries
     EXPECT_EQ(stream->readAll(), data);
     EXPECT_TRUE(stream->Finish());
     EXPECT_TRUE(extractedFiles().isEmpty());
+}
+
+namespace {
+
+// Fields of an entry's record, as offsets into its local header and into its central directory
+// record.
+struct HeaderField
+{
+    int local;
+    int central;
+};
+constexpr HeaderField kCrcField {14, 16};
+constexpr HeaderField kPackedSizeField {18, 20};
+constexpr HeaderField kSizeField {22, 24};
+
+quint32 readField(const QByteArray &bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// Rewrites one field of the archive's first entry in both its headers, so that they still agree.
+void patchFirstEntry(const QString &archive, HeaderField field, qint64 delta)
+{
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+    const qsizetype central = bytes.indexOf("PK\x01\x02");
+    ASSERT_GT(central, 0);
+    for (const qsizetype at : {qsizetype(field.local), central + field.central}) {
+        const quint32 value = quint32(qint64(readField(bytes, at)) + delta);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    }
+    file.seek(0);
+    file.write(bytes);
+}
+
+// Text like a model's or a stage file's: it compresses, but not to nothing.
+QByteArray sampleText(int lines)
+{
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "node " + QByteArray::number(i) + ' ' + QByteArray::number(i * 0.37, 'f', 4) + ' '
+            + QByteArray::number(i % 97 * 1.5e3, 'g', 6) + '\n';
+    return text;
+}
+
+} // namespace
+
+// Every way an entry's data can disagree with what the archive declares is found both when the
+// entry is extracted (whole, in memory) and when it is read as a stream (in pieces), with the
+// same message; stored and empty entries read whole.
+TEST_F(ZipContainerTest, EntriesAreCheckedAgainstWhatTheArchiveDeclares)
+{
+    const QByteArray text = sampleText(12000);
+    const QString damaged = "The entry tunnel.fea of the archive is damaged and cannot be extracted.";
+    struct Case
+    {
+        const char *what;
+        QByteArray data;
+        int method;
+        HeaderField field;
+        qint64 delta;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"intact", text, Z_DEFLATED, kCrcField, 0, true},
+        {"stored", text, 0, kCrcField, 0, true},
+        {"empty", {}, Z_DEFLATED, kCrcField, 0, true},
+        {"empty and stored", {}, 0, kCrcField, 0, true},
+        {"damaged CRC", text, Z_DEFLATED, kCrcField, 1, false},
+        {"damaged CRC, stored", text, 0, kCrcField, 0x10000, false},
+        {"cut", text, Z_DEFLATED, kPackedSizeField, -200, false},
+        {"cut, stored", text, 0, kPackedSizeField, -200, false},
+        {"declared bigger", text, Z_DEFLATED, kSizeField, 100, false},
+        {"declared smaller", text, Z_DEFLATED, kSizeField, -100, false},
+        {"declared bigger, stored", text, 0, kSizeField, 100, false},
+        {"empty, declared bigger", {}, Z_DEFLATED, kSizeField, 10, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(archive);
+        writeArchive(archive, {{"tunnel.fea", c.data, c.method}, {"tunnel.r01", "after"}});
+        if (c.delta != 0)
+            patchFirstEntry(archive, c.field, c.delta);
+        {
+            CZipContainer zip(extractFolder);
+            ASSERT_TRUE(zip.Open(archive));
+            QString path;
+            EXPECT_EQ(zip.ExtractEntry("tunnel.fea", path, true), c.whole);
+            if (c.whole) {
+                EXPECT_EQ(readAll(path), c.data);
+            } else {
+                EXPECT_TRUE(path.isEmpty());
+                EXPECT_EQ(zip.LastError(), damaged);
+                EXPECT_TRUE(extractedFiles().isEmpty());
+            }
+            // The other entry still reads.
+            ASSERT_TRUE(zip.ExtractEntry("tunnel.r01", path, false));
+            EXPECT_EQ(readAll(path), "after");
+            QFile::remove(path);
+        }
+        CZipContainer zip(extractFolder);
+        ASSERT_TRUE(zip.Open(archive));
+        std::unique_ptr<CZipEntryStream> stream = zip.OpenEntryStream("tunnel.fea");
+        ASSERT_NE(stream, nullptr) << zip.LastError().toStdString();
+        const QByteArray read = stream->readAll();
+        EXPECT_EQ(stream->Finish(), c.whole);
+        if (c.whole) {
+            EXPECT_EQ(read, c.data);
+        } else {
+            EXPECT_EQ(stream->LastError(), damaged);
+            // Once damaged, it stays so.
+            EXPECT_EQ(stream->read(10), QByteArray());
+            EXPECT_FALSE(stream->Finish());
+        }
+    }
+}
+
+// An entry whose data would run past the end of the archive is refused before anything is read.
+TEST_F(ZipContainerTest, AnEntryLongerThanTheArchiveIsRefused)
+{
+    writeArchive(archive, {{"tunnel.fea", sampleText(2000)}});
+    patchFirstEntry(archive, kPackedSizeField, 1 << 20);
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    QString path;
+    EXPECT_FALSE(zip.ExtractEntry("tunnel.fea", path, true));
+    EXPECT_EQ(zip.LastError(),
+              "The entry tunnel.fea of the archive is damaged and cannot be extracted.");
+    EXPECT_EQ(zip.OpenEntryStream("tunnel.fea"), nullptr);
+    EXPECT_EQ(zip.LastError(),
+              "The entry tunnel.fea of the archive is damaged and cannot be extracted.");
 }
