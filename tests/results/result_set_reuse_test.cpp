@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <cmath>
 
 using namespace resultsmeshtest;
@@ -440,6 +441,78 @@ TEST_F(ResultSetReuseTest, NodeRecordsHoldTheValuesOfTheQuantityDrawnLast)
         }
         if (last.dataId != kTotalDisplacement)
             EXPECT_GT(stored, 0);
+    }
+}
+
+// The automatic range of a quantity, worked out while its values are evaluated, equals the one
+// a mesh that meets the stage and quantity first works out, whatever was evaluated before
+// (another quantity, with or without a reference stage) and in slices or in one pass.
+TEST_F(ResultSetReuseTest, AutomaticRangesMatchThoseOfAFreshMesh)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 600)
+        .kirschField(10, 0.5)
+        .strength(1, 30)
+        .stages(3);
+    const fixtures::FixtureResult fx = builder.write(path("ranges") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CountingSource source;
+    const QStringList failures = ConvertStages(fx, source, path("ranges") + "/cache");
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    CDisplaySettings display;
+    CModelRecord model;
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (CMaterial &m : materials) {
+        m.failureCriterion = CMaterial::MohrCoulomb;
+        m.mohrCoulomb.peakCohesion = 1;
+        m.mohrCoulomb.peakFrictionAngle = 30;
+    }
+    auto makeMesh = [&] {
+        auto mesh = std::make_unique<CResultsMesh>(nullptr, &source);
+        FillMesh(*mesh, fx.mesh);
+        mesh->SetResultStageCount(3);
+        mesh->SetTotalStageCount(3);
+        mesh->SetDisplayOptions(&display);
+        mesh->SetModelRecord(&model);
+        return mesh;
+    };
+    struct Step
+    {
+        int stage;
+        int referenceStage;
+        int dataId;
+    };
+    using namespace dataid;
+    const Step steps[] = {
+        {2, 0, kSigma1},           {2, 1, kSigma1},           {2, 1, kSigma3},
+        {2, 0, kSigma3},           {3, 0, kTotalDisplacement}, {3, 2, kTotalDisplacement},
+        {3, 2, kMeanStress},       {3, 0, kMeanStress},       {1, 0, kStrengthFactor},
+        {1, 0, kDeviatoricStress},
+    };
+    const std::unique_ptr<CResultsMesh> switched = makeMesh();
+    CContourSettings settings;
+    int view = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step &step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        CResultSet::SetElementsPerSlice(i % 2 ? 64 : std::size_t(1) << 40);
+        settings.ResetRange();
+        switched->PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view,
+                                     step.stage, step.referenceStage, step.dataId, QString(),
+                                     false, step.stage - 1);
+        const std::unique_ptr<CResultsMesh> fresh = makeMesh();
+        CContourSettings freshSettings;
+        int freshView = 0;
+        CResultSet::SetElementsPerSlice(std::size_t(1) << 40);
+        freshSettings.ResetRange();
+        fresh->PrepareContourData(kReferenceAllDataTypes, nullptr, &freshSettings, &freshView,
+                                  step.stage, step.referenceStage, step.dataId, QString(), false,
+                                  step.stage - 1);
+        ASSERT_NE(freshSettings.m_minimum, DBL_MAX);
+        EXPECT_EQ(settings.m_minimum, freshSettings.m_minimum);
+        EXPECT_EQ(settings.m_maximum, freshSettings.m_maximum);
     }
 }
 
