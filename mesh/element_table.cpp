@@ -55,18 +55,18 @@ int JXMesh::BuildElementTable()
     int position = 0;
     ForEachListElement([&](CMeshListElement *e) {
         e->listPosition = position++;
-        CMeshElement entry;
+        std::array<std::int32_t, 8> nodes;
+        std::array<std::int32_t, 4> joints;
+        std::uint8_t hasJointSides = 0;
         const CMeshListElement *partner = nullptr;
-        if (!FillEntrySlots(e, entry.nodes, entry.jointPerSide, entry.hasJointSides, partner)) {
+        if (!FillEntrySlots(e, nodes, joints, hasJointSides, partner)) {
             e->tableIndex = -1;
             return;
         }
-        entry.partner = const_cast<CMeshListElement *>(partner);
-        entry.materials = e->materials;
-        entry.listElement = e;
-        entry.spare = 0;
         e->tableIndex = static_cast<int>(m_elementTable.size());
-        m_elementTable.push_back(std::move(entry));
+        // The entry's materials are made as a copy of the element's at once.
+        m_elementTable.push_back({e->materials, nodes, joints, e,
+                                  const_cast<CMeshListElement *>(partner), hasJointSides, 0});
     });
 
     for (CMeshNode &n : m_nodes)

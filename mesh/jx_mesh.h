@@ -249,6 +249,8 @@ public:
     // Every list element in creation order; f must not delete elements.
     template<typename F> void ForEachListElement(F &&f) const;
     std::size_t GetNumEdges() const { return m_edgePool.GetLiveCount(); }
+    // Every live edge, in storage order (not the order of a walk over the fans).
+    template<typename F> void ForEachLiveEdge(F &&f) const { m_edgePool.ForEachLive(f); }
     // The sector of the node's fan, two consecutive edges, that holds the direction (qx, qy) by
     // the rules new edges are placed in fans with, searched outwards from `near` (an edge of the
     // fan). False when the search cannot be sure within a few sectors of `near` that no other
@@ -424,6 +426,15 @@ protected:
     // edge normally goes next to the edge from the node to it (`near`, looked up when null),
     // which spares a walk of the fan.
     void LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near);
+    // The answer of a lookup of an edge by its node pair, kept for a caller that would ask again.
+    struct EdgeLookup
+    {
+        CMeshEdge *edge = nullptr;
+        bool done = false;
+    };
+    // As above; when it looks up the edge from the node to `hint`, the answer goes to `lookup`.
+    void LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near,
+                     EdgeLookup *lookup);
     void UnlinkFromFan(CMeshEdge *edge, int node);
     // The edge of the node's fan after which the direction (qx, qy) goes, by walking the fan.
     CMeshEdge *WalkFanForSector(int node, double qx, double qy) const;
@@ -433,6 +444,7 @@ protected:
     enum FanOrder : std::uint8_t { FanUnknown, FanOrdered, FanDisordered };
     FanOrder GetFanOrder(int node) const;
     void SetFanOrder(int node, FanOrder order) const;
+    void GrowFanChecks(int node) const;
     FanOrder CheckFanOrder(int node) const;
     bool IsFanOrdered(int node) const;
     // Node coordinates or indices may have changed: every fan order is unknown again.
@@ -442,6 +454,12 @@ protected:
     // element's other side at each end (`nearAtA`, `nearAtB`; null when not at hand).
     CMeshEdge *GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
                                CMeshEdge *nearAtA, CMeshEdge *nearAtB);
+    // As above; `lookedUp` holds the answer of a lookup of a-b made since the mesh last changed
+    // (when done), and the lookup of b-to-third made while placing a new edge in the fan of b
+    // goes to `atB`.
+    CMeshEdge *GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
+                               CMeshEdge *nearAtA, CMeshEdge *nearAtB, const EdgeLookup &lookedUp,
+                               EdgeLookup *atB);
     bool AddTriangle(int a, int b, int c, int ab, int bc, int ca, int material, bool skipAreaCheck,
                      int type);
     int NodeForBoundaryPoint(double x, double y, double tolerance);
@@ -550,6 +568,36 @@ protected:
     };
     mutable std::array<SegmentIndex, 2> m_segmentIndex;
 };
+
+inline CMeshEdge *JXMesh::FindEdge(int a, int b) const
+{
+    if (!IsValidNode(a) || !IsValidNode(b))
+        return nullptr;
+    const CMeshEdge *first = m_nodes[a].edge;
+    if (!first || !first->Touches(a))
+        return nullptr;
+    return m_edgeIndex.Find(a, b);
+}
+
+inline JXMesh::FanOrder JXMesh::GetFanOrder(int node) const
+{
+    if (node < 0 || node >= static_cast<int>(m_fanChecks.size()))
+        return FanUnknown;
+    const FanCheck &check = m_fanChecks[node];
+    return check.epoch == m_fanEpoch ? check.order : FanUnknown;
+}
+
+inline void JXMesh::SetFanOrder(int node, FanOrder order) const
+{
+    if (node < 0)
+        return;
+    if (node >= static_cast<int>(m_fanChecks.size())) {
+        if (order == FanUnknown)
+            return;
+        GrowFanChecks(node);
+    }
+    m_fanChecks[node] = {m_fanEpoch, order};
+}
 
 template<typename F> void JXMesh::ForEachListElement(F &&f) const
 {

@@ -227,9 +227,15 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
     for (int first = 0; first < stageCount; first += 64) {
         const int last = std::min(stageCount, first + 64); // past the round's last stage
         stagesOfNode.assign(nodeCount, 0);
+        // The last stage at which some element changes material: every later stage's table is
+        // that stage's.
+        int settled = 0;
         ForEachListElement([&](const CMeshListElement *e) {
             if (e->removed || e->pairCode == CMeshListElement::FirstHalf)
                 return;
+            const auto changes = e->materials.GetChanges();
+            if (!changes.empty())
+                settled = std::max(settled, int(changes.back().stage));
             const std::uint64_t stages = e->materials.StagesWithMaterial(first, last);
             if (stages == 0)
                 return;
@@ -239,7 +245,12 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
             };
             ForEachNodeOf(e, midside, mark);
         });
+        const int repeated = std::clamp(settled, first, last - 1);
         for (int s = first; s < last; ++s) {
+            if (s > repeated) {
+                m_nodeActivity[s] = m_nodeActivity[repeated];
+                continue;
+            }
             std::uint8_t *table = m_nodeActivity[s].data();
             for (int n = 0; n < nodeCount; ++n)
                 table[n] = static_cast<std::uint8_t>((stagesOfNode[n] >> (s - first)) & 1);

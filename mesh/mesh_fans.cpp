@@ -111,24 +111,9 @@ std::size_t JXMesh::GetBuildingMemoryBytes() const
     return m_edgeIndex.GetMemoryBytes() + m_fanChecks.capacity() * sizeof(FanCheck);
 }
 
-JXMesh::FanOrder JXMesh::GetFanOrder(int node) const
+void JXMesh::GrowFanChecks(int node) const
 {
-    if (node < 0 || node >= static_cast<int>(m_fanChecks.size()))
-        return FanUnknown;
-    const FanCheck &check = m_fanChecks[node];
-    return check.epoch == m_fanEpoch ? check.order : FanUnknown;
-}
-
-void JXMesh::SetFanOrder(int node, FanOrder order) const
-{
-    if (node < 0)
-        return;
-    if (node >= static_cast<int>(m_fanChecks.size())) {
-        if (order == FanUnknown)
-            return;
-        m_fanChecks.resize(std::max<std::size_t>(node + 1, m_nodes.size()));
-    }
-    m_fanChecks[node] = {m_fanEpoch, order};
+    m_fanChecks.resize(std::max<std::size_t>(node + 1, m_nodes.size()));
 }
 
 // Walks the fan once: ordered when every edge touches the node, the links agree, every
@@ -221,24 +206,48 @@ bool JXMesh::FindFanSectorNear(int node, double qx, double qy, CMeshEdge *near, 
     };
     const Vector q {qx, qy};
     // Sectors starting at `near` and going counter-clockwise, and ending at `near` and going
-    // clockwise, alternately.
+    // clockwise, alternately, each edge's direction taken once. In an ordered fan at most one
+    // sector holds the direction clearly, so the order of the two tests of a step changes no
+    // answer: the side of `near` where the direction lies is tried first.
     CMeshEdge *ccw = near;
     CMeshEdge *cw = near;
+    Vector ccwDirection = direction(near);
+    Vector cwDirection = ccwDirection;
+    const bool clockwiseFirst = Cross(ccwDirection.x, ccwDirection.y, q.x, q.y) < 0.0;
     for (int step = 0; step < kNearSectors; ++step) {
-        CMeshEdge *ccwNext = ccw->NextAt(node);
-        if (SectorHoldsClearly(direction(ccw), direction(ccwNext), q)) {
+        CMeshEdge *ccwNext = nullptr;
+        CMeshEdge *cwPrevious = nullptr;
+        Vector ccwNextDirection;
+        Vector cwPreviousDirection;
+        auto counterClockwiseHolds = [&] {
+            ccwNext = ccw->NextAt(node);
+            ccwNextDirection = direction(ccwNext);
+            return SectorHoldsClearly(ccwDirection, ccwNextDirection, q);
+        };
+        auto clockwiseHolds = [&] {
+            cwPrevious = cw->PreviousAt(node);
+            cwPreviousDirection = direction(cwPrevious);
+            return SectorHoldsClearly(cwPreviousDirection, cwDirection, q);
+        };
+        if (!clockwiseFirst && counterClockwiseHolds()) {
             first = ccw;
             second = ccwNext;
             return true;
         }
-        CMeshEdge *cwPrevious = cw->PreviousAt(node);
-        if (SectorHoldsClearly(direction(cwPrevious), direction(cw), q)) {
+        if (clockwiseHolds()) {
             first = cwPrevious;
             second = cw;
             return true;
         }
+        if (clockwiseFirst && counterClockwiseHolds()) {
+            first = ccw;
+            second = ccwNext;
+            return true;
+        }
         ccw = ccwNext;
         cw = cwPrevious;
+        ccwDirection = ccwNextDirection;
+        cwDirection = cwPreviousDirection;
         // Every sector has been tried once the two searches meet.
         if (ccw == cw || cw->NextAt(node) == ccw)
             break;
@@ -254,6 +263,12 @@ void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other)
 }
 
 void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near)
+{
+    LinkIntoFan(edge, node, other, hint, near, nullptr);
+}
+
+void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near,
+                         EdgeLookup *lookup)
 {
     CMeshNode &p = m_nodes[node];
     if (!p.edge) {
@@ -275,8 +290,11 @@ void JXMesh::LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEd
             && NeighboursApart(u, q) && first->Touches(node);
         order = apart ? FanOrdered : FanUnknown;
     } else if (hint >= 0 && hint != node && order != FanDisordered) {
-        if (!near || !near->Touches(node) || !near->Touches(hint))
+        if (!near || !near->Touches(node) || !near->Touches(hint)) {
             near = FindEdge(node, hint);
+            if (lookup)
+                *lookup = {near, true};
+        }
         // Without that edge, the place of the last edge that left the fan is tried: an element
         // replaced by others puts its edges back where they were.
         if (!near && node < static_cast<int>(m_fanGaps.size()))
@@ -335,16 +353,6 @@ void JXMesh::UnlinkFromFan(CMeshEdge *edge, int node)
         edge->nextB = nullptr;
         edge->previousB = nullptr;
     }
-}
-
-CMeshEdge *JXMesh::FindEdge(int a, int b) const
-{
-    if (!IsValidNode(a) || !IsValidNode(b))
-        return nullptr;
-    const CMeshEdge *first = m_nodes[a].edge;
-    if (!first || !first->Touches(a))
-        return nullptr;
-    return m_edgeIndex.Find(a, b);
 }
 
 // ---- renumbering

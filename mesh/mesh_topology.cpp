@@ -195,9 +195,19 @@ CMeshListElement *JXMesh::NewListElement(int a, int b, int c,
     }
     e->corners = {a, b, c};
     // At each end of a side, the element's other side there is where a new edge goes in the fan.
-    e->edges[0] = GetOrCreateEdge(a, b, e, sides[0], sides[2], sides[1]);
-    e->edges[1] = GetOrCreateEdge(b, c, e, sides[1], e->edges[0], sides[2]);
-    e->edges[2] = GetOrCreateEdge(c, a, e, sides[2], e->edges[1], e->edges[0]);
+    // Placing side a-b in the fan of b may look up b-c, and placing b-c in the fan of c may look
+    // up c-a: the next side takes that answer instead of looking it up again (making a side
+    // changes neither the lookup of another node pair nor the entry edge of a fan that had more
+    // than one edge, the only fans whose neighbours are looked up).
+    // Repeated corners make sides of one node pair: each side is looked up then.
+    const bool distinct = a != b && b != c && c != a;
+    EdgeLookup atB;
+    EdgeLookup atC;
+    e->edges[0] = GetOrCreateEdge(a, b, e, sides[0], sides[2], sides[1], {},
+                                  distinct ? &atB : nullptr);
+    e->edges[1] = GetOrCreateEdge(b, c, e, sides[1], e->edges[0], sides[2], atB,
+                                  distinct ? &atC : nullptr);
+    e->edges[2] = GetOrCreateEdge(c, a, e, sides[2], e->edges[1], e->edges[0], atC, nullptr);
     for (CMeshEdge *edge : e->edges)
         ++edge->references;
     return e;
@@ -303,9 +313,17 @@ CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element)
 CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
                                    CMeshEdge *nearAtA, CMeshEdge *nearAtB)
 {
+    return GetOrCreateEdge(a, b, element, known, nearAtA, nearAtB, {}, nullptr);
+}
+
+CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element, CMeshEdge *known,
+                                   CMeshEdge *nearAtA, CMeshEdge *nearAtB,
+                                   const EdgeLookup &lookedUp, EdgeLookup *atB)
+{
     if (known && (a == b || !known->Touches(a) || !known->Touches(b)))
         known = nullptr;
-    if (CMeshEdge *edge = known ? known : FindEdge(a, b)) {
+    CMeshEdge *edge = known ? known : lookedUp.done ? lookedUp.edge : FindEdge(a, b);
+    if (edge) {
         if (edge->nodeA == a)
             edge->left = element;
         else
@@ -320,12 +338,12 @@ CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element, CMes
                 third = corner;
         }
     }
-    CMeshEdge *edge = AllocateEdge();
+    edge = AllocateEdge();
     edge->nodeA = a;
     edge->nodeB = b;
     edge->left = element;
-    LinkIntoFan(edge, a, b, third, nearAtA);
-    LinkIntoFan(edge, b, a, third, nearAtB);
+    LinkIntoFan(edge, a, b, third, nearAtA, nullptr);
+    LinkIntoFan(edge, b, a, third, nearAtB, atB);
     m_edgeIndex.Insert(edge);
     return edge;
 }

@@ -260,12 +260,36 @@ const CVexeloMesh::SymbolLists *CVexeloMesh::GetSymbolLists() const
         if (record.HasNodalForces())
             lists->forcedNodes.push_back(node);
     }
-    ForEachEdge([&](const CMeshEdge &edge) {
-        if (edge.loads.empty())
-            return;
-        lists->loadedEdges.push_back(&edge);
-        lists->nonZeroLoads = lists->nonZeroLoads || HasNonZeroRunningSum(edge);
+    // The loaded edges are few: they are picked from the edge storage, then put in the order a
+    // walk over the fans (ForEachEdge) gives them, which only the fans of their lower nodes
+    // decide.
+    std::vector<const CMeshEdge *> loaded;
+    ForEachLiveEdge([&](const CMeshEdge *edge) {
+        if (!edge->loads.empty())
+            loaded.push_back(edge);
     });
+    auto lower = [](const CMeshEdge *edge) { return std::min(edge->nodeA, edge->nodeB); };
+    std::stable_sort(loaded.begin(), loaded.end(),
+                     [&](const CMeshEdge *p, const CMeshEdge *q) { return lower(p) < lower(q); });
+    for (std::size_t first = 0; first < loaded.size();) {
+        const int node = lower(loaded[first]);
+        std::size_t end = first;
+        while (end < loaded.size() && lower(loaded[end]) == node)
+            ++end;
+        CNeighbourCursor cursor;
+        int neighbour = -1;
+        CMeshEdge *edge = nullptr;
+        while (NextNeighbour(cursor, node, neighbour, &edge)) {
+            if (!edge || node >= neighbour
+                || std::find(loaded.begin() + std::ptrdiff_t(first),
+                             loaded.begin() + std::ptrdiff_t(end), edge)
+                    == loaded.begin() + std::ptrdiff_t(end))
+                continue;
+            lists->loadedEdges.push_back(edge);
+            lists->nonZeroLoads = lists->nonZeroLoads || HasNonZeroRunningSum(*edge);
+        }
+        first = end;
+    }
     m_symbolLists = std::move(lists);
     return m_symbolLists.get();
 }

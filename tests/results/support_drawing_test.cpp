@@ -520,6 +520,49 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
     EXPECT_EQ(drawing(), kept);
 }
 
+// The kept lists give the loaded edges in the order of a walk over the node fans, whatever the
+// order the edges were made in: at node n[4] the edge to n[0] comes before the one to n[5]
+// (made first), and at n[1] the edges to n[2] and n[6] come before the one to n[5].
+TEST_F(SupportDrawingTest, KeptLoadedEdgesComeInTheOrderOfAWalkOverTheFans)
+{
+    const std::array<std::array<int, 2>, 5> loaded {
+        {{5, 4}, {4, 0}, {1, 5}, {1, 2}, {1, 6}}};
+    double load = 1;
+    for (const auto &pair : loaded) {
+        CMeshEdge *edge = mesh.FindEdge(n[std::size_t(pair[0])], n[std::size_t(pair[1])]);
+        ASSERT_NE(edge, nullptr);
+        edge->loads.push_back({0, 0, -load, -load, 0});
+        load += 1;
+    }
+    CDrawableMesh::Switches &s = mesh.GetSwitches();
+    s.subclass4 = true;
+    s.elementOutlines = false;
+    display.m_load_scale_values = 2;
+    auto drawing = [&] {
+        QStringList calls;
+        for (const bool label : {false, true}) {
+            Record([&](QPainter &p) {
+                if (label)
+                    mesh.DrawLabelPart(p, transform);
+                else
+                    mesh.DrawMainPart(p, transform);
+            });
+            for (const PaintCall &call : device.calls()) {
+                QString points;
+                for (const QPointF &point : call.devicePoints())
+                    points += QStringLiteral("(%1,%2)").arg(point.x()).arg(point.y());
+                calls << QStringLiteral("%1 %2 %3").arg(int(call.kind)).arg(points, call.text);
+            }
+        }
+        return calls;
+    };
+    const QStringList walked = drawing();
+    ASSERT_FALSE(walked.isEmpty());
+    mesh.KeepSymbolLists(true);
+    EXPECT_EQ(drawing(), walked);
+    mesh.KeepSymbolLists(false);
+}
+
 // In greyscale output the value labels of restraints and springs are grey like their symbols.
 TEST_F(SupportDrawingTest, GreyscaleOutputDrawsTheValueLabelsGrey)
 {
