@@ -655,6 +655,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     m_stageLoaded = false;
     m_strainsLoaded = false;
     m_storedDataId = -1;
+    m_recordValuesPending = false;
     m_directionsValid = false;
     m_grid.Clear();
     const int nodeCount = mesh.GetNumNodes();

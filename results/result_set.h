@@ -202,7 +202,8 @@ public:
     int GetNumLevels() const { return m_num_bands; }
     const CContourSettings *GetContourSettings() const { return m_settings; }
     const CResultCalculator &GetCalculator() const { return m_calculator; }
-    const std::vector<CResultRecord> &GetNodeRecords() const { return m_records; }
+    // The node records, holding the values of the quantity drawn last (stored on this read).
+    const std::vector<CResultRecord> &GetNodeRecords() const;
     const std::vector<std::array<int, 3>> &GetElementYieldRecords() const { return m_yield; }
     // The outline edges of the active mesh in the loaded stage (kept by the mesh per stage).
     const std::vector<CMeshNodePair> &GetStageBoundaryEdges() const;
@@ -364,7 +365,8 @@ private:
     bool m_strainsLoaded = false;
 
     CResultCalculator m_calculator; // one calculator for every node of the set
-    std::vector<CResultRecord> m_records;
+    // Mutable for the values stored on their first read (StoreRecordValues).
+    mutable std::vector<CResultRecord> m_records;
     std::vector<std::array<int, 3>> m_yield; // reference yield, stage yield, element index
     const CResultsMesh *m_outlineMesh = nullptr;
     // Pore pressures of the model file's per-stage lists (where the groundwater files give none).
@@ -434,7 +436,12 @@ private:
     // lists (only the making, which runs once at a time, touches them).
     mutable std::vector<std::vector<std::uint64_t>> m_codeScratch;
     int m_valuesDataId = -1;
-    int m_storedDataId = -1; // the quantity whose values the node records hold
+    // The values of the quantity whose bands were built last go into the node records when
+    // these are read (GetNodeRecords), from m_elementValues: a band build only notes them.
+    void StoreRecordValues() const;
+    mutable int m_storedDataId = -1; // the quantity whose values the node records hold
+    mutable bool m_recordValuesPending = false; // a band build noted values not yet stored
+    mutable int m_recordValuesId = -1; // the quantity noted; -1: no bands (store none)
 
     // The node records' principal directions are worked out on the first drawing that needs
     // them after a load.

@@ -564,8 +564,10 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     if (m_valuesDataId != m_data_id) {
         // A line keeps the bands as they are: pieces still to be made are made from the values
         // they were built with before those change.
-        if (line)
+        if (line) {
             GetBands();
+            StoreRecordValues();
+        }
         EvaluateElementNodes(mesh, joints, userDataName);
     }
     const int levels = line ? 1 : std::clamp(m_num_bands, 1, kMaxBuiltBands);
@@ -575,17 +577,14 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     else
         DeferBands(nullptr);
     const bool unsetRange = !line && (m_minimum == DBL_MAX || m_maximum == DBL_MAX);
-    // The records keep the values of the quantity drawn last in this stage: a quantity kept in
-    // another field, or no bands at all, leaves that field unset, as a fresh load would.
-    if (m_storedDataId != -1
-        && (unsetRange || !CResultRecord::StoresInSameField(m_storedDataId, m_data_id))) {
-        for (CResultRecord &record : m_records)
-            record.ClearStoredValue(m_storedDataId);
-        m_storedDataId = -1;
+    // The records keep the values of the quantity drawn last in this stage, stored when the
+    // records are first read (StoreRecordValues): nothing a switch does reads them.
+    if (!line) {
+        m_recordValuesPending = true;
+        m_recordValuesId = unsetRange ? -1 : m_data_id;
     }
     if (unsetRange)
         return;
-    m_storedDataId = m_data_id;
 
     // Band limits.
     std::vector<double> lower(levels), upper(levels);
@@ -616,7 +615,6 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
     }
 
     const int elementCount = static_cast<int>(m_elementNodes.size());
-    const int nodeCount = static_cast<int>(m_records.size());
 
     if (line) {
         for (int element = 0; element < elementCount; ++element)
@@ -628,77 +626,63 @@ void CResultSet::BuildContourBands(CResultsMesh &mesh, const CUbiquitousJointSet
         return;
     }
 
-    // The values of every drawn element's nodes go into their records (the last element's
-    // value wins). Quantities the records do not keep (the displacements) store nothing.
-    const CResultRecord::ValueStorer storer(m_data_id);
-    if (storer.StoresAnything()) {
-        // An element is drawn when its node count gives sub-triangles and every node has a
-        // record (as DrawnSubTriangles tells, without looking up the rows element by element).
-        std::array<bool, 9> hasTriangles {};
-        for (int n = 0; n < static_cast<int>(hasTriangles.size()); ++n) {
-            const std::array<int, 3> *rows = nullptr;
-            hasTriangles[static_cast<std::size_t>(n)] = GetSubTriangles(n, rows) > 0;
-        }
-        auto drawn = [&](const ElementNodes &entry) {
-            const int n = entry.count;
-            if (n < 0 || n >= static_cast<int>(hasTriangles.size())
-                || !hasTriangles[static_cast<std::size_t>(n)])
-                return false;
-            for (int i = 0; i < n; ++i) {
-                if (static_cast<unsigned>(entry.nodes[i]) >= static_cast<unsigned>(nodeCount))
-                    return false;
-            }
-            return true;
-        };
-        const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
-        if (slices == 1) {
-            for (int element = 0; element < elementCount; ++element) {
-                const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
-                if (!drawn(entry))
-                    continue;
-                const std::array<double, 8> &values
-                    = m_elementValues[static_cast<std::size_t>(element)];
-                for (int i = 0; i < entry.count; ++i)
-                    storer.Store(m_records[entry.nodes[i]], values[i]);
-            }
-        } else {
-            // Each slice stores the values of its share of the nodes, looking only at the
-            // elements that use them when the load found their ranges.
-            const std::vector<std::array<int, 2>> *nodeElements
-                = m_nodeElementRangesValid ? &m_nodeElementRanges[0] : nullptr;
-            ForEachElementSlice(slices, [&](int slice, std::size_t, std::size_t) {
-                const int nodeBegin
-                    = static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice));
-                const int nodeEnd
-                    = static_cast<int>(resultset::SliceBegin(nodeCount, slices, slice + 1));
-                int firstElement = 0, lastElement = elementCount - 1;
-                if (nodeElements && nodeEnd <= static_cast<int>(nodeElements->size())) {
-                    firstElement = INT_MAX;
-                    lastElement = -1;
-                    for (int node = nodeBegin; node < nodeEnd; ++node) {
-                        const std::array<int, 2> &range
-                            = (*nodeElements)[static_cast<std::size_t>(node)];
-                        firstElement = std::min(firstElement, range[0]);
-                        lastElement = std::max(lastElement, range[1]);
-                    }
-                    lastElement = std::min(lastElement, elementCount - 1);
-                }
-                for (int element = firstElement; element <= lastElement; ++element) {
-                    const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
-                    if (!drawn(entry))
-                        continue;
-                    for (int i = 0; i < entry.count; ++i) {
-                        const int node = entry.nodes[i];
-                        if (node >= nodeBegin && node < nodeEnd)
-                            storer.Store(m_records[node], m_elementValues[element][i]);
-                    }
-                }
-            });
-        }
-    }
-
     // The pieces wait for their first reader.
     DeferBands(this);
+}
+
+void CResultSet::StoreRecordValues() const
+{
+    if (!m_recordValuesPending)
+        return;
+    m_recordValuesPending = false;
+    // A quantity kept in another field, or no bands at all, leaves the field of the quantity
+    // stored before unset, as a fresh load would.
+    if (m_storedDataId != -1
+        && (m_recordValuesId == -1
+            || !CResultRecord::StoresInSameField(m_storedDataId, m_recordValuesId))) {
+        for (CResultRecord &record : m_records)
+            record.ClearStoredValue(m_storedDataId);
+        m_storedDataId = -1;
+    }
+    if (m_recordValuesId == -1)
+        return;
+    m_storedDataId = m_recordValuesId;
+    // The values of every drawn element's nodes go into their records (the last element's
+    // value wins). Quantities the records do not keep (the displacements) store nothing.
+    const CResultRecord::ValueStorer storer(m_storedDataId);
+    if (!storer.StoresAnything())
+        return;
+    // An element is drawn when its node count gives sub-triangles and every node has a record
+    // (as DrawnSubTriangles tells, without looking up the rows element by element).
+    std::array<bool, 9> hasTriangles {};
+    for (int n = 0; n < static_cast<int>(hasTriangles.size()); ++n) {
+        const std::array<int, 3> *rows = nullptr;
+        hasTriangles[static_cast<std::size_t>(n)] = GetSubTriangles(n, rows) > 0;
+    }
+    const int nodeCount = static_cast<int>(m_records.size());
+    const std::size_t elementCount = std::min(m_elementNodes.size(), m_elementValues.size());
+    for (std::size_t element = 0; element < elementCount; ++element) {
+        const ElementNodes &entry = m_elementNodes[element];
+        const int n = entry.count;
+        if (n < 0 || n >= static_cast<int>(hasTriangles.size())
+            || !hasTriangles[static_cast<std::size_t>(n)])
+            continue;
+        bool drawn = true;
+        for (int i = 0; i < n; ++i)
+            drawn = drawn
+                && static_cast<unsigned>(entry.nodes[i]) < static_cast<unsigned>(nodeCount);
+        if (!drawn)
+            continue;
+        const std::array<double, 8> &values = m_elementValues[element];
+        for (int i = 0; i < n; ++i)
+            storer.Store(m_records[static_cast<std::size_t>(entry.nodes[i])], values[i]);
+    }
+}
+
+const std::vector<CResultRecord> &CResultSet::GetNodeRecords() const
+{
+    StoreRecordValues();
+    return m_records;
 }
 
 void CResultSet::MakeBands(BandLists &lists) const

@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <cmath>
 
 using namespace resultsmeshtest;
@@ -345,6 +346,173 @@ TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePa
         CResultSet *fresh = mesh.FindResultSet(&freshViews[i]);
         ASSERT_TRUE(switched && fresh);
         ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+    }
+}
+
+// The node records hold the values of the quantity drawn last: the value of the last drawn
+// element at each of its nodes, nothing for a quantity the records do not keep, whatever was
+// drawn before in the stage and however many switches went by without the records being read.
+TEST_F(ResultSetReuseTest, NodeRecordsHoldTheValuesOfTheQuantityDrawnLast)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 600)
+        .kirschField(10, 0.5)
+        .strength(1, 30)
+        .stages(3);
+    const fixtures::FixtureResult fx = builder.write(path("records") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CountingSource source;
+    const QStringList failures = ConvertStages(fx, source, path("records") + "/cache");
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    CResultsMesh mesh(nullptr, &source);
+    FillMesh(mesh, fx.mesh);
+    mesh.SetResultStageCount(3);
+    mesh.SetTotalStageCount(3);
+    CDisplaySettings display;
+    mesh.SetDisplayOptions(&display);
+    CModelRecord model;
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (CMaterial &m : materials) {
+        m.failureCriterion = CMaterial::MohrCoulomb;
+        m.mohrCoulomb.peakCohesion = 1;
+        m.mohrCoulomb.peakFrictionAngle = 30;
+    }
+    mesh.SetModelRecord(&model);
+    CContourSettings settings;
+    CResultSet::SetElementsPerSlice(64);
+
+    struct Step
+    {
+        int stage;
+        int dataId;
+        bool read = false; // the records are read after this step
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Step> steps; // drawn in turn; the records are read after the last
+    };
+    using namespace dataid;
+    const Case cases[] = {
+        {"one quantity", {{1, kSigma1}}},
+        {"another in the same field", {{1, kSigma1}, {1, kSigma3}}},
+        {"one kept nowhere after one kept", {{2, kSigma1}, {2, kTotalDisplacement}}},
+        {"one kept nowhere after one read", {{2, kSigma1, true}, {2, kTotalDisplacement}}},
+        {"back to one kept", {{2, kStrengthFactor}, {2, kTotalDisplacement}, {2, kSigma1}}},
+        {"back to one kept after reads",
+         {{2, kStrengthFactor, true}, {2, kTotalDisplacement, true}, {2, kSigma3}}},
+        {"another stage", {{2, kSigma3}, {3, kMeanStress}}},
+        {"back to a stage seen", {{3, kSigma1}, {1, kTotalDisplacement}, {3, kSigma3}}},
+    };
+    int view = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Step &step : c.steps) {
+            settings.ResetRange();
+            mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, step.stage,
+                                    0, step.dataId, QString(), false, step.stage - 1);
+            CResultSet *set = mesh.FindResultSet(&view);
+            if (step.read && set)
+                EXPECT_FALSE(set->GetNodeRecords().empty());
+        }
+        const Step &last = c.steps.back();
+        CResultSet *set = mesh.FindResultSet(&view);
+        ASSERT_TRUE(set);
+        const std::vector<CResultRecord> &records = set->GetNodeRecords();
+        std::vector<double> expected(records.size(), DBL_MAX);
+        if (last.dataId != kTotalDisplacement) {
+            for (int element = 0; element < mesh.GetNumTableElements(); ++element) {
+                std::array<std::int32_t, 8> nodes {};
+                int material = 0;
+                const int n = mesh.GetElementNodes(element, last.stage - 1, material, nodes, false);
+                if (n < 3 || material <= 0)
+                    continue;
+                for (int i = 0; i < n; ++i)
+                    expected[static_cast<std::size_t>(nodes[i])] = set->GetNodeValue(
+                        last.dataId, mesh, nodes[i], nodes[i], material, 0, nullptr, QString());
+            }
+        }
+        int stored = 0;
+        for (std::size_t node = 0; node < records.size(); ++node) {
+            ASSERT_EQ(records[node].GetValue(), expected[node]) << "node " << node;
+            stored += expected[node] != DBL_MAX;
+        }
+        if (last.dataId != kTotalDisplacement)
+            EXPECT_GT(stored, 0);
+    }
+}
+
+// The automatic range of a quantity, worked out while its values are evaluated, equals the one
+// a mesh that meets the stage and quantity first works out, whatever was evaluated before
+// (another quantity, with or without a reference stage) and in slices or in one pass.
+TEST_F(ResultSetReuseTest, AutomaticRangesMatchThoseOfAFreshMesh)
+{
+    SliceSizeGuard guard;
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 600)
+        .kirschField(10, 0.5)
+        .strength(1, 30)
+        .stages(3);
+    const fixtures::FixtureResult fx = builder.write(path("ranges") + "/model");
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CountingSource source;
+    const QStringList failures = ConvertStages(fx, source, path("ranges") + "/cache");
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    CDisplaySettings display;
+    CModelRecord model;
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (CMaterial &m : materials) {
+        m.failureCriterion = CMaterial::MohrCoulomb;
+        m.mohrCoulomb.peakCohesion = 1;
+        m.mohrCoulomb.peakFrictionAngle = 30;
+    }
+    auto makeMesh = [&] {
+        auto mesh = std::make_unique<CResultsMesh>(nullptr, &source);
+        FillMesh(*mesh, fx.mesh);
+        mesh->SetResultStageCount(3);
+        mesh->SetTotalStageCount(3);
+        mesh->SetDisplayOptions(&display);
+        mesh->SetModelRecord(&model);
+        return mesh;
+    };
+    struct Step
+    {
+        int stage;
+        int referenceStage;
+        int dataId;
+    };
+    using namespace dataid;
+    const Step steps[] = {
+        {2, 0, kSigma1},           {2, 1, kSigma1},           {2, 1, kSigma3},
+        {2, 0, kSigma3},           {3, 0, kTotalDisplacement}, {3, 2, kTotalDisplacement},
+        {3, 2, kMeanStress},       {3, 0, kMeanStress},       {1, 0, kStrengthFactor},
+        {1, 0, kDeviatoricStress},
+    };
+    const std::unique_ptr<CResultsMesh> switched = makeMesh();
+    CContourSettings settings;
+    int view = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step &step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        CResultSet::SetElementsPerSlice(i % 2 ? 64 : std::size_t(1) << 40);
+        settings.ResetRange();
+        switched->PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view,
+                                     step.stage, step.referenceStage, step.dataId, QString(),
+                                     false, step.stage - 1);
+        const std::unique_ptr<CResultsMesh> fresh = makeMesh();
+        CContourSettings freshSettings;
+        int freshView = 0;
+        CResultSet::SetElementsPerSlice(std::size_t(1) << 40);
+        freshSettings.ResetRange();
+        fresh->PrepareContourData(kReferenceAllDataTypes, nullptr, &freshSettings, &freshView,
+                                  step.stage, step.referenceStage, step.dataId, QString(), false,
+                                  step.stage - 1);
+        ASSERT_NE(freshSettings.m_minimum, DBL_MAX);
+        EXPECT_EQ(settings.m_minimum, freshSettings.m_minimum);
+        EXPECT_EQ(settings.m_maximum, freshSettings.m_maximum);
     }
 }
 
