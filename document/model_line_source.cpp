@@ -44,15 +44,21 @@ QString CModelLineSource::DescribeEarlyEnd() const
     return m_file->DescribeEarlyEnd();
 }
 
+bool CModelLineSource::TakePending(QByteArray &line)
+{
+    if (!m_hasPending)
+        return false;
+    m_hasPending = false;
+    line = std::move(m_pending);
+    m_pending.clear();
+    ++m_lineNumber;
+    return true;
+}
+
 bool CModelLineSource::ReadLine(QByteArray &line)
 {
-    if (m_hasPending) {
-        m_hasPending = false;
-        line = std::move(m_pending);
-        m_pending.clear();
-        ++m_lineNumber;
+    if (TakePending(line))
         return true;
-    }
     QByteArrayView view;
     if (!ReadFileLine(view))
         return false;
@@ -65,11 +71,7 @@ bool CModelLineSource::ReadLine(QByteArray &line)
 
 bool CModelLineSource::ReadLine(QByteArrayView &line)
 {
-    if (m_hasPending) {
-        m_hasPending = false;
-        m_handedOut = std::move(m_pending);
-        m_pending.clear();
-        ++m_lineNumber;
+    if (TakePending(m_handedOut)) {
         line = m_handedOut;
         return true;
     }

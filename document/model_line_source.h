@@ -63,6 +63,8 @@ public:
 
 private:
     bool ReadFileLine(QByteArrayView &line);
+    // Hands out the pushed-back line, if there is one.
+    bool TakePending(QByteArray &line);
 
     std::unique_ptr<CTextFile> m_file;
     QString m_openError;

@@ -67,41 +67,42 @@ template<typename Visit> bool forEachLineQuickly(const QString &path, Visit &&vi
     return !file.HasReadError();
 }
 
-// Whether the line holds "x:" and "y:" (and "nodes:"), found through its colons: a node or an
-// element line holds only a few.
-bool HoldsNodeNames(QByteArrayView line)
+// Whether found(begin, colon) holds at one of the line's colons: a node or an element line holds
+// only a few.
+template<typename Found>
+bool AnyColon(QByteArrayView line, Found &&found)
 {
-    bool x = false, y = false;
     const char *const begin = line.data();
     const char *const end = begin + line.size();
     for (const char *p = begin; p != end;) {
         const auto *colon = static_cast<const char *>(std::memchr(p, ':', std::size_t(end - p)));
         if (!colon)
             return false;
-        if (colon != begin) {
-            x = x || colon[-1] == 'x';
-            y = y || colon[-1] == 'y';
-            if (x && y)
-                return true;
-        }
+        if (found(begin, colon))
+            return true;
         p = colon + 1;
     }
     return false;
 }
 
+// Whether the line holds "x:" and "y:" (and "nodes:"), found through its colons.
+bool HoldsNodeNames(QByteArrayView line)
+{
+    bool x = false, y = false;
+    return AnyColon(line, [&](const char *begin, const char *colon) {
+        if (colon == begin)
+            return false;
+        x = x || colon[-1] == 'x';
+        y = y || colon[-1] == 'y';
+        return x && y;
+    });
+}
+
 bool HoldsElementNodes(QByteArrayView line)
 {
-    const char *const begin = line.data();
-    const char *const end = begin + line.size();
-    for (const char *p = begin; p != end;) {
-        const auto *colon = static_cast<const char *>(std::memchr(p, ':', std::size_t(end - p)));
-        if (!colon)
-            return false;
-        if (colon - begin >= 5 && std::memcmp(colon - 5, "nodes", 5) == 0)
-            return true;
-        p = colon + 1;
-    }
-    return false;
+    return AnyColon(line, [](const char *begin, const char *colon) {
+        return colon - begin >= 5 && std::memcmp(colon - 5, "nodes", 5) == 0;
+    });
 }
 
 void setReason(QString *why, const QString &reason)

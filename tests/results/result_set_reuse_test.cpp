@@ -267,6 +267,27 @@ struct OneStageMesh
     }
 };
 
+// A Kirsch opening of that many six-noded triangles over three stages, written, converted and
+// loaded, its mesh taking two Mohr-Coulomb materials (for the strength quantities) from `model`.
+std::unique_ptr<Loaded> LoadThreeStages(const QString &folder, int elements, CModelRecord &model)
+{
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, elements)
+        .kirschField(10, 0.5)
+        .strength(1, 30)
+        .stages(3);
+    std::unique_ptr<Loaded> loaded = Load(builder, folder, 3);
+    auto &materials = model.GetModelProperties().materials;
+    materials.resize(2);
+    for (CMaterial &m : materials) {
+        m.failureCriterion = CMaterial::MohrCoulomb;
+        m.mohrCoulomb.peakCohesion = 1;
+        m.mohrCoulomb.peakFrictionAngle = 30;
+    }
+    loaded->mesh->SetModelRecord(&model);
+    return loaded;
+}
+
 } // namespace
 
 class ResultSetReuseTest : public TempEnvironment
@@ -276,31 +297,11 @@ class ResultSetReuseTest : public TempEnvironment
 TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePass)
 {
     SliceSizeGuard guard;
-    fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 800)
-        .kirschField(10, 0.5)
-        .strength(1, 30)
-        .stages(3);
-    const fixtures::FixtureResult fx = builder.write(path("switch") + "/model");
-    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
-    CountingSource source;
-    const QStringList failures = ConvertStages(fx, source, path("switch") + "/cache");
-    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
-    CResultsMesh mesh(nullptr, &source);
-    FillMesh(mesh, fx.mesh);
-    mesh.SetResultStageCount(3);
-    mesh.SetTotalStageCount(3);
-    CDisplaySettings display;
-    mesh.SetDisplayOptions(&display);
     CModelRecord model;
-    auto &materials = model.GetModelProperties().materials;
-    materials.resize(2);
-    for (CMaterial &m : materials) {
-        m.failureCriterion = CMaterial::MohrCoulomb;
-        m.mohrCoulomb.peakCohesion = 1;
-        m.mohrCoulomb.peakFrictionAngle = 30;
-    }
-    mesh.SetModelRecord(&model);
+    const std::unique_ptr<Loaded> loaded = LoadThreeStages(path("switch"), 800, model);
+    ASSERT_FALSE(HasFailure());
+    CResultsMesh &mesh = *loaded->mesh;
+    CountingSource &source = loaded->source;
     CContourSettings settings;
 
     struct Step
@@ -355,31 +356,10 @@ TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePa
 TEST_F(ResultSetReuseTest, NodeRecordsHoldTheValuesOfTheQuantityDrawnLast)
 {
     SliceSizeGuard guard;
-    fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 600)
-        .kirschField(10, 0.5)
-        .strength(1, 30)
-        .stages(3);
-    const fixtures::FixtureResult fx = builder.write(path("records") + "/model");
-    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
-    CountingSource source;
-    const QStringList failures = ConvertStages(fx, source, path("records") + "/cache");
-    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
-    CResultsMesh mesh(nullptr, &source);
-    FillMesh(mesh, fx.mesh);
-    mesh.SetResultStageCount(3);
-    mesh.SetTotalStageCount(3);
-    CDisplaySettings display;
-    mesh.SetDisplayOptions(&display);
     CModelRecord model;
-    auto &materials = model.GetModelProperties().materials;
-    materials.resize(2);
-    for (CMaterial &m : materials) {
-        m.failureCriterion = CMaterial::MohrCoulomb;
-        m.mohrCoulomb.peakCohesion = 1;
-        m.mohrCoulomb.peakFrictionAngle = 30;
-    }
-    mesh.SetModelRecord(&model);
+    const std::unique_ptr<Loaded> loaded = LoadThreeStages(path("records"), 600, model);
+    ASSERT_FALSE(HasFailure());
+    CResultsMesh &mesh = *loaded->mesh;
     CContourSettings settings;
     CResultSet::SetElementsPerSlice(64);
 
@@ -450,31 +430,16 @@ TEST_F(ResultSetReuseTest, NodeRecordsHoldTheValuesOfTheQuantityDrawnLast)
 TEST_F(ResultSetReuseTest, AutomaticRangesMatchThoseOfAFreshMesh)
 {
     SliceSizeGuard guard;
-    fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 600)
-        .kirschField(10, 0.5)
-        .strength(1, 30)
-        .stages(3);
-    const fixtures::FixtureResult fx = builder.write(path("ranges") + "/model");
-    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
-    CountingSource source;
-    const QStringList failures = ConvertStages(fx, source, path("ranges") + "/cache");
-    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
-    CDisplaySettings display;
     CModelRecord model;
-    auto &materials = model.GetModelProperties().materials;
-    materials.resize(2);
-    for (CMaterial &m : materials) {
-        m.failureCriterion = CMaterial::MohrCoulomb;
-        m.mohrCoulomb.peakCohesion = 1;
-        m.mohrCoulomb.peakFrictionAngle = 30;
-    }
+    const std::unique_ptr<Loaded> loaded = LoadThreeStages(path("ranges"), 600, model);
+    ASSERT_FALSE(HasFailure());
+    // A mesh of its own over the same converted stages.
     auto makeMesh = [&] {
-        auto mesh = std::make_unique<CResultsMesh>(nullptr, &source);
-        FillMesh(*mesh, fx.mesh);
+        auto mesh = std::make_unique<CResultsMesh>(nullptr, &loaded->source);
+        FillMesh(*mesh, loaded->fx.mesh);
         mesh->SetResultStageCount(3);
         mesh->SetTotalStageCount(3);
-        mesh->SetDisplayOptions(&display);
+        mesh->SetDisplayOptions(&loaded->display);
         mesh->SetModelRecord(&model);
         return mesh;
     };

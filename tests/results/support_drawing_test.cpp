@@ -73,6 +73,32 @@ protected:
         s.subclass1 = s.subclass3 = s.subclass4 = s.subclass6 = s.subclass7 = false;
     }
 
+    // Every call's kind, device points and text (and its pen and brush colours when asked), main
+    // level then label level.
+    QStringList DrawnCalls(bool colours)
+    {
+        QStringList calls;
+        for (const bool label : {false, true}) {
+            Record([&](QPainter &p) {
+                if (label)
+                    mesh.DrawLabelPart(p, transform);
+                else
+                    mesh.DrawMainPart(p, transform);
+            });
+            for (const PaintCall &call : device.calls()) {
+                QString points;
+                for (const QPointF &point : call.devicePoints())
+                    points += QStringLiteral("(%1,%2)").arg(point.x()).arg(point.y());
+                const QString kind = QString::number(int(call.kind));
+                calls << (colours ? QStringList {kind, call.pen.color().name(),
+                                                 call.brush.color().name(), points, call.text}
+                                  : QStringList {kind, points, call.text})
+                             .join(QLatin1Char(' '));
+            }
+        }
+        return calls;
+    }
+
     void AddLiner()
     {
         CMeshSupport &support = mesh.GetSupport();
@@ -485,28 +511,7 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
     s.subclass1 = s.subclass3 = s.subclass4 = s.subclass6 = true;
     s.elementOutlines = false;
     display.m_load_scale_values = 2;
-    // Every call's kind, colours, device points and text, main level then label level.
-    auto drawing = [&] {
-        QStringList calls;
-        for (const bool label : {false, true}) {
-            Record([&](QPainter &p) {
-                if (label)
-                    mesh.DrawLabelPart(p, transform);
-                else
-                    mesh.DrawMainPart(p, transform);
-            });
-            for (const PaintCall &call : device.calls()) {
-                QString points;
-                for (const QPointF &point : call.devicePoints())
-                    points += QStringLiteral("(%1,%2)").arg(point.x()).arg(point.y());
-                calls << QStringLiteral("%1 %2 %3 %4 %5")
-                             .arg(int(call.kind))
-                             .arg(call.pen.color().name(), call.brush.color().name(), points,
-                                  call.text);
-            }
-        }
-        return calls;
-    };
+    auto drawing = [&] { return DrawnCalls(true); };
     const QStringList walked = drawing();
     ASSERT_TRUE(walked.join('|').contains("ux = 0.5")) << walked.join('\n').toStdString();
     mesh.KeepSymbolLists(true);
@@ -538,24 +543,7 @@ TEST_F(SupportDrawingTest, KeptLoadedEdgesComeInTheOrderOfAWalkOverTheFans)
     s.subclass4 = true;
     s.elementOutlines = false;
     display.m_load_scale_values = 2;
-    auto drawing = [&] {
-        QStringList calls;
-        for (const bool label : {false, true}) {
-            Record([&](QPainter &p) {
-                if (label)
-                    mesh.DrawLabelPart(p, transform);
-                else
-                    mesh.DrawMainPart(p, transform);
-            });
-            for (const PaintCall &call : device.calls()) {
-                QString points;
-                for (const QPointF &point : call.devicePoints())
-                    points += QStringLiteral("(%1,%2)").arg(point.x()).arg(point.y());
-                calls << QStringLiteral("%1 %2 %3").arg(int(call.kind)).arg(points, call.text);
-            }
-        }
-        return calls;
-    };
+    auto drawing = [&] { return DrawnCalls(false); };
     const QStringList walked = drawing();
     ASSERT_FALSE(walked.isEmpty());
     mesh.KeepSymbolLists(true);
