@@ -659,19 +659,30 @@ int ScanNumberList(QByteArrayView text, const char *format, double *slots, int m
     return stored;
 }
 
+namespace {
+
+// Past the plain number that opens a written node or element line and the blank after it; null
+// when the line opens otherwise.
+const char *AfterWrittenNumber(const char *p, const char *end)
+{
+    const char *const number = p;
+    while (p != end && unsigned(*p - '0') < 10u)
+        ++p;
+    return p == number || p == end || *p != ' ' ? nullptr : p + 1;
+}
+
+} // namespace
+
 bool ReadWrittenNodeLine(QByteArrayView line, double &x, double &y)
 {
     // A plain number, "x: ", a number, " y: ", a number: there the two values are the tokens
     // after "x:" and "y:", and reading them alone gives what is read here.
-    const char *p = line.data();
-    const char *const end = p + line.size();
-    const char *const number = p;
-    while (p != end && unsigned(*p - '0') < 10u)
-        ++p;
-    if (p == number || p == end || *p != ' ')
+    const char *const end = line.data() + line.size();
+    const char *p = AfterWrittenNumber(line.data(), end);
+    if (!p)
         return false;
     double first = 0.0, second = 0.0;
-    p = ReadNamedPlainDecimal(p + 1, end, "x:", first);
+    p = ReadNamedPlainDecimal(p, end, "x:", first);
     if (!p || p == end)
         return false;
     if (!ReadNamedPlainDecimal(p + 1, end, "y:", second))
@@ -706,15 +717,12 @@ const char *WrittenValueAfter(const char *p, const char *end, QByteArrayView nam
 bool ReadWrittenElementLine(QByteArrayView line, QByteArrayView &type, QByteArrayView &material,
                             QByteArrayView &nodes)
 {
-    const char *p = line.data();
-    const char *const end = p + line.size();
-    const char *const number = p;
-    while (p != end && unsigned(*p - '0') < 10u)
-        ++p;
-    if (p == number || p == end || *p != ' ')
+    const char *const end = line.data() + line.size();
+    const char *p = AfterWrittenNumber(line.data(), end);
+    if (!p)
         return false;
     QByteArrayView values[3];
-    p = WrittenValueAfter(p + 1, end, "type:", values[0]);
+    p = WrittenValueAfter(p, end, "type:", values[0]);
     if (!p || p == end)
         return false;
     p = WrittenValueAfter(p + 1, end, "material:", values[1]);
