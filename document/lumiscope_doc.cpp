@@ -593,7 +593,8 @@ bool CLumiscopeDoc::acceptStageFailure(const StageFailure &failure)
         return false;
     }
     m_reportedStageFailures.insert(key);
-    m_unsaidStageFailures << failure.message;
+    m_unsaidStageFailures.emplace(std::make_pair(failure.position, failure.family),
+                                  failure.message);
     return true;
 }
 
@@ -628,9 +629,11 @@ void CLumiscopeDoc::showStageFailures()
 {
     constexpr qsizetype kListed = 20;
     m_showingStageFailures = true;
-    while (!m_unsaidStageFailures.isEmpty()) {
+    while (!m_unsaidStageFailures.empty()) {
         QStringList failures;
-        failures.swap(m_unsaidStageFailures);
+        for (const auto &[key, message] : m_unsaidStageFailures)
+            failures << message;
+        m_unsaidStageFailures.clear();
         if (failures.size() == 1) {
             QBX_MessageBox(failures.front());
             continue;

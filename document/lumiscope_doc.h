@@ -26,6 +26,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -426,8 +427,9 @@ private:
     // open ends.
     std::set<std::pair<int, int>> m_reportedStageFailures;
     std::vector<StageFailure> m_heldStageFailures;
-    // Failures waiting for the next message, and whether a message of failures shows.
-    QStringList m_unsaidStageFailures;
+    // Failures waiting for the next message, in stage order (list position, family) whatever
+    // order the workers found them in, and whether a message of failures shows.
+    std::map<std::pair<int, int>, QString> m_unsaidStageFailures;
     bool m_showingStageFailures = false;
     bool m_heldStageFailuresPosted = false;
     int m_cacheGeneration = 0;

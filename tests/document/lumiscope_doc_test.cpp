@@ -253,7 +253,13 @@ TEST_F(LumiscopeDocTest, MissingStrengthReductionStageFilesAreNamedInOneMessage)
     EXPECT_TRUE(
         messages[0].startsWith(QStringLiteral("%1 stage files cannot be shown").arg(kMissing)))
         << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(".f03")) << messages[0].toStdString();
+    // Named in stage order, whatever order the workers found them in: the first twenty listed.
+    const QStringList lines = messages[0].split('\n');
+    ASSERT_EQ(lines.size(), 22) << messages[0].toStdString();
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("model.f%1").arg(3 + i, 2, 10, QLatin1Char('0'));
+        EXPECT_TRUE(lines[1 + i].contains(name)) << i << ": " << lines[1 + i].toStdString();
+    }
 }
 
 namespace {
