@@ -52,6 +52,7 @@
 #define LUMISCOPE_DUMP_COUNTS(what)
 #endif
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +103,14 @@ long StatusKilobytes(const char *key)
         }
     std::fclose(f);
     return value;
+}
+
+// The process's minor page faults so far (all threads): memory first touched, mapped file pages
+// first read.
+long MinorFaults()
+{
+    rusage usage {};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : -1;
 }
 
 std::string ModelFolder(const std::string &root, int elements)
@@ -248,6 +257,7 @@ void SwitchStage(benchmark::State &state)
         state.SkipWithError("no results window");
         return;
     }
+    const long faults = MinorFaults();
     for (auto _ : state) {
         s.stage = s.stage % kStages + 1;
         const Clock::time_point start = Clock::now();
@@ -255,6 +265,8 @@ void SwitchStage(benchmark::State &state)
         s.view->repaint();
         state.SetIterationTime(Seconds(start));
     }
+    state.counters["minor_faults"] = benchmark::Counter(
+        double(MinorFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_StageSwitchFirstVisit(benchmark::State &state)

@@ -438,6 +438,9 @@ public:
     // The scene picture of the last paint (null before the first).
     const QImage &GetScenePicture() const { return m_scene.GetImage(); }
     int GetSceneRenderCount() const { return m_scene.GetRenderCount(); }
+    // How many fills of the scene worked the elements' shapes out and how many took them kept.
+    int GetSceneShapeBuilds() const { return m_scene.GetFieldShapeBuilds(); }
+    int GetSceneShapeFills() const { return m_scene.GetFieldShapeFills(); }
 
     // --- yield counts and refresh
     void ShowYieldCounts();
@@ -822,6 +825,9 @@ private:
     bool m_bTypedPoint = false;
     QPointF m_typedPoint;
     CResultsViewScene m_scene;
+    // Runs out once the view has stayed idle after a paint that left the elements' shapes to
+    // be worked out.
+    QTimer m_fieldShapeTimer;
     QTimer m_zoomTimer;
     CalendarClock m_calendarClock;
     // The world window the host was last told of.

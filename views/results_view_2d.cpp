@@ -99,6 +99,18 @@ CLumiscopeView::CLumiscopeView(QBX_Doc *document, QWidget *parent)
     // Coordinate labels are on until the first update reads the user's own choice.
     m_pTransform->SetShowCoordinateLabels(true);
     connect(&m_zoomTimer, &QTimer::timeout, this, [this] { OnTimer(kZoomTimer); });
+    // The first paint for a size and world window fills the bands without keeping what each
+    // element covers (while a window opens or is resized, that would not serve again); once
+    // the view has stayed idle a moment, it is worked out with the picture drawn again, so that
+    // the first stage or quantity chosen afterwards only works out its values.
+    m_fieldShapeTimer.setSingleShot(true);
+    m_fieldShapeTimer.setInterval(400);
+    connect(&m_fieldShapeTimer, &QTimer::timeout, this, [this] {
+        if (!isVisible() || !m_scene.IsValid() || !m_scene.WantsFieldShapes())
+            return;
+        m_scene.BuildFieldShapesOnNextFill();
+        update();
+    });
     // Slope queries are owned by the view that placed them: one key per view.
     static int nextSlopeKey = 1;
     m_TarnoQueryOptions.SetOwnerKey(nextSlopeKey++);

@@ -69,6 +69,10 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
         m_drawingScene = true;
         m_scene.Render(size(), ratio, *m_pTransform, [this](QPainter &scene) { OnDraw(scene); });
         m_drawingScene = false;
+        if (m_scene.WantsFieldShapes())
+            m_fieldShapeTimer.start();
+        else
+            m_fieldShapeTimer.stop();
     }
     painter.drawImage(QPoint(0, 0), m_scene.GetImage());
     m_pTransform->DrawRubberBand(painter);

@@ -1569,11 +1569,25 @@ bool CResultsViewScene::FillBandsKept(QPainter &painter, const CContourBandSet &
                                       const CViewTransform &transform)
 {
     m_fieldShapesUsed = false;
+    // A fill from the kept picture leaves the shapes as wanted as the fill it keeps.
+    const bool wanted = m_fieldShapesWanted;
+    const int keptFills = m_keptFills;
+    m_fieldShapesWanted = false;
     const bool filled = FillBandsInto(painter, bands, transform, this);
+    if (m_keptFills != keptFills)
+        m_fieldShapesWanted = wanted;
+    m_buildFieldShapesNext = false;
     // Shapes a fill no longer uses are not held on to.
     if (!m_fieldShapesUsed)
         m_fieldShapes.reset();
     return filled;
+}
+
+void CResultsViewScene::BuildFieldShapesOnNextFill()
+{
+    m_buildFieldShapesNext = true;
+    m_bandLayer.valid = false;
+    m_valid = false;
 }
 
 bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &bands,
@@ -1836,7 +1850,8 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             // The shapes are worked out on the second fill for the same image, mapping and
             // shapes (another stage or quantity), not on the first: while a window opens or is
             // resized, or the shapes change with every fill, they would not serve again.
-            if (shapesKept || shapeKey == scene->m_lastFieldKey) {
+            if (shapesKept || shapeKey == scene->m_lastFieldKey
+                || scene->m_buildFieldShapesNext) {
                 if (!shapes) {
                     scene->m_fieldShapes = std::make_unique<FieldShapes>();
                     shapes = scene->m_fieldShapes.get();
@@ -1852,6 +1867,7 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                 // made in between leaves them).
                 shapes = nullptr;
                 scene->m_fieldShapesUsed = scene->m_fieldShapes != nullptr;
+                scene->m_fieldShapesWanted = true;
             }
             scene->m_lastFieldKey = std::move(shapeKey);
         } else if (scene) {

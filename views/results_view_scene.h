@@ -55,13 +55,21 @@ public:
     int GetKeptFillCount() const { return m_keptFills; }
     // FillBandsKept also keeps, for a fill from a field whose elements' shapes last (see
     // CContourPieceSource::FieldShapeStamp), what each element covers in pixels, worked out by
-    // the second fill for the same image size, mapping and shapes: while those stay the same,
+    // the second fill for the same image size, mapping and shapes (or the first after
+    // BuildFieldShapesOnNextFill): while those stay the same,
     // every further fill (another stage or quantity) only works out the bands of the values.
     // How many fills worked the shapes out and how many took them as kept, and the bytes they
     // hold.
     int GetFieldShapeBuilds() const { return m_fieldShapeBuilds; }
     int GetFieldShapeFills() const { return m_fieldShapeFills; }
     std::size_t GetFieldShapeBytes() const;
+    // Whether the picture was filled from a field whose shapes last without keeping them (the
+    // first fill for its image and mapping): a window that stays idle has them worked out with
+    // BuildFieldShapesOnNextFill, so that the next stage or quantity need not.
+    bool WantsFieldShapes() const { return m_fieldShapesWanted; }
+    // Makes the next fill from a field work out and keep its shapes even if it is the first
+    // for its image and mapping; the picture is to be drawn again.
+    void BuildFieldShapesOnNextFill();
     // The fewest pieces for which solid bands are filled by several threads, each in its own
     // rows of the image (tests make it small).
     static void SetPiecesPerStripe(std::size_t pieces);
@@ -117,4 +125,6 @@ private:
     std::vector<std::uint64_t> m_lastFieldKey;
     int m_fieldShapeBuilds = 0;
     int m_fieldShapeFills = 0;
+    bool m_fieldShapesWanted = false;
+    bool m_buildFieldShapesNext = false;
 };

@@ -493,6 +493,38 @@ TEST_F(ResultsViewTest, RepaintReusesTheScenePictureUntilSomethingChanges)
     EXPECT_EQ(view.GetSceneRenderCount(), renders + 2);
 }
 
+TEST_F(ResultsViewTest, AnIdleViewWorksOutTheShapesTheNextStageFillsFrom)
+{
+    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri6, 12, 6, 40, 20).stages(3),
+                  path("m"));
+    CLumiscopeView &view = *m->view;
+    view.show();
+    const QImage opened = Paint(view);
+    EXPECT_EQ(view.GetSceneShapeBuilds(), 0);
+    // Left idle, the view works the shapes out once, with the very same picture.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.GetSceneShapeBuilds() == 1; }, 5000));
+    EXPECT_EQ(Paint(view), opened);
+    QTest::qWait(800);
+    EXPECT_EQ(view.GetSceneShapeBuilds(), 1);
+    // The next stage only works out its values.
+    view.GoToStage(2);
+    Paint(view);
+    EXPECT_EQ(view.GetSceneShapeBuilds(), 1);
+    EXPECT_EQ(view.GetSceneShapeFills(), 1);
+
+    // A view resized again and again works them out only once it stays idle.
+    const int builds = view.GetSceneShapeBuilds();
+    for (int width : {420, 440, 460}) {
+        view.resize(width, 300);
+        Paint(view);
+        EXPECT_EQ(view.GetSceneShapeBuilds(), builds);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.GetSceneShapeBuilds() == builds + 1; }, 5000));
+    view.GoToStage(3);
+    Paint(view);
+    EXPECT_EQ(view.GetSceneShapeFills(), 2);
+}
+
 TEST_F(ResultsViewTest, DataTipShowsTitleValueAndUnit)
 {
     auto m
