@@ -43,6 +43,15 @@ inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
         std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 8));
 }
 
+// The most slices SliceCount gives for count items, however many cores are idle. A pass that
+// keeps per-slice outputs for the next pass cuts them this way, so that they serve whatever
+// cores are idle then (a slice of that pass takes a run of them).
+inline int MostSliceCount(std::size_t count, std::size_t minimumPerSlice)
+{
+    const std::size_t bySize = minimumPerSlice > 0 ? count / minimumPerSlice : count;
+    return static_cast<int>(std::clamp<std::size_t>(bySize, 1, 8));
+}
+
 // The first item of slice `slice` of `slices` over count items.
 inline std::size_t SliceBegin(std::size_t count, int slices, int slice)
 {

@@ -1355,13 +1355,15 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
 // The field's elements of a slice into the raster from their kept shapes: per element only the
 // work of its values (the bands it meets, and the plane of the values where a sub-triangle
 // meets several), giving the very pixels RasterField gives. The raster's first and last pixel
-// of each row are those any of the slice's shapes reaches (pixels between them that no element
-// fills now stay 0).
+// of each row take in those any of the slice's shapes reaches (pixels between them that no
+// element fills now stay 0).
 void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &slice,
                      const FieldMapping &map, BandRaster &raster)
 {
-    raster.first = slice.rowFirst;
-    raster.last = slice.rowLast;
+    for (std::size_t row = 0; row < raster.first.size(); ++row) {
+        raster.first[row] = std::min(raster.first[row], slice.rowFirst[row]);
+        raster.last[row] = std::max(raster.last[row], slice.rowLast[row]);
+    }
     // The band of the last element filled as its outline: neighbours mostly share it.
     int lastBand = -1;
     constexpr std::size_t kBatch = 64;
@@ -1824,6 +1826,10 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const std::size_t elements = field->FieldElementCount();
         const int slices = resultset::SliceCount(elements, GetPiecesPerStripe());
         std::vector<BandRaster> rasters(static_cast<std::size_t>(slices));
+        // The shapes are kept in blocks of the elements, as many as the most slices a fill
+        // takes, so that they serve however many cores the next fill finds idle; a slice takes
+        // a run of whole blocks.
+        const int blocks = resultset::MostSliceCount(elements, GetPiecesPerStripe());
         // The elements' shapes in pixels, kept while the shapes last (not with deformed or
         // shrunk contours), for this image and mapping: a fill that finds them kept for the
         // same only works out its values.
@@ -1840,13 +1846,13 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             shapeKey.push_back(static_cast<std::uint64_t>(rows.width));
             shapeKey.push_back(static_cast<std::uint64_t>(rows.height));
             shapeKey.push_back(elements);
-            shapeKey.push_back(static_cast<std::uint64_t>(slices));
+            shapeKey.push_back(static_cast<std::uint64_t>(blocks));
             for (double value : {ratio, origin.x(), origin.y(), scale.x(), scale.y(),
                                  double(viewport.x()), double(viewport.y())})
                 add(value);
             shapes = scene->m_fieldShapes.get();
             shapesKept = shapes && shapes->valid && shapes->key == shapeKey
-                && shapes->slices.size() == static_cast<std::size_t>(slices);
+                && shapes->slices.size() == static_cast<std::size_t>(blocks);
             // The shapes are worked out on the second fill for the same image, mapping and
             // shapes (another stage or quantity), not on the first: while a window opens or is
             // resized, or the shapes change with every fill, they would not serve again.
@@ -1859,7 +1865,7 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                 if (!shapesKept) {
                     shapes->valid = false;
                     shapes->key = shapeKey;
-                    shapes->slices.resize(static_cast<std::size_t>(slices));
+                    shapes->slices.resize(static_cast<std::size_t>(blocks));
                 }
                 scene->m_fieldShapesUsed = true;
             } else {
@@ -1873,51 +1879,71 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         } else if (scene) {
             scene->m_lastFieldKey.clear();
         }
-        // With every slice's shapes kept, a slice's raster is read and written only within the
-        // columns its shapes reach and the first's (which the others are joined into) within
-        // those of any: only they are emptied.
+        // With every block's shapes kept, a slice's raster is read and written only within the
+        // columns its blocks' shapes reach and the first's (which the others are joined into)
+        // within those of any: only they are emptied.
         std::vector<int> anyFirst, anyLast;
-        bool everySliceKept = shapesKept;
-        for (int slice = 0; slice < slices && everySliceKept; ++slice) {
-            const FieldShapes::Slice &own = shapes->slices[std::size_t(slice)];
-            everySliceKept = own.complete
-                && own.begin == resultset::SliceBegin(elements, slices, slice)
-                && own.end == resultset::SliceBegin(elements, slices, slice + 1)
+        bool everyBlockKept = shapesKept;
+        for (int block = 0; block < blocks && everyBlockKept; ++block) {
+            const FieldShapes::Slice &own = shapes->slices[std::size_t(block)];
+            everyBlockKept = own.complete
+                && own.begin == resultset::SliceBegin(elements, blocks, block)
+                && own.end == resultset::SliceBegin(elements, blocks, block + 1)
                 && own.rowFirst.size() == std::size_t(rows.height)
                 && own.rowLast.size() == std::size_t(rows.height);
         }
-        if (everySliceKept) {
-            anyFirst = shapes->slices[0].rowFirst;
-            anyLast = shapes->slices[0].rowLast;
-            for (const FieldShapes::Slice &slice : shapes->slices) {
-                for (std::size_t row = 0; row < anyFirst.size(); ++row) {
-                    anyFirst[row] = std::min(anyFirst[row], slice.rowFirst[row]);
-                    anyLast[row] = std::max(anyLast[row], slice.rowLast[row]);
+        // The columns the shapes of the blocks first..end - 1 reach, row by row.
+        auto reach = [&](std::size_t first, std::size_t end, std::vector<int> &from,
+                         std::vector<int> &to) {
+            from = shapes->slices[first].rowFirst;
+            to = shapes->slices[first].rowLast;
+            for (std::size_t block = first + 1; block < end; ++block) {
+                const FieldShapes::Slice &kept = shapes->slices[block];
+                for (std::size_t row = 0; row < from.size(); ++row) {
+                    from[row] = std::min(from[row], kept.rowFirst[row]);
+                    to[row] = std::max(to[row], kept.rowLast[row]);
                 }
             }
-        }
+        };
+        if (everyBlockKept)
+            reach(0, std::size_t(blocks), anyFirst, anyLast);
         resultset::ForEachSlice(
-            elements, slices, [&](int slice, std::size_t begin, std::size_t end) {
+            std::size_t(blocks), slices,
+            [&](int slice, std::size_t firstBlock, std::size_t endBlock) {
                 BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
-                const FieldShapes::Slice *kept
-                    = anyFirst.empty() ? nullptr : &shapes->slices[std::size_t(slice)];
-                if (kept)
-                    raster.ResetWithin(rows.width, rows.height,
-                                       slice == 0 ? anyFirst.data() : kept->rowFirst.data(),
-                                       slice == 0 ? anyLast.data() : kept->rowLast.data());
-                else
+                const std::size_t begin = resultset::SliceBegin(elements, blocks, int(firstBlock));
+                const std::size_t end = resultset::SliceBegin(elements, blocks, int(endBlock));
+                if (!everyBlockKept) {
                     raster.Reset(rows.width, rows.height);
+                } else if (slice == 0) {
+                    raster.ResetWithin(rows.width, rows.height, anyFirst.data(), anyLast.data());
+                } else if (endBlock == firstBlock + 1) {
+                    const FieldShapes::Slice &kept = shapes->slices[firstBlock];
+                    raster.ResetWithin(rows.width, rows.height, kept.rowFirst.data(),
+                                       kept.rowLast.data());
+                } else {
+                    std::vector<int> from, to;
+                    reach(firstBlock, endBlock, from, to);
+                    raster.ResetWithin(rows.width, rows.height, from.data(), to.data());
+                }
                 if (!shapes) {
                     RasterField(*field, begin, end, map, raster);
                     return;
                 }
-                FieldShapes::Slice &own = shapes->slices[static_cast<std::size_t>(slice)];
-                if (!shapesKept || own.begin != begin || own.end != end)
-                    BuildFieldShapes(*field, begin, end, map, rows.width, rows.height, own);
-                if (own.complete)
-                    RasterKeptField(*field, own, map, raster);
-                else
-                    RasterField(*field, begin, end, map, raster);
+                for (std::size_t block = firstBlock; block < endBlock; ++block) {
+                    FieldShapes::Slice &own = shapes->slices[block];
+                    const std::size_t blockBegin
+                        = resultset::SliceBegin(elements, blocks, int(block));
+                    const std::size_t blockEnd
+                        = resultset::SliceBegin(elements, blocks, int(block) + 1);
+                    if (!shapesKept || own.begin != blockBegin || own.end != blockEnd)
+                        BuildFieldShapes(*field, blockBegin, blockEnd, map, rows.width,
+                                         rows.height, own);
+                    if (own.complete)
+                        RasterKeptField(*field, own, map, raster);
+                    else
+                        RasterField(*field, blockBegin, blockEnd, map, raster);
+                }
             });
         if (shapes) {
             shapes->valid = true;

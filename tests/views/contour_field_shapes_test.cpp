@@ -289,3 +289,42 @@ TEST_F(ContourFieldShapesTest, APictureOfAnotherSizeInBetweenLeavesTheShapes)
     std::string first;
     EXPECT_EQ(DifferingPixels(kept, Fill(*set, view, extent, nullptr), &first), 0) << first;
 }
+
+TEST_F(ContourFieldShapesTest, KeptShapesServeFillsOnAnyNumberOfIdleCores)
+{
+    // The machine's other work changes how many slices a fill takes: the shapes worked out on
+    // eight serve fills on fewer and on a number that does not divide eight.
+    FillGuard guard;
+    CResultsViewScene::SetPiecesPerStripe(50);
+    fixtures::FixtureBuilder builder;
+    builder.opening(fixtures::ElementKind::Tri6, 600)
+        .kirschField(10, 0.5)
+        .stages(3, {1.0, 1.0, 1.6});
+    auto l = Load(builder, path(QStringLiteral("cores")), 3);
+    SetSolidBands(l->settings, 9);
+    const QRectF extent = NodeExtent(l->fx.mesh);
+    const Window view {0.19, 0.27, 0.5, 0.4, {300, 240}};
+    auto show = [&](int stage) {
+        EXPECT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
+                                                &l->view, stage, 0, dataid::kSigma1, QString(),
+                                                false, stage - 1));
+        return l->mesh->FindResultSet(&l->view);
+    };
+    CResultsViewScene scene;
+    resultset::AssumeIdleCores(8);
+    Fill(*show(2), view, extent, &scene);
+    Fill(*show(3), view, extent, &scene);
+    ASSERT_EQ(scene.GetFieldShapeBuilds(), 1);
+    int fills = 0;
+    for (const int cores : {3, 1, 5, 2, 8}) {
+        SCOPED_TRACE(testing::Message() << cores << " idle cores");
+        resultset::AssumeIdleCores(cores);
+        const CResultSet *set = show(fills % 2 == 0 ? 2 : 3);
+        ASSERT_TRUE(set);
+        const QImage kept = Fill(*set, view, extent, &scene);
+        EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
+        EXPECT_EQ(scene.GetFieldShapeFills(), ++fills);
+        std::string first;
+        EXPECT_EQ(DifferingPixels(kept, Fill(*set, view, extent, nullptr), &first), 0) << first;
+    }
+}
