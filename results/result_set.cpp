@@ -1631,11 +1631,13 @@ bool IsPlainNodeQuantity(int dataId)
 
 // The values of the element nodes from the values of their nodes (keyed: the value a node has
 // under the material that came first there; another material's is evaluated).
+// Also gives the least and greatest of the values that are set (unset ones take no part).
 template<bool Keyed, typename Entry>
 void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8> *out,
                       const std::int32_t *nodeMaterial, const double *nodeValue, unsigned limit,
-                      const CVisibleStressEvaluator &stress)
+                      const CVisibleStressEvaluator &stress, double &low, double &high)
 {
+    double least = DBL_MAX, greatest = -DBL_MAX;
     for (; entry != end; ++entry, ++out) {
         const int count = entry->count;
         const std::int32_t material = entry->material;
@@ -1643,14 +1645,22 @@ void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8
         double *values = out->data();
         for (int i = 0; i < count; ++i) {
             const auto node = static_cast<unsigned>(nodes[i]);
+            double value;
             if (node >= limit)
-                values[i] = DBL_MAX;
+                value = DBL_MAX;
             else if (!Keyed || nodeMaterial[node] == material)
-                values[i] = nodeValue[node];
+                value = nodeValue[node];
             else
-                values[i] = stress.Value(static_cast<int>(node), material);
+                value = stress.Value(static_cast<int>(node), material);
+            values[i] = value;
+            // No branch per value.
+            const bool set = std::fabs(value) < DBL_MAX;
+            least = set ? std::min(least, value) : least;
+            greatest = set ? std::max(greatest, value) : greatest;
         }
     }
+    low = least;
+    high = greatest;
 }
 
 bool IsDisplacementQuantity(int dataId)
@@ -1668,6 +1678,7 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
 {
     const std::size_t elementCount = m_elementNodes.size();
     m_elementValues.resize(elementCount);
+    m_valueExtremesKnown = false;
     // A node shared by elements of one material (and one reference node) has one value:
     // evaluate it once. User data formulas see the element, so they are evaluated each time.
     const bool cacheable
@@ -1854,17 +1865,26 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
     const ElementNodes *entries = m_elementNodes.data();
     std::array<double, 8> *elementValues = m_elementValues.data();
     const auto limit = static_cast<unsigned>(valueNodes);
-    auto gather = [&](std::size_t begin, std::size_t end) {
+    const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
+    std::vector<std::array<double, 2>> extremes(static_cast<std::size_t>(slices));
+    auto gather = [&](int slice, std::size_t begin, std::size_t end) {
+        std::array<double, 2> &extreme = extremes[static_cast<std::size_t>(slice)];
         if (displacement)
             GatherNodeValues<false>(entries + begin, entries + end, elementValues + begin,
-                                    nodeMaterial, nodeValue, limit, stress);
+                                    nodeMaterial, nodeValue, limit, stress, extreme[0],
+                                    extreme[1]);
         else
             GatherNodeValues<true>(entries + begin, entries + end, elementValues + begin,
-                                   nodeMaterial, nodeValue, limit, stress);
+                                   nodeMaterial, nodeValue, limit, stress, extreme[0], extreme[1]);
     };
-    const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
-    ForEachElementSlice(slices,
-                        [&](int, std::size_t begin, std::size_t end) { gather(begin, end); });
+    ForEachElementSlice(slices, gather);
+    m_valueLow = DBL_MAX;
+    m_valueHigh = -DBL_MAX;
+    for (const std::array<double, 2> &extreme : extremes) {
+        m_valueLow = std::min(m_valueLow, extreme[0]);
+        m_valueHigh = std::max(m_valueHigh, extreme[1]);
+    }
+    m_valueExtremesKnown = true;
     m_valuesDataId = m_data_id;
     return true;
 }
@@ -1894,7 +1914,10 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
     double low = DBL_MAX, high = -DBL_MAX;
     const bool useStored = dataId == m_valuesDataId
         && static_cast<int>(m_elementNodes.size()) == mesh.GetNumTableElements();
-    if (useStored) {
+    if (useStored && m_valueExtremesKnown) {
+        low = m_valueLow;
+        high = m_valueHigh;
+    } else if (useStored) {
         // The values evaluated for the bands, in slices side by side (the least and the
         // greatest do not depend on the order they are met in).
         const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());

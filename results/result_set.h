@@ -429,6 +429,10 @@ private:
     };
     std::vector<EvaluationScratch> m_scratch; // one per slice evaluated side by side
     std::vector<std::array<double, 8>> m_elementValues;
+    // The least and greatest set value of m_elementValues, taken while they were evaluated
+    // (when m_valueExtremesKnown), so that the stage's range needs no pass of its own.
+    bool m_valueExtremesKnown = false;
+    double m_valueLow = DBL_MAX, m_valueHigh = -DBL_MAX;
     // The band limits of the coded band pieces.
     std::vector<double> m_codedLower;
     std::vector<double> m_codedUpper;
