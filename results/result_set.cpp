@@ -733,12 +733,22 @@ void CResultSet::CheckStageFileCoversStage(int fileNumber)
         return;
     // Every element the stage draws has a record in a file the solver wrote for this model; a
     // file written for a smaller mesh leaves the elements beyond it without one.
+    const std::size_t elements = std::min(m_elementNodes.size(), m_yield.size());
+    const int slices = resultset::SliceCount(elements, GetElementsPerSlice());
+    std::vector<std::array<int, 2>> counts(static_cast<std::size_t>(slices), {0, 0});
+    resultset::ForEachSlice(elements, slices, [&](int slice, std::size_t begin, std::size_t end) {
+        int drawnHere = 0, missingHere = 0;
+        for (std::size_t e = begin; e < end; ++e) {
+            const bool drawnElement = m_elementNodes[e].count > 0;
+            drawnHere += drawnElement;
+            missingHere += drawnElement && m_yield[e][2] < 0;
+        }
+        counts[static_cast<std::size_t>(slice)] = {drawnHere, missingHere};
+    });
     int drawn = 0, missing = 0;
-    for (std::size_t e = 0; e < m_elementNodes.size() && e < m_yield.size(); ++e) {
-        if (m_elementNodes[e].count <= 0)
-            continue;
-        ++drawn;
-        missing += m_yield[e][2] < 0;
+    for (const std::array<int, 2> &count : counts) {
+        drawn += count[0];
+        missing += count[1];
     }
     if (missing > 0)
         m_source->ReportStageFileFault(
