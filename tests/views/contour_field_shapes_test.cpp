@@ -103,6 +103,33 @@ int DifferingPixels(const QImage &a, const QImage &b, std::string *first = nullp
     return differing;
 }
 
+// The opening of 600 six-noded triangles over three stages in solid bands of Sigma 1, and the
+// window on part of it that the view shows.
+struct ThreeStages
+{
+    std::unique_ptr<Loaded> l;
+    QRectF extent;
+    const Window view {0.19, 0.27, 0.5, 0.4, {300, 240}};
+
+    explicit ThreeStages(const QString &folder)
+    {
+        fixtures::FixtureBuilder builder;
+        builder.opening(fixtures::ElementKind::Tri6, 600)
+            .kirschField(10, 0.5)
+            .stages(3, {1.0, 1.0, 1.6});
+        l = Load(builder, folder, 3);
+        SetSolidBands(l->settings, 9);
+        extent = NodeExtent(l->fx.mesh);
+    }
+    const CResultSet *Show(int stage)
+    {
+        EXPECT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
+                                                &l->view, stage, 0, dataid::kSigma1, QString(),
+                                                false, stage - 1));
+        return l->mesh->FindResultSet(&l->view);
+    }
+};
+
 } // namespace
 
 class ContourFieldShapesTest : public TempEnvironment
@@ -261,33 +288,20 @@ TEST_F(ContourFieldShapesTest, APictureOfAnotherSizeInBetweenLeavesTheShapes)
 {
     FillGuard guard;
     resultset::AssumeIdleCores(1);
-    fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 600)
-        .kirschField(10, 0.5)
-        .stages(3, {1.0, 1.0, 1.6});
-    auto l = Load(builder, path(QStringLiteral("between")), 3);
-    SetSolidBands(l->settings, 9);
-    const QRectF extent = NodeExtent(l->fx.mesh);
-    const Window view {0.19, 0.27, 0.5, 0.4, {300, 240}};
+    ThreeStages t(path(QStringLiteral("between")));
     const Window picture {0.19, 0.27, 0.5, 0.4, {600, 480}};
-    auto show = [&](int stage) {
-        EXPECT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
-                                                &l->view, stage, 0, dataid::kSigma1, QString(),
-                                                false, stage - 1));
-        return l->mesh->FindResultSet(&l->view);
-    };
     CResultsViewScene scene;
-    const CResultSet *set = show(2);
+    const CResultSet *set = t.Show(2);
     ASSERT_TRUE(set);
-    Fill(*set, view, extent, &scene);
-    Fill(*show(3), view, extent, &scene);
+    Fill(*set, t.view, t.extent, &scene);
+    Fill(*t.Show(3), t.view, t.extent, &scene);
     EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
-    Fill(*set, picture, extent, &scene);
-    const QImage kept = Fill(*show(2), view, extent, &scene);
+    Fill(*set, picture, t.extent, &scene);
+    const QImage kept = Fill(*t.Show(2), t.view, t.extent, &scene);
     EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
     EXPECT_EQ(scene.GetFieldShapeFills(), 1);
     std::string first;
-    EXPECT_EQ(DifferingPixels(kept, Fill(*set, view, extent, nullptr), &first), 0) << first;
+    EXPECT_EQ(DifferingPixels(kept, Fill(*set, t.view, t.extent, nullptr), &first), 0) << first;
 }
 
 TEST_F(ContourFieldShapesTest, KeptShapesServeFillsOnAnyNumberOfIdleCores)
@@ -296,35 +310,23 @@ TEST_F(ContourFieldShapesTest, KeptShapesServeFillsOnAnyNumberOfIdleCores)
     // eight serve fills on fewer and on a number that does not divide eight.
     FillGuard guard;
     CResultsViewScene::SetPiecesPerStripe(50);
-    fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 600)
-        .kirschField(10, 0.5)
-        .stages(3, {1.0, 1.0, 1.6});
-    auto l = Load(builder, path(QStringLiteral("cores")), 3);
-    SetSolidBands(l->settings, 9);
-    const QRectF extent = NodeExtent(l->fx.mesh);
-    const Window view {0.19, 0.27, 0.5, 0.4, {300, 240}};
-    auto show = [&](int stage) {
-        EXPECT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
-                                                &l->view, stage, 0, dataid::kSigma1, QString(),
-                                                false, stage - 1));
-        return l->mesh->FindResultSet(&l->view);
-    };
+    ThreeStages t(path(QStringLiteral("cores")));
     CResultsViewScene scene;
     resultset::AssumeIdleCores(8);
-    Fill(*show(2), view, extent, &scene);
-    Fill(*show(3), view, extent, &scene);
+    Fill(*t.Show(2), t.view, t.extent, &scene);
+    Fill(*t.Show(3), t.view, t.extent, &scene);
     ASSERT_EQ(scene.GetFieldShapeBuilds(), 1);
     int fills = 0;
     for (const int cores : {3, 1, 5, 2, 8}) {
         SCOPED_TRACE(testing::Message() << cores << " idle cores");
         resultset::AssumeIdleCores(cores);
-        const CResultSet *set = show(fills % 2 == 0 ? 2 : 3);
+        const CResultSet *set = t.Show(fills % 2 == 0 ? 2 : 3);
         ASSERT_TRUE(set);
-        const QImage kept = Fill(*set, view, extent, &scene);
+        const QImage kept = Fill(*set, t.view, t.extent, &scene);
         EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
         EXPECT_EQ(scene.GetFieldShapeFills(), ++fills);
         std::string first;
-        EXPECT_EQ(DifferingPixels(kept, Fill(*set, view, extent, nullptr), &first), 0) << first;
+        EXPECT_EQ(DifferingPixels(kept, Fill(*set, t.view, t.extent, nullptr), &first), 0)
+            << first;
     }
 }
