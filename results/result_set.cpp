@@ -628,7 +628,14 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
         LoadStrains(mesh);
 
     // 11. Range.
+    {
+        double minimum = 0, maximum = 0;
+        m_rangeWanted = settings && settings->m_minimum == DBL_MAX
+            && settings->m_maximum == DBL_MAX
+            && !mesh.GetDataRange(stage, referenceStage, dataId, userDataName, minimum, maximum);
+    }
     EvaluateElementNodes(mesh, joints, userDataName);
+    m_rangeWanted = false;
     if (settings && settings->m_minimum == DBL_MAX && settings->m_maximum == DBL_MAX) {
         double minimum = DBL_MAX, maximum = DBL_MAX;
         ComputeDataRange(minimum, maximum, dataId, mesh, joints,
@@ -1641,8 +1648,9 @@ bool IsPlainNodeQuantity(int dataId)
 
 // The values of the element nodes from the values of their nodes (keyed: the value a node has
 // under the material that came first there; another material's is evaluated).
-// Also gives the least and greatest of the values that are set (unset ones take no part).
-template<bool Keyed, typename Entry>
+// With Extremes, also gives the least and greatest of the values (which tell whether any value
+// is unset: DBL_MAX or beyond; values that are not numbers take no part).
+template<bool Keyed, bool Extremes, typename Entry>
 void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8> *out,
                       const std::int32_t *nodeMaterial, const double *nodeValue, unsigned limit,
                       const CVisibleStressEvaluator &stress, double &low, double &high)
@@ -1663,10 +1671,10 @@ void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8
             else
                 value = stress.Value(static_cast<int>(node), material);
             values[i] = value;
-            // No branch per value.
-            const bool set = std::fabs(value) < DBL_MAX;
-            least = set ? std::min(least, value) : least;
-            greatest = set ? std::max(greatest, value) : greatest;
+            if constexpr (Extremes) {
+                least = std::min(least, value);
+                greatest = std::max(greatest, value);
+            }
         }
     }
     low = least;
@@ -1877,24 +1885,35 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
     const auto limit = static_cast<unsigned>(valueNodes);
     const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
     std::vector<std::array<double, 2>> extremes(static_cast<std::size_t>(slices));
-    auto gather = [&](int slice, std::size_t begin, std::size_t end) {
+    auto gather = [&](auto keyed, auto withExtremes, int slice, std::size_t begin,
+                      std::size_t end) {
         std::array<double, 2> &extreme = extremes[static_cast<std::size_t>(slice)];
-        if (displacement)
-            GatherNodeValues<false>(entries + begin, entries + end, elementValues + begin,
-                                    nodeMaterial, nodeValue, limit, stress, extreme[0],
-                                    extreme[1]);
-        else
-            GatherNodeValues<true>(entries + begin, entries + end, elementValues + begin,
-                                   nodeMaterial, nodeValue, limit, stress, extreme[0], extreme[1]);
+        GatherNodeValues<decltype(keyed)::value, decltype(withExtremes)::value>(
+            entries + begin, entries + end, elementValues + begin, nodeMaterial, nodeValue, limit,
+            stress, extreme[0], extreme[1]);
     };
-    ForEachElementSlice(slices, gather);
-    m_valueLow = DBL_MAX;
-    m_valueHigh = -DBL_MAX;
-    for (const std::array<double, 2> &extreme : extremes) {
-        m_valueLow = std::min(m_valueLow, extreme[0]);
-        m_valueHigh = std::max(m_valueHigh, extreme[1]);
+    // The least and greatest value only while the stage's range is to be worked out.
+    const bool takeExtremes = m_rangeWanted;
+    ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
+        if (displacement && takeExtremes)
+            gather(std::false_type(), std::true_type(), slice, begin, end);
+        else if (displacement)
+            gather(std::false_type(), std::false_type(), slice, begin, end);
+        else if (takeExtremes)
+            gather(std::true_type(), std::true_type(), slice, begin, end);
+        else
+            gather(std::true_type(), std::false_type(), slice, begin, end);
+    });
+    if (takeExtremes) {
+        m_valueLow = DBL_MAX;
+        m_valueHigh = -DBL_MAX;
+        for (const std::array<double, 2> &extreme : extremes) {
+            m_valueLow = std::min(m_valueLow, extreme[0]);
+            m_valueHigh = std::max(m_valueHigh, extreme[1]);
+        }
+        // With an unset value among them the range's own pass leaves it out.
+        m_valueExtremesKnown = m_valueLow > -DBL_MAX && m_valueHigh < DBL_MAX;
     }
-    m_valueExtremesKnown = true;
     m_valuesDataId = m_data_id;
     return true;
 }

@@ -432,6 +432,7 @@ private:
     // The least and greatest set value of m_elementValues, taken while they were evaluated
     // (when m_valueExtremesKnown), so that the stage's range needs no pass of its own.
     bool m_valueExtremesKnown = false;
+    bool m_rangeWanted = false; // set while a load evaluates values whose range is not known
     double m_valueLow = DBL_MAX, m_valueHigh = -DBL_MAX;
     // The band limits of the coded band pieces.
     std::vector<double> m_codedLower;
