@@ -627,17 +627,15 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     if (ReadsStrains(dataId))
         LoadStrains(mesh);
 
-    // 11. Range.
-    {
-        double minimum = 0, maximum = 0;
-        m_rangeWanted = settings && settings->m_minimum == DBL_MAX
-            && settings->m_maximum == DBL_MAX
-            && !mesh.GetDataRange(stage, referenceStage, dataId, userDataName, minimum, maximum);
-    }
-    EvaluateElementNodes(mesh, joints, userDataName);
-    m_rangeWanted = false;
-    if (settings && settings->m_minimum == DBL_MAX && settings->m_maximum == DBL_MAX) {
-        double minimum = DBL_MAX, maximum = DBL_MAX;
+    // 11. Range (the values note their extremes when the range is to be worked out).
+    const bool automaticRange
+        = settings && settings->m_minimum == DBL_MAX && settings->m_maximum == DBL_MAX;
+    double minimum = DBL_MAX, maximum = DBL_MAX;
+    EvaluateElementNodes(mesh, joints, userDataName,
+                         automaticRange
+                             && !mesh.GetDataRange(stage, referenceStage, dataId, userDataName,
+                                                   minimum, maximum));
+    if (automaticRange) {
         ComputeDataRange(minimum, maximum, dataId, mesh, joints,
                          settings->m_range_mode == contour::kRangeAutoAllStages);
         settings->SetDataRange(minimum, maximum);
@@ -1692,7 +1690,7 @@ bool IsDisplacementQuantity(int dataId)
 } // namespace
 
 void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
-                                      const QString &userDataName)
+                                      const QString &userDataName, bool takeRange)
 {
     const std::size_t elementCount = m_elementNodes.size();
     m_elementValues.resize(elementCount);
@@ -1727,7 +1725,7 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     // Without a reference stage every element's reference node is the node itself and its
     // reference material 0: the material alone keys a node's value.
     const bool withReference = m_referenceStage > 0;
-    if (cacheable && !withReference && EvaluateNodesOnce(context, valueNodes))
+    if (cacheable && !withReference && EvaluateNodesOnce(context, valueNodes, takeRange))
         return;
     auto evaluate = [&](std::size_t begin, std::size_t end, EvaluationScratch &scratch) {
         // The scratch covers the nodes of these elements only (a slice of a mesh numbered
@@ -1819,7 +1817,8 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
     m_valuesDataId = m_data_id;
 }
 
-bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes)
+bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes,
+                                   bool takeRange)
 {
     // Stress quantities and displacements, whose value at a node depends on the node and the
     // element's material only (the displacements on the node alone).
@@ -1885,26 +1884,26 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
     const auto limit = static_cast<unsigned>(valueNodes);
     const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
     std::vector<std::array<double, 2>> extremes(static_cast<std::size_t>(slices));
-    auto gather = [&](auto keyed, auto withExtremes, int slice, std::size_t begin,
-                      std::size_t end) {
-        std::array<double, 2> &extreme = extremes[static_cast<std::size_t>(slice)];
-        GatherNodeValues<decltype(keyed)::value, decltype(withExtremes)::value>(
-            entries + begin, entries + end, elementValues + begin, nodeMaterial, nodeValue, limit,
-            stress, extreme[0], extreme[1]);
+    auto gather = [&](auto keyed, auto withExtremes) {
+        ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
+            std::array<double, 2> &extreme = extremes[static_cast<std::size_t>(slice)];
+            GatherNodeValues<decltype(keyed)::value, decltype(withExtremes)::value>(
+                entries + begin, entries + end, elementValues + begin, nodeMaterial, nodeValue,
+                limit, stress, extreme[0], extreme[1]);
+        });
     };
     // The least and greatest value only while the stage's range is to be worked out.
-    const bool takeExtremes = m_rangeWanted;
-    ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
-        if (displacement && takeExtremes)
-            gather(std::false_type(), std::true_type(), slice, begin, end);
-        else if (displacement)
-            gather(std::false_type(), std::false_type(), slice, begin, end);
-        else if (takeExtremes)
-            gather(std::true_type(), std::true_type(), slice, begin, end);
+    auto withExtremes = [&](auto keyed) {
+        if (takeRange)
+            gather(keyed, std::true_type());
         else
-            gather(std::true_type(), std::false_type(), slice, begin, end);
-    });
-    if (takeExtremes) {
+            gather(keyed, std::false_type());
+    };
+    if (displacement)
+        withExtremes(std::false_type());
+    else
+        withExtremes(std::true_type());
+    if (takeRange) {
         m_valueLow = DBL_MAX;
         m_valueHigh = -DBL_MAX;
         for (const std::array<double, 2> &extreme : extremes) {

@@ -323,14 +323,15 @@ private:
     // The entries of the elements firstElement..endElement - 1; returns what a pass over them
     // costs (see m_elementBlockCost).
     std::int64_t FillElementNodes(const CResultsMesh &mesh, int firstElement, int endElement);
-    // Evaluates the set's quantity at every element node once.
+    // Evaluates the set's quantity at every element node once; with takeRange, also notes the
+    // least and greatest value where that costs no pass of its own (see m_valueExtremesKnown).
     void EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJointSettings *joints,
-                              const QString &userDataName);
+                              const QString &userDataName, bool takeRange = false);
     // EvaluateElementNodes for a stage without a reference stage and a quantity whose value at
     // a node depends on the node and the element's material only (stresses, displacements):
     // each node is evaluated once, then the element nodes take its value. False, doing
     // nothing, for other quantities.
-    bool EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes);
+    bool EvaluateNodesOnce(const CNodeValueContext &context, int valueNodes, bool takeRange);
     // The world position of a node (undeformed).
     QPointF NodePosition(int node) const { return m_calculator.GetPosition(node); }
     // The element points of a piece code and the order of the piece's corners among them; false
@@ -432,7 +433,6 @@ private:
     // The least and greatest set value of m_elementValues, taken while they were evaluated
     // (when m_valueExtremesKnown), so that the stage's range needs no pass of its own.
     bool m_valueExtremesKnown = false;
-    bool m_rangeWanted = false; // set while a load evaluates values whose range is not known
     double m_valueLow = DBL_MAX, m_valueHigh = -DBL_MAX;
     // The band limits of the coded band pieces.
     std::vector<double> m_codedLower;

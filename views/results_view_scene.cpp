@@ -1917,10 +1917,6 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                     raster.Reset(rows.width, rows.height);
                 } else if (slice == 0) {
                     raster.ResetWithin(rows.width, rows.height, anyFirst.data(), anyLast.data());
-                } else if (endBlock == firstBlock + 1) {
-                    const FieldShapes::Slice &kept = shapes->slices[firstBlock];
-                    raster.ResetWithin(rows.width, rows.height, kept.rowFirst.data(),
-                                       kept.rowLast.data());
                 } else {
                     std::vector<int> from, to;
                     reach(firstBlock, endBlock, from, to);
