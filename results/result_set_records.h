@@ -1,0 +1,178 @@
+// The walk over a stage file's element records that every reader of a result set shares: the
+// point records of one element read in place, and a section's bytes taken in order, read from
+// the file in pieces where that costs less than touching its mapping.
+#pragma once
+
+#include "results/cache_file_view.h"
+#include "results/data_ids.h"
+#include "results/result_cache_converter.h"
+#include "results/result_record.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace resultrecords {
+
+// The point records of one element, read in place: node number, 4 unused bytes and the values
+// of each point, little-endian.
+class PointBlock
+{
+public:
+    PointBlock(const unsigned char *bytes, int recordSize)
+        : m_bytes(bytes)
+        , m_recordSize(recordSize)
+    {
+    }
+    const unsigned char *Record(int point) const
+    {
+        return m_bytes + std::size_t(point) * m_recordSize;
+    }
+    int Node(int point) const
+    {
+        return qFromLittleEndian<std::int32_t>(m_bytes + std::size_t(point) * m_recordSize);
+    }
+    double Value(int point, int value) const
+    {
+        return qFromLittleEndian<double>(m_bytes + std::size_t(point) * m_recordSize + 8
+                                         + 8 * value);
+    }
+
+private:
+    const unsigned char *m_bytes;
+    int m_recordSize;
+};
+
+// Quantities whose node values may read the averaged strains: the strains and the user's
+// formulas. The strain files of a stage are read for these only.
+inline bool ReadsStrains(int dataId)
+{
+    using namespace dataid;
+    return dataId == kVolumetricStrain || dataId == kMaxShearStrain || dataId == kUserData
+        || dataId == kUserDataAlternate;
+}
+
+inline bool IsGroundwaterKind(int kind)
+{
+    return kind == kKindTriWater || kind == kKindWater;
+}
+
+// A walk over a section's records reads it from the file in pieces of this many bytes (0: walks
+// the mapping).
+extern std::atomic<std::int64_t> g_readStep;
+
+// Takes a section's bytes in order. With a mapped file they are read from the file in pieces
+// into a buffer of the reader's own (the mapping's pages would be faulted in and given back
+// again, which costs more than the copy); otherwise they are taken from the mapping.
+class SectionReader
+{
+public:
+    SectionReader(CByteCursor &cursor, const CCacheFileView *file)
+        : m_cursor(cursor)
+        , m_file(file)
+        , m_next(cursor.Position())
+    {
+        const std::int64_t step = g_readStep;
+        m_reading = file && file->CanReadBytes() && cursor.Remaining() > 0 && step > 0;
+        if (m_reading)
+            m_chunk.resize(
+                static_cast<std::size_t>(std::min<std::int64_t>(step, cursor.Remaining())));
+    }
+
+    // The next count bytes, consumed; null when the section (or the file) has fewer. Taken twice
+    // per element record, so it is inlined and the refill is not.
+    [[gnu::always_inline]] const unsigned char *Take(std::int64_t count)
+    {
+        if (!m_reading)
+            return m_cursor.Take(count);
+        // The chunk holds them already (the usual case), or is refilled.
+        if (count < 0 || (static_cast<std::int64_t>(m_filled - m_used) < count && !Hold(count)))
+            return nullptr;
+        const unsigned char *bytes = m_chunk.data() + m_used;
+        m_used += static_cast<std::size_t>(count);
+        return bytes;
+    }
+
+    // Leaves the cursor where the reading stopped.
+    void Finish()
+    {
+        if (m_reading)
+            m_cursor = CByteCursor(m_next - (m_filled - m_used), m_cursor.End());
+    }
+
+private:
+    // Makes the chunk hold at least count bytes from m_used on; false when the section (or the
+    // file) has fewer.
+    [[gnu::noinline]] bool Hold(std::int64_t count)
+    {
+        if (static_cast<std::int64_t>(m_filled - m_used) >= count)
+            return true;
+        std::memmove(m_chunk.data(), m_chunk.data() + m_used, m_filled - m_used);
+        m_filled -= m_used;
+        m_used = 0;
+        if (static_cast<std::int64_t>(m_chunk.size()) < count)
+            m_chunk.resize(static_cast<std::size_t>(count));
+        const std::int64_t wanted = std::min<std::int64_t>(
+            static_cast<std::int64_t>(m_chunk.size() - m_filled), m_cursor.End() - m_next);
+        const std::int64_t got
+            = wanted > 0 ? m_file->ReadBytes(m_next, m_chunk.data() + m_filled, wanted) : 0;
+        if (got > 0) {
+            m_filled += static_cast<std::size_t>(got);
+            m_next += got;
+        }
+        return static_cast<std::int64_t>(m_filled - m_used) >= count;
+    }
+
+    CByteCursor &m_cursor;
+    const CCacheFileView *m_file;
+    bool m_reading = false;
+    std::vector<unsigned char> m_chunk;
+    const unsigned char *m_next; // the section's bytes not yet in the chunk
+    std::size_t m_used = 0, m_filled = 0;
+};
+
+// Walks the element records of a section up to its terminator and hands each element of the
+// wanted kinds (its number from 1, the int after it, point count and point records) to visit;
+// records of other kinds are stepped over. In the stress and strain sections the kinds 0 to 7
+// carry point records, in the flux section only the groundwater kinds. Stops at a record cut
+// short; the cursor ends where the walk stopped.
+template<typename Visit>
+void ForEachElementRecord(CByteCursor &cursor, const ResultRecordLayout &layout, bool fluxSection,
+                          Visit visit, const CCacheFileView *file = nullptr)
+{
+    SectionReader reader(cursor, file);
+    // The point count and record size of each kind of record, looked up once.
+    constexpr int kKinds = std::max<int>(kKindSpring, std::max<int>(kKindTriWater, kKindWater)) + 1;
+    std::array<int, kKinds> kindPoints {}, kindRecordSize {};
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const bool known = fluxSection ? IsGroundwaterKind(kind) : kind <= kKindSpring;
+        kindPoints[kind] = known ? layout.PointsPerElement(kind) : 0;
+        kindRecordSize[kind] = known ? layout.PointRecordSize(kind) : 0;
+    }
+    for (;;) {
+        const unsigned char *head = reader.Take(12);
+        if (!head)
+            break;
+        const auto number = qFromLittleEndian<std::int32_t>(head);
+        if (number == -1)
+            break;
+        const auto second = qFromLittleEndian<std::int32_t>(head + 4);
+        const auto kind = qFromLittleEndian<std::int32_t>(head + 8);
+        const bool known = kind >= 0 && kind < kKinds;
+        const int points = known ? kindPoints[kind] : 0;
+        const int recordSize = known ? kindRecordSize[kind] : 0;
+        const unsigned char *bytes = reader.Take(std::int64_t(points) * recordSize);
+        if (!bytes)
+            break;
+        if (fluxSection ? IsGroundwaterKind(kind) : IsContinuumKind(kind))
+            visit(int(number), int(second), points, PointBlock(bytes, recordSize));
+    }
+    reader.Finish();
+}
+
+} // namespace resultrecords
