@@ -5,9 +5,11 @@
 #include "document/mouse_modes.h"
 #include "framework/files/spreadsheet_export.h"
 #include "framework/settings/registry_key.h"
+#include "framework/view/prompt_line_logic.h"
 #include "platform/chart/chart_model.h"
 #include "reports/picture_exporter.h"
 #include "resources/command_table.h"
+#include "resources/string_table.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -51,6 +53,8 @@ constexpr int kGraphColoursKey = 9320;
 constexpr int kSmallFontHeight = 195;
 constexpr int kStepZoomPixels = 40;
 const QPoint kStepZoomPoint(100, 100);
+// The zoom window's prompt once its first corner is placed.
+constexpr int kSecondWindowPointPrompt = 12027;
 
 void SetFonts(chart::ChartModel &model, bool small)
 {
@@ -199,6 +203,7 @@ void CChartViewBase::DispatchMouse(int event, const QPoint &point, Qt::MouseButt
         if (event == kEventLeftDown && !m_zoom_box_started) {
             m_chart->CallAction(chart::kActionBoxStart, point);
             m_zoom_box_started = true;
+            SetPrompt(kSecondWindowPointPrompt);
         } else if (event == kEventLeftDown) {
             m_chart->CallAction(chart::kActionBoxEnd, point);
             m_zoom_box_started = false;
@@ -231,6 +236,20 @@ void CChartViewBase::DispatchMouse(int event, const QPoint &point, Qt::MouseButt
     default:
         break;
     }
+}
+
+void CChartViewBase::CancelMouseMode()
+{
+    m_menu_shown = false;
+    DispatchMouse(kEventCancel, QPoint(), Qt::NoButton);
+    UpdateModeCursor();
+}
+
+void CChartViewBase::SetPrompt(int stringId)
+{
+    if (CLumiscopeDoc *doc = GetLumiscopeDoc())
+        if (QBX_PromptLineLogic *prompt = doc->GetPromptLine())
+            prompt->SetPromptText(LoadResourceString(stringId));
 }
 
 bool CChartViewBase::OnDefaultModeMouse(int event, const QPoint &point, Qt::MouseButtons)
@@ -591,7 +610,7 @@ void CChartViewBase::wheelEvent(QWheelEvent *event)
 void CChartViewBase::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        DispatchMouse(kEventCancel, QPoint(), Qt::NoButton);
+        CancelMouseMode();
         return;
     }
     QBX_View::keyPressEvent(event);

@@ -47,6 +47,9 @@ public:
 
     // Hands a mouse event to the handler of the document's mouse mode.
     virtual void DispatchMouse(int event, const QPoint &point, Qt::MouseButtons buttons);
+    // Escape, wherever it was pressed while the chart is the active window: ends the zoom or pan
+    // mode (a zoom window's first corner goes with it).
+    void CancelMouseMode();
     // One step of zoom in or out about a fixed point of the window.
     void StepZoom(bool in);
     // One zoom step about the chart pixel, which keeps its data point.
@@ -76,6 +79,8 @@ public:
     bool updateCommand(QBX_CommandUI &command) override;
 
 protected:
+    // Shows the string in the main window's prompt line.
+    void SetPrompt(int stringId);
     // The default mode's handling of an event; false when it does nothing.
     virtual bool OnDefaultModeMouse(int event, const QPoint &point, Qt::MouseButtons buttons);
     // The menu resource, the name of its popup for the mouse mode (empty: none) and the popup

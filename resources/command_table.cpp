@@ -421,6 +421,7 @@ const CommandInfo kCommands[] = {
     {57664, "&About Lumiscope...", "", "About Lumiscope", "help-about"},
     {57665, "E&xit", "", "Exit", "application-exit"},
     {57667, "&Help Topics", "", "Help Topics", "help-contents"},
+    {57670, "&Help", "F1", "Help", "help-contents"},
     {59392, "&Toolbar", "", "Toolbar", ""},
     {59393, "&Status Bar", "", "Status Bar", ""},
 };

@@ -90,6 +90,8 @@ const std::map<int, const char *> &Topics()
         {10061, "vexelo_lumiscope\\Graphing_Queries.htm"},
         {10062, "vexelo_lumiscope\\Graph_Liner_Data.htm"},
         {10063, "vexelo_lumiscope\\Graph_Joint_Data.htm"},
+        // F1 in Page Setup opens a page of its own rather than nothing.
+        {10066, "vexelo_lumiscope\\Page_Setup.htm"},
     };
     return kTopics;
 }

@@ -111,9 +111,9 @@ bool CMainFrame::OnCreate()
         return false;
     CreateCommandBar();
     AddToolBarCombo();
-    // The drawing aids' keys, which no menu or toolbar holds: Grid (F7), Snap (F9), Ortho (F8)
-    // and Osnap (F3).
-    for (const int id : {44102, 44103, 44310, 44311})
+    // The keys that no menu or toolbar holds: the drawing aids' Grid (F7), Snap (F9), Ortho (F8)
+    // and Osnap (F3), and Help (F1, the help's start page, as the status bar says).
+    for (const int id : {44102, 44103, 44310, 44311, 57670})
         GetCommandActions().Action(id);
 
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {

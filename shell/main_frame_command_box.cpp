@@ -3,6 +3,7 @@
 // letters and text commands.
 #include "shell/main_frame.h"
 
+#include "charts/chart_view_base.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
@@ -131,6 +132,9 @@ void CMainFrame::OnCommandBoxEscape()
 {
     if (CResultsViewLink *results = ResultsViewOf(GetActiveView()))
         results->OnCommandBoxKey(kEscapeKey);
+    // A chart window gives the command box the focus as well: Escape ends its zoom or pan.
+    else if (auto *chart = qobject_cast<CChartViewBase *>(GetActiveView()))
+        chart->CancelMouseMode();
 }
 
 void CMainFrame::OnCommandBoxChange()

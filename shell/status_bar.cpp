@@ -2,6 +2,7 @@
 
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
+#include "framework/app/progress_bar.h"
 #include "framework/settings/registry_key.h"
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
@@ -77,10 +78,13 @@ bool CMainStatusBar::SetIndicators(const std::vector<int> &ids, const QStringLis
         const QString sizing
             = qsizetype(i) < sizingTexts.size() ? sizingTexts[qsizetype(i)] : QString();
         auto *pane = new CStatusPane(ids[i], sizing, this);
-        if (ids[i] == kMessagePane)
+        if (ids[i] == kMessagePane) {
             addWidget(pane, 1);
-        else
+        } else {
+            // Numbered, so that a progress bar over the message area knows where that area ends.
+            pane->setProperty(CProgressBar::kPaneProperty, int(i));
             addPermanentWidget(pane);
+        }
         pane->installEventFilter(this);
         m_panes.push_back(pane);
     }

@@ -278,6 +278,9 @@ bool CMeshView::onCommand(int id)
     case k3DDisplayOptions:
         On3DDisplayOptions();
         return true;
+    case kFileClose:
+        CloseOwnWindow();
+        return true;
     default:
         break;
     }
@@ -294,6 +297,7 @@ bool CMeshView::updateCommand(QBX_CommandUI &command)
     case kZoomOut:
     case kZoomExcavation:
     case kCopy:
+    case kFileClose:
         command.Enable(true);
         return true;
     case k3DDisplayOptions:
@@ -301,6 +305,17 @@ bool CMeshView::updateCommand(QBX_CommandUI &command)
         return true;
     default:
         return CCommonLumiscopeView::updateCommand(command);
+    }
+}
+
+void CMeshView::CloseOwnWindow()
+{
+    // Queued: the command may come from this window's own menu, still open on the stack.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(up)) {
+            QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
     }
 }
 

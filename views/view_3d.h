@@ -75,6 +75,8 @@ public:
         kZoomExcavation = 44087,
         kCopy = 57634,
         k3DDisplayOptions = 44165,
+        // File > Close of the window's own menu: this window, not the model with all its windows.
+        kFileClose = 57602,
     };
     enum : int { k3DDisplayOptionsPanel = 10032, kIcon = 8007, kToolBar = 6024 };
 
@@ -121,6 +123,7 @@ public:
     // false, after a message, when there is no picture.
     bool OnCopy();
     void On3DDisplayOptions();
+    void CloseOwnWindow();
     // The panel applied: the window draws its records again.
     void ApplyDisplaySettings();
 

@@ -1,5 +1,6 @@
 #include "widgets/rollup_dialog.h"
 
+#include "framework/app/work_area.h"
 #include "framework/settings/registry_key.h"
 
 #include <QApplication>
@@ -303,6 +304,10 @@ bool CRollupCaption::LoadState(const QString &name)
     else if (r.bottom >= screen.height())
         shift(0, screen.height() - r.bottom - 1);
     m_window->move(r.left, r.top);
+    // And wholly inside the main window's work area: never over its menu bar or toolbars, and
+    // never where the main window is not (a place stored with another window size or screen).
+    if (const QWidget *parent = m_window->parentWidget())
+        KeepInsideWorkArea(m_window, parent->window());
 
     if (key.ReadBool(QString::fromLatin1(kSavedBarState), 0) != 0) {
         const bool rolled = key.ReadBool(QString::fromLatin1(kRolledUp), 0) != 0;

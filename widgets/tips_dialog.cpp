@@ -284,6 +284,12 @@ bool CTipsDialog::event(QEvent *event)
     }
     if (isHelpKey(event))
         return m_tips->OnHelpRequest(m_helpId);
+    // F1 is the dialog's own help key: the main window's F1 (its start page) does not take it.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        event->accept();
+        return true;
+    }
     return QDialog::event(event);
 }
 

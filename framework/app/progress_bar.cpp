@@ -118,6 +118,12 @@ void CProgressBar::SetText(const QString &text)
     Resize();
 }
 
+void CProgressBar::SetEndReserve(int pixels)
+{
+    m_endReserve = std::max(0, pixels);
+    Resize();
+}
+
 void CProgressBar::SetRange(int low, int high, int step)
 {
     if (!IsCreated())
@@ -138,8 +144,8 @@ int CProgressBar::SetPos(int position)
 
 void CProgressBar::setValueAndPaint(int value)
 {
-    if (!m_painted.isValid() || m_painted.elapsed() >= kRepaintMilliseconds
-        || value <= minimum() || value >= maximum()) {
+    if (!m_painted.isValid() || m_painted.elapsed() >= kRepaintMilliseconds || value <= minimum()
+        || value >= maximum()) {
         setValue(value);
         m_painted.start();
         return;
@@ -184,6 +190,7 @@ void CProgressBar::Resize()
     if (!m_text.isEmpty())
         rect.setLeft(rect.left() + metrics.horizontalAdvance(m_text)
                      + 4 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    rect.setRight(std::max(rect.left() - 1, rect.right() - m_endReserve));
     const int cut = (100 - m_size) * (rect.right() + 1 - rect.left()) / 100;
     rect.setRight(std::max(rect.left() - 1, rect.right() - cut));
     const int trim = rect.height() / 10;

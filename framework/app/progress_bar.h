@@ -32,6 +32,8 @@ public:
     bool Create(const QString &text, int size, int rangeMax, bool smooth, int pane, bool visible,
                 QStatusBar *statusBar = nullptr);
     void SetText(const QString &text);
+    // Pixels kept free at the end of the pane (for a button beside the bar).
+    void SetEndReserve(int pixels);
     void SetRange(int low, int high, int step);
     int SetPos(int position); // returns the previous position
     void StepIt();
@@ -62,6 +64,7 @@ private:
     QPointer<QStatusBar> m_statusBar;
     QElapsedTimer m_painted;
     int m_size = 100;
+    int m_endReserve = 0;
     int m_pane = 0;
     int m_step = 1;
     QString m_text;

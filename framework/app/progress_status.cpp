@@ -114,6 +114,8 @@ void CStatusBarProgress::ShowCancelButton()
         m_cancelButton->setText(QStringLiteral("Cancel"));
         m_cancelButton->setToolTip(QStringLiteral("Stop (Esc)"));
         connect(m_cancelButton, &QToolButton::clicked, this, [this] { Cancel(); });
+        // The button stands within the message area, clear of the panes after it.
+        m_bar->SetEndReserve(m_cancelButton->sizeHint().width() + 8);
     }
     const QRect bar = m_bar->geometry();
     const int width = m_cancelButton->sizeHint().width();

@@ -1,5 +1,7 @@
 #include "framework/print/preview_view.h"
 
+#include "framework/app/app.h"
+#include "framework/app/work_area.h"
 #include "framework/print/print_job.h"
 
 #include <QAction>
@@ -11,6 +13,16 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room around the page in the preview: its margins and a scroll bar.
+constexpr int kPreviewPadding = 48;
+
+} // namespace
 
 QBX_PreviewView::QBX_PreviewView(QBX_PrintJob &job, std::function<void(QPrinter *)> paint,
                                  bool paginates, QWidget *parent)
@@ -48,7 +60,29 @@ QBX_PreviewView::QBX_PreviewView(QBX_PrintJob &job, std::function<void(QPrinter 
     }
     AddButton(kPreviewClose, QStringLiteral("&Close"), QStringLiteral("window-close"),
               [this] { close(); });
+    // The whole page shows, whatever the window's size.
+    m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
     resize(900, 700);
+}
+
+void QBX_PreviewView::PlaceOver(const QWidget *mainWindow)
+{
+    const QRect area = MainWindowWorkArea(mainWindow);
+    if (area.isEmpty())
+        return;
+    // As tall as the work area, and as wide as a page of that height needs (beside the margins
+    // and scroll bars of the preview), within the area.
+    const QMargins frame = WindowFrameMargins(this, mainWindow);
+    const int height = std::max(1, area.height() - frame.top() - frame.bottom());
+    const QRectF page = m_job.GetPrinter().pageLayout().fullRect();
+    const double aspect = page.height() > 0 ? page.width() / page.height() : 1.0;
+    const int pageHeight = std::max(1, height - m_toolBar->sizeHint().height() - kPreviewPadding);
+    const int width = std::min(std::max(1, area.width() - frame.left() - frame.right()),
+                               int(std::ceil(pageHeight * aspect)) + kPreviewPadding);
+    resize(width, height);
+    const int outerWidth = width + frame.left() + frame.right();
+    move(area.left() + (area.width() - outerWidth) / 2, area.top());
+    KeepInsideWorkArea(this, mainWindow);
 }
 
 void QBX_PreviewView::AddButton(int id, const QString &text, const QString &iconName,
@@ -107,6 +141,7 @@ bool QBX_PrintJob::OpenPreview(QWidget *view, QBX_PageElement *element, std::fun
     m_preview = new QBX_PreviewView(*this, paint, paginates, parent);
     if (view)
         QObject::connect(view, &QObject::destroyed, m_preview.data(), &QWidget::close);
+    m_preview->PlaceOver(parent ? parent : QBX_App::GetMainWindow());
     m_preview->show();
     return true;
 }

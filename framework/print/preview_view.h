@@ -31,6 +31,9 @@ public:
     QBX_PreviewView(QBX_PrintJob &job, std::function<void(QPrinter *)> paint, bool paginates,
                     QWidget *parent);
 
+    // Sizes the window to show a whole page as large as the main window's work area allows, and
+    // puts it wholly inside that area.
+    void PlaceOver(const QWidget *mainWindow);
     QPrintPreviewWidget *GetPreviewWidget() const { return m_preview; }
     QToolBar *GetToolBar() const { return m_toolBar; }
     int GetPageCount() const;

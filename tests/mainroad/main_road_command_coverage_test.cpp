@@ -93,7 +93,6 @@ const std::map<int, const char *> kKeptOffTheMenus = {
     {57621, kRecentFile}, {57622, kRecentFile}, {57623, kRecentFile},
     {57643, kUndo}, {57644, kUndo},
     {57669, "the framework's context help, which no item leads to"},
-    {57670, "the framework's help; Help Topics (57667) is the program's item"},
 };
 // clang-format on
 

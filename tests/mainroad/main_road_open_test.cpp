@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 
 using namespace mainroad;
@@ -449,6 +450,33 @@ TEST_F(MainRoadTest, ExampleFolderOpensTheExamplesOrSaysTheyAreMissing)
     ASSERT_EQ(messages.size(), 1) << Said().toStdString();
     EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(examples.chopped(1))))
         << messages[0].toStdString();
+}
+
+// The program built here, run where its data lies, finds its examples: File > Recent Folders >
+// Example Folder and Tutorials Folder open File Open in folders that hold the example model.
+TEST_F(MainRoadTest, ExampleAndTutorialsFoldersFindTheInstalledExamples)
+{
+    const QString built = QFileInfo(QStringLiteral(LUMISCOPE_EXECUTABLE)).absolutePath();
+    qputenv(CLumiscopeApp::kDataFolderVariable, built.toUtf8());
+    const std::shared_ptr<void> unset(
+        nullptr, [](void *) { qunsetenv(CLumiscopeApp::kDataFolderVariable); });
+    StartApp();
+    for (const int command : {CLumiscopeApp::kExampleFolder, CLumiscopeApp::kTutorialsFolder}) {
+        SCOPED_TRACE(command);
+        QStringList folders;
+        const CKSFileDialog::Runner old
+            = CKSFileDialog::SetRunner([&folders](CKSFileDialog &dialog, QStringList &) {
+                  folders << dialog.GetInitialFolder();
+                  return false;
+              });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(command));
+        CKSFileDialog::SetRunner(old);
+        EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_FALSE(QDir(folders[0]).entryList({"*.fez"}, QDir::Files).isEmpty())
+            << folders[0].toStdString();
+        messages.clear();
+    }
 }
 
 TEST_F(MainRoadTest, StagesNotShownConvertOnceTheFirstPictureIsPainted)

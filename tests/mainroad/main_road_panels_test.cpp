@@ -17,6 +17,9 @@
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/app/work_area.h"
+#include "framework/print/preview_view.h"
+#include "framework/print/print_job.h"
 #include "framework/settings/registry_key.h"
 #include "framework/settings/settings_keys.h"
 #include "geometry/entities/poly_line.h"
@@ -30,6 +33,7 @@
 #include "shell/preferences_dlg.h"
 #include "shell/status_bar.h"
 #include "views/results_view.h"
+#include "widgets/rollup_dialog.h"
 
 #include "pixel_probe.h"
 
@@ -43,9 +47,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -405,6 +412,75 @@ TEST_F(MainRoadPanelsTest, APanelComesBackWhereItWasAfterARestart)
     // The stored centre lies at most a pixel from the window's own.
     EXPECT_NEAR(panel->x(), place.x(), 1);
     EXPECT_NEAR(panel->y(), place.y(), 1);
+}
+
+// Floating windows open wholly inside the main window's work area (below its menu bar and
+// toolbars), the first time and every time after, wherever the user left them; Print Preview is
+// as tall as that area and shows a whole page.
+TEST_F(MainRoadPanelsTest, FloatingWindowsOpenInsideTheMainWindowsWorkArea)
+{
+    ASSERT_TRUE(OpenModel());
+    QMainWindow *main = MainFrame();
+    const QRect area = MainWindowWorkArea(main);
+    ASSERT_FALSE(area.isEmpty());
+    ASSERT_GT(area.top(), main->menuBar()->mapToGlobal(QPoint(0, 0)).y());
+    const auto describe = [&area](const QRect &r) {
+        return QString("%1,%2 %3x%4 in %5,%6 %7x%8")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .arg(area.x())
+            .arg(area.y())
+            .arg(area.width())
+            .arg(area.height())
+            .toStdString();
+    };
+    // Wholly inside; a window larger than the area starts at its top-left corner.
+    const auto expectInside = [&](const QRect &r) {
+        EXPECT_TRUE(area.contains(r.topLeft())) << describe(r);
+        if (r.width() <= area.width())
+            EXPECT_LE(r.right(), area.right()) << describe(r);
+        if (r.height() <= area.height())
+            EXPECT_LE(r.bottom(), area.bottom()) << describe(r);
+    };
+    // Opened, moved over the menu bar or off the window by the user, closed and opened again.
+    for (const int command : {44184, 44017}) {
+        for (const QPoint leftAt : {QPoint(0, 0), QPoint(-400, -300), QPoint(5000, 4000)}) {
+            SCOPED_TRACE(testing::Message()
+                         << command << " left at " << leftAt.x() << "," << leftAt.y());
+            ASSERT_TRUE(ChooseFromMenuWithMouse(command));
+            Flush();
+            QPointer<CModeless_Rollup_Dialog> panel
+                = Panels().GetPanel(command == 44184 ? 10005 : 10011);
+            ASSERT_FALSE(panel.isNull());
+            expectInside(panel->frameGeometry());
+            panel->move(leftAt);
+            panel->close();
+            Flush();
+            ASSERT_TRUE(panel.isNull());
+            ASSERT_TRUE(ChooseFromMenuWithMouse(command));
+            Flush();
+            panel = Panels().GetPanel(command == 44184 ? 10005 : 10011);
+            ASSERT_FALSE(panel.isNull());
+            expectInside(panel->frameGeometry());
+            panel->close();
+            Flush();
+        }
+    }
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57609)); // File > Print Preview
+    QApplication::processEvents();
+    QBX_PrintJob *job = app->GetPrintJob();
+    ASSERT_NE(job, nullptr);
+    QBX_PreviewView *preview = job->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    expectInside(preview->frameGeometry());
+    EXPECT_LE(preview->frameGeometry().width(), area.width());
+    EXPECT_EQ(preview->frameGeometry().height(), area.height());
+    EXPECT_EQ(preview->GetPreviewWidget()->zoomMode(), QPrintPreviewWidget::FitInView);
+    preview->close();
+    Flush();
 }
 
 TEST_F(MainRoadPanelsTest, ContourOptionsSetModeRangeAndNumber)
@@ -1319,8 +1395,8 @@ TEST_F(MainRoadPanelsTest, AutomaticRangeIsTheRangeOfTheDrawnValues)
             if (QString(name) != "Total Displacement") // a magnitude starts at 0
                 EXPECT_LT(rawLow, low + interval) << what << ": the bottom band holds no value";
             if (QString(name) == "Total Displacement") {
-                const QString status = MainFrame()->GetMainStatusBar()->GetPaneText(
-                    CMainStatusBar::kMessagePane);
+                const QString status
+                    = MainFrame()->GetMainStatusBar()->GetPaneText(CMainStatusBar::kMessagePane);
                 EXPECT_TRUE(status.contains(QString::asprintf(" %g ", rawHigh)))
                     << status.toStdString() << " " << rawHigh;
             }
@@ -1352,8 +1428,8 @@ TEST_F(MainRoadPanelsTest, AutoRangeOfAllStagesCoversStagesNotShownYet)
         ASSERT_TRUE(ChooseStage(stage));
         view->grab();
         double a = 0, b = 0, rawLow = DBL_MAX, rawHigh = DBL_MAX;
-        ASSERT_TRUE(mesh->GetDataRange(stage, 0, dataid::kSigma1, QString(), a, b, &rawLow,
-                                       &rawHigh));
+        ASSERT_TRUE(
+            mesh->GetDataRange(stage, 0, dataid::kSigma1, QString(), a, b, &rawLow, &rawHigh));
         allLow = std::min(allLow, rawLow);
         allHigh = std::max(allHigh, rawHigh);
         // The range stays the same from stage to stage.

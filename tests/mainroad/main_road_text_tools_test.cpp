@@ -194,4 +194,54 @@ TEST_F(MainRoadTextToolsTest, ContourLabelShowsTheSnappedValueInsideTheModelOnly
     EXPECT_EQ(label->GetText(), QStringLiteral("No Data"));
 }
 
+// Format Tool opened on a label and left with Escape (or Cancel) changes nothing: the tools stay
+// unchanged, so that Exit has nothing to ask. Opened by a double click or from the label's
+// pop-up menu.
+TEST_F(MainRoadTextToolsTest, FormatToolLeftWithEscapeLeavesTheToolsUnchanged)
+{
+    CLumiscopeView *view = OpenTunnel();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44053)); // Tools > Add Tool > Label Contour
+    ClickAt(view, 7, 3);
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+    auto labels = Tools<CMeasure_ContourLabels>(CMeasure::kContourLabels);
+    ASSERT_EQ(labels.size(), 1u);
+    const CGeoPoint at = labels[0]->GetStartPoint();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44302)); // Tools > Save Tools & Lines
+    ASSERT_FALSE(view->AreToolsOrLinesChanged());
+    const QString title = view->window()->windowTitle();
+
+    enum Way { kDoubleClick, kPopupMenu };
+    for (const Way way : {kDoubleClick, kPopupMenu}) {
+        SCOPED_TRACE(int(way));
+        // The label was placed with the click: its text starts there.
+        const QPoint point = view->GetTransform().WorldToScreen(at.x, at.y) + QPoint(4, -4);
+        int shown = 0;
+        AnswerModal(
+            [&] {
+                if (way == kDoubleClick) {
+                    QTest::mouseClick(view, Qt::LeftButton, {}, point);
+                    QTest::mouseDClick(view, Qt::LeftButton, {}, point);
+                } else {
+                    ASSERT_TRUE(ChooseFromContextMenu(view, point, 44154)); // Format...
+                }
+                QApplication::processEvents();
+            },
+            [&shown](QWidget *dialog) {
+                ++shown;
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+        ASSERT_EQ(shown, 1);
+        TypeKeys(QKeySequence(Qt::Key_Escape));
+        QApplication::processEvents();
+        EXPECT_FALSE(view->AreToolsOrLinesChanged());
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(view->window()->windowTitle(), title);
+        const CGeoPoint now = labels[0]->GetStartPoint();
+        EXPECT_EQ(now.x, at.x);
+        EXPECT_EQ(now.y, at.y);
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include "document/mouse_modes.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
+#include "framework/app/progress_bar.h"
+#include "framework/app/progress_status.h"
 #include "framework/settings/registry_key.h"
 #include "resources/command_table.h"
 #include "shell/child_frame.h"
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -157,9 +160,9 @@ TEST_F(MainFrameTest, QuantityComboShowsEachQuantitysPicture)
     EXPECT_NE(picture(2), picture(4));
     EXPECT_EQ(picture(5), picture(0));
 
-    const std::pair<int, int> images[] = {{6011, 0}, {6012, 1},  {6015, 4},  {6037, 4},
-                                          {6018, 9}, {6020, 20}, {6050, 20}, {6044, 29},
-                                          {6051, 21}, {6031, 0}, {-1, 0}};
+    const std::pair<int, int> images[]
+        = {{6011, 0},  {6012, 1},  {6015, 4},  {6037, 4}, {6018, 9}, {6020, 20},
+           {6050, 20}, {6044, 29}, {6051, 21}, {6031, 0}, {-1, 0}};
     for (const auto &[id, image] : images)
         EXPECT_EQ(CDataTypeComboBox::GetImageOfDataId(id), image) << id;
 }
@@ -476,4 +479,41 @@ TEST_F(MainFrameTest, ChartWindowComesFromTheTemplateOfTheChartType)
         std::vector<int>({CLumiscopeApp::kSlopeChartTemplate, CLumiscopeApp::kChartTemplate}));
     EXPECT_EQ(WindowCount(), 3);
     EXPECT_EQ(frame.OpenNewWindowOnDocument(nullptr, 9153), nullptr);
+}
+
+// The progress of a long read (a log, a model) sits over the message area: its bar and its Cancel
+// button stay left of the snap, grid and other panes, however narrow the window.
+TEST_F(MainFrameTest, ProgressCancelButtonKeepsClearOfThePanes)
+{
+    CMainFrame &frame = Start();
+    frame.show();
+    const CProgressReporter::Clock old
+        = CStatusBarProgress::SetClock([t = std::uint32_t(0)]() mutable { return t += 1000; });
+    for (const int width : {1200, 800, 640}) {
+        SCOPED_TRACE(width);
+        frame.resize(width, 600);
+        QApplication::processEvents();
+        CStatusBarProgress progress(QStringLiteral("Reading the log file..."), true);
+        ASSERT_TRUE(progress.Report(0.1));
+        ASSERT_TRUE(progress.Report(0.5));
+        QStatusBar *bar = frame.statusBar();
+        auto *cancel = bar->findChild<QToolButton *>(
+            QString::fromLatin1(CStatusBarProgress::kCancelButtonName));
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(cancel->isVisible());
+        auto *progressBar = bar->findChild<CProgressBar *>();
+        ASSERT_NE(progressBar, nullptr);
+        EXPECT_FALSE(progressBar->geometry().intersects(cancel->geometry()));
+        for (const int pane : {44270, 44267, 44268, 44271, 44281, 44269}) {
+            auto *label = bar->findChild<QWidget *>(QString::number(pane));
+            ASSERT_NE(label, nullptr) << pane;
+            if (!label->isVisible())
+                continue;
+            EXPECT_FALSE(cancel->geometry().intersects(label->geometry()))
+                << pane << ": button at " << cancel->geometry().x() << "-"
+                << cancel->geometry().right() << ", pane at " << label->geometry().x();
+            EXPECT_FALSE(progressBar->geometry().intersects(label->geometry())) << pane;
+        }
+    }
+    CStatusBarProgress::SetClock(old);
 }

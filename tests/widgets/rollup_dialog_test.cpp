@@ -1,5 +1,6 @@
 #include "widgets/rollup_dialog.h"
 
+#include "framework/app/work_area.h"
 #include "framework/settings/registry_key.h"
 
 #include "pixel_probe.h"
@@ -8,10 +9,14 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -132,36 +137,63 @@ TEST_F(RollupDialogTest, ThePositionIsKeptRelativeToTheMainFrame)
     EXPECT_EQ(panel->pos(), QPoint(150 + 40 + 1, 80 + 10 + 1));
 }
 
-TEST_F(RollupDialogTest, ARestoredPanelStaysOnTheScreen)
+// A remembered place that would put the panel outside the main window's work area (over its menu
+// bar, beyond its edges, off the screen, or nowhere at all) puts it inside, at the nearest edge.
+TEST_F(RollupDialogTest, ARestoredPanelOpensInsideTheMainWindowsWorkArea)
 {
-    const QSize screen = QApplication::primaryScreen()->geometry().size();
-    enum Place { kRightEdge, kLeftEdge, kInside };
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("&File"));
+    main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Open"));
+    main.setCentralWidget(new QWidget);
+    main.statusBar()->showMessage(QStringLiteral("Ready"));
+    main.setGeometry(100, 50, 600, 450);
+    main.show();
+    QApplication::processEvents();
+    const QRect area(main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size());
+    ASSERT_GT(area.top(), main.geometry().top() + main.menuBar()->height() - 1);
+    ASSERT_EQ(MainWindowWorkArea(&main), area);
+
+    enum Edge { kInside, kLeft, kRight, kTop, kBottom };
     struct Case
     {
-        double relativeX;
-        Place place;
+        double relativeX, relativeY;
+        Edge edge;
     };
-    // Places far beyond any window, as a damaged settings file may hold, and no number at all.
-    const Case cases[] = {{3.0, kRightEdge},
-                          {-2.0, kLeftEdge},
-                          {1e308, kRightEdge},
-                          {-1e308, kLeftEdge},
-                          {std::numeric_limits<double>::quiet_NaN(), kInside}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Places far beyond any window, as a damaged settings file may hold, the window's very
+    // corner (over the menu bar), and no number at all.
+    const Case cases[] = {{3.0, 0.5, kRight},   {-2.0, 0.5, kLeft},  {1e308, 0.5, kRight},
+                          {-1e308, 0.5, kLeft}, {0.5, 0.0, kTop},    {0.0, 0.0, kLeft},
+                          {0.5, 0.02, kTop},    {0.5, 5.0, kBottom}, {nan, nan, kInside}};
     for (const Case c : cases) {
-        SCOPED_TRACE(c.relativeX);
+        SCOPED_TRACE(testing::Message() << c.relativeX << "," << c.relativeY);
         CRegistryKey key;
         ASSERT_TRUE(key.Open(kRoot + "Sample Options", true));
         ASSERT_TRUE(key.WriteDouble("relative_x", c.relativeX));
-        ASSERT_TRUE(key.WriteDouble("relative_y", 0.5));
+        ASSERT_TRUE(key.WriteDouble("relative_y", c.relativeY));
         key.Flush();
-        Open();
-        if (c.place == kRightEdge) {
-            EXPECT_EQ(panel->x() + panel->width(), screen.width() - 1);
-        } else if (c.place == kLeftEdge) {
-            EXPECT_EQ(panel->x(), 0);
-        } else {
-            EXPECT_GT(panel->x(), 0);
-            EXPECT_LT(panel->x() + panel->width(), screen.width() - 1);
+        panel = new SamplePanel(&main, true);
+        panel->show();
+        QApplication::processEvents();
+        const QRect r = panel->frameGeometry();
+        EXPECT_TRUE(area.contains(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << area.x()
+            << "," << area.y() << " " << area.width() << "x" << area.height();
+        switch (c.edge) {
+        case kLeft:
+            EXPECT_EQ(r.left(), area.left());
+            break;
+        case kRight:
+            EXPECT_EQ(r.right(), area.right());
+            break;
+        case kTop:
+            EXPECT_EQ(r.top(), area.top());
+            break;
+        case kBottom:
+            EXPECT_EQ(r.bottom(), area.bottom());
+            break;
+        case kInside:
+            break;
         }
         delete panel.data();
     }
