@@ -92,6 +92,20 @@ bool CZivavevViewTarno::IsOwnMenuCommand(int id)
     return IsCurveCommand(id) || IsProbCommand(id) || id == kCopyData || id == kChangePlotData;
 }
 
+bool CZivavevViewTarno::IsSlopeResultsMenuCommand(int id)
+{
+    return IsProbCommand(id) || id == kChangePlotData;
+}
+
+bool CZivavevViewTarno::ShowsMenuCommand(int id) const
+{
+    if (IsProbCommand(id))
+        return SlopeCode::IsProbChart(m_chart_kind);
+    if (id == kChangePlotData)
+        return SlopeCode::IsSlopeChart(m_chart_kind);
+    return true;
+}
+
 CZivavevViewTarno::CZivavevViewTarno(QBX_Doc *document, QWidget *parent)
     : CChartViewBase(document, parent)
 {

@@ -22,6 +22,11 @@ public:
     // curve's sampler and critical factor, the probabilistic charts' switches, Copy Data and
     // Change Plot Data): the general chart window's menu goes without them.
     static bool IsOwnMenuCommand(int id);
+    // The chart menu's commands of the slope results' charts (the probabilistic charts' switches
+    // and Change Plot Data), and whether this chart's menu shows the command: a strength-reduction
+    // curve has no use for them.
+    static bool IsSlopeResultsMenuCommand(int id);
+    bool ShowsMenuCommand(int id) const;
 
     void OnInitialUpdate() override;
     void BuildSsrChart();

@@ -384,16 +384,10 @@ bool GetOptionsFileName(int n, QString &name)
     return true;
 }
 
-bool HasGroundLevel(const CLumiscopeView &view)
-{
-    const CLumiscopeDoc *document = view.GetLumiscopeDoc();
-    return document && document->GetGroundElevationText();
-}
-
 void ApplyLoadedOptions(CLumiscopeView &view)
 {
     view.ClearUnavailableFlags(view.m_DisplaySettings);
-    if (!HasGroundLevel(view))
+    if (!view.HasGroundLevel())
         view.m_ViewItems.m_bShowGroundLevel = false;
     view.m_ContourSettings.ComputeContourColours(view.IsColourTableReversed());
     view.UpdateOptionRollups();

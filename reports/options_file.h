@@ -51,6 +51,5 @@ void SaveOptions(CLumiscopeView &view);
 void SaveAsStartup(CLumiscopeView &view);
 // Clears what the model cannot show, refreshes the colours and repaints.
 void ApplyLoadedOptions(CLumiscopeView &view);
-bool HasGroundLevel(const CLumiscopeView &view);
 
 } // namespace optionsfile

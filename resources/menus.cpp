@@ -190,6 +190,7 @@ const std::map<int, const char *> kMenus = {
  44232
  44194
  44285
+ 44091
  -
  59392
  59393
@@ -431,6 +432,8 @@ const std::map<int, const char *> kMenus = {
  44087
  57634
  44165
+ 44039
+ 44091
  -
  59392
  59393

@@ -80,6 +80,20 @@ void RemoveMenuCommands(QMenu *menu, const std::function<bool(int)> &remove)
         menu->removeAction(left.last());
 }
 
+// The chart menu shows the commands of the slope results' charts only to a chart that uses them.
+void ShowSlopeChartCommands(QMenu *menu, const CZivavevViewTarno *chart)
+{
+    if (!menu)
+        return;
+    for (QAction *action : menu->actions()) {
+        if (QMenu *popup = action->menu())
+            ShowSlopeChartCommands(popup, chart);
+        else if (const int id = CommandIdOfAction(action);
+                 id != 0 && CZivavevViewTarno::IsSlopeResultsMenuCommand(id))
+            action->setVisible(chart && chart->ShowsMenuCommand(id));
+    }
+}
+
 const QString kOpenFileDirValue = QStringLiteral("OpenFileDir");
 const QString kOpenFilter = QStringLiteral("All Vexelo Files (*.fea; *.fez)|*.fea;*.fez;*.zip");
 const QString kToolsFilter = QStringLiteral("|Vexelo Tools Files (*.vxt)|*.vxt");
@@ -514,6 +528,8 @@ void CLumiscopeApp::ConnectMenuCommands(QMenu *menu)
         connect(popup, &QMenu::aboutToShow, this, [this, frame, popup] {
             UpdateRecentMenus(popup);
             frame->UpdateWindowList(popup);
+            // The active window may have changed what its chart shows since the last idle time.
+            UpdateSlopeMenu();
         });
     };
     rebuildLists(menu);
@@ -529,6 +545,9 @@ void CLumiscopeApp::UpdateSlopeMenu()
     auto *frame = qobject_cast<CMainFrame *>(m_mainFrame);
     if (results && frame)
         slopecommands::ShowSlopeMenu(results->GetSharedMenu(), frame->GetActiveLumiscopeDoc());
+    if (const CDocTemplate *charts = m_templates[size_t(kSlopeChartTemplate)].get())
+        ShowSlopeChartCommands(charts->GetSharedMenu(),
+                               qobject_cast<const CZivavevViewTarno *>(GetActiveView()));
 }
 
 void CLumiscopeApp::UpdateRecentMenus(QMenu *menu)

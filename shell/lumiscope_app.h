@@ -147,7 +147,8 @@ public:
     CMruFileList *GetRecentFileList() const { return m_recentFiles.get(); }
     // Rebuilds the recent files' and folders' items of the menu.
     void UpdateRecentMenus(QMenu *menu);
-    // The results menu's slope popup shows only for a model with slope results.
+    // The results menu's slope popup shows only for a model with slope results, and the chart
+    // menu's slope commands only for a chart of slope results.
     void UpdateSlopeMenu();
 
     // The running program's folder, with a trailing '/'.

@@ -612,6 +612,9 @@ public:
     void ReloadLegendFormatFrom(const QBX_View *view);
     // Adds a query along the outline of every opening excavated at the visible stage.
     void QueryExcavations();
+    // The model has a ground level to show: its field stress is gravity, whose ground surface
+    // elevation the ground elevation lines mark.
+    bool HasGroundLevel() const;
 
     // --- context menu (results_view_context_menu.cpp, results_view_context_commands.cpp)
     // A right click: the pop-up of the mouse mode, of the legend, ruler or stress block, or of

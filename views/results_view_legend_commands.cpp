@@ -1,5 +1,6 @@
 // The legend's number format, remembered per quantity for every results window of every model,
-// and the legend, ruler, scale and query commands of the results window's View menu.
+// and the legend, ruler, stress block, ground level, scale and query commands of the results
+// window's menus.
 #include "views/results_view.h"
 
 #include "display/ent_legend.h"
@@ -7,6 +8,7 @@
 #include "framework/app/app.h"
 #include "framework/settings/registry_key.h"
 #include "framework/settings/unit_system.h"
+#include "model/model_record.h"
 #include "results/data_ids.h"
 #include "results/results_mesh.h"
 #include "tools/query_line_settings.h"
@@ -45,6 +47,10 @@ enum : int {
     kRulerOptions = 44285,
     kScaleCommand = 44284,
     kQueryExcavations = 44090,
+    // The menu's switches of the stress block and of the ground elevation lines; the stress
+    // block's pop-up switch (44042) also ends the pop-up.
+    kStressBlock = 44039,
+    kGroundLevel = 44091,
 };
 
 struct LegendCorner
@@ -228,6 +234,18 @@ bool CLumiscopeView::OnViewOptionCommand(int id)
         }
         return true;
     }
+    case kStressBlock:
+        if (HasStressModel()) {
+            m_ViewItems.m_bShowStressBlock = !m_ViewItems.m_bShowStressBlock;
+            Invalidate(true);
+        }
+        return true;
+    case kGroundLevel:
+        if (HasGroundLevel()) {
+            m_ViewItems.m_bShowGroundLevel = !m_ViewItems.m_bShowGroundLevel;
+            Invalidate(true);
+        }
+        return true;
     case kQueryExcavations:
         if (m_pDoc && m_pDoc->GetMouseMode() == mousemode::kNone
             && m_pDoc->GetEntityManagerObject().ContainsMatching(kAnyLevel, kExcavationKind,
@@ -252,6 +270,15 @@ bool CLumiscopeView::UpdateViewOptionCommand(QBX_CommandUI &command)
     case kRulerOptions:
     case kScaleCommand:
         return true;
+    case kStressBlock:
+        // A groundwater-only model has no field stress to show.
+        command.Enable(HasStressModel());
+        command.SetCheck(HasStressModel() && m_ViewItems.m_bShowStressBlock);
+        return true;
+    case kGroundLevel:
+        command.Enable(HasGroundLevel());
+        command.SetCheck(m_ViewItems.m_bShowGroundLevel);
+        return true;
     case kQueryExcavations:
         command.Enable(m_pDoc && m_pDoc->GetMouseMode() == mousemode::kNone
                        && m_pDoc->GetEntityManagerObject().ContainsMatching(
@@ -260,6 +287,13 @@ bool CLumiscopeView::UpdateViewOptionCommand(QBX_CommandUI &command)
     default:
         return false;
     }
+}
+
+bool CLumiscopeView::HasGroundLevel() const
+{
+    const CModelRecord *record = GetModelRecord();
+    return record
+        && record->GetModelSettings().GetFieldStressType() == CModelSettings::GravityFieldStress;
 }
 
 void CLumiscopeView::QueryExcavations()

@@ -53,6 +53,7 @@ constexpr const char *kFramework = "a framework drawing-view command no menu her
 constexpr const char *kWindowKey = "a key the results window handles itself";
 constexpr const char *kAutoOptions = "the Auto Options popup is not in this program's menus";
 constexpr const char *kRecentFile = "a recent-file item the File menu adds at run time";
+constexpr const char *kRecentFolder = "a Recent Folders entry the File menu adds at run time";
 constexpr const char *kUndo = "the framework's undo of drawing documents, no item here";
 // clang-format off
 const std::map<int, const char *> kKeptOffTheMenus = {
@@ -64,8 +65,10 @@ const std::map<int, const char *> kKeptOffTheMenus = {
     {33014, kFramework}, {33015, kFramework}, {33016, kFramework}, {33017, kFramework},
     {33018, kFramework}, {33019, kFramework}, {33020, kFramework}, {33021, kFramework},
     {33022, kFramework}, {33023, kFramework}, {33024, kFramework}, {33025, kFramework},
-    {33029, kFramework}, {33030, kFramework}, {33031, kFramework}, {33034, kFramework},
-    {33035, kFramework}, {33036, kFramework}, {33037, kFramework}, {33038, kFramework},
+    {33029, kFramework}, {33030, kFramework}, {33031, kFramework},
+    // The Recent Folders entries after the first (33033), which the File menu makes as it opens.
+    {33034, kRecentFolder}, {33035, kRecentFolder}, {33036, kRecentFolder},
+    {33037, kRecentFolder}, {33038, kRecentFolder},
     {33047, kFramework}, {33048, kFramework}, {33049, kFramework}, {33051, kFramework},
     {33052, kFramework}, {33053, kFramework}, {33054, kFramework}, {33055, kFramework},
     {33056, kFramework}, {33057, kFramework}, {33058, kFramework}, {33060, kFramework},
@@ -85,7 +88,10 @@ const std::map<int, const char *> kKeptOffTheMenus = {
     {44329, "the verification folders have no item in this build"},
     {44330, "the verification folders have no item in this build"},
     {44449, "the extended data tips have no menu item, toolbar button or key"},
-    {44464, "the vertex coordinates of a boundary are switched only by the code that asks"},
+    {44464, "the vertex coordinates of the boundary a pop-up is opened on: no pop-up holds it"},
+    // Not listed: Export Image (44131). The results window answers it as a pop-up command, but
+    // none of that window's pop-ups holds the item; the chart windows' pop-ups do, so it counts
+    // as reachable here.
     {57603, "a results document is not saved: Save does nothing"},
     {57608, "print direct, which no item leads to"},
     // The recent-file list's further items, which the File menu adds at run time.
