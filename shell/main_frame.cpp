@@ -11,6 +11,7 @@
 #include "framework/settings/settings_keys.h"
 #include "framework/view/view.h"
 #include "reports/report_text.h"
+#include "resources/command_table.h"
 #include "results/data_ids.h"
 #include "shell/child_frame.h"
 #include "shell/lumiscope_app.h"
@@ -166,8 +167,10 @@ std::unique_ptr<QMenu> CMainFrame::GetToolBarDropDownMenu(int commandId)
             popupName = entry.popup;
             images = entry.images;
         }
-    QBX_App *app = QBX_GetApp();
-    std::unique_ptr<QMenu> resource = popupName && app ? app->LoadMenu(kDropDownMenus) : nullptr;
+    // The items are the window's own actions, as in the menu bar: an item of its own would carry
+    // the command's key a second time, and Qt answers a key held by two actions with neither.
+    std::unique_ptr<QMenu> resource
+        = popupName ? BuildMenuResource(kDropDownMenus, GetCommandActions().Provider()) : nullptr;
     if (resource) {
         for (QAction *action : resource->actions()) {
             QMenu *popup = action->menu();

@@ -23,11 +23,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -358,6 +362,100 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
         << "reachable now, take them off the list: " << join(listedButReachable);
     EXPECT_TRUE(listedButUnanswered.empty())
         << "no handler answers them, take them off the list: " << join(listedButUnanswered);
+}
+
+// Every action of the menu and its sub-menus.
+void CollectActions(const QMenu *menu, std::set<QAction *> &actions)
+{
+    for (QAction *action : menu->actions()) {
+        actions.insert(action);
+        if (action->menu())
+            CollectActions(action->menu(), actions);
+    }
+}
+
+// Opens the drop-down menu of the toolbar button as a user does, with a click on its arrow; the
+// menu is closed again without a choice.
+void OpenDropDown(QToolButton *button)
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(button->width() - 3, button->height() / 2));
+    QApplication::processEvents();
+}
+
+// Every action a key reaches in the main window: the window's own, the menu bar's items, the
+// toolbars' buttons and the items of their drop-down menus, and those of the windows inside it.
+std::set<QAction *> ActionsOfTheWindow(QMainWindow *window)
+{
+    std::set<QAction *> actions;
+    for (QAction *action : window->actions())
+        actions.insert(action);
+    for (QAction *top : window->menuBar()->actions()) {
+        actions.insert(top);
+        if (top->menu())
+            CollectActions(top->menu(), actions);
+    }
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        for (QAction *action : widget->actions()) {
+            actions.insert(action);
+            if (action->menu())
+                CollectActions(action->menu(), actions);
+        }
+        if (auto *button = qobject_cast<QToolButton *>(widget); button && button->menu())
+            CollectActions(button->menu(), actions);
+    }
+    return actions;
+}
+
+// No key belongs to two actions of one window, drop-down menus of toolbar buttons included: Qt
+// answers such a key with neither ("Ambiguous shortcut overload") and the command does nothing.
+TEST_F(MainRoadTest, NoTwoActionsOfTheWindowShareAKey)
+{
+    fixtures::GroundwaterField field;
+    field.gx = -0.05;
+    const fixtures::FixtureResult fx = fixtures::FixtureBuilder()
+                                           .rectangle(fixtures::ElementKind::Tri3, 8, 4, 20, 10)
+                                           .linearField()
+                                           .groundwater(fixtures::Groundwater::Only, field)
+                                           .write(path("flow"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    CLumiscopeDoc *doc = nullptr;
+    ASSERT_NE(OpenResultsView(fx.modelFile, doc), nullptr);
+    auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
+    ASSERT_NE(frame, nullptr);
+
+    // The drop-down menus are filled when they open.
+    frame->UpdateToolBarButtons();
+    int dropDowns = 0;
+    for (const QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars()) {
+        for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+            // A greyed button opens nothing; its menu stays empty.
+            if (!button->menu() || !button->isVisible() || !button->isEnabled())
+                continue;
+            OpenDropDown(button);
+            EXPECT_FALSE(button->menu()->actions().isEmpty())
+                << CommandIdOfAction(button->defaultAction());
+            ++dropDowns;
+        }
+    }
+    ASSERT_GT(dropDowns, 10);
+
+    std::map<QString, std::set<QAction *>> byKey;
+    for (QAction *action : ActionsOfTheWindow(frame))
+        for (const QKeySequence &key : action->shortcuts())
+            byKey[key.toString(QKeySequence::PortableText)].insert(action);
+    ASSERT_FALSE(byKey.empty());
+    for (const auto &[key, actions] : byKey) {
+        QStringList holders;
+        for (const QAction *action : actions)
+            holders << QStringLiteral("%1 %2").arg(CommandIdOfAction(action)).arg(action->text());
+        EXPECT_EQ(actions.size(), 1u)
+            << key.toStdString() << ": " << holders.join(", ").toStdString();
+    }
 }
 
 } // namespace
