@@ -1,6 +1,7 @@
 #include "dialogs/user_data_equation_dlg.h"
 
 #include "framework/app/message_box.h"
+#include "results/user_data_trial.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -107,7 +108,8 @@ QString CUserDataEquationDlgBase::CheckEntry(const QString &name, const QString 
         return QString::fromLatin1(kMissingEntryMessage);
     if (m_longestEquation >= 0 && equation.size() > m_longestEquation)
         return TooLongMessage(int(equation.size()), m_longestEquation);
-    return {};
+    // A formula that no model can evaluate is refused here, before every model offers it.
+    return TryUserDataEquation(equation);
 }
 
 void CUserDataEquationDlgBase::accept()

@@ -38,7 +38,9 @@ public:
 
     // Reads the fields back; closes only when CheckEntry has nothing to say.
     void accept() override;
-    // The message refusing the fields as they are, or an empty text.
+    // The message refusing the fields as they are, or an empty text: a missing name or equation,
+    // an equation too long to keep, or one that does not parse (named as the results view names
+    // it when the formula is shown).
     virtual QString CheckEntry(const QString &name, const QString &equation) const;
 
     // The message for an equation longer than the caller can keep.

@@ -206,8 +206,9 @@ bool CLumiscopeDoc::ReadResultsSteps()
     if (m_stressResults && m_strengthReduction)
         AddCriticalFactorText();
     if (m_stressResults) {
-        m_capacityEnvelopes.reset(new CCapacityEnvelopeList(
-            &m_modelRecord->GetModelProperties().linerProperties, m_resultsMesh.get()));
+        m_capacityEnvelopes.reset(
+            new CCapacityEnvelopeList(&m_modelRecord->GetModelProperties().linerProperties,
+                                      m_resultsMesh.get(), GetUnitSystem()));
         m_resultsMesh->SetCapacityEnvelopeList(m_capacityEnvelopes.get());
         InitStageSupportRecords();
     }

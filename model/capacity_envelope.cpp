@@ -1,6 +1,10 @@
 #include "model/capacity_envelope.h"
 
+#include "framework/settings/unit_system.h"
+#include "model/liner_property.h"
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace LinerQuantity {
@@ -35,6 +39,66 @@ CRCSection CRCSection::ForCode(int code)
 
 namespace {
 
+constexpr double kMPaPerKsi = 6.894757293168361;
+
+bool Positive(double value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
+
+} // namespace
+
+std::optional<CRCSection> CRCSection::ForLiner(int code, const CLinerProperty &liner,
+                                               const CUnitSystem &units)
+{
+    double depth = liner.thickness;
+    double width = 1.0;
+    if (!liner.geometryByThickness) {
+        // A rectangle of that area and moment of inertia: I / A = h^2 / 12.
+        depth = Positive(liner.area) ? std::sqrt(12.0 * liner.momentOfInertia / liner.area) : 0.0;
+        width = Positive(depth) ? liner.area / depth : 0.0;
+    }
+    const double fc = liner.peakCompressiveStrength;
+    const double stressPerMPa = units.ConvertPressure(1.0, -1);
+    if (!Positive(depth) || !Positive(width) || !Positive(fc) || !Positive(stressPerMPa))
+        return std::nullopt;
+
+    const CRCSection reference = ForCode(code);
+    CRCSection s = reference;
+    s.b = width;
+    s.h = depth;
+    s.fc = fc;
+    s.fcNmm2 = fc / stressPerMPa;
+    s.fy = reference.fy * kMPaPerKsi * stressPerMPa;
+    s.Es = reference.Es * kMPaPerKsi * stressPerMPa;
+    const double areaRatio = (width * depth) / (reference.b * reference.h);
+    for (std::size_t i = 0; i < 3; ++i) {
+        s.As[i] = reference.As[i] * areaRatio;
+        s.d[i] = reference.d[i] / reference.h * depth;
+    }
+    // ACI lets phi rise towards 0.9 below an axial load of 0.1 fc Ag (nominal: over phi).
+    s.phiTransition = 0.1 * fc * width * depth / reference.phi;
+    return s;
+}
+
+double CRCSection::AxialCap(int code) const
+{
+    const double steel = As[0] + As[1] + As[2];
+    const double net = b * h - steel;
+    switch (code) {
+    case DesignCode::ACI318:
+        return 0.8 * phi * (0.85 * fc * net + fy * steel);
+    case DesignCode::CSA_A23_3:
+        return 0.8 * (alpha1 * phiC * fc * net + phiS * fy * steel);
+    case DesignCode::BS8110:
+        return 0.4 * fc * net + 0.75 * fy * steel;
+    default:
+        return DBL_MAX;
+    }
+}
+
+namespace {
+
 // Outline parameters of each code.
 struct OutlineSteps
 {
@@ -50,12 +114,9 @@ OutlineSteps StepsFor(int code, const CRCSection &s)
     OutlineSteps steps;
     switch (code) {
     case DesignCode::ACI318:
-        steps.upperDepth = steps.negativeUpperDepth = 3.0 * s.h;
-        steps.axialCap = 771.4559999999999;
-        break;
     case DesignCode::CSA_A23_3:
         steps.upperDepth = steps.negativeUpperDepth = 3.0 * s.h;
-        steps.axialCap = 754.96704;
+        steps.axialCap = s.AxialCap(code);
         break;
     case DesignCode::Eurocode2:
         steps.firstSteps = 999;
@@ -66,7 +127,7 @@ OutlineSteps StepsFor(int code, const CRCSection &s)
         steps.firstSteps = 999;
         steps.upperDepth = 20.0 * s.h;
         steps.negativeUpperDepth = 50.0 * s.h;
-        steps.axialCap = 735.4434782608696;
+        steps.axialCap = s.AxialCap(code);
         break;
     default:
         break;
@@ -178,7 +239,7 @@ CSectionForces ComputeSectionForces(int code, const CRCSection &s, double c)
         break;
     }
     case DesignCode::BS8110: {
-        const double eps0 = 0.00024 * std::sqrt(0.6666666666666666 * s.fc);
+        const double eps0 = 0.00024 * std::sqrt(0.6666666666666666 * s.fcNmm2);
         double Cc, Mc;
         if (c > s.h) {
             const double x0 = c * eps0 / s.epsCu;
@@ -237,17 +298,13 @@ bool CCapacityEnvelope::MatchAxes(int xDataId, int yDataId, bool &swapped) const
     return false;
 }
 
-bool ComputeCapacityEnvelope(CCapacityEnvelope *envelope, const CLinerProperty *)
+void ComputeEnvelopeOutline(int code, const CRCSection &reference, CGeoPointArray &points)
 {
-    if (!envelope)
-        return false;
-    CGeoPointArray &points = envelope->outline;
     points.clear();
-    const int code = envelope->designCode;
     if (code < DesignCode::ACI318 || code > DesignCode::BS8110)
-        return true;
+        return;
 
-    CRCSection section = CRCSection::ForCode(code);
+    CRCSection section = reference;
     const OutlineSteps steps = StepsFor(code, section);
     const double cb = section.d[2] * section.epsCu / (section.epsCu + section.epsY);
     const double s1 = cb / 1000.0;
@@ -285,7 +342,7 @@ bool ComputeCapacityEnvelope(CCapacityEnvelope *envelope, const CLinerProperty *
     CRCSection negative = section;
     CSectionForces negativeBalanced = balanced;
     if (aci) {
-        negative = CRCSection::ForCode(code);
+        negative = reference;
         negative.phiTransition = section.phiTransition;
         negative.balancedAxial = CRCSection::kBalancedUnknown;
         negativeBalanced = balance(negative);
@@ -295,5 +352,18 @@ bool ComputeCapacityEnvelope(CCapacityEnvelope *envelope, const CLinerProperty *
     add(negativeBalanced, true, false);
     for (int i = 999; i >= 0; --i)
         add(ComputeSectionForces(code, negative, i * s1), true, false);
+}
+
+bool ComputeCapacityEnvelope(CCapacityEnvelope *envelope, const CLinerProperty *property,
+                             const CUnitSystem &units)
+{
+    if (!envelope)
+        return false;
+    envelope->outline.clear();
+    if (!property)
+        return true;
+    if (const std::optional<CRCSection> section
+        = CRCSection::ForLiner(envelope->designCode, *property, units))
+        ComputeEnvelopeOutline(envelope->designCode, *section, envelope->outline);
     return true;
 }

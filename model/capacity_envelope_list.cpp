@@ -9,9 +9,10 @@
 #include <cfloat>
 
 CCapacityEnvelopeList::CCapacityEnvelopeList(const std::vector<CLinerProperty> *linerProperties,
-                                             const JXMesh *mesh)
+                                             const JXMesh *mesh, const CUnitSystem &units)
     : m_properties(linerProperties)
     , m_mesh(mesh)
+    , m_units(units)
 {
 }
 
@@ -33,7 +34,7 @@ void CCapacityEnvelopeList::BuildEnvelopes()
             envelope->yQuantity = LinerQuantity::AxialForce;
             envelope->designCode = code;
             envelope->name = (*m_properties)[std::size_t(i)].GetName() + DesignCodeSuffix(code);
-            ComputeCapacityEnvelope(envelope.get(), &(*m_properties)[std::size_t(i)]);
+            ComputeCapacityEnvelope(envelope.get(), &(*m_properties)[std::size_t(i)], m_units);
             m_envelopes.push_back(std::move(envelope));
         }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/app/list_data_array.h"
+#include "framework/settings/unit_system.h"
 #include "model/capacity_envelope.h"
 
 #include <memory>
@@ -15,8 +16,10 @@ class JXMesh;
 class CCapacityEnvelopeList
 {
 public:
-    // The property table and the mesh belong to the caller and must outlive the list.
-    CCapacityEnvelopeList(const std::vector<CLinerProperty> *linerProperties, const JXMesh *mesh);
+    // The property table and the mesh belong to the caller and must outlive the list; the
+    // envelopes are worked out in the unit system's units, those of the liner properties.
+    CCapacityEnvelopeList(const std::vector<CLinerProperty> *linerProperties, const JXMesh *mesh,
+                          const CUnitSystem &units = CUnitSystem());
 
     // Creates the envelopes of every used liner property (once the table and the mesh exist).
     void BuildEnvelopes();
@@ -50,6 +53,7 @@ private:
     CQBX_ListDataArray m_selection;
     const std::vector<CLinerProperty> *m_properties = nullptr;
     const JXMesh *m_mesh = nullptr;
+    CUnitSystem m_units;
 };
 
 // The results mesh's answer for a liner element (index in the mesh's liner elements) in a stage

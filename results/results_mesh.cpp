@@ -300,12 +300,27 @@ void CResultsMesh::ComputeAllStagesRange(const CResultSet &set, int dataId,
         return;
     }
     if (high < 1e6) {
-        if (IsMagnitudeQuantity(dataId))
-            low = std::min(low, 0.0);
-        double interval = 0;
-        RoundContourRange(low, high, interval, std::max(set.GetNumLevels(), 1));
-        if (IsMagnitudeQuantity(dataId))
-            low = 0;
+        const auto round = [&](double &a, double &b) {
+            if (IsMagnitudeQuantity(dataId))
+                a = std::min(a, 0.0);
+            double interval = 0;
+            RoundContourRange(a, b, interval, std::max(set.GetNumLevels(), 1));
+            if (IsMagnitudeQuantity(dataId))
+                a = 0;
+        };
+        round(low, high);
+        // Each stage's range is rounded from its own least value, so one stage's rounded top
+        // may lie above the top rounded from the least value of all: the range of all stages
+        // is then rounded from the stages' ranges, so that it holds every one of them.
+        if (low > roundedLow || high < roundedHigh) {
+            low = roundedLow;
+            high = roundedHigh;
+            round(low, high);
+        }
+    } else {
+        // Too large to round: the plain union, which still holds the stages that were rounded.
+        low = std::min(low, roundedLow);
+        high = std::max(high, roundedHigh);
     }
     minimum = low;
     maximum = high;

@@ -403,6 +403,15 @@ public:
     // Binds every variable a formula may use to a test value in the shared evaluator; the
     // reference-stage and difference variables only on request.
     void BindTestVariables(bool withReference);
+    // The title of the user function shown as the contour quantity, when one is.
+    std::optional<QString> ShownUserFunctionTitle() const;
+    // Saves the user functions the User Data dialog edited and reads them back in their stored
+    // order, which may differ from the dialog's (the settings give their functions sorted by
+    // name). Returns where the function the dialog chose is now (-1 when none). The shown
+    // function's index follows it; when it is gone or renamed and nothing is to be displayed
+    // instead, the fall-back quantity is shown.
+    int SaveUserFunctionsAndFind(int chosen, const std::optional<QString> &shownTitle, bool display,
+                                 int fallbackId);
     // "Define User Data..." and "User Data...".
     void OnDefineUserData();
     void OnUserData();

@@ -7,75 +7,18 @@
 #include "results/data_ids.h"
 #include "results/expression_evaluator.h"
 #include "results/results_mesh.h"
+#include "results/user_data_trial.h"
 #include "views/results_view_host.h"
 
 #include <QMessageBox>
 
-#include <array>
-
-namespace {
-
-// The variables every formula can use, each tried with 10 + 0.01 x its place in its group.
-constexpr std::array kPlainNames = {
-    "gmw",  "nlmodu", "nlbulk", "nlpois", "nlexpn", "nlexpm", "nlatmp", "nlfail", "nlumod", "pa",
-    "ra",   "ccg",    "cck",    "ccc",    "ccs",    "ccl",    "x",      "y",      "dx",     "dy",
-    "s1",   "s3",     "sz",     "szz",    "sxx",    "syy",    "sxy",    "sf",     "uw",     "ym1",
-    "ym2",  "ymz",    "pr12",   "pr1z",   "pr2z",   "g12",    "oang",   "pi",     "ym",     "pr",
-    "g",    "pq",     "rq",     "pk",     "rk",     "pm",     "rm",     "ps",     "rs",     "pf",
-    "rf",   "pc",     "rc",     "dila",   "tens",   "comp",   "exx",    "eyy",    "exy",    "ezz",
-    "emax", "evol",   "mean",   "dev"};
-// Effective stresses and pore pressures, when the model has them.
-constexpr std::array kPorePressureNames
-    = {"es1", "es3", "esxx", "esyy", "eszz", "pp", "emean", "edev"};
-// Finite-element groundwater values.
-constexpr std::array kGroundwaterNames
-    = {"disx", "disy", "dist", "ix", "iy", "it", "th", "ph", "permx", "permy"};
-// Reference-stage values ("r") and differences from the reference stage ("d"), tried with 1.0.
-constexpr std::array kReferenceNames
-    = {"rdisx",  "rdisy",  "rdist", "rix",   "riy",   "rit",    "ddisx",  "ddisy", "ddist", "dix",
-       "diy",    "dit",    "rth",   "rph",   "rp",    "rpermx", "rpermy", "dth",   "dph",   "dp",
-       "dpermx", "dpermy", "ddx",   "ddy",   "dsxx",  "dsyy",   "dsxy",   "dsz",   "dszz",  "ds1",
-       "ds3",    "dsf",    "rdx",   "rdy",   "rsxx",  "rsyy",   "rsxy",   "rsz",   "rszz",  "rs1",
-       "rs3",    "rsf",    "dpp",   "rpp",   "dexx",  "deyy",   "dexy",   "dezz",  "rexx",  "reyy",
-       "rexy",   "rezz",   "devol", "demax", "revol", "remax",  "rmean",  "rdev",  "dmean", "ddev"};
-constexpr std::array kReferencePorePressureNames
-    = {"des1", "des3", "desxx", "desyy", "deszz", "dpp", "demean", "dedev",
-       "res1", "res3", "resxx", "resyy", "reszz", "rpp", "remean", "redev"};
-constexpr std::array kReferenceGroundwaterNames
-    = {"ddisx", "ddisy", "ddist", "dix", "diy", "dit", "dth", "dph", "dpermx", "dpermy",
-       "rdisx", "rdisy", "rdist", "rix", "riy", "rit", "rth", "rph", "rpermx", "rpermy"};
-
-template<std::size_t N> void BindPlain(const std::array<const char *, N> &names)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        SetExpressionVariable(names[i], 10.0 + 0.01 * double(i));
-}
-
-template<std::size_t N> void BindReference(const std::array<const char *, N> &names)
-{
-    for (const char *name : names)
-        SetExpressionVariable(name, 1.0);
-}
-
-} // namespace
-
 void CLumiscopeView::BindTestVariables(bool withReference)
 {
-    const bool feGroundwater = m_pDoc && m_pDoc->IsFiniteElementGroundwater();
+    UserDataTrialScope scope;
+    scope.groundwater = m_pDoc && m_pDoc->IsFiniteElementGroundwater();
     const CResultsMesh *mesh = m_pDoc ? m_pDoc->GetResultsMesh() : nullptr;
-    const bool porePressures = feGroundwater || (mesh && mesh->HasStageValueLists());
-    BindPlain(kPlainNames);
-    if (porePressures)
-        BindPlain(kPorePressureNames);
-    if (feGroundwater)
-        BindPlain(kGroundwaterNames);
-    if (!withReference)
-        return;
-    BindReference(kReferenceNames);
-    if (porePressures)
-        BindReference(kReferencePorePressureNames);
-    if (feGroundwater)
-        BindReference(kReferenceGroundwaterNames);
+    scope.porePressures = scope.groundwater || (mesh && mesh->HasStageValueLists());
+    BindUserDataTrialVariables(GetExpressionEvaluator(), scope, withReference);
 }
 
 void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int index)
@@ -87,28 +30,16 @@ void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int i
     m_pDoc->ReadUserFunctionsFile();
     if (index == -1) {
         // The user picks the function in the User Data dialog.
-        const bool showingUserData = dataid::IsUserDataType(m_nDataType);
-        const int shownIndex = m_nUserDataIndex;
-        QString shownTitle;
-        if (showingUserData && shownIndex >= 0
-            && shownIndex < int(m_pDoc->GetUserFunctions().size()))
-            shownTitle = m_pDoc->GetUserFunctions()[std::size_t(shownIndex)].title;
+        const std::optional<QString> shownTitle = ShownUserFunctionTitle();
         bool display = false;
         int selected = -1;
         if (!m_pHost || !m_pHost->RunUserDataDialog(this, *m_pDoc, display, selected))
             return;
         FocusCommandBox();
-        m_pDoc->SaveUserFunctions();
+        selected = SaveUserFunctionsAndFind(selected, shownTitle, display, fallbackId);
         BuildDataList();
-        if (!display) {
-            // "Done": the function shown may have been deleted or renamed.
-            const CUserDataFunctionList &functions = m_pDoc->GetUserFunctions();
-            if (showingUserData
-                && (shownIndex < 0 || shownIndex >= int(functions.size())
-                    || functions[std::size_t(shownIndex)].title != shownTitle))
-                SetContourQuantity(fallbackId);
+        if (!display)
             return;
-        }
         index = selected;
     }
     const CUserDataFunctionList &functions = m_pDoc->GetUserFunctions();
@@ -129,35 +60,17 @@ void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int i
 
     QString message;
     switch (GetExpressionErrorCode()) {
-    case -1:
+    case kExpressionNoError:
         SetContourQuantity(userDataId);
         return;
-    case 0:
-        message = QStringLiteral("Expression Syntax Error");
-        break;
-    case 1:
-        message = QStringLiteral("Unbalanced Parentheses");
-        break;
-    case 2:
-        message = QStringLiteral("No Expression Present");
-        break;
-    case 3:
-        message = QStringLiteral("Intrinsic Function Error");
-        break;
-    case 4:
-        message = QStringLiteral("Greater Than 200 Variables");
-        break;
-    case 5:
-        message = QStringLiteral("function %1 is not valid").arg(GetExpressionErrorText());
-        break;
-    case 6: {
+    case kExpressionUnboundVariable: {
         // A name that is not a plain variable may be a reference-stage one.
         const QString name = GetExpressionErrorText();
         ResetExpressionVariables();
         BindTestVariables(true);
         EvaluateExpression(value, equation);
-        if (GetExpressionErrorCode() != -1) {
-            message = QStringLiteral("The variable or function \"%1\" is not valid").arg(name);
+        if (GetExpressionErrorCode() != kExpressionNoError) {
+            message = UserDataParseErrorMessage(kExpressionUnboundVariable, name);
         } else if (m_pDoc->get_max_num_stages(true) == 1) {
             message = QStringLiteral("The variable \"%1\"\nis not valid for single stage models!")
                           .arg(name);
@@ -179,7 +92,7 @@ void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int i
         break;
     }
     default:
-        message = QStringLiteral("Unknown error while parsing equation");
+        message = UserDataParseErrorMessage(GetExpressionErrorCode(), GetExpressionErrorText());
         break;
     }
     QBX_MessageBox(message);
@@ -189,15 +102,58 @@ void CLumiscopeView::CheckUserDataEquation(int userDataId, int fallbackId, int i
     FocusCommandBox();
 }
 
+namespace {
+
+int FindUserFunction(const CUserDataFunctionList &functions, const QString &title,
+                     const QString *equation)
+{
+    for (std::size_t i = 0; i < functions.size(); ++i)
+        if (functions[i].title == title && (!equation || functions[i].equation == *equation))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+std::optional<QString> CLumiscopeView::ShownUserFunctionTitle() const
+{
+    if (!m_pDoc || !dataid::IsUserDataType(m_nDataType))
+        return std::nullopt;
+    const CUserDataFunctionList &functions = m_pDoc->GetUserFunctions();
+    if (m_nUserDataIndex < 0 || m_nUserDataIndex >= int(functions.size()))
+        return std::nullopt;
+    return functions[std::size_t(m_nUserDataIndex)].title;
+}
+
+int CLumiscopeView::SaveUserFunctionsAndFind(int chosen, const std::optional<QString> &shownTitle,
+                                             bool display, int fallbackId)
+{
+    const CUserDataFunctionList &functions = m_pDoc->GetUserFunctions();
+    std::optional<CUserDataFunction> picked;
+    if (display && chosen >= 0 && chosen < int(functions.size()))
+        picked = functions[std::size_t(chosen)];
+    m_pDoc->SaveUserFunctions();
+    m_pDoc->ReadUserFunctionsFile();
+    if (dataid::IsUserDataType(m_nDataType)) {
+        const int shown = shownTitle ? FindUserFunction(functions, *shownTitle, nullptr) : -1;
+        if (shown >= 0)
+            m_nUserDataIndex = shown;
+        else if (!display)
+            SetContourQuantity(fallbackId);
+    }
+    return picked ? FindUserFunction(functions, picked->title, &picked->equation) : -1;
+}
+
 void CLumiscopeView::OnDefineUserData()
 {
     if (!m_pDoc)
         return;
     m_pDoc->ReadUserFunctionsFile();
+    const std::optional<QString> shownTitle = ShownUserFunctionTitle();
     bool display = false;
     int selected = -1;
     if (m_pHost && m_pHost->RunUserDataDialog(this, *m_pDoc, display, selected)) {
-        m_pDoc->SaveUserFunctions();
+        selected = SaveUserFunctionsAndFind(selected, shownTitle, display, GetDefaultDataId());
         BuildDataList();
         FillDataTypeCombo();
         if (display)

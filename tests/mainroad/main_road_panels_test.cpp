@@ -1443,6 +1443,37 @@ TEST_F(MainRoadPanelsTest, AutoRangeOfAllStagesCoversStagesNotShownYet)
     EXPECT_EQ(text, QString::asprintf("%g --> %g", low, high));
 }
 
+// Contour Options names the range of the stage shown and the range of all stages; whatever stage
+// and quantity are shown, the second holds the first.
+TEST_F(MainRoadPanelsTest, AllStagesRangeHoldsTheRangeOfEveryStage)
+{
+    ASSERT_TRUE(OpenModel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44184));
+    QPointer<CVexeloContourOptionsDlg> panel = Panels().GetVexeloContourOptions();
+    ASSERT_FALSE(panel.isNull());
+    const auto range = [&](int id) {
+        const QStringList ends = Control<QLabel>(panel, id)->text().split(QStringLiteral(" --> "));
+        EXPECT_EQ(ends.size(), 2) << id;
+        return ends.size() == 2 ? std::pair(ends[0].toDouble(), ends[1].toDouble())
+                                : std::pair(0.0, 0.0);
+    };
+    for (const char *name :
+         {"Sigma 1", "Sigma 3", "Sigma Z", "Total Displacement", "Horizontal Displacement"}) {
+        ASSERT_TRUE(ChooseQuantityFromCombo(name)) << name;
+        for (int stage = kStages; stage >= 1; --stage) {
+            ASSERT_TRUE(ChooseStage(stage)) << name << " " << stage;
+            view->grab();
+            QApplication::processEvents();
+            ASSERT_FALSE(panel.isNull());
+            const auto [low, high] = range(CVexeloContourOptionsDlg::kStageRangeText);
+            const auto [allLow, allHigh] = range(CVexeloContourOptionsDlg::kAllStagesRangeText);
+            const std::string what = std::string(name) + ", stage " + std::to_string(stage);
+            EXPECT_LE(allLow, low) << what;
+            EXPECT_GE(allHigh, high) << what;
+        }
+    }
+}
+
 // A window lower than the legend (tiled windows, a small main window) shows the legend's titles:
 // the legend keeps its top in the window and ends at the window's bottom.
 TEST_F(MainRoadPanelsTest, LegendTitlesStayInSightInLowWindows)

@@ -469,32 +469,31 @@ TEST_F(MainRoadQueriesTest, TheChartOfABentQueryRunsAlongTheLine)
     EXPECT_GT(series.m_x[2], std::hypot(c.x - a.x, c.y - a.y) + 5);
 }
 
-TEST_F(MainRoadQueriesTest, QueryAllNodesMakesOneQueryPerModelNode)
+TEST_F(MainRoadQueriesTest, QueryAllNodesMakesOneQueryPerNodeOfTheStage)
 {
     ASSERT_TRUE(Open(KirschTunnel(300), "nodes"));
     ASSERT_TRUE(ChooseStage(2));
     ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query All Nodes
-    // One query at each node the model file lists, in its order, with the value written there;
-    // the nodes inside the opening excavated in stage 2 have none.
+    // One query at each node of the model file that an element of stage 2 holds, in the file's
+    // order, with the value written there; the nodes inside the opening excavated in stage 2 get
+    // none, as they have no value to show.
+    std::vector<int> stageNodes;
+    for (int node = fixtures::kFirstNodeIndex;
+         node < fixtures::kFirstNodeIndex + fx.mesh.nodeCount(); ++node)
+        if (NodeInStage(fx, 2, node))
+            stageNodes.push_back(node);
+    ASSERT_LT(int(stageNodes.size()), fx.mesh.nodeCount());
     const std::vector<CMaterialQuery *> queries = FinishedQueries();
-    ASSERT_EQ(int(queries.size()), fx.mesh.nodeCount());
+    ASSERT_EQ(queries.size(), stageNodes.size());
     const fixtures::FieldSetup field = fx.stageField(2);
-    int noValues = 0;
     for (size_t i = 0; i < queries.size(); ++i) {
-        const int node = int(i) + fixtures::kFirstNodeIndex;
-        const fixtures::Point &p = fx.mesh.node(node);
+        const fixtures::Point &p = fx.mesh.node(stageNodes[i]);
         ASSERT_EQ(queries[i]->GetNumSamples(), 1);
         EXPECT_NEAR(queries[i]->GetPoint(0).x, p.x, 1e-9 * (1 + std::abs(p.x)));
         EXPECT_NEAR(queries[i]->GetPoint(0).y, p.y, 1e-9 * (1 + std::abs(p.y)));
-        if (!NodeInStage(fx, 2, node)) {
-            EXPECT_EQ(queries[i]->GetValue(0), DBL_MAX) << node;
-            ++noValues;
-            continue;
-        }
         const double sigma1 = Sigma1Of(fixtures::stressAt(field, p.x, p.y));
-        EXPECT_NEAR(queries[i]->GetValue(0), sigma1, 1e-7 * std::abs(sigma1)) << node;
+        EXPECT_NEAR(queries[i]->GetValue(0), sigma1, 1e-7 * std::abs(sigma1)) << stageNodes[i];
     }
-    EXPECT_GT(noValues, 0);
 }
 
 TEST_F(MainRoadQueriesTest, QueryOnTheExcavationHasOneSampleAtEachOutlineNode)

@@ -1,7 +1,8 @@
-// Interaction diagrams of the four design codes and the envelope list built over a mesh's
-// liner elements.
+// Interaction diagrams of the four design codes, for their reference section and for a liner's
+// own section, and the envelope list built over a mesh's liner elements.
 
 #include "framework/app/list_data_array.h"
+#include "framework/settings/unit_system.h"
 #include "model/capacity_envelope.h"
 #include "model/capacity_envelope_list.h"
 #include "model/liner_property.h"
@@ -11,15 +12,49 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
+// The outline of the code's reference section (kips and inches).
 CGeoPointArray Outline(int code)
+{
+    CGeoPointArray points;
+    ComputeEnvelopeOutline(code, CRCSection::ForCode(code), points);
+    return points;
+}
+
+// The outline of a liner's envelope in the unit system.
+CGeoPointArray LinerOutline(int code, const CLinerProperty &liner,
+                            const CUnitSystem &units = CUnitSystem(kUnitsMetricMPa))
 {
     CCapacityEnvelope envelope;
     envelope.designCode = code;
-    EXPECT_TRUE(ComputeCapacityEnvelope(&envelope, nullptr));
+    EXPECT_TRUE(ComputeCapacityEnvelope(&envelope, &liner, units));
     return envelope.outline;
+}
+
+CLinerProperty Shotcrete(double thickness, double strength)
+{
+    CLinerProperty liner;
+    liner.thickness = thickness;
+    liner.peakCompressiveStrength = strength;
+    return liner;
+}
+
+struct Extent
+{
+    double minN = DBL_MAX, maxN = -DBL_MAX, maxM = 0;
+};
+Extent ExtentOf(const CGeoPointArray &points)
+{
+    Extent e;
+    for (const CGeoPoint &p : points) {
+        e.minN = std::min(e.minN, p.y);
+        e.maxN = std::max(e.maxN, p.y);
+        e.maxM = std::max(e.maxM, std::abs(p.x));
+    }
+    return e;
 }
 
 struct CodeCase
@@ -85,7 +120,87 @@ TEST(CapacityEnvelope, UnknownCodeGivesNoPointsAndMissingEnvelopeFails)
 {
     EXPECT_TRUE(Outline(6).empty());
     EXPECT_TRUE(Outline(1).empty());
-    EXPECT_FALSE(ComputeCapacityEnvelope(nullptr, nullptr));
+    const CLinerProperty liner;
+    EXPECT_TRUE(LinerOutline(6, liner).empty());
+    EXPECT_FALSE(ComputeCapacityEnvelope(nullptr, &liner, CUnitSystem()));
+    CCapacityEnvelope noLiner;
+    EXPECT_TRUE(ComputeCapacityEnvelope(&noLiner, nullptr, CUnitSystem()));
+    EXPECT_TRUE(noLiner.outline.empty());
+}
+
+// A 0.1 m liner of 35 MPa concrete, per metre, worked out by hand for ACI 318-99: the steel is the
+// reference section's 8 / 360 of the area, 0.002222 m2, yielding at 60 ksi = 413.685 MPa.
+// Pure tension: -0.9 x 413.685 x 0.002222 = -0.8274 MN. Axial cap: 0.8 x 0.7 x (0.85 x 35 x
+// (0.1 - 0.002222) + 413.685 x 0.002222) = 2.1438 MN, a fifth of 0.1 m x 100 MPa. Moments stay
+// below 0.1 MN.m. The reference section's figures (about 770 kips, 3,470 kip-in) are not those
+// of the liner in MN and MN.m.
+TEST(CapacityEnvelope, LinerEnvelopeIsThatOfTheLinersOwnSection)
+{
+    const double steel = 0.1 * 8.0 / 360.0;
+    const double fy = 60.0 * 6.894757293168361;
+    const CGeoPointArray aci = LinerOutline(DesignCode::ACI318, Shotcrete(0.1, 35.0));
+    ASSERT_EQ(aci.size(), 3998u);
+    EXPECT_NEAR(aci[0].y, -0.9 * fy * steel, 1e-9);
+    EXPECT_NEAR(aci[0].y, -0.8274, 1e-4);
+    const Extent e = ExtentOf(aci);
+    EXPECT_NEAR(e.maxN, 0.8 * 0.7 * (0.85 * 35.0 * (0.1 - steel) + fy * steel), 1e-9);
+    EXPECT_NEAR(e.maxN, 2.1438, 1e-4);
+    EXPECT_NEAR(e.minN, aci[0].y, 1e-12);
+    EXPECT_GT(e.maxM, 0.02);
+    EXPECT_LT(e.maxM, 0.1);
+    // Every code gives the liner a capacity of the same size.
+    for (int code : {DesignCode::CSA_A23_3, DesignCode::Eurocode2, DesignCode::BS8110}) {
+        SCOPED_TRACE(code);
+        const Extent other = ExtentOf(LinerOutline(code, Shotcrete(0.1, 35.0)));
+        EXPECT_GT(other.maxN, 1.5);
+        EXPECT_LT(other.maxN, 3.5);
+        EXPECT_LT(other.minN, -0.5);
+        EXPECT_GT(other.minN, -1.0);
+        EXPECT_LT(other.maxM, 0.1);
+    }
+    // A thicker or stronger liner carries more.
+    EXPECT_GT(ExtentOf(LinerOutline(DesignCode::ACI318, Shotcrete(0.3, 35.0))).maxN, 3 * e.maxN);
+    EXPECT_GT(ExtentOf(LinerOutline(DesignCode::ACI318, Shotcrete(0.1, 50.0))).maxN, e.maxN);
+}
+
+// In kips and inches, a strip 1 in wide and 20 in deep of the reference concrete is the reference
+// section cut to 1/18 of its width: its outline is the reference one divided by 18.
+TEST(CapacityEnvelope, LinerOfTheReferenceConcreteScalesTheReferenceOutline)
+{
+    CUnitSystem ksi(kUnitsImperialKsi);
+    for (int code : {DesignCode::ACI318, DesignCode::CSA_A23_3, DesignCode::Eurocode2}) {
+        SCOPED_TRACE(code);
+        const CGeoPointArray reference = Outline(code);
+        const CGeoPointArray strip = LinerOutline(code, Shotcrete(20.0, 3.0), ksi);
+        ASSERT_EQ(strip.size(), reference.size());
+        for (std::size_t i = 0; i < strip.size(); i += 97) {
+            EXPECT_NEAR(strip[i].x, reference[i].x / 18.0, 1e-6 * (1 + std::abs(reference[i].x)))
+                << i;
+            EXPECT_NEAR(strip[i].y, reference[i].y / 18.0, 1e-6 * (1 + std::abs(reference[i].y)))
+                << i;
+        }
+    }
+}
+
+TEST(CapacityEnvelope, LinerGivenByAreaAndInertiaIsTheRectangleTheyDescribe)
+{
+    CLinerProperty byArea = Shotcrete(0.5, 35.0);
+    byArea.geometryByThickness = false;
+    byArea.area = 0.1;
+    byArea.momentOfInertia = 0.1 * 0.1 * 0.1 / 12.0;
+    const CGeoPointArray a = LinerOutline(DesignCode::ACI318, byArea);
+    const CGeoPointArray t = LinerOutline(DesignCode::ACI318, Shotcrete(0.1, 35.0));
+    ASSERT_EQ(a.size(), t.size());
+    for (std::size_t i = 0; i < a.size(); i += 101) {
+        EXPECT_NEAR(a[i].x, t[i].x, 1e-9) << i;
+        EXPECT_NEAR(a[i].y, t[i].y, 1e-9) << i;
+    }
+    // A liner without a depth or a strength has no envelope.
+    for (const CLinerProperty &none : {Shotcrete(0.0, 35.0), Shotcrete(0.1, 0.0),
+                                       Shotcrete(-0.1, 35.0), Shotcrete(0.1, std::nan(""))})
+        EXPECT_TRUE(LinerOutline(DesignCode::ACI318, none).empty());
+    byArea.area = 0.0;
+    EXPECT_TRUE(LinerOutline(DesignCode::ACI318, byArea).empty());
 }
 
 TEST(CapacityEnvelope, MatchAxesStraightOrCrosswiseOnlyWhenSelected)
@@ -150,7 +265,8 @@ TEST_F(EnvelopeListTest, FourEnvelopesPerUsedPropertyInCodeOrder)
         EXPECT_FALSE(selection.Items()[std::size_t(i)].checked);
         EXPECT_EQ(list.GetEnvelope(i).linerProperty, i < 4 ? 0 : 2);
     }
-    // The same code gives the same outline whatever the property.
+    // Properties of the same section give the same outline.
+    EXPECT_FALSE(list.GetEnvelope(1).outline.empty());
     EXPECT_EQ(list.GetEnvelope(1).outline, list.GetEnvelope(5).outline);
     // A second fill does not build again.
     ASSERT_TRUE(list.FillSelectionList(selection));
@@ -197,8 +313,8 @@ TEST_F(EnvelopeListTest, NoSelectionHasNoCommonAxesAndLeavesOutputs)
 TEST_F(EnvelopeListTest, InsideOnlyForASelectedEnvelopeOfTheElementsProperty)
 {
     CCapacityEnvelopeList list(&properties, &mesh);
-    SetForces(0, 0, 100.0, 50.0); // well inside every outline
-    SetForces(1, 1, 100.0, 50.0);
+    SetForces(0, 0, 0.01, 0.5); // well inside every outline of a 0.1 m liner
+    SetForces(1, 1, 0.01, 0.5);
     // Before the envelopes are built nothing is inside.
     EXPECT_FALSE(list.IsInsideSelectedEnvelope(0, 0, 0));
 
@@ -217,9 +333,8 @@ TEST_F(EnvelopeListTest, InsideOnlyForASelectedEnvelopeOfTheElementsProperty)
     SetForces(0, 0, DBL_MAX, 50.0);
     EXPECT_FALSE(list.IsInsideSelectedEnvelope(0, 0, 0));
     // The moment is the larger of the two end moments.
-    SetForces(0, 0, 100.0, 50.0);
-    EXPECT_DOUBLE_EQ(CCapacityEnvelopeList::GetLinerValue(mesh, 0, 0, LinerQuantity::Moment),
-                     100.0);
+    SetForces(0, 0, 0.01, 0.5);
+    EXPECT_DOUBLE_EQ(CCapacityEnvelopeList::GetLinerValue(mesh, 0, 0, LinerQuantity::Moment), 0.01);
     EXPECT_EQ(CCapacityEnvelopeList::GetLinerValue(mesh, 0, 0, 9), DBL_MAX);
     EXPECT_EQ(CCapacityEnvelopeList::GetLinerValue(mesh, 5, 0, 0), DBL_MAX);
 }
@@ -253,7 +368,7 @@ TEST_F(EnvelopeListTest, MeshAnswerSkipsUninstalledElementsAndNeedsAList)
     // Element 1 is installed from stage index 1.
     SetForces(1, 0, 1.0e6, 50.0);
     EXPECT_FALSE(IsLinerOutsideSelectedEnvelopes(&list, mesh, 1, 0));
-    SetForces(1, 1, 100.0, 50.0);
+    SetForces(1, 1, 0.01, 0.5);
     EXPECT_FALSE(IsLinerOutsideSelectedEnvelopes(&list, mesh, 1, 1));
     EXPECT_FALSE(IsLinerOutsideSelectedEnvelopes(&list, mesh, 7, 1));
 }

@@ -3,11 +3,13 @@
 // stages, stage reuse, the range cache and the strength-factor bands.
 #include "results_mesh_fixture.h"
 
+#include "display/contour_polygon.h"
 #include "display/contour_settings.h"
 #include "display/display_settings.h"
 #include "fixtures/fields.h"
 #include "model/model_record.h"
 #include "results/data_ids.h"
+#include "results/result_set.h"
 #include "results/result_set_parallel.h"
 #include "support/temp_environment.h"
 
@@ -263,6 +265,36 @@ TEST_F(ResultsMeshTest, RangesAreCachedPerStageAndAllStagesCoversEveryStage)
     l->settings.m_range_mode = contour::kRangeAutoStage;
     ASSERT_TRUE(Prepare(*l, 2, 1, dataid::kSigma3));
     EXPECT_NE(l->mesh->GetStageMaxSigma3(2), DBL_MAX);
+}
+
+// Each stage's range is rounded from its own least value; the range of all stages holds every
+// one of them, also where rounding the least and greatest values of all would not: with 7 bands,
+// 7.5 .. 37.51 rounds to 4.5 .. 43, while 5 .. 37.51 rounds to 5 .. 40.
+TEST(ResultsMeshRanges, AllStagesRangeHoldsEveryStagesRoundedRange)
+{
+    CResultsMesh mesh {nullptr, nullptr};
+    mesh.SetTotalStageCount(3);
+    const CResultSet set(nullptr);
+    struct Raw
+    {
+        int stage;
+        double low, high;
+    };
+    for (const Raw &raw : {Raw {1, 10.0, 10.0}, Raw {2, 5.0, 25.0}, Raw {3, 7.5, 37.51}}) {
+        double low = raw.low, high = raw.high, interval = 0;
+        RoundContourRange(low, high, interval, set.GetNumLevels());
+        mesh.AddRangeEntry(raw.stage, set.GetReferenceStage(), dataid::kSigma1, QString(), low,
+                           high, raw.low, raw.high);
+    }
+    double minimum = 0, maximum = 0;
+    mesh.ComputeAllStagesRange(set, dataid::kSigma1, nullptr, minimum, maximum);
+    for (int stage = 1; stage <= 3; ++stage) {
+        double low = 0, high = 0;
+        ASSERT_TRUE(mesh.GetDataRange(stage, set.GetReferenceStage(), dataid::kSigma1, QString(),
+                                      low, high));
+        EXPECT_LE(minimum, low) << stage;
+        EXPECT_GE(maximum, high) << stage;
+    }
 }
 
 TEST_F(ResultsMeshTest, StrengthFactorBandsRunFromMinusInfinityToZeroAndUpTo201)
