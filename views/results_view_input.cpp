@@ -23,6 +23,8 @@ using namespace resultsview;
 
 namespace {
 
+// Where the grip drag under way began, in pixels (one mouse, one drag at a time).
+QPoint g_gripPressPixel;
 // Prompts of the window's two-corner modes once the first corner is set.
 constexpr int kSecondWindowPointPrompt = 12027;
 constexpr int kSecondYieldZonePointPrompt = 12070;
@@ -531,7 +533,9 @@ void CLumiscopeView::StartGripDrag(CEntity &entity, int x, int y)
     m_pDoc->SetMouseMode(5008);
     // Snapping at the grip puts the snap marker there.
     GetSnappedPoint(x, y);
-    SetToolsModified(true, true);
+    // The tools count as changed once the grip moves: a click (or the first click of the double
+    // click that formats the tool) changes nothing.
+    g_gripPressPixel = QPoint(x, y);
     m_pDoc->GetEntityManagerObject().NotifyEntityChanged(&entity);
     RefreshCursor();
     Invalidate(true);
@@ -544,6 +548,8 @@ void CLumiscopeView::OnGripDragEvent(int code, int x, int y)
     CEntity *tool = m_pDoc->GetSelectedTool();
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     auto dragTo = [&](const CGeoPoint &point) {
+        if (code == kEnterKey || QPoint(x, y) != g_gripPressPixel)
+            SetToolsModified(true, true);
         if (tool)
             entities.NotifyEntityChanged(tool);
         m_pDoc->DragSelectedTool(point);

@@ -119,7 +119,10 @@ void CStatusBarProgress::ShowCancelButton()
     }
     const QRect bar = m_bar->geometry();
     const int width = m_cancelButton->sizeHint().width();
-    m_cancelButton->setGeometry(bar.right() + 6, bar.top(), width, bar.height());
+    // In a window too narrow for the text, the bar and the button, the button covers the text.
+    const int areaRight = CProgressBar::PaneRect(m_bar->GetStatusBarWidget(), 0).right();
+    const int left = std::max(0, std::min(bar.right() + 6, areaRight - width - 1));
+    m_cancelButton->setGeometry(left, bar.top(), width, bar.height());
     if (m_cancelButton->isHidden()) {
         m_cancelButton->show();
         m_cancelButton->raise();

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+quint64 QBX_ChildFrame::s_activations = 0;
+int QBX_ChildFrame::s_closing = 0;
+
 QBX_ChildFrame::QBX_ChildFrame(QWidget *parent)
     : QMdiSubWindow(parent)
 {
@@ -18,6 +21,8 @@ QBX_ChildFrame::QBX_ChildFrame(QWidget *parent)
             [this](Qt::WindowStates previous, Qt::WindowStates now) {
                 const bool wasActive = previous.testFlag(Qt::WindowActive);
                 const bool isActive = now.testFlag(Qt::WindowActive);
+                if (isActive && !wasActive && s_closing == 0)
+                    m_activated = ++s_activations;
                 if (wasActive != isActive)
                     OnMDIActivate(isActive);
             });
@@ -100,28 +105,48 @@ int QBX_ChildFrame::GetWindowNumber() const
     return found == frames.end() ? 0 : int(found - frames.begin()) + 1;
 }
 
+QMdiSubWindow *QBX_ChildFrame::PreviouslyActive() const
+{
+    QMdiArea *area = mdiArea();
+    if (!area)
+        return nullptr;
+    QMdiSubWindow *previous = nullptr;
+    quint64 latest = 0;
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        auto *frame = qobject_cast<QBX_ChildFrame *>(window);
+        if (window == this || window->isHidden() || (frame && frame->IsClosed()))
+            continue;
+        const quint64 activated = frame ? frame->m_activated : 0;
+        if (!previous || activated > latest) {
+            previous = window;
+            latest = activated;
+        }
+    }
+    return previous;
+}
+
 void QBX_ChildFrame::closeEvent(QCloseEvent *event)
 {
     // Closing the active window brings back the window that was active before it, as on the
-    // desktop; left alone, the focus would pass to the area's first window.
+    // desktop; left alone, the focus would pass to the area's first window. The area's own
+    // activation history would not do: it records the window the area activates for a moment
+    // while this one closes.
     QPointer<QMdiArea> area = mdiArea();
     QPointer<QMdiSubWindow> previous;
-    if (area && area->activeSubWindow() == this) {
-        const QList<QMdiSubWindow *> history
-            = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-        for (auto it = history.crbegin(); it != history.crend() && !previous; ++it) {
-            auto *frame = qobject_cast<QBX_ChildFrame *>(*it);
-            if (*it != this && !(*it)->isHidden() && !(frame && frame->IsClosed()))
-                previous = *it;
-        }
-    }
+    if (area && area->activeSubWindow() == this)
+        previous = PreviouslyActive();
+    ++s_closing;
     QMdiSubWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    m_closed = true;
-    // Activated before this window hides, so that the focus does not move on its own.
-    if (area && previous && !previous->isHidden())
-        area->setActiveSubWindow(previous);
+    if (event->isAccepted()) {
+        m_closed = true;
+        // Activated before this window hides, so that the focus does not move on its own.
+        if (area && previous && !previous->isHidden())
+            area->setActiveSubWindow(previous);
+    }
+    --s_closing;
+    if (auto *frame = qobject_cast<QBX_ChildFrame *>(previous.data());
+        frame && event->isAccepted() && area && area->activeSubWindow() == frame)
+        frame->m_activated = ++s_activations;
 }
 
 bool QBX_ChildFrame::IsInClosedFrame(const QBX_View *view)

@@ -50,6 +50,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The frame that was active last before this one, among the open frames of its area.
+    QMdiSubWindow *PreviouslyActive() const;
+
+    // When the frame last became active (a count of activations; 0: never). Activations made
+    // while a frame closes do not count: the area briefly activates a window of its own choosing.
+    quint64 m_activated = 0;
+    static quint64 s_activations;
+    static int s_closing;
     bool m_closed = false;
     QPointer<QBX_View> m_view;
     QTabWidget *m_tabs = nullptr;

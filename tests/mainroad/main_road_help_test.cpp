@@ -4,6 +4,7 @@
 #include "main_road_support.h"
 
 #include "dialogs/vexelo_display_options_dlg.h"
+#include "framework/view/view.h"
 #include "resources/command_table.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
@@ -242,13 +243,13 @@ PageReferences ReadPage(const QString &file)
     PageReferences refs;
     const QDir folder = QFileInfo(file).absoluteDir();
     for (const QRegularExpressionMatch &link :
-         QRegularExpression(R"(href="([^"#]*)[^"]*")").globalMatch(html))
+         QRegularExpression(R"re(href="([^"#]*)[^"]*")re").globalMatch(html))
         if (!link.captured(1).contains(':'))
             refs.links << QDir::cleanPath(folder.absoluteFilePath(link.captured(1)));
-    const QRegularExpression menu(R"(<b class="menu">(.*?)</b>)");
+    const QRegularExpression menu(R"re(<b class="menu">(.*?)</b>)re");
     for (const QRegularExpressionMatch &item : menu.globalMatch(html))
         refs.menuPaths << PlainText(item.captured(1)).split(" > ");
-    const QRegularExpression popup(R"(<b class="popup" data-menu="(\d+)/([^"]+)">(.*?)</b>)");
+    const QRegularExpression popup(R"re(<b class="popup" data-menu="(\d+)/([^"]+)">(.*?)</b>)re");
     for (const QRegularExpressionMatch &item : popup.globalMatch(html))
         refs.popupItems << std::pair {item.captured(1).toInt(),
                                       QStringList {item.captured(2), PlainText(item.captured(3))}};
