@@ -254,6 +254,20 @@ void CContourSettings::ToGrey(int band)
     m_brushes[band].colour = QBX_Colour(grey) * 0x010101u;
 }
 
+void CContourSettings::ToValueGreys()
+{
+    // Both ends stay clear of the white paper and of black lines and texts.
+    constexpr double kLightest = 225.0;
+    constexpr double kDarkest = 25.0;
+    const int bands = BandCount();
+    for (int j = 0; j < bands; ++j) {
+        const double share = bands > 1 ? double(j) / (bands - 1) : 0.0;
+        const int grey = int(std::lround(kLightest - (kLightest - kDarkest) * share));
+        m_brushes[j].colour = QBX_Colour(grey) * 0x010101u;
+        m_brushes[j].style = ContourBrush::kSolid;
+    }
+}
+
 void CContourSettings::SetOutOfRangeColours(bool belowOn, bool aboveOn, bool betweenOn,
                                             QBX_Colour below, QBX_Colour above, QBX_Colour between)
 {

@@ -94,6 +94,9 @@ public:
     void ComputeContourColours(bool reversed);
     // Turns one computed band colour into grey (bands 0..61).
     void ToGrey(int band);
+    // Gives the bands plain greys that darken one step a band from the lowest value up, for
+    // pictures in black and white: a colour's own grey may rise and fall along the scale.
+    void ToValueGreys();
 
     void SetOutOfRangeColours(bool belowOn, bool aboveOn, bool betweenOn, QBX_Colour below,
                               QBX_Colour above, QBX_Colour between);

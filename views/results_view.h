@@ -269,6 +269,8 @@ public:
     int m_nRefStageAppliesTo = resultsview::kRefAllDataTypes;
     bool m_bAnimateSRFTabsOnly = true;
     bool m_bGrayscale = false;
+    // Set while a black-and-white picture is drawn: the bands get greys that follow their value.
+    bool m_bValueGreys = false;
     std::vector<CColourMap> m_aColourMaps;
     CUbiquitousJointSettings m_UbiqJoints = resultsview::DefaultUbiquitousJoints();
     CContourSettings m_ContourSettings;

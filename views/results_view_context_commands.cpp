@@ -496,6 +496,8 @@ void CLumiscopeView::OnEditCopy()
     if (!m_pDoc || m_pDoc->GetMouseMode() == kToolSelectedMode)
         return;
     // The picture is the window's own drawing: bands, entities, legend and ruler.
-    m_pDoc->GetEntityManagerObject().CopyToClipboard(
-        this, *m_pTransform, [this](QPainter &painter) { OnDraw(painter); });
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    m_bValueGreys = entities.IsMonochromeCopy();
+    entities.CopyToClipboard(this, *m_pTransform, [this](QPainter &painter) { OnDraw(painter); });
+    m_bValueGreys = false;
 }

@@ -131,6 +131,8 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     const CContourSettings kept = m_ContourSettings;
     m_ContourSettings.m_grayscale = m_bGrayscale;
     m_ContourSettings.ComputeContourColours(strengthFactorMode);
+    if (m_bValueGreys)
+        m_ContourSettings.ToValueGreys();
     if (legend) {
         legend->ApplyContourSettings(m_ContourSettings);
         const QMargins ruler = GetRulerMargins(painter.device());
@@ -150,7 +152,7 @@ void CLumiscopeView::OnDraw(QPainter &painter)
     m_pTransform->ApplyLockedScale(&painter);
     DrawScene(painter);
     m_PrintArea.Draw(painter, page);
-    if (m_bGrayscale) {
+    if (m_bGrayscale || m_bValueGreys) {
         m_ContourSettings = kept;
         m_ContourSettings.ComputeContourColours(strengthFactorMode);
     }

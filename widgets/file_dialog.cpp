@@ -22,6 +22,16 @@ CKSFileDialog::Runner &CurrentRunner()
 
 } // namespace
 
+QString CKSFileDialog::ProposedName(const QString &name)
+{
+    // A name with wildcards ("*.dxf") says which files are wanted; the filter shows those, and
+    // in the name box it would be taken as the name of the file to write.
+    const QString leaf = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (leaf.contains(QLatin1Char('*')) || leaf.contains(QLatin1Char('?')))
+        return {};
+    return name;
+}
+
 CKSFileDialog::Runner CKSFileDialog::SetRunner(Runner runner)
 {
     Runner old = std::move(CurrentRunner());
@@ -34,7 +44,7 @@ CKSFileDialog::CKSFileDialog(bool openDialog, const QString &defaultExtension,
                              QWidget *parent)
     : m_openDialog(openDialog)
     , m_flags(flags)
-    , m_fileName(fileName)
+    , m_fileName(ProposedName(fileName))
     , m_filter(filter)
     , m_nameFilters(NameFiltersFromBarFilter(filter))
     , m_defaultExtension(defaultExtension)
@@ -150,7 +160,7 @@ bool CKSFileDialog::DoPromptFileName(QString &fileName, int titleId, unsigned fl
     m_title = LoadResourceString(titleId);
     m_flags |= flags | kPromptFlags;
     BuildFilter(titleId);
-    m_fileName = fileName;
+    m_fileName = ProposedName(fileName);
     const int result = DoModal();
     fileName = result == IDOK ? GetPathName() : QString();
     return result == IDOK;

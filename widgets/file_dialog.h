@@ -64,8 +64,9 @@ public:
     bool IsFolderMode() const { return m_folderMode; }
 
     bool IsOpenDialog() const { return m_openDialog; }
-    // The name the dialog proposes.
+    // The name the dialog proposes: the caller's, unless that is a pattern of names.
     QString GetFileName() const { return m_fileName; }
+    static QString ProposedName(const QString &name);
     unsigned GetFlags() const { return m_flags; }
     QString GetTitle() const { return m_title; }
     QStringList GetNameFilters() const { return m_nameFilters; }

@@ -56,7 +56,7 @@ QBX_PrintJob *QBX_View::GetPrintJob()
     return app ? app->GetPrintJob() : nullptr;
 }
 
-bool QBX_View::PrintTo(QPrinter &printer)
+bool QBX_View::PrintTo(QPrinter &printer, bool keepOrientation)
 {
     QBX_PageElement *element = GetPrintElement();
     if (!element)
@@ -64,8 +64,15 @@ bool QBX_View::PrintTo(QPrinter &printer)
     auto begin = [this] { OnBeginPrinting(); };
     auto end = [this] { OnEndPrinting(); };
     if (QBX_PrintJob *job = GetPrintJob()) {
+        const QPageLayout::Orientation chosen = printer.pageLayout().orientation();
         job->SelectLayoutFor(element);
-        return job->PrintPages(printer, element, false, begin, end);
+        if (!keepOrientation)
+            return job->PrintPages(printer, element, false, begin, end);
+        printer.setPageOrientation(chosen);
+        const bool printed = job->PrintPages(printer, element, false, begin, end);
+        // The next print dialog, preview and page setup start again from the layout's own.
+        job->SelectLayoutFor(element);
+        return printed;
     }
     // No application: one band, the whole printable page.
     QBX_PrintJob job;
@@ -131,7 +138,8 @@ void QBX_View::OnFilePrint(bool direct)
     job->FilePrint(element);
     if (!direct && !job->RunPrintDialog())
         return;
-    if (!PrintTo(job->GetPrinter()) && !job->GetLastError().isEmpty())
+    // The print dialog started with the layout's orientation; what the user chose there holds.
+    if (!PrintTo(job->GetPrinter(), true) && !job->GetLastError().isEmpty())
         QBX_MessageBox(job->GetLastError());
 }
 

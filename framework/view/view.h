@@ -43,8 +43,9 @@ public:
     virtual void OnEndPrinting();
     // Prints the view on the printer (for example a PDF file) with the print job's layout for
     // this kind of view; without an application, the view fills the page. False when nothing
-    // was printed.
-    bool PrintTo(QPrinter &printer);
+    // was printed. With keepOrientation the paper direction set on the printer (by the print
+    // dialog) is used instead of the layout's, for this print only.
+    bool PrintTo(QPrinter &printer, bool keepOrientation = false);
     // The application's print job; null without an application.
     static QBX_PrintJob *GetPrintJob();
 

@@ -381,6 +381,8 @@ public:
     void SetCopyFormat(int format, int scale);
     // The format 67 stands for; process-wide, 70 at start-up.
     static int GetDefaultCopyFormat();
+    // Whether a copy now makes a black-and-white bitmap (an enlarged one).
+    bool IsMonochromeCopy() const;
     static void SetDefaultCopyFormat(int format);
     // The copies draw the entities; a window that draws more than its entities (contour
     // bands, overlays) gives its own drawing instead.

@@ -201,6 +201,12 @@ void CEntityManager::SetCopyFormat(int format, int scale)
     }
 }
 
+bool CEntityManager::IsMonochromeCopy() const
+{
+    const int format = m_copyFormat == kCopyDefault ? s_defaultCopyFormat : m_copyFormat;
+    return format == kCopyBitmap && (m_copyScale == 2 || m_copyScale == 4);
+}
+
 int CEntityManager::GetDefaultCopyFormat()
 {
     return s_defaultCopyFormat;

@@ -10,6 +10,7 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
 #include "framework/app/entity_manager_base.h"
+#include "framework/draw/colour_helpers.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/results_bolt.h"
@@ -420,6 +421,30 @@ TEST_F(MainRoadContextMenuTest, EditCopyPutsTheWindowsPictureOnTheClipboard)
     EXPECT_EQ(copied.size(), view->size() * 2);
 }
 
+namespace {
+
+// The grey each band's colour becomes in a black-and-white copy: its place in the scale.
+std::map<QRgb, int> ValueGreysOfBands(const CLumiscopeView &view)
+{
+    CContourSettings colours = view.m_ContourSettings;
+    colours.ComputeContourColours(false);
+    CContourSettings greys = colours;
+    greys.ToValueGreys();
+    std::map<QRgb, int> map;
+    for (int band = 0; band < colours.m_num_contours; ++band)
+        map[ColourToQColor(colours.GetBandBrush(band).colour).rgb()]
+            = qGray(ColourToQColor(greys.GetBandBrush(band).colour).rgb());
+    return map;
+}
+
+int GreyInMonochrome(const std::map<QRgb, int> &bandGreys, QRgb pixel)
+{
+    const auto band = bandGreys.find(pixel | 0xFF000000u);
+    return band != bandGreys.end() ? band->second : qGray(pixel);
+}
+
+} // namespace
+
 // Edit Copy at "size x 2, monochrome" is the window's picture with twice the pixels: the legend
 // where the window shows it (floating, or at the top right), and the contour bands each in a grey
 // of black and white dots of its own rather than thresholded into a few black or white areas.
@@ -467,6 +492,7 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
             : QRect(view->width() - width, 0, width, view->GetLegendTracker().height());
         double error = 0;
         int blocks = 0;
+        const std::map<QRgb, int> greys = ValueGreysOfBands(*view);
         for (int y = box.top(); y + 6 <= box.bottom(); y += 6) {
             for (int x = box.left(); x + 6 <= box.right(); x += 6) {
                 const QRect block(x, y, 6, 6);
@@ -475,7 +501,7 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
                 double grey = 0;
                 for (int by = y; by < y + 6; ++by)
                     for (int bx = x; bx < x + 6; ++bx)
-                        grey += qGray(colour.pixel(bx, by));
+                        grey += GreyInMonochrome(greys, colour.pixel(bx, by));
                 const double expected = 1.0 - grey / 36 / 255;
                 error += std::fabs(darkness(mono, QRect(block.topLeft() * 2, block.size() * 2))
                                    - expected);
@@ -527,6 +553,73 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
     for (std::size_t i = 1; i < levels.size(); ++i)
         distinct += levels[i] - levels[i - 1] > 0.04 ? 1 : 0;
     EXPECT_GE(distinct, 4) << shownLevels.toStdString();
+}
+
+// "Bitmap, size x 2, monochrome" of stage 2's Sigma 1: the bands of the colour picture become
+// greys that darken one way with their value, neighbouring bands apart, whatever the colours'
+// own greys (in which the middle bands look alike and the two ends alike).
+TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyGreysFollowTheBandValues)
+{
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseStage(2));
+    const auto copy = [&](int format) {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(format));
+        QApplication::clipboard()->clear();
+        EXPECT_TRUE(ChooseFromMenuWithMouse(57634)); // Edit > Copy
+        return qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData())
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage colour = copy(44105); // bitmap, original size
+    const QImage mono = copy(44106); // bitmap, twice the size, monochrome
+    ASSERT_EQ(mono.size(), colour.size() * 2);
+
+    // The place of each band colour in the scale, the lowest value first.
+    CContourSettings colours = view->m_ContourSettings;
+    colours.ComputeContourColours(false);
+    std::map<QRgb, int> bandOf;
+    for (int band = 0; band < colours.m_num_contours; ++band)
+        bandOf[ColourToQColor(colours.GetBandBrush(band).colour).rgb()] = band;
+    ASSERT_GE(bandOf.size(), 10u);
+
+    // Blocks of one band colour in the colour picture: the share of dark dots at the same place
+    // of the enlarged copy, per band.
+    std::map<int, std::pair<double, int>> darkness; // band: summed share, blocks
+    for (int y = 3; y + 3 < colour.height(); y += 7) {
+        for (int x = 3; x + 3 < colour.width(); x += 7) {
+            const QRgb rgb = colour.pixel(x, y);
+            const auto band = bandOf.find(rgb);
+            if (band == bandOf.end())
+                continue;
+            bool uniform = true;
+            for (int by = y - 3; by <= y + 3 && uniform; ++by)
+                for (int bx = x - 3; bx <= x + 3 && uniform; ++bx)
+                    uniform = colour.pixel(bx, by) == rgb;
+            if (!uniform)
+                continue;
+            int dark = 0;
+            for (int by = 2 * (y - 3); by < 2 * (y + 4); ++by)
+                for (int bx = 2 * (x - 3); bx < 2 * (x + 4); ++bx)
+                    dark += qGray(mono.pixel(bx, by)) < 128 ? 1 : 0;
+            auto &[sum, blocks] = darkness[band->second];
+            sum += dark / 196.0;
+            ++blocks;
+        }
+    }
+    QString shown;
+    std::vector<std::pair<int, double>> levels; // band, darkness
+    for (const auto &[band, total] : darkness) {
+        if (total.second < 3)
+            continue;
+        levels.emplace_back(band, total.first / total.second);
+        shown += QStringLiteral("%1:%2 ").arg(band).arg(levels.back().second, 0, 'f', 3);
+    }
+    ASSERT_GE(levels.size(), 10u) << shown.toStdString();
+    // One way: every band darker than the band below it, by a step one can see.
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        EXPECT_GT(levels[i].second - levels[i - 1].second, 0.02)
+            << "bands " << levels[i - 1].first << " and " << levels[i].first << ": "
+            << shown.toStdString();
 }
 
 // A flow line's pop-up writes the line as DXF: Copy puts it on the clipboard in the exchange

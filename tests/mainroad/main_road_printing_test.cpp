@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace mainroad;
 
@@ -168,6 +169,46 @@ protected:
 
     CLumiscopeDoc *doc = nullptr;
 };
+
+// The print dialog starts with the layout's orientation (landscape for the results window), and
+// the orientation chosen there is the one printed; the next print starts from the layout again.
+TEST_F(MainRoadPrintingTest, PrintDialogsOrientationIsThePrintedOne)
+{
+    ASSERT_TRUE(OpenModel());
+    const auto pageIsLandscape = [](const QString &pdf) {
+        const QString info = ReadBack("pdfinfo", {pdf});
+        const QRegularExpressionMatch size
+            = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+        EXPECT_TRUE(size.hasMatch()) << info.toStdString();
+        return size.captured(1).toDouble() > size.captured(2).toDouble();
+    };
+    struct Case
+    {
+        const char *name;
+        std::optional<QPageLayout::Orientation> chosen;
+        bool landscape;
+    };
+    const Case cases[] = {{"portrait chosen", QPageLayout::Portrait, false},
+                          {"left as it started", std::nullopt, true},
+                          {"landscape chosen", QPageLayout::Landscape, true}};
+    for (const Case &printCase : cases) {
+        SCOPED_TRACE(printCase.name);
+        const QString pdf = path(QString::fromLatin1(printCase.name) + ".pdf");
+        std::optional<QPageLayout::Orientation> started;
+        Job().SetPrintDialogRunner([&](QPrinter &printer) {
+            started = printer.pageLayout().orientation();
+            if (printCase.chosen)
+                printer.setPageOrientation(*printCase.chosen);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
+        EXPECT_EQ(started, QPageLayout::Landscape);
+        EXPECT_EQ(pageIsLandscape(pdf), printCase.landscape);
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
 
 TEST_F(MainRoadPrintingTest, ResultsWindowPrintsItsPageLayoutFromFilePrint)
 {

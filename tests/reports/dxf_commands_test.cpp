@@ -80,6 +80,7 @@ TEST_F(ExportAppTest, PolylineToolCopiesPastesAndExports)
     const CKSFileDialog::Runner old
         = CKSFileDialog::SetRunner([&](CKSFileDialog &dialog, QStringList &chosen) {
               EXPECT_EQ(dialog.GetDefaultExtension(), "dxf");
+              EXPECT_EQ(dialog.GetFileName(), QString()) << "no pattern proposed as the name";
               chosen = {file};
               return true;
           });

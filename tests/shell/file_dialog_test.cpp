@@ -4,7 +4,10 @@
 
 #include "temp_environment.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,3 +87,34 @@ TEST_F(FileDialogTest, SaveAsTitleTakesTheFiltersOfTheWindowKinds)
 }
 
 } // namespace
+
+// The DXF export's Save As dialog is given the pattern "*.dxf" as its name: the dialog shown
+// proposes no name (the filter shows the DXF files), where a name box holding "*.dxf" would
+// write a file of that name. A plain name is proposed as given.
+TEST_F(FileDialogTest, APatternGivenAsTheNameIsNotProposed)
+{
+    CKSFileDialog::SetRunner({});
+    struct Case
+    {
+        QString given;
+        QString proposed;
+    };
+    for (const Case &nameCase : {Case {"*.dxf", ""}, Case {"drawing.dxf", "drawing.dxf"}}) {
+        SCOPED_TRACE(nameCase.given.toStdString());
+        QString nameBox = "(no dialog)";
+        QTimer::singleShot(0, [&] {
+            auto *shown = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            auto *edit = shown->findChild<QLineEdit *>("fileNameEdit");
+            nameBox = edit ? edit->text() : QStringLiteral("(no name box)");
+            shown->reject();
+        });
+        CKSFileDialog dialog(false, "dxf", nameCase.given,
+                             CKSFileDialog::kHideReadOnly | CKSFileDialog::kOverwritePrompt,
+                             "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||");
+        EXPECT_EQ(dialog.DoModal(), CKSFileDialog::IDCANCEL);
+        EXPECT_EQ(nameBox, nameCase.proposed);
+        EXPECT_EQ(dialog.GetFileName(), nameCase.proposed);
+    }
+}
