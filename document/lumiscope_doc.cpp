@@ -402,8 +402,11 @@ void CLumiscopeDoc::extractArchiveLogs()
     if (!m_locator->Container() || m_modelFileName.size() < 3)
         return;
     const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
-    for (const char *extension : {"log", "low", "slog"})
+    for (const char *extension : {"log", "low", "slog"}) {
+        if (m_logLeftUnread && qstrcmp(extension, "log") == 0)
+            continue;
         m_locator->ResolvePath(base + QLatin1String(extension));
+    }
 }
 
 void CLumiscopeDoc::startResultsCache(bool hold)
