@@ -8,6 +8,7 @@
 #include "platform/chart/chart_model.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,6 +22,8 @@ struct CChartBuild
     std::vector<CChartSeries> series;
     std::vector<chart::TextArea> labels;
     QString titleSuffix;
+    // Lines below the chart, saying what the chart leaves out.
+    QStringList footer;
     bool hasLegend = true;
     // The single-point rule: the limits set around a chart's only point.
     bool fixedLimits = false;

@@ -1,11 +1,64 @@
 #include "charts/log_charts.h"
 
+#include "mesh/staged_value.h"
+
+#include <QLocale>
+
 #include <algorithm>
 
-CChartBuild BuildLoadDisplacementChart(const std::vector<LoadStepRecord> &records)
+namespace {
+
+// The most points of a stage that keep the chart within its cells: each of n sets has a cell for
+// every point of every set.
+std::size_t pointsPerStage(int stages)
+{
+    const std::size_t n = std::size_t(std::max(stages, 1));
+    return std::clamp<std::size_t>(kMaxLoadStepChartCells / (n * n), 16,
+                                   kMaxLoadStepPointsPerStage);
+}
+
+// "1,500,000": the C locale groups digits only when asked to.
+QString withSeparators(std::size_t count)
+{
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(qulonglong(count));
+}
+
+// What the chart leaves out, for the lines below it.
+QStringList omissionNote(std::size_t drawn, std::size_t kept, const LoadStepLogSummary &summary)
+{
+    QStringList lines;
+    const std::size_t read = std::max(summary.stepsRead, kept);
+    if (drawn < read)
+        lines << QStringLiteral("%1 of %2 load steps drawn: each stage's first and last steps and "
+                                "the least and greatest displacements between them are kept")
+                     .arg(withSeparators(drawn), withSeparators(read));
+    if (!summary.endReached)
+        lines << QStringLiteral("The log is too long to be read whole: the load steps after the "
+                                "first %1 are not shown")
+                     .arg(withSeparators(read));
+    return lines;
+}
+
+} // namespace
+
+CChartBuild BuildLoadDisplacementChart(const std::vector<LoadStepRecord> &all,
+                                       const LoadStepLogSummary &summary)
 {
     CChartBuild build;
-    const int n = records.empty() ? 0 : std::max(records.back().stage, 0);
+    // A stage number past what a model can have is no stage: its records have no set.
+    const int n = all.empty() ? 0 : std::clamp(all.back().stage, 0, kMaxStages);
+    // Points beyond what a chart can show are thinned, keeping every stage's extremes.
+    std::vector<LoadStepRecord> thinned;
+    const std::size_t perStage = pointsPerStage(n);
+    const bool thin = all.size() > perStage;
+    if (thin) {
+        thinned = all;
+        ThinLoadSteps(thinned, perStage);
+    }
+    const std::vector<LoadStepRecord> &records = thin ? thinned : all;
+    build.footer = omissionNote(records.size(), all.size(), summary);
     build.data = chart::DataGroup(n, int(records.size()));
     for (int i = 0; i < n; ++i) {
         CChartSeries series;
@@ -24,9 +77,9 @@ CChartBuild BuildLoadDisplacementChart(const std::vector<LoadStepRecord> &record
         build.series[std::size_t(set)].m_y.push_back(record.maxDisplacement);
     }
     build.hasLegend = true;
-    if (records.size() == 1 && n >= 1) {
-        const double x = records.front().loadStep;
-        const double y = records.front().maxDisplacement;
+    if (all.size() == 1 && n >= 1) {
+        const double x = all.front().loadStep;
+        const double y = all.front().maxDisplacement;
         build.fixedLimits = true;
         build.xMin = x - 0.001;
         build.xMax = x + 0.001;

@@ -76,7 +76,7 @@ bool CZivavevView::BuildChart()
             build = BuildLinerChart(input, source);
         }
     } else if (kind == dataid::kLoadDisplacementChart) {
-        build = BuildLoadDisplacementChart(doc->GetLoadSteps());
+        build = BuildLoadDisplacementChart(doc->GetLoadSteps(), doc->GetLoadStepSummary());
     } else if (kind == dataid::kConvergenceChart) {
         const CModelRecord *record = doc->GetModelRecord();
         build = BuildConvergenceChart(doc->ShowIterationHistory(), [record](int stage) {
@@ -98,6 +98,7 @@ void CZivavevView::ApplyBuild(const CChartBuild &build)
     model.textAreas = build.labels;
     m_series = build.series;
     m_title_suffix = build.titleSuffix;
+    m_footer = build.footer;
     if (m_chart_kind == dataid::kLoadDisplacementChart || m_chart_kind == dataid::kConvergenceChart)
         m_has_legend = build.hasLegend;
     model.legendShown = m_has_legend;
@@ -121,6 +122,7 @@ void CZivavevView::FinishChart()
         m_y_title = titles.yTitle;
         SetChartTitles(m_title, m_x_title, m_y_title);
     }
+    m_chart->Model().footer = m_footer;
     SetWindowTitleText(
         MakeChartWindowTitle(doc->GetDataName(m_chart_kind, userIndex), m_title_suffix));
     ApplyChartColours();

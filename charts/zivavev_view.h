@@ -33,4 +33,6 @@ private:
 
     int m_spreadsheet_style = 6201;
     QString m_title_suffix;
+    // What the chart leaves out, shown below it.
+    QStringList m_footer;
 };

@@ -402,8 +402,11 @@ void CLumiscopeDoc::extractArchiveLogs()
     if (!m_locator->Container() || m_modelFileName.size() < 3)
         return;
     const QString base = m_modelFileName.left(m_modelFileName.size() - 3);
-    for (const char *extension : {"log", "low", "slog"})
+    for (const char *extension : {"log", "low", "slog"}) {
+        if (m_logLeftUnread && qstrcmp(extension, "log") == 0)
+            continue;
         m_locator->ResolvePath(base + QLatin1String(extension));
+    }
 }
 
 void CLumiscopeDoc::startResultsCache(bool hold)
@@ -721,7 +724,23 @@ CFileSnapshots::State CLumiscopeDoc::CheckFilesUnchanged()
     if (CheckResultsCRC(*m_locator, m_modelFileName, kStressFamily, m_numStages)
         || CheckResultsCRC(*m_locator, m_modelFileName, kGroundwaterFamily, m_numStages))
         return CFileSnapshots::State::Changed;
+    // The model file itself was rewritten (or cut) and no results are its own: everything shown
+    // comes from what the open read, which no longer is the file. The user is told once; the
+    // changed files are watched from now on, so that new results of the model reopen it.
+    if (m_snapshots.OpenedFileChanged()) {
+        takeFileSnapshots();
+        return CFileSnapshots::State::Stale;
+    }
     return CFileSnapshots::State::Unchanged;
+}
+
+QString CLumiscopeDoc::StaleModelMessage() const
+{
+    return QStringLiteral("The model file %1 has changed since it was opened, and its results "
+                          "do not belong to the changed file.\n\nThe window goes on showing the "
+                          "model and its results as they were opened; the model is opened again "
+                          "once results of the changed file are there.")
+        .arg(QDir::toNativeSeparators(m_openedPath));
 }
 
 void CLumiscopeDoc::SetToolVariant(int variant)

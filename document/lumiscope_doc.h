@@ -25,8 +25,8 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -150,6 +150,10 @@ public:
     bool IsStrengthReduction() const { return m_strengthReduction; }
     const std::vector<SrfRecord> &GetSRFList() const { return m_srfList; }
     const std::vector<LoadStepRecord> &GetLoadSteps() const { return m_loadSteps; }
+    // How many load steps the log gave, and whether it was read to its end.
+    const LoadStepLogSummary &GetLoadStepSummary() const { return m_loadStepSummary; }
+    // The user stopped the reading of the analysis log at the open: nothing reads it again.
+    bool IsAnalysisLogLeftUnread() const { return m_logLeftUnread; }
     int GetCriticalSRFIndex() const { return GetCriticalSrfIndex(m_srfList); }
     // The fixed contour ranges read while loading (standard ranges and the range files).
     const std::vector<FixedRangeRecord> &GetFixedRanges() const { return m_fixedRanges; }
@@ -191,8 +195,13 @@ public:
     int GetPlacementCount() const { return m_placementCount; }
     void IncrementPlacementCount() { ++m_placementCount; }
 
-    // The reload check of the main frame: Unchanged, Changed (reopen) or Gone (close).
+    // The reload check of the main frame: Unchanged, Changed (reopen), Gone (close) or Stale:
+    // the model file was rewritten and its results are not those of the new file, so the
+    // document keeps what its open read and the main frame says so (once: the changed file is
+    // taken as the one to watch from then on).
     CFileSnapshots::State CheckFilesUnchanged();
+    // What the main frame says of a Stale document.
+    QString StaleModelMessage() const;
 
     void SetSnapMode(int mode);
     // Sets the data-tip mode of every open results document and remembers it for the next start.
@@ -393,6 +402,9 @@ private:
     bool openArchive(const QString &path, QString &message);
     // Extracts the logs, which the commands read once the archive is closed.
     void extractArchiveLogs();
+    // Reads the load steps of the analysis log of that name (extracting it first from an
+    // archive), showing the progress; the user may leave it unread.
+    void readAnalysisLog(const QString &name);
     bool locateResultFiles();
     // False (said) when the archive lacks a stage file of the main family.
     bool checkArchiveStageEntries();
@@ -441,6 +453,9 @@ private:
 
     std::vector<SrfRecord> m_srfList;
     std::vector<LoadStepRecord> m_loadSteps;
+    LoadStepLogSummary m_loadStepSummary;
+    // The user stopped the reading of the analysis log: an archive's log is not extracted again.
+    bool m_logLeftUnread = false;
     std::vector<FixedRangeRecord> m_fixedRanges;
     std::vector<StageSupportResults> m_stageSupport;
     // Per stage tab: its support results are still to be read from its cache.

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class IProgressMonitor;
+
 class CModelFileLocator
 {
 public:
@@ -17,6 +19,9 @@ public:
     // With an archive, the extracted copy of the entry of that name, else of the entry named by
     // the path's file-name part (empty when the archive has neither); without one, the name.
     QString ResolvePath(const QString &fileName, bool flag = false) const;
+    // The same; an entry extracted now reports its progress there and stops, leaving the path
+    // empty, where the user stops it.
+    QString ResolvePath(const QString &fileName, IProgressMonitor *progress) const;
     bool HasContainer() const { return m_container != nullptr; }
     // Deletes the container and with it every extracted file.
     void Release() { m_container.reset(); }

@@ -166,6 +166,12 @@ void CFileSnapshots::Take(const QString &openedPath, int stageCount, bool stress
         snapshotFamily(kGroundwaterFamily);
 }
 
+bool CFileSnapshots::OpenedFileChanged() const
+{
+    return !m_snapshots.empty() && !m_snapshots[0].path.isEmpty()
+        && !FileSnapshot::Of(m_snapshots[0].path).SameAs(m_snapshots[0]);
+}
+
 CFileSnapshots::State CFileSnapshots::Compare() const
 {
     State state = State::Unchanged;

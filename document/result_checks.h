@@ -69,9 +69,11 @@ public:
     bool IsEmpty() const { return m_snapshots.empty(); }
     const std::vector<FileSnapshot> &Snapshots() const { return m_snapshots; }
 
-    enum class State { Unchanged, Changed, Gone };
-    // Compares every snapshot with the file on disk now.
+    enum class State { Unchanged, Changed, Gone, Stale };
+    // Compares every snapshot with the file on disk now (Unchanged, Changed or Gone).
     State Compare() const;
+    // Whether the opened file itself differs from its snapshot.
+    bool OpenedFileChanged() const;
 
 private:
     std::vector<FileSnapshot> m_snapshots;

@@ -174,22 +174,7 @@ bool CLumiscopeDoc::ReadResultsSteps()
             if (int(m_srfList.size()) > m_srfStages)
                 m_srfList.resize(size_t(m_srfStages));
         }
-        // The analysis log serves only the Load Step Plot: a long one can be left unread.
-        const QString log = m_locator->ResolvePath(base + QStringLiteral("log"));
-        QFile logFile;
-        if (platform::OpenRegularFile(logFile, log)) {
-            const std::unique_ptr<IProgressMonitor> monitor
-                = BeginProgress(QStringLiteral("Reading the analysis log..."), true);
-            m_loadSteps = ParseLoadStepLog(LinesOf(logFile, monitor.get()));
-            if (monitor && monitor->IsCancelled()) {
-                m_loadSteps.clear();
-                QBX_MessageBox(QStringLiteral("Reading the analysis log was cancelled: the Load "
-                                              "Step Plot is not available.\n")
-                               + QDir::toNativeSeparators(log));
-            }
-        } else {
-            m_loadSteps.clear();
-        }
+        readAnalysisLog(base + QStringLiteral("log"));
     }
     // The workers take the stage shown first before the others (the strength-reduction tab is
     // known only now).
@@ -333,6 +318,36 @@ void CLumiscopeDoc::AddCriticalFactorText()
     }
     text->SetContextMenuByName(CEnt_SRFText::kContextMenu, QStringLiteral("FOS_text"));
     m_srfText = static_cast<CEnt_SRFText *>(m_entities.AddEntity(std::move(text), false));
+}
+
+void CLumiscopeDoc::readAnalysisLog(const QString &name)
+{
+    m_loadSteps.clear();
+    m_loadStepSummary = {};
+    m_logLeftUnread = false;
+    // The analysis log serves only the Load Step Plot: a long one can be left unread. From an
+    // archive it is extracted first, under the same progress.
+    const std::unique_ptr<IProgressMonitor> monitor
+        = BeginProgress(QStringLiteral("Reading the analysis log..."), true);
+    const bool archive = m_locator->HasContainer();
+    CProgressSpan extraction(monitor.get(), 0, 0.5);
+    CProgressSpan reading(monitor.get(), archive ? 0.5 : 0, 1);
+    const QString log = archive ? m_locator->ResolvePath(name, &extraction) : name;
+    QFile logFile;
+    if (!monitor || !monitor->IsCancelled()) {
+        if (!platform::OpenRegularFile(logFile, log))
+            return;
+        // Blank lines hold no keyword: they are passed over in bulk.
+        m_loadSteps = ParseLoadStepLog(LinesOf(logFile, &reading, true), &m_loadStepSummary);
+    }
+    if (monitor && monitor->IsCancelled()) {
+        m_loadSteps.clear();
+        m_loadStepSummary = {};
+        m_logLeftUnread = true;
+        QBX_MessageBox(QStringLiteral("Reading the analysis log was cancelled: the Load "
+                                      "Step Plot is not available.\n")
+                       + QDir::toNativeSeparators(log.isEmpty() ? name : log));
+    }
 }
 
 bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgressBar *bar)

@@ -1,5 +1,6 @@
 #include "zip_container.h"
 
+#include "framework/app/progress_monitor.h"
 #include "framework/app/temp_folder.h"
 #include "platform/file_access.h"
 
@@ -320,7 +321,8 @@ bool CZipContainer::FindEntry(const QString &entryName, QString &path) const
     return false;
 }
 
-bool CZipContainer::ExtractEntry(const QString &entryName, QString &path, bool remember)
+bool CZipContainer::ExtractEntry(const QString &entryName, QString &path, bool remember,
+                                 IProgressMonitor *progress)
 {
     path.clear();
     if (FindEntry(entryName, path))
@@ -331,7 +333,7 @@ bool CZipContainer::ExtractEntry(const QString &entryName, QString &path, bool r
     }
     if (!locateEntry(entryName))
         return false;
-    if (!extractCurrentEntry(entryName, path)) {
+    if (!extractCurrentEntry(entryName, path, progress)) {
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("The entry %1 cannot be extracted.").arg(entryName);
         path.clear();
@@ -445,8 +447,7 @@ std::unique_ptr<CZipEntryStream> CZipContainer::OpenEntryStream(const QString &e
     return stream;
 }
 
-CZipContainer::WholeInflation CZipContainer::inflateWholeEntry(CZipEntryReader &reader,
-                                                              QFile &out)
+CZipContainer::WholeInflation CZipContainer::inflateWholeEntry(CZipEntryReader &reader, QFile &out)
 {
     const uint64_t size = reader.size();
     // Both sizes are bounded by the caller; should the memory still not be there, nothing has been
@@ -461,8 +462,8 @@ CZipContainer::WholeInflation CZipContainer::inflateWholeEntry(CZipEntryReader &
         return WholeInflation::Damaged;
     // Without a count to return, the inflation fails unless the data come to exactly the declared
     // size.
-    if (libdeflate_deflate_decompress(decompressor.get(), packed.get(), reader.packed(),
-                                      data.get(), size, nullptr)
+    if (libdeflate_deflate_decompress(decompressor.get(), packed.get(), reader.packed(), data.get(),
+                                      size, nullptr)
         != LIBDEFLATE_SUCCESS)
         return WholeInflation::Damaged;
     packed.reset();
@@ -472,7 +473,8 @@ CZipContainer::WholeInflation CZipContainer::inflateWholeEntry(CZipEntryReader &
                                                                : WholeInflation::Damaged;
 }
 
-bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
+bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path,
+                                        IProgressMonitor *progress)
 {
     m_lastError.clear();
     EntryInfo info;
@@ -525,12 +527,16 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
     }
     // A deflated entry of bounded size is inflated in one piece (faster than in pieces); the
     // buffers go before the file is read.
+    // An extraction that shows its progress goes in pieces, so that it can report and stop.
     WholeInflation whole = WholeInflation::InPieces;
-    if (reader->deflated() && size <= kWholeInflateLimit && reader->packed() <= kWholeInflateLimit)
+    if (!progress && reader->deflated() && size <= kWholeInflateLimit
+        && reader->packed() <= kWholeInflateLimit)
         whole = inflateWholeEntry(*reader, out);
     bool ok = whole == WholeInflation::Done;
+    bool cancelled = false;
     if (whole == WholeInflation::InPieces) {
         std::vector<char> buffer(256 * 1024);
+        uint64_t written = 0;
         for (;;) {
             const qint64 count = reader->read(buffer.data(), qint64(buffer.size()));
             if (count <= 0) {
@@ -541,6 +547,12 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
                 ok = false;
                 break;
             }
+            written += uint64_t(count);
+            if (progress && !progress->Report(size > 0 ? double(written) / double(size) : 0.0)) {
+                ok = false;
+                cancelled = true;
+                break;
+            }
         }
     }
     if (!out.flush())
@@ -548,7 +560,9 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path)
     out.close();
     if (!ok) {
         QFile::remove(path);
-        m_lastError = damagedEntryMessage(entryName);
+        m_lastError = cancelled
+            ? QStringLiteral("The extraction of %1 was cancelled.").arg(entryName)
+            : damagedEntryMessage(entryName);
         return false;
     }
     m_unpackedBytes += size;

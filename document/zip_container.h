@@ -16,6 +16,7 @@
 
 class CZipContainer;
 class CZipEntryReader;
+class IProgressMonitor;
 class QFile;
 
 // An archive entry read as a stream, straight from the archive, without a file of its own. Reads
@@ -74,7 +75,10 @@ public:
     bool Open(const QString &path, int mode = 0);
     bool ReadEntryList(QStringList &names);
     bool FindEntry(const QString &entryName, QString &path) const;
-    bool ExtractEntry(const QString &entryName, QString &path, bool remember);
+    // With a progress monitor, the extraction reports how far it is and stops where the user
+    // stops it (false, nothing left behind).
+    bool ExtractEntry(const QString &entryName, QString &path, bool remember,
+                      IProgressMonitor *progress = nullptr);
     // The entry as a stream (see CZipEntryStream); null, with LastError, when it cannot be read.
     // The container must outlive the stream and serve nothing else while the stream is open.
     std::unique_ptr<CZipEntryStream> OpenEntryStream(const QString &entryName);
@@ -107,7 +111,7 @@ private:
     // the central directory, and with damaged set when the entry cannot be read for what it holds
     // (method, encryption, data past the end of the archive).
     std::unique_ptr<CZipEntryReader> openCurrentEntry(const EntryInfo &info, bool &damaged);
-    bool extractCurrentEntry(const QString &entryName, QString &path);
+    bool extractCurrentEntry(const QString &entryName, QString &path, IProgressMonitor *progress);
     // Inflates the whole entry in memory and writes it to out; InPieces, having read nothing, when
     // the memory is not there.
     enum class WholeInflation { Done, Damaged, InPieces };

@@ -3,11 +3,12 @@
 #include "framework/app/progress_monitor.h"
 #include "framework/files/text_file.h"
 
-#include <memory>
-
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -37,6 +38,94 @@ bool isSkippedLine(QByteArrayView line)
     return line.trimmed().isEmpty() || line.startsWith('#');
 }
 
+constexpr char kEndOfFileByte = 0x1A;
+
+// A blank, a line end or a control character: nothing a keyword of a log is made of.
+bool isUnprintable(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+// The lines of a text file cut out of the pieces it hands out whole: one call of the file and one
+// report of the progress a piece, not a line.
+class CPieceLines
+{
+public:
+    CPieceLines(QIODevice &device, IProgressMonitor *progress, bool skipBlankLines)
+        : m_progress(progress)
+        , m_size(device.size())
+        , m_skipBlankLines(skipBlankLines)
+    {
+        m_open = m_file.OpenRead(&device);
+    }
+
+    bool Next(QByteArrayView &line)
+    {
+        for (;;) {
+            if (m_skipBlankLines)
+                skipBlankLines();
+            if (!m_rest.isEmpty())
+                break;
+            if (!m_open || !m_file.ReadLines(m_rest) || !reportPiece()) {
+                m_open = false;
+                m_rest = {};
+                return false;
+            }
+        }
+        const void *feed = std::memchr(m_rest.data(), '\n', size_t(m_rest.size()));
+        const qsizetype length
+            = feed ? static_cast<const char *>(feed) - m_rest.data() : m_rest.size();
+        line = m_rest.first(length);
+        m_rest = m_rest.sliced(std::min(length + 1, m_rest.size()));
+        // A lone carriage return before the line feed is cut as well.
+        while (line.endsWith('\r'))
+            line.chop(1);
+        return true;
+    }
+
+private:
+    // Passes over whole lines of nothing printable (blanks, line ends, control characters); a
+    // line with text keeps its leading blanks. Eight bytes are looked at a time.
+    void skipBlankLines()
+    {
+        const char *start = m_rest.data();
+        const char *end = start + m_rest.size();
+        const char *p = start;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        constexpr std::uint64_t kAbove32 = 0x5F5F5F5F5F5F5F5Fu; // carries a byte above 0x20 high
+        for (std::uint64_t word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, 8);
+            if (((word + kAbove32) | word) & kHighBits)
+                break;
+        }
+        while (p < end && isUnprintable(*p))
+            ++p;
+        if (p == end) {
+            m_rest = {};
+            return;
+        }
+        const void *feed = ::memrchr(start, '\n', std::size_t(p - start));
+        const char *lineStart = feed ? static_cast<const char *>(feed) + 1 : start;
+        m_rest = QByteArrayView(lineStart, end - lineStart);
+    }
+
+    bool reportPiece()
+    {
+        m_read += m_rest.size();
+        if (!m_progress)
+            return true;
+        return m_progress->Report(m_size > 0 ? double(m_read) / double(m_size) : 0.0);
+    }
+
+    CTextFile m_file;
+    IProgressMonitor *m_progress;
+    qint64 m_size;
+    qint64 m_read = 0;
+    bool m_skipBlankLines;
+    bool m_open = false;
+    QByteArrayView m_rest; // what is left of the piece the file handed out last
+};
+
 } // namespace
 
 LineSource LinesOf(const std::vector<QByteArray> &lines)
@@ -50,23 +139,44 @@ LineSource LinesOf(const std::vector<QByteArray> &lines)
     };
 }
 
-LineSource LinesOf(QIODevice &device, IProgressMonitor *progress)
+LineSource LinesOf(QIODevice &device, IProgressMonitor *progress, bool skipBlankLines)
 {
-    auto file = std::make_shared<CTextFile>();
-    if (!file->OpenRead(&device))
-        return [](QByteArrayView &) { return false; };
-    auto position = std::make_shared<CFileProgress>(progress, device.size());
-    return [file, position](QByteArrayView &line) {
-        if (!file->ReadLine(line))
-            return false;
-        // The line end is not handed out: one byte is counted for it.
-        if (!position->Advance(line.size() + 1))
-            return false;
-        // A lone carriage return before the line feed is cut as well.
-        while (line.endsWith('\r'))
-            line.chop(1);
+    auto lines = std::make_shared<CPieceLines>(device, progress, skipBlankLines);
+    return [lines](QByteArrayView &line) { return lines->Next(line); };
+}
+
+bool DeviceContains(QIODevice &device, QByteArrayView text, IProgressMonitor *progress)
+{
+    if (text.isEmpty())
         return true;
-    };
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const qint64 size = device.size();
+    QByteArray buffer(kPiece + text.size(), Qt::Uninitialized);
+    qsizetype kept = 0; // the end of the last piece, where the text may begin
+    qint64 read = 0;
+    for (;;) {
+        const qint64 got = device.read(buffer.data() + kept, kPiece);
+        if (got <= 0)
+            return false;
+        read += got;
+        qsizetype usable = qsizetype(got);
+        // A 0x1A byte ends a text file.
+        const void *stop = std::memchr(buffer.constData() + kept, kEndOfFileByte, size_t(usable));
+        if (stop)
+            usable = static_cast<const char *>(stop) - (buffer.constData() + kept);
+        const QByteArrayView piece(buffer.constData(), kept + usable);
+        if (piece.indexOf(text) >= 0)
+            return true;
+        if (stop)
+            return false;
+        kept = std::min<qsizetype>(text.size() - 1, piece.size());
+        std::memmove(buffer.data(), piece.data() + piece.size() - kept, size_t(kept));
+        // Only a search with more to read reports: a short file is searched without a look at
+        // the windows.
+        if (progress && !device.atEnd()
+            && !progress->Report(size > 0 ? double(read) / double(size) : 0.0))
+            return false;
+    }
 }
 
 std::vector<SrfRecord> ParseSrfList(const LineSource &lines)
@@ -115,11 +225,64 @@ QString SrfCaption(double factor)
     return QString::fromLatin1(text);
 }
 
-std::vector<LoadStepRecord> ParseLoadStepLog(const LineSource &lines)
+namespace {
+
+// Thins each run of records of one stage to at most target(run length) records (see
+// ThinLoadSteps); returns the number of records left.
+template<typename Target> std::size_t thinRuns(std::vector<LoadStepRecord> &records, Target target)
+{
+    std::size_t kept = 0;
+    auto keep = [&](std::size_t i) { records[kept++] = records[i]; };
+    for (std::size_t begin = 0; begin < records.size();) {
+        std::size_t end = begin + 1;
+        while (end < records.size() && records[end].stage == records[begin].stage)
+            ++end;
+        const std::size_t count = end - begin;
+        const std::size_t wanted = std::max<std::size_t>(target(count), 4);
+        if (count <= wanted) {
+            for (std::size_t i = begin; i < end; ++i)
+                keep(i);
+        } else {
+            // The first and the last stay; the groups between give two records each.
+            const std::size_t inner = count - 2;
+            const std::size_t groups = (wanted - 2) / 2;
+            const std::size_t groupSize = (inner + groups - 1) / groups;
+            keep(begin);
+            for (std::size_t first = begin + 1; first < end - 1; first += groupSize) {
+                const std::size_t last = std::min(first + groupSize, end - 1);
+                std::size_t least = first;
+                std::size_t greatest = first;
+                for (std::size_t i = first + 1; i < last; ++i) {
+                    if (records[i].maxDisplacement < records[least].maxDisplacement)
+                        least = i;
+                    if (records[i].maxDisplacement > records[greatest].maxDisplacement)
+                        greatest = i;
+                }
+                keep(std::min(least, greatest));
+                if (least != greatest)
+                    keep(std::max(least, greatest));
+            }
+            keep(end - 1);
+        }
+        begin = end;
+    }
+    records.resize(kept);
+    return kept;
+}
+
+} // namespace
+
+void ThinLoadSteps(std::vector<LoadStepRecord> &records, std::size_t maxPerRun)
+{
+    thinRuns(records, [maxPerRun](std::size_t) { return maxPerRun; });
+}
+
+std::vector<LoadStepRecord> ParseLoadStepLog(const LineSource &lines, LoadStepLogSummary *summary)
 {
     std::vector<LoadStepRecord> records;
+    LoadStepLogSummary read;
     LoadStepRecord current;
-    for (QByteArrayView line; records.size() < kMaxLogRecords && lines(line);) {
+    for (QByteArrayView line; lines(line);) {
         if (isSkippedLine(line))
             continue;
         const char *end = line.constData() + line.size();
@@ -142,9 +305,21 @@ std::vector<LoadStepRecord> ParseLoadStepLog(const LineSource &lines)
             continue;
         if (valueAfter("Tolerance:", current.tolerance))
             continue;
-        if (valueAfter(" Maximum Displacement =", current.maxDisplacement))
-            records.push_back(current);
+        if (!valueAfter(" Maximum Displacement =", current.maxDisplacement))
+            continue;
+        // A long log is halved, run by run, each time it fills the bound; a log that no longer
+        // halves (its stage changes at nearly every step) is read no further.
+        if (records.size() >= kMaxLogRecords
+            && thinRuns(records, [](std::size_t count) { return count / 2; })
+                > kMaxLogRecords / 4 * 3) {
+            read.endReached = false;
+            break;
+        }
+        records.push_back(current);
+        ++read.stepsRead;
     }
+    if (summary)
+        *summary = read;
     return records;
 }
 

@@ -44,9 +44,18 @@ using LineSource = std::function<bool(QByteArrayView &line)>;
 // The lines of a vector, and of a device open for reading. A device is read a piece at a time, so
 // a log of any length takes no more memory than what is parsed out of it.
 // With a progress monitor, the device's lines report how far into it they are, and end where the
-// user stops the reading (the monitor then says so).
+// user stops the reading (the monitor then says so). With skipBlankLines, lines of nothing
+// printable (blanks, line ends, control characters) are passed over in bulk and never handed out:
+// a reader that has no use for them reads a file of empty lines as fast as the file is read.
 LineSource LinesOf(const std::vector<QByteArray> &lines);
-LineSource LinesOf(QIODevice &device, IProgressMonitor *progress = nullptr);
+LineSource LinesOf(QIODevice &device, IProgressMonitor *progress = nullptr,
+                   bool skipBlankLines = false);
+
+// Whether the text occurs in what the device gives (it is searched across line ends as well, so
+// a text without a line end is found exactly where a line holds it). The device is read in large
+// pieces; with a progress monitor the search reports how far it is and stops, false, where the
+// user stops it.
+bool DeviceContains(QIODevice &device, QByteArrayView text, IProgressMonitor *progress = nullptr);
 
 // The most records a log gives: enough for every chart of a real analysis, and a bound on what
 // a damaged or hostile file can make the program keep.
@@ -61,7 +70,25 @@ constexpr int kNoConvergedFactor = -32767;
 // The tab caption of a strength-reduction stage: "SRF: %g".
 QString SrfCaption(double factor);
 
-std::vector<LoadStepRecord> ParseLoadStepLog(const LineSource &lines);
+// How the load steps of a log were kept.
+struct LoadStepLogSummary
+{
+    std::size_t stepsRead = 0; // load steps the log gave, those left out by thinning included
+    bool endReached = true; // false: the log ended the reading before its end (see below)
+};
+
+// The load steps of the log in their order. A log of more than kMaxLogRecords steps is thinned
+// as it is read (ThinLoadSteps): every stage keeps its first and last step and the least and
+// greatest displacements of each short run of steps, so each stage is still drawn whole. Only a
+// log whose stage changes at almost every step cannot be thinned so; its reading ends at the
+// bound, and the summary says so.
+std::vector<LoadStepRecord> ParseLoadStepLog(const LineSource &lines,
+                                             LoadStepLogSummary *summary = nullptr);
+
+// Leaves at most maxPerRun (at least 4) records of each run of records of one stage: the run's
+// first and last, and of each group of consecutive records between them the one of least and the
+// one of greatest displacement, in their order. Runs of no more than maxPerRun stay whole.
+void ThinLoadSteps(std::vector<LoadStepRecord> &records, std::size_t maxPerRun);
 
 // The iteration history blocks; empty when a line inside a block is not a point.
 IterationHistory ParseIterationHistory(const LineSource &lines);

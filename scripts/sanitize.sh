@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# `make sanitize`: builds the program, the tests and the fuzz target with clang under
+# `make sanitize`: builds the program, the tests and the fuzz targets with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of their own, runs every test
-# and then a short fuzz run of the model reader. Every sanitizer report stops the process that
+# and then a short fuzz run of each reader's target. Every sanitizer report stops the process that
 # made it, so the run is clean exactly when it ends with "sanitize: clean".
 #
 #   SANITIZE_BUILD  build folder (build-sanitize)
 #   JOBS            parallel jobs for the build and the tests (3)
-#   FUZZ_SECONDS    length of the fuzz run (60)
+#   FUZZ_SECONDS    length of all the fuzz runs together, shared among the targets (360)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 BUILD=${SANITIZE_BUILD:-build-sanitize}
 JOBS=${JOBS:-3}
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_SECONDS=${FUZZ_SECONDS:-360}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -28,18 +28,37 @@ export LUMISCOPE_KEEP_GL_DRIVER=1
 
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 1800)
 
-# The fuzz run starts from model files the fixture generator writes.
+# Each fuzz target runs for its share of FUZZ_SECONDS, starting from seeds the fixture program
+# writes: model files with their logs and range files, and a file of each small text format.
+targets=(model_reader query_point tools lines auto_format user_function log settings range)
 models="$BUILD/fuzz-models"
 seeds="$BUILD/fuzz-seeds"
 corpus="$BUILD/fuzz-corpus"
 rm -rf "$models" "$seeds"
-mkdir -p "$models" "$seeds" "$corpus"
+mkdir -p "$models" "$seeds"
 "$BUILD/lumiscope-fixture" --name rect --mesh rectangle --element quad8 --stages 2 \
-  "$models/rect" >/dev/null
+  --load-steps 4 --srf 1.0,1.2,1.5 --critical-srf 1.2 "$models/rect" >/dev/null
 "$BUILD/lumiscope-fixture" --name tunnel --mesh opening --element tri6 --elements 300 \
-  --field kirsch --material-boundary --stages 2 "$models/tunnel" >/dev/null
-find "$models" -name '*.fea' -exec cp {} "$seeds" \;
-QT_QPA_PLATFORM=offscreen "$BUILD/tests/fuzz/fuzz_model_reader" -max_total_time="$FUZZ_SECONDS" \
-  -rss_limit_mb=4096 -timeout=60 -print_final_stats=1 "$corpus" "$seeds"
+  --field kirsch --material-boundary --stages 2 --groundwater with-stress "$models/tunnel" >/dev/null
+"$BUILD/lumiscope-fixture" --fuzz-seeds "$seeds" >/dev/null
+seed() { # target, then the name patterns of its seeds among the models
+  local target=$1
+  shift
+  mkdir -p "$seeds/$target"
+  for pattern in "$@"; do
+    find "$models" -name "$pattern" -exec cp {} "$seeds/$target" \;
+  done
+}
+seed model_reader '*.fea'
+seed log '*.log' '*.low' '*.srf' '*.slog'
+seed range '*.rng' '*.rnw'
+share=$((FUZZ_SECONDS / ${#targets[@]}))
+[ "$share" -ge 1 ] || share=1
+for target in "${targets[@]}"; do
+  echo "== fuzz_$target for ${share} s"
+  mkdir -p "$corpus/$target"
+  QT_QPA_PLATFORM=offscreen "$BUILD/tests/fuzz/fuzz_$target" -max_total_time="$share" \
+    -rss_limit_mb=4096 -timeout=60 -print_final_stats=1 "$corpus/$target" "$seeds/$target"
+done
 
 echo "sanitize: clean"

@@ -608,6 +608,10 @@ void CMainFrame::ReloadChangedDocuments()
         const CFileSnapshots::State state = document->CheckFilesUnchanged();
         if (state == CFileSnapshots::State::Unchanged)
             continue;
+        if (state == CFileSnapshots::State::Stale) {
+            QBX_MessageBox(document->StaleModelMessage());
+            continue;
+        }
         DestroyOptionPanels();
         const QString path = document->GetPathName();
         std::vector<QPointer<QMdiSubWindow>> frames;

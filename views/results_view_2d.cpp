@@ -8,6 +8,7 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
+#include "framework/app/progress_monitor.h"
 #include "framework/settings/registry_key.h"
 #include "mesh/mesh_support.h"
 #include "model/bound_external.h"
@@ -201,7 +202,7 @@ void CLumiscopeView::OnInitialUpdate()
 
     // A solution that stopped at the iteration limit is pointed out once, by the model's first
     // window.
-    if (!IsGroundwaterOnly() && !IsSSRAnalysis())
+    if (!IsGroundwaterOnly() && !IsSSRAnalysis() && !(m_pDoc && m_pDoc->IsAnalysisLogLeftUnread()))
         CheckIterationWarning(QStringLiteral("log"));
     if (IsFEGroundwater())
         CheckIterationWarning(QStringLiteral("low"));
@@ -623,14 +624,17 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
             QStringLiteral("Unable to read file:\n%1").arg(path.isEmpty() ? wanted : path));
         return;
     }
-    while (!file.atEnd()) {
-        if (!file.readLine().contains(kIterationWarning))
-            continue;
-        if (QBX_MessageBox(kIterationQuestion, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes)
-            PostCommand(kLogFileCommand);
+    // The warning is searched in large pieces, not line by line: a log of millions of lines
+    // (empty ones included) is searched as fast as it is read, and the search can be stopped.
+    std::unique_ptr<IProgressMonitor> progress = CLumiscopeDoc::BeginProgress(
+        extension == QLatin1String("low") ? QStringLiteral("Reading the iteration log...")
+                                          : QStringLiteral("Reading the analysis log..."),
+        true);
+    if (!DeviceContains(file, kIterationWarning, progress.get()))
         return;
-    }
+    progress.reset();
+    if (QBX_MessageBox(kIterationQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        PostCommand(kLogFileCommand);
 }
 
 // ---- hooks

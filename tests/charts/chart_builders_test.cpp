@@ -5,8 +5,11 @@
 #include "framework/settings/unit_system.h"
 #include "results/sample_set.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 
 using chart::kHoleValue;
@@ -44,6 +47,47 @@ TEST(LoadStepChart, AStageWithoutRecordsKeepsAnEmptySet)
     EXPECT_DOUBLE_EQ(build.data.GetY(2, 2), 0.5);
     EXPECT_EQ(build.data.GetY(2, 0), kHoleValue);
     EXPECT_FALSE(build.fixedLimits);
+}
+
+// Three stages of 500,000 load steps: every stage is drawn, thinned to what a chart shows with
+// its first and last steps and its outliers, and the chart says below it what it left out.
+TEST(LoadStepChart, ALongLogDrawsEveryStageThinnedAndSaysSo)
+{
+    constexpr int kSteps = 500000;
+    std::vector<LoadStepRecord> records;
+    records.reserve(3 * kSteps);
+    for (int stage = 1; stage <= 3; ++stage)
+        for (int step = 1; step <= kSteps; ++step)
+            records.push_back({stage, step, 3, 0.001,
+                               step == 1234         ? 50.0 * stage
+                                   : step == 444444 ? -50.0 * stage
+                                                    : stage + step * 1e-6});
+    const CChartBuild build = BuildLoadDisplacementChart(records, {records.size(), true});
+    ASSERT_EQ(build.series.size(), 3u);
+    for (int stage = 1; stage <= 3; ++stage) {
+        SCOPED_TRACE(stage);
+        const CChartSeries &series = build.series[std::size_t(stage - 1)];
+        ASSERT_GT(series.m_x.size(), 100u);
+        EXPECT_LE(series.m_x.size(), kMaxLoadStepPointsPerStage);
+        EXPECT_EQ(series.m_x.front(), 1.0);
+        EXPECT_EQ(series.m_x.back(), double(kSteps));
+        EXPECT_EQ(*std::max_element(series.m_y.begin(), series.m_y.end()), 50.0 * stage);
+        EXPECT_EQ(*std::min_element(series.m_y.begin(), series.m_y.end()), -50.0 * stage);
+    }
+    EXPECT_LE(std::size_t(build.data.PointCount()), 3 * kMaxLoadStepPointsPerStage);
+    ASSERT_EQ(build.footer.size(), 1);
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    EXPECT_TRUE(build.footer[0].startsWith(grouped.toString(build.data.PointCount())
+                                           + QStringLiteral(" of 1,500,000 load steps drawn")))
+        << build.footer[0].toStdString();
+
+    // A short chart leaves nothing out and says nothing; a log read only in part says so.
+    const std::vector<LoadStepRecord> few {{1, 1, 3, 0, 0.1}, {1, 2, 3, 0, 0.2}};
+    EXPECT_TRUE(BuildLoadDisplacementChart(few, {2, true}).footer.isEmpty());
+    const QStringList cut = BuildLoadDisplacementChart(few, {2, false}).footer;
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_TRUE(cut[0].contains("too long to be read whole")) << cut[0].toStdString();
 }
 
 TEST(ConvergenceChart, OneSetPerStageNamedByTheModelWithoutLegend)

@@ -5,6 +5,7 @@
 #include "progress_watch.h"
 
 #include "document/lumiscope_doc.h"
+#include "fixtures/archive_writer.h"
 #include "reports/info_viewer.h"
 #include "reports/project_summary_fields.h"
 #include "shell/main_frame.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -235,6 +238,57 @@ TEST_F(MainRoadInfoViewerTest, TheOpensLongLogReadShowsProgressAndCanBeLeftUnrea
         Area()->closeAllSubWindows();
         QApplication::processEvents();
     }
+}
+
+// An archive whose analysis log is long: its extraction shows the open's progress too, and a
+// Cancel there stops it: the log is neither read nor left extracted, and the model opens.
+TEST_F(MainRoadInfoViewerTest, AnArchivesLongLogIsExtractedWithProgressAndCancelStopsIt)
+{
+    const fixtures::FixtureResult fx = LongLogTunnel(path("files"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    {
+        // Four megabytes of comment lines (which compress no more than text does) lead the log.
+        QFile log(fx.logFile);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        QByteArray text;
+        for (int i = 0; text.size() < (4 << 20); ++i)
+            text += "# " + QByteArray::number(i * 7919 % 1000003) + "\r\n";
+        text += log.readAll();
+        log.close();
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(log.write(text), text.size());
+    }
+    std::vector<fixtures::ArchiveEntry> entries;
+    for (const QString &file : fx.files)
+        entries.push_back({QFileInfo(file).fileName(), file, {}});
+    const QString archive = path("long.fez");
+    QString error;
+    ASSERT_TRUE(fixtures::writeArchive(archive, entries, &error)) << error.toStdString();
+
+    StartApp();
+    messages.clear();
+    ProgressWatch watch(30);
+    doc = OpenThroughFileOpen(archive);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    EXPECT_TRUE(watch.CancelClicked());
+    EXPECT_TRUE(doc->GetLoadSteps().empty());
+    ASSERT_EQ(messages.size(), 1) << Said().toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Reading the analysis log was cancelled")))
+        << messages[0].toStdString();
+    // The extraction stopped where the user stopped it: no copy of the log is left.
+    QStringList logs;
+    for (QDirIterator it(qEnvironmentVariable("XDG_RUNTIME_DIR"), {QStringLiteral("*.log")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        logs << it.next();
+    for (QDirIterator it(QDir::tempPath(), {QStringLiteral("*.log")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString found = it.next();
+        if (found.contains(QLatin1String("QuillmooreTemp")))
+            logs << found;
+    }
+    EXPECT_TRUE(logs.isEmpty()) << logs.join('\n').toStdString();
 }
 
 // Log File reads a long log showing its progress; a Cancel stops the reading, and the window

@@ -225,6 +225,34 @@ TEST_F(MainRoadTrial6Test, ChartPropertiesRefusesAnAxisMinimumAtOrAboveItsMaximu
 // The title boxes show the chart's titles whole, and Enter in a limit box is OK: the typed limit
 // is taken and the dialog closes (it used to press the first button, Restore Defaults, and throw
 // the typed limit away).
+// A log of more load steps than a chart draws (three stages of 6,000): Analysis > Load Step Plot
+// draws every stage, each thinned with its first and last steps kept, and says below the chart
+// what it left out.
+TEST_F(MainRoadTrial6Test, ALongLogsLoadStepPlotDrawsEveryStageAndSaysWhatItLeftOut)
+{
+    ASSERT_TRUE(Open("long", 6000));
+    ASSERT_EQ(doc->GetLoadSteps().size(), 3u * 6000u);
+    CZivavevView *chart = OpenLoadStepPlot();
+    ASSERT_NE(chart, nullptr);
+    const chart::ChartModel &model = chart->GetChart()->Model();
+    const chart::DataGroup &group = model.groups[0];
+    ASSERT_EQ(group.SetCount(), 3);
+    for (int set = 0; set < 3; ++set) {
+        SCOPED_TRACE(set);
+        std::vector<double> steps;
+        for (int point = 0; point < group.PointCount(); ++point)
+            if (group.GetX(set, point) != chart::kHoleValue)
+                steps.push_back(group.GetX(set, point));
+        ASSERT_GT(steps.size(), 100u);
+        EXPECT_LT(steps.size(), 6000u);
+        EXPECT_EQ(steps.front(), 1.0);
+        EXPECT_EQ(steps.back(), 6000.0);
+    }
+    ASSERT_EQ(model.footer.size(), 1);
+    EXPECT_TRUE(model.footer[0].contains("of 18,000 load steps drawn"))
+        << model.footer[0].toStdString();
+}
+
 TEST_F(MainRoadTrial6Test, ChartPropertiesShowsWholeTitlesAndTakesALimitOnEnter)
 {
     ASSERT_TRUE(Open("enter", 3));

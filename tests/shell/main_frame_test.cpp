@@ -17,6 +17,7 @@
 #include "temp_environment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -31,6 +32,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using fixtures::ElementKind;
 using fixtures::FixtureBuilder;
@@ -422,6 +426,61 @@ TEST_F(MainFrameTest, GettingTheFocusReloadsAModelWhoseResultsChanged)
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_NE(documents[0], opened.data());
     EXPECT_EQ(WindowCount(), 1);
+}
+
+// The model file rewritten or cut while its window shows, its results left as they were: the
+// window goes on showing what the open read, and getting the focus says so once, naming the file.
+TEST_F(MainFrameTest, AModelFileChangedUnderItsWindowIsNamedOnceAndTheWindowStays)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(QFile &)> change;
+    };
+    const Case cases[] = {
+        {"cut short", [](QFile &model) { model.resize(model.size() / 2); }},
+        {"rewritten",
+         [](QFile &model) {
+             ASSERT_TRUE(model.open(QIODevice::Append));
+             model.write("\r\n");
+             model.close();
+         }},
+    };
+    int run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fx = FixtureBuilder()
+                            .rectangle(ElementKind::Tri3, 4, 2)
+                            .stages(2)
+                            .write(path(QStringLiteral("m%1").arg(++run)));
+        ASSERT_TRUE(fx.ok);
+        if (run == 1)
+            Start();
+        CMainFrame &frame = *app->Frame();
+        app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
+            return new CLumiscopeDoc;
+        });
+        QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
+        ASSERT_NE(opened, nullptr);
+        questions.clear();
+        QFile model(fx.modelFile);
+        c.change(model);
+        for (int focus = 0; focus < 2; ++focus) {
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(&frame);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+        EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(fx.modelFile)))
+            << questions[0].toStdString();
+        EXPECT_TRUE(questions[0].contains("has changed since it was opened"));
+        ASSERT_FALSE(opened.isNull());
+        EXPECT_FALSE(opened->IsClosing());
+        const std::vector<CLumiscopeDoc *> documents = frame.GetResultsDocuments();
+        EXPECT_NE(std::find(documents.begin(), documents.end(), opened.data()), documents.end());
+        app->GetMdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MainFrameTest, LeavingAWindowEndsTheMouseModeOfItsModel)

@@ -1,0 +1,48 @@
+// libFuzzer target: any bytes as the settings file, read as the program reads it at start-up:
+// every key and value below the root is listed and read (to a bounded depth and count).
+#include "fuzz_support.h"
+#include "platform/settings_store.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void Walk(platform::SettingsStore &store, const QString &path, int depth, int &budget)
+{
+    if (depth > 8 || --budget < 0)
+        return;
+    if (const auto values = store.valueNames(path)) {
+        for (const QString &name : *values) {
+            if (--budget < 0)
+                return;
+            store.value(path, name);
+        }
+    }
+    if (const auto keys = store.subKeyNames(path)) {
+        for (const QString &key : *keys)
+            Walk(store, path.isEmpty() ? key : path + QLatin1Char('\\') + key, depth + 1, budget);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzz::Setup();
+    const QString path = platform::SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    {
+        platform::SettingsStore store;
+        int budget = 10000;
+        Walk(store, QString(), 0, budget);
+    }
+    // A file kept aside as unreadable is not the next input's.
+    QFile::remove(path);
+    return 0;
+}
