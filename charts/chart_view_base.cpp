@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 enum Command : int {
@@ -344,13 +346,22 @@ void CChartViewBase::ShowContextMenu(const QPoint &globalPoint)
 void CChartViewBase::OnDraw(QPainter &painter)
 {
     // Laid out as a screen window of the printed size, then scaled to the painter's window.
-    const QRect target = painter.viewport();
+    // The viewport counts device pixels, while a device with more pixels than points (an
+    // enlarged picture) scales everything drawn by that ratio itself: the chart is laid out
+    // over the points, so that the whole of it fills the picture with its texts and lines grown.
     const QPaintDevice *device = painter.device();
+    const double ratio
+        = device && device->devicePixelRatio() > 0 ? device->devicePixelRatio() : 1.0;
+    const QRect pixels = painter.viewport();
+    const QRect target(int(pixels.x() / ratio), int(pixels.y() / ratio),
+                       std::max(1, int(std::lround(pixels.width() / ratio))),
+                       std::max(1, int(std::lround(pixels.height() / ratio))));
     const int screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const int deviceDpi = device && device->logicalDpiX() > 0 ? device->logicalDpiX() : screenDpi;
     const int w = std::max(1, screenDpi * target.width() / deviceDpi);
     const int h = std::max(1, screenDpi * target.height() / deviceDpi);
     painter.save();
+    painter.setViewport(target);
     painter.setWindow(0, 0, w, h);
     m_chart->DrawTo(painter, QRectF(0, 0, w, h));
     painter.restore();
@@ -516,6 +527,9 @@ void CChartViewBase::OnPlotInExcel()
             return;
         const int xColumn = 2 * int(k) + 1;
         const int yColumn = xColumn + 1;
+        // Each column is headed as the chart names it: the horizontal axis over the x values,
+        // the series over its values.
+        sheet.SetCellTextAt(m_x_title_shown, top + 2, xColumn);
         sheet.SetCellTextAt(series.m_name, top + 2, yColumn);
         const int n = int(series.m_x.size());
         for (int i = 0; i < n; ++i) {
@@ -529,7 +543,8 @@ void CChartViewBase::OnPlotInExcel()
             if (!chart::IsHole(y))
                 sheet.SetCellNumberAt(y, top + i + 3, yColumn);
         }
-        if (n >= 2) {
+        // Every series with a point is charted, a single point as much as a line of them.
+        if (n >= 1) {
             CCellRange range;
             range.Init(top + 3, xColumn, top + n + 2, yColumn);
             ranges.push_back(range);

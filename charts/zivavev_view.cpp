@@ -101,7 +101,9 @@ void CZivavevView::ApplyBuild(const CChartBuild &build)
     m_footer = build.footer;
     if (m_chart_kind == dataid::kLoadDisplacementChart || m_chart_kind == dataid::kConvergenceChart)
         m_has_legend = build.hasLegend;
-    model.legendShown = m_has_legend;
+    // Every chart starts with its legend, which tells its series apart (the stages of a
+    // convergence plot among them); m_has_legend only says whether Chart Properties offers it.
+    model.legendShown = true;
     if (build.fixedLimits)
         model.SetLimits(build.xMin, build.xMax, build.yMin, build.yMax);
     CaptureSeriesColours(build.data.SetCount());

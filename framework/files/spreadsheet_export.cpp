@@ -136,6 +136,17 @@ platform::CellBlock CCellRange::ToBlock() const
 
 // ---- CSpreadsheetExport
 
+namespace {
+
+QString WhereTheWorkbookIs(const QString &path)
+{
+    return QStringLiteral("It was written to\n\n") + QDir::toNativeSeparators(path)
+        + QStringLiteral("\n\nOpen it from there, or save a copy elsewhere: the folder is "
+                         "emptied when the program next starts.");
+}
+
+} // namespace
+
 CSpreadsheetExport::CSpreadsheetExport() = default;
 
 CSpreadsheetExport::~CSpreadsheetExport()
@@ -182,12 +193,18 @@ QString CSpreadsheetExport::Finish(const QString &folder)
         ShowError(error);
         return {};
     }
-    if (m_visible && !platform::OpenOnDesktop(path))
-        ShowError(QStringLiteral("No spreadsheet program could be found to open the workbook. It "
-                                 "was written to\n\n")
-                  + QDir::toNativeSeparators(path)
-                  + QStringLiteral("\n\nOpen it from there, or save a copy elsewhere: the folder "
-                                   "is emptied when the program next starts."));
+    if (!m_visible)
+        return path;
+    // The opener may fail after it started, when this export has long ended.
+    const bool showErrors = m_showErrors;
+    const auto failed = [showErrors](const QString &book, const QString &reason) {
+        if (showErrors)
+            QBX_MessageBox(QStringLiteral("The spreadsheet program could not open the workbook (")
+                           + reason + QStringLiteral("). ") + WhereTheWorkbookIs(book));
+    };
+    if (!platform::OpenOnDesktop(path, failed))
+        ShowError(QStringLiteral("No spreadsheet program could be found to open the workbook. ")
+                  + WhereTheWorkbookIs(path));
     return path;
 }
 

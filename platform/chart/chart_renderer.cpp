@@ -206,8 +206,13 @@ QFont ChartRenderer::Font(const ChartModel &model, int role, double fontScale)
 
 double ChartRenderer::FontScale(const QPainter &painter)
 {
+    // The painter's scale includes the device's pixels per point; a device with more of them
+    // (an enlarged picture) shows the texts larger, as it does the lines.
     const QTransform t = painter.combinedTransform();
-    const double scale = std::sqrt(std::abs(t.determinant()));
+    const QPaintDevice *device = painter.device();
+    const double ratio
+        = device && device->devicePixelRatio() > 0 ? device->devicePixelRatio() : 1.0;
+    const double scale = std::sqrt(std::abs(t.determinant())) / ratio;
     return scale > 1e-9 && std::isfinite(scale) ? 1.0 / scale : 1.0;
 }
 

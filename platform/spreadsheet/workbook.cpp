@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QStandardPaths>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -587,7 +588,47 @@ DesktopOpener SetDesktopLauncher(DesktopOpener launcher)
     return previous;
 }
 
-bool OpenOnDesktop(const QString &path)
+namespace {
+
+// Runs the desktop's opener on the file and tells the sink when it fails. The process object
+// lives until the opener ends and is never ended by us: the opener may be the program that
+// shows the file, and closing this program must not close that one.
+bool LaunchOpener(const QString &path, const OpenFailureSink &failed)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments({path});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const QString name = QFileInfo(program).fileName();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, path, failed, name](int code, QProcess::ExitStatus status) {
+                         if (failed && status != QProcess::NormalExit)
+                             failed(path, QStringLiteral("%1 ended abnormally").arg(name));
+                         else if (failed && code != 0)
+                             failed(path,
+                                    QStringLiteral("%1 ended with status %2").arg(name).arg(code));
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, path, failed, name](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         if (failed)
+                             failed(path, QStringLiteral("%1 could not be started").arg(name));
+                         process->deleteLater();
+                     });
+    process->start();
+    return true;
+}
+
+} // namespace
+
+bool OpenOnDesktop(const QString &path, OpenFailureSink failed)
 {
     if (const DesktopOpener &opener = Opener())
         return opener(path);
@@ -595,7 +636,7 @@ bool OpenOnDesktop(const QString &path)
         return false;
     if (const DesktopOpener &launcher = Launcher())
         return launcher(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return LaunchOpener(path, failed);
 }
 
 } // namespace platform

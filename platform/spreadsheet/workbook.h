@@ -123,10 +123,14 @@ private:
 // replace the opener; SetDesktopOpener returns the previous one.
 using DesktopOpener = std::function<bool(const QString &path)>;
 DesktopOpener SetDesktopOpener(DesktopOpener opener);
-bool OpenOnDesktop(const QString &path);
-// The step of OpenOnDesktop that starts the desktop's own opener (Qt's desktop services). On an
-// X desktop that reports success once the helper program has started, whatever the helper
-// finds, which is why OpenOnDesktop first looks for a program itself. Tests replace it.
+// Told later, from the event loop, when the desktop's opener started but ended in failure; the
+// reason names the opener and its exit status.
+using OpenFailureSink = std::function<void(const QString &path, const QString &reason)>;
+bool OpenOnDesktop(const QString &path, OpenFailureSink failed = {});
+// The step of OpenOnDesktop that starts the desktop's own opener: xdg-open, watched until it
+// ends (it may run as long as the program it started), or Qt's desktop services without it.
+// The opener reports success once it has started, whatever it then finds, which is why
+// OpenOnDesktop first looks for a program itself. Tests replace it.
 DesktopOpener SetDesktopLauncher(DesktopOpener launcher);
 // True when a desktop entry of the XDG data folders ($XDG_DATA_HOME, $XDG_DATA_DIRS) takes the
 // file's type, or the user's mimeapps.list names an entry for it.

@@ -46,6 +46,7 @@
 #include <QMenuBar>
 #include <cfloat>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -312,7 +313,14 @@ TEST_F(ChartWindows, ConvergencePlotAndItsMessageWithoutIterations)
     const chart::ChartModel &model = view->GetChart()->Model();
     ASSERT_EQ(model.groups[0].SetCount(), 2);
     EXPECT_DOUBLE_EQ(model.groups[0].GetY(0, 1), 0.001);
-    EXPECT_FALSE(model.legendShown);
+    // The stages are told apart by the legend, which Chart Properties does not offer to hide.
+    EXPECT_TRUE(model.legendShown);
+    EXPECT_FALSE(view->HasLegend());
+    const QStringList texts = DrawnTexts(*view->GetChart());
+    for (const chart::DataSet &set : model.groups[0].sets) {
+        ASSERT_FALSE(set.label.isEmpty());
+        EXPECT_TRUE(texts.contains(set.label)) << set.label.toStdString();
+    }
     EXPECT_EQ(view->GetTitleShown(), "Convergence History");
     EXPECT_EQ(view->GetXTitleShown(), "Iteration Number");
     EXPECT_EQ(view->windowTitle(), "Convergence Plot");
@@ -725,7 +733,8 @@ for s in chart.series:
     const std::vector<LoadStepRecord> &steps = doc->GetLoadSteps();
     ASSERT_EQ(steps.size(), 9u);
     EXPECT_EQ(lines[0], "||||||");
-    EXPECT_EQ(lines[1], "|'Stage 1'||'Stage 2'||'Stage 3'|");
+    // Each x column headed as the chart names its axis, each y column by its series.
+    EXPECT_EQ(lines[1], "'Load Step'|'Stage 1'|'Load Step'|'Stage 2'|'Load Step'|'Stage 3'|");
     // Load step j of a stage against its largest displacement, every digit kept.
     for (int row = 0; row < 3; ++row) {
         const QStringList got = lines[2 + row].split('|');
@@ -876,4 +885,164 @@ TEST_F(ChartWindows, ExportImageWritesTheChartAtTheChosenSize)
     // The chart is drawn over the whole picture: its exterior colour fills the corner.
     EXPECT_EQ(picture.pixel(1, 1) & 0xFFFFFF, 0xA6CAF0u);
     EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+}
+
+namespace {
+
+// How far two pictures of one size differ: the mean of the channels' absolute differences (0 to
+// 255), and the share of pixels that differ by more than a third of the scale.
+struct PictureDifference
+{
+    double mean = 255;
+    double farShare = 1;
+};
+
+PictureDifference Compare(const QImage &a, const QImage &b)
+{
+    PictureDifference difference;
+    if (a.size() != b.size() || a.isNull())
+        return difference;
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                + std::abs(qBlue(p) - qBlue(q));
+            sum += d / 3.0;
+            far += d / 3 > 85 ? 1 : 0;
+        }
+    }
+    const double pixels = double(a.width()) * a.height();
+    difference.mean = sum / pixels;
+    difference.farShare = far / pixels;
+    return difference;
+}
+
+// Export Image with an enlargement factor draws the whole chart with more pixels, its texts and
+// lines grown with it: scaled back down, the factor-2 picture is the factor-1 picture.
+void ExpectFactorTwoExportIsTheChartEnlarged(QWidget *view, const std::function<bool(int)> &choose,
+                                             const QString &folder, const QStringList &messages)
+{
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QSize window = view->size();
+    const auto exportAt = [&](int factorIndex, const QString &file) {
+        mainroad::AnswerModal([&] { choose(44130); },
+                              [&](QWidget *widget) {
+                                  auto *dialog = qobject_cast<JXImageSaveDialog *>(widget);
+                                  ASSERT_NE(dialog, nullptr);
+                                  auto *factors = dialog->findChild<QComboBox *>("16067");
+                                  ASSERT_NE(factors, nullptr);
+                                  factors->setCurrentIndex(factorIndex);
+                                  Q_EMIT factors->activated(factorIndex);
+                                  dialog->selectFile(file);
+                                  static_cast<QDialog *>(dialog)->accept();
+                              });
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage single = exportAt(0, folder + "/single.bmp");
+    const QImage doubled = exportAt(1, folder + "/double.bmp");
+    ASSERT_EQ(single.size(), window);
+    ASSERT_EQ(doubled.size(), window * 2);
+    const PictureDifference difference
+        = Compare(doubled.scaled(window, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), single);
+    EXPECT_LT(difference.mean, 6.0);
+    EXPECT_LT(difference.farShare, 0.01);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+} // namespace
+
+TEST_F(ChartWindows, ExportImageAtFactorTwoIsTheWholeQueryChartEnlarged)
+{
+    ASSERT_NE(Open(SmallModel().loadSteps(3)), nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    ExpectFactorTwoExportIsTheChartEnlarged(
+        ActiveChart<CZivavevView>(), [this](int id) { return ChooseFromMenuWithMouse(id); },
+        path("pictures"), messages);
+}
+
+TEST_F(ChartWindows, ExportImageAtFactorTwoIsTheWholeStrengthReductionChartEnlarged)
+{
+    ASSERT_NE(Open(SmallModel().strengthReduction({1.0, 1.5, 2.0}, 1.2)), nullptr)
+        << Said().toStdString();
+    ASSERT_TRUE(Choose(44339));
+    ExpectFactorTwoExportIsTheChartEnlarged(
+        ActiveChart<CZivavevViewTarno>(), [this](int id) { return ChooseFromMenuWithMouse(id); },
+        path("pictures"), messages);
+}
+
+// Plot in Excel of the load-step plot of a one-step log: every stage is a series of one point,
+// and each is in the chart; every column has its header.
+TEST_F(ChartWindows, PlotInExcelChartsSeriesOfOnePoint)
+{
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl");
+    ASSERT_NE(Open(SmallModel().stages(2).loadSteps(1)), nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    ASSERT_NE(ActiveChart<CZivavevView>(), nullptr);
+    QStringList opened;
+    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
+        opened << file;
+        return true;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183));
+    platform::SetDesktopOpener(old);
+    ASSERT_EQ(opened.size(), 1) << Said().toStdString();
+
+    const testsupport::ToolRun run = testsupport::RunPython(R"py(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+print('|'.join('' if c.value is None else repr(c.value) for c in sheet[2][:4]))
+print(len(sheet._charts))
+for s in sheet._charts[0].series:
+    print(s.xVal.numRef.f, s.yVal.numRef.f)
+)py",
+                                                            {opened[0]});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList lines = run.output.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4) << run.output.toStdString();
+    EXPECT_EQ(lines[0], "'Load Step'|'Stage 1'|'Load Step'|'Stage 2'");
+    EXPECT_EQ(lines[1], "1");
+    EXPECT_EQ(lines[2], "Sheet1!$A$3:$A$3 Sheet1!$B$3:$B$3");
+    EXPECT_EQ(lines[3], "Sheet1!$C$3:$C$3 Sheet1!$D$3:$D$3");
+}
+
+// The desktop has a spreadsheet program for workbooks, but its opener fails (xdg-open ends with
+// status 3): Plot in Excel says so and where the workbook is.
+TEST_F(ChartWindows, PlotInExcelSaysWhereTheWorkbookIsWhenTheOpenerFails)
+{
+    ScopedDataDirs system(path("system-data"));
+    const QString applications = env().dataHome() + "/applications";
+    ASSERT_TRUE(QDir().mkpath(applications));
+    QFile entry(applications + "/sheets.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Sheets\nExec=sheets %f\n"
+                "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n");
+    entry.close();
+    // An opener that cannot find the program it needs.
+    const QString bin = path("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile opener(bin + "/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
+
+    ASSERT_NE(Open(SmallModel().stages(3).loadSteps(3)), nullptr) << Said().toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44183)); // Plot in Excel
+    // The opener ends on its own time; a generous wait for it.
+    for (int i = 0; i < 600 && messages.isEmpty(); ++i)
+        QTest::qWait(50);
+    qputenv("PATH", oldPath);
+    const QStringList written = WorkbooksBelow(env().runtimeDir());
+    ASSERT_EQ(written.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(written[0])))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("status 3")) << messages[0].toStdString();
 }
