@@ -15,13 +15,16 @@
 // --in-process (measure the first size in this process, for profilers that follow no child
 // process), --idle-cores=N (the passes of the stage load and the bands count on N idle cores
 // instead of reading the load average, so that a busy machine runs the code a quiet one runs),
-// --cold-starts=N (new processes timed per model, default 3, 0 for none) and the usual Google
-// Benchmark flags.
+// --cold-starts=N (new processes timed per model, default 3, 0 for none),
+// --cold-start-sizes=1000000 (sizes whose opens and cold starts alone are timed, default
+// 1000000; empty for none) and the usual Google Benchmark flags.
 //
 // The cold start is what a user meets first: a new process, started as `lumiscope model.fez`
 // starts (this program run again with --cold-start-child), from before its start to the first
 // painted contours of the model, with the program's fonts, icons, menus and toolbars made and the
-// stage files first converted on the way. It is timed for each size and for the example model.
+// stage files first converted on the way. It is timed for each size and for the example model,
+// each run in a fresh folder of its own (settings, data and temporary files, as on a user's first
+// start), and compared with the median timed open of the same size.
 #include "dialogs/file_error_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fixture_builder.h"
@@ -156,6 +159,8 @@ struct Session
     int stage = 1;
     int quantity = 0;
     bool failed = false;
+    // The timed opens' seconds, for the comparison with the cold start.
+    std::vector<double> opens;
 };
 Session g_session;
 
@@ -228,6 +233,7 @@ void BM_OpenToFirstPaintedContours(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         const bool opened = OpenAndPaint();
         state.SetIterationTime(Seconds(start));
+        g_session.opens.push_back(Seconds(start));
         if (!opened) {
             state.SkipWithError("the model did not open");
             g_session.failed = true;
@@ -265,8 +271,8 @@ void SwitchStage(benchmark::State &state)
         s.view->repaint();
         state.SetIterationTime(Seconds(start));
     }
-    state.counters["minor_faults"] = benchmark::Counter(
-        double(MinorFaults() - faults), benchmark::Counter::kAvgIterations);
+    state.counters["minor_faults"]
+        = benchmark::Counter(double(MinorFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_StageSwitchFirstVisit(benchmark::State &state)
@@ -350,8 +356,10 @@ void AnswerQuestionsOnStderr()
     });
 }
 
-// Measures one size in this (child) process.
-int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
+// Measures one size in this (child) process; opensOnly: the first open and the timed opens
+// alone. The median timed open goes into openFile (when given) for the parent.
+int MeasureSize(int elements, const std::string &archive, int argc, char **argv, bool opensOnly,
+                const std::string &openFile)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
@@ -388,14 +396,24 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv)
             ->Iterations(iterations);
     };
     // The session of one open model first (its peak is the one that counts), the opens last.
-    add("stage_switch_first_visit", BM_StageSwitchFirstVisit, kStages - 1);
-    add("stage_switch_again", BM_StageSwitchAgain, 2 * kStages);
-    add("repaint_contours", BM_RepaintContours, 20);
-    add("repaint_picture", BM_RepaintPicture, 50);
-    add("quantity_switch", BM_QuantitySwitch, 8);
+    if (!opensOnly) {
+        add("stage_switch_first_visit", BM_StageSwitchFirstVisit, kStages - 1);
+        add("stage_switch_again", BM_StageSwitchAgain, 2 * kStages);
+        add("repaint_contours", BM_RepaintContours, 20);
+        add("repaint_picture", BM_RepaintPicture, 50);
+        add("quantity_switch", BM_QuantitySwitch, 8);
+    }
     add("open_to_first_paint", BM_OpenToFirstPaintedContours, 3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::ClearRegisteredBenchmarks();
+    if (!openFile.empty() && !g_session.opens.empty()) {
+        std::vector<double> opens = g_session.opens;
+        std::sort(opens.begin(), opens.end());
+        if (FILE *f = std::fopen(openFile.c_str(), "w")) {
+            std::fprintf(f, "%.6f", opens[opens.size() / 2]);
+            std::fclose(f);
+        }
+    }
 
     std::printf("size %d: peak resident memory after the opens %.0f MB\n", elements,
                 StatusKilobytes("VmHWM") / 1024.0);
@@ -424,13 +442,11 @@ template<typename Function> int InChild(Function function)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-
 // The clock's reading in nanoseconds: steady_clock is the system's monotonic clock, the same in
 // every process, so a child can report the moment of its paint to the parent.
 long long ClockNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               Clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
 }
 
@@ -496,7 +512,9 @@ double ColdStart(const std::string &self, const std::string &archive, const std:
                  int idleCores)
 {
     const std::string clockFile = root + "/cold-start-clock";
+    const std::string fresh = root + "/cold-start";
     std::remove(clockFile.c_str());
+    QDir(QString::fromStdString(fresh)).removeRecursively();
     std::string idle = "--idle-cores=" + std::to_string(idleCores);
     std::string childArchive = "--cold-start-child=" + archive;
     std::string childClock = "--cold-start-clock=" + clockFile;
@@ -512,11 +530,21 @@ double ColdStart(const std::string &self, const std::string &archive, const std:
     if (pid < 0)
         return -1;
     if (pid == 0) {
+        // A user's first start: no settings, data or temporary files of an earlier run.
+        for (const char *sub : {"", "/config", "/data", "/runtime", "/tmp"})
+            mkdir((fresh + sub).c_str(), 0700);
+        setenv("XDG_CONFIG_HOME", (fresh + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (fresh + "/data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (fresh + "/runtime").c_str(), 1);
+        setenv("TMPDIR", (fresh + "/tmp").c_str(), 1);
         execv(self.c_str(), arguments.data());
         _exit(127);
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bool exited
+        = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    QDir(QString::fromStdString(fresh)).removeRecursively();
+    if (!exited)
         return -1;
     QFile file(QString::fromStdString(clockFile));
     if (!file.open(QIODevice::ReadOnly))
@@ -526,9 +554,10 @@ double ColdStart(const std::string &self, const std::string &archive, const std:
     return ok ? double(painted - started) / 1e9 : -1;
 }
 
-// Times the cold starts of one model and prints the fastest and the median.
+// Times the cold starts of one model and prints the fastest and the median, and their ratio to
+// the timed open (openSeconds, when known).
 bool PrintColdStarts(const char *label, const std::string &self, const std::string &archive,
-                     const std::string &root, int idleCores, int runs)
+                     const std::string &root, int idleCores, int runs, double openSeconds = 0)
 {
     std::vector<double> seconds;
     for (int run = 0; run < runs; ++run) {
@@ -545,6 +574,25 @@ bool PrintColdStarts(const char *label, const std::string &self, const std::stri
     std::printf("%s: cold start to the first painted contours, fastest %.3f s, median %.3f s "
                 "(%d runs)\n",
                 label, seconds.front(), seconds[seconds.size() / 2], runs);
+    if (openSeconds > 0)
+        std::printf("%s: cold start / timed open (median %.3f s): fastest %.2f, median %.2f\n",
+                    label, openSeconds, seconds.front() / openSeconds,
+                    seconds[seconds.size() / 2] / openSeconds);
+    return true;
+}
+
+// A list of element counts such as 20000,100000 (an empty list is none).
+bool ParseSizes(const char *text, std::vector<int> &sizes)
+{
+    sizes.clear();
+    for (const char *p = text; *p;) {
+        char *end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p || n <= 0 || n > 100000000)
+            return false;
+        sizes.push_back(int(n));
+        p = *end == ',' ? end + 1 : end;
+    }
     return true;
 }
 
@@ -553,6 +601,8 @@ bool PrintColdStarts(const char *label, const std::string &self, const std::stri
 int main(int argc, char **argv)
 {
     std::vector<int> sizes {20000, 100000, 200000};
+    // Sizes whose opens and cold starts alone are timed (no session of switches).
+    std::vector<int> coldStartSizes {1000000};
     std::vector<char *> arguments;
     bool plain = false;
     bool inProcess = false;
@@ -592,16 +642,16 @@ int main(int argc, char **argv)
             continue;
         }
         if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
-            sizes.clear();
-            for (const char *p = argv[i] + 8; *p;) {
-                char *end = nullptr;
-                const long n = std::strtol(p, &end, 10);
-                if (end == p || n <= 0) {
-                    std::fprintf(stderr, "bad --sizes\n");
-                    return 2;
-                }
-                sizes.push_back(int(n));
-                p = *end == ',' ? end + 1 : end;
+            if (!ParseSizes(argv[i] + 8, sizes)) {
+                std::fprintf(stderr, "bad --sizes\n");
+                return 2;
+            }
+            continue;
+        }
+        if (std::strncmp(argv[i], "--cold-start-sizes=", 19) == 0) {
+            if (!ParseSizes(argv[i] + 19, coldStartSizes)) {
+                std::fprintf(stderr, "bad --cold-start-sizes\n");
+                return 2;
             }
             continue;
         }
@@ -632,6 +682,11 @@ int main(int argc, char **argv)
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
     setenv("TMPDIR", (root + "/tmp").c_str(), 1);
 
+    // The sizes measured in full, then those whose opens and cold starts alone are timed.
+    const std::size_t fullSizes = sizes.size();
+    for (int size : coldStartSizes)
+        if (!inProcess && std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
     int failures = 0;
     std::vector<std::string> archives(sizes.size());
     const std::string modelRoot = models.empty() ? root : models;
@@ -653,8 +708,11 @@ int main(int argc, char **argv)
         failures += code != 0;
     }
     for (size_t i = 0; i < sizes.size() && failures == 0; ++i) {
+        const std::string openFile = root + "/timed-open";
+        std::remove(openFile.c_str());
         auto measure = [&] {
-            return MeasureSize(sizes[i], archives[i], int(arguments.size()), arguments.data());
+            return MeasureSize(sizes[i], archives[i], int(arguments.size()), arguments.data(),
+                               i >= fullSizes, openFile);
         };
         // In this process, one size only: for profilers that do not follow a child process.
         if (inProcess) {
@@ -664,16 +722,22 @@ int main(int argc, char **argv)
         failures += InChild(measure) != 0;
         if (failures == 0 && coldStarts > 0) {
             const std::string label = "size " + std::to_string(sizes[i]);
+            double timedOpen = 0;
+            if (FILE *f = std::fopen(openFile.c_str(), "r")) {
+                if (std::fscanf(f, "%lf", &timedOpen) != 1)
+                    timedOpen = 0;
+                std::fclose(f);
+            }
             failures += !PrintColdStarts(label.c_str(), self, archives[i], root, idleCores,
-                                         coldStarts);
+                                         coldStarts, timedOpen);
         }
     }
 #ifdef LUMISCOPE_EXAMPLE_MODEL
     if (failures == 0 && coldStarts > 0 && !inProcess) {
         const std::string example = LUMISCOPE_EXAMPLE_MODEL;
         if (QFileInfo(QString::fromStdString(example)).isFile())
-            failures += !PrintColdStarts("example model", self, example, root, idleCores,
-                                         coldStarts);
+            failures
+                += !PrintColdStarts("example model", self, example, root, idleCores, coldStarts);
         else
             std::printf("example model: %s not built, no cold start timed\n", example.c_str());
     }
