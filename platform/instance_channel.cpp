@@ -3,11 +3,11 @@
 #include "file_access.h"
 #include "private_folder.h"
 
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
+
+#include <sys/socket.h>
 
 namespace platform {
 
@@ -16,10 +16,18 @@ namespace {
 const QString kOpenPrefix = QStringLiteral("[open(\"");
 const QString kOpenSuffix = QStringLiteral("\")]");
 
-QString runtimeFolder()
+// Only a program of this same user may hand over a file or be handed one: anyone else learns
+// nothing and steers nothing.
+bool peerIsThisUser(const QLocalSocket &socket)
 {
-    const PrivateFolder root = PrivateRuntimeRoot();
-    return root.path.isEmpty() ? QDir::tempPath() : root.path;
+    struct ucred peer
+    {
+    };
+    socklen_t length = sizeof peer;
+    const qintptr descriptor = socket.socketDescriptor();
+    return descriptor >= 0
+        && getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+        && length == sizeof peer && peer.uid == OwnUserId();
 }
 
 QString safeName(const QString &text)
@@ -48,7 +56,12 @@ std::optional<QString> ParseOpenCommand(const QString &command)
 
 QString InstanceSocketPath(const QString &windowProperty)
 {
-    return runtimeFolder() + QStringLiteral("/quillmoore-%1.sock").arg(safeName(windowProperty));
+    // Without a folder of the user's own there is no channel: a shared folder would let another
+    // user listen first.
+    const PrivateFolder root = PrivateRuntimeRoot();
+    if (root.path.isEmpty())
+        return {};
+    return root.path + QStringLiteral("/quillmoore-%1.sock").arg(safeName(windowProperty));
 }
 
 InstanceServer::InstanceServer(QObject *parent)
@@ -61,11 +74,16 @@ InstanceServer::~InstanceServer() = default;
 bool InstanceServer::listen(const QString &windowProperty)
 {
     const QString path = InstanceSocketPath(windowProperty);
-    // A live copy answers a connection; a socket left behind by one that died does not.
+    if (path.isEmpty()) {
+        m_error = PrivateRuntimeRoot().error;
+        return false;
+    }
+    // A live copy answers a connection; a socket left behind by one that died does not, and one
+    // of another user is not ours to defer to.
     {
         QLocalSocket probe;
         probe.connectToServer(path);
-        if (probe.waitForConnected(500)) {
+        if (probe.waitForConnected(500) && peerIsThisUser(probe)) {
             m_error = QStringLiteral("Another copy of the program is running.");
             return false;
         }
@@ -85,6 +103,11 @@ bool InstanceServer::listen(const QString &windowProperty)
 void InstanceServer::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         readFrom(socket);
@@ -117,10 +140,17 @@ bool SendToRunningInstance(const QString &windowProperty, const QString &command
     const QByteArray text = EncodeFileName(command);
     if (text.size() > kMaxInstanceCommandBytes)
         return false;
+    const QString path = InstanceSocketPath(windowProperty);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(InstanceSocketPath(windowProperty));
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        return false;
+    }
     char header[4];
     qToBigEndian<quint32>(quint32(text.size()), header);
     socket.write(header, 4);

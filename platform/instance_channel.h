@@ -1,6 +1,8 @@
 // Hands "[open("path")]" commands between running programs of the family. Each program that
 // accepts commands listens on a per-user local socket named after its window property; the
-// socket lives in the user's private runtime folder, so only the same user can reach it.
+// socket lives in the user's private runtime folder, so only the same user can reach it, and
+// each end checks that the other is a program of the same user before it says or acts on
+// anything. Without a private folder there is no channel: every copy then works on its own.
 // Messages are framed: a 4-byte big-endian length, then the UTF-8 text.
 #pragma once
 
@@ -22,7 +24,8 @@ constexpr int kMaxInstanceCommandBytes = 64 * 1024;
 QString MakeOpenCommand(const QString &path);
 std::optional<QString> ParseOpenCommand(const QString &command);
 
-// The socket path of the program that carries the given window property, for this user.
+// The socket path of the program that carries the given window property, for this user; empty
+// when the user has no private folder.
 QString InstanceSocketPath(const QString &windowProperty);
 
 class InstanceServer : public QObject
@@ -33,7 +36,8 @@ public:
     ~InstanceServer() override;
 
     // Starts listening under the window property; false (with errorString) when another live
-    // program of this user already listens there.
+    // program of this user already listens there or the user has no private folder. Connections
+    // from other users are dropped unread.
     bool listen(const QString &windowProperty);
     QString errorString() const { return m_error; }
 
@@ -48,8 +52,8 @@ private:
     QString m_error;
 };
 
-// Sends a command to the running program that carries the window property; false when none
-// listens or the command could not be delivered within the timeout.
+// Sends a command to the running program that carries the window property; false when none of
+// this user listens or the command could not be delivered within the timeout.
 bool SendToRunningInstance(const QString &windowProperty, const QString &command,
                            int timeoutMs = 3000);
 

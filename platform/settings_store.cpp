@@ -365,11 +365,29 @@ UnparsedFiles &unparsedFiles()
     return files;
 }
 
+// A free name beside the settings file under which a file that cannot be used is kept.
+QString asideName(const QString &path)
+{
+    const QString stem = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = stem;
+    for (int n = 1; n < 100 && QFileInfo::exists(aside); ++n)
+        aside = stem + QStringLiteral("-%1").arg(n);
+    return aside;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(SettingsRoot root)
 {
     const QString path = filePath(root);
+    // Reading settings costs several times their size in memory: a file far beyond what the
+    // programs ever write is not read at all, so that it cannot stall or exhaust the start.
+    const FileStatus size = StatFile(path);
+    if (size.exists && size.regular && size.size > kMaxFileBytes && !keepOversizedFileAside(path)) {
+        m_readable = false;
+        return;
+    }
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || !info.isReadable()))
         m_readable = false;
@@ -404,11 +422,7 @@ void SettingsStore::keepUnparsedFileAside(const QString &path)
     const FileStatus status = StatFile(path);
     if (!status.exists || status.inode != noted.inode || status.modified != noted.modified)
         return;
-    const QString stem = path + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString aside = stem;
-    for (int n = 1; n < 100 && QFileInfo::exists(aside); ++n)
-        aside = stem + QStringLiteral("-%1").arg(n);
+    const QString aside = asideName(path);
     if (QFile::rename(path, aside))
         qWarning("The settings file %s could not be read; it was kept as %s and a new one is "
                  "written.",
@@ -416,6 +430,31 @@ void SettingsStore::keepUnparsedFileAside(const QString &path)
     else
         qWarning("The settings file %s could not be read and cannot be kept aside as %s.",
                  qUtf8Printable(DisplayFileName(path)), qUtf8Printable(DisplayFileName(aside)));
+}
+
+bool SettingsStore::keepOversizedFileAside(const QString &path)
+{
+    // Under the writers' lock, so that a file another process has just written in its place is
+    // not the one moved.
+    QLockFile lock(path + QStringLiteral(".writer-lock"));
+    if (!lock.tryLock(kWriterLockTimeoutMs))
+        return false;
+    const FileStatus status = StatFile(path);
+    if (!status.exists || !status.regular || status.size <= kMaxFileBytes)
+        return true;
+    const QString aside = asideName(path);
+    if (QFile::rename(path, aside)) {
+        qWarning("The settings file %s is too large to be read (%lld bytes); it was kept as %s and "
+                 "a new one is written.",
+                 qUtf8Printable(DisplayFileName(path)), static_cast<long long>(status.size),
+                 qUtf8Printable(DisplayFileName(aside)));
+        return true;
+    }
+    qWarning("The settings file %s is too large to be read (%lld bytes) and cannot be kept aside "
+             "as %s; the settings are not read or written.",
+             qUtf8Printable(DisplayFileName(path)), static_cast<long long>(status.size),
+             qUtf8Printable(DisplayFileName(aside)));
+    return false;
 }
 
 SettingsStore::~SettingsStore()
@@ -523,17 +562,33 @@ std::optional<QString> SettingsStore::resolveKey(const QString &path) const
 
     group.clear();
     for (const QString &name : names) {
-        const auto segment
-            = matchName(childGroups(group), escapeKeyName(name), name, &keyNameOfSegment);
-        if (!segment)
+        const auto child = childGroupNamed(group, name);
+        if (!child)
             return std::nullopt;
-        group = joinGroup(group, *segment);
+        group = *child;
     }
     return group;
 }
 
+std::optional<QString> SettingsStore::childGroupNamed(const QString &group,
+                                                      const QString &name) const
+{
+    // The marker of the key spelled as asked answers without listing its siblings: listing the
+    // keys at the top means going through every entry of the file.
+    const QString exact = joinGroup(group, escapeKeyName(name));
+    if (m_settings->contains(joinGroup(exact, kKeyMarker)))
+        return exact;
+    const auto segment
+        = matchName(childGroups(group), escapeKeyName(name), name, &keyNameOfSegment);
+    if (!segment)
+        return std::nullopt;
+    return joinGroup(group, *segment);
+}
+
 std::optional<QString> SettingsStore::resolveValue(const QString &group, const QString &name) const
 {
+    if (!m_readable)
+        return std::nullopt;
     const QString exact = joinGroup(group, valueSegment(name));
     if (m_settings->contains(exact))
         return exact;
@@ -559,9 +614,8 @@ bool SettingsStore::createKey(const QString &path)
         return false;
     QString group;
     for (const QString &name : splitPath(path)) {
-        const auto existing
-            = matchName(childGroups(group), escapeKeyName(name), name, &keyNameOfSegment);
-        group = joinGroup(group, existing ? *existing : escapeKeyName(name));
+        const auto existing = childGroupNamed(group, name);
+        group = existing ? *existing : joinGroup(group, escapeKeyName(name));
         const QString marker = joinGroup(group, kKeyMarker);
         if (!m_settings->contains(marker)) {
             m_settings->setValue(marker, QString());

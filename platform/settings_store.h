@@ -105,6 +105,9 @@ public:
     // $XDG_CONFIG_HOME/Quillmoore/registry.ini for the current user; the other roots beside it.
     static QString filePath(SettingsRoot root);
 
+    // A settings file larger than this is not read: it is kept aside and the store starts empty.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
     // False when the file exists but could not be read; reads then find nothing and writes fail.
     bool isReadable() const { return m_readable; }
 
@@ -133,13 +136,15 @@ public:
 
 private:
     std::optional<QString> resolveKey(const QString &path) const;
+    std::optional<QString> childGroupNamed(const QString &group, const QString &name) const;
     std::optional<QString> resolveValue(const QString &group, const QString &name) const;
     QStringList childGroups(const QString &group) const;
     QStringList childKeys(const QString &group) const;
     bool canWrite();
     void keepUnparsedFileAside(const QString &path);
+    bool keepOversizedFileAside(const QString &path);
 
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings; // none while an oversized file could not be kept aside
     bool m_readable = true;
     bool m_dirty = false;
 };

@@ -346,7 +346,8 @@ bool CLumiscopeApp::HandFilesToRunningInstance(const QStringList &files)
 void CLumiscopeApp::StartInstanceServer()
 {
     auto server = std::make_unique<platform::InstanceServer>();
-    // A copy of this user already listens: this one works on its own.
+    // A copy of this user already listens, or the user has no private folder for the channel:
+    // this one works on its own.
     if (!server->listen(GetVersionedProgramName(true)))
         return;
     connect(server.get(), &platform::InstanceServer::commandReceived, this,

@@ -4,9 +4,13 @@
 
 #include "temp_environment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocalServer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace programprocess;
 
@@ -63,6 +67,36 @@ TEST_F(ProgramInstanceTest, SecondStartHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(OpenedModelFiles(env().runtimeDir()).size(), 1);
     EXPECT_EQ(first.state(), QProcess::Running);
     Stop(first);
+}
+
+// Started as another user of the machine would find it (no session runtime folder, the fixed
+// temporary folder name taken by a link and the shared socket name by a listener of theirs), the
+// program still starts, opens its file and tells no one else the file's path.
+TEST_F(ProgramInstanceTest, AnotherUserCannotTakeTheFileOrStopTheStart)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString open = path("open to all");
+    QDir().mkpath(open);
+    chmod(QFile::encodeName(open).constData(), 0777);
+    ASSERT_TRUE(
+        QFile::link(open, QDir::tempPath() + QStringLiteral("/QuillmooreTemp-%1").arg(getuid())));
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(QDir::tempPath() + "/quillmoore-Lumiscope_6.0.sock"));
+
+    // The user's own folder, which the program finds as a second copy would.
+    const QString socket = platform::InstanceSocketPath(kWindowProperty);
+    ASSERT_FALSE(socket.isEmpty());
+    const auto fx = SmallArchive(path("secret"));
+    ASSERT_TRUE(fx.ok);
+    QProcess program;
+    Start(program, {fx.archiveFile});
+    ASSERT_TRUE(WaitForInstanceSocket(program)) << program.readAll().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !OpenedModelFiles(QFileInfo(socket).path()).isEmpty(); }))
+        << program.readAll().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    EXPECT_FALSE(stranger.waitForNewConnection(100));
+    EXPECT_TRUE(QDir(open).isEmpty());
+    Stop(program);
 }
 
 } // namespace

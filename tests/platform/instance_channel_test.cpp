@@ -6,11 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +96,154 @@ TEST_F(PrivateFolderTest, LinksAndLooseFoldersAreHandled)
 
     EXPECT_TRUE(platform::EnsurePrivateFolder(path("fresh")).isEmpty());
     EXPECT_EQ(platform::PrivateRuntimeRoot().path, qEnvironmentVariable("XDG_RUNTIME_DIR"));
+}
+
+namespace {
+
+// The system temporary folder as a console login or a cron job finds it: no runtime folder of
+// the session, so the program falls back to a fixed name that another user may have taken.
+class SharedTempFolderTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    void TearDown() override
+    {
+        platform::SetOwnUserIdForTesting(std::nullopt);
+        TempEnvironment::TearDown();
+    }
+    // Another user of this machine, as the program's checks see it.
+    void playAnotherUser() { platform::SetOwnUserIdForTesting(getuid() + 1); }
+    static QString fixedFolder()
+    {
+        return QDir::tempPath() + QStringLiteral("/QuillmooreTemp-%1").arg(platform::OwnUserId());
+    }
+    static QString oldSocketName() { return QDir::tempPath() + "/quillmoore-Lumiscope_6.0.sock"; }
+    // The fixed folder name taken by a link to a folder anyone may write, as another user can.
+    void takeFixedNameWithALink()
+    {
+        const QString open = path("open to all");
+        QDir().mkpath(open);
+        chmod(QFile::encodeName(open).constData(), 0777);
+        ASSERT_TRUE(QFile::link(open, fixedFolder()));
+    }
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode;
+}
+
+// Sends one framed command over a plain socket, as any program could.
+void sendRaw(QLocalSocket &socket, const QByteArray &text)
+{
+    char header[4];
+    qToBigEndian<quint32>(quint32(text.size()), header);
+    socket.write(header, 4);
+    socket.write(text);
+    socket.waitForBytesWritten(1000);
+}
+
+} // namespace
+
+TEST_F(SharedTempFolderTest, TakenFixedNameGivesAFreshFolderOfTheUsersOwn)
+{
+    enum class Taken { ByLink, ByOpenFolder, ByFile, ByAnotherUser };
+    for (const Taken taken :
+         {Taken::ByLink, Taken::ByOpenFolder, Taken::ByFile, Taken::ByAnotherUser}) {
+        SCOPED_TRACE(int(taken));
+        platform::SetOwnUserIdForTesting(std::nullopt);
+        const QString temp = QDir::tempPath();
+        QDir(temp).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(temp));
+        if (taken == Taken::ByAnotherUser)
+            playAnotherUser();
+        const QString fixed = fixedFolder();
+        if (taken == Taken::ByLink) {
+            takeFixedNameWithALink();
+        } else if (taken == Taken::ByFile) {
+            QFile file(fixed);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else {
+            // Made by the real user: to a program playing another one, it is a stranger's.
+            ASSERT_TRUE(QDir().mkdir(fixed));
+            chmod(QFile::encodeName(fixed).constData(), 0777);
+        }
+        const mode_t before = modeOf(fixed);
+
+        const platform::PrivateFolder root = platform::PrivateRuntimeRoot();
+        ASSERT_FALSE(root.path.isEmpty()) << root.error.toStdString();
+        EXPECT_TRUE(root.error.isEmpty());
+        EXPECT_TRUE(root.path.startsWith(fixed + '-')) << root.path.toStdString();
+        EXPECT_TRUE(S_ISDIR(modeOf(root.path)));
+        EXPECT_EQ(modeOf(root.path) & 0777, 0700u);
+        EXPECT_EQ(modeOf(fixed), before) << "what another user made is left alone";
+        EXPECT_EQ(platform::PrivateRuntimeRoot().path, root.path);
+        if (taken != Taken::ByAnotherUser) {
+            // A second copy of the program finds the same folder.
+            platform::SetOwnUserIdForTesting(std::nullopt);
+            EXPECT_EQ(platform::PrivateRuntimeRoot().path, root.path);
+        }
+    }
+}
+
+TEST_F(SharedTempFolderTest, ListenerOnTheOldSharedNameHearsNothing)
+{
+    takeFixedNameWithALink();
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(oldSocketName())) << stranger.errorString().toStdString();
+
+    const QString command = platform::MakeOpenCommand("/home/u/secret/confidential_project.fea");
+    EXPECT_FALSE(platform::SendToRunningInstance("Lumiscope 6.0", command, 500));
+    platform::InstanceServer own;
+    ASSERT_TRUE(own.listen("Lumiscope 6.0")) << own.errorString().toStdString();
+    EXPECT_NE(platform::InstanceSocketPath("Lumiscope 6.0"), oldSocketName());
+    QSignalSpy received(&own, &platform::InstanceServer::commandReceived);
+    ASSERT_TRUE(platform::SendToRunningInstance("Lumiscope 6.0", command));
+    ASSERT_TRUE(received.count() > 0 || received.wait(5000));
+    EXPECT_FALSE(stranger.waitForNewConnection(100));
+}
+
+TEST_F(SharedTempFolderTest, ListenerOfAnotherUserIsNotToldThePath)
+{
+    playAnotherUser();
+    const QString socketPath = platform::InstanceSocketPath("Lumiscope 6.0");
+    ASSERT_FALSE(socketPath.isEmpty());
+    QLocalServer stranger; // runs as the real user: another one to the program
+    ASSERT_TRUE(stranger.listen(socketPath)) << stranger.errorString().toStdString();
+
+    EXPECT_FALSE(platform::SendToRunningInstance(
+        "Lumiscope 6.0", platform::MakeOpenCommand("/home/u/secret.fea"), 500));
+    if (stranger.waitForNewConnection(200)) {
+        QLocalSocket *heard = stranger.nextPendingConnection();
+        heard->waitForReadyRead(200);
+        EXPECT_EQ(heard->bytesAvailable(), 0);
+    }
+    // The program starts on its own, as if no other copy ran.
+    platform::InstanceServer own;
+    EXPECT_TRUE(own.listen("Lumiscope 6.0")) << own.errorString().toStdString();
+}
+
+TEST_F(SharedTempFolderTest, CommandFromAnotherUserIsIgnored)
+{
+    playAnotherUser();
+    platform::InstanceServer own;
+    ASSERT_TRUE(own.listen("Lumiscope 6.0")) << own.errorString().toStdString();
+    QSignalSpy received(&own, &platform::InstanceServer::commandReceived);
+
+    QLocalSocket stranger; // the real user: another one to the program
+    stranger.connectToServer(platform::InstanceSocketPath("Lumiscope 6.0"));
+    ASSERT_TRUE(stranger.waitForConnected(1000));
+    sendRaw(stranger, "[open(\"/tmp/planted.fea\")]");
+    EXPECT_FALSE(received.wait(500));
+    EXPECT_EQ(received.count(), 0);
 }
 
 using SiblingProgramTest = TempEnvironment;

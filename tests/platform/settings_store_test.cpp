@@ -370,6 +370,105 @@ TEST_F(TempEnvironment, UnreadableSettingsFileGivesDefaultsAndIsNeverReplaced)
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 }
 
+namespace {
+
+// Collects the warnings logged while it lives.
+class WarningLog
+{
+public:
+    WarningLog() { m_previous = qInstallMessageHandler(&WarningLog::handle); }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    static QStringList &lines()
+    {
+        static QStringList logged;
+        return logged;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            lines().append(text);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The usual settings with a value under kKey, then a group of its own that takes the file past
+// the size that is read.
+QByteArray writeOversizedFile(const QString &path)
+{
+    {
+        SettingsStore store;
+        EXPECT_TRUE(store.createKey(kKey));
+        EXPECT_TRUE(store.setValue(kKey, "v", SettingsValue::fromInt(5)));
+        EXPECT_TRUE(store.flush());
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll() + "\n[Flood]\n";
+    file.close();
+    bytes.reserve(SettingsStore::kMaxFileBytes + 4096);
+    for (int i = 0; bytes.size() <= SettingsStore::kMaxFileBytes; ++i)
+        bytes += "key" + QByteArray::number(i) + "=sz:a value of the flood\n";
+    writeFile(path, bytes);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(TempEnvironment, OversizedSettingsFileIsKeptAsideUnreadAndTheStoreStartsEmpty)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    const QByteArray bytes = writeOversizedFile(path);
+    WarningLog::lines().clear();
+    {
+        WarningLog log;
+        SettingsStore store;
+        EXPECT_TRUE(store.isReadable());
+        EXPECT_FALSE(store.keyExists(kKey));
+        EXPECT_FALSE(store.value(kKey, "v").has_value());
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "w", SettingsValue::fromInt(7)));
+        EXPECT_TRUE(store.flush());
+    }
+    const QStringList aside
+        = QDir(QFileInfo(path).path())
+              .entryList({QFileInfo(path).fileName() + ".unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QFileInfo(path).path() + "/" + aside.front());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == bytes);
+    EXPECT_EQ(WarningLog::lines().filter(aside.front()).size(), 1) << "the log names where it is";
+    EXPECT_LT(QFileInfo(path).size(), 4096);
+    SettingsStore reread;
+    EXPECT_EQ(reread.value(kKey, "w")->as32Bits(), 7u);
+}
+
+TEST_F(TempEnvironment, OversizedSettingsFileThatCannotBeKeptAsideIsNeitherReadNorReplaced)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    const QByteArray bytes = writeOversizedFile(path);
+    const QString folder = QFileInfo(path).path();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFile::rename(path, path + ".probe")) {
+        QFile::rename(path + ".probe", path);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "a read-only folder is writable to this user";
+    }
+    {
+        SettingsStore store;
+        EXPECT_FALSE(store.isReadable());
+        EXPECT_FALSE(store.value(kKey, "v").has_value());
+        EXPECT_FALSE(store.createKey(kKey));
+        EXPECT_FALSE(store.removeValue("", "v"));
+        EXPECT_TRUE(store.flush());
+    }
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QFileInfo(path).size(), bytes.size());
+}
+
 TEST_F(TempEnvironment, SeparateRootsLiveInSeparateFiles)
 {
     {
