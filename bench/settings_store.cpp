@@ -1,0 +1,108 @@
+// Reading the settings file at start-up when it holds far more than the programs write: the
+// usual keys, then a group of its own with many entries. A store that looks up the usual keys
+// costs time in proportion to the file, never to the file times the number of lookups.
+
+#include "platform/settings_store.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+using platform::SettingsStore;
+using platform::SettingsValue;
+
+const QString kRoot = QStringLiteral("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope");
+
+// The usual keys and values, then the flood; returns the file's size.
+qint64 WriteSettings(int floodKeys)
+{
+    const QString path = SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
+    {
+        SettingsStore store;
+        for (int key = 0; key < 40; ++key) {
+            const QString name = kRoot + QStringLiteral("\\Key %1").arg(key);
+            store.createKey(name);
+            for (int value = 0; value < 10; ++value)
+                store.setValue(name, QStringLiteral("value %1").arg(value),
+                               SettingsValue::fromInt(value));
+        }
+        store.flush();
+    }
+    QFile file(path);
+    file.open(QIODevice::Append);
+    QByteArray flood = "\n[Flood]\n";
+    for (int i = 0; i < floodKeys; ++i)
+        flood += "key" + QByteArray::number(i) + "=sz:a value of the flood\n";
+    file.write(flood);
+    return file.size();
+}
+
+// Moves the file's time on, so that the next store reads it afresh instead of sharing what the
+// last one read.
+void Touch(const QString &path)
+{
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+// A store opened afresh, the usual values read, and values and keys that are not there asked
+// for, as a start with default settings does.
+void BM_SettingsLookupsAtStart(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const qint64 size = WriteSettings(int(state.range(0)));
+    const QString path = SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Touch(path);
+        state.ResumeTiming();
+        SettingsStore store;
+        for (int key = 0; key < 40; ++key) {
+            const QString name = kRoot + QStringLiteral("\\Key %1").arg(key);
+            benchmark::DoNotOptimize(store.value(name, QStringLiteral("value 3")));
+            benchmark::DoNotOptimize(store.value(name, QStringLiteral("missing")));
+            benchmark::DoNotOptimize(store.keyExists(name + QStringLiteral("\\Missing")));
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["file_MB"] = double(size) / (1024 * 1024);
+}
+BENCHMARK(BM_SettingsLookupsAtStart)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);
+
+// One value written and flushed into such a file: the whole file is read and written again.
+void BM_SettingsWriteAndFlush(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const qint64 size = WriteSettings(int(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        SettingsStore store;
+        store.setValue(kRoot + QStringLiteral("\\Key 1"), QStringLiteral("round"),
+                       SettingsValue::fromInt(++round));
+        benchmark::DoNotOptimize(store.flush());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["file_MB"] = double(size) / (1024 * 1024);
+}
+BENCHMARK(BM_SettingsWriteAndFlush)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
