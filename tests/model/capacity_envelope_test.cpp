@@ -158,8 +158,10 @@ TEST(CapacityEnvelope, LinerEnvelopeIsThatOfTheLinersOwnSection)
         EXPECT_GT(other.minN, -1.0);
         EXPECT_LT(other.maxM, 0.1);
     }
-    // A thicker or stronger liner carries more.
-    EXPECT_GT(ExtentOf(LinerOutline(DesignCode::ACI318, Shotcrete(0.3, 35.0))).maxN, 3 * e.maxN);
+    // The steel follows the depth, so a liner three times as thick carries three times the load;
+    // a stronger one carries more.
+    EXPECT_NEAR(ExtentOf(LinerOutline(DesignCode::ACI318, Shotcrete(0.3, 35.0))).maxN, 3 * e.maxN,
+                1e-9);
     EXPECT_GT(ExtentOf(LinerOutline(DesignCode::ACI318, Shotcrete(0.1, 50.0))).maxN, e.maxN);
 }
 
