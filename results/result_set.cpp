@@ -244,13 +244,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     const std::vector<std::uint8_t> *active = nullptr;
     ReadStageFiles(mesh, stage, 0, strains, groundwaterRead,
                    [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
-    if (!CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress)) {
-        // The stage is read again without the file, as a stage whose file could not be read:
-        // values of another mesh are no values of this one.
-        m_calculator.ResetCurrent();
-        groundwaterRead = false;
-        ReadStageFiles(mesh, stage, 0, strains, groundwaterRead, {});
-    }
+    CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress);
     {
         const std::size_t count = std::min(active->size(), m_records.size());
         resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
@@ -282,27 +276,21 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     m_strainsLoaded = strains;
 }
 
-bool CResultSet::IsStageFileRefused(int fileNumber) const
-{
-    const auto index = static_cast<std::size_t>(fileNumber - 1);
-    return fileNumber >= 1 && index < m_checkedStageFiles.size() && m_checkedStageFiles[index] == 2;
-}
-
-bool CResultSet::CheckStageFileCoversStage(int fileNumber)
+void CResultSet::CheckStageFileCoversStage(int fileNumber)
 {
     // Each file is looked at once, on its first load; a set without stress results has
     // nothing to look at.
     if (!m_source || fileNumber < 1 || !m_source->HasResults(ResultFamily::Stress))
-        return true;
+        return;
     const auto index = static_cast<std::size_t>(fileNumber - 1);
     if (m_checkedStageFiles.size() <= index)
         m_checkedStageFiles.resize(index + 1, 0);
     if (m_checkedStageFiles[index])
-        return m_checkedStageFiles[index] != 2;
+        return;
     m_checkedStageFiles[index] = 1;
     // A file that failed to convert was named then and gave no records.
     if (!m_stageStressFileRead)
-        return true;
+        return;
     // Every element the stage draws has a record in a file the solver wrote for this model; a
     // file written for a smaller mesh leaves the elements beyond it without one.
     const std::size_t elements = std::min(m_elementNodes.size(), m_yield.size());
@@ -322,16 +310,13 @@ bool CResultSet::CheckStageFileCoversStage(int fileNumber)
         drawn += count[0];
         missing += count[1];
     }
-    if (missing == 0)
-        return true;
-    m_checkedStageFiles[index] = 2;
-    m_source->ReportStageFileFault(
-        ResultFamily::Stress, fileNumber,
-        QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
-                       "for a smaller mesh.")
-            .arg(missing)
-            .arg(drawn));
-    return false;
+    if (missing > 0)
+        m_source->ReportStageFileFault(
+            ResultFamily::Stress, fileNumber,
+            QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
+                           "for a smaller mesh.")
+                .arg(missing)
+                .arg(drawn));
 }
 
 void CResultSet::LoadStrains(CResultsMesh &mesh)

@@ -250,10 +250,8 @@ private:
     // Reads the stage (and the reference stage) into the node records and calculators.
     void LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage);
     // Names the stage's stress file to the user when elements the stage draws have no record
-    // in it (after the stage's own records are read) and refuses the file: false then, and the
-    // set reads the file no more.
-    bool CheckStageFileCoversStage(int fileNumber);
-    bool IsStageFileRefused(int fileNumber) const;
+    // in it (after the stage's own records are read).
+    void CheckStageFileCoversStage(int fileNumber);
     // What the evaluation of every node of the loaded stage shares.
     CNodeValueContext MakeNodeValueContext(const CResultsMesh &mesh,
                                            const CUbiquitousJointSettings *joints) const;
@@ -357,7 +355,7 @@ private:
     bool m_shrunkContours = false;
     double m_deformationScale = DBL_MAX;
     int m_filesOpened = 0;
-    // Per stress file number: looked at by CheckStageFileCoversStage (1), and refused (2).
+    // Per stress file number: looked at by CheckStageFileCoversStage.
     std::vector<std::uint8_t> m_checkedStageFiles;
     // Whether the stage's stress file was there to read (the last slot-0 read).
     bool m_stageStressFileRead = false;

@@ -148,7 +148,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     CCacheFileView file;
     CCacheFileView strainFile;
     bool stresses = false, strains = false;
-    if (m_source->HasResults(ResultFamily::Stress) && !IsStageFileRefused(numbers.stress)) {
+    if (m_source->HasResults(ResultFamily::Stress)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Stress, numbers.stress);
         stresses = !path.isEmpty() && file.Open(path);
         if (stresses)

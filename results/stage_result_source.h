@@ -22,9 +22,8 @@ public:
     // How the records of the cache files are laid out.
     virtual ResultRecordLayout GetRecordLayout() const = 0;
     // Tells the user that a converted file's records do not fit the model (why completes
-    // "The results file ... "); from then on the file counts as one that failed to convert, and
-    // its stage is shown without it.
-    virtual void ReportStageFileFault(ResultFamily, int /*fileNumber*/, const QString & /*why*/) { }
+    // "The results file ... "); the stage is shown with what the file holds.
+    virtual void ReportStageFileFault(ResultFamily, int /*fileNumber*/, const QString & /*why*/) {}
 };
 
 // The source over a document's result cache.
