@@ -75,6 +75,20 @@ protected:
         return true;
     }
 
+    // Chooses Plot in Excel from the menu bar with the desktop's opener replaced by one that
+    // keeps the workbooks it is handed.
+    QStringList PlotInExcel()
+    {
+        QStringList opened;
+        const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
+            opened << file;
+            return true;
+        });
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44183));
+        platform::SetDesktopOpener(old);
+        return opened;
+    }
+
     template<typename View> View *ActiveChart() const
     {
         return dynamic_cast<View *>(app->GetActiveView());
@@ -707,13 +721,7 @@ TEST_F(ChartWindows, PlotInExcelWritesEachStageInTwoColumnsAndChartsThem)
     ASSERT_NE(doc, nullptr) << Said().toStdString();
     ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
     ASSERT_NE(ActiveChart<CZivavevView>(), nullptr);
-    QStringList opened;
-    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
-        opened << file;
-        return true;
-    });
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44183));
-    platform::SetDesktopOpener(old);
+    const QStringList opened = PlotInExcel();
     ASSERT_EQ(opened.size(), 1) << Said().toStdString();
 
     const testsupport::ToolRun run = testsupport::RunPython(R"py(
@@ -834,13 +842,7 @@ TEST_F(ChartWindows, WorkbooksOfEarlierRunsAreRemovedAtTheNextStart)
 {
     ASSERT_NE(Open(SmallModel().stages(3).loadSteps(3)), nullptr) << Said().toStdString();
     ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
-    QStringList opened;
-    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
-        opened << file;
-        return true;
-    });
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44183)); // Plot in Excel
-    platform::SetDesktopOpener(old);
+    const QStringList opened = PlotInExcel();
     ASSERT_EQ(opened.size(), 1);
     ASSERT_TRUE(QFileInfo(opened[0]).isFile());
     // Private: below the user's runtime folder, in a folder only the user may enter.
@@ -981,13 +983,7 @@ TEST_F(ChartWindows, PlotInExcelChartsSeriesOfOnePoint)
     ASSERT_NE(Open(SmallModel().stages(2).loadSteps(1)), nullptr) << Said().toStdString();
     ASSERT_TRUE(ChooseFromMenuWithMouse(44382));
     ASSERT_NE(ActiveChart<CZivavevView>(), nullptr);
-    QStringList opened;
-    const platform::DesktopOpener old = platform::SetDesktopOpener([&](const QString &file) {
-        opened << file;
-        return true;
-    });
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44183));
-    platform::SetDesktopOpener(old);
+    const QStringList opened = PlotInExcel();
     ASSERT_EQ(opened.size(), 1) << Said().toStdString();
 
     const testsupport::ToolRun run = testsupport::RunPython(R"py(
