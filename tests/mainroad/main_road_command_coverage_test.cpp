@@ -374,19 +374,6 @@ void CollectActions(const QMenu *menu, std::set<QAction *> &actions)
     }
 }
 
-// Opens the drop-down menu of the toolbar button as a user does, with a click on its arrow; the
-// menu is closed again without a choice.
-void OpenDropDown(QToolButton *button)
-{
-    QTimer::singleShot(0, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    QTest::mouseClick(button, Qt::LeftButton, {},
-                      QPoint(button->width() - 3, button->height() / 2));
-    QApplication::processEvents();
-}
-
 // Every action a key reaches in the main window: the window's own, the menu bar's items, the
 // toolbars' buttons and the items of their drop-down menus, and those of the windows inside it.
 std::set<QAction *> ActionsOfTheWindow(QMainWindow *window)
@@ -436,7 +423,7 @@ TEST_F(MainRoadTest, NoTwoActionsOfTheWindowShareAKey)
             // A greyed button opens nothing; its menu stays empty.
             if (!button->menu() || !button->isVisible() || !button->isEnabled())
                 continue;
-            OpenDropDown(button);
+            OpenToolButtonDropDown(button);
             EXPECT_FALSE(button->menu()->actions().isEmpty())
                 << CommandIdOfAction(button->defaultAction());
             ++dropDowns;

@@ -139,13 +139,7 @@ void OpenDropDown(int command, CMainFrame *frame)
             button = bar->FindButton(command);
     ASSERT_NE(button, nullptr);
     ASSERT_NE(button->menu(), nullptr);
-    QTimer::singleShot(0, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    QTest::mouseClick(button, Qt::LeftButton, {},
-                      QPoint(button->width() - 3, button->height() / 2));
-    QApplication::processEvents();
+    OpenToolButtonDropDown(button);
     ASSERT_FALSE(button->menu()->actions().isEmpty());
 }
 

@@ -721,4 +721,15 @@ void AnswerModal(const std::function<void()> &choice, const std::function<void(Q
     EXPECT_TRUE(answered) << "no dialog came up";
 }
 
+void OpenToolButtonDropDown(QToolButton *button)
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(button->width() - 3, button->height() / 2));
+    QApplication::processEvents();
+}
+
 } // namespace mainroad

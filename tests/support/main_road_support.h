@@ -31,6 +31,7 @@ class CMeasure;
 class QAction;
 class QKeySequence;
 class QMenu;
+class QToolButton;
 
 namespace mainroad {
 
@@ -96,6 +97,10 @@ QString TipShownAt(QWidget *widget, QPoint point);
 // Presses the right button on the widget at the client point and chooses the command from the
 // pop-up (and the pop-ups below it) with the mouse; false when no pop-up led to it.
 bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id);
+
+// Opens the tool button's drop-down menu as a user does, with a click on its arrow, and closes it
+// again without a choice.
+void OpenToolButtonDropDown(QToolButton *button);
 
 // The document's finished material queries, in the entity manager's order.
 std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc);
