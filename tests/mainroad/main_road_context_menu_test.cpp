@@ -92,6 +92,16 @@ protected:
     }
 
     fixtures::FixtureResult fx;
+
+    // Chooses the picture format under Analysis, then Edit > Copy; the clipboard's picture.
+    QImage CopyAs(int format)
+    {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(format));
+        QApplication::clipboard()->clear();
+        EXPECT_TRUE(ChooseFromMenuWithMouse(57634)); // Edit > Copy
+        return qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData())
+            .convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 // Every mouse mode opens its pop-up wherever the click lands.
@@ -453,13 +463,6 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
     CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(ChooseStage(2));
-    const auto copy = [&](int format) {
-        EXPECT_TRUE(ChooseFromMenuWithMouse(format));
-        QApplication::clipboard()->clear();
-        EXPECT_TRUE(ChooseFromMenuWithMouse(57634)); // Edit > Copy
-        return qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData())
-            .convertToFormat(QImage::Format_RGB32);
-    };
     // The share of dark pixels in a block of the picture.
     const auto darkness = [](const QImage &image, const QRect &block) {
         int dark = 0, all = 0;
@@ -474,8 +477,8 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
         view->m_ContourSettings.SetLegendPlacement(placement);
         view->Invalidate(true);
         QApplication::processEvents();
-        const QImage colour = copy(44105); // bitmap, original size
-        const QImage mono = copy(44106); // bitmap, twice the size, monochrome
+        const QImage colour = CopyAs(44105); // bitmap, original size
+        const QImage mono = CopyAs(44106); // bitmap, twice the size, monochrome
         ASSERT_EQ(colour.size(), view->size());
         ASSERT_EQ(mono.size(), view->size() * 2);
         EXPECT_TRUE(mono.allGray());
@@ -514,8 +517,8 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyKeepsTheLegendAndTheBands)
 
     // The bands of the window's picture (blocks of one colour, the legend's swatches among
     // them): in the enlarged copy each shows as a mix of dots with a darkness of its own.
-    const QImage colour = copy(44105);
-    const QImage mono = copy(44106);
+    const QImage colour = CopyAs(44105);
+    const QImage mono = CopyAs(44106);
     std::map<QRgb, std::pair<double, int>> bands; // colour: summed darkness, blocks
     for (int y = 4; y + 4 < colour.height(); y += 9) {
         for (int x = 4; x + 4 < colour.width(); x += 9) {
@@ -563,15 +566,8 @@ TEST_F(MainRoadContextMenuTest, EnlargedMonochromeCopyGreysFollowTheBandValues)
     CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(ChooseStage(2));
-    const auto copy = [&](int format) {
-        EXPECT_TRUE(ChooseFromMenuWithMouse(format));
-        QApplication::clipboard()->clear();
-        EXPECT_TRUE(ChooseFromMenuWithMouse(57634)); // Edit > Copy
-        return qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData())
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage colour = copy(44105); // bitmap, original size
-    const QImage mono = copy(44106); // bitmap, twice the size, monochrome
+    const QImage colour = CopyAs(44105); // bitmap, original size
+    const QImage mono = CopyAs(44106); // bitmap, twice the size, monochrome
     ASSERT_EQ(mono.size(), colour.size() * 2);
 
     // The place of each band colour in the scale, the lowest value first.
