@@ -1,6 +1,7 @@
 // The lumiscope executable: starts the application object, which builds the main window and
 // opens the files named on the command line (or hands them to the copy already running).
 #include "platform/file_access.h"
+#include "platform/memory_reuse.h"
 #include "shell/lumiscope_app.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::UseHugePagesForTheHeap(argv);
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     // Numbers in files and settings never follow the user's locale.

@@ -30,6 +30,7 @@
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/view/cad_view.h"
+#include "platform/memory_reuse.h"
 #include "results/result_cache.h"
 #include "results/result_set_parallel.h"
 #include "shell/child_frame.h"
@@ -600,6 +601,9 @@ bool ParseSizes(const char *text, std::vector<int> &sizes)
 
 int main(int argc, char **argv)
 {
+    // The heap the program has (its main() starts the same way), for the timed sessions and the
+    // cold starts alike.
+    platform::UseHugePagesForTheHeap(argv);
     std::vector<int> sizes {20000, 100000, 200000};
     // Sizes whose opens and cold starts alone are timed (no session of switches).
     std::vector<int> coldStartSizes {1000000};

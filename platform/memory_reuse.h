@@ -11,4 +11,15 @@ namespace platform {
 // start. Does nothing where the C library offers no such setting.
 void KeepFreedMemoryForReuse();
 
+// Makes the heap ask the system for huge pages (2 MB instead of 4 KB) for its large blocks, so
+// that the tables of a big model are faulted in by the hundred rather than by the hundred
+// thousand: on the first open of a 200,000-element model that halves the time to the first
+// picture. The C library takes that setting only when a process starts, so where the system
+// gives huge pages on request only, the program is started again at once, in the same process,
+// with the setting added to its environment; the second start puts the environment back as it
+// was, so that programs it runs later do not inherit the setting. Call first thing in main(),
+// before any thread is started. Returns only if the program goes on in this process (the
+// setting is in force, not needed, or could not be made).
+void UseHugePagesForTheHeap(char **argv);
+
 } // namespace platform
