@@ -257,6 +257,16 @@ bool needsQuotes(QStringView text)
     return blank(text.front()) || blank(text.back()) || text.contains(u',') || text.contains(u';');
 }
 
+bool isLoneSurrogate(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
 // Text as a value: C escapes for the characters a line cannot hold, every other character as
 // UTF-8. A hex digit right after a "\x" escape is escaped too, as a reader takes every hex digit
 // that follows into the escape.
@@ -270,7 +280,8 @@ void appendEscapedText(QByteArray &out, const QString &value)
     bool afterHexEscape = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        const bool control = u < 0x20 || u == 0x7F;
+        // A half of a surrogate pair without its other half has no UTF-8 form.
+        const bool control = u < 0x20 || u == 0x7F || isLoneSurrogate(text, i);
         const bool escaped
             = control || u == u'\\' || u == u'"' || (afterHexEscape && isHexDigit(text[i]));
         if (!escaped) {

@@ -1,5 +1,6 @@
 // The settings file's ini form: files written by QSettings' own ini writer read alike, what the
 // store writes reads alike there, and values that are not plain text are never interpreted.
+#include "platform/settings_ini.h"
 #include "platform/settings_store.h"
 
 #include "temp_environment.h"
@@ -138,6 +139,25 @@ TEST_F(TempEnvironment, FileTheStoreWritesReadsAlikeInQtsIniReader)
     }
     EXPECT_EQ(qt.value("rootvalue"), QVariant(QString("int:5")));
     EXPECT_EQ(qt.value("General/v"), QVariant(QString("int:6")));
+}
+
+// Text from the user may hold half of a UTF-16 pair (a name cut in two): it has no UTF-8 form and
+// goes into the file as an escape.
+TEST_F(TempEnvironment, HalvesOfSurrogatePairsSurviveTheFile)
+{
+    const QString text = QString(QChar(0xD800)) + "0z" + QChar(0xDC00) + QChar(0xDC00);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, text, SettingsValue::fromString(text)));
+    }
+    // Read from the file itself: a store of this process would share what the last one wrote.
+    QFile file(SettingsStore::filePath(SettingsRoot::CurrentUser));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap read;
+    ASSERT_TRUE(platform::ReadSettingsIni(file, read));
+    EXPECT_EQ(read.value(kGroup + "/" + SettingsStore::escapeKeyName(text)),
+              QVariant(QString("sz:" + text)));
 }
 
 TEST_F(TempEnvironment, ValuesNotOfTextAreKeptAsWrittenAndNeverInterpreted)
