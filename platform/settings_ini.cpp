@@ -253,8 +253,9 @@ bool needsQuotes(QStringView text)
 {
     if (text.isEmpty())
         return false;
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    return blank(text.front()) || blank(text.back()) || text.contains(u',') || text.contains(u';');
+    // A reader trims every kind of blank (a no-break space too) around a value without quotes.
+    return text.front().isSpace() || text.back().isSpace() || text.contains(u',')
+        || text.contains(u';');
 }
 
 bool isLoneSurrogate(QStringView text, qsizetype i)

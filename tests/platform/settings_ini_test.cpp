@@ -141,23 +141,30 @@ TEST_F(TempEnvironment, FileTheStoreWritesReadsAlikeInQtsIniReader)
     EXPECT_EQ(qt.value("General/v"), QVariant(QString("int:6")));
 }
 
-// Text from the user may hold half of a UTF-16 pair (a name cut in two): it has no UTF-8 form and
-// goes into the file as an escape.
-TEST_F(TempEnvironment, HalvesOfSurrogatePairsSurviveTheFile)
+// Text from the user may hold half of a UTF-16 pair (a name cut in two), which has no UTF-8 form,
+// or end in a blank other than a space, which a reader trims unless quoted.
+TEST_F(TempEnvironment, TextWithoutAPlainFormSurvivesTheFile)
 {
-    const QString text = QString(QChar(0xD800)) + "0z" + QChar(0xDC00) + QChar(0xDC00);
+    const QString texts[] = {
+        QString(QChar(0xD800)) + "0z" + QChar(0xDC00) + QChar(0xDC00),
+        QString::fromUtf8("ends in a no-break space\xC2\xA0"),
+        QString::fromUtf8("\xE2\x80\xA8"),
+    };
     {
         SettingsStore store;
         ASSERT_TRUE(store.createKey(kKey));
-        ASSERT_TRUE(store.setValue(kKey, text, SettingsValue::fromString(text)));
+        for (const QString &text : texts)
+            ASSERT_TRUE(store.setValue(kKey, text, SettingsValue::fromString(text)));
     }
     // Read from the file itself: a store of this process would share what the last one wrote.
     QFile file(SettingsStore::filePath(SettingsRoot::CurrentUser));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QSettings::SettingsMap read;
     ASSERT_TRUE(platform::ReadSettingsIni(file, read));
-    EXPECT_EQ(read.value(kGroup + "/" + SettingsStore::escapeKeyName(text)),
-              QVariant(QString("sz:" + text)));
+    for (const QString &text : texts) {
+        EXPECT_EQ(read.value(kGroup + "/" + SettingsStore::escapeKeyName(text)),
+                  QVariant(QString("sz:" + text)));
+    }
 }
 
 TEST_F(TempEnvironment, ValuesNotOfTextAreKeptAsWrittenAndNeverInterpreted)
