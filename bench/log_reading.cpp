@@ -4,6 +4,7 @@
 
 #include "results/analysis_logs.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -84,5 +85,25 @@ void BM_IterationWarningSearch(benchmark::State &state)
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_IterationWarningSearch)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// The same search in a log of a few kilobytes held in memory, as the fuzz target makes it for
+// every input: its cost should follow the log's size, not that of the largest piece read at once.
+void BM_IterationWarningSearchOfSmallLog(benchmark::State &state)
+{
+    QByteArray text;
+    while (text.size() < state.range(0) << 10)
+        text += LoadStepText();
+    QBuffer device(&text);
+    device.open(QIODevice::ReadOnly);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        device.seek(0);
+        benchmark::DoNotOptimize(
+            DeviceContains(device, "Warning: Iteration count = Maximum iterative parameter"));
+        bytes += text.size();
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_IterationWarningSearchOfSmallLog)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/file_access.h"
+#include "platform/settings_ini.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -391,7 +392,7 @@ SettingsStore::SettingsStore(SettingsRoot root)
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || !info.isReadable()))
         m_readable = false;
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(path, SettingsIniFormat());
     // Changes reach the file only through flush(); QSettings would otherwise also write them
     // from the event loop, outside the writers' turn-taking.
     m_settings->moveToThread(nullptr);

@@ -149,16 +149,24 @@ bool DeviceContains(QIODevice &device, QByteArrayView text, IProgressMonitor *pr
 {
     if (text.isEmpty())
         return true;
-    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    constexpr qint64 kPiece = qint64(1) << 20;
     const qint64 size = device.size();
-    QByteArray buffer(kPiece + text.size(), Qt::Uninitialized);
+    // A piece no larger than what is left to read: a short log costs what it holds, not the
+    // megabyte a long one is read by.
+    const qint64 left = device.isSequential() ? kPiece : size - device.pos();
+    QByteArray buffer(qsizetype(std::clamp<qint64>(left, 1, kPiece)) + text.size(),
+                      Qt::Uninitialized);
     qsizetype kept = 0; // the end of the last piece, where the text may begin
     qint64 read = 0;
     for (;;) {
-        const qint64 got = device.read(buffer.data() + kept, kPiece);
+        const qint64 wanted = buffer.size() - kept;
+        const qint64 got = device.read(buffer.data() + kept, wanted);
         if (got <= 0)
             return false;
         read += got;
+        // A log still being written may hold more than it did: the piece grows back to its size.
+        if (got == wanted && buffer.size() < kPiece + text.size())
+            buffer.resize(qsizetype(std::min<qint64>(buffer.size() * 2, kPiece + text.size())));
         qsizetype usable = qsizetype(got);
         // A 0x1A byte ends a text file.
         const void *stop = std::memchr(buffer.constData() + kept, kEndOfFileByte, size_t(usable));

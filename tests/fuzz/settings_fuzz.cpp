@@ -1,9 +1,14 @@
 // libFuzzer target: any bytes as the settings file, read as the program reads it at start-up:
-// every key and value below the root is listed and read (to a bounded depth and count).
+// every key and value below the root is listed and read (to a bounded depth and count). What the
+// file's reader takes from the bytes, written and read again, is what it took the first time.
 #include "fuzz_support.h"
+#include "platform/settings_ini.h"
 #include "platform/settings_store.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+
+#include <cstdlib>
 
 namespace {
 
@@ -24,11 +29,32 @@ void Walk(platform::SettingsStore &store, const QString &path, int depth, int &b
     }
 }
 
+// Stops the run (a crash libFuzzer reports with the input) when a write loses what was read.
+void CheckRoundTrip(const std::uint8_t *data, std::size_t size)
+{
+    QBuffer input;
+    input.setData(fuzz::Bytes(data, size));
+    input.open(QIODevice::ReadOnly);
+    // Lines that are not settings are left out of the map; the rest must still come back.
+    QSettings::SettingsMap read;
+    platform::ReadSettingsIni(input, read);
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    if (!platform::WriteSettingsIni(written, read))
+        std::abort();
+    written.close();
+    written.open(QIODevice::ReadOnly);
+    QSettings::SettingsMap reread;
+    if (!platform::ReadSettingsIni(written, reread) || reread != read)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::Setup();
+    CheckRoundTrip(data, size);
     const QString path = platform::SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
     QDir().mkpath(QFileInfo(path).absolutePath());
     {

@@ -1,0 +1,409 @@
+#include "platform/settings_ini.h"
+
+#include "platform/settings_store.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The section of the keys at the top; a group of that name is written "%General".
+constexpr QStringView kRootSection = u"General";
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+int hexValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return c.unicode() - u'A' + 10;
+}
+
+bool allHex(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!isHexDigit(c))
+            return false;
+    }
+    return true;
+}
+
+char16_t hexNumber(QStringView digits)
+{
+    char16_t value = 0;
+    for (const QChar c : digits)
+        value = char16_t(value * 16 + hexValue(c));
+    return value;
+}
+
+// Empty names between separators are dropped.
+QString normalizedKey(const QString &key)
+{
+    if (!key.startsWith(u'/') && !key.endsWith(u'/') && !key.contains(u"//"))
+        return key;
+    return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+}
+
+// '\' stands for '/', "%XX" and "%UXXXX" for one character; anything else is itself.
+void appendUnescapedKey(QString &key, QStringView text)
+{
+    if (!text.contains(u'%') && !text.contains(u'\\')) {
+        key += text;
+        return;
+    }
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            key += u'/';
+            continue;
+        }
+        if (c == u'%' && i + 5 < n && text[i + 1] == u'U' && allHex(text.sliced(i + 2, 4))) {
+            key += QChar(hexNumber(text.sliced(i + 2, 4)));
+            i += 5;
+            continue;
+        }
+        if (c == u'%' && i + 2 < n && allHex(text.sliced(i + 1, 2))) {
+            key += QChar(hexNumber(text.sliced(i + 1, 2)));
+            i += 2;
+            continue;
+        }
+        key += c;
+    }
+}
+
+// The group a section line names: "General" is the top, "%General" the group called so.
+QString sectionGroup(QStringView written)
+{
+    written = written.trimmed();
+    if (written.compare(kRootSection, Qt::CaseInsensitive) == 0)
+        return {};
+    if (written.startsWith(u'%')
+        && written.sliced(1).compare(kRootSection, Qt::CaseInsensitive) == 0)
+        return written.sliced(1).toString();
+    QString group;
+    appendUnescapedKey(group, written);
+    return normalizedKey(group);
+}
+
+// Appends the character the escape at `at` (a backslash) stands for; the index of its last
+// character. "\x" takes every hex digit after it as one UTF-16 unit, as older files wrote
+// characters beyond Latin-1.
+qsizetype unescapeAt(QStringView text, qsizetype at, QString &out)
+{
+    if (at + 1 >= text.size())
+        return at;
+    const QChar c = text[at + 1];
+    switch (c.unicode()) {
+    case u'a':
+        out += u'\a';
+        return at + 1;
+    case u'b':
+        out += u'\b';
+        return at + 1;
+    case u'f':
+        out += u'\f';
+        return at + 1;
+    case u'n':
+        out += u'\n';
+        return at + 1;
+    case u'r':
+        out += u'\r';
+        return at + 1;
+    case u't':
+        out += u'\t';
+        return at + 1;
+    case u'v':
+        out += u'\v';
+        return at + 1;
+    default:
+        break;
+    }
+    qsizetype end = at + 2;
+    char32_t code = 0;
+    if (c == u'x') {
+        for (; end < text.size() && isHexDigit(text[end]); ++end)
+            code = std::min<char32_t>(code * 16 + char32_t(hexValue(text[end])), 0x110000);
+        if (end == at + 2) {
+            out += c;
+            return at + 1;
+        }
+    } else if (c >= u'0' && c <= u'7') {
+        end = at + 1;
+        for (; end < text.size() && end < at + 4 && text[end] >= u'0' && text[end] <= u'7'; ++end)
+            code = code * 8 + char32_t(text[end].unicode() - u'0');
+    } else {
+        out += c;
+        return at + 1;
+    }
+    out += code <= 0xFFFF ? QChar(char16_t(code)) : QChar(QChar::ReplacementCharacter);
+    return end - 1;
+}
+
+// A value as written after '='. One element of plain text is a QString ("@@" standing for a
+// leading '@'); a list or an "@" form is kept as the bytes written, so that it is never
+// interpreted, and so that it is written back as it stood.
+QVariant parseValue(QStringView written)
+{
+    written = written.trimmed();
+    const auto special = [](QChar c) { return c == u'"' || c == u'\\' || c == u';' || c == u','; };
+    if (!written.startsWith(u'@') && std::none_of(written.begin(), written.end(), special))
+        return written.toString();
+    QString text;
+    text.reserve(written.size());
+    qsizetype kept = 0; // the text without blanks that end it outside quotes
+    bool quoted = false;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QChar c = written[i];
+        if (c == u'"') {
+            quoted = !quoted;
+            kept = text.size();
+        } else if (c == u'\\') {
+            i = unescapeAt(written, i, text);
+            kept = text.size();
+        } else if (!quoted && c == u';') {
+            break;
+        } else if (!quoted && c == u',') {
+            return written.toUtf8();
+        } else {
+            text += c;
+            if (quoted || (c != u' ' && c != u'\t'))
+                kept = text.size();
+        }
+    }
+    text.truncate(kept);
+    if (text.startsWith(u"@@"))
+        return text.sliced(1);
+    if (text.startsWith(u'@'))
+        return written.toUtf8();
+    return text;
+}
+
+// One line of the file into the map; false when it is neither a section, a key nor a comment.
+bool readLine(QStringView line, QString &section, QSettings::SettingsMap &map)
+{
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+        return true;
+    if (line.startsWith(u'[')) {
+        const qsizetype close = line.indexOf(u']');
+        if (close < 0)
+            return false;
+        section = sectionGroup(line.sliced(1, close - 1));
+        return true;
+    }
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals <= 0)
+        return false;
+    const QStringView name = line.first(equals).trimmed();
+    QString key;
+    key.reserve(section.size() + 1 + name.size());
+    if (!section.isEmpty()) {
+        key += section;
+        key += u'/';
+    }
+    appendUnescapedKey(key, name);
+    key = normalizedKey(key);
+    if (key.isEmpty())
+        return false;
+    // Keys come mostly in order: the end is tried first (a wrong guess costs a search).
+    map.insert(map.cend(), key, parseValue(line.sliced(equals + 1)));
+    return true;
+}
+
+char hexDigitUpper(int value)
+{
+    return "0123456789ABCDEF"[value & 15];
+}
+
+void appendEscapedKey(QByteArray &out, QStringView key)
+{
+    for (const QChar c : key) {
+        const char16_t u = c.unicode();
+        if (u == u'/') {
+            out += '\\';
+        } else if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                   || u == u'_' || u == u'-' || u == u'.') {
+            out += char(u);
+        } else if (u <= 0xFF) {
+            out += '%';
+            out += hexDigitUpper(u >> 4);
+            out += hexDigitUpper(u);
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hexDigitUpper(u >> shift);
+        }
+    }
+}
+
+bool needsQuotes(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    // A reader trims every kind of blank (a no-break space too) around a value without quotes.
+    return text.front().isSpace() || text.back().isSpace() || text.contains(u',')
+        || text.contains(u';');
+}
+
+bool isLoneSurrogate(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+// Text as a value: C escapes for the characters a line cannot hold, every other character as
+// UTF-8. A hex digit right after a "\x" escape is escaped too, as a reader takes every hex digit
+// that follows into the escape.
+void appendEscapedText(QByteArray &out, const QString &value)
+{
+    const QString text = value.startsWith(u'@') ? u'@' + value : value;
+    const bool quoted = needsQuotes(text);
+    if (quoted)
+        out += '"';
+    qsizetype plain = 0; // the start of the characters not yet written that need no escape
+    bool afterHexEscape = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        // A half of a surrogate pair without its other half has no UTF-8 form.
+        const bool control = u < 0x20 || u == 0x7F || isLoneSurrogate(text, i);
+        const bool escaped
+            = control || u == u'\\' || u == u'"' || (afterHexEscape && isHexDigit(text[i]));
+        if (!escaped) {
+            afterHexEscape = false;
+            continue;
+        }
+        out += QStringView(text).sliced(plain, i - plain).toUtf8();
+        plain = i + 1;
+        afterHexEscape = false;
+        switch (u) {
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\x" + QByteArray::number(uint(u), 16);
+            afterHexEscape = true;
+        }
+    }
+    out += QStringView(text).sliced(plain).toUtf8();
+    if (quoted)
+        out += '"';
+}
+
+void appendValue(QByteArray &out, const QVariant &value)
+{
+    // Bytes are a value this reader kept as written: back they go, unless they could break the
+    // line (they never can when they came from the file).
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        if (!bytes.contains('\n') && !bytes.contains('\r')) {
+            out += bytes;
+            return;
+        }
+    }
+    appendEscapedText(out, value.toString());
+}
+
+void appendEntry(QByteArray &out, QStringView name, const QVariant &value)
+{
+    appendEscapedKey(out, name);
+    out += '=';
+    appendValue(out, value);
+    out += '\n';
+}
+
+} // namespace
+
+bool ReadSettingsIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QByteArray bytes = device.read(SettingsStore::kMaxFileBytes + 1);
+    if (bytes.size() > SettingsStore::kMaxFileBytes)
+        return false;
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+    const QStringView all(text);
+    QString section;
+    qsizetype start = 0;
+    bool ok = true;
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i < all.size() && all[i] != u'\n' && all[i] != u'\r')
+            continue;
+        ok = readLine(all.sliced(start, i - start), section, map) && ok;
+        start = i + 1;
+    }
+    return ok;
+}
+
+bool WriteSettingsIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    QByteArray out;
+    bool rootWritten = false;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.key().contains(u'/'))
+            continue;
+        if (!rootWritten)
+            out += "[General]\n";
+        rootWritten = true;
+        appendEntry(out, it.key(), it.value());
+    }
+    QStringView section;
+    bool first = true;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QStringView key(it.key());
+        const qsizetype slash = key.indexOf(u'/');
+        if (slash < 0)
+            continue;
+        // Keys of one section are neighbours in the map: they share its name and a '/'.
+        if (first || key.first(slash) != section) {
+            section = key.first(slash);
+            if (rootWritten || !first)
+                out += '\n';
+            out += '[';
+            if (section.compare(kRootSection, Qt::CaseInsensitive) == 0)
+                out += '%';
+            appendEscapedKey(out, section);
+            out += "]\n";
+            first = false;
+        }
+        appendEntry(out, key.sliced(slash + 1), it.value());
+    }
+    return device.write(out) == out.size();
+}
+
+QSettings::Format SettingsIniFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(
+        QStringLiteral("ini"), &ReadSettingsIni, &WriteSettingsIni, Qt::CaseSensitive);
+    return format;
+}
+
+} // namespace platform
