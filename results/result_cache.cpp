@@ -366,17 +366,23 @@ bool CResultCache::IsConverted(ResultFamily family, int position) const
 void CResultCache::ReportFault(ResultFamily family, int position, const QString &why)
 {
     std::function<void(ResultFamily, int, const QString &)> onFailure;
+    QString message;
     {
         std::lock_guard lock(m_mutex);
         if (!validPosition(family, position))
             return;
         onFailure = m_failed;
+        message
+            = QStringLiteral("The results file \"%1\" %2")
+                  .arg(QDir::toNativeSeparators(m_files.textFiles[int(family)][position - 1]), why);
+        // Values that do not fit the model are no values of it: the file is as good as one that
+        // could not be read, for every window and every later request.
+        QString &failure = m_failures[int(family)][size_t(position - 1)];
+        if (failure.isEmpty())
+            failure = message;
     }
-    const QString &name = m_files.textFiles[int(family)][position - 1];
     if (onFailure)
-        onFailure(family, position,
-                  QStringLiteral("The results file \"%1\" %2")
-                      .arg(QDir::toNativeSeparators(name), why));
+        onFailure(family, position, message);
 }
 
 QString CResultCache::CachePath(ResultFamily family, int position) const

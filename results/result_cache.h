@@ -118,7 +118,8 @@ public:
     // or cut short, or the cache could not be written); empty when it converted cleanly.
     QString Failure(ResultFamily family, int position) const;
     // Names a converted file whose records a reader found wrong for the model, through the
-    // failure callback ("The results file \"name\" " followed by why). The file stays usable.
+    // failure callback ("The results file \"name\" " followed by why). From then on the file
+    // counts as failed: Failure gives that message.
     void ReportFault(ResultFamily family, int position, const QString &why);
     // Deletes every cache file (the workers must be stopped).
     void DeleteCacheFiles();

@@ -244,7 +244,13 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     const std::vector<std::uint8_t> *active = nullptr;
     ReadStageFiles(mesh, stage, 0, strains, groundwaterRead,
                    [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
-    CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress);
+    if (!CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress, 0)) {
+        // The stage is read again without the file, as a stage whose file could not be read.
+        m_calculator.ResetCurrent();
+        mesh.GetYieldCounts().ForgetYieldedMeshElements(stage);
+        groundwaterRead = false;
+        ReadStageFiles(mesh, stage, 0, strains, groundwaterRead, {});
+    }
     {
         const std::size_t count = std::min(active->size(), m_records.size());
         resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
@@ -260,6 +266,12 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
         m_calculator.ResetReference();
         bool referenceGroundwater = false;
         ReadStageFiles(mesh, referenceStage, 1, strains, referenceGroundwater, {});
+        if (!CheckStageFileCoversStage(FileNumbersOf(mesh, referenceStage).stress, 1)) {
+            m_calculator.ResetReference();
+            for (std::array<int, 3> &record : m_yield)
+                record[0] = 0;
+            ReadStageFiles(mesh, referenceStage, 1, strains, referenceGroundwater, {});
+        }
         m_calculator.FinishReference();
     }
 
@@ -276,21 +288,21 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     m_strainsLoaded = strains;
 }
 
-void CResultSet::CheckStageFileCoversStage(int fileNumber)
+bool CResultSet::CheckStageFileCoversStage(int fileNumber, int slot)
 {
     // Each file is looked at once, on its first load; a set without stress results has
     // nothing to look at.
     if (!m_source || fileNumber < 1 || !m_source->HasResults(ResultFamily::Stress))
-        return;
+        return true;
     const auto index = static_cast<std::size_t>(fileNumber - 1);
     if (m_checkedStageFiles.size() <= index)
         m_checkedStageFiles.resize(index + 1, 0);
     if (m_checkedStageFiles[index])
-        return;
+        return true;
     m_checkedStageFiles[index] = 1;
     // A file that failed to convert was named then and gave no records.
-    if (!m_stageStressFileRead)
-        return;
+    if (!m_stressFileRead[slot == 0 ? 0 : 1])
+        return true;
     // Every element the stage draws has a record in a file the solver wrote for this model; a
     // file written for a smaller mesh leaves the elements beyond it without one.
     const std::size_t elements = std::min(m_elementNodes.size(), m_yield.size());
@@ -299,9 +311,15 @@ void CResultSet::CheckStageFileCoversStage(int fileNumber)
     resultset::ForEachSlice(elements, slices, [&](int slice, std::size_t begin, std::size_t end) {
         int drawnHere = 0, missingHere = 0;
         for (std::size_t e = begin; e < end; ++e) {
-            const bool drawnElement = m_elementNodes[e].count > 0;
+            const ElementNodes &entry = m_elementNodes[e];
+            const bool drawnElement = slot == 0
+                ? entry.count > 0
+                : entry.referenceNodeCount >= 3 && entry.referenceMaterial > 0;
+            const bool recorded = slot == 0
+                ? m_yield[e][2] >= 0
+                : e < m_referenceRecords.size() && m_referenceRecords[e];
             drawnHere += drawnElement;
-            missingHere += drawnElement && m_yield[e][2] < 0;
+            missingHere += drawnElement && !recorded;
         }
         counts[static_cast<std::size_t>(slice)] = {drawnHere, missingHere};
     });
@@ -310,13 +328,14 @@ void CResultSet::CheckStageFileCoversStage(int fileNumber)
         drawn += count[0];
         missing += count[1];
     }
-    if (missing > 0)
-        m_source->ReportStageFileFault(
-            ResultFamily::Stress, fileNumber,
-            QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
-                           "for a smaller mesh.")
-                .arg(missing)
-                .arg(drawn));
+    if (missing == 0)
+        return true;
+    return !m_source->ReportStageFileFault(
+        ResultFamily::Stress, fileNumber,
+        QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
+                       "for a smaller mesh.")
+            .arg(missing)
+            .arg(drawn));
 }
 
 void CResultSet::LoadStrains(CResultsMesh &mesh)

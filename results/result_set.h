@@ -249,9 +249,10 @@ private:
     FileNumbers FileNumbersOf(const CResultsMesh &mesh, int stage) const;
     // Reads the stage (and the reference stage) into the node records and calculators.
     void LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage);
-    // Names the stage's stress file to the user when elements the stage draws have no record
-    // in it (after the stage's own records are read).
-    void CheckStageFileCoversStage(int fileNumber);
+    // Names the stress file just read into the slot (0 the stage, 1 the reference stage) to the
+    // user when elements its stage draws have no record in it; false when the source then
+    // refuses the file, and the slot is to be read again without it.
+    bool CheckStageFileCoversStage(int fileNumber, int slot);
     // What the evaluation of every node of the loaded stage shares.
     CNodeValueContext MakeNodeValueContext(const CResultsMesh &mesh,
                                            const CUbiquitousJointSettings *joints) const;
@@ -357,8 +358,11 @@ private:
     int m_filesOpened = 0;
     // Per stress file number: looked at by CheckStageFileCoversStage.
     std::vector<std::uint8_t> m_checkedStageFiles;
-    // Whether the stage's stress file was there to read (the last slot-0 read).
-    bool m_stageStressFileRead = false;
+    // Whether the stage's and the reference stage's stress files were there to read (the last
+    // read of each slot).
+    std::array<bool, 2> m_stressFileRead {};
+    // Per element: the reference stage's stress file had a record of it (the last slot-1 read).
+    std::vector<std::uint8_t> m_referenceRecords;
     // The records and calculators hold the stage, reference stage and mode of the keys.
     bool m_stageLoaded = false;
     // The strain means hold the loaded stage's strains (they are read for the quantities that

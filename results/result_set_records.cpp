@@ -154,8 +154,9 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         if (stresses)
             ++m_filesOpened;
     }
-    if (slot == 0)
-        m_stageStressFileRead = stresses;
+    m_stressFileRead[slot == 0 ? 0 : 1] = stresses;
+    if (slot == 1)
+        m_referenceRecords.assign(m_elementNodes.size(), 0);
     if (withStrains && m_source->HasResults(ResultFamily::Strain)) {
         const QString path = m_source->EnsureStageCached(ResultFamily::Strain, numbers.stress);
         strains = !path.isEmpty() && strainFile.Open(path);

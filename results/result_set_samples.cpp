@@ -173,6 +173,7 @@ void CResultSet::ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayou
                         outcome.yielded += yield != 0;
                     } else {
                         m_yield[element][0] = yield;
+                        m_referenceRecords[element] = 1;
                     }
                 }
                 for (int p = 0; p < points && p < n; ++p) {
@@ -301,6 +302,7 @@ void CResultSet::ReadStresses(CByteCursor cursor, CResultsMesh &mesh,
                     counts.AddYieldedMeshElement(stage);
             } else {
                 m_yield[element][0] = yield;
+                m_referenceRecords[element] = 1;
             }
             const int samples = std::min(points, n);
             const double yielded = yield != 0 ? 1.0 : 0.0;

@@ -24,8 +24,9 @@ QString CResultCacheSource::EnsureStageCached(ResultFamily family, int fileNumbe
     return m_cache.CachePath(family, fileNumber);
 }
 
-void CResultCacheSource::ReportStageFileFault(ResultFamily family, int fileNumber,
+bool CResultCacheSource::ReportStageFileFault(ResultFamily family, int fileNumber,
                                               const QString &why)
 {
     m_cache.ReportFault(family, fileNumber, why);
+    return !m_cache.Failure(family, fileNumber).isEmpty();
 }

@@ -22,8 +22,13 @@ public:
     // How the records of the cache files are laid out.
     virtual ResultRecordLayout GetRecordLayout() const = 0;
     // Tells the user that a converted file's records do not fit the model (why completes
-    // "The results file ... "); the stage is shown with what the file holds.
-    virtual void ReportStageFileFault(ResultFamily, int /*fileNumber*/, const QString & /*why*/) {}
+    // "The results file ... "). True when the source gives the file out no more from then on
+    // (EnsureStageCached is empty for it, as for a file that failed to convert); false when the
+    // stage is shown with what the file holds.
+    virtual bool ReportStageFileFault(ResultFamily, int /*fileNumber*/, const QString & /*why*/)
+    {
+        return false;
+    }
 };
 
 // The source over a document's result cache.
@@ -36,7 +41,8 @@ public:
     bool HasResults(ResultFamily family) const override;
     QString EnsureStageCached(ResultFamily family, int fileNumber) override;
     ResultRecordLayout GetRecordLayout() const override { return m_layout; }
-    void ReportStageFileFault(ResultFamily family, int fileNumber, const QString &why) override;
+    // The cache counts the file as failed from then on: no window reads it again.
+    bool ReportStageFileFault(ResultFamily family, int fileNumber, const QString &why) override;
 
 private:
     CResultCache &m_cache;

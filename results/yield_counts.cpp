@@ -18,3 +18,9 @@ void CYieldCounts::IncrementStageEntry(Table table, int stage)
         return;
     ++m_counts[table][stage];
 }
+
+void CYieldCounts::ForgetYieldedMeshElements(int stage)
+{
+    if (stage >= 0 && stage < kEntries)
+        m_counts[MeshElements][stage] = -1;
+}

@@ -27,6 +27,9 @@ public:
     void AddYieldedJoint(int stage) { IncrementStageEntry(Joints, stage); }
     void AddYieldedLiner(int stage) { IncrementStageEntry(Liners, stage); }
     void AddYieldedMeshElement(int stage) { IncrementStageEntry(MeshElements, stage); }
+    // The stage's mesh elements count as not counted yet (-1), so that the next read counts
+    // them again.
+    void ForgetYieldedMeshElements(int stage);
 
 private:
     std::array<std::array<std::int32_t, kEntries>, 4> m_counts {};

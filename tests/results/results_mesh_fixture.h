@@ -20,6 +20,8 @@
 #include <cfloat>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace resultsmeshtest {
 
@@ -48,6 +50,15 @@ public:
         return it->second;
     }
     ResultRecordLayout GetRecordLayout() const override { return layout; }
+    // The files named as not fitting the model, as (family, number); with refuseFaults set,
+    // such a file is given out no more, as the document's cache does.
+    std::vector<std::pair<int, int>> faults;
+    bool refuseFaults = false;
+    bool ReportStageFileFault(ResultFamily family, int number, const QString &) override
+    {
+        faults.emplace_back(static_cast<int>(family), number);
+        return refuseFaults && paths.erase({static_cast<int>(family), number}) > 0;
+    }
 };
 
 // Fills the mesh with the fixture's nodes and elements; elements inside the opening are
