@@ -69,13 +69,12 @@ int JXMesh::BuildElementTable()
                                   const_cast<CMeshListElement *>(partner), hasJointSides, 0});
     });
 
-    for (CMeshNode &n : m_nodes)
-        n.jointElements.Reset();
+    m_nodeJointElements.clear();
     for (int j = 0; j < GetNumJointElements(); ++j) {
         auto list = [&](int node) {
             if (!IsValidNode(node))
                 return;
-            std::vector<std::int32_t> &joints = m_nodes[node].jointElements.Mutable();
+            std::vector<std::int32_t> &joints = m_nodeJointElements[node];
             if (std::find(joints.begin(), joints.end(), j) == joints.end())
                 joints.push_back(j);
         };
@@ -109,10 +108,16 @@ int JXMesh::ClearElementTable()
         e->tableIndex = -1;
         e->listPosition = -1;
     });
-    for (CMeshNode &n : m_nodes) {
-        n.jointElements.Reset();
-    }
+    m_nodeJointElements.clear();
     return GetNumNodes();
+}
+
+std::span<const std::int32_t> JXMesh::GetNodeJointElements(int node) const
+{
+    const auto found = m_nodeJointElements.find(node);
+    if (found == m_nodeJointElements.end())
+        return {};
+    return found->second;
 }
 
 const CMeshElement *JXMesh::GetTableElement(int element) const
@@ -230,7 +235,7 @@ int JXMesh::MapNodeToStage(int node, bool midside, std::span<const std::int32_t,
     if (GetNumJointElements() == 0 || !IsValidNode(node))
         return node;
     if (midside) {
-        for (int joint : m_nodes[node].jointElements.Get()) {
+        for (int joint : GetNodeJointElements(node)) {
             std::array<int, 2> defaults;
             std::array<int, 2> staged;
             if (!JointMidsideNodes(joint, -1, defaults) || !JointMidsideNodes(joint, stage, staged))

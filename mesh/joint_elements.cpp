@@ -236,7 +236,7 @@ bool CMeshSupport::IsNodeOnActiveJointElement(int stage, int node) const
     if (m_mesh.HasElementTable()) {
         if (!m_mesh.IsValidNode(node))
             return false;
-        for (int j : m_mesh.GetNode(node).jointElements.Get()) {
+        for (int j : m_mesh.GetNodeJointElements(node)) {
             if (j >= 0 && j < GetNumJointElements() && m_joints[j].IsActiveInStage(stage))
                 return true;
         }

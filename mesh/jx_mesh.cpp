@@ -68,7 +68,9 @@ void JXMesh::Clear()
     m_jointElementCount = 0;
     m_elementTable.clear();
     m_elementTable.shrink_to_fit();
+    m_nodeJointElements.clear();
     m_nodeActivity.clear();
+    m_nodeActivityNodes = 0;
     m_nodeActivityBuilt = false;
     ClearMappedRegions();
 }
@@ -200,11 +202,40 @@ std::size_t JXMesh::GetStageTableBytes() const
     for (const CMeshElement &e : m_elementTable)
         bytes += sizeof(CStageMaterials) + e.materials.GetHeapBytes();
     for (const auto &table : m_nodeActivity)
-        bytes += table.capacity();
+        bytes += table.capacity() * sizeof(std::uint64_t);
     return bytes;
 }
 
 // ---- node removal
+
+void JXMesh::CompactNodeActivity(std::span<const std::int32_t> newIndex, int removed)
+{
+    const int count = static_cast<int>(newIndex.size());
+    if (m_nodeActivity.empty())
+        return;
+    if (m_nodeActivityNodes < count) {
+        // Tables of fewer nodes than were numbered cannot follow the removal: built again later.
+        m_nodeActivity.clear();
+        m_nodeActivityNodes = 0;
+        m_nodeActivityBuilt = false;
+        return;
+    }
+    const int nodes = m_nodeActivityNodes - removed;
+    for (auto &table : m_nodeActivity) {
+        std::vector<std::uint64_t> compacted(ActivityWords(nodes), 0);
+        auto set = [&](int to, int from) {
+            compacted[std::size_t(to) >> 6] |= std::uint64_t(ActivityBit(table, from)) << (to & 63);
+        };
+        for (int i = 0; i < count; ++i) {
+            if (newIndex[std::size_t(i)] >= 0)
+                set(newIndex[std::size_t(i)], i);
+        }
+        for (int i = count; i < m_nodeActivityNodes; ++i)
+            set(i - removed, i);
+        table = std::move(compacted);
+    }
+    m_nodeActivityNodes = nodes;
+}
 
 void JXMesh::VisitNodeReferences(const std::function<void(std::int32_t &)> &f,
                                  const std::function<bool(int)> &visitRecord)
@@ -320,13 +351,14 @@ int JXMesh::RemoveNodes(std::span<const int> nodes, std::vector<int> *refused)
     };
     if (!compact(m_fanGaps))
         m_fanGaps.clear();
-    for (auto &table : m_nodeActivity) {
-        if (!compact(table)) {
-            m_nodeActivity.clear();
-            m_nodeActivityBuilt = false;
-            break;
-        }
+    // The joint lists of the nodes that stay go with them.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> jointLists;
+    for (auto &[node, joints] : m_nodeJointElements) {
+        if (node >= 0 && node < count && newIndex[node] >= 0)
+            jointLists.emplace(newIndex[node], std::move(joints));
     }
+    m_nodeJointElements = std::move(jointLists);
+    CompactNodeActivity(newIndex, count - kept);
     m_fanChecks.clear();
 
     // Every edge is held in the lookup under its node pair: the lookup is emptied, the indices
@@ -340,6 +372,7 @@ int JXMesh::RemoveNodes(std::span<const int> nodes, std::vector<int> *refused)
         [](int) { return true; });
     m_edgePool.ForEachLive(
         [&](const CMeshEdge *edge) { m_edgeIndex.Insert(const_cast<CMeshEdge *>(edge)); });
+    m_edgeIndexReleased.store(false, std::memory_order_release); // complete again
     // The fan gaps only speed up later fan links: a gap at a node that went is forgotten.
     for (std::int32_t &gap : m_fanGaps)
         gap = gap >= 0 && gap < count ? newIndex[gap] : -1;

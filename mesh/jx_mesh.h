@@ -23,9 +23,11 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -192,7 +194,9 @@ public:
     // the next FindNodeAt builds it again.
     void ReleaseNodeLookup() { m_nodeLocator.Release(); }
     // Gives back what only building the mesh needs once the mesh is complete: the fan-order
-    // checks of the edge maker (they are made again by later edits as needed).
+    // checks of the edge maker (they are made again by later edits as needed) and the edge
+    // lookup by node pair. Without the lookup an edge is found by a walk of its first node's
+    // fan; a fan too long to walk brings the lookup back whole (safe from concurrent readers).
     void ReleaseBuildingMemory();
     // Bytes held by the edge lookup and the fan-order checks.
     std::size_t GetBuildingMemoryBytes() const;
@@ -338,6 +342,9 @@ public:
                             std::span<std::int32_t, 8> nodes) const;
     int MapNodeToStage(int node, bool midside, std::span<const std::int32_t, 3> jointPerSide,
                        int stage) const;
+    // The joint elements at a node (its side and midside nodes in any stage), listed when the
+    // element table is built; none without a table.
+    std::span<const std::int32_t> GetNodeJointElements(int node) const;
 
     // ---- queries
     bool HasMidsideNodes() const
@@ -436,6 +443,19 @@ protected:
     void LinkIntoFan(CMeshEdge *edge, int node, int other, int hint, CMeshEdge *near,
                      EdgeLookup *lookup);
     void UnlinkFromFan(CMeshEdge *edge, int node);
+    // The node activity tables hold one bit a node, 64 to a word.
+    static std::size_t ActivityWords(int nodes) { return (std::size_t(nodes) + 63) / 64; }
+    static int ActivityBit(const std::vector<std::uint64_t> &table, int node)
+    {
+        return int((table[std::size_t(node) >> 6] >> (node & 63)) & 1);
+    }
+    // FindEdge while the edge lookup is released: a short walk of a's fan, else the lookup
+    // built again.
+    CMeshEdge *FindEdgeInFan(int a, int b) const;
+    // Builds the edge lookup again when it was released.
+    void RestoreEdgeIndex() const;
+    // Whether edits keep the edge lookup: not while it is released.
+    bool HoldsEdgeIndex() const { return !m_edgeIndexReleased.load(std::memory_order_relaxed); }
     // The edge of the node's fan after which the direction (qx, qy) goes, by walking the fan.
     CMeshEdge *WalkFanForSector(int node, double qx, double qy) const;
     // Whether a fan is known to be ordered: its edges' directions run counter-clockwise once
@@ -492,6 +512,9 @@ protected:
     void VisitNodeReferences(const std::function<void(std::int32_t &)> &f,
                              const std::function<bool(int)> &visitRecord);
 
+    // Moves the node activity bits down with a removal of nodes (new index per old one, -1 for
+    // a node removed).
+    void CompactNodeActivity(std::span<const std::int32_t> newIndex, int removed);
     void WidenExtents(double x, double y);
     // Drops what was derived from the boundary lists; every change of the lists calls it.
     void BoundariesChanged();
@@ -510,17 +533,24 @@ protected:
     mutable CElementLocator m_elementLocator;
     CRecordPool<CMeshListElement> m_elementPool;
     CRecordPool<CMeshEdge> m_edgePool;
-    CEdgeIndex m_edgeIndex; // every edge by its node pair
+    mutable CEdgeIndex m_edgeIndex; // every edge by its node pair, unless released
     struct FanCheck
     {
         std::uint32_t epoch = 0;
         FanOrder order = FanUnknown;
     };
     mutable std::vector<FanCheck> m_fanChecks; // valid for the current epoch only
+    // Once released, the edge lookup is empty and edits leave it so; FindEdge walks fans instead
+    // until a long fan makes it build the lookup again.
+    mutable std::atomic<bool> m_edgeIndexReleased {false};
+    mutable std::mutex m_edgeIndexMutex;
     // Per node: the other node of the edge before the last edge taken out of its fan (-1 none).
     std::vector<std::int32_t> m_fanGaps;
     std::uint32_t m_fanEpoch = 1;
     std::vector<CMeshElement> m_elementTable;
+    // The joint elements at each node that has any, built with the element table: only joint
+    // nodes have a list, so the table costs the node records nothing.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_nodeJointElements;
     CMeshBoundary m_external;
     std::vector<CMeshBoundary> m_excavations;
     std::vector<CMeshBoundary> m_internals;
@@ -533,7 +563,8 @@ protected:
     int m_currentStage = 0;
     int m_linkedNodeCount = 0;
     bool m_nodeActivityBuilt = false;
-    std::vector<std::vector<std::uint8_t>> m_nodeActivity; // per stage: one byte per node
+    std::vector<std::vector<std::uint64_t>> m_nodeActivity; // per stage: one bit per node
+    int m_nodeActivityNodes = 0; // nodes the tables cover
     int m_modified = 0;
     double m_areaTolerance = 1e-9;
     double m_jitterTolerance = 1e-9;
@@ -576,6 +607,8 @@ inline CMeshEdge *JXMesh::FindEdge(int a, int b) const
     const CMeshEdge *first = m_nodes[a].edge;
     if (!first || !first->Touches(a))
         return nullptr;
+    if (m_edgeIndexReleased.load(std::memory_order_acquire))
+        return FindEdgeInFan(a, b);
     return m_edgeIndex.Find(a, b);
 }
 

@@ -218,7 +218,8 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
     stageCount = std::clamp(stageCount, 0, kMaxStages);
     m_nodeActivityBuilt = false;
     const int nodeCount = GetNumNodes();
-    m_nodeActivity.assign(stageCount, std::vector<std::uint8_t>(nodeCount, 0));
+    m_nodeActivity.assign(stageCount, std::vector<std::uint64_t>(ActivityWords(nodeCount), 0));
+    m_nodeActivityNodes = nodeCount;
     // One walk over the elements gives each node the set of stages in which some element of it
     // exists (the stages where the element's material is not 0); the tables are read off the
     // sets. Up to 64 stages go a word a node, more in 64-stage rounds.
@@ -251,9 +252,9 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
                 m_nodeActivity[s] = m_nodeActivity[repeated];
                 continue;
             }
-            std::uint8_t *table = m_nodeActivity[s].data();
+            std::uint64_t *table = m_nodeActivity[s].data();
             for (int n = 0; n < nodeCount; ++n)
-                table[n] = static_cast<std::uint8_t>((stagesOfNode[n] >> (s - first)) & 1);
+                table[n >> 6] |= ((stagesOfNode[n] >> (s - first)) & 1) << (n & 63);
         }
     }
     if (m_support->GetNumLinerElements() > 0) {
@@ -262,10 +263,13 @@ void JXMesh::BuildNodeActivityTables(int stageCount)
             all[i] = i;
         std::vector<int> active(nodeCount);
         for (int s = 0; s < stageCount; ++s) {
-            std::vector<std::uint8_t> &table = m_nodeActivity[s];
-            std::copy(table.begin(), table.end(), active.begin());
+            std::vector<std::uint64_t> &table = m_nodeActivity[s];
+            for (int n = 0; n < nodeCount; ++n)
+                active[n] = ActivityBit(table, n);
             MarkInstalledLinerNodes(all, active, s);
-            std::copy(active.begin(), active.end(), table.begin());
+            std::fill(table.begin(), table.end(), 0);
+            for (int n = 0; n < nodeCount; ++n)
+                table[n >> 6] |= std::uint64_t(active[n] != 0) << (n & 63);
         }
     }
     m_nodeActivityBuilt = true;
@@ -276,12 +280,12 @@ bool JXMesh::GetNodeActivityFromTables(std::span<const int> nodes, std::span<int
 {
     if (stage < 0 || stage >= static_cast<int>(m_nodeActivity.size()))
         return false;
-    const std::vector<std::uint8_t> &table = m_nodeActivity[stage];
+    const std::vector<std::uint64_t> &table = m_nodeActivity[stage];
     const std::size_t n = std::min(nodes.size(), active.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (nodes[i] < 0 || nodes[i] >= static_cast<int>(table.size()))
+        if (nodes[i] < 0 || nodes[i] >= m_nodeActivityNodes)
             return false;
-        active[i] = table[nodes[i]];
+        active[i] = ActivityBit(table, nodes[i]);
     }
     return true;
 }

@@ -104,6 +104,44 @@ void JXMesh::NodesMoved()
 void JXMesh::ReleaseBuildingMemory()
 {
     std::vector<FanCheck>().swap(m_fanChecks);
+    const std::lock_guard lock(m_edgeIndexMutex);
+    m_edgeIndex.Clear();
+    m_edgeIndexReleased.store(true, std::memory_order_release);
+}
+
+CMeshEdge *JXMesh::FindEdgeInFan(int a, int b) const
+{
+    // A fan of a finished mesh holds a handful of edges; a walk that goes on longer than this
+    // would cost more than the lookup, which is then built again.
+    constexpr int kLongestWalk = 64;
+    CMeshEdge *first = m_nodes[a].edge;
+    CMeshEdge *e = first;
+    for (int step = 0; e && step < kLongestWalk; ++step) {
+        if (!e->Touches(a))
+            return nullptr; // not a fan: the lookup would hold no edge reached this way either
+        if (e->OtherNode(a) == b)
+            return e;
+        e = e->NextAt(a);
+        if (e == first)
+            return nullptr;
+    }
+    if (!e)
+        return nullptr;
+    RestoreEdgeIndex();
+    return m_edgeIndex.Find(a, b);
+}
+
+void JXMesh::RestoreEdgeIndex() const
+{
+    if (!m_edgeIndexReleased.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard lock(m_edgeIndexMutex);
+    if (!m_edgeIndexReleased.load(std::memory_order_relaxed))
+        return;
+    m_edgeIndex.Reserve(m_edgePool.GetLiveCount());
+    m_edgePool.ForEachLive(
+        [this](const CMeshEdge *edge) { m_edgeIndex.Insert(const_cast<CMeshEdge *>(edge)); });
+    m_edgeIndexReleased.store(false, std::memory_order_release);
 }
 
 std::size_t JXMesh::GetBuildingMemoryBytes() const
@@ -369,12 +407,22 @@ void JXMesh::RenumberAfterNodeRemoval(int node)
         for (std::int32_t &midside : e->midsides)
             lower(midside);
     });
+    // The joint lists of the later nodes move down with their nodes.
+    if (!m_nodeJointElements.empty()) {
+        std::unordered_map<std::int32_t, std::vector<std::int32_t>> moved;
+        for (auto &[at, joints] : m_nodeJointElements) {
+            if (at != node)
+                moved.emplace(at > node ? at - 1 : at, std::move(joints));
+        }
+        m_nodeJointElements = std::move(moved);
+    }
     // The queued edges leave the lookup under their old node pair and come back under the new.
     std::vector<CMeshEdge *> queued;
     if (CMeshEdge *head = m_edgeQueueHead) {
         CMeshEdge *edge = head;
         do {
-            m_edgeIndex.Erase(edge);
+            if (HoldsEdgeIndex())
+                m_edgeIndex.Erase(edge);
             queued.push_back(edge);
             edge = edge->queueNext;
         } while (edge && edge != head);
@@ -384,8 +432,10 @@ void JXMesh::RenumberAfterNodeRemoval(int node)
         lower(edge->nodeA);
         lower(edge->midside);
     }
-    for (CMeshEdge *edge : queued)
-        m_edgeIndex.Insert(edge);
+    for (CMeshEdge *edge : queued) {
+        if (HoldsEdgeIndex())
+            m_edgeIndex.Insert(edge);
+    }
     m_elementLocator.Invalidate();
     NodesMoved();
 }
@@ -398,6 +448,7 @@ bool JXMesh::CheckEdgeIndex(QString &problem) const
         problem = text;
         return false;
     };
+    RestoreEdgeIndex();
     std::size_t live = 0;
     bool found = true;
     CMeshEdge const *missing = nullptr;

@@ -107,7 +107,6 @@ struct CMeshNode
     CBoxedVector<std::int32_t> linkedNodes;
     CBoxedStageGWBCs groundwater;
     CBoxed<CStagedDisplacement> stagedDisplacement;
-    CBoxed<std::vector<std::int32_t>> jointElements; // rebuilt with the element table
 };
 
 // An element of the working list: a triangle, or one half of a quadrilateral.

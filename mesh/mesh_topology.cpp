@@ -42,8 +42,11 @@ void JXMesh::ReserveNodes(int count)
 
 void JXMesh::ReserveEdges(int count)
 {
-    if (count > 0)
-        m_edgeIndex.Reserve(std::size_t(count));
+    if (count <= 0)
+        return;
+    // Edges are about to be made in bulk: the lookup pays for itself again.
+    RestoreEdgeIndex();
+    m_edgeIndex.Reserve(std::size_t(count));
 }
 
 int JXMesh::FindNodeAt(double x, double y, int first, double tolerance)
@@ -288,7 +291,8 @@ void JXMesh::FreeEdge(CMeshEdge *edge)
     UnlinkFromFan(edge, edge->nodeA);
     UnlinkFromFan(edge, edge->nodeB);
     UnqueueEdge(edge);
-    m_edgeIndex.Erase(edge);
+    if (HoldsEdgeIndex())
+        m_edgeIndex.Erase(edge);
     if (edge->midside >= 0 && IsValidNode(edge->midside) && m_nodes[edge->midside].edge == edge)
         m_nodes[edge->midside].edge = nullptr;
     // Overlapping elements may still hold the edge in a slot without being on one of its sides.
@@ -344,7 +348,8 @@ CMeshEdge *JXMesh::GetOrCreateEdge(int a, int b, CMeshListElement *element, CMes
     edge->left = element;
     LinkIntoFan(edge, a, b, third, nearAtA, nullptr);
     LinkIntoFan(edge, b, a, third, nearAtB, atB);
-    m_edgeIndex.Insert(edge);
+    if (HoldsEdgeIndex())
+        m_edgeIndex.Insert(edge);
     return edge;
 }
 
@@ -436,6 +441,7 @@ void JXMesh::FreeElementList()
     m_elementPool.Clear();
     m_edgePool.Clear();
     m_edgeIndex.Clear();
+    m_edgeIndexReleased.store(false, std::memory_order_release); // empty and complete
     m_elementListHead = nullptr;
     m_edgeQueueHead = nullptr;
     for (CMeshNode &n : m_nodes)

@@ -262,6 +262,58 @@ TEST_F(ExcavatedGrid, ActivityTablesFollowFillsAndLaterExcavations)
     }
 }
 
+TEST(MeshActivityTables, HoldABitANodeAndFollowARemoval)
+{
+    // A spare node before a 12 x 10 grid whose cells along the bottom row go one stage after
+    // another: the tables span several words, and removing the spare moves every bit across a
+    // word boundary.
+    JXMesh mesh;
+    const int spare = mesh.AddNode(-5, -5, false, false);
+    const Grid g = AddGridNodes(mesh, 12, 10);
+    auto node = [&](int i, int j) { return g.Node(i, j) + 1; }; // after the spare
+    for (int j = 0; j < g.ny; ++j) {
+        for (int i = 0; i < g.nx; ++i)
+            ASSERT_TRUE(
+                mesh.AddQuad4(node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1), 1));
+    }
+    ASSERT_EQ(mesh.BuildElementTable(), 120);
+    constexpr int kStages = 10;
+    for (int cell = 0; cell < kStages - 1; ++cell)
+        ASSERT_TRUE(mesh.SetElementMaterialFromStage(cell, 0, cell + 1));
+    const int nodes = mesh.GetNumNodes();
+    std::vector<int> all(nodes);
+    for (int i = 0; i < nodes; ++i)
+        all[i] = i;
+    // Worked out from the elements while there are no tables.
+    std::vector<std::vector<int>> expected(kStages, std::vector<int>(nodes, -1));
+    for (int stage = 0; stage < kStages; ++stage)
+        mesh.MarkActiveNodes(all, expected[stage], stage);
+
+    const std::size_t before = mesh.GetStageTableBytes();
+    mesh.BuildNodeActivityTables(kStages);
+    EXPECT_LE(mesh.GetStageTableBytes() - before,
+              std::size_t(kStages) * ((nodes + 63) / 64) * sizeof(std::uint64_t));
+    for (int stage = 0; stage < kStages; ++stage) {
+        std::vector<int> fromTables(nodes, -1);
+        ASSERT_TRUE(mesh.GetNodeActivityFromTables(all, fromTables, stage));
+        EXPECT_EQ(fromTables, expected[stage]) << stage;
+    }
+
+    ASSERT_TRUE(mesh.RemoveNode(spare));
+    ASSERT_TRUE(mesh.IsNodeActivityBuilt());
+    all.pop_back();
+    for (int stage = 0; stage < kStages; ++stage) {
+        std::vector<int> fromTables(nodes - 1, -1);
+        ASSERT_TRUE(mesh.GetNodeActivityFromTables(all, fromTables, stage));
+        std::vector<int> moved = expected[stage];
+        moved.erase(moved.begin() + spare);
+        EXPECT_EQ(fromTables, moved) << stage;
+    }
+    const std::vector<int> past {nodes - 1};
+    std::vector<int> one(1, -1);
+    EXPECT_FALSE(mesh.GetNodeActivityFromTables(past, one, 0));
+}
+
 TEST_F(ExcavatedGrid, SegmentSidesShowTheExcavatedSide)
 {
     // Edge (1,0)-(1,1): the excavated element lies to its left from stage 2 on.

@@ -252,6 +252,96 @@ TEST(MeshEdgeIndex, FanSectorNearAnEdgeIsTheOneTheWalkFinds)
     EXPECT_FALSE(f.mesh.FindFanSectorNear(f.ring[1], 1.0, 0.0, south, first, second));
 }
 
+// A grid of quadrilaterals beside a wheel whose hub has 80 spokes: a fan longer than a walk
+// is worth.
+struct GridAndWheel
+{
+    GridAndWheel()
+    {
+        grid = BuildQuadGrid(mesh, 6, 5);
+        hub = mesh.AddNode(20, 0, false, false);
+        constexpr int kSpokes = 80;
+        for (int i = 0; i < kSpokes; ++i) {
+            const double angle = 2 * M_PI * i / kSpokes;
+            rim.push_back(mesh.AddNode(20 + std::cos(angle), std::sin(angle), false, false));
+        }
+        for (int i = 0; i < kSpokes; ++i)
+            mesh.AddTriangle3(hub, rim[i], rim[(i + 1) % kSpokes], 1, true);
+        mesh.ForEachLiveEdge([&](const CMeshEdge *e) { edges[{e->nodeA, e->nodeB}] = e; });
+    }
+
+    JXMesh mesh;
+    Grid grid;
+    int hub = -1;
+    std::vector<int> rim;
+    std::map<std::pair<int, int>, const CMeshEdge *> edges;
+};
+
+TEST(MeshEdgeIndex, ReleasedLookupStillFindsEveryEdgeAndFollowsEdits)
+{
+    GridAndWheel w;
+    JXMesh &mesh = w.mesh;
+    ASSERT_GT(mesh.GetBuildingMemoryBytes(), 0u);
+    mesh.ReleaseBuildingMemory();
+    EXPECT_EQ(mesh.GetBuildingMemoryBytes(), 0u);
+    // The grid's and the rim's fans are short: their edges are found by walks, either way round,
+    // and a pair that is no edge (a diagonal, a node and itself, a node far away) by none.
+    for (int j = 0; j <= w.grid.ny; ++j) {
+        for (int i = 0; i <= w.grid.nx; ++i) {
+            const int a = w.grid.Node(i, j);
+            for (int b = 4; b < mesh.GetNumNodes(); ++b) {
+                if (b == w.hub)
+                    continue; // its fan is the long one
+                const auto held = w.edges.find({a, b});
+                const auto reversed = w.edges.find({b, a});
+                const CMeshEdge *expected = held != w.edges.end() ? held->second
+                    : reversed != w.edges.end()                   ? reversed->second
+                                                                  : nullptr;
+                ASSERT_EQ(mesh.FindEdge(a, b), expected) << a << "-" << b;
+                ASSERT_EQ(mesh.FindEdge(b, a), expected) << b << "-" << a;
+            }
+        }
+    }
+    EXPECT_EQ(mesh.GetBuildingMemoryBytes(), 0u);
+
+    // Edits while the lookup is released: a new element's edges are found, a deleted one's
+    // lone edges are not.
+    const int extra = mesh.AddNode(-1, 0.5, false, false);
+    const int a = w.grid.Node(0, 0), b = w.grid.Node(0, 1);
+    ASSERT_TRUE(mesh.AddTriangle3(a, b, extra, 1, false));
+    EXPECT_NE(mesh.FindEdge(extra, a), nullptr);
+    EXPECT_NE(mesh.FindEdge(b, extra), nullptr);
+    CMeshListElement *added = nullptr;
+    mesh.ForEachListElement([&](CMeshListElement *e) {
+        for (int corner : e->corners)
+            added = corner == extra ? e : added;
+    });
+    ASSERT_NE(added, nullptr);
+    mesh.DeleteElement(added);
+    EXPECT_EQ(mesh.FindEdge(extra, a), nullptr);
+    EXPECT_NE(mesh.FindEdge(a, b), nullptr);
+    // (The edits take fan-order checks again, but no lookup.)
+    const std::size_t afterEdits = mesh.GetBuildingMemoryBytes();
+
+    // The hub's fan is too long to walk to its end: asking for a pair that is no edge there
+    // brings the lookup back whole and complete.
+    EXPECT_EQ(mesh.FindEdge(w.hub, a), nullptr);
+    EXPECT_GE(mesh.GetBuildingMemoryBytes(), afterEdits + mesh.GetNumEdges() * sizeof(void *));
+    QString problem;
+    EXPECT_TRUE(mesh.CheckEdgeIndex(problem)) << problem.toStdString();
+    EXPECT_EQ(CheckTopology(mesh), "");
+}
+
+TEST(MeshEdgeIndex, CheckAfterReleaseBuildsTheLookupAgain)
+{
+    Fan f;
+    f.mesh.ReleaseBuildingMemory();
+    QString problem;
+    EXPECT_TRUE(f.mesh.CheckEdgeIndex(problem)) << problem.toStdString();
+    EXPECT_GT(f.mesh.GetBuildingMemoryBytes(), 0u);
+    EXPECT_NE(f.mesh.FindEdge(f.ring[1], f.centre), nullptr);
+}
+
 // ---- members the generator uses
 
 TEST(MeshMembers, ElementTypeIsStoredAsGiven)
