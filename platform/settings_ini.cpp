@@ -344,7 +344,18 @@ void appendEntry(QByteArray &out, QStringView name, const QVariant &value)
 
 bool ReadSettingsIni(QIODevice &device, QSettings::SettingsMap &map)
 {
-    const QByteArray bytes = device.read(SettingsStore::kMaxFileBytes + 1);
+    // As much as the file holds, not as much as it may hold: a read of the largest size allowed
+    // would ask for 16 MB for every small file.
+    const qint64 left = device.isSequential() ? 0 : device.size() - device.pos();
+    if (left > SettingsStore::kMaxFileBytes)
+        return false;
+    QByteArray bytes = device.read(left);
+    while (bytes.size() <= SettingsStore::kMaxFileBytes && !device.atEnd()) {
+        const QByteArray more = device.read(64 * 1024);
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > SettingsStore::kMaxFileBytes)
         return false;
     QString text = QString::fromUtf8(bytes);

@@ -252,7 +252,7 @@ TEST_F(MainRoadInfoViewerTest, AnArchivesLongLogIsExtractedWithProgressAndCancel
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         QByteArray text;
         for (int i = 0; text.size() < (4 << 20); ++i)
-            text += "# " + QByteArray::number(i * 7919 % 1000003) + "\r\n";
+            text += "# " + QByteArray::number(qint64(i) * 7919 % 1000003) + "\r\n";
         text += log.readAll();
         log.close();
         ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
