@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -106,30 +107,15 @@ qsizetype unescapeAt(QStringView text, qsizetype at, QString &out)
     if (at + 1 >= text.size())
         return at;
     const QChar c = text[at + 1];
-    switch (c.unicode()) {
-    case u'a':
-        out += u'\a';
-        return at + 1;
-    case u'b':
-        out += u'\b';
-        return at + 1;
-    case u'f':
-        out += u'\f';
-        return at + 1;
-    case u'n':
-        out += u'\n';
-        return at + 1;
-    case u'r':
-        out += u'\r';
-        return at + 1;
-    case u't':
-        out += u'\t';
-        return at + 1;
-    case u'v':
-        out += u'\v';
-        return at + 1;
-    default:
-        break;
+    // The C escapes of one letter.
+    static constexpr std::pair<char16_t, char16_t> kLetters[]
+        = {{u'a', u'\a'}, {u'b', u'\b'}, {u'f', u'\f'}, {u'n', u'\n'},
+           {u'r', u'\r'}, {u't', u'\t'}, {u'v', u'\v'}};
+    for (const auto &[letter, character] : kLetters) {
+        if (c == QChar(letter)) {
+            out += QChar(character);
+            return at + 1;
+        }
     }
     qsizetype end = at + 2;
     char32_t code = 0;
