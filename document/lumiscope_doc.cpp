@@ -321,6 +321,11 @@ bool CLumiscopeDoc::locateResultFiles()
 bool CLumiscopeDoc::OnOpenDocument(const QString &path)
 {
     m_loading = true;
+    // The framework's set-up of the drawing aids (the saved states of ortho, object snap and the
+    // grid, the grid's spacing, snapping on) comes first, so that the model's own settings follow.
+    // The results document keeps no framework state machine or tool entity of its own: its
+    // windows place points themselves.
+    SetupEntityManager();
     const bool holdConversions = std::exchange(m_holdConversions, false);
     DropResultsMesh();
     releaseFiles();
@@ -794,6 +799,16 @@ void CLumiscopeDoc::SetDataTipMode(int mode)
 }
 
 void CLumiscopeDoc::LoadPersistedSettings()
+{
+    LoadTipAndSnapStates();
+    // Every aid's state is on record from the first open on, so that the next model, which
+    // reads a missing state as off, opens with the aids as this one has them.
+    for (const int aid : {QBX_EntityManagerBase::kAidOrtho, QBX_EntityManagerBase::kAidObjectSnap,
+                          QBX_EntityManagerBase::kAidGrid})
+        m_entities.SaveDrawingAidState(aid);
+}
+
+void CLumiscopeDoc::LoadTipAndSnapStates()
 {
     CRegistryKey key;
     if (!key.Open(BuildSettingsKey(kDataTipsSettingsId), false))

@@ -206,6 +206,8 @@ public:
     void SetSnapMode(int mode);
     // Sets the data-tip mode of every open results document and remembers it for the next start.
     void SetDataTipMode(int mode);
+    // The data-tip and snap modes remembered from the last session, then the states of ortho,
+    // object snap and the grid put on record.
     void LoadPersistedSettings();
 
     // Hands the model to the compute engine or to the modeller (their running copy, or started).
@@ -262,6 +264,7 @@ public:
     void NoteStageSupportShown(int stage);
 
 private:
+    void LoadTipAndSnapStates();
     // Per entry of the table of measures: a window has shown its stage.
     std::vector<unsigned char> m_stageRecordsShown;
 

@@ -8,6 +8,9 @@ constexpr int kMaxMethods = 10;
 constexpr double kNoSurface = -1000.0; // factor of safety of a grid point without any surface
 
 constexpr int kResultsLevel = 6070;
+// Wedge queries are picked above the model's boundaries (6074), which their slip lines often
+// follow: a right click on a query the user placed offers that query's commands.
+constexpr int kWedgePickLevel = 6078;
 constexpr int kContourLevel = 4040;
 constexpr int kResultsKind = 8200;
 constexpr int kResultsExtentsClass = 53;

@@ -15,7 +15,7 @@ using namespace SlopeCode;
 CTarnoWedgeEntity::CTarnoWedgeEntity(CTarnoWedgeSet *wedges)
     : m_wedges(wedges)
 {
-    SetLevel(kResultsLevel);
+    SetLevel(kWedgePickLevel);
     SetKind(kResultsKind);
     SetExtentsClass(kResultsExtentsClass);
     SetContextMenu(kContextMenuResource, kContextMenuPopup);

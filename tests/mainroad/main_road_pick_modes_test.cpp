@@ -231,6 +231,8 @@ TEST_F(MainRoadPickModesTest, WriteAllWritesEveryQuery)
 TEST_F(MainRoadPickModesTest, DoneAndUndoOfAQueryLine)
 {
     ASSERT_TRUE(Open(KirschTunnel(1200), "line"));
+    // The points stay where they are clicked.
+    SwitchSnapWithPane(false);
     ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
     Click(Pixel(10, -20));
     ASSERT_EQ(doc->GetMouseMode(), 5014);

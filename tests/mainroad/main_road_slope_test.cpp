@@ -639,6 +639,8 @@ TEST_F(MainRoadSlopeTest, WedgeQueriesAreGraphedAndDeletedFromTheContextMenu)
 {
     slopeOptions.slipSurfaces = false;
     ASSERT_TRUE(OpenModel());
+    // The pop-ups are read at the points clicked.
+    SwitchSnapWithPane(false);
     CTarnoWedgeSet *wedges = doc->GetSlopeWedges();
     ASSERT_NE(wedges, nullptr);
     const CTarnoWedgeSystem *first = wedges->systems[0].get();
@@ -658,8 +660,8 @@ TEST_F(MainRoadSlopeTest, WedgeQueriesAreGraphedAndDeletedFromTheContextMenu)
     using slopecommands::kDeleteQueryPopup;
     using slopecommands::kGraphQueryPopup;
 
-    // Graph Query and Delete Query are offered for the query under the menu; the slip-surface
-    // items are not.
+    // Graph Query and Delete Query are offered for the query under the menu, though a material
+    // boundary of the model passes there too; the slip-surface items are not.
     view->repaint();
     const PopupShown onQuery = RightClickAndRead(view, onFirst(9));
     ASSERT_TRUE(onQuery.shown);

@@ -84,6 +84,8 @@ TEST_F(MainRoadTextToolsTest, TextBoxFieldsFollowStageAndQuantity)
 {
     CLumiscopeView *view = OpenTunnel();
     ASSERT_NE(view, nullptr);
+    // The text box goes where it is clicked, inside the opening.
+    SwitchSnapWithPane(false);
     const QString rock = doc->GetModelRecord()->GetModelProperties().materials[0].name;
 
     AnswerAddText(QStringLiteral("<<document name>>\nstage <<stage number>>\n<<material name>>\n"

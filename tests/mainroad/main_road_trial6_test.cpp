@@ -58,6 +58,8 @@ protected:
 TEST_F(MainRoadTrial6Test, OrthoLevelsAnArrowDrawnNearTheFirstPointsRow)
 {
     ASSERT_TRUE(Open("ortho"));
+    // Ortho alone: no end point or grid node takes the point.
+    SwitchSnapWithPane(false);
     CStatusPane *pane = MainFrame()->GetMainStatusBar()->GetPane(CMainFrame::kOrthoPane);
     ASSERT_NE(pane, nullptr);
     const auto arrowRise = [&](int pixelsOff) {

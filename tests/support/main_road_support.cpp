@@ -12,6 +12,7 @@
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
+#include "shell/status_bar.h"
 #include "shell/toolbar_manager.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
@@ -419,6 +420,21 @@ void MainRoadTest::ActivateWindowOf(QWidget *view)
         if (window->isAncestorOf(view))
             app->GetMdiArea()->setActiveSubWindow(window);
     QApplication::processEvents();
+}
+
+void MainRoadTest::SwitchSnapWithPane(bool on)
+{
+    auto *view = app ? qobject_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
+    CStatusPane *pane = MainFrame()->GetMainStatusBar()->GetPane(CMainFrame::kSnapPane);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(pane, nullptr);
+    const CEntityManager &entities = view->GetLumiscopeDoc()->GetEntityManagerObject();
+    auto isOn = [&] { return entities.GetSnapMode() == QBX_EntityManagerBase::kSnapMega; };
+    for (int i = 0; i < 2 && isOn() != on; ++i) {
+        QTest::mouseClick(pane, Qt::LeftButton, {}, pane->rect().center());
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(isOn(), on);
 }
 
 std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc)

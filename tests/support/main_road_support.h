@@ -172,6 +172,9 @@ protected:
     void ActivateMainWindow();
     // Makes the window holding the view the active child window, as a user's click on it does.
     void ActivateWindowOf(QWidget *view);
+    // Clicks the status bar's SNAP pane until snapping (of the active window's model) is as
+    // wanted, as a user does: a model opens with snapping on.
+    void SwitchSnapWithPane(bool on);
     // Every message and File Error question seen so far, joined.
     QString Said() const { return (messages + fileErrors).join("\n"); }
 
