@@ -2,6 +2,7 @@
 // them only on request: the first open of a model then faults in its tables by the 2 MB page.
 #include "program_process.h"
 
+#include "page_faults.h"
 #include "temp_environment.h"
 
 #include <QFile>
@@ -37,6 +38,9 @@ using HeapPagesTest = TempEnvironment;
 
 TEST_F(HeapPagesTest, AModelsTablesLieInHugePagesWhereTheSystemGivesThemOnRequest)
 {
+#ifdef LUMISCOPE_HEAP_REPLACED
+    GTEST_SKIP() << "measures glibc's heap, which AddressSanitizer replaces in this build";
+#endif
     const QByteArray modes = FirstLine("/sys/kernel/mm/transparent_hugepage/enabled");
     if (!modes.contains("[madvise]") && !modes.contains("[always]"))
         GTEST_SKIP() << "this system gives no huge pages: " << modes.toStdString();
