@@ -1,12 +1,14 @@
 #include "platform/memory_reuse.h"
 
+// Only the C library is used here: the small `lumiscope` command that starts the program is built
+// from this file as well, and must load nothing else.
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +30,7 @@ void KeepFreedMemoryForReuse()
 #endif
 }
 
+#if defined(__GLIBC__) && defined(__linux__)
 namespace {
 
 constexpr const char *kTunables = "GLIBC_TUNABLES";
@@ -40,10 +43,13 @@ constexpr const char *kStartedWith = "LUMISCOPE_STARTED_WITH_TUNABLES";
 // "always" and "never", gain nothing from the C library's marking).
 bool HugePagesOnRequestOnly()
 {
-    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string modes;
-    std::getline(file, modes);
-    return modes.find("[madvise]") != std::string::npos;
+    const int file = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char modes[128] = {};
+    const ssize_t length = read(file, modes, sizeof modes - 1);
+    close(file);
+    return length > 0 && std::strstr(modes, "[madvise]") != nullptr;
 }
 
 // Under valgrind the program must not start again: the tool would lose it.
@@ -53,39 +59,78 @@ bool UnderValgrind()
     return preload && std::strstr(preload, "vgpreload");
 }
 
+void PutBack(const char *original)
+{
+    if (std::strcmp(original, "-") == 0)
+        unsetenv(kTunables);
+    else
+        setenv(kTunables, original, 1);
+    unsetenv(kStartedWith);
+}
+
 } // namespace
+
+bool AddHugePagesToEnvironment()
+{
+    if (std::getenv(kStartedWith))
+        return false;
+    const char *tunables = std::getenv(kTunables);
+    if ((tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) || UnderValgrind()
+        || !HugePagesOnRequestOnly())
+        return false;
+    const bool none = !tunables || !*tunables;
+    const size_t length = (none ? 0 : std::strlen(tunables) + 1) + std::strlen(kHugePages) + 1;
+    char *withHugePages = static_cast<char *>(std::malloc(length));
+    if (!withHugePages)
+        return false;
+    if (none)
+        std::snprintf(withHugePages, length, "%s", kHugePages);
+    else
+        std::snprintf(withHugePages, length, "%s:%s", tunables, kHugePages);
+    setenv(kStartedWith, none ? "-" : tunables, 1);
+    setenv(kTunables, withHugePages, 1);
+    std::free(withHugePages);
+    return true;
+}
+
+void RemoveHugePagesFromEnvironment()
+{
+    if (const char *original = std::getenv(kStartedWith)) {
+        // setenv may free the string the environment holds: it is copied first.
+        char *copy = strdup(original);
+        PutBack(copy ? copy : "-");
+        std::free(copy);
+    }
+}
 
 void UseHugePagesForTheHeap(char **argv)
 {
-#if defined(__GLIBC__) && defined(__linux__)
-    if (const char *original = std::getenv(kStartedWith)) {
-        // The second start: the C library has read the setting; the environment goes back.
-        if (std::strcmp(original, "-") == 0)
-            unsetenv(kTunables);
-        else
-            setenv(kTunables, original, 1);
-        unsetenv(kStartedWith);
+    if (std::getenv(kStartedWith)) {
+        // Started with the setting: the C library has read it; the environment goes back.
+        RemoveHugePagesFromEnvironment();
         return;
     }
-    const char *tunables = std::getenv(kTunables);
-    if ((tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) || !argv || !argv[0]
-        || UnderValgrind() || !HugePagesOnRequestOnly())
+    if (!argv || !argv[0] || !AddHugePagesToEnvironment())
         return;
-    const std::string original = tunables ? tunables : "";
-    const std::string withHugePages
-        = original.empty() ? std::string(kHugePages) : original + ":" + kHugePages;
-    setenv(kStartedWith, original.empty() ? "-" : original.c_str(), 1);
-    setenv(kTunables, withHugePages.c_str(), 1);
     execv("/proc/self/exe", argv);
     // Not started again (no /proc, say): go on as started.
-    if (original.empty())
-        unsetenv(kTunables);
-    else
-        setenv(kTunables, original.c_str(), 1);
-    unsetenv(kStartedWith);
-#else
-    (void)argv;
-#endif
+    RemoveHugePagesFromEnvironment();
 }
+
+#else
+
+bool AddHugePagesToEnvironment()
+{
+    return false;
+}
+
+void RemoveHugePagesFromEnvironment() { }
+
+void UseHugePagesForTheHeap(char **argv)
+{
+    (void)argv;
+}
+
+#endif
 
 } // namespace platform

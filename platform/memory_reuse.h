@@ -22,4 +22,13 @@ void KeepFreedMemoryForReuse();
 // setting is in force, not needed, or could not be made).
 void UseHugePagesForTheHeap(char **argv);
 
+// For a start of the program from another process (the `lumiscope` command, which loads nothing
+// but the C library, so that the program is loaded only once): adds the setting to this
+// process's environment, with a note of what it was, when the program would otherwise start
+// itself again for it. True when it was added; the program then puts the environment back.
+bool AddHugePagesToEnvironment();
+
+// Puts back the environment AddHugePagesToEnvironment changed (a start that failed).
+void RemoveHugePagesFromEnvironment();
+
 } // namespace platform
