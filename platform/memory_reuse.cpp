@@ -2,13 +2,16 @@
 
 // Only the C library is used here: the small `lumiscope` command that starts the program is built
 // from this file as well, and must load nothing else.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +34,64 @@ void KeepFreedMemoryForReuse()
 }
 
 #if defined(__GLIBC__) && defined(__linux__)
+namespace {
+
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+
+// The start and end of the heap's own mappings ("[heap]", one stretch that the kernel may keep
+// in several pieces), or false.
+bool HeapMapping(uintptr_t &start, uintptr_t &end)
+{
+    FILE *maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return false;
+    char line[512];
+    bool found = false;
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long from = 0;
+        unsigned long to = 0;
+        if (!std::strstr(line, "[heap]") || std::sscanf(line, "%lx-%lx", &from, &to) != 2)
+            continue;
+        if (!found)
+            start = from;
+        end = to;
+        found = true;
+    }
+    std::fclose(maps);
+    return found && start < end;
+}
+
+} // namespace
+
+void FillTheHeapsSmallPages()
+{
+    // The heap starts wherever the program's data ends, and only whole, aligned 2 MB stretches
+    // of it can lie in huge pages: its first megabytes, up to the boundary after its end when
+    // the program starts, are taken page by page, each page a fault of its own on first touch,
+    // and on a virtual machine a fault costs tens of microseconds. The heap is grown to that
+    // boundary now and its pages are mapped in one request; they are the first the heap hands
+    // out in any case.
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    // A heap grown past its first megabytes has touched them long ago.
+    if (!HeapMapping(start, end) || end - start > 8 * kHugePage)
+        return;
+    const uintptr_t boundary = (end + kHugePage - 1) & ~(kHugePage - 1);
+    if (end < boundary) {
+        // Asked for from the heap's start, the block cannot fit in its free top; freed at once
+        // and kept there (the trim threshold is off). Volatile, so that the compiler keeps the
+        // pair.
+        void *volatile block = std::malloc(boundary - start);
+        std::free(block);
+        if (!HeapMapping(start, end))
+            return;
+    }
+#if defined(MADV_POPULATE_WRITE)
+    // Fails harmlessly on a system that predates the request (each page then faults as usual).
+    madvise(reinterpret_cast<void *>(start), std::min(end, boundary) - start, MADV_POPULATE_WRITE);
+#endif
+}
+
 namespace {
 
 constexpr const char *kTunables = "GLIBC_TUNABLES";
@@ -118,6 +179,8 @@ void UseHugePagesForTheHeap(char **argv)
 }
 
 #else
+
+void FillTheHeapsSmallPages() { }
 
 bool AddHugePagesToEnvironment()
 {

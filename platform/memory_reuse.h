@@ -11,6 +11,11 @@ namespace platform {
 // start. Does nothing where the C library offers no such setting.
 void KeepFreedMemoryForReuse();
 
+// Maps the first pages of the heap, those below its first 2 MB boundary that can never lie in a
+// huge page, in one request rather than one fault each. Call once at start, after
+// KeepFreedMemoryForReuse; does nothing once the heap has grown past 16 MB.
+void FillTheHeapsSmallPages();
+
 // Makes the heap ask the system for huge pages (2 MB instead of 4 KB) for its large blocks, so
 // that the tables of a big model are faulted in by the hundred rather than by the hundred
 // thousand: on the first open of a 200,000-element model that halves the time to the first

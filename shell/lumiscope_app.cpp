@@ -249,6 +249,7 @@ bool CLumiscopeApp::InitInstance()
         = QBX_InstanceMarker::MakeAside(QString::fromLatin1(kInstanceName));
     // A model opened after another one (or again) reuses the memory the first one freed.
     platform::KeepFreedMemoryForReuse();
+    platform::FillTheHeapsSmallPages();
 
     m_recentFiles
         = std::make_unique<CMruFileList>(kFirstRecentFile, QStringLiteral("Recent File List"),
