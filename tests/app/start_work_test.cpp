@@ -37,8 +37,9 @@ QByteArray MappedFiles(qint64 pid)
 using StartWorkTest = TempEnvironment;
 
 // Finding the system's printers (the print support plugin, CUPS and its connection) waits until
-// something prints, previews or sets up a page.
-TEST_F(StartWorkTest, AStartWithAModelLoadsNoPrinterSupport)
+// something prints, previews or sets up a page; the spreadsheet writer (and the cryptography
+// library it needs) until a workbook is saved.
+TEST_F(StartWorkTest, AStartWithAModelLoadsNoPrinterSupportOrSpreadsheetWriter)
 {
     const auto fx = SmallArchive(path("model"));
     ASSERT_TRUE(fx.ok);
@@ -51,4 +52,6 @@ TEST_F(StartWorkTest, AStartWithAModelLoadsNoPrinterSupport)
     Stop(process);
     ASSERT_TRUE(maps.contains("libQt6Widgets"));
     EXPECT_FALSE(maps.contains("/printsupport/")) << maps.toStdString();
+    EXPECT_FALSE(maps.contains("libxlsxwriter")) << maps.toStdString();
+    EXPECT_FALSE(maps.contains("libcrypto.so")) << maps.toStdString();
 }
