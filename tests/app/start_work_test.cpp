@@ -39,7 +39,7 @@ using StartWorkTest = TempEnvironment;
 // Finding the system's printers (the print support plugin, CUPS and its connection) waits until
 // something prints, previews or sets up a page; the spreadsheet writer (and the cryptography
 // library it needs) until a workbook is saved.
-TEST_F(StartWorkTest, AStartWithAModelLoadsNoPrinterSupportOrSpreadsheetWriter)
+TEST_F(StartWorkTest, AStartWithAModelLoadsNoPrinterSupportSpreadsheetWriterOrNetwork)
 {
     const auto fx = SmallArchive(path("model"));
     ASSERT_TRUE(fx.ok);
@@ -54,4 +54,8 @@ TEST_F(StartWorkTest, AStartWithAModelLoadsNoPrinterSupportOrSpreadsheetWriter)
     EXPECT_FALSE(maps.contains("/printsupport/")) << maps.toStdString();
     EXPECT_FALSE(maps.contains("libxlsxwriter")) << maps.toStdString();
     EXPECT_FALSE(maps.contains("libcrypto.so")) << maps.toStdString();
+    // The channel between copies of the program is a plain local socket: no network library
+    // (nor the Kerberos and proxy libraries it brings) is loaded for it.
+    EXPECT_FALSE(maps.contains("libQt6Network")) << maps.toStdString();
+    EXPECT_FALSE(maps.contains("libkrb5")) << maps.toStdString();
 }
