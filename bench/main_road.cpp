@@ -538,6 +538,9 @@ double ColdStart(const std::string &self, const std::string &archive, const std:
         setenv("XDG_DATA_HOME", (fresh + "/data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (fresh + "/runtime").c_str(), 1);
         setenv("TMPDIR", (fresh + "/tmp").c_str(), 1);
+        // Started as the `lumiscope` command starts the program: with the heap's setting in
+        // its environment, so that it does not start itself again.
+        platform::AddHugePagesToEnvironment();
         execv(self.c_str(), arguments.data());
         _exit(127);
     }

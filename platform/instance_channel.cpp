@@ -3,11 +3,20 @@
 #include "file_access.h"
 #include "private_folder.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QtEndian>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -18,16 +27,90 @@ const QString kOpenSuffix = QStringLiteral("\")]");
 
 // Only a program of this same user may hand over a file or be handed one: anyone else learns
 // nothing and steers nothing.
-bool peerIsThisUser(const QLocalSocket &socket)
+bool peerIsThisUser(int descriptor)
 {
     struct ucred peer
     {
     };
     socklen_t length = sizeof peer;
-    const qintptr descriptor = socket.socketDescriptor();
-    return descriptor >= 0
-        && getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+    return descriptor >= 0 && getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
         && length == sizeof peer && peer.uid == OwnUserId();
+}
+
+// The socket's address; false when the path does not fit.
+bool socketAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    address = sockaddr_un();
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsLeft(Clock::time_point deadline)
+{
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// Waits until the descriptor is ready for the events or the deadline passes.
+bool waitFor(int descriptor, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd entry {descriptor, events, 0};
+        const int ready = poll(&entry, 1, millisecondsLeft(deadline));
+        if (ready > 0)
+            return (entry.revents & events) != 0;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A connection to the socket at the path, made within the time; -1 when nobody listens.
+int connectTo(const QString &path, Clock::time_point deadline)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, address))
+        return -1;
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0)
+        return -1;
+    if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return descriptor;
+    // A listener whose queue is full takes the connection once it catches up.
+    if ((errno == EINPROGRESS || errno == EAGAIN) && waitFor(descriptor, POLLOUT, deadline)) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            return descriptor;
+    }
+    ::close(descriptor);
+    return -1;
+}
+
+// Writes all the bytes within the time.
+bool writeAll(int descriptor, const QByteArray &bytes, Clock::time_point deadline)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::send(descriptor, bytes.constData() + done,
+                                       size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (written > 0) {
+            done += written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EAGAIN && waitFor(descriptor, POLLOUT, deadline))
+            continue;
+        return false;
+    }
+    return true;
 }
 
 QString safeName(const QString &text)
@@ -64,12 +147,36 @@ QString InstanceSocketPath(const QString &windowProperty)
     return root.path + QStringLiteral("/quillmoore-%1.sock").arg(safeName(windowProperty));
 }
 
+// What a connection has sent so far.
+struct InstanceServer::Connection
+{
+    QSocketNotifier *notifier = nullptr;
+    QByteArray received;
+};
+
 InstanceServer::InstanceServer(QObject *parent)
     : QObject(parent)
 {
 }
 
-InstanceServer::~InstanceServer() = default;
+InstanceServer::~InstanceServer()
+{
+    close();
+}
+
+void InstanceServer::close()
+{
+    while (!m_connections.empty())
+        drop(m_connections.begin()->first);
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        // The socket goes with the listener: a later start finds no one to hand its files to.
+        QFile::remove(m_path);
+    }
+}
 
 bool InstanceServer::listen(const QString &windowProperty)
 {
@@ -80,59 +187,112 @@ bool InstanceServer::listen(const QString &windowProperty)
     }
     // A live copy answers a connection; a socket left behind by one that died does not, and one
     // of another user is not ours to defer to.
-    {
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(500) && peerIsThisUser(probe)) {
-            m_error = QStringLiteral("Another copy of the program is running.");
-            return false;
-        }
-    }
-    QLocalServer::removeServer(path);
-    delete m_server;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        m_error = m_server->errorString();
+    const int probe = connectTo(path, Clock::now() + std::chrono::milliseconds(500));
+    const bool running = probe >= 0 && peerIsThisUser(probe);
+    if (probe >= 0)
+        ::close(probe);
+    if (running) {
+        m_error = QStringLiteral("Another copy of the program is running.");
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::onNewConnection);
+    close();
+    sockaddr_un address;
+    if (!socketAddress(path, address)) {
+        m_error = QStringLiteral("The socket path is too long: ") + path;
+        return false;
+    }
+    QFile::remove(path);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    // Only this user may connect (the folder is the user's own as well).
+    if (listener < 0
+        || bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(listener, 16) != 0) {
+        m_error = QStringLiteral("Cannot listen on %1: %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (listener >= 0) {
+            ::close(listener);
+            QFile::remove(path);
+        }
+        return false;
+    }
+    m_listener = listener;
+    m_path = path;
+    m_notifier = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InstanceServer::onNewConnection);
     return true;
 }
 
 void InstanceServer::onNewConnection()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (!peerIsThisUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int descriptor = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor < 0)
+            return;
+        if (!peerIsThisUser(descriptor)) {
+            ::close(descriptor);
             continue;
         }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        readFrom(socket);
+        auto connection = std::make_unique<Connection>();
+        connection->notifier
+            = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
+        connect(connection->notifier, &QSocketNotifier::activated, this,
+                [this, descriptor] { readFrom(descriptor); });
+        m_connections[descriptor] = std::move(connection);
+        readFrom(descriptor);
     }
 }
 
-void InstanceServer::readFrom(QLocalSocket *socket)
+void InstanceServer::drop(int descriptor)
 {
+    const auto found = m_connections.find(descriptor);
+    if (found == m_connections.end())
+        return;
+    // Deleted later: the notifier may be the one whose signal is being handled.
+    found->second->notifier->setEnabled(false);
+    found->second->notifier->deleteLater();
+    ::close(descriptor);
+    m_connections.erase(found);
+}
+
+void InstanceServer::readFrom(int descriptor)
+{
+    const auto found = m_connections.find(descriptor);
+    if (found == m_connections.end())
+        return;
+    QByteArray &received = found->second->received;
+    bool ended = false;
     for (;;) {
-        if (socket->bytesAvailable() < 4)
-            return;
-        char header[4];
-        socket->peek(header, 4);
-        const quint32 length = qFromBigEndian<quint32>(header);
+        char buffer[4096];
+        const ssize_t got = ::recv(descriptor, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            received.append(buffer, got);
+            if (received.size() > 4 + kMaxInstanceCommandBytes + qsizetype(sizeof buffer))
+                break;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        ended = got == 0 || errno != EAGAIN;
+        break;
+    }
+    // Each whole command is handed on; one longer than any command ends the connection.
+    while (received.size() >= 4) {
+        const quint32 length = qFromBigEndian<quint32>(received.constData());
         if (length > quint32(kMaxInstanceCommandBytes)) {
-            socket->abort();
+            drop(descriptor);
             return;
         }
-        if (socket->bytesAvailable() < qint64(4 + length))
-            return;
-        socket->read(4);
-        const QByteArray text = socket->read(length);
+        if (received.size() < qsizetype(4 + length))
+            break;
+        const QByteArray text = received.mid(4, length);
+        received.remove(0, 4 + length);
         // The command carries a file name: its bytes are kept as they came (see file_access.h).
         Q_EMIT commandReceived(DecodeFileName(text));
+        if (!m_connections.count(descriptor))
+            return;
     }
+    if (ended)
+        drop(descriptor);
 }
 
 bool SendToRunningInstance(const QString &windowProperty, const QString &command, int timeoutMs)
@@ -143,24 +303,20 @@ bool SendToRunningInstance(const QString &windowProperty, const QString &command
     const QString path = InstanceSocketPath(windowProperty);
     if (path.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs))
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const int descriptor = connectTo(path, deadline);
+    if (descriptor < 0)
         return false;
-    if (!peerIsThisUser(socket)) {
-        socket.abort();
+    if (!peerIsThisUser(descriptor)) {
+        ::close(descriptor);
         return false;
     }
     char header[4];
     qToBigEndian<quint32>(quint32(text.size()), header);
-    socket.write(header, 4);
-    socket.write(text);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return true;
+    const bool sent = writeAll(descriptor, QByteArray(header, 4) + text, deadline);
+    // Once written, the bytes are the receiver's to read, after this end has closed as well.
+    ::close(descriptor);
+    return sent;
 }
 
 } // namespace platform

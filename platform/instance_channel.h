@@ -6,13 +6,15 @@
 // Messages are framed: a 4-byte big-endian length, then the UTF-8 text.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -45,10 +47,18 @@ Q_SIGNALS:
     void commandReceived(const QString &command);
 
 private:
-    void onNewConnection();
-    void readFrom(QLocalSocket *socket);
+    struct Connection;
 
-    QLocalServer *m_server = nullptr;
+    void close();
+    void onNewConnection();
+    void readFrom(int descriptor);
+    void drop(int descriptor);
+
+    // The listening socket (-1 when none), its path and its notifier; the connections read.
+    int m_listener = -1;
+    QString m_path;
+    QSocketNotifier *m_notifier = nullptr;
+    std::map<int, std::unique_ptr<Connection>> m_connections;
     QString m_error;
 };
 

@@ -243,9 +243,13 @@ bool CLumiscopeApp::InitInstance()
         return false;
     }
 
-    m_instanceMarker = std::make_unique<QBX_InstanceMarker>(QString::fromLatin1(kInstanceName));
+    // Made beside the main window (its lock file waits for the disk), needed only for the
+    // cleaning of the temporary folder below.
+    std::future<std::unique_ptr<QBX_InstanceMarker>> marker
+        = QBX_InstanceMarker::MakeAside(QString::fromLatin1(kInstanceName));
     // A model opened after another one (or again) reuses the memory the first one freed.
     platform::KeepFreedMemoryForReuse();
+    platform::FillTheHeapsSmallPages();
 
     m_recentFiles
         = std::make_unique<CMruFileList>(kFirstRecentFile, QStringLiteral("Recent File List"),
@@ -289,6 +293,7 @@ bool CLumiscopeApp::InitInstance()
     QBX_UndoManager::SetRecoveryKey(GetRegistryKeyPath(kKeyRoot));
     QBX_UndoManager::SetSnapshotExtensions({GetProductString(0)});
     // Only the first copy of this user empties the temporary folder: a running copy's files stay.
+    m_instanceMarker = marker.get();
     if (!m_instanceMarker->OtherInstanceRunning())
         CleanTempFolder({}, true);
 

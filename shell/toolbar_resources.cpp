@@ -63,8 +63,10 @@ void AddToolBarImages(QMenu *menu, const std::vector<int> &toolBars)
                 open.push_back(popup);
                 continue;
             }
+            // A command's action is shared by its toolbar button and its menu items: one
+            // that shows its picture already keeps it (it is always the command's own).
             const int id = CommandIdOfAction(action);
-            if (id != 0 && commands.count(id))
+            if (id != 0 && commands.count(id) && action->icon().isNull())
                 action->setIcon(CommandIcon(id));
         }
     }

@@ -21,11 +21,23 @@ QString fileStem(const QString &name)
 } // namespace
 
 QBX_InstanceMarker::QBX_InstanceMarker(const QString &name)
+    : QBX_InstanceMarker(platform::PrivateRuntimeRoot().path, fileStem(name) + '.')
+{
+}
+
+std::future<std::unique_ptr<QBX_InstanceMarker>> QBX_InstanceMarker::MakeAside(const QString &name)
 {
     const QString folder = platform::PrivateRuntimeRoot().path;
+    const QString stem = fileStem(name) + '.';
+    return std::async(std::launch::async, [folder, stem] {
+        return std::unique_ptr<QBX_InstanceMarker>(new QBX_InstanceMarker(folder, stem));
+    });
+}
+
+QBX_InstanceMarker::QBX_InstanceMarker(const QString &folder, const QString &stem)
+{
     if (folder.isEmpty())
         return;
-    const QString stem = fileStem(name) + '.';
     const QString own
         = QStringLiteral("%1%2.lock").arg(stem).arg(QCoreApplication::applicationPid());
     const QStringList others

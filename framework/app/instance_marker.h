@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 class QBX_InstanceMarker
@@ -13,6 +14,10 @@ class QBX_InstanceMarker
 public:
     // The name is made per user with GetUserDomainSuffix.
     explicit QBX_InstanceMarker(const QString &name);
+    // The same, made on a thread of its own: the lock file is written through to the disk, which
+    // can take tens of milliseconds that a start need not wait for. The name and the folder are
+    // found here, in the caller's thread.
+    static std::future<std::unique_ptr<QBX_InstanceMarker>> MakeAside(const QString &name);
     ~QBX_InstanceMarker();
     QBX_InstanceMarker(const QBX_InstanceMarker &) = delete;
     QBX_InstanceMarker &operator=(const QBX_InstanceMarker &) = delete;
@@ -22,6 +27,8 @@ public:
     bool OtherInstanceRunning() const { return m_otherRunning; }
 
 private:
+    QBX_InstanceMarker(const QString &folder, const QString &stem);
+
     std::unique_ptr<QLockFile> m_lock;
     bool m_otherRunning = false;
 };

@@ -9,7 +9,7 @@
 bool QBX_PrintJob::RunPrintDialog()
 {
     if (m_dialogRunner)
-        return m_dialogRunner(*m_printer);
-    QPrintDialog dialog(m_printer.get(), QBX_App::GetMainWindow());
+        return m_dialogRunner(GetPrinter());
+    QPrintDialog dialog(&GetPrinter(), QBX_App::GetMainWindow());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -112,11 +112,17 @@ bool QBX_LocaleMeasuresInInches()
 
 QBX_PrintJob::QBX_PrintJob()
     : m_bLocaleInches(QBX_LocaleMeasuresInInches())
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
 }
 
 QBX_PrintJob::~QBX_PrintJob() = default;
+
+QPrinter &QBX_PrintJob::GetPrinter() const
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
 
 void QBX_PrintJob::SetRegistryBase(const QString &rootKey)
 {
@@ -277,10 +283,9 @@ void QBX_PrintJob::GetPrinterMetrics(QBX_PrinterMetrics &metrics) const
 
 bool QBX_PrintJob::GetDefaultPrinterMetrics(QBX_PrinterMetrics &metrics, bool &portrait) const
 {
-    if (!m_printer)
-        return false;
-    portrait = m_printer->pageLayout().orientation() == QPageLayout::Portrait;
-    MeasureDC(*m_printer, metrics);
+    const QPrinter &printer = GetPrinter();
+    portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+    MeasureDC(printer, metrics);
     return true;
 }
 
@@ -288,9 +293,10 @@ bool QBX_PrintJob::SetPrinterOrientation(bool landscape)
 {
     const QPageLayout::Orientation wanted
         = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    if (!m_printer || m_printer->pageLayout().orientation() == wanted)
+    QPrinter &printer = GetPrinter();
+    if (printer.pageLayout().orientation() == wanted)
         return false;
-    return m_printer->setPageOrientation(wanted);
+    return printer.setPageOrientation(wanted);
 }
 
 QRect QBX_PrintJob::ComputePageRect(double left, double top, double right, double bottom,

@@ -87,8 +87,10 @@ public:
     static QRect ComputePageRect(double left, double top, double right, double bottom, bool inches,
                                  const QBX_PrinterMetrics &metrics);
 
-    // The application's printer: what File Print, print preview and Page Setup work on.
-    QPrinter &GetPrinter() const { return *m_printer; }
+    // The application's printer: what File Print, print preview and Page Setup work on. Made
+    // when first asked for: finding the system's printers takes a while, and most sessions
+    // never print.
+    QPrinter &GetPrinter() const;
     void SetPrintDialogRunner(PrintDialogRunner runner) { m_dialogRunner = std::move(runner); }
     // The print dialog on the application's printer; true when the user chose to print.
     bool RunPrintDialog();
@@ -122,7 +124,7 @@ protected:
     bool m_bLocaleInches = true;
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
     PrintDialogRunner m_dialogRunner;
     QPointer<QBX_PreviewView> m_preview;
     std::function<void(int)> m_commandSink;

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook.h"
 
+#include "platform/spreadsheet/xlsxwriter_functions.h"
 #include "platform/spreadsheet/zip_rewrite.h"
 
 #include <QDesktopServices>
@@ -269,6 +270,12 @@ QString Workbook::Save(const QString &path) const
     const QFileInfo target(path);
     if (path.isEmpty() || (target.exists() && !target.isFile()))
         return QStringLiteral("Cannot write ") + path;
+    QString unavailable;
+    const XlsxWriterFunctions *xlsx = LoadXlsxWriter(unavailable);
+    if (!xlsx)
+        return QStringLiteral(
+                   "Cannot write %1: the spreadsheet writer library cannot be loaded (%2)")
+            .arg(path, unavailable);
     QString temporaryPath;
     {
         QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.workbook-XXXXXX.xlsx"));
@@ -279,12 +286,12 @@ QString Workbook::Save(const QString &path) const
     }
     auto removeTemporary = [&] { QFile::remove(temporaryPath); };
 
-    lxw_workbook *book = workbook_new(QFile::encodeName(temporaryPath).constData());
+    lxw_workbook *book = xlsx->workbook_new(QFile::encodeName(temporaryPath).constData());
     if (!book) {
         removeTemporary();
         return QStringLiteral("Cannot write ") + path;
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_worksheet *sheet = xlsx->workbook_add_worksheet(book, "Sheet1");
 
     // One format per distinct look.
     std::map<std::tuple<bool, int, QString>, lxw_format *> formats;
@@ -295,15 +302,15 @@ QString Workbook::Save(const QString &path) const
         auto found = formats.find(key);
         if (found != formats.end())
             return found->second;
-        lxw_format *format = workbook_add_format(book);
+        lxw_format *format = xlsx->workbook_add_format(book);
         if (cell.bold)
-            format_set_bold(format);
+            xlsx->format_set_bold(format);
         if (cell.colourIndex > 0) {
-            format_set_bg_color(format, kPalette[size_t(cell.colourIndex - 1)]);
-            format_set_pattern(format, LXW_PATTERN_SOLID);
+            xlsx->format_set_bg_color(format, kPalette[size_t(cell.colourIndex - 1)]);
+            xlsx->format_set_pattern(format, LXW_PATTERN_SOLID);
         }
         if (!cell.numberFormat.isEmpty())
-            format_set_num_format(format, cell.numberFormat.toUtf8().constData());
+            xlsx->format_set_num_format(format, cell.numberFormat.toUtf8().constData());
         formats[key] = format;
         return format;
     };
@@ -321,25 +328,26 @@ QString Workbook::Save(const QString &path) const
             // Longer text than a cell holds is cut rather than lost with the whole workbook.
             const QByteArray text = cell.text.left(kMaxCellText).toUtf8();
             result = text.isEmpty()
-                ? worksheet_write_blank(sheet, row, column, format)
-                : worksheet_write_string(sheet, row, column, text.constData(), format);
+                ? xlsx->worksheet_write_blank(sheet, row, column, format)
+                : xlsx->worksheet_write_string(sheet, row, column, text.constData(), format);
             shown = int(cell.text.size());
             break;
         }
         case CellKind::Number:
-            result = worksheet_write_number(sheet, row, column, cell.number, format);
+            result = xlsx->worksheet_write_number(sheet, row, column, cell.number, format);
             shown = int(ShortestNumberText(cell.number).size());
             break;
         case CellKind::Formula:
-            result = worksheet_write_formula(sheet, row, column, cell.text.toUtf8().constData(),
-                                             format);
+            result = xlsx->worksheet_write_formula(sheet, row, column,
+                                                   cell.text.toUtf8().constData(), format);
             shown = 10;
             break;
         case CellKind::Link: {
             const QString formula
                 = QStringLiteral("=HYPERLINK(%1, %2)").arg(Quoted(cell.text), Quoted(cell.label));
-            result = worksheet_write_formula_str(sheet, row, column, formula.toUtf8().constData(),
-                                                 format, cell.label.toUtf8().constData());
+            result = xlsx->worksheet_write_formula_str(sheet, row, column,
+                                                       formula.toUtf8().constData(), format,
+                                                       cell.label.toUtf8().constData());
             shown = int(cell.label.size());
             break;
         }
@@ -354,54 +362,56 @@ QString Workbook::Save(const QString &path) const
         if (found == widths.end())
             continue;
         const double width = std::min(255.0, found->second * 1.1 + 2.0);
-        worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+        xlsx->worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width,
+                                   nullptr);
     }
 
     for (const ChartSpec &wanted : m_charts) {
-        lxw_chart *chart = workbook_add_chart(book, ChartType(wanted.kind));
+        lxw_chart *chart = xlsx->workbook_add_chart(book, ChartType(wanted.kind));
         if (!chart)
             continue;
         for (const ChartSeries &series : wanted.series) {
             const QByteArray values = RangeFormula(series.values).toUtf8();
             const QByteArray categories
                 = series.categories ? RangeFormula(*series.categories).toUtf8() : QByteArray();
-            lxw_chart_series *added = chart_add_series(
+            lxw_chart_series *added = xlsx->chart_add_series(
                 chart, series.categories ? categories.constData() : nullptr, values.constData());
             if (added && !series.name.isEmpty())
-                chart_series_set_name(added, SeriesName(series.name).constData());
+                xlsx->chart_series_set_name(added, SeriesName(series.name).constData());
         }
         if (!wanted.title.isEmpty())
-            chart_title_set_name(chart, SeriesName(wanted.title).constData());
+            xlsx->chart_title_set_name(chart, SeriesName(wanted.title).constData());
         if (chart->x_axis && !wanted.xTitle.isEmpty())
-            chart_axis_set_name(chart->x_axis, SeriesName(wanted.xTitle).constData());
+            xlsx->chart_axis_set_name(chart->x_axis, SeriesName(wanted.xTitle).constData());
         if (chart->y_axis && !wanted.yTitle.isEmpty())
-            chart_axis_set_name(chart->y_axis, SeriesName(wanted.yTitle).constData());
+            xlsx->chart_axis_set_name(chart->y_axis, SeriesName(wanted.yTitle).constData());
         if (wanted.xScale && chart->x_axis) {
-            chart_axis_set_min(chart->x_axis, wanted.xScale->first);
-            chart_axis_set_max(chart->x_axis, wanted.xScale->second);
+            xlsx->chart_axis_set_min(chart->x_axis, wanted.xScale->first);
+            xlsx->chart_axis_set_max(chart->x_axis, wanted.xScale->second);
         }
         if (wanted.yScale && chart->y_axis) {
-            chart_axis_set_min(chart->y_axis, wanted.yScale->first);
-            chart_axis_set_max(chart->y_axis, wanted.yScale->second);
+            xlsx->chart_axis_set_min(chart->y_axis, wanted.yScale->first);
+            xlsx->chart_axis_set_max(chart->y_axis, wanted.yScale->second);
         }
         if (wanted.gapWidth >= 0)
-            chart_set_series_gap(chart, uint16_t(std::min(wanted.gapWidth, 500)));
-        chart_legend_set_position(chart, LegendType(wanted.legend));
+            xlsx->chart_set_series_gap(chart, uint16_t(std::min(wanted.gapWidth, 500)));
+        xlsx->chart_legend_set_position(chart, LegendType(wanted.legend));
         lxw_chart_options options {};
         options.x_offset = std::max(0, wanted.left);
         options.y_offset = std::max(0, wanted.top);
         options.x_scale = std::max(1, wanted.width) / kDefaultChartWidth;
         options.y_scale = std::max(1, wanted.height) / kDefaultChartHeight;
-        const lxw_error result = worksheet_insert_chart_opt(sheet, 0, 0, chart, &options);
+        const lxw_error result = xlsx->worksheet_insert_chart_opt(sheet, 0, 0, chart, &options);
         if (result != LXW_NO_ERROR && failure == LXW_NO_ERROR)
             failure = result;
     }
 
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = xlsx->workbook_close(book);
     if (closed != LXW_NO_ERROR || failure != LXW_NO_ERROR) {
         removeTemporary();
         return QStringLiteral("Cannot write %1: %2")
-            .arg(path, QString::fromUtf8(lxw_strerror(closed != LXW_NO_ERROR ? closed : failure)));
+            .arg(path,
+                 QString::fromUtf8(xlsx->lxw_strerror(closed != LXW_NO_ERROR ? closed : failure)));
     }
     std::map<QString, double> numbers;
     for (const auto &[position, cell] : m_cells)
@@ -529,7 +539,8 @@ bool HasDesktopProgramFor(const QString &path)
     QStringList types;
     // Workbooks are known by name, so that no MIME database is needed for them.
     if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
-        types << QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        types << QStringLiteral(
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     } else {
         const QMimeType mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
         if (!mime.isValid() || mime.isDefault())

@@ -30,6 +30,22 @@ TEST_F(InstanceMarkerTest, SecondCopyOfTheSameUserSeesTheFirst)
     EXPECT_FALSE(otherProgram.OtherInstanceRunning());
 }
 
+// Made on a thread of its own, the marker sees the same and holds its lock the same way.
+TEST_F(InstanceMarkerTest, MarkerMadeAsideSeesTheFirstCopyAndIsSeen)
+{
+    const QString name = "Lumiscope 6.0 - {0A136684-2E54-440d-9986-692D31640569}";
+    const std::unique_ptr<QBX_InstanceMarker> first = QBX_InstanceMarker::MakeAside(name).get();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->OtherInstanceRunning());
+    QDir runtime(env().runtimeDir());
+    const QStringList locks = runtime.entryList({"*.lock"}, QDir::Files);
+    ASSERT_EQ(locks.size(), 1);
+    ASSERT_TRUE(QFile::copy(runtime.filePath(locks[0]),
+                            runtime.filePath(QString(locks[0]).replace(".lock", "0.lock"))));
+    EXPECT_TRUE(QBX_InstanceMarker::MakeAside(name).get()->OtherInstanceRunning());
+    EXPECT_TRUE(QBX_InstanceMarker(name).OtherInstanceRunning());
+}
+
 TEST_F(InstanceMarkerTest, LockLeftByACopyThatDiedIsIgnoredAndRemoved)
 {
     QDir runtime(env().runtimeDir());

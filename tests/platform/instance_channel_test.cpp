@@ -59,6 +59,52 @@ TEST_F(InstanceChannelTest, NobodyListeningIsReportedAndSecondServerRefused)
     EXPECT_FALSE(second.errorString().isEmpty());
 }
 
+// Commands arrive whole however the bytes are split on the way, two in one piece arrive as two,
+// and a length beyond any command ends the connection with nothing handed on.
+TEST_F(InstanceChannelTest, CommandsInPiecesArriveWholeAndInOrder)
+{
+    platform::InstanceServer server;
+    ASSERT_TRUE(server.listen("Lumiscope 6.0"));
+    QSignalSpy received(&server, &platform::InstanceServer::commandReceived);
+    const QByteArray first = platform::MakeOpenCommand(kAwkwardPath).toUtf8();
+    const QByteArray second = platform::MakeOpenCommand("/m/b.fea").toUtf8();
+    QByteArray bytes;
+    for (const QByteArray &text : {first, second}) {
+        char header[4];
+        qToBigEndian<quint32>(quint32(text.size()), header);
+        bytes += QByteArray(header, 4) + text;
+    }
+    QLocalSocket sender;
+    sender.connectToServer(platform::InstanceSocketPath("Lumiscope 6.0"));
+    ASSERT_TRUE(sender.waitForConnected(1000));
+    qsizetype from = 0;
+    for (const qsizetype cut : {qsizetype(2), qsizetype(7), bytes.size()}) {
+        sender.write(bytes.mid(from, cut - from));
+        ASSERT_TRUE(sender.waitForBytesWritten(1000));
+        from = cut;
+        QTest::qWait(20);
+    }
+    for (int i = 0; i < 250 && received.count() < 2; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(received.count(), 2);
+    EXPECT_EQ(received.at(0).at(0).toString(), QString::fromUtf8(first));
+    EXPECT_EQ(received.at(1).at(0).toString(), QString::fromUtf8(second));
+
+    QLocalSocket flooder;
+    flooder.connectToServer(platform::InstanceSocketPath("Lumiscope 6.0"));
+    ASSERT_TRUE(flooder.waitForConnected(1000));
+    char header[4];
+    qToBigEndian<quint32>(quint32(platform::kMaxInstanceCommandBytes + 1), header);
+    flooder.write(header, 4);
+    flooder.write(QByteArray(64, 'x'));
+    ASSERT_TRUE(flooder.waitForBytesWritten(1000));
+    // The server runs in this thread: events are handled while waiting.
+    for (int i = 0; i < 250 && flooder.state() != QLocalSocket::UnconnectedState; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(flooder.state(), QLocalSocket::UnconnectedState);
+    EXPECT_EQ(received.count(), 2);
+}
+
 TEST_F(InstanceChannelTest, OversizedCommandIsNotSent)
 {
     platform::InstanceServer server;

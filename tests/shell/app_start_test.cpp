@@ -170,6 +170,8 @@ TEST_F(AppStartTest, InstallPutsTheDesktopEntryAndTheModelTypesInPlace)
     EXPECT_EQ(buildManifestAfter.lastModified(), manifestDate);
 
     EXPECT_TRUE(QFileInfo(prefix + "/bin/lumiscope").isExecutable());
+    // The command starts the program that lies beside it.
+    EXPECT_TRUE(QFileInfo(prefix + "/bin/lumiscope.bin").isExecutable());
     EXPECT_TRUE(QFileInfo::exists(prefix + "/share/icons/hicolor/scalable/apps/lumiscope.svg"));
     // The example model goes to the data folder the installed program looks in.
     if (QFileInfo::exists(QStringLiteral(LUMISCOPE_BINARY_DIR) + "/examples/tunnel.fez")) {

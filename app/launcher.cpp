@@ -1,0 +1,56 @@
+// The `lumiscope` command: starts the program, which lies beside it as `lumiscope.bin`, in this
+// same process, with the C library's setting for huge pages in its environment. The program
+// would otherwise start itself a second time to take that setting (it is read only when a
+// process starts), loading Qt and all its libraries twice; this command loads only the C library.
+#include "platform/memory_reuse.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *kProgramName = "lumiscope.bin";
+
+// The program's path: this command's own folder (where it really lies, not the link a user may
+// have started it through) with the program's name.
+bool ProgramBesideThis(const char *argv0, char (&path)[PATH_MAX])
+{
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        // No /proc: the name it was started by, when that names a folder.
+        if (!argv0 || !std::strchr(argv0, '/') || std::strlen(argv0) >= sizeof self)
+            return false;
+        length = ssize_t(std::strlen(argv0));
+        std::memcpy(self, argv0, size_t(length));
+    }
+    self[length] = '\0';
+    char *slash = std::strrchr(self, '/');
+    if (!slash)
+        return false;
+    slash[1] = '\0';
+    const int written = std::snprintf(path, sizeof path, "%s%s", self, kProgramName);
+    return written > 0 && size_t(written) < sizeof path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    (void)argc;
+    char program[PATH_MAX];
+    if (!ProgramBesideThis(argc > 0 ? argv[0] : nullptr, program)) {
+        std::fprintf(stderr, "lumiscope: cannot find the folder this command lies in\n");
+        return 127;
+    }
+    platform::AddHugePagesToEnvironment();
+    execv(program, argv);
+    const int error = errno;
+    platform::RemoveHugePagesFromEnvironment();
+    std::fprintf(stderr, "lumiscope: cannot start %s: %s\n", program, std::strerror(error));
+    return 127;
+}
