@@ -41,6 +41,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -53,6 +54,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -334,8 +336,30 @@ QStringList CLumiscopeApp::CommandLineFiles() const
 
 void CLumiscopeApp::ProcessCommandLine()
 {
-    for (const QString &path : CommandLineFiles())
+    const QStringList files = CommandLineFiles();
+    // A large model takes seconds to open: the window shows its menus and toolbars meanwhile
+    // instead of an empty frame.
+    if (!files.isEmpty())
+        PaintMainFrameNow();
+    for (const QString &path : files)
         OpenDocumentFile(path);
+}
+
+void CLumiscopeApp::PaintMainFrameNow()
+{
+    if (!m_mainFrame || !m_mainFrame->isVisible())
+        return;
+    // The window system shows the window a moment after it was asked to; the user's clicks and
+    // keys wait in the queue until the open is done. A window never shown (minimised, or no
+    // window system answering) is not waited for long.
+    QWindow *window = m_mainFrame->windowHandle();
+    QDeadlineTimer deadline(500);
+    QTimer wake;
+    wake.start(20);
+    while (window && !window->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                        | QEventLoop::WaitForMoreEvents);
+    m_mainFrame->repaint();
 }
 
 bool CLumiscopeApp::HandFilesToRunningInstance(const QStringList &files)

@@ -197,6 +197,7 @@ private:
     bool HandFilesToRunningInstance(const QStringList &files);
     QStringList CommandLineFiles() const;
     void ProcessCommandLine();
+    void PaintMainFrameNow();
     QString ProfileKey() const;
     void OpenRecentFile(int index);
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -132,6 +135,62 @@ TEST_F(AppOpenTest, ModelFileOnTheCommandLineOpensInAResultsWindow)
     EXPECT_NE(app.OpenDocumentFile(model), nullptr);
     EXPECT_EQ(FrameCount(), 1);
     EXPECT_EQ(m_opened.size(), 1);
+}
+
+// A document that records whether the main window had painted when its open began.
+class PaintWatchingDoc : public QBX_Doc
+{
+public:
+    explicit PaintWatchingDoc(const bool &painted, std::optional<bool> &paintedAtOpen)
+        : m_painted(painted)
+        , m_paintedAtOpen(paintedAtOpen)
+    {
+    }
+    bool OnOpenDocument(const QString &) override
+    {
+        m_paintedAtOpen = m_painted;
+        return true;
+    }
+
+private:
+    const bool &m_painted;
+    std::optional<bool> &m_paintedAtOpen;
+};
+
+// Watches for a paint of anything in a main window.
+class MainWindowPaintWatcher : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && qobject_cast<QMainWindow *>(widget->window()))
+                painted = true;
+        }
+        return false;
+    }
+};
+
+// A large model takes seconds to open: the window shows its menus and toolbars meanwhile
+// instead of an empty frame.
+TEST_F(AppOpenTest, MainWindowIsPaintedBeforeTheCommandLinesModelOpens)
+{
+    const QString model = MakeFile("models/tunnel.fea");
+    MainWindowPaintWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    std::optional<bool> paintedAtOpen;
+    m_app = std::make_unique<CLumiscopeApp>();
+    m_app->SetCommandLine({model});
+    m_app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([&] {
+        return new PaintWatchingDoc(watcher.painted, paintedAtOpen);
+    });
+    const bool started = m_app->InitInstance();
+    qApp->removeEventFilter(&watcher);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(paintedAtOpen.has_value());
+    EXPECT_TRUE(*paintedAtOpen);
 }
 
 TEST_F(AppOpenTest, FileThatCannotBeOpenedKeepsTheProgramRunning)
