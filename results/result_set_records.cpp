@@ -273,11 +273,18 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
 
 const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
 {
-    // Filled in storage kept from load to load.
+    // Filled in storage kept from load to load. The stage's ranges stay while the elements keep
+    // their nodes (the field's shape stamp): without joints every stage has the table's nodes.
     std::vector<std::array<int, 2>> &ranges = m_nodeElementRanges[slot == 0 ? 0 : 1];
-    if (slot == 0)
-        m_nodeElementRangesValid = true;
-    ranges.assign(static_cast<std::size_t>(m_calculator.GetNodeCount()), {INT_MAX, -1});
+    const auto nodes = static_cast<std::size_t>(std::max(m_calculator.GetNodeCount(), 0));
+    if (slot == 0) {
+        if (m_nodeElementRangesStamp != 0 && m_nodeElementRangesStamp == m_fieldShapeStamp
+            && ranges.size() == nodes)
+            return ranges;
+        m_nodeElementRangesStamp = m_fieldShapeStamp;
+    }
+    ++m_nodeElementRangeBuilds;
+    ranges.assign(nodes, {INT_MAX, -1});
     const int nodeCount = static_cast<int>(ranges.size());
     for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
         const ElementNodes &entry = m_elementNodes[element];
