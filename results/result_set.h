@@ -268,9 +268,11 @@ private:
     void ResetNodeRecords(const CResultsMesh &mesh);
     void ResetYieldRecords();
     // From the stress file's "max_num_nodes" and "displacements" sections (null: missing).
-    // The file, when given, is read in pieces instead of through its mapping.
+    // The file, when given, is read in pieces instead of through its mapping. With resetNodes
+    // (slot 0), the node records are first made resetNodes fresh ones, as ResetNodeRecords
+    // makes them, in the same pass.
     void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot,
-                           const CCacheFileView *file = nullptr);
+                           const CCacheFileView *file = nullptr, int resetNodes = -1);
     // A run of whole element records of a section, with the element index of its first
     // continuum record.
     struct RecordSlice
