@@ -273,6 +273,10 @@ private:
     // makes them, in the same pass.
     void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot,
                            const CCacheFileView *file = nullptr, int resetNodes = -1);
+    // The stage's active node flags that the read of slot 0 sets while it resets the node
+    // records (null: none), and whether it set them.
+    const std::vector<std::uint8_t> *m_readActiveFlags = nullptr;
+    bool m_readActiveApplied = false;
     // A run of whole element records of a section, with the element index of its first
     // continuum record.
     struct RecordSlice

@@ -134,6 +134,8 @@ std::int64_t CResultSet::GetRecordReadStep()
 void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
                                 bool &groundwaterRead, const std::function<void()> &beside)
 {
+    if (slot == 0)
+        m_readActiveApplied = false;
     if (!m_source) {
         if (slot == 0) {
             ResetNodeRecords(mesh);
@@ -318,9 +320,22 @@ void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCurso
         else
             resetEnd = m_records.size();
     }
+    // The stage's active flags known before the read are set as the records are reset, when
+    // they cover none but the records reset here.
+    const std::vector<std::uint8_t> *flags
+        = m_readActiveFlags && resetEnd > 0 && m_readActiveFlags->size() <= resetEnd
+        ? m_readActiveFlags
+        : nullptr;
+    const std::size_t flagged = flags ? flags->size() : 0;
+    if (resetNodes >= 0)
+        m_readActiveApplied = flags != nullptr;
     auto resetUpTo = [&](std::size_t end) {
-        for (; resetFrom < end; ++resetFrom)
-            m_records[resetFrom].Reset();
+        for (; resetFrom < end; ++resetFrom) {
+            CResultRecord &record = m_records[resetFrom];
+            record.Reset();
+            if (resetFrom < flagged)
+                record.SetActive((*flags)[resetFrom] != 0);
+        }
     };
     if (maxNodes) {
         CByteCursor cursor = *maxNodes;
