@@ -240,18 +240,24 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     // later for a quantity that does).
     const bool strains = ReadsStrains(m_data_id);
     bool groundwaterRead = false;
-    // The mesh works out (once per stage) which nodes the stage uses while the files are read.
-    const std::vector<std::uint8_t> *active = nullptr;
-    ReadStageFiles(mesh, stage, 0, strains, groundwaterRead,
-                   [&] { active = &mesh.GetStageActiveNodes(stage - 1); });
+    // The mesh works out (once per stage) which nodes the stage uses while the files are read;
+    // the flags it has already are set while the node records are reset.
+    const std::vector<std::uint8_t> *active = mesh.FindStageActiveNodes(stage - 1);
+    m_readActiveFlags = active;
+    std::function<void()> findActive;
+    if (!active)
+        findActive = [&] { active = &mesh.GetStageActiveNodes(stage - 1); };
+    ReadStageFiles(mesh, stage, 0, strains, groundwaterRead, findActive);
     if (!CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress, 0)) {
         // The stage is read again without the file, as a stage whose file could not be read.
         m_calculator.ResetCurrent();
         mesh.GetYieldCounts().ForgetYieldedMeshElements(stage);
         groundwaterRead = false;
+        m_readActiveFlags = active;
         ReadStageFiles(mesh, stage, 0, strains, groundwaterRead, {});
     }
-    {
+    m_readActiveFlags = nullptr;
+    if (!m_readActiveApplied) {
         const std::size_t count = std::min(active->size(), m_records.size());
         resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
                                 [&](int, std::size_t begin, std::size_t end) {

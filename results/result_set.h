@@ -102,8 +102,8 @@ private:
     // Calls piece(band, code) for the element's pieces in order among the given band limits;
     // returns whether the element is drawn.
     template<typename Piece>
-    bool VisitPieces(int element, const double *lower, const double *upper, int levels,
-                     bool line, Piece &&piece) const;
+    bool VisitPieces(int element, const double *lower, const double *upper, int levels, bool line,
+                     Piece &&piece) const;
     // The pieces of the bands built last, into their lists (CContourBandSet).
     void MakeBands(BandLists &lists) const override;
 
@@ -209,6 +209,8 @@ public:
     const std::vector<CMeshNodePair> &GetStageBoundaryEdges() const;
     // Cache files opened by loads of this set so far.
     int GetFilesOpened() const { return m_filesOpened; }
+    // How many times the loads of this set worked out which elements use each node.
+    int GetNodeElementRangeBuilds() const { return m_nodeElementRangeBuilds; }
     // Bytes held by the set's per-node and per-element data and band polygons.
     std::size_t GetMemoryBytes() const;
 
@@ -219,8 +221,7 @@ public:
     // The field the pieces are cut from (CContourPieceSource): the drawn elements with their
     // drawn points and values, and the limits of the bands built last.
     std::size_t FieldElementCount() const override;
-    std::size_t FieldElements(std::size_t first, std::size_t end,
-                              FieldElement *out) const override;
+    std::size_t FieldElements(std::size_t first, std::size_t end, FieldElement *out) const override;
     int FieldLevels(const double *&lower, const double *&upper) const override;
     // The elements' lasting shapes (their nodes and the nodes' positions; none with deformed
     // or shrunk contours), the values of the elements drawn now and the points of one.
@@ -239,7 +240,6 @@ private:
     std::size_t m_fieldShapeNodes = 0;
 
 public:
-
 private:
     struct FileNumbers
     {
@@ -268,9 +268,15 @@ private:
     void ResetNodeRecords(const CResultsMesh &mesh);
     void ResetYieldRecords();
     // From the stress file's "max_num_nodes" and "displacements" sections (null: missing).
-    // The file, when given, is read in pieces instead of through its mapping.
+    // The file, when given, is read in pieces instead of through its mapping. With resetNodes
+    // (slot 0), the node records are first made resetNodes fresh ones, as ResetNodeRecords
+    // makes them, in the same pass.
     void ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section, int slot,
-                           const CCacheFileView *file = nullptr);
+                           const CCacheFileView *file = nullptr, int resetNodes = -1);
+    // The stage's active node flags that the read of slot 0 sets while it resets the node
+    // records (null: none), and whether it set them.
+    const std::vector<std::uint8_t> *m_readActiveFlags = nullptr;
+    bool m_readActiveApplied = false;
     // A run of whole element records of a section, with the element index of its first
     // continuum record.
     struct RecordSlice
@@ -310,7 +316,9 @@ private:
     // (first > last: none).
     const std::vector<std::array<int, 2>> &NodeElementRanges(int slot);
     std::vector<std::array<int, 2>> m_nodeElementRanges[2]; // NodeElementRanges's, per slot
-    bool m_nodeElementRangesValid = false; // slot 0's are those of m_elementNodes
+    // The field shape stamp slot 0's ranges were worked out for (0: none kept).
+    std::uint64_t m_nodeElementRangesStamp = 0;
+    int m_nodeElementRangeBuilds = 0;
     bool ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh, const ResultRecordLayout &layout,
                          int slot, int stageIndex);
     void ApplyPorePressureLists(const CResultsMesh &mesh, int stage, int slot);

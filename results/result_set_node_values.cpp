@@ -23,7 +23,6 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
     NoteFieldShapes(mesh);
     m_elementNodes.resize(elementCount);
     m_referenceNodes.clear();
-    m_nodeElementRangesValid = false;
     // Without joints an element's nodes are read straight from the element table, which nothing
     // changes meanwhile, so the elements are filled in slices; the joints' stage nodes are looked
     // up through indexes built on first use, in one pass. Each slice fills whole blocks and

@@ -134,6 +134,8 @@ std::int64_t CResultSet::GetRecordReadStep()
 void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
                                 bool &groundwaterRead, const std::function<void()> &beside)
 {
+    if (slot == 0)
+        m_readActiveApplied = false;
     if (!m_source) {
         if (slot == 0) {
             ResetNodeRecords(mesh);
@@ -237,11 +239,14 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         }
     }
     tasks.push_back([&] {
-        if (slot == 0)
+        // The stage's records are reset while the displacements are read into them, in one
+        // pass over the records.
+        if (slot == 0 && !stresses)
             ResetNodeRecords(mesh);
         if (stresses)
             ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
-                              hasDisplacements ? &displacements : nullptr, slot, &file);
+                              hasDisplacements ? &displacements : nullptr, slot, &file,
+                              slot == 0 ? std::max(mesh.GetNumNodes(), 0) : -1);
     });
     if (beside)
         tasks.push_back(beside);
@@ -273,11 +278,18 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
 
 const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
 {
-    // Filled in storage kept from load to load.
+    // Filled in storage kept from load to load. The stage's ranges stay while the elements keep
+    // their nodes (the field's shape stamp): without joints every stage has the table's nodes.
     std::vector<std::array<int, 2>> &ranges = m_nodeElementRanges[slot == 0 ? 0 : 1];
-    if (slot == 0)
-        m_nodeElementRangesValid = true;
-    ranges.assign(static_cast<std::size_t>(m_calculator.GetNodeCount()), {INT_MAX, -1});
+    const auto nodes = static_cast<std::size_t>(std::max(m_calculator.GetNodeCount(), 0));
+    if (slot == 0) {
+        if (m_nodeElementRangesStamp != 0 && m_nodeElementRangesStamp == m_fieldShapeStamp
+            && ranges.size() == nodes)
+            return ranges;
+        m_nodeElementRangesStamp = m_fieldShapeStamp;
+    }
+    ++m_nodeElementRangeBuilds;
+    ranges.assign(nodes, {INT_MAX, -1});
     const int nodeCount = static_cast<int>(ranges.size());
     for (int element = 0; element < static_cast<int>(m_elementNodes.size()); ++element) {
         const ElementNodes &entry = m_elementNodes[element];
@@ -295,40 +307,71 @@ const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
 }
 
 void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section,
-                                   int slot, const CCacheFileView *file)
+                                   int slot, const CCacheFileView *file, int resetNodes)
 {
+    // With resetNodes, the records [resetFrom, resetEnd) are still to be reset: each is reset
+    // just before the walk reaches it (the file lists its nodes in order), the rest at the end,
+    // so the records end as a reset followed by the file's displacements leaves them, in one
+    // pass over them.
+    std::size_t resetFrom = 0, resetEnd = 0;
+    if (resetNodes >= 0) {
+        if (m_records.size() != static_cast<std::size_t>(resetNodes))
+            m_records.assign(static_cast<std::size_t>(resetNodes), CResultRecord());
+        else
+            resetEnd = m_records.size();
+    }
+    // The stage's active flags known before the read are set as the records are reset, when
+    // they cover none but the records reset here.
+    const std::vector<std::uint8_t> *flags
+        = m_readActiveFlags && resetEnd > 0 && m_readActiveFlags->size() <= resetEnd
+        ? m_readActiveFlags
+        : nullptr;
+    const std::size_t flagged = flags ? flags->size() : 0;
+    if (resetNodes >= 0)
+        m_readActiveApplied = flags != nullptr;
+    auto resetUpTo = [&](std::size_t end) {
+        for (; resetFrom < end; ++resetFrom) {
+            CResultRecord &record = m_records[resetFrom];
+            record.Reset();
+            if (resetFrom < flagged)
+                record.SetActive((*flags)[resetFrom] != 0);
+        }
+    };
     if (maxNodes) {
         CByteCursor cursor = *maxNodes;
         std::int32_t n = 0;
         if (cursor.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
             GrowNodeArrays(n);
     }
-    if (!section)
-        return;
-    CByteCursor cursor = *section;
-    SectionReader reader(cursor, file);
-    const int count = static_cast<int>(m_records.size());
-    for (;;) {
-        const unsigned char *head = reader.Take(4);
-        if (!head)
-            break;
-        const auto node = qFromLittleEndian<std::int32_t>(head);
-        if (node == -1)
-            break;
-        const unsigned char *values = reader.Take(16);
-        if (!values)
-            break;
-        const double h = qFromLittleEndian<double>(values);
-        const double v = qFromLittleEndian<double>(values + 8);
-        if (node < 0 || node >= count)
-            continue;
-        if (slot == 0) {
-            // The records were built fresh for this load and displacements come first.
-            m_records[node].SetDisplacement(h, v);
-        } else if (node > 3) {
-            m_records[node].SubtractReferenceDisplacement(h, v);
+    if (section) {
+        CByteCursor cursor = *section;
+        SectionReader reader(cursor, file);
+        const int count = static_cast<int>(m_records.size());
+        for (;;) {
+            const unsigned char *head = reader.Take(4);
+            if (!head)
+                break;
+            const auto node = qFromLittleEndian<std::int32_t>(head);
+            if (node == -1)
+                break;
+            const unsigned char *values = reader.Take(16);
+            if (!values)
+                break;
+            const double h = qFromLittleEndian<double>(values);
+            const double v = qFromLittleEndian<double>(values + 8);
+            if (node < 0 || node >= count)
+                continue;
+            if (static_cast<std::size_t>(node) < resetEnd)
+                resetUpTo(static_cast<std::size_t>(node) + 1);
+            if (slot == 0) {
+                // The record was reset for this load and displacements come first.
+                m_records[node].SetDisplacement(h, v);
+            } else if (node > 3) {
+                m_records[node].SubtractReferenceDisplacement(h, v);
+            }
         }
     }
+    resetUpTo(resetEnd);
 }
 
 bool CResultSet::ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh,

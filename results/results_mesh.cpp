@@ -364,6 +364,12 @@ const std::vector<std::uint8_t> &CResultsMesh::GetStageActiveNodes(int stageInde
     return m_stageActiveNodes.emplace(stageIndex, std::move(flags)).first->second;
 }
 
+const std::vector<std::uint8_t> *CResultsMesh::FindStageActiveNodes(int stageIndex) const
+{
+    const auto found = m_stageActiveNodes.find(stageIndex);
+    return found != m_stageActiveNodes.end() ? &found->second : nullptr;
+}
+
 bool CResultsMesh::CountStageNodesAndElements(int stage, int &nodeCount, int &elementCount) const
 {
     auto found = m_stageCounts.find(stage);

@@ -157,6 +157,8 @@ public:
     // Per node: 1 when an active element or an installed liner element of the stage (from 0)
     // uses it; worked out once per stage.
     const std::vector<std::uint8_t> &GetStageActiveNodes(int stageIndex) const;
+    // The flags GetStageActiveNodes keeps for the stage; null when it has not worked them out.
+    const std::vector<std::uint8_t> *FindStageActiveNodes(int stageIndex) const;
     // The mesh's counts of the stage's nodes and elements (JXMesh::CountStageNodesAndElements),
     // worked out once for a round of 64 stages in one walk over the elements.
     bool CountStageNodesAndElements(int stage, int &nodeCount, int &elementCount) const;

@@ -19,12 +19,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
-#include <cmath>
 
 using namespace resultsmeshtest;
 
@@ -232,9 +232,9 @@ ExpectedValues ValuesFromTheMesh(CResultsMesh &mesh, CResultSet &set, const Refe
             expected.nodes.push_back(nodes[k]);
             expected.values.push_back(value);
             if (referenceNodes[k] != nodes[k])
-                expected.telling += set.GetNodeValue(step.dataId, mesh, nodes[k], nodes[k],
-                                                     material, referenceMaterial, nullptr,
-                                                     QString())
+                expected.telling
+                    += set.GetNodeValue(step.dataId, mesh, nodes[k], nodes[k], material,
+                                        referenceMaterial, nullptr, QString())
                     != value;
         }
     }
@@ -350,6 +350,43 @@ TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePa
     }
 }
 
+// A set read in slices works out once which elements use each node: without joints every stage
+// has the element table's nodes, so a stage switch keeps them; what it shows is still what a set
+// loaded afresh in one pass shows.
+TEST_F(ResultSetReuseTest, StageSwitchesKeepTheNodesElementRangesOfAMeshWithoutJoints)
+{
+    SliceSizeGuard guard;
+    CModelRecord model;
+    const std::unique_ptr<Loaded> loaded = LoadThreeStages(path("ranges"), 800, model);
+    ASSERT_FALSE(HasFailure());
+    CResultsMesh &mesh = *loaded->mesh;
+    ASSERT_EQ(mesh.GetNumJointElements(), 0);
+    CContourSettings settings;
+    int view = 0;
+    const int stages[] = {1, 2, 3, 1, 3};
+    int freshViews[std::size(stages)] = {};
+    for (std::size_t i = 0; i < std::size(stages); ++i) {
+        SCOPED_TRACE(testing::Message() << "stage " << stages[i]);
+        CResultSet::SetElementsPerSlice(64);
+        settings.ResetRange();
+        ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view,
+                                            stages[i], 0, dataid::kSigma1, QString(), false,
+                                            stages[i] - 1));
+        CResultSet *switched = mesh.FindResultSet(&view);
+        ASSERT_TRUE(switched);
+        EXPECT_EQ(switched->GetNodeElementRangeBuilds(), 1);
+
+        CResultSet::SetElementsPerSlice(std::size_t(1) << 40);
+        settings.ResetRange();
+        ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings,
+                                            &freshViews[i], stages[i], 0, dataid::kSigma1,
+                                            QString(), false, stages[i] - 1));
+        CResultSet *fresh = mesh.FindResultSet(&freshViews[i]);
+        ASSERT_TRUE(fresh);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+    }
+}
+
 // The node records hold the values of the quantity drawn last: the value of the last drawn
 // element at each of its nodes, nothing for a quantity the records do not keep, whatever was
 // drawn before in the stage and however many switches went by without the records being read.
@@ -451,9 +488,15 @@ TEST_F(ResultSetReuseTest, AutomaticRangesMatchThoseOfAFreshMesh)
     };
     using namespace dataid;
     const Step steps[] = {
-        {2, 0, kSigma1},           {2, 1, kSigma1},           {2, 1, kSigma3},
-        {2, 0, kSigma3},           {3, 0, kTotalDisplacement}, {3, 2, kTotalDisplacement},
-        {3, 2, kMeanStress},       {3, 0, kMeanStress},       {1, 0, kStrengthFactor},
+        {2, 0, kSigma1},
+        {2, 1, kSigma1},
+        {2, 1, kSigma3},
+        {2, 0, kSigma3},
+        {3, 0, kTotalDisplacement},
+        {3, 2, kTotalDisplacement},
+        {3, 2, kMeanStress},
+        {3, 0, kMeanStress},
+        {1, 0, kStrengthFactor},
         {1, 0, kDeviatoricStress},
     };
     const std::unique_ptr<CResultsMesh> switched = makeMesh();
@@ -464,9 +507,9 @@ TEST_F(ResultSetReuseTest, AutomaticRangesMatchThoseOfAFreshMesh)
         SCOPED_TRACE(testing::Message() << "step " << i);
         CResultSet::SetElementsPerSlice(i % 2 ? 64 : std::size_t(1) << 40);
         settings.ResetRange();
-        switched->PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view,
-                                     step.stage, step.referenceStage, step.dataId, QString(),
-                                     false, step.stage - 1);
+        switched->PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &view, step.stage,
+                                     step.referenceStage, step.dataId, QString(), false,
+                                     step.stage - 1);
         const std::unique_ptr<CResultsMesh> fresh = makeMesh();
         CContourSettings freshSettings;
         int freshView = 0;
@@ -544,7 +587,9 @@ TEST_F(ResultSetReuseTest, StressSamplesOfAnyMagnitudeAverageAsInSlices)
     // (which add every sample with the averager's own checks) give the same means, bit for bit.
     SliceSizeGuard guard;
     fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 1500).materialBoundary().kirschField(10, 0.5)
+    builder.opening(fixtures::ElementKind::Tri6, 1500)
+        .materialBoundary()
+        .kirschField(10, 0.5)
         .stages(1);
     const fixtures::FixtureResult fx = builder.write(path("magnitudes") + "/model");
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
@@ -812,9 +857,9 @@ TEST_F(ResultSetReuseTest, ValuesFollowEachStagesAndReferenceStagesMaterials)
         SCOPED_TRACE(testing::Message() << "step " << i);
         CResultSet::SetElementsPerSlice(i % 2 == 0 ? 64 : std::size_t(1) << 40);
         l->settings.ResetRange();
-        ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
-                                            &l->view, step.stage, step.reference, step.dataId,
-                                            QString(), false, step.stage - 1));
+        ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings, &l->view,
+                                            step.stage, step.reference, step.dataId, QString(),
+                                            false, step.stage - 1));
         CResultSet *set = mesh.FindResultSet(&l->view);
         ASSERT_TRUE(set);
         const ElementNodeValues shown = ShownValues(mesh, *set);
@@ -908,8 +953,8 @@ TEST_F(ResultSetReuseTest, ValuesFollowTheReferenceStagesOwnNodesWhereJointsSpli
             CResultSet::SetElementsPerSlice(perSlice[w]);
             settings.ResetRange();
             ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings,
-                                                &views[w], step.stage, step.reference,
-                                                step.dataId, QString(), false, step.stage - 1));
+                                                &views[w], step.stage, step.reference, step.dataId,
+                                                QString(), false, step.stage - 1));
             CResultSet *set = mesh.FindResultSet(&views[w]);
             ASSERT_TRUE(set);
             const ElementNodeValues shown = ShownValues(mesh, *set);
