@@ -11,6 +11,7 @@
 #include "mesh/staged_value.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,21 @@ struct CNodalForce
     double fy = 0.0;
 };
 
+// What a node rarely has: prescribed displacements, applied forces, linked copies, groundwater
+// conditions and staged displacement factors. Kept apart from the node record, on the heap only
+// for the nodes that have any of it, so that the nodes of a large mesh stay small.
+struct CMeshNodeExtras
+{
+    double ux = 0.0; // prescribed displacements
+    double uy = 0.0;
+    double auxiliaryValue = 0.0;
+    // Applied forces per stage, created on the first force set; stages past the end have none.
+    CBoxed<std::vector<CNodalForce>> nodalForces;
+    CBoxedVector<std::int32_t> linkedNodes;
+    CBoxedStageGWBCs groundwater;
+    CBoxed<CStagedDisplacement> stagedDisplacement;
+};
+
 struct CMeshNode
 {
     CMeshNode() = default;
@@ -73,9 +89,9 @@ struct CMeshNode
         , y(py)
         , keptX(px)
         , keptY(py)
+        , edge(nodeEdge)
         , fixed(isFixed)
         , midside(isMidside)
-        , edge(nodeEdge)
     {
     }
     ~CMeshNode() = default;
@@ -86,28 +102,55 @@ struct CMeshNode
 
     int GetRestraintType() const { return restraint & 0xFF; }
     int GetRestraintSide() const { return (restraint >> 8) & 0xFF; }
-    bool HasNodalForces() const { return !nodalForces.Get().empty(); }
+    bool HasNodalForces() const { return !Extras().nodalForces.Get().empty(); }
+
+    // The rarely used part; a node that has none reads the default record.
+    bool HasExtras() const { return extras.IsSet(); }
+    const CMeshNodeExtras &Extras() const { return extras.Get(); }
+    // Made (default) on the first write.
+    CMeshNodeExtras &MutableExtras() { return extras.Mutable(); }
+    // Stores the prescribed displacements; zeros give a node without extras none.
+    void SetPrescribedDisplacement(double dx, double dy)
+    {
+        if (!HasExtras() && IsPositiveZero(dx) && IsPositiveZero(dy))
+            return;
+        CMeshNodeExtras &e = MutableExtras();
+        e.ux = dx;
+        e.uy = dy;
+    }
+    void SetAuxiliaryValue(double value)
+    {
+        if (HasExtras() || !IsPositiveZero(value))
+            MutableExtras().auxiliaryValue = value;
+    }
+    // Drops the linked copies, if any.
+    void ClearLinkedNodes()
+    {
+        if (HasExtras())
+            MutableExtras().linkedNodes.clear();
+    }
 
     double x = -1e30; // working coordinates (the triangulation jitters them)
     double y = -1e30;
     double keptX = -1e30; // coordinates given when the node was added
     double keptY = -1e30;
-    double ux = 0.0; // prescribed displacements
-    double uy = 0.0;
-    double auxiliaryValue = 0.0;
-    std::uint16_t restraint = 0; // side * 256 + type
-    std::uint8_t fixed = 0; // smoothing never moves a fixed node
-    std::uint8_t midside = 0;
     CMeshEdge *edge = nullptr; // corner: entry into its fan; midside node: the edge it lies on
-    // Applied forces per stage, created on the first force set; stages past the end have none.
-    CBoxed<std::vector<CNodalForce>> nodalForces;
-    std::uint8_t hasLinkedNodes = 0;
-    std::uint8_t isCopy = 0;
+    CBoxed<CMeshNodeExtras> extras;
     std::int32_t masterIndex = -1;
-    CBoxedVector<std::int32_t> linkedNodes;
-    CBoxedStageGWBCs groundwater;
-    CBoxed<CStagedDisplacement> stagedDisplacement;
+    std::uint16_t restraint = 0; // side * 256 + type
+    // One byte for the four flags keeps the record at seven words.
+    std::uint8_t fixed : 1 = 0; // smoothing never moves a fixed node
+    std::uint8_t midside : 1 = 0;
+    std::uint8_t hasLinkedNodes : 1 = 0;
+    std::uint8_t isCopy : 1 = 0;
+
+private:
+    // +0.0 is the default of every value above; -0.0 is kept as given.
+    static bool IsPositiveZero(double value) { return value == 0.0 && !std::signbit(value); }
 };
+// Nodes are the most numerous records of a mesh: each byte here is two megabytes of a model of a
+// million elements.
+static_assert(sizeof(CMeshNode) <= 56, "a node record holds its rarely used part apart");
 
 // An element of the working list: a triangle, or one half of a quadrilateral.
 struct CMeshListElement

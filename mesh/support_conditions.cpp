@@ -132,7 +132,7 @@ void CMeshSupport::ReadNodalGWBCs(QBX_FileSection &section, int stageCount)
         stage.Close();
         std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
         for (const Entry &entry : entries)
-            nodes[entry.node].groundwater.SetAtStage(s - 1, true, entry.condition);
+            nodes[entry.node].MutableExtras().groundwater.SetAtStage(s - 1, true, entry.condition);
     }
 }
 

@@ -306,7 +306,7 @@ void CVexeloMesh::GetStageNodalForceList(int stage, std::vector<CStageNodalForce
     if (stage < 0 || stage > kLastStage)
         return;
     for (const int node : lists->forcedNodes) {
-        const std::vector<CNodalForce> &f = GetNode(node).nodalForces.Get();
+        const std::vector<CNodalForce> &f = GetNode(node).Extras().nodalForces.Get();
         const CNodalForce value
             = stage < static_cast<int>(f.size()) ? f[std::size_t(stage)] : CNodalForce();
         forces.push_back({node, value.fx, value.fy});
@@ -318,7 +318,7 @@ void CVexeloMesh::GetGroundwaterBCKinds(bool &kind1, bool &kind2, bool &kind4, b
 {
     kind1 = kind2 = kind4 = segmentKinds = kind3 = false;
     for (int node = kFrameNodeCount; node < GetNumNodes(); ++node) {
-        const CStageGWBCs &conditions = GetNode(node).groundwater;
+        const CStageGWBCs &conditions = GetNode(node).Extras().groundwater;
         for (int i = 0; i < conditions.GetCount(); ++i) {
             switch (conditions.GetRecord(i).type) {
             case CGWBC::TotalHead:

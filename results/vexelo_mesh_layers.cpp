@@ -212,7 +212,7 @@ void CVexeloMesh::DrawNodeGroundwaterBCs(QPainter &, CViewTransform &viewport)
     for (int node = kFrameNodeCount; node < GetNumNodes(); ++node) {
         if (!IsNodeShown(node))
             continue;
-        const CGWBC &condition = GetNode(node).groundwater.GetAtStage(d);
+        const CGWBC &condition = GetNode(node).Extras().groundwater.GetAtStage(d);
         const bool shown = (condition.type == CGWBC::TotalHead && flags[0])
             || (condition.type == CGWBC::ElevationHead && flags[1])
             || (condition.type == CGWBC::Flow && flags[2])

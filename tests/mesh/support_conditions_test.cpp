@@ -41,7 +41,7 @@ TEST_F(ConditionSectionTest, NodalConditionCarriesOnUntilTheNextListedStage)
                                       + "stage #4 end:\n"
                                         "nodal GWBCs end:\n");
     ASSERT_TRUE(s.ReadGroundwaterBCs(section, 5)) << mesh.messages.join("").toStdString();
-    const CStageGWBCs &gw = mesh.GetNode(n).groundwater;
+    const CStageGWBCs &gw = mesh.GetNode(n).Extras().groundwater;
     EXPECT_EQ(gw.GetAtStage(0).type, CGWBC::None);
     EXPECT_EQ(gw.GetAtStage(1).type, CGWBC::TotalHead);
     EXPECT_EQ(gw.GetAtStage(1).value, 10.0);

@@ -256,7 +256,7 @@ TEST_F(SupportDrawingTest, RestraintSymbolsFollowTheirKindAndPrescribedDisplacem
     // Released in the stage: a displaced pin free in x keeps only its y displacement.
     mesh.SetNodeRestraint(n[1], RestraintXY, 0.5, 0.25, 0, false);
     CStagedDisplacement &staged
-        = mesh.GetMutableNodes()[std::size_t(n[1])].stagedDisplacement.Mutable();
+        = mesh.GetMutableNodes()[std::size_t(n[1])].MutableExtras().stagedDisplacement.Mutable();
     staged.stagedDisplacement = 1;
     staged.free1.SetAtStage(0, true, 1);
     Record([&](QPainter &p) { mesh.DrawMainPart(p, transform); });
@@ -530,8 +530,7 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
 // (made first), and at n[1] the edges to n[2] and n[6] come before the one to n[5].
 TEST_F(SupportDrawingTest, KeptLoadedEdgesComeInTheOrderOfAWalkOverTheFans)
 {
-    const std::array<std::array<int, 2>, 5> loaded {
-        {{5, 4}, {4, 0}, {1, 5}, {1, 2}, {1, 6}}};
+    const std::array<std::array<int, 2>, 5> loaded {{{5, 4}, {4, 0}, {1, 5}, {1, 2}, {1, 6}}};
     double load = 1;
     for (const auto &pair : loaded) {
         CMeshEdge *edge = mesh.FindEdge(n[std::size_t(pair[0])], n[std::size_t(pair[1])]);

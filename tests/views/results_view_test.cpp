@@ -495,8 +495,8 @@ TEST_F(ResultsViewTest, RepaintReusesTheScenePictureUntilSomethingChanges)
 
 TEST_F(ResultsViewTest, AnIdleViewWorksOutTheShapesTheNextStageFillsFrom)
 {
-    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri6, 12, 6, 40, 20).stages(3),
-                  path("m"));
+    auto m
+        = Open(FixtureBuilder().rectangle(ElementKind::Tri6, 12, 6, 40, 20).stages(3), path("m"));
     CLumiscopeView &view = *m->view;
     view.show();
     const QImage opened = Paint(view);
@@ -1007,12 +1007,12 @@ TEST_F(ResultsViewTest, GroundwaterConditionFlagsFollowTheKindsInTheMesh)
                           .groundwater(fixtures::Groundwater::Only),
                       path(QString::number(n++)), {400, 300}, [&c](CResultsMesh &mesh) {
                           for (CMeshNode &node : mesh.GetMutableNodes())
-                              node.groundwater = CStageGWBCs();
+                              node.MutableExtras().groundwater = CStageGWBCs();
                           const auto [a, b] = FirstEdge(mesh);
                           CGWBC condition;
                           condition.type = c.type;
                           if (!c.onEdge) {
-                              mesh.GetMutableNodes()[std::size_t(a)].groundwater
+                              mesh.GetMutableNodes()[std::size_t(a)].MutableExtras().groundwater
                                   = CStageGWBCs(condition);
                               return;
                           }
