@@ -157,21 +157,23 @@ struct CMeshListElement
 {
     enum PairCode : std::int8_t { Single = 0, FirstHalf = 1, SecondHalf = -1 };
 
+    // Widest members first: the record has no padding holes.
     double shapeMeasure = 0.0;
-    std::int8_t pairCode = Single;
-    std::uint8_t inExcavation = 0;
-    std::uint8_t removed = 0; // not part of the model: skipped by every query and count
-    std::array<std::int32_t, 3> corners {-1, -1, -1}; // counter-clockwise
-    std::array<std::int32_t, 3> midsides {-1, -1, -1}; // on a-b, b-c, c-a
     CStageMaterials materials {1};
     std::array<CMeshEdge *, 3> edges {}; // a-b, b-c, c-a
     CMeshListElement *previous = nullptr;
     CMeshListElement *next = nullptr;
+    std::array<std::int32_t, 3> corners {-1, -1, -1}; // counter-clockwise
+    std::array<std::int32_t, 3> midsides {-1, -1, -1}; // on a-b, b-c, c-a
+    std::array<std::int32_t, 3> jointPerSide {-1, -1, -1};
     std::int32_t listPosition = -1;
     std::int32_t tableIndex = -1;
-    std::array<std::int32_t, 3> jointPerSide {-1, -1, -1};
+    std::int8_t pairCode = Single;
+    std::uint8_t inExcavation = 0;
+    std::uint8_t removed = 0; // not part of the model: skipped by every query and count
     std::uint8_t hasJointSides = 0;
 };
+static_assert(sizeof(CMeshListElement) <= 120, "a list element has no padding holes");
 
 // Gives visit(node) every node of a list element: its corners, the far corner of the first half
 // of a pair it closes, and with midside nodes their midsides.
@@ -195,6 +197,15 @@ inline void ForEachNodeOf(const CMeshListElement *e, bool midside, Visit &&visit
     }
 }
 
+// What few edges have: staged loads and groundwater conditions. On the heap only for the edges
+// that have any.
+struct CMeshEdgeExtras
+{
+    std::vector<CEdgeLoad> loads;
+    CStageGWBCs groundwater;
+    std::uint8_t loadFlag = 0;
+};
+
 // The edge between node A and node B. Each node's edges form a circular fan, ordered
 // counter-clockwise by direction.
 struct CMeshEdge
@@ -205,6 +216,21 @@ struct CMeshEdge
     CMeshEdge *NextAt(int node) const { return node == nodeA ? nextA : nextB; }
     CMeshEdge *PreviousAt(int node) const { return node == nodeA ? previousA : previousB; }
     bool Touches(int node) const { return node == nodeA || node == nodeB; }
+
+    // The loads and conditions; an edge that has none reads the default record.
+    bool HasExtras() const { return extras.IsSet(); }
+    const CMeshEdgeExtras &Extras() const { return extras.Get(); }
+    // Made (default) on the first write.
+    CMeshEdgeExtras &MutableExtras() { return extras.Mutable(); }
+    const std::vector<CEdgeLoad> &GetLoads() const { return Extras().loads; }
+    // Drops the loads and their flag, if any.
+    void ClearLoads()
+    {
+        if (!HasExtras())
+            return;
+        extras.Mutable().loads.clear();
+        extras.Mutable().loadFlag = 0;
+    }
 
     // The 32-bit members sit in pairs: an edge record has no padding holes.
     std::int32_t nodeB = -1;
@@ -219,12 +245,12 @@ struct CMeshEdge
     // Element slots that refer to this edge; more than the two sides only for elements that
     // overlap, which must then be cleared when the edge goes.
     std::int32_t references = 0;
-    CBoxedVector<CEdgeLoad> loads;
-    CBoxedStageGWBCs groundwater;
+    CBoxed<CMeshEdgeExtras> extras;
     CMeshEdge *queueNext = nullptr;
     CMeshEdge *queuePrevious = nullptr;
-    std::uint8_t loadFlag = 0;
 };
+// A mesh has about one and a half edges an element.
+static_assert(sizeof(CMeshEdge) <= 88, "an edge record keeps its loads and conditions apart");
 
 // An entry of the element table: one per live element, a quadrilateral as one entry.
 struct CMeshElement
@@ -239,6 +265,7 @@ struct CMeshElement
     std::uint8_t hasJointSides = 0;
     std::uint8_t spare = 0;
 };
+static_assert(sizeof(CMeshElement) <= 96, "an element table entry takes twelve words");
 
 // A node pair of a stage outline.
 struct CMeshNodePair

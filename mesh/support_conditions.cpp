@@ -175,7 +175,7 @@ void CMeshSupport::ReadEdgeGWBCs(QBX_FileSection &section, int stageCount)
             // The edge keeps its value for the direction from its node B to its node A.
             if (head != edge->nodeB)
                 entry.condition.value = -entry.condition.value;
-            edge->groundwater.SetAtStage(s - 1, true, entry.condition);
+            edge->MutableExtras().groundwater.SetAtStage(s - 1, true, entry.condition);
         }
     }
 }
