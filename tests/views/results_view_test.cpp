@@ -1019,7 +1019,7 @@ TEST_F(ResultsViewTest, GroundwaterConditionFlagsFollowTheKindsInTheMesh)
                           std::vector<int> first {a}, second {b};
                           std::vector<CMeshEdge *> edges;
                           ASSERT_GT(mesh.FindEdgesAcrossLinkedNodes(first, second, edges), 0);
-                          edges.front()->groundwater = CStageGWBCs(condition);
+                          edges.front()->MutableExtras().groundwater = CStageGWBCs(condition);
                       });
         const CDisplaySettings &d = m->view->m_DisplaySettings;
         EXPECT_EQ((std::array<bool, 5> {d.m_has_total_head_bc, d.m_has_zero_pressure_bc,
