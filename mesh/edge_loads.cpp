@@ -16,10 +16,8 @@ void CMeshSupport::SetEdgeLoads(int node1, int node2, const CStagedValue<double>
     std::vector<CMeshEdge *> edges;
     if (m_mesh.FindEdgesAcrossLinkedNodes(a, b, edges) == 0)
         return;
-    for (CMeshEdge *edge : edges) {
-        edge->loads.clear();
-        edge->loadFlag = 0;
-    }
+    for (CMeshEdge *edge : edges)
+        edge->ClearLoads();
     const int master1 = m_mesh.GetMasterNode(node1);
     CMeshEdge *target = edges.front();
     if (m_mesh.GetMasterNode(target->nodeB) != master1 && edges.size() > 1)
@@ -35,9 +33,10 @@ void CMeshSupport::SetEdgeLoads(int node1, int node2, const CStagedValue<double>
         const std::array<double, 4> now {f1 * vx, f2 * vx, f1 * vy, f2 * vy};
         if (now == previous)
             continue;
-        target->loads.push_back({now[0] - previous[0], now[1] - previous[1], now[2] - previous[2],
-                                 now[3] - previous[3], i});
-        target->loadFlag = flag;
+        CMeshEdgeExtras &extras = target->MutableExtras();
+        extras.loads.push_back({now[0] - previous[0], now[1] - previous[1], now[2] - previous[2],
+                                now[3] - previous[3], i});
+        extras.loadFlag = flag;
         previous = now;
     }
 }
@@ -83,22 +82,23 @@ bool CMeshSupport::AddElementSideLoad(int element, int side, int stage, double x
     }
     if (!edge)
         return false;
+    std::vector<CEdgeLoad> &loads = edge->MutableExtras().loads;
     if (edge->nodeA == from)
-        edge->loads.push_back({x2, x1, y2, y1, stage});
+        loads.push_back({x2, x1, y2, y1, stage});
     else
-        edge->loads.push_back({x1, x2, y1, y2, stage});
-    edge->loadFlag = flag;
+        loads.push_back({x1, x2, y1, y2, stage});
+    edge->MutableExtras().loadFlag = flag;
 
     // One record per stage: records of a stage are summed, and dropped when they cancel.
     std::map<int, int> perStage;
-    for (const CEdgeLoad &load : edge->loads)
+    for (const CEdgeLoad &load : loads)
         ++perStage[load.stage];
     for (const auto &[s, count] : perStage) {
         if (count < 2 || s < 0 || s > kLastStage)
             continue;
         CEdgeLoad sum {0.0, 0.0, 0.0, 0.0, s};
         std::vector<CEdgeLoad> kept;
-        for (const CEdgeLoad &load : edge->loads) {
+        for (const CEdgeLoad &load : loads) {
             if (load.stage != s) {
                 kept.push_back(load);
                 continue;
@@ -110,7 +110,7 @@ bool CMeshSupport::AddElementSideLoad(int element, int side, int stage, double x
         }
         if (sum.xAtB != 0.0 || sum.xAtA != 0.0 || sum.yAtB != 0.0 || sum.yAtA != 0.0)
             kept.push_back(sum);
-        edge->loads = std::move(kept);
+        loads = std::move(kept);
     }
     return true;
 }
@@ -122,10 +122,8 @@ bool CMeshSupport::ClearEdgeLoads(int node1, int node2)
     std::vector<CMeshEdge *> edges;
     if (m_mesh.FindEdgesAcrossLinkedNodes(a, b, edges) == 0)
         return false;
-    for (CMeshEdge *edge : edges) {
-        edge->loads.clear();
-        edge->loadFlag = 0;
-    }
+    for (CMeshEdge *edge : edges)
+        edge->ClearLoads();
     return true;
 }
 
@@ -136,8 +134,8 @@ bool CMeshSupport::GetEdgeLoads(int node1, int node2, std::vector<CEdgeLoad> &lo
     std::vector<CMeshEdge *> edges;
     m_mesh.FindEdgesAcrossLinkedNodes(a, b, edges);
     for (const CMeshEdge *edge : edges) {
-        if (!edge->loads.empty()) {
-            loads = edge->loads;
+        if (!edge->GetLoads().empty()) {
+            loads = edge->GetLoads();
             return true;
         }
     }
@@ -153,7 +151,7 @@ bool CMeshSupport::HasEdgeLoads() const
         return false;
     const CMeshEdge *e = head;
     do {
-        if (!e->loads.empty())
+        if (!e->GetLoads().empty())
             return true;
         e = e->queueNext;
     } while (e && e != head);
@@ -164,10 +162,10 @@ bool CMeshSupport::ResolveEdgeLoadFace(const CMeshEdge *edge, bool excludeJoints
                                        CEdgeLoadFace &face) const
 {
     face = CEdgeLoadFace();
-    if (!edge || edge->loads.empty() || (!edge->left && !edge->right))
+    if (!edge || edge->GetLoads().empty() || (!edge->left && !edge->right))
         return false;
-    int s0 = edge->loads.front().stage;
-    for (const CEdgeLoad &load : edge->loads)
+    int s0 = edge->GetLoads().front().stage;
+    for (const CEdgeLoad &load : edge->GetLoads())
         s0 = std::min(s0, static_cast<int>(load.stage));
     const int nodeB = m_mesh.GetMasterNode(edge->nodeB);
     const int nodeA = m_mesh.GetMasterNode(edge->nodeA);

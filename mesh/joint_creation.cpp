@@ -200,7 +200,7 @@ int CMeshSupport::CreateJointElements()
             }
             m_highestCopy = copy;
         }
-        m_mesh.GetMutableNodes()[u].linkedNodes = group;
+        m_mesh.GetMutableNodes()[u].MutableExtras().linkedNodes = group;
 
         if (v > 1) {
             if (!m_mesh.GetElementListHead())

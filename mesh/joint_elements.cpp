@@ -573,14 +573,14 @@ void CMeshSupport::LinkNode(int first, int node, int other)
     auto add = [&](int n) {
         if (!m_mesh.IsValidNode(n))
             return;
-        std::vector<std::int32_t> &group = nodes[first].linkedNodes.Mutable();
+        std::vector<std::int32_t> &group = nodes[first].MutableExtras().linkedNodes.Mutable();
         if (std::find(group.begin(), group.end(), n) != group.end())
             return;
         group.push_back(n);
         CMeshNode &copy = nodes[n];
         copy.isCopy = 1;
         copy.masterIndex = first;
-        copy.linkedNodes.clear();
+        copy.ClearLinkedNodes();
         copy.hasLinkedNodes = 0;
     };
     add(node);
@@ -593,7 +593,7 @@ bool CMeshSupport::BuildLinkedNodes()
     {
         std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
         for (CMeshNode &n : nodes) {
-            n.linkedNodes.clear();
+            n.ClearLinkedNodes();
             n.masterIndex = -1;
             n.hasLinkedNodes = 0;
             n.isCopy = 0;
@@ -610,7 +610,7 @@ bool CMeshSupport::BuildLinkedNodes()
                 nodes[f].hasLinkedNodes = 1;
                 nodes[f].isCopy = 0;
                 nodes[f].masterIndex = -1;
-                nodes[f].linkedNodes = {f};
+                nodes[f].MutableExtras().linkedNodes = {f};
             }
             if (end == 1)
                 LinkNode(f, joint.GetNodeA(-1), joint.GetNodeD(-1));
@@ -659,11 +659,11 @@ void CMeshSupport::LinkMidsidePair(int e, int f)
     nodes[first].hasLinkedNodes = 1;
     nodes[first].isCopy = 0;
     nodes[first].masterIndex = -1;
-    nodes[first].linkedNodes = {first, second};
+    nodes[first].MutableExtras().linkedNodes = {first, second};
     if (second != first) {
         nodes[second].isCopy = 1;
         nodes[second].masterIndex = first;
-        nodes[second].linkedNodes.clear();
+        nodes[second].ClearLinkedNodes();
         nodes[second].hasLinkedNodes = 0;
     }
 }

@@ -95,7 +95,7 @@ bool JXMesh::GetNodeData(int node, double &x, double &y, double &value) const
         return false;
     x = m_nodes[node].x;
     y = m_nodes[node].y;
-    value = m_nodes[node].auxiliaryValue;
+    value = m_nodes[node].Extras().auxiliaryValue;
     return true;
 }
 
@@ -262,8 +262,10 @@ void JXMesh::VisitNodeReferences(const std::function<void(std::int32_t &)> &f,
             continue;
         CMeshNode &node = m_nodes[i];
         f(node.masterIndex);
-        for (std::int32_t &linked : node.linkedNodes)
-            f(linked);
+        if (node.HasExtras()) {
+            for (std::int32_t &linked : node.MutableExtras().linkedNodes)
+                f(linked);
+        }
     }
     for (CMeshBoundary *list : {&m_external}) {
         for (std::int32_t &node : list->nodes)
@@ -301,8 +303,8 @@ int JXMesh::RemoveNodes(std::span<const int> nodes, std::vector<int> *refused)
             continue;
         // A node of a linked-node group is a joint node: the group would lose a member.
         const CMeshNode &record = m_nodes[node];
-        const bool linked
-            = record.hasLinkedNodes || record.masterIndex >= 0 || !record.linkedNodes.empty();
+        const bool linked = record.hasLinkedNodes || record.masterIndex >= 0
+            || !record.Extras().linkedNodes.empty();
         state[node] = linked ? Refused : Removed;
         asked += linked ? 0 : 1;
     }

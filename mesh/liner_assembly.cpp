@@ -322,7 +322,7 @@ void CMeshSupport::ExpandLayeredLiners()
                 std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
                 if (!nodes[k].hasLinkedNodes && !nodes[k].isCopy) {
                     nodes[k].hasLinkedNodes = 1;
-                    nodes[k].linkedNodes = {k};
+                    nodes[k].MutableExtras().linkedNodes = {k};
                 }
             }
             const int master = m_mesh.GetNode(k).isCopy ? m_mesh.GetNode(k).masterIndex : k;
@@ -449,7 +449,7 @@ void CMeshSupport::BuildStructuralInterfaces()
                     std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
                     if (!nodes[master].hasLinkedNodes && !nodes[master].isCopy) {
                         nodes[master].hasLinkedNodes = 1;
-                        nodes[master].linkedNodes = {master};
+                        nodes[master].MutableExtras().linkedNodes = {master};
                     }
                     LinkNode(master, node, -1);
                 }
@@ -472,7 +472,7 @@ void CMeshSupport::BuildStructuralInterfaces()
                 std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
                 if (!nodes[master].hasLinkedNodes && !nodes[master].isCopy) {
                     nodes[master].hasLinkedNodes = 1;
-                    nodes[master].linkedNodes = {master};
+                    nodes[master].MutableExtras().linkedNodes = {master};
                 }
             }
             LinkNode(master, linerMid, -1);

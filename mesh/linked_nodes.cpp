@@ -36,7 +36,7 @@ int JXMesh::GetLinkedNodes(int node, std::vector<int> &nodes, bool includeSelf) 
             nodes.push_back(member);
     };
     add(master);
-    for (int copy : m_nodes[master].linkedNodes) {
+    for (int copy : m_nodes[master].Extras().linkedNodes) {
         if (IsValidNode(copy) && copy != master)
             add(copy);
     }

@@ -539,7 +539,7 @@ bool JXMesh::SetNodalForce(int node, int stage, double fx, double fy)
 {
     if (!IsValidNode(node) || stage < 0 || stage > kLastStage)
         return false;
-    std::vector<CNodalForce> &forces = m_nodes[node].nodalForces.Mutable();
+    std::vector<CNodalForce> &forces = m_nodes[node].MutableExtras().nodalForces.Mutable();
     if (static_cast<int>(forces.size()) <= stage)
         forces.resize(stage + 1);
     forces[stage] = {fx, fy};
@@ -550,7 +550,7 @@ bool JXMesh::GetNodalForce(int node, int stage, double &fx, double &fy) const
 {
     if (!IsValidNode(node) || !m_nodes[node].HasNodalForces() || stage < 0 || stage > kLastStage)
         return false;
-    const std::vector<CNodalForce> &forces = m_nodes[node].nodalForces.Get();
+    const std::vector<CNodalForce> &forces = m_nodes[node].Extras().nodalForces.Get();
     const CNodalForce f = stage < static_cast<int>(forces.size()) ? forces[stage] : CNodalForce();
     fx = f.fx;
     fy = f.fy;
@@ -562,7 +562,7 @@ bool JXMesh::CopyNodalForces(int from, int to)
     if (!IsValidNode(from) || !IsValidNode(to))
         return false;
     if (m_nodes[from].HasNodalForces())
-        m_nodes[to].nodalForces = m_nodes[from].nodalForces;
+        m_nodes[to].MutableExtras().nodalForces = m_nodes[from].Extras().nodalForces;
     return true;
 }
 
@@ -573,7 +573,7 @@ int JXMesh::GetStageNodalForces(int stage, std::vector<CStageNodalForce> &forces
     if (stage < 0 || stage > kLastStage)
         return 0;
     for (int i = 0; i < GetNumNodes(); ++i) {
-        const std::vector<CNodalForce> &f = m_nodes[i].nodalForces.Get();
+        const std::vector<CNodalForce> &f = m_nodes[i].Extras().nodalForces.Get();
         if (f.empty())
             continue;
         const CNodalForce value = stage < static_cast<int>(f.size()) ? f[stage] : CNodalForce();
@@ -594,7 +594,8 @@ bool JXMesh::HasAnyNodalForces() const
 void JXMesh::FreeNodalForces()
 {
     for (CMeshNode &n : m_nodes) {
-        n.nodalForces.Reset();
+        if (n.HasExtras())
+            n.MutableExtras().nodalForces.Reset();
     }
 }
 

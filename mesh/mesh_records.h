@@ -11,6 +11,7 @@
 #include "mesh/staged_value.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,21 @@ struct CNodalForce
     double fy = 0.0;
 };
 
+// What a node rarely has: prescribed displacements, applied forces, linked copies, groundwater
+// conditions and staged displacement factors. Kept apart from the node record, on the heap only
+// for the nodes that have any of it, so that the nodes of a large mesh stay small.
+struct CMeshNodeExtras
+{
+    double ux = 0.0; // prescribed displacements
+    double uy = 0.0;
+    double auxiliaryValue = 0.0;
+    // Applied forces per stage, created on the first force set; stages past the end have none.
+    CBoxed<std::vector<CNodalForce>> nodalForces;
+    CBoxedVector<std::int32_t> linkedNodes;
+    CBoxedStageGWBCs groundwater;
+    CBoxed<CStagedDisplacement> stagedDisplacement;
+};
+
 struct CMeshNode
 {
     CMeshNode() = default;
@@ -73,9 +89,9 @@ struct CMeshNode
         , y(py)
         , keptX(px)
         , keptY(py)
+        , edge(nodeEdge)
         , fixed(isFixed)
         , midside(isMidside)
-        , edge(nodeEdge)
     {
     }
     ~CMeshNode() = default;
@@ -86,49 +102,78 @@ struct CMeshNode
 
     int GetRestraintType() const { return restraint & 0xFF; }
     int GetRestraintSide() const { return (restraint >> 8) & 0xFF; }
-    bool HasNodalForces() const { return !nodalForces.Get().empty(); }
+    bool HasNodalForces() const { return !Extras().nodalForces.Get().empty(); }
+
+    // The rarely used part; a node that has none reads the default record.
+    bool HasExtras() const { return extras.IsSet(); }
+    const CMeshNodeExtras &Extras() const { return extras.Get(); }
+    // Made (default) on the first write.
+    CMeshNodeExtras &MutableExtras() { return extras.Mutable(); }
+    // Stores the prescribed displacements; zeros give a node without extras none.
+    void SetPrescribedDisplacement(double dx, double dy)
+    {
+        if (!HasExtras() && IsPositiveZero(dx) && IsPositiveZero(dy))
+            return;
+        CMeshNodeExtras &e = MutableExtras();
+        e.ux = dx;
+        e.uy = dy;
+    }
+    void SetAuxiliaryValue(double value)
+    {
+        if (HasExtras() || !IsPositiveZero(value))
+            MutableExtras().auxiliaryValue = value;
+    }
+    // Drops the linked copies, if any.
+    void ClearLinkedNodes()
+    {
+        if (HasExtras())
+            MutableExtras().linkedNodes.clear();
+    }
 
     double x = -1e30; // working coordinates (the triangulation jitters them)
     double y = -1e30;
     double keptX = -1e30; // coordinates given when the node was added
     double keptY = -1e30;
-    double ux = 0.0; // prescribed displacements
-    double uy = 0.0;
-    double auxiliaryValue = 0.0;
-    std::uint16_t restraint = 0; // side * 256 + type
-    std::uint8_t fixed = 0; // smoothing never moves a fixed node
-    std::uint8_t midside = 0;
     CMeshEdge *edge = nullptr; // corner: entry into its fan; midside node: the edge it lies on
-    // Applied forces per stage, created on the first force set; stages past the end have none.
-    CBoxed<std::vector<CNodalForce>> nodalForces;
-    std::uint8_t hasLinkedNodes = 0;
-    std::uint8_t isCopy = 0;
+    CBoxed<CMeshNodeExtras> extras;
     std::int32_t masterIndex = -1;
-    CBoxedVector<std::int32_t> linkedNodes;
-    CBoxedStageGWBCs groundwater;
-    CBoxed<CStagedDisplacement> stagedDisplacement;
+    std::uint16_t restraint = 0; // side * 256 + type
+    // One byte for the four flags keeps the record at seven words.
+    std::uint8_t fixed : 1 = 0; // smoothing never moves a fixed node
+    std::uint8_t midside : 1 = 0;
+    std::uint8_t hasLinkedNodes : 1 = 0;
+    std::uint8_t isCopy : 1 = 0;
+
+private:
+    // +0.0 is the default of every value above; -0.0 is kept as given.
+    static bool IsPositiveZero(double value) { return value == 0.0 && !std::signbit(value); }
 };
+// Nodes are the most numerous records of a mesh: each byte here is two megabytes of a model of a
+// million elements.
+static_assert(sizeof(CMeshNode) <= 56, "a node record holds its rarely used part apart");
 
 // An element of the working list: a triangle, or one half of a quadrilateral.
 struct CMeshListElement
 {
     enum PairCode : std::int8_t { Single = 0, FirstHalf = 1, SecondHalf = -1 };
 
+    // Widest members first: the record has no padding holes.
     double shapeMeasure = 0.0;
-    std::int8_t pairCode = Single;
-    std::uint8_t inExcavation = 0;
-    std::uint8_t removed = 0; // not part of the model: skipped by every query and count
-    std::array<std::int32_t, 3> corners {-1, -1, -1}; // counter-clockwise
-    std::array<std::int32_t, 3> midsides {-1, -1, -1}; // on a-b, b-c, c-a
     CStageMaterials materials {1};
     std::array<CMeshEdge *, 3> edges {}; // a-b, b-c, c-a
     CMeshListElement *previous = nullptr;
     CMeshListElement *next = nullptr;
+    std::array<std::int32_t, 3> corners {-1, -1, -1}; // counter-clockwise
+    std::array<std::int32_t, 3> midsides {-1, -1, -1}; // on a-b, b-c, c-a
+    std::array<std::int32_t, 3> jointPerSide {-1, -1, -1};
     std::int32_t listPosition = -1;
     std::int32_t tableIndex = -1;
-    std::array<std::int32_t, 3> jointPerSide {-1, -1, -1};
+    std::int8_t pairCode = Single;
+    std::uint8_t inExcavation = 0;
+    std::uint8_t removed = 0; // not part of the model: skipped by every query and count
     std::uint8_t hasJointSides = 0;
 };
+static_assert(sizeof(CMeshListElement) <= 120, "a list element has no padding holes");
 
 // Gives visit(node) every node of a list element: its corners, the far corner of the first half
 // of a pair it closes, and with midside nodes their midsides.
@@ -152,6 +197,15 @@ inline void ForEachNodeOf(const CMeshListElement *e, bool midside, Visit &&visit
     }
 }
 
+// What few edges have: staged loads and groundwater conditions. On the heap only for the edges
+// that have any.
+struct CMeshEdgeExtras
+{
+    std::vector<CEdgeLoad> loads;
+    CStageGWBCs groundwater;
+    std::uint8_t loadFlag = 0;
+};
+
 // The edge between node A and node B. Each node's edges form a circular fan, ordered
 // counter-clockwise by direction.
 struct CMeshEdge
@@ -162,6 +216,21 @@ struct CMeshEdge
     CMeshEdge *NextAt(int node) const { return node == nodeA ? nextA : nextB; }
     CMeshEdge *PreviousAt(int node) const { return node == nodeA ? previousA : previousB; }
     bool Touches(int node) const { return node == nodeA || node == nodeB; }
+
+    // The loads and conditions; an edge that has none reads the default record.
+    bool HasExtras() const { return extras.IsSet(); }
+    const CMeshEdgeExtras &Extras() const { return extras.Get(); }
+    // Made (default) on the first write.
+    CMeshEdgeExtras &MutableExtras() { return extras.Mutable(); }
+    const std::vector<CEdgeLoad> &GetLoads() const { return Extras().loads; }
+    // Drops the loads and their flag, if any.
+    void ClearLoads()
+    {
+        if (!HasExtras())
+            return;
+        extras.Mutable().loads.clear();
+        extras.Mutable().loadFlag = 0;
+    }
 
     // The 32-bit members sit in pairs: an edge record has no padding holes.
     std::int32_t nodeB = -1;
@@ -176,12 +245,12 @@ struct CMeshEdge
     // Element slots that refer to this edge; more than the two sides only for elements that
     // overlap, which must then be cleared when the edge goes.
     std::int32_t references = 0;
-    CBoxedVector<CEdgeLoad> loads;
-    CBoxedStageGWBCs groundwater;
+    CBoxed<CMeshEdgeExtras> extras;
     CMeshEdge *queueNext = nullptr;
     CMeshEdge *queuePrevious = nullptr;
-    std::uint8_t loadFlag = 0;
 };
+// A mesh has about one and a half edges an element.
+static_assert(sizeof(CMeshEdge) <= 88, "an edge record keeps its loads and conditions apart");
 
 // An entry of the element table: one per live element, a quadrilateral as one entry.
 struct CMeshElement
@@ -196,6 +265,7 @@ struct CMeshElement
     std::uint8_t hasJointSides = 0;
     std::uint8_t spare = 0;
 };
+static_assert(sizeof(CMeshElement) <= 96, "an element table entry takes twelve words");
 
 // A node pair of a stage outline.
 struct CMeshNodePair

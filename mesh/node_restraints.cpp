@@ -101,13 +101,13 @@ bool JXMesh::SetNodeRestraint(int node, int type, double ux, double uy, int side
     const double storedUy = type == RestraintY || type == RestraintXY ? uy : 0.0;
     auto apply = [&](CMeshNode &n) {
         n.restraint = word;
-        n.ux = storedUx;
-        n.uy = storedUy;
-        n.stagedDisplacement.Reset();
+        n.SetPrescribedDisplacement(storedUx, storedUy);
+        if (n.HasExtras())
+            n.MutableExtras().stagedDisplacement.Reset();
     };
     apply(m_nodes[node]);
     if (copyToLinked && m_nodes[node].hasLinkedNodes) {
-        const std::vector<std::int32_t> linked = m_nodes[node].linkedNodes;
+        const std::vector<std::int32_t> linked = m_nodes[node].Extras().linkedNodes;
         for (int copy : linked) {
             if (IsValidNode(copy))
                 apply(m_nodes[copy]);
@@ -127,9 +127,9 @@ bool JXMesh::SetNodeFullyFixed(int node, double ux, double uy, int side)
         RemoveInfiniteNode(node, RestraintXY);
     CMeshNode &n = m_nodes[node];
     n.restraint = RestraintWord(RestraintXY, side);
-    n.ux = ux;
-    n.uy = uy;
-    n.stagedDisplacement.Reset();
+    n.SetPrescribedDisplacement(ux, uy);
+    if (n.HasExtras())
+        n.MutableExtras().stagedDisplacement.Reset();
     m_modified = 1;
     return true;
 }
@@ -138,8 +138,8 @@ int JXMesh::GetNodeRestraint(int node, double &ux, double &uy) const
 {
     if (!IsValidNode(node))
         return -1;
-    ux = m_nodes[node].ux;
-    uy = m_nodes[node].uy;
+    ux = m_nodes[node].Extras().ux;
+    uy = m_nodes[node].Extras().uy;
     return m_nodes[node].GetRestraintType();
 }
 
@@ -155,17 +155,18 @@ int JXMesh::GetNodeRestraintSide(int node) const
 
 bool JXMesh::HasStagedDisplacement(const CMeshNode &node)
 {
-    if (!node.stagedDisplacement.Get().stagedDisplacement)
+    const CMeshNodeExtras &extras = node.Extras();
+    if (!extras.stagedDisplacement.Get().stagedDisplacement)
         return false;
     const int type = node.GetRestraintType();
-    return (node.ux != 0.0 && (type == RestraintX || type == RestraintXY)) || node.uy != 0.0;
+    return (extras.ux != 0.0 && (type == RestraintX || type == RestraintXY)) || extras.uy != 0.0;
 }
 
 bool JXMesh::GetStagedDisplacement(int node, CStagedDisplacement &record) const
 {
     if (!IsValidNode(node) || !HasStagedDisplacement(m_nodes[node]))
         return false;
-    record = m_nodes[node].stagedDisplacement.Get();
+    record = m_nodes[node].Extras().stagedDisplacement.Get();
     return true;
 }
 
@@ -213,9 +214,11 @@ bool JXMesh::ExchangeStagedDisplacements(QBX_FileSection &section, int stageCoun
             sub.ExchangeInt("drawing side", side, true);
             if (reading)
                 node.restraint = RestraintWord(type, side);
-            sub.ExchangeDouble("ux", node.ux, true);
-            sub.ExchangeDouble("uy", node.uy, true);
-            CStagedDisplacement &staged = node.stagedDisplacement.Mutable();
+            // A node of this list has (or, read, gets) a staged displacement: its extras.
+            CMeshNodeExtras &extras = node.MutableExtras();
+            sub.ExchangeDouble("ux", extras.ux, true);
+            sub.ExchangeDouble("uy", extras.uy, true);
+            CStagedDisplacement &staged = extras.stagedDisplacement.Mutable();
             bool useBoth = staged.useBoth != 0;
             sub.ExchangeBool("use both", useBoth, true);
             staged.useBoth = useBoth;

@@ -5,7 +5,6 @@
 
 CStageMaterials::CStageMaterials(const CStageMaterials &other)
     : m_inline(other.m_inline)
-    , m_count(other.m_count)
 {
     if (other.m_heap)
         Assign(other.GetChanges());
@@ -19,7 +18,6 @@ CStageMaterials &CStageMaterials::operator=(const CStageMaterials &other)
         // Changes held inline copy as they are, without the heap.
         m_heap.reset();
         m_inline = other.m_inline;
-        m_count = other.m_count;
         return *this;
     }
     Assign(other.GetChanges());
@@ -30,7 +28,7 @@ std::span<const CStageMaterials::Change> CStageMaterials::GetChanges() const
 {
     if (m_heap)
         return {m_heap->data(), m_heap->size()};
-    return {m_inline.data(), m_count};
+    return {m_inline.data(), InlineCount()};
 }
 
 std::size_t CStageMaterials::GetHeapBytes() const
@@ -41,16 +39,15 @@ std::size_t CStageMaterials::GetHeapBytes() const
 void CStageMaterials::Assign(std::span<const Change> changes)
 {
     if (changes.size() <= m_inline.size()) {
-        std::array<Change, 2> copy {}; // changes may alias m_heap or m_inline
+        // Changes may alias m_heap or m_inline.
+        std::array<Change, 2> copy {Change {0, 0}, Change {kNoChange, 0}};
         std::copy(changes.begin(), changes.end(), copy.begin());
         m_heap.reset();
         m_inline = copy;
-        m_count = static_cast<std::uint8_t>(changes.size());
         return;
     }
     auto heap = std::make_unique<std::vector<Change>>(changes.begin(), changes.end());
     m_heap = std::move(heap);
-    m_count = 0;
 }
 
 int CStageMaterials::GetFromHeap(int stage) const
@@ -68,8 +65,7 @@ int CStageMaterials::GetFromHeap(int stage) const
 void CStageMaterials::Fill(int material)
 {
     m_heap.reset();
-    m_inline[0] = {0, material};
-    m_count = 1;
+    m_inline = {Change {0, material}, Change {kNoChange, 0}};
 }
 
 void CStageMaterials::SetFrom(int stage, int material)
@@ -163,8 +159,7 @@ std::uint64_t CStageMaterials::StagesWithMaterial(int first, int last) const
         if (from >= to)
             continue;
         const int width = to - from;
-        const std::uint64_t run
-            = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+        const std::uint64_t run = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
         stages |= run << (from - first);
     }
     return stages;

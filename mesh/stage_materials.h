@@ -36,7 +36,7 @@ public:
         if (m_heap)
             return GetFromHeap(stage);
         int material = m_inline[0].material;
-        if (m_count > 1 && m_inline[1].stage <= stage)
+        if (m_inline[1].stage != kNoChange && m_inline[1].stage <= stage)
             material = m_inline[1].material;
         return material;
     }
@@ -67,10 +67,15 @@ public:
     friend bool operator==(const CStageMaterials &a, const CStageMaterials &b);
 
 private:
+    // The stage of the second inline change when there is only one: no count byte is needed,
+    // which keeps the record at three words (one is kept for every element of a mesh, twice).
+    static constexpr std::int32_t kNoChange = -1;
+
     int GetFromHeap(int stage) const;
     void Assign(std::span<const Change> changes);
+    std::size_t InlineCount() const { return m_inline[1].stage == kNoChange ? 1 : 2; }
 
-    std::array<Change, 2> m_inline {};
+    std::array<Change, 2> m_inline {Change {0, 0}, Change {kNoChange, 0}};
     std::unique_ptr<std::vector<Change>> m_heap; // all changes, when more than two
-    std::uint8_t m_count = 1; // changes held inline
 };
+static_assert(sizeof(CStageMaterials) <= 24, "the materials of an element take three words");

@@ -132,7 +132,7 @@ void CMeshSupport::ReadNodalGWBCs(QBX_FileSection &section, int stageCount)
         stage.Close();
         std::vector<CMeshNode> &nodes = m_mesh.GetMutableNodes();
         for (const Entry &entry : entries)
-            nodes[entry.node].groundwater.SetAtStage(s - 1, true, entry.condition);
+            nodes[entry.node].MutableExtras().groundwater.SetAtStage(s - 1, true, entry.condition);
     }
 }
 
@@ -175,7 +175,7 @@ void CMeshSupport::ReadEdgeGWBCs(QBX_FileSection &section, int stageCount)
             // The edge keeps its value for the direction from its node B to its node A.
             if (head != edge->nodeB)
                 entry.condition.value = -entry.condition.value;
-            edge->groundwater.SetAtStage(s - 1, true, entry.condition);
+            edge->MutableExtras().groundwater.SetAtStage(s - 1, true, entry.condition);
         }
     }
 }

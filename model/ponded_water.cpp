@@ -75,7 +75,7 @@ bool CEnt_PondedWater::BuildStage(const JXMesh *mesh, int stage, bool enabled)
                 close();
                 continue;
             }
-            const CGWBC &condition = record->groundwater.GetAtStage(stage);
+            const CGWBC &condition = record->Extras().groundwater.GetAtStage(stage);
             if (condition.type == CGWBC::TotalHead && condition.value >= y) {
                 upper.push_back({x, condition.value});
                 lower.push_back({x, y});

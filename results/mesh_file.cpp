@@ -108,7 +108,7 @@ void CDrawableMesh::WriteNodesSection(CTokenFile &file)
         file.WriteDouble(node.y);
         file.WriteByte(node.midside);
         file.WriteByte(node.fixed);
-        file.WriteDouble(node.auxiliaryValue);
+        file.WriteDouble(node.Extras().auxiliaryValue);
     }
 }
 
@@ -129,7 +129,7 @@ bool CDrawableMesh::ReadNodesSection(CTokenFile &file)
             return false;
         const int node = AddNode(x, y, boundary != 0, midside != 0);
         if (node >= 0)
-            GetMutableNodes()[std::size_t(node)].auxiliaryValue = value;
+            GetMutableNodes()[std::size_t(node)].SetAuxiliaryValue(value);
     }
     return true;
 }
@@ -280,9 +280,9 @@ void CDrawableMesh::WriteRestraintsSection(CTokenFile &file)
             continue;
         file.WriteInt(i);
         file.WriteShort(static_cast<std::int16_t>(node.restraint));
-        file.WriteDouble(node.ux);
-        file.WriteDouble(node.uy);
-        const CStagedDisplacement &staged = node.stagedDisplacement.Get();
+        file.WriteDouble(node.Extras().ux);
+        file.WriteDouble(node.Extras().uy);
+        const CStagedDisplacement &staged = node.Extras().stagedDisplacement.Get();
         file.WriteByte(staged.stagedDisplacement ? 1 : 0);
         if (!staged.stagedDisplacement)
             continue;
@@ -330,7 +330,8 @@ bool CDrawableMesh::ReadRestraintsSection(CTokenFile &file)
             file.ReadByte(free1[std::size_t(s)]);
             file.ReadByte(free2[std::size_t(s)]);
         }
-        CStagedDisplacement &record = GetMutableNodes()[std::size_t(node)].stagedDisplacement.Mutable();
+        CStagedDisplacement &record
+            = GetMutableNodes()[std::size_t(node)].MutableExtras().stagedDisplacement.Mutable();
         record.stagedDisplacement = 1;
         record.useBoth = useBoth;
         record.stageFactor1.SetFromStageArray(factors1.data(), kMaxStages);

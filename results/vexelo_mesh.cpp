@@ -144,11 +144,11 @@ bool CVexeloMesh::AddToExtents(CExtentsAccumulator &accumulator) const
         const CMeshEdge *edge = FindEdge(a, b);
         if (!edge || !IsValidNode(a) || !IsValidNode(b))
             continue;
-        const bool counts = (loads && !edge->loads.empty())
+        const bool counts = (loads && !edge->GetLoads().empty())
             || (forces && (GetNode(a).HasNodalForces() || GetNode(b).HasNodalForces()))
             || (groundwater
-                && (edge->groundwater.GetCount() > 1
-                    || edge->groundwater.GetRecord(0).value != 0.0));
+                && (edge->Extras().groundwater.GetCount() > 1
+                    || edge->Extras().groundwater.GetRecord(0).value != 0.0));
         if (!counts)
             continue;
         for (int node : {a, b}) {
@@ -188,7 +188,7 @@ double CVexeloMesh::GetMaxLoadMagnitude(double *smallest) const
     ForEachLoadedEdge([&](const CMeshEdge &edge) {
         for (int s = 0; s < stages; ++s) {
             double startX = 0, endX = 0, startY = 0, endY = 0;
-            for (const CEdgeLoad &entry : edge.loads) {
+            for (const CEdgeLoad &entry : edge.GetLoads()) {
                 if (entry.stage <= s) {
                     startX += entry.xAtB;
                     endX += entry.xAtA;
@@ -214,7 +214,7 @@ namespace {
 bool HasNonZeroRunningSum(const CMeshEdge &edge)
 {
     double sumX = 0, sumY = 0;
-    for (const CEdgeLoad &entry : edge.loads) {
+    for (const CEdgeLoad &entry : edge.GetLoads()) {
         if (entry.stage >= kMaxStages)
             continue;
         sumX += entry.xAtB;
@@ -265,7 +265,7 @@ const CVexeloMesh::SymbolLists *CVexeloMesh::GetSymbolLists() const
     // decide.
     std::vector<const CMeshEdge *> loaded;
     ForEachLiveEdge([&](const CMeshEdge *edge) {
-        if (!edge->loads.empty())
+        if (!edge->GetLoads().empty())
             loaded.push_back(edge);
     });
     auto lower = [](const CMeshEdge *edge) { return std::min(edge->nodeA, edge->nodeB); };
@@ -306,7 +306,7 @@ void CVexeloMesh::GetStageNodalForceList(int stage, std::vector<CStageNodalForce
     if (stage < 0 || stage > kLastStage)
         return;
     for (const int node : lists->forcedNodes) {
-        const std::vector<CNodalForce> &f = GetNode(node).nodalForces.Get();
+        const std::vector<CNodalForce> &f = GetNode(node).Extras().nodalForces.Get();
         const CNodalForce value
             = stage < static_cast<int>(f.size()) ? f[std::size_t(stage)] : CNodalForce();
         forces.push_back({node, value.fx, value.fy});
@@ -318,7 +318,7 @@ void CVexeloMesh::GetGroundwaterBCKinds(bool &kind1, bool &kind2, bool &kind4, b
 {
     kind1 = kind2 = kind4 = segmentKinds = kind3 = false;
     for (int node = kFrameNodeCount; node < GetNumNodes(); ++node) {
-        const CStageGWBCs &conditions = GetNode(node).groundwater;
+        const CStageGWBCs &conditions = GetNode(node).Extras().groundwater;
         for (int i = 0; i < conditions.GetCount(); ++i) {
             switch (conditions.GetRecord(i).type) {
             case CGWBC::TotalHead:
@@ -345,8 +345,8 @@ void CVexeloMesh::GetGroundwaterBCKinds(bool &kind1, bool &kind2, bool &kind4, b
         while (NextNeighbour(cursor, node, neighbour, &edge)) {
             if (!edge || segmentKinds)
                 continue;
-            for (int i = 0; i < edge->groundwater.GetCount(); ++i) {
-                const int type = edge->groundwater.GetRecord(i).type;
+            for (int i = 0; i < edge->Extras().groundwater.GetCount(); ++i) {
+                const int type = edge->Extras().groundwater.GetRecord(i).type;
                 if (type == CGWBC::NormalInfiltration || type == CGWBC::VerticalInfiltration)
                     segmentKinds = true;
             }

@@ -221,7 +221,7 @@ protected:
             return;
         }
         ForEachEdge([&f](const CMeshEdge &edge) {
-            if (!edge.loads.empty())
+            if (!edge.GetLoads().empty())
                 f(edge);
         });
     }

@@ -450,8 +450,8 @@ void CVexeloMesh::DrawRestraintAt(QPainter &dc, CViewTransform &viewport, int no
     int side = IsValidNode(master) && master != node ? GetNode(master).GetRestraintSide()
                                                      : n.GetRestraintSide();
     side = std::clamp(side, 0, 3);
-    double ux = n.ux, uy = n.uy;
-    const CStagedDisplacement &staged = n.stagedDisplacement.Get();
+    double ux = n.Extras().ux, uy = n.Extras().uy;
+    const CStagedDisplacement &staged = n.Extras().stagedDisplacement.Get();
     if (staged.stagedDisplacement) {
         const int s = GetCurrentStage();
         const bool free1 = staged.free1.GetAtStage(s) != 0;

@@ -94,7 +94,7 @@ void CVexeloMesh::DrawLoads(QPainter &, CViewTransform &viewport)
             return;
         }
         double sx = 0, ex = 0, sy = 0, ey = 0;
-        for (const CEdgeLoad &entry : edge.loads) {
+        for (const CEdgeLoad &entry : edge.GetLoads()) {
             if (entry.stage > current)
                 continue;
             sx += entry.xAtB;
@@ -123,7 +123,7 @@ void CVexeloMesh::DrawLoads(QPainter &, CViewTransform &viewport)
         item.lengthFactor = display->m_load_vector_length;
         item.referenceMagnitude = display->m_load_scale_values;
         item.fixedScale = display->m_relative_load_vectors;
-        context.DrawItem(edge.loadFlag ? kWaterLoadStyle : kStressLoadStyle, item);
+        context.DrawItem(edge.Extras().loadFlag ? kWaterLoadStyle : kStressLoadStyle, item);
     });
 }
 
@@ -212,7 +212,7 @@ void CVexeloMesh::DrawNodeGroundwaterBCs(QPainter &, CViewTransform &viewport)
     for (int node = kFrameNodeCount; node < GetNumNodes(); ++node) {
         if (!IsNodeShown(node))
             continue;
-        const CGWBC &condition = GetNode(node).groundwater.GetAtStage(d);
+        const CGWBC &condition = GetNode(node).Extras().groundwater.GetAtStage(d);
         const bool shown = (condition.type == CGWBC::TotalHead && flags[0])
             || (condition.type == CGWBC::ElevationHead && flags[1])
             || (condition.type == CGWBC::Flow && flags[2])
@@ -242,7 +242,7 @@ void CVexeloMesh::DrawSegmentGroundwaterBCs(QPainter &, CViewTransform &viewport
                                      display->m_gw_bc_values, 2);
     const int d = display->m_stage;
     ForEachEdge([&](const CMeshEdge &edge) {
-        const CGWBC &condition = edge.groundwater.GetAtStage(d);
+        const CGWBC &condition = edge.Extras().groundwater.GetAtStage(d);
         if (condition.type != CGWBC::NormalInfiltration
             && condition.type != CGWBC::VerticalInfiltration)
             return;

@@ -76,7 +76,7 @@ TEST_F(TempEnvironment, TractionOnAnElementSideBecomesAnEdgeLoadOfTheMesh)
     EXPECT_EQ(loads[0].yAtB, 3.0);
     const CMeshEdge *edge = mesh.FindEdge(nodes[0], nodes[1]);
     ASSERT_NE(edge, nullptr);
-    EXPECT_EQ(edge->loadFlag, 1);
+    EXPECT_EQ(edge->Extras().loadFlag, 1);
 }
 
 TEST_F(TempEnvironment, CompositeBeamLinesBecomeLinerElementsOfTheMesh)

@@ -190,10 +190,10 @@ TEST_F(JointMeshTest, LinkedNodesGroupTheFacesOfEachEnd)
 
     ASSERT_TRUE(s.BuildLinkedNodes());
     const auto &nodes = mesh.GetNodes();
-    EXPECT_EQ(nodes[5].linkedNodes, (std::vector<std::int32_t> {5, 9}));
+    EXPECT_EQ(nodes[5].Extras().linkedNodes, (std::vector<std::int32_t> {5, 9}));
     EXPECT_TRUE(nodes[9].isCopy);
     EXPECT_EQ(nodes[9].masterIndex, 5);
-    EXPECT_EQ(nodes[4].linkedNodes, (std::vector<std::int32_t> {4, 8}));
+    EXPECT_EQ(nodes[4].Extras().linkedNodes, (std::vector<std::int32_t> {4, 8}));
     EXPECT_EQ(s.GetLowestCopyNode(), 7);
     EXPECT_EQ(s.GetHighestCopyNode(), 9);
     EXPECT_EQ(mesh.GetMasterNode(9), 5);
@@ -205,7 +205,7 @@ TEST_F(JointMeshTest, MergedEndKeepsASingleMemberGroup)
     s.SetJointEndMastersFromCoordinates();
     s.BuildJointNeighbourLists();
     s.BuildLinkedNodes();
-    EXPECT_EQ(mesh.GetNodes()[4].linkedNodes, (std::vector<std::int32_t> {4}));
+    EXPECT_EQ(mesh.GetNodes()[4].Extras().linkedNodes, (std::vector<std::int32_t> {4}));
     EXPECT_TRUE(mesh.GetNodes()[4].hasLinkedNodes);
     EXPECT_FALSE(mesh.GetNodes()[4].isCopy);
 }
@@ -283,7 +283,7 @@ TEST_F(JointCreationTest, FreeTipsAndTheMiddleVertexAreEachDoubled)
               3.0);
     // The two faces no longer share an edge: the mesh is cut along the joint.
     EXPECT_EQ(mesh.FindEdge(a, b)->left == nullptr || mesh.FindEdge(a, b)->right == nullptr, true);
-    EXPECT_EQ(mesh.GetNode(g.Node(2, 1)).linkedNodes.size(), 2u);
+    EXPECT_EQ(mesh.GetNode(g.Node(2, 1)).Extras().linkedNodes.size(), 2u);
     EXPECT_EQ(s.GetJointElement(1).GetNumEnd1Neighbours(), 1);
     // Every element sits on its side of each of its edges.
     mesh.ForEachListElement([&](const CMeshListElement *e) {
@@ -357,7 +357,7 @@ TEST(JointMidsideNodes, FacesTakeTheMidsideNodesOfTheirElementSidesAndAreLinked)
     s.LinkJointMidsideNodes();
     EXPECT_EQ(s.GetJointElement(0).GetMidsideNodeE(-1), lower);
     EXPECT_EQ(s.GetJointElement(0).GetMidsideNodeF(kLastStage), upper);
-    EXPECT_EQ(mesh.GetNode(lower).linkedNodes, (std::vector<std::int32_t> {lower, upper}));
+    EXPECT_EQ(mesh.GetNode(lower).Extras().linkedNodes, (std::vector<std::int32_t> {lower, upper}));
     EXPECT_EQ(mesh.GetNode(upper).masterIndex, lower);
     std::array<int, 6> nodes {};
     EXPECT_EQ(s.GetJointElementStageNodes(1, 0, nodes), 6);

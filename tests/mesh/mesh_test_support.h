@@ -25,7 +25,7 @@ public:
     void LinkNodes(int master, int copy)
     {
         m_nodes[master].hasLinkedNodes = 1;
-        m_nodes[master].linkedNodes.push_back(copy);
+        m_nodes[master].MutableExtras().linkedNodes.push_back(copy);
         m_nodes[copy].isCopy = 1;
         m_nodes[copy].masterIndex = master;
         ++m_linkedNodeCount;

@@ -41,7 +41,7 @@ TEST_F(ConditionSectionTest, NodalConditionCarriesOnUntilTheNextListedStage)
                                       + "stage #4 end:\n"
                                         "nodal GWBCs end:\n");
     ASSERT_TRUE(s.ReadGroundwaterBCs(section, 5)) << mesh.messages.join("").toStdString();
-    const CStageGWBCs &gw = mesh.GetNode(n).groundwater;
+    const CStageGWBCs &gw = mesh.GetNode(n).Extras().groundwater;
     EXPECT_EQ(gw.GetAtStage(0).type, CGWBC::None);
     EXPECT_EQ(gw.GetAtStage(1).type, CGWBC::TotalHead);
     EXPECT_EQ(gw.GetAtStage(1).value, 10.0);
@@ -66,7 +66,7 @@ TEST_F(ConditionSectionTest, EdgeValueIsKeptForTheDirectionFromNodeBToNodeA)
                   + "\ntype: norm infilt\nval: 2.5\nseep: yes\nedge 0 end:\nstage #1 end:\n"
                     "edge GWBCs end:\n");
     ASSERT_TRUE(s.ReadGroundwaterBCs(section, 1));
-    const CGWBC &bc = edge->groundwater.GetAtStage(0);
+    const CGWBC &bc = edge->Extras().groundwater.GetAtStage(0);
     EXPECT_EQ(bc.type, CGWBC::NormalInfiltration);
     EXPECT_EQ(bc.seep, 1);
     EXPECT_EQ(bc.value, edge->nodeB == head ? 2.5 : -2.5);

@@ -26,7 +26,7 @@ TEST_F(EdgeLoadTest, ConstantFactorsGiveOneRecordAtStageZero)
     EXPECT_EQ(loads[0].xAtA, 0.0);
     EXPECT_EQ(loads[0].yAtB, -10.0);
     EXPECT_EQ(loads[0].yAtA, -10.0);
-    EXPECT_EQ(mesh.FindEdge(a, b)->loadFlag, 1);
+    EXPECT_EQ(mesh.FindEdge(a, b)->Extras().loadFlag, 1);
 }
 
 TEST_F(EdgeLoadTest, FactorChangeAddsTheDifference)
@@ -52,9 +52,11 @@ TEST_F(EdgeLoadTest, HeadAndTailFollowTheEdgeDirection)
     const int a = g.Node(0, 0), b = g.Node(1, 0);
     const CMeshEdge *edge = mesh.FindEdge(a, b);
     s.SetEdgeLoads(a, b, CStagedValue<double>(1.0), CStagedValue<double>(0.0), 0.0, -4.0, 1, 0);
-    ASSERT_EQ(edge->loads.size(), 1u);
-    const double atNode1 = edge->nodeB == a ? edge->loads[0].yAtB : edge->loads[0].yAtA;
-    const double atNode2 = edge->nodeB == a ? edge->loads[0].yAtA : edge->loads[0].yAtB;
+    ASSERT_EQ(edge->Extras().loads.size(), 1u);
+    const double atNode1
+        = edge->nodeB == a ? edge->Extras().loads[0].yAtB : edge->Extras().loads[0].yAtA;
+    const double atNode2
+        = edge->nodeB == a ? edge->Extras().loads[0].yAtA : edge->Extras().loads[0].yAtB;
     EXPECT_EQ(atNode1, -4.0);
     EXPECT_EQ(atNode2, 0.0);
 }
@@ -65,14 +67,15 @@ TEST_F(EdgeLoadTest, LegacySideLoadsMergePerStageAndCancel)
     ASSERT_TRUE(s.AddElementSideLoad(0, 1, 0, 0.0, -1.0, 0.0, -2.0, 1));
     ASSERT_TRUE(s.AddElementSideLoad(0, 1, 0, 0.0, -1.0, 0.0, -2.0, 1));
     const CMeshEdge *edge = mesh.FindEdge(g.Node(0, 0), g.Node(1, 0));
-    ASSERT_EQ(edge->loads.size(), 1u);
-    const double atFirst = edge->nodeA == g.Node(0, 0) ? edge->loads[0].yAtA : edge->loads[0].yAtB;
+    ASSERT_EQ(edge->Extras().loads.size(), 1u);
+    const double atFirst
+        = edge->nodeA == g.Node(0, 0) ? edge->Extras().loads[0].yAtA : edge->Extras().loads[0].yAtB;
     EXPECT_EQ(atFirst, -2.0);
     ASSERT_TRUE(s.AddElementSideLoad(0, 1, 0, 0.0, 2.0, 0.0, 4.0, 1));
-    EXPECT_TRUE(edge->loads.empty());
+    EXPECT_TRUE(edge->Extras().loads.empty());
     // Side 4 of a quadrilateral is its d-a side.
     ASSERT_TRUE(s.AddElementSideLoad(0, 4, 1, 1.0, 0.0, 1.0, 0.0, 0));
-    EXPECT_EQ(mesh.FindEdge(g.Node(0, 1), g.Node(0, 0))->loads.size(), 1u);
+    EXPECT_EQ(mesh.FindEdge(g.Node(0, 1), g.Node(0, 0))->Extras().loads.size(), 1u);
     EXPECT_FALSE(s.AddElementSideLoad(2, 1, 0, 0, 0, 0, 0, 0));
     EXPECT_FALSE(s.AddElementSideLoad(0, 5, 0, 0, 0, 0, 0, 0));
 }
@@ -91,7 +94,7 @@ TEST_F(EdgeLoadTest, LoadGoesToTheElementThatKeepsItsMaterial)
     CMeshEdge *edge = mesh.FindEdge(a, b);
     ASSERT_TRUE(edge && edge->left && edge->right);
     edge->left->materials.SetFrom(2, 0);
-    edge->loads.push_back({0.0, 0.0, -1.0, -1.0, 1});
+    edge->MutableExtras().loads.push_back({0.0, 0.0, -1.0, -1.0, 1});
     CEdgeLoadFace face;
     ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, false, face));
     EXPECT_EQ(face.element, edge->right);
@@ -109,7 +112,7 @@ TEST_F(EdgeLoadTest, LinerOnTheEdgeIsReported)
     const int a = g.Node(1, 0), b = g.Node(1, 1);
     CMeshEdge *edge = mesh.FindEdge(a, b);
     s.AddBeamElement(3, a, b, InstalledFrom(0), 1, std::array {-1, -1, -1, -1}, 0);
-    edge->loads.push_back({0.0, 0.0, -1.0, -1.0, 0});
+    edge->MutableExtras().loads.push_back({0.0, 0.0, -1.0, -1.0, 0});
     CEdgeLoadFace face;
     ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, false, face));
     EXPECT_TRUE(face.onLiner);
@@ -128,7 +131,7 @@ TEST_F(EdgeLoadTest, ActiveJointOnAStructuralBoundaryIsReported)
     s.SetJointEndMastersFromCoordinates();
     s.SetJointInstallStage(9, 1);
     CMeshEdge *edge = mesh.FindEdge(a, b);
-    edge->loads.push_back({0.0, 0.0, -1.0, -1.0, 2});
+    edge->MutableExtras().loads.push_back({0.0, 0.0, -1.0, -1.0, 2});
     CEdgeLoadFace face;
     ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, false, face));
     EXPECT_TRUE(face.onJoint);
@@ -136,7 +139,7 @@ TEST_F(EdgeLoadTest, ActiveJointOnAStructuralBoundaryIsReported)
     ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, true, face));
     EXPECT_FALSE(face.onJoint);
     // A load from before the joint's install stage is not carried by it.
-    edge->loads.front().stage = 0;
+    edge->MutableExtras().loads.front().stage = 0;
     ASSERT_TRUE(s.ResolveEdgeLoadFace(edge, false, face));
     EXPECT_FALSE(face.onJoint);
 }

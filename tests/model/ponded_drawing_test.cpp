@@ -30,7 +30,8 @@ TEST(PondedDrawing, StageBeyondTheLastDrawsTheLastStage)
     const meshtest::Grid g = meshtest::BuildQuadGrid(mesh, 1, 1);
     mesh.SetExternalBoundaryNodes(meshtest::GridPerimeter(g), false);
     for (int node : {g.Node(0, 1), g.Node(1, 1)})
-        mesh.GetMutableNodes()[node].groundwater = CStageGWBCs(CGWBC {CGWBC::TotalHead, 3.0});
+        mesh.GetMutableNodes()[node].MutableExtras().groundwater
+            = CStageGWBCs(CGWBC {CGWBC::TotalHead, 3.0});
     CEnt_PondedWater water;
     ASSERT_TRUE(water.BuildStage(&mesh, 1, true));
     testsupport::RecordingPaintDevice device(400, 400);
@@ -52,7 +53,8 @@ TEST(PondedDrawing, FollowsThePondedWaterSwitchOrTheGroundwaterConditionDisplay)
     const meshtest::Grid g = meshtest::BuildQuadGrid(mesh, 1, 1);
     mesh.SetExternalBoundaryNodes(meshtest::GridPerimeter(g), false);
     for (int node : {g.Node(0, 1), g.Node(1, 1)})
-        mesh.GetMutableNodes()[node].groundwater = CStageGWBCs(CGWBC {CGWBC::TotalHead, 3.0});
+        mesh.GetMutableNodes()[node].MutableExtras().groundwater
+            = CStageGWBCs(CGWBC {CGWBC::TotalHead, 3.0});
     CEnt_PondedWater water;
     ASSERT_TRUE(water.BuildStage(&mesh, 1, true));
     loadtest::LoadView view;

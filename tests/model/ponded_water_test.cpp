@@ -20,7 +20,8 @@ struct PondedMesh
     }
     void SetHead(int node, double head)
     {
-        mesh.GetMutableNodes()[node].groundwater = CStageGWBCs(CGWBC {CGWBC::TotalHead, head});
+        mesh.GetMutableNodes()[node].MutableExtras().groundwater
+            = CStageGWBCs(CGWBC {CGWBC::TotalHead, head});
     }
     JXMesh mesh;
     meshtest::Grid g;

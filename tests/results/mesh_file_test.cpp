@@ -84,14 +84,15 @@ void AddRestraints(JXMesh &mesh)
     mesh.SetNodeRestraint(4, RestraintXY, 0.01, -0.02, 0, false);
     mesh.SetNodeRestraint(5, RestraintY, 0, 0.5, 0, false);
     mesh.SetNodeRestraint(6, RestraintX, 0.25, 0, 1, false);
-    CStagedDisplacement &staged = mesh.GetMutableNodes()[4].stagedDisplacement.Mutable();
+    CStagedDisplacement &staged
+        = mesh.GetMutableNodes()[4].MutableExtras().stagedDisplacement.Mutable();
     staged.stagedDisplacement = 1;
     staged.useBoth = 1;
     staged.stageFactor1.SetAtStage(2, true, 0.5);
     staged.stageFactor2.SetAtStage(3, true, 2.0);
     staged.free1.SetAtStage(4, true, 1);
     // Prescribed values without a restraint type are not restraints.
-    mesh.GetMutableNodes()[7].ux = 3.0;
+    mesh.GetMutableNodes()[7].MutableExtras().ux = 3.0;
 }
 
 CMappedRegion Region()
@@ -156,9 +157,10 @@ TEST_F(MeshFileTest, QuadraticQuadrilateralsRoundTripWithRestraintsAndMappedRegi
     EXPECT_EQ(read.GetNodeRestraintType(5), RestraintY);
     EXPECT_EQ(read.GetNodeRestraintSide(6), 1);
     EXPECT_EQ(read.GetNodeRestraintType(7), RestraintFree);
-    EXPECT_EQ(read.GetNode(4).stagedDisplacement.Get(), written.GetNode(4).stagedDisplacement.Get());
+    EXPECT_EQ(read.GetNode(4).Extras().stagedDisplacement.Get(),
+              written.GetNode(4).Extras().stagedDisplacement.Get());
     // Without staged data a restrained node reads back with factors 1 and no releases.
-    EXPECT_EQ(read.GetNode(5).stagedDisplacement.Get().stageFactor1.GetAtStage(100), 1.0);
+    EXPECT_EQ(read.GetNode(5).Extras().stagedDisplacement.Get().stageFactor1.GetAtStage(100), 1.0);
     ASSERT_EQ(read.GetMappedRegions().size(), 2u);
     EXPECT_EQ(read.GetMappedRegions()[0].sideNodes[0], Region().sideNodes[0]);
     EXPECT_EQ(read.GetMappedRegions()[0].sideNew, Region().sideNew);

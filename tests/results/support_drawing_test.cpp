@@ -256,7 +256,7 @@ TEST_F(SupportDrawingTest, RestraintSymbolsFollowTheirKindAndPrescribedDisplacem
     // Released in the stage: a displaced pin free in x keeps only its y displacement.
     mesh.SetNodeRestraint(n[1], RestraintXY, 0.5, 0.25, 0, false);
     CStagedDisplacement &staged
-        = mesh.GetMutableNodes()[std::size_t(n[1])].stagedDisplacement.Mutable();
+        = mesh.GetMutableNodes()[std::size_t(n[1])].MutableExtras().stagedDisplacement.Mutable();
     staged.stagedDisplacement = 1;
     staged.free1.SetAtStage(0, true, 1);
     Record([&](QPainter &p) { mesh.DrawMainPart(p, transform); });
@@ -297,11 +297,11 @@ TEST_F(SupportDrawingTest, LoadsDrawAsArrowsWithTheirMagnitudesFromTheirStage)
 {
     // A stress load of (0, -2) on the top of the first square from stage 1, a water load on the
     // second from stage 2, and one below the threshold on the third.
-    mesh.FindEdge(n[4], n[5])->loads.push_back({0, 0, -2, -2, 0});
+    mesh.FindEdge(n[4], n[5])->MutableExtras().loads.push_back({0, 0, -2, -2, 0});
     CMeshEdge *water = mesh.FindEdge(n[5], n[6]);
-    water->loads.push_back({0, 0, -3, -3, 1});
-    water->loadFlag = 1;
-    mesh.FindEdge(n[6], n[7])->loads.push_back({0, 0, -1e-6, -1e-6, 0});
+    water->MutableExtras().loads.push_back({0, 0, -3, -3, 1});
+    water->MutableExtras().loadFlag = 1;
+    mesh.FindEdge(n[6], n[7])->MutableExtras().loads.push_back({0, 0, -1e-6, -1e-6, 0});
     mesh.GetSwitches().subclass4 = true;
     display.m_load_scale_values = 2;
     Record([&](QPainter &p) { mesh.DrawLabelPart(p, transform); });
@@ -506,7 +506,7 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
     mesh.SetNodeRestraint(n[1], RestraintXY, 0, 0, 0, false);
     mesh.SetNodeRestraint(n[2], RestraintX, 0.5, 0, 0, false);
     mesh.SetNodalForce(n[5], 0, 3, 4);
-    mesh.FindEdge(n[6], n[7])->loads.push_back({0, 0, -2, -2, 0});
+    mesh.FindEdge(n[6], n[7])->MutableExtras().loads.push_back({0, 0, -2, -2, 0});
     CDrawableMesh::Switches &s = mesh.GetSwitches();
     s.subclass1 = s.subclass3 = s.subclass4 = s.subclass6 = true;
     s.elementOutlines = false;
@@ -530,13 +530,12 @@ TEST_F(SupportDrawingTest, KeptSymbolListsDrawWhatAWalkOverTheMeshDraws)
 // (made first), and at n[1] the edges to n[2] and n[6] come before the one to n[5].
 TEST_F(SupportDrawingTest, KeptLoadedEdgesComeInTheOrderOfAWalkOverTheFans)
 {
-    const std::array<std::array<int, 2>, 5> loaded {
-        {{5, 4}, {4, 0}, {1, 5}, {1, 2}, {1, 6}}};
+    const std::array<std::array<int, 2>, 5> loaded {{{5, 4}, {4, 0}, {1, 5}, {1, 2}, {1, 6}}};
     double load = 1;
     for (const auto &pair : loaded) {
         CMeshEdge *edge = mesh.FindEdge(n[std::size_t(pair[0])], n[std::size_t(pair[1])]);
         ASSERT_NE(edge, nullptr);
-        edge->loads.push_back({0, 0, -load, -load, 0});
+        edge->MutableExtras().loads.push_back({0, 0, -load, -load, 0});
         load += 1;
     }
     CDrawableMesh::Switches &s = mesh.GetSwitches();

@@ -49,10 +49,10 @@ TEST(VexeloMeshTest, LoadsAreRunningSumsOfEachEdgesEntries)
     CMeshEdge *edge = strip.mesh.FindEdge(strip.n[3], strip.n[7]);
     ASSERT_NE(edge, nullptr);
     // +5 then -5 in x: the total is zero, but the first running sum is not.
-    edge->loads.push_back({5, 5, 0, 0, 0});
-    edge->loads.push_back({-5, -5, 0, 0, 0});
+    edge->MutableExtras().loads.push_back({5, 5, 0, 0, 0});
+    edge->MutableExtras().loads.push_back({-5, -5, 0, 0, 0});
     EXPECT_TRUE(strip.mesh.HasNonZeroLoads());
-    edge->loads = {{3, 3, 4, 4, 0}};
+    edge->MutableExtras().loads = {{3, 3, 4, 4, 0}};
     double smallest = 0;
     EXPECT_DOUBLE_EQ(strip.mesh.GetMaxLoadMagnitude(&smallest), 5.0);
     EXPECT_DOUBLE_EQ(smallest, 5.0);
@@ -68,7 +68,7 @@ TEST(VexeloMeshTest, LoadedEdgesNearTheExtentsGetLabelMargins)
         return accumulator.GetPixelMargins();
     };
     EXPECT_EQ(margins(), QMargins());
-    strip.mesh.FindEdge(strip.n[3], strip.n[7])->loads.push_back({1, 1, 0, 0, 0});
+    strip.mesh.FindEdge(strip.n[3], strip.n[7])->MutableExtras().loads.push_back({1, 1, 0, 0, 0});
     const QMargins loaded = margins();
     EXPECT_GT(loaded.right(), 0);
     EXPECT_EQ(loaded.left(), 0);

@@ -495,8 +495,8 @@ TEST_F(ResultsViewTest, RepaintReusesTheScenePictureUntilSomethingChanges)
 
 TEST_F(ResultsViewTest, AnIdleViewWorksOutTheShapesTheNextStageFillsFrom)
 {
-    auto m = Open(FixtureBuilder().rectangle(ElementKind::Tri6, 12, 6, 40, 20).stages(3),
-                  path("m"));
+    auto m
+        = Open(FixtureBuilder().rectangle(ElementKind::Tri6, 12, 6, 40, 20).stages(3), path("m"));
     CLumiscopeView &view = *m->view;
     view.show();
     const QImage opened = Paint(view);
@@ -1007,19 +1007,19 @@ TEST_F(ResultsViewTest, GroundwaterConditionFlagsFollowTheKindsInTheMesh)
                           .groundwater(fixtures::Groundwater::Only),
                       path(QString::number(n++)), {400, 300}, [&c](CResultsMesh &mesh) {
                           for (CMeshNode &node : mesh.GetMutableNodes())
-                              node.groundwater = CStageGWBCs();
+                              node.MutableExtras().groundwater = CStageGWBCs();
                           const auto [a, b] = FirstEdge(mesh);
                           CGWBC condition;
                           condition.type = c.type;
                           if (!c.onEdge) {
-                              mesh.GetMutableNodes()[std::size_t(a)].groundwater
+                              mesh.GetMutableNodes()[std::size_t(a)].MutableExtras().groundwater
                                   = CStageGWBCs(condition);
                               return;
                           }
                           std::vector<int> first {a}, second {b};
                           std::vector<CMeshEdge *> edges;
                           ASSERT_GT(mesh.FindEdgesAcrossLinkedNodes(first, second, edges), 0);
-                          edges.front()->groundwater = CStageGWBCs(condition);
+                          edges.front()->MutableExtras().groundwater = CStageGWBCs(condition);
                       });
         const CDisplaySettings &d = m->view->m_DisplaySettings;
         EXPECT_EQ((std::array<bool, 5> {d.m_has_total_head_bc, d.m_has_zero_pressure_bc,
