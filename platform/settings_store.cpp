@@ -689,8 +689,15 @@ bool SettingsStore::setValue(const QString &path, const QString &name, const Set
     if (!group || !canWrite())
         return false;
     const auto existing = resolveValue(*group, name);
-    m_settings->setValue(existing ? *existing : joinGroup(*group, valueSegment(name)),
-                         value.encode());
+    const QString encoded = value.encode();
+    // Some states are written on every open of a model; what the file holds already costs no
+    // rewrite of the file (its locks and the wait for the disk).
+    if (existing) {
+        const QVariant stored = m_settings->value(*existing);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == encoded)
+            return true;
+    }
+    m_settings->setValue(existing ? *existing : joinGroup(*group, valueSegment(name)), encoded);
     m_dirty = true;
     return true;
 }

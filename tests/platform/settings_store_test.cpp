@@ -93,6 +93,35 @@ TEST_F(TempEnvironment, SettingsFileLivesUnderTheConfigHome)
     EXPECT_TRUE(QFileInfo::exists(env().configHome() + "/Quillmoore/registry.ini"));
 }
 
+// Some states are written on every open of a model: writing what the file holds already leaves
+// the file as it is.
+TEST_F(TempEnvironment, WritingTheValueAlreadyStoredLeavesTheFileUntouched)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(1)));
+        ASSERT_TRUE(store.flush());
+    }
+    const QDateTime written = QFileInfo(path).lastModified();
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.setValue(kKey, "ortho", SettingsValue::fromInt(1)));
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(0)));
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_NE(QFileInfo(path).lastModified(), written);
+    SettingsStore store;
+    EXPECT_EQ(store.value(kKey, "Ortho")->as32Bits(), 0u);
+    EXPECT_EQ(store.valueNames(kKey)->size(), 1);
+}
+
 TEST_F(TempEnvironment, ReadsNeverCreateTheFileOrAKey)
 {
     {
