@@ -288,6 +288,21 @@ std::unique_ptr<Loaded> LoadThreeStages(const QString &folder, int elements, CMo
     return loaded;
 }
 
+// The set a view's switches made shows what a set of the same stage and quantity loaded afresh
+// in one pass shows.
+void ExpectSameAsAFreshLoad(CResultsMesh &mesh, CContourSettings &settings, int *view,
+                            int *freshView, int stage, int dataId)
+{
+    CResultSet::SetElementsPerSlice(std::size_t(1) << 40);
+    settings.ResetRange();
+    mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, freshView, stage, 0, dataId,
+                            QString(), false, stage - 1);
+    CResultSet *switched = mesh.FindResultSet(view);
+    CResultSet *fresh = mesh.FindResultSet(freshView);
+    ASSERT_TRUE(switched && fresh);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+}
+
 } // namespace
 
 class ResultSetReuseTest : public TempEnvironment
@@ -339,14 +354,8 @@ TEST_F(ResultSetReuseTest, SwitchesOfQuantityAndStageMatchAFreshLoadBuiltInOnePa
         if (step.dataId == dataid::kSigma3)
             EXPECT_NE(mesh.GetStageMaxSigma3(step.stage), DBL_MAX);
 
-        CResultSet::SetElementsPerSlice(std::size_t(1) << 40);
-        settings.ResetRange();
-        mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings, &freshViews[i],
-                                step.stage, 0, step.dataId, QString(), false, step.stage - 1);
-        CResultSet *switched = mesh.FindResultSet(&view);
-        CResultSet *fresh = mesh.FindResultSet(&freshViews[i]);
-        ASSERT_TRUE(switched && fresh);
-        ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectSameAsAFreshLoad(mesh, settings, &view, &freshViews[i], step.stage, step.dataId));
     }
 }
 
@@ -375,15 +384,8 @@ TEST_F(ResultSetReuseTest, StageSwitchesKeepTheNodesElementRangesOfAMeshWithoutJ
         CResultSet *switched = mesh.FindResultSet(&view);
         ASSERT_TRUE(switched);
         EXPECT_EQ(switched->GetNodeElementRangeBuilds(), 1);
-
-        CResultSet::SetElementsPerSlice(std::size_t(1) << 40);
-        settings.ResetRange();
-        ASSERT_TRUE(mesh.PrepareContourData(kReferenceAllDataTypes, nullptr, &settings,
-                                            &freshViews[i], stages[i], 0, dataid::kSigma1,
-                                            QString(), false, stages[i] - 1));
-        CResultSet *fresh = mesh.FindResultSet(&freshViews[i]);
-        ASSERT_TRUE(fresh);
-        ASSERT_NO_FATAL_FAILURE(ExpectSameSets(mesh, *switched, *fresh));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsAFreshLoad(mesh, settings, &view, &freshViews[i],
+                                                       stages[i], dataid::kSigma1));
     }
 }
 
