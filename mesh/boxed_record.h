@@ -28,7 +28,7 @@ public:
     bool IsSet() const { return m_value != nullptr; }
     const T &Get() const
     {
-        static const T none {};
+        static const T none = T();
         return m_value ? *m_value : none;
     }
     // The record, made (default) when there is none yet.
