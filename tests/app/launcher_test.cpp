@@ -11,6 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMISCOPE_SANITIZED_BUILD
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMISCOPE_SANITIZED_BUILD
+#endif
+#endif
+
 namespace {
 
 using testsupport::TempEnvironment;
@@ -80,7 +88,10 @@ TEST_F(LauncherTest, TheCommandLoadsNoQt)
     const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());
     EXPECT_TRUE(libraries.contains("libc.so")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("Qt")) << libraries.toStdString();
+#if !defined(LUMISCOPE_SANITIZED_BUILD)
+    // A sanitized build's runtime brings the C++ library with it.
     EXPECT_FALSE(libraries.contains("libstdc++")) << libraries.toStdString();
+#endif
 }
 
 TEST_F(LauncherTest, TheCommandBecomesTheProgramBesideItWithItsArgumentsAndTheHeapsSetting)
