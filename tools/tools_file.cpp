@@ -1,6 +1,7 @@
 #include "tools/tools_file.h"
 
 #include "framework/app/message_box.h"
+#include "framework/files/file_type_filter.h"
 #include "framework/files/text_file.h"
 #include "framework/view/view_window.h"
 #include "geometry/manager/entity_manager.h"
@@ -22,17 +23,6 @@ const QString kVersionMessage = QStringLiteral(
     "Error reading tools file\nUnable to read file version or file version not supported\n"
     "Please check the Quillmoore website to make sure\nyou have the latest version of this "
     "program");
-
-// "Name(*.ext)|*.ext|All Files (*.*)|*.*||" in the form of a Qt file dialog.
-QString dialogFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(';', ' ')
-                + QLatin1Char(')');
-    return entries.join(QStringLiteral(";;"));
-}
 
 // The next line that does not begin with "*"; false at the end of the file.
 bool nextValueLine(CTextFile &file, QString &line)
@@ -67,10 +57,13 @@ bool CToolsFile::Transfer(QWidget *window, CEntityManager *manager, bool writing
         || settingsKey.isEmpty())
         return false;
     QString path = proposedPath;
+    const QString types = NameFiltersFromBarFilter(filter).join(QStringLiteral(";;"));
     if (!writing)
-        path = QFileDialog::getOpenFileName(window, QString(), proposedPath, dialogFilter(filter));
+        path = QFileDialog::getOpenFileName(window, QString(), proposedPath, types, nullptr,
+                                            kBarFilterDialogOption);
     else if (!silent)
-        path = QFileDialog::getSaveFileName(window, QString(), proposedPath, dialogFilter(filter));
+        path = QFileDialog::getSaveFileName(window, QString(), proposedPath, types, nullptr,
+                                            kBarFilterDialogOption);
     if (path.isEmpty())
         return false;
     return writing ? WriteFile(manager, path) : ReadFile(window, manager, path);

@@ -1,5 +1,6 @@
 #include "widgets/control_helpers.h"
 
+#include "framework/files/file_type_filter.h"
 #include "framework/files/value_line.h"
 #include "framework/settings/number_format.h"
 
@@ -30,27 +31,13 @@ bool ParseDouble(const QString &text, double &value)
     return i == bytes.size();
 }
 
-QStringList NameFiltersFromBarFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList names;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the last parentheses of a name filter.
-        names.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns.trimmed()));
-    }
-    return names;
-}
-
 bool MultiFileOpenDialog(QStringList &paths, const QString &filter, const QString &defaultExtension,
                          const QString &initialFolder, QWidget *owner)
 {
     QFileDialog dialog(owner ? owner : QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(kBarFilterDialogOption);
     dialog.setNameFilters(NameFiltersFromBarFilter(filter));
     if (!defaultExtension.isEmpty())
         dialog.setDefaultSuffix(defaultExtension);

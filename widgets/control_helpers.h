@@ -62,5 +62,3 @@ bool ParseDouble(const QString &text, double &value);
 // chosen files' full paths, in the dialog's order. False when cancelled or nothing was chosen.
 bool MultiFileOpenDialog(QStringList &paths, const QString &filter, const QString &defaultExtension,
                          const QString &initialFolder, QWidget *owner = nullptr);
-// "Name (*.a)|*.a|..." as Qt name filters; a description without a pattern list gets one.
-QStringList NameFiltersFromBarFilter(const QString &filter);

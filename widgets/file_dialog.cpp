@@ -2,8 +2,8 @@
 
 #include "framework/app/app.h"
 #include "framework/app/doc_template.h"
+#include "framework/files/file_type_filter.h"
 #include "resources/string_table.h"
-#include "widgets/control_helpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,6 +97,7 @@ bool CKSFileDialog::RunQtDialog(QStringList &chosen)
         dialog.setFileMode(QFileDialog::AnyFile);
     if (!(m_flags & kOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(kBarFilterDialogOption);
     if (!m_nameFilters.isEmpty())
         dialog.setNameFilters(m_nameFilters);
     if (!m_selectedFilter.isEmpty())

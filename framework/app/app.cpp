@@ -3,6 +3,7 @@
 #include "framework/app/message_box.h"
 #include "framework/app/shared_heap.h"
 #include "framework/app/window_placement.h"
+#include "framework/files/file_type_filter.h"
 #include "framework/settings/program_folder.h"
 #include "framework/settings/registry_key.h"
 
@@ -33,22 +34,6 @@ qsizetype lastSeparator(const QString &path)
 bool endsWithSeparator(const QString &path)
 {
     return path.endsWith('/') || path.endsWith('\\');
-}
-
-// "Name (*.a)|*.a|Other (*.b)|*.b|" as Qt's ";;"-separated name filters.
-QString qtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split('|');
-    QStringList names;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            continue;
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        names.append(parts[i].contains('(') ? parts[i]
-                                            : QStringLiteral("%1 (%2)").arg(parts[i], patterns));
-    }
-    return names.join(QStringLiteral(";;"));
 }
 
 QMenu *findPopup(QMenu *menu, const QString &name)
@@ -368,7 +353,9 @@ void QBX_App::OnFileOpen()
 bool QBX_App::ShowMultiFileOpenDialog(QStringList &paths, const QString &filter,
                                       const QString &title, const QString &folder)
 {
-    paths = QFileDialog::getOpenFileNames(GetMainWindow(), title, folder, qtFilter(filter));
+    paths = QFileDialog::getOpenFileNames(
+        GetMainWindow(), title, folder, NameFiltersFromBarFilter(filter).join(QStringLiteral(";;")),
+        nullptr, kBarFilterDialogOption);
     return !paths.isEmpty();
 }
 

@@ -5,6 +5,7 @@
 #include "temp_environment.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -117,4 +118,31 @@ TEST_F(FileDialogTest, APatternGivenAsTheNameIsNotProposed)
         EXPECT_EQ(nameBox, nameCase.proposed);
         EXPECT_EQ(dialog.GetFileName(), nameCase.proposed);
     }
+}
+
+// The type list shows each type as the command describes it; the patterns the dialog filters
+// by (the archives among them) are not shown after it a second time.
+TEST_F(FileDialogTest, TheTypeListShowsTheDescriptionsAsGiven)
+{
+    CKSFileDialog::SetRunner({});
+    QStringList shownTypes;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        if (auto *types = shown->findChild<QComboBox *>("fileTypeCombo")) {
+            for (int i = 0; i < types->count(); ++i)
+                shownTypes << types->itemText(i);
+        }
+        filters = shown->nameFilters();
+        shown->reject();
+    });
+    CKSFileDialog dialog(true, {}, {}, 0,
+                         "All Vexelo Files (*.fea; *.fez)|*.fea;*.fez;*.zip|Vexelo Tools Files "
+                         "(*.vxt)|*.vxt||");
+    EXPECT_EQ(dialog.DoModal(), CKSFileDialog::IDCANCEL);
+    EXPECT_EQ(shownTypes,
+              QStringList({"All Vexelo Files (*.fea; *.fez)", "Vexelo Tools Files (*.vxt)"}));
+    EXPECT_EQ(filters.value(0), "All Vexelo Files (*.fea; *.fez) (*.fea *.fez *.zip)");
 }

@@ -1,5 +1,7 @@
 #include "widgets/control_helpers.h"
 
+#include "framework/files/file_type_filter.h"
+
 #include "comma_decimal_locale.h"
 
 #include <gtest/gtest.h>
