@@ -8,15 +8,18 @@
 #include "results/result_calculator.h"
 #include "results/result_record.h"
 #include "results/result_set_parallel.h"
+#include "results/stage_means_file.h"
 
 #include <QPointF>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class CContourSettings;
@@ -211,6 +214,12 @@ public:
     int GetFilesOpened() const { return m_filesOpened; }
     // How many times the loads of this set worked out which elements use each node.
     int GetNodeElementRangeBuilds() const { return m_nodeElementRangeBuilds; }
+    // Loads of this set that read a stage's stresses from its means file instead of its point
+    // records, and stages whose means file it wrote.
+    int GetStageMeansReads() const { return m_stageMeansReads; }
+    int GetStageMeansWrites() const { return m_stageMeansWrites.load(); }
+    // Waits until the means file a load began writing is written (tests).
+    void WaitForStageMeans();
     // Bytes held by the set's per-node and per-element data and band polygons.
     std::size_t GetMemoryBytes() const;
 
@@ -469,4 +478,34 @@ private:
     CElementGrid m_grid;
     bool m_gridDeformed = false;
     double m_gridScale = DBL_MAX;
+
+    // ---- the stage's means file (see stage_means_file.h)
+    // The key of the means file of the stress file open for slot 0; false when the stage's
+    // stresses are read from their records only (joints choose the stage's nodes).
+    bool StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &file, int fileNumber,
+                       stagemeans::Key &key) const;
+    // Slot 0's stresses and yield records from the means file; false when the file does not
+    // fit the stage (the averager and yield records then hold part of it).
+    bool ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage);
+    // After a load that read the stage's stress records, its means file is written on a thread
+    // of its own from the averager and the yield records, which no one changes meanwhile: the
+    // next load (or the set's end) stops the writer first, and a stopped writer leaves no file.
+    void StartStageMeansWrite(const CResultsMesh &mesh, int stage);
+    void StopStageMeansWrite();
+    struct MeansToWrite
+    {
+        bool pending = false;
+        QString path;
+        stagemeans::Key key;
+    };
+    MeansToWrite m_meansToWrite; // noted by the read of slot 0's records
+    // A checksum of the elements' nodes (every set of the mesh gets the same), worked out by the
+    // first writer for the shape stamp it was worked out for (0: none yet).
+    std::uint64_t ElementNodesChecksum() const;
+    std::uint64_t m_meansShapes = 0;
+    std::uint64_t m_meansShapesStamp = 0;
+    std::thread m_meansWriter;
+    std::atomic<bool> m_meansWriterStop {false};
+    int m_stageMeansReads = 0;
+    std::atomic<int> m_stageMeansWrites {0};
 };
