@@ -9,6 +9,9 @@
 
 #include <system_error>
 
+#include <pthread.h>
+#include <sched.h>
+
 bool CResultSet::StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &file, int fileNumber,
                                stagemeans::Key &key) const
 {
@@ -108,6 +111,9 @@ void CResultSet::StartStageMeansWrite(const CResultsMesh &mesh, int stage)
     const std::uint64_t stamp = m_fieldShapeStamp;
     try {
         m_meansWriter = std::thread([this, job, yielded, elements, stamp] {
+            // The writer takes the cores only when nothing else wants them.
+            sched_param parameters {};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
             stagemeans::Key key = job.key;
             if (key.shapes == 0) {
                 key.shapes = ElementNodesChecksum();

@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kMagic[8] = {'L', 'S', 'M', 'E', 'A', 'N', 'S', '1'};
 // Bytes written or read at a time (a writer looks at its stop flag between them).
-constexpr std::int64_t kPiece = 4 << 20;
+constexpr std::int64_t kPiece = 1 << 20;
 
 struct Header
 {
