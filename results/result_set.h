@@ -14,12 +14,10 @@
 #include <QString>
 
 #include <array>
-#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <vector>
 
 class CContourSettings;
@@ -217,7 +215,7 @@ public:
     // Loads of this set that read a stage's stresses from its means file instead of its point
     // records, and stages whose means file it wrote.
     int GetStageMeansReads() const { return m_stageMeansReads; }
-    int GetStageMeansWrites() const { return m_stageMeansWrites.load(); }
+    int GetStageMeansWrites() const { return m_meansWriter.GetWritten(); }
     // Waits until the means file a load began writing is written (tests).
     void WaitForStageMeans();
     // Bytes held by the set's per-node and per-element data and band polygons.
@@ -487,8 +485,8 @@ private:
     // Slot 0's stresses and yield records from the means file; false when the file does not
     // fit the stage (the averager and yield records then hold part of it).
     bool ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage);
-    // After a load that read the stage's stress records, its means file is written on a thread
-    // of its own from the averager and the yield records, which no one changes meanwhile: the
+    // After a load that read the stage's stress records, its means file is written in the
+    // background from the averager and the yield records, which no one changes meanwhile: the
     // next load (or the set's end) stops the writer first, and a stopped writer leaves no file.
     void StartStageMeansWrite(const CResultsMesh &mesh, int stage);
     void StopStageMeansWrite();
@@ -500,12 +498,11 @@ private:
     };
     MeansToWrite m_meansToWrite; // noted by the read of slot 0's records
     // A checksum of the elements' nodes (every set of the mesh gets the same), worked out by the
-    // first writer for the shape stamp it was worked out for (0: none yet).
-    std::uint64_t ElementNodesChecksum() const;
+    // first writer for a shape stamp; zero when the sink stops taking bytes first.
+    std::uint64_t ElementNodesChecksum(const stagemeans::IByteSink &sink) const;
+    // The checksum and the shape stamp it was worked out for (0: none yet).
     std::uint64_t m_meansShapes = 0;
     std::uint64_t m_meansShapesStamp = 0;
-    std::thread m_meansWriter;
-    std::atomic<bool> m_meansWriterStop {false};
+    stagemeans::CBackgroundWriter m_meansWriter;
     int m_stageMeansReads = 0;
-    std::atomic<int> m_stageMeansWrites {0};
 };

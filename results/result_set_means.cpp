@@ -7,11 +7,6 @@
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 
-#include <system_error>
-
-#include <pthread.h>
-#include <sched.h>
-
 bool CResultSet::StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &file, int fileNumber,
                                stagemeans::Key &key) const
 {
@@ -35,14 +30,17 @@ bool CResultSet::StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &f
     return true;
 }
 
-std::uint64_t CResultSet::ElementNodesChecksum() const
+std::uint64_t CResultSet::ElementNodesChecksum(const stagemeans::IByteSink &sink) const
 {
     std::uint64_t sum = 0x9e3779b97f4a7c15ULL;
     auto mix = [&sum](std::uint64_t value) {
         sum = (sum ^ value) * 0x100000001b3ULL;
         sum ^= sum >> 29;
     };
-    for (const ElementNodes &entry : m_elementNodes) {
+    for (std::size_t element = 0; element < m_elementNodes.size(); ++element) {
+        if (element % 65536 == 0 && sink.Stopped())
+            return 0;
+        const ElementNodes &entry = m_elementNodes[element];
         mix(static_cast<std::uint64_t>(entry.nodeCount));
         for (int i = 0; i < entry.nodeCount && i < 8; ++i)
             mix(static_cast<std::uint32_t>(entry.nodes[static_cast<std::size_t>(i)]));
@@ -97,48 +95,38 @@ void CResultSet::StartStageMeansWrite(const CResultsMesh &mesh, int stage)
     if (!job.pending || !m_stressFileRead[0] || !averager.IsFinished() || !averager.InlineKeys()
         || m_yield.size() != m_elementNodes.size())
         return;
-    StopStageMeansWrite();
-    m_meansWriterStop = false;
     const std::int64_t yielded = mesh.GetYieldCounts().GetYieldedMeshElements(stage);
-    auto elements = [this](int first, int count, stagemeans::ElementEntry *entries) {
-        for (int i = 0; i < count; ++i) {
-            const auto element = static_cast<std::size_t>(first + i);
-            const std::array<int, 3> &yield = m_yield[element];
-            entries[i] = {yield[2] >= 0 ? 1 : 0, yield[2] >= 0 ? yield[1] : 0,
-                          m_elementNodes[element].material};
-        }
-    };
     const std::uint64_t stamp = m_fieldShapeStamp;
-    try {
-        m_meansWriter = std::thread([this, job, yielded, elements, stamp] {
-            // The writer takes the cores only when nothing else wants them.
-            sched_param parameters {};
-            pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
-            stagemeans::Key key = job.key;
-            if (key.shapes == 0) {
-                key.shapes = ElementNodesChecksum();
-                m_meansShapes = key.shapes;
-                m_meansShapesStamp = stamp;
+    // Taken on the writer's thread until the next load stops it: the element nodes' checksum
+    // (once per shape stamp), then the file's bytes.
+    m_meansWriter.Start(job.path, [this, job, yielded, stamp](stagemeans::IByteSink &sink) {
+        stagemeans::Key key = job.key;
+        if (key.shapes == 0) {
+            key.shapes = ElementNodesChecksum(sink);
+            if (key.shapes == 0)
+                return false;
+            m_meansShapes = key.shapes;
+            m_meansShapesStamp = stamp;
+        }
+        auto elements = [this](int first, int count, stagemeans::ElementEntry *entries) {
+            for (int i = 0; i < count; ++i) {
+                const auto element = static_cast<std::size_t>(first + i);
+                const std::array<int, 3> &yield = m_yield[element];
+                entries[i] = {yield[2] >= 0 ? 1 : 0, yield[2] >= 0 ? yield[1] : 0,
+                              m_elementNodes[element].material};
             }
-            if (stagemeans::Write(job.path, key, yielded, m_calculator.GetStressAverager(false),
-                                  elements, m_meansWriterStop))
-                ++m_stageMeansWrites;
-        });
-    } catch (const std::system_error &) {
-        // No thread: the stage is read from its records next time too.
-    }
+        };
+        return stagemeans::PutMeans(sink, key, yielded, m_calculator.GetStressAverager(false),
+                                    elements);
+    });
 }
 
 void CResultSet::StopStageMeansWrite()
 {
-    if (!m_meansWriter.joinable())
-        return;
-    m_meansWriterStop = true;
-    m_meansWriter.join();
+    m_meansWriter.Stop();
 }
 
 void CResultSet::WaitForStageMeans()
 {
-    if (m_meansWriter.joinable())
-        m_meansWriter.join();
+    m_meansWriter.Wait();
 }

@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,12 +102,6 @@ bool WriteAll(int file, const void *data, std::int64_t count, const std::atomic<
     return true;
 }
 
-bool WriteZeros(int file, std::int64_t count, const std::atomic<bool> &stop)
-{
-    static const char zeros[8] = {};
-    return count <= 0 || WriteAll(file, zeros, count, stop);
-}
-
 bool ReadAll(int file, std::int64_t at, void *into, std::int64_t count)
 {
     auto *bytes = static_cast<unsigned char *>(into);
@@ -120,40 +119,32 @@ bool ReadAll(int file, std::int64_t at, void *into, std::int64_t count)
     return true;
 }
 
-bool WriteParts(int file, const Header &header, const CNodalAverager &averager,
-                const ElementSource &elements, const std::atomic<bool> &stop)
+// Writes the bytes put into a file, looking at the stop flag between pieces.
+class CFileSink : public IByteSink
 {
-    const std::int64_t nodes = header.key.nodeCount;
-    const int width = averager.GetWidth();
-    if (!WriteAll(file, &header, sizeof(Header), stop)
-        || !WriteAll(file, averager.InlineKeys(), nodes * 2, stop)
-        || !WriteZeros(file, Padded(nodes * 2) - nodes * 2, stop)
-        || !WriteAll(file, averager.InlineCounts(), nodes * 4, stop)
-        || !WriteZeros(file, Padded(nodes * 4) - nodes * 4, stop)
-        || !WriteAll(file, averager.InlineValues(), nodes * width * 8, stop))
-        return false;
-    std::vector<unsigned char> overflow;
-    overflow.reserve(averager.GetOverflowSlotCount() * (16 + 8 * width));
-    averager.ForEachOverflowSlot([&](int node, int key, int count, const double *values) {
-        const std::int32_t head[4] = {node, key, count, 0};
-        const auto *h = reinterpret_cast<const unsigned char *>(head);
-        const auto *v = reinterpret_cast<const unsigned char *>(values);
-        overflow.insert(overflow.end(), h, h + sizeof(head));
-        overflow.insert(overflow.end(), v, v + 8 * width);
-    });
-    if (!WriteAll(file, overflow.data(), static_cast<std::int64_t>(overflow.size()), stop))
-        return false;
-    constexpr int kElementPiece = 1 << 16;
-    std::vector<ElementEntry> entries(kElementPiece);
-    const auto elementCount = static_cast<int>(header.key.elementCount);
-    for (int first = 0; first < elementCount; first += kElementPiece) {
-        const int count = std::min(kElementPiece, elementCount - first);
-        elements(first, count, entries.data());
-        if (!WriteAll(file, entries.data(), static_cast<std::int64_t>(count) * sizeof(ElementEntry),
-                      stop))
-            return false;
+public:
+    CFileSink(int file, const std::atomic<bool> &stop)
+        : m_file(file)
+        , m_stop(stop)
+    {
     }
-    return true;
+    bool Put(const void *data, std::int64_t bytes) override
+    {
+        return WriteAll(m_file, data, bytes, m_stop);
+    }
+    bool Stopped() const override { return m_stop.load(); }
+
+private:
+    int m_file;
+    const std::atomic<bool> &m_stop;
+};
+
+// The name a means file is written under until it is whole: another set writing the same stage
+// at once, or a reader, never sees a part.
+QByteArray PartialName(const QByteArray &target)
+{
+    static std::atomic<unsigned> s_writes {0};
+    return target + ".part" + QByteArray::number(getpid()) + '.' + QByteArray::number(++s_writes);
 }
 
 } // namespace
@@ -163,9 +154,8 @@ QString PathFor(const QString &stressCachePath)
     return stressCachePath + QStringLiteral(".means");
 }
 
-bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
-           const CNodalAverager &averager, const ElementSource &elements,
-           const std::atomic<bool> &stop)
+bool PutMeans(IByteSink &sink, const Key &key, std::int64_t yieldedElements,
+              const CNodalAverager &averager, const ElementSource &elements)
 {
     if (!averager.InlineKeys() || key.nodeCount != averager.GetNodeCount()
         || key.width != averager.GetWidth() || key.elementCount < 0)
@@ -176,22 +166,233 @@ bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
     header.key = key;
     header.overflowSlots = static_cast<std::int64_t>(averager.GetOverflowSlotCount());
     header.yieldedElements = yieldedElements;
+    const std::int64_t nodes = key.nodeCount;
+    const int width = averager.GetWidth();
+    static const char zeros[8] = {};
+    if (!sink.Put(&header, sizeof(Header)) || !sink.Put(averager.InlineKeys(), nodes * 2)
+        || !sink.Put(zeros, Padded(nodes * 2) - nodes * 2)
+        || !sink.Put(averager.InlineCounts(), nodes * 4)
+        || !sink.Put(zeros, Padded(nodes * 4) - nodes * 4)
+        || !sink.Put(averager.InlineValues(), nodes * width * 8))
+        return false;
+    std::vector<unsigned char> overflow;
+    overflow.reserve(averager.GetOverflowSlotCount() * (16 + 8 * width));
+    averager.ForEachOverflowSlot([&](int node, int slotKey, int count, const double *values) {
+        const std::int32_t head[4] = {node, slotKey, count, 0};
+        const auto *h = reinterpret_cast<const unsigned char *>(head);
+        const auto *v = reinterpret_cast<const unsigned char *>(values);
+        overflow.insert(overflow.end(), h, h + sizeof(head));
+        overflow.insert(overflow.end(), v, v + 8 * width);
+    });
+    if (!sink.Put(overflow.data(), static_cast<std::int64_t>(overflow.size())))
+        return false;
+    constexpr int kElementPiece = 1 << 16;
+    std::vector<ElementEntry> entries(kElementPiece);
+    const auto elementCount = static_cast<int>(key.elementCount);
+    for (int first = 0; first < elementCount; first += kElementPiece) {
+        const int count = std::min(kElementPiece, elementCount - first);
+        elements(first, count, entries.data());
+        if (!sink.Put(entries.data(), static_cast<std::int64_t>(count) * sizeof(ElementEntry)))
+            return false;
+    }
+    return true;
+}
 
-    // Under a name of this writer's own until it is whole: another set writing the same stage
-    // at once, or a reader, never sees a part.
-    static std::atomic<unsigned> s_writes {0};
+bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
+           const CNodalAverager &averager, const ElementSource &elements,
+           const std::atomic<bool> &stop)
+{
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray partial
-        = target + ".part" + QByteArray::number(getpid()) + '.' + QByteArray::number(++s_writes);
+    const QByteArray partial = PartialName(target);
     const int file = ::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
-    bool written = WriteParts(file, header, averager, elements, stop);
+    CFileSink sink(file, stop);
+    bool written = PutMeans(sink, key, yieldedElements, averager, elements);
     written = ::close(file) == 0 && written;
     if (written && !stop.load() && ::rename(partial.constData(), target.constData()) == 0)
         return true;
     ::unlink(partial.constData());
     return false;
+}
+
+// What the taking and the writing thread of a CBackgroundWriter share.
+struct CBackgroundWriter::Pipe
+{
+    static constexpr std::size_t kPieces = 2;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<unsigned char>> full; // pieces taken, to be written in order
+    std::vector<std::vector<unsigned char>> spare;
+    bool stop = false;
+    bool produced = false; // every byte is taken
+    bool finished = false; // the writing thread is done
+};
+
+namespace {
+
+// Hands the bytes to the writing thread in pieces, at most Pipe::kPieces waiting.
+class CPipeSink : public IByteSink
+{
+public:
+    explicit CPipeSink(CBackgroundWriter::Pipe &pipe)
+        : m_pipe(pipe)
+    {
+    }
+    bool Put(const void *data, std::int64_t bytes) override
+    {
+        const auto *at = static_cast<const unsigned char *>(data);
+        while (bytes > 0) {
+            std::vector<unsigned char> piece;
+            {
+                std::unique_lock lock(m_pipe.mutex);
+                m_pipe.changed.wait(lock, [&] {
+                    return m_pipe.stop || m_pipe.full.size() < CBackgroundWriter::Pipe::kPieces;
+                });
+                if (m_pipe.stop)
+                    return false;
+                if (!m_pipe.spare.empty()) {
+                    piece = std::move(m_pipe.spare.back());
+                    m_pipe.spare.pop_back();
+                }
+            }
+            const auto count = static_cast<std::size_t>(std::min(bytes, kPiece));
+            piece.assign(at, at + count);
+            at += count;
+            bytes -= static_cast<std::int64_t>(count);
+            {
+                std::lock_guard lock(m_pipe.mutex);
+                m_pipe.full.push_back(std::move(piece));
+            }
+            m_pipe.changed.notify_all();
+        }
+        return true;
+    }
+    bool Stopped() const override
+    {
+        std::lock_guard lock(m_pipe.mutex);
+        return m_pipe.stop;
+    }
+
+private:
+    CBackgroundWriter::Pipe &m_pipe;
+};
+
+// The writing thread: the pieces into the file, which is given its name once whole.
+void WritePieces(const std::shared_ptr<CBackgroundWriter::Pipe> &pipe, const QByteArray &target,
+                 const std::shared_ptr<std::atomic<int>> &written)
+{
+    // It gives way to every other thread, but is not starved for ever.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    const QByteArray partial = PartialName(target);
+    const int file = ::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = file >= 0;
+    const std::atomic<bool> never {false};
+    for (;;) {
+        std::vector<unsigned char> piece;
+        {
+            std::unique_lock lock(pipe->mutex);
+            pipe->changed.wait(lock,
+                               [&] { return pipe->stop || pipe->produced || !pipe->full.empty(); });
+            if (pipe->stop || (pipe->full.empty() && pipe->produced)) {
+                ok = ok && !pipe->stop;
+                break;
+            }
+            piece = std::move(pipe->full.front());
+            pipe->full.pop_front();
+        }
+        ok = ok && WriteAll(file, piece.data(), static_cast<std::int64_t>(piece.size()), never);
+        {
+            std::lock_guard lock(pipe->mutex);
+            pipe->spare.push_back(std::move(piece));
+        }
+        pipe->changed.notify_all();
+    }
+    if (file >= 0)
+        ok = ::close(file) == 0 && ok;
+    {
+        std::lock_guard lock(pipe->mutex);
+        ok = ok && !pipe->stop && ::rename(partial.constData(), target.constData()) == 0;
+        if (!ok && file >= 0)
+            ::unlink(partial.constData());
+        if (ok)
+            ++*written;
+        pipe->finished = true;
+    }
+    pipe->changed.notify_all();
+}
+
+} // namespace
+
+CBackgroundWriter::CBackgroundWriter()
+    : m_written(std::make_shared<std::atomic<int>>(0))
+{
+}
+
+CBackgroundWriter::~CBackgroundWriter()
+{
+    Stop();
+}
+
+int CBackgroundWriter::GetWritten() const
+{
+    return m_written->load();
+}
+
+void CBackgroundWriter::Start(const QString &path, std::function<bool(IByteSink &)> produce)
+{
+    Stop();
+    auto pipe = std::make_shared<Pipe>();
+    const QByteArray target = QFile::encodeName(path);
+    try {
+        std::thread writing(WritePieces, pipe, target, m_written);
+        writing.detach();
+    } catch (const std::system_error &) {
+        return;
+    }
+    m_pipe = pipe;
+    try {
+        m_producer = std::thread([pipe, produce = std::move(produce)] {
+            CPipeSink sink(*pipe);
+            const bool whole = produce(sink);
+            {
+                std::lock_guard lock(pipe->mutex);
+                if (whole)
+                    pipe->produced = true;
+                else
+                    pipe->stop = true;
+            }
+            pipe->changed.notify_all();
+        });
+    } catch (const std::system_error &) {
+        Stop();
+    }
+}
+
+void CBackgroundWriter::Stop()
+{
+    if (!m_pipe)
+        return;
+    {
+        std::lock_guard lock(m_pipe->mutex);
+        if (!m_pipe->produced)
+            m_pipe->stop = true;
+    }
+    m_pipe->changed.notify_all();
+    if (m_producer.joinable())
+        m_producer.join();
+    // A file whose bytes are all taken is still written by the writing thread alone.
+    m_pipe.reset();
+}
+
+void CBackgroundWriter::Wait()
+{
+    if (!m_pipe)
+        return;
+    if (m_producer.joinable())
+        m_producer.join();
+    std::unique_lock lock(m_pipe->mutex);
+    m_pipe->changed.wait(lock, [&] { return m_pipe->finished; });
 }
 
 CReader::~CReader()

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 
 class CNodalAverager;
 
@@ -48,13 +50,59 @@ struct ElementEntry
 // Fills entries for the elements first..first + count - 1.
 using ElementSource = std::function<void(int first, int count, ElementEntry *entries)>;
 
-// Writes the finished means of the averager (its slots made) with the elements' entries and the
-// stage's count of yielded elements; nothing is left at the path unless the whole file was
-// written (it is written under another name first). Stops, leaving nothing, once stop is set
-// (looked at between pieces). False when stopped or not written.
+// Where the bytes of a means file go, in order: false once the writing has stopped.
+class IByteSink
+{
+public:
+    virtual ~IByteSink() = default;
+    virtual bool Put(const void *data, std::int64_t bytes) = 0;
+    // Whether the writing has stopped (Put would be false).
+    virtual bool Stopped() const = 0;
+};
+
+// The bytes of the means file of the finished means of the averager (its slots made) with the
+// elements' entries and the stage's count of yielded elements; false when the sink stopped
+// taking them or the averager does not fit the key.
+bool PutMeans(IByteSink &sink, const Key &key, std::int64_t yieldedElements,
+              const CNodalAverager &averager, const ElementSource &elements);
+
+// Writes what PutMeans puts; nothing is left at the path unless the whole file was written (it
+// is written under another name first). Stops, leaving nothing, once stop is set (looked at
+// between pieces). False when stopped or not written.
 bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
            const CNodalAverager &averager, const ElementSource &elements,
            const std::atomic<bool> &stop);
+
+// Writes a means file in the background. The bytes are taken, a piece at a time, by a thread at
+// the caller's priority (which may read the caller's data until Stop or Wait returns) and
+// written by a thread of the lowest priority, which holds nothing of the caller's: stopping
+// never waits for the disk or for a busy machine to give the writing thread a core.
+class CBackgroundWriter
+{
+public:
+    CBackgroundWriter();
+    ~CBackgroundWriter();
+    CBackgroundWriter(const CBackgroundWriter &) = delete;
+    CBackgroundWriter &operator=(const CBackgroundWriter &) = delete;
+
+    // Stops the writing before (see Stop), then runs produce on a thread of its own; the file is
+    // written when produce returns true having put every byte.
+    void Start(const QString &path, std::function<bool(IByteSink &)> produce);
+    // Once this returns, produce has returned and touches nothing more; a file not yet written
+    // is given up (the writing thread leaves none and ends by itself).
+    void Stop();
+    // Waits until the file is written or given up (tests).
+    void Wait();
+    // Files written whole so far.
+    int GetWritten() const;
+
+    struct Pipe;
+
+private:
+    std::shared_ptr<Pipe> m_pipe;
+    std::thread m_producer;
+    std::shared_ptr<std::atomic<int>> m_written;
+};
 
 // A means file opened for reading, its header checked.
 class CReader

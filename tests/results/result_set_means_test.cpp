@@ -18,9 +18,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace resultsmeshtest;
@@ -299,4 +301,34 @@ TEST_F(ResultSetMeansTest, AWriterToldToStopLeavesNoFile)
     ASSERT_TRUE(reader.ReadMeans(restored));
     restored.MarkFinished();
     ASSERT_NO_FATAL_FAILURE(ExpectSameAverager(averager, restored));
+}
+
+TEST_F(ResultSetMeansTest, ABackgroundWriterStoppedWhileTakingBytesLeavesNoFile)
+{
+    QDir().mkpath(path("background"));
+    const QString file = path("background") + "/stage.means";
+    stagemeans::CBackgroundWriter writer;
+    std::atomic<int> pieces {0};
+    // Bytes without end, until the writer is stopped.
+    writer.Start(file, [&](stagemeans::IByteSink &sink) {
+        const std::vector<char> piece(1 << 16, 'x');
+        while (sink.Put(piece.data(), static_cast<std::int64_t>(piece.size())))
+            ++pieces;
+        return false;
+    });
+    while (pieces < 8)
+        std::this_thread::yield();
+    writer.Stop();
+    // The writing thread gives the partial file up by itself.
+    QDir folder(path("background"));
+    for (int i = 0; i < 10000 && !folder.entryList(QDir::Files).isEmpty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(writer.GetWritten(), 0);
+
+    // Bytes that all go in make the file.
+    writer.Start(file, [](stagemeans::IByteSink &sink) { return sink.Put("means", 5); });
+    writer.Wait();
+    EXPECT_EQ(writer.GetWritten(), 1);
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList {"stage.means"});
 }
