@@ -23,7 +23,8 @@ CResultSet::CResultSet(IStageResultSource *source)
 
 CResultSet::~CResultSet()
 {
-    StopStageMeansWrite();
+    // No means file is written once the set is gone: the document's folder may go next.
+    m_meansWriter.Stop(true);
 }
 
 void CResultSet::Invalidate()

@@ -331,7 +331,8 @@ CBackgroundWriter::CBackgroundWriter()
 
 CBackgroundWriter::~CBackgroundWriter()
 {
-    Stop();
+    // Nothing is written after the writer's owner is gone (its folder may go next).
+    Stop(true);
 }
 
 int CBackgroundWriter::GetWritten() const
@@ -369,13 +370,13 @@ void CBackgroundWriter::Start(const QString &path, std::function<bool(IByteSink 
     }
 }
 
-void CBackgroundWriter::Stop()
+void CBackgroundWriter::Stop(bool evenIfTaken)
 {
     if (!m_pipe)
         return;
     {
         std::lock_guard lock(m_pipe->mutex);
-        if (!m_pipe->produced)
+        if (!m_pipe->produced || evenIfTaken)
             m_pipe->stop = true;
     }
     m_pipe->changed.notify_all();

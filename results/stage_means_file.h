@@ -88,9 +88,10 @@ public:
     // Stops the writing before (see Stop), then runs produce on a thread of its own; the file is
     // written when produce returns true having put every byte.
     void Start(const QString &path, std::function<bool(IByteSink &)> produce);
-    // Once this returns, produce has returned and touches nothing more; a file not yet written
-    // is given up (the writing thread leaves none and ends by itself).
-    void Stop();
+    // Once this returns, produce has returned and touches nothing more; a file whose bytes are
+    // not all taken (with evenIfTaken, any file not yet written) is given up: the writing thread
+    // leaves none and ends by itself.
+    void Stop(bool evenIfTaken = false);
     // Waits until the file is written or given up (tests).
     void Wait();
     // Files written whole so far.
