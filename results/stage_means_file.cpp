@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kMagic[8] = {'L', 'S', 'M', 'E', 'A', 'N', 'S', '1'};
 // Bytes written or read at a time (a writer looks at its stop flag between them).
-constexpr std::int64_t kPiece = 1 << 20;
+constexpr std::int64_t kPiece = 256 << 10;
 
 struct Header
 {
@@ -186,7 +186,7 @@ bool PutMeans(IByteSink &sink, const Key &key, std::int64_t yieldedElements,
     });
     if (!sink.Put(overflow.data(), static_cast<std::int64_t>(overflow.size())))
         return false;
-    constexpr int kElementPiece = 1 << 16;
+    constexpr int kElementPiece = 1 << 14;
     std::vector<ElementEntry> entries(kElementPiece);
     const auto elementCount = static_cast<int>(key.elementCount);
     for (int first = 0; first < elementCount; first += kElementPiece) {
@@ -376,8 +376,12 @@ void CBackgroundWriter::Stop(bool evenIfTaken)
         return;
     {
         std::lock_guard lock(m_pipe->mutex);
-        if (!m_pipe->produced || evenIfTaken)
+        if (!m_pipe->produced || evenIfTaken) {
+            // The pieces waiting go now, not when the writing thread next gets a core.
             m_pipe->stop = true;
+            m_pipe->full.clear();
+            m_pipe->spare.clear();
+        }
     }
     m_pipe->changed.notify_all();
     if (m_producer.joinable())
@@ -481,7 +485,7 @@ bool CReader::ReadElements(
     header.key = m_key;
     header.overflowSlots = m_overflowSlots;
     const Parts parts = PartsOf(header);
-    constexpr int kElementPiece = 1 << 16;
+    constexpr int kElementPiece = 1 << 14;
     std::vector<ElementEntry> entries(
         static_cast<std::size_t>(std::min<std::int64_t>(kElementPiece, m_key.elementCount)));
     const auto elementCount = static_cast<int>(m_key.elementCount);
