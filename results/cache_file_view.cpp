@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool CByteCursor::Skip(std::int64_t count)
@@ -131,6 +132,17 @@ std::int64_t CCacheFileView::ReadBytes(const unsigned char *at, unsigned char *i
         done += got;
     }
     return done;
+}
+
+bool CCacheFileView::GetIdentity(std::int64_t &size, std::int64_t &modified) const
+{
+    struct stat status {};
+    if (!m_file.isOpen() || fstat(m_file.handle(), &status) != 0)
+        return false;
+    size = static_cast<std::int64_t>(status.st_size);
+    modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000
+        + static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return true;
 }
 
 bool CCacheFileView::FindSection(QByteArrayView name, CByteCursor &cursor)

@@ -82,6 +82,9 @@ public:
     void Release(const unsigned char *begin, const unsigned char *end) const;
     // Whether ReadBytes reads from the file (it does for a mapped file).
     bool CanReadBytes() const { return m_mapped; }
+    // The open file's size and modification time (nanoseconds), which change when the file is
+    // written again; false when the file is not open.
+    bool GetIdentity(std::int64_t &size, std::int64_t &modified) const;
     // Copies up to count of the file's bytes from the position `at` of its bytes into `into`
     // straight from the file, without touching the mapping's pages; returns how many were
     // copied (fewer at the file's end, 0 on a read error). Safe beside other readers.

@@ -159,6 +159,27 @@ void CNodalAverager::Finish()
         FinishSlot(&m_overflowValues[i * m_width], m_width, m_overflow[i].count);
 }
 
+bool CNodalAverager::RestoreOverflowSlot(int node, int key, int count, const double *values)
+{
+    const auto key16 = static_cast<int16_t>(key);
+    if (!IsAllocated() || node < 0 || node >= m_nodeCount || count < 1 || m_counts[node] == 0
+        || m_keys[node] == key16 || FindOverflow(node, key16) >= 0)
+        return false;
+    const auto index = static_cast<int32_t>(m_overflow.size());
+    m_overflow.push_back({-1, count, key16});
+    m_overflowValues.insert(m_overflowValues.end(), values, values + m_width);
+    auto head = m_overflowHead.find(node);
+    if (head == m_overflowHead.end()) {
+        m_overflowHead.emplace(node, index);
+        return true;
+    }
+    int last = head->second;
+    while (m_overflow[last].next >= 0)
+        last = m_overflow[last].next;
+    m_overflow[last].next = index;
+    return true;
+}
+
 int CNodalAverager::FindOverflow(int node, int16_t key) const
 {
     const auto head = m_overflowHead.find(node);

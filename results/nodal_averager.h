@@ -160,6 +160,27 @@ public:
     // Bytes held by the slots of all nodes.
     std::size_t GetMemoryBytes() const;
 
+    // The finished means kept apart and put back (a stage's means file): the overflow slots,
+    // each with its node, key, sample count and GetWidth() means, in no particular order.
+    template<typename Visit> void ForEachOverflowSlot(Visit &&visit) const
+    {
+        for (const auto &[node, head] : m_overflowHead) {
+            for (int i = head; i >= 0; i = m_overflow[static_cast<std::size_t>(i)].next) {
+                const OverflowSlot &slot = m_overflow[static_cast<std::size_t>(i)];
+                visit(node, int(slot.key), int(slot.count),
+                      &m_overflowValues[static_cast<std::size_t>(i) * m_width]);
+            }
+        }
+    }
+    std::size_t GetOverflowSlotCount() const { return m_overflow.size(); }
+    // Puts back a slot beyond the node's inline one as ForEachOverflowSlot gave it (the inline
+    // slots are put back through GetInlineSlots after Allocate); false, changing nothing, for a
+    // node outside the mesh, a count below 1, an inline slot that is empty or of the key, or a
+    // key the node has a slot of already.
+    bool RestoreOverflowSlot(int node, int key, int count, const double *values);
+    // The slots put back hold finished means: Finish leaves them.
+    void MarkFinished() { m_finished = true; }
+
 private:
     struct OverflowSlot
     {

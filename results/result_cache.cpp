@@ -1,5 +1,7 @@
 #include "result_cache.h"
 
+#include "results/stage_means_file.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -402,4 +404,8 @@ void CResultCache::DeleteCacheFiles()
 {
     for (const QString &extension : CacheExtensions(m_files.textFiles))
         QFile::remove(m_files.baseName + '.' + extension);
+    // The means that result sets keep beside the stress files.
+    for (int position = 1; position <= m_files.textFiles[int(ResultFamily::Stress)].size();
+         ++position)
+        QFile::remove(stagemeans::PathFor(CachePath(ResultFamily::Stress, position)));
 }

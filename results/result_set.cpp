@@ -21,7 +21,11 @@ CResultSet::CResultSet(IStageResultSource *source)
 {
 }
 
-CResultSet::~CResultSet() = default;
+CResultSet::~CResultSet()
+{
+    // No means file is written once the set is gone: the document's folder may go next.
+    m_meansWriter.Stop(true);
+}
 
 void CResultSet::Invalidate()
 {
@@ -210,6 +214,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
 void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceStage)
 {
+    // The means file of the stage loaded last is written from the data replaced now.
+    StopStageMeansWrite();
     // The band pieces are made from the stage data that is replaced now.
     Clear();
     m_stageLoaded = false;
@@ -292,6 +298,7 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     }
     m_stageLoaded = true;
     m_strainsLoaded = strains;
+    StartStageMeansWrite(mesh, stage);
 }
 
 bool CResultSet::CheckStageFileCoversStage(int fileNumber, int slot)

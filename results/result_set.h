@@ -8,6 +8,7 @@
 #include "results/result_calculator.h"
 #include "results/result_record.h"
 #include "results/result_set_parallel.h"
+#include "results/stage_means_file.h"
 
 #include <QPointF>
 #include <QString>
@@ -211,6 +212,12 @@ public:
     int GetFilesOpened() const { return m_filesOpened; }
     // How many times the loads of this set worked out which elements use each node.
     int GetNodeElementRangeBuilds() const { return m_nodeElementRangeBuilds; }
+    // Loads of this set that read a stage's stresses from its means file instead of its point
+    // records, and stages whose means file it wrote.
+    int GetStageMeansReads() const { return m_stageMeansReads; }
+    int GetStageMeansWrites() const { return m_meansWriter.GetWritten(); }
+    // Waits until the means file a load began writing is written (tests).
+    void WaitForStageMeans();
     // Bytes held by the set's per-node and per-element data and band polygons.
     std::size_t GetMemoryBytes() const;
 
@@ -469,4 +476,33 @@ private:
     CElementGrid m_grid;
     bool m_gridDeformed = false;
     double m_gridScale = DBL_MAX;
+
+    // ---- the stage's means file (see stage_means_file.h)
+    // The key of the means file of the stress file open for slot 0; false when the stage's
+    // stresses are read from their records only (joints choose the stage's nodes).
+    bool StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &file, int fileNumber,
+                       stagemeans::Key &key) const;
+    // Slot 0's stresses and yield records from the means file; false when the file does not
+    // fit the stage (the averager and yield records then hold part of it).
+    bool ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage);
+    // After a load that read the stage's stress records, its means file is written in the
+    // background from the averager and the yield records, which no one changes meanwhile: the
+    // next load (or the set's end) stops the writer first, and a stopped writer leaves no file.
+    void StartStageMeansWrite(const CResultsMesh &mesh, int stage);
+    void StopStageMeansWrite();
+    struct MeansToWrite
+    {
+        bool pending = false;
+        QString path;
+        stagemeans::Key key;
+    };
+    MeansToWrite m_meansToWrite; // noted by the read of slot 0's records
+    // A checksum of the elements' nodes (every set of the mesh gets the same), worked out by the
+    // first writer for a shape stamp; zero when the sink stops taking bytes first.
+    std::uint64_t ElementNodesChecksum(const stagemeans::IByteSink &sink) const;
+    // The checksum and the shape stamp it was worked out for (0: none yet).
+    std::uint64_t m_meansShapes = 0;
+    std::uint64_t m_meansShapesStamp = 0;
+    stagemeans::CBackgroundWriter m_meansWriter;
+    int m_stageMeansReads = 0;
 };

@@ -150,9 +150,12 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     CCacheFileView file;
     CCacheFileView strainFile;
     bool stresses = false, strains = false;
+    QString stressPath;
+    if (slot == 0)
+        m_meansToWrite.pending = false;
     if (m_source->HasResults(ResultFamily::Stress)) {
-        const QString path = m_source->EnsureStageCached(ResultFamily::Stress, numbers.stress);
-        stresses = !path.isEmpty() && file.Open(path);
+        stressPath = m_source->EnsureStageCached(ResultFamily::Stress, numbers.stress);
+        stresses = !stressPath.isEmpty() && file.Open(stressPath);
         if (stresses)
             ++m_filesOpened;
     }
@@ -183,6 +186,30 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         hasStrainMarks
             = hasStrains && strainFile.FindSection(cachesection::kRecordMarks, strainMarks);
     }
+    // Slot 0 takes the stage's stresses from their means file where a load before left one that
+    // fits; otherwise the records are walked, and the means file is written after the load.
+    stagemeans::CReader means;
+    bool fromMeans = false;
+    if (slot == 0 && hasStresses) {
+        stagemeans::Key key;
+        if (StageMeansKey(mesh, file, numbers.stress, key)) {
+            const QString meansPath = stagemeans::PathFor(stressPath);
+            fromMeans = key.shapes != 0 && means.Open(meansPath, key);
+            m_meansToWrite = {!fromMeans, meansPath, key};
+        }
+    }
+    const bool walkStresses = hasStresses && !fromMeans;
+    auto stressesFromMeans = [&] {
+        if (ReadStageMeans(means, mesh, stage))
+            return;
+        // A means file that does not fit the stage: the records, in one pass.
+        m_calculator.StressAverager(false).Reset();
+        ResetYieldRecords();
+        ReadStresses(stressRecords, mesh, layout, stage, 0, &file);
+        m_calculator.FinishStresses(false);
+        m_meansToWrite.pending = true;
+    };
+
     // The converter's marks split the records at once; a file without them is walked.
     auto split = [&](CByteCursor records, bool marked, CByteCursor marks,
                      const CCacheFileView &view, int count) {
@@ -195,7 +222,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     // Large meshes read the stress and the strain records in slices side by side (see
     // ReadSamplesInSlices); the slices are found while the node records are reset.
     const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());
-    const bool sliced = slices > 1 && (hasStresses || hasStrains);
+    const bool sliced = slices > 1 && (walkStresses || hasStrains);
     std::vector<RecordSlice> stressSlices, strainSlices;
     const std::vector<std::array<int, 2>> *nodeElements = nullptr;
 
@@ -205,6 +232,8 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     std::vector<std::function<void()>> tasks;
     if (sliced) {
         tasks.push_back([&] {
+            if (fromMeans)
+                return stressesFromMeans();
             if (slot == 0)
                 ResetYieldRecords();
             if (hasStresses)
@@ -216,7 +245,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
                     = split(strainRecords, hasStrainMarks, strainMarks, strainFile, slices);
             });
         tasks.push_back([&] {
-            if (hasStresses)
+            if (walkStresses)
                 m_calculator.StressAverager(slot == 1).Allocate();
             if (hasStrains)
                 m_calculator.StrainAverager(slot == 1).Allocate();
@@ -224,6 +253,8 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         });
     } else {
         tasks.push_back([&] {
+            if (fromMeans)
+                return stressesFromMeans();
             if (slot == 0)
                 ResetYieldRecords();
             if (hasStresses)
@@ -253,7 +284,7 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     resultset::ForEachSlice(tasks.size(), static_cast<int>(tasks.size()),
                             [&](int task, std::size_t, std::size_t) { tasks[task](); });
     if (sliced) {
-        ReadSamplesInSlices(mesh, layout, stage, slot, slices, hasStresses ? &file : nullptr,
+        ReadSamplesInSlices(mesh, layout, stage, slot, slices, walkStresses ? &file : nullptr,
                             stressRecords, stressSlices, hasStrains ? &strainFile : nullptr,
                             strainRecords, strainSlices, *nodeElements);
     }

@@ -1,5 +1,6 @@
 #include "fixtures/fixture_builder.h"
 #include "results/result_cache.h"
+#include "results/stage_means_file.h"
 
 #include "temp_environment.h"
 
@@ -112,8 +113,14 @@ TEST_F(ResultCacheTest, ConvertsEveryFileInOrderWithTheRequestFirst)
     EXPECT_EQ(order.front(), "cachew02");
     EXPECT_EQ(order[1], "cacher01");
 
+    // A result set's means file beside a stress file goes with the cache files.
+    QFile means(stagemeans::PathFor(cache.CachePath(ResultFamily::Stress, 2)));
+    ASSERT_TRUE(means.open(QIODevice::WriteOnly));
+    means.close();
+
     cache.DeleteCacheFiles();
     EXPECT_FALSE(QFile::exists(cache.CachePath(ResultFamily::Stress, 1)));
+    EXPECT_FALSE(means.exists());
 }
 
 TEST_F(ResultCacheTest, MissingStageFileIsDoneButNamedAsAFailure)

@@ -1,0 +1,132 @@
+// A stage's stresses averaged at the nodes kept in a means file beside its stress cache file:
+// written after a load that read the point records, read by the loads of the stage after it.
+#include "results/result_set.h"
+
+#include "results/cache_file_view.h"
+#include "results/nodal_averager.h"
+#include "results/results_mesh.h"
+#include "results/stage_result_source.h"
+
+bool CResultSet::StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &file, int fileNumber,
+                               stagemeans::Key &key) const
+{
+    // With joints a stage chooses its elements' nodes, which the shape stamp does not follow.
+    if (!m_source || mesh.GetNumJointElements() != 0 || m_fieldShapeStamp == 0)
+        return false;
+    std::int64_t size = 0, modified = 0;
+    if (!file.GetIdentity(size, modified))
+        return false;
+    const CNodalAverager &averager = m_calculator.GetStressAverager(false);
+    const ResultRecordLayout layout = m_source->GetRecordLayout();
+    key.fileSize = size;
+    key.fileModified = modified;
+    // Worked out once per shape stamp by the first writer: until then no file is read.
+    key.shapes = m_meansShapesStamp == m_fieldShapeStamp ? m_meansShapes : 0;
+    key.fileNumber = fileNumber;
+    key.nodeCount = averager.GetNodeCount();
+    key.elementCount = static_cast<std::int64_t>(m_elementNodes.size());
+    key.width = averager.GetWidth();
+    key.layout = (layout.quadratic ? 1 : 0) | (layout.axisymmetric ? 2 : 0);
+    return true;
+}
+
+std::uint64_t CResultSet::ElementNodesChecksum(const stagemeans::IByteSink &sink) const
+{
+    std::uint64_t sum = 0x9e3779b97f4a7c15ULL;
+    auto mix = [&sum](std::uint64_t value) {
+        sum = (sum ^ value) * 0x100000001b3ULL;
+        sum ^= sum >> 29;
+    };
+    for (std::size_t element = 0; element < m_elementNodes.size(); ++element) {
+        if (element % 65536 == 0 && sink.Stopped())
+            return 0;
+        const ElementNodes &entry = m_elementNodes[element];
+        mix(static_cast<std::uint64_t>(entry.nodeCount));
+        for (int i = 0; i < entry.nodeCount && i < 8; ++i)
+            mix(static_cast<std::uint32_t>(entry.nodes[static_cast<std::size_t>(i)]));
+    }
+    return sum | 1;
+}
+
+bool CResultSet::ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage)
+{
+    CNodalAverager &averager = m_calculator.StressAverager(false);
+    averager.Allocate();
+    m_yield.resize(m_elementNodes.size());
+    if (!reader.ReadMeans(averager))
+        return false;
+    // The elements' yield records as the records left them, each element averaged under the
+    // material it has in the stage.
+    std::int64_t yielded = 0;
+    const bool read
+        = reader.ReadElements([&](int first, int count, const stagemeans::ElementEntry *entries) {
+              for (int i = 0; i < count; ++i) {
+                  const int element = first + i;
+                  const stagemeans::ElementEntry &entry = entries[i];
+                  if (entry.material != m_elementNodes[static_cast<std::size_t>(element)].material)
+                      return false;
+                  m_yield[static_cast<std::size_t>(element)] = entry.recorded
+                      ? std::array<int, 3> {0, entry.yield, element}
+                      : std::array<int, 3> {0, 0, -1};
+                  yielded += entry.recorded && entry.yield != 0;
+              }
+              return true;
+          });
+    if (!read)
+        return false;
+    averager.MarkFinished();
+    CYieldCounts &counts = mesh.GetYieldCounts();
+    if (counts.GetYieldedMeshElements(stage) == -1) {
+        const std::int64_t total
+            = reader.GetYieldedElements() >= 0 ? reader.GetYieldedElements() : yielded;
+        counts.AddYieldedMeshElement(stage);
+        for (std::int64_t i = 0; i < total; ++i)
+            counts.AddYieldedMeshElement(stage);
+    }
+    ++m_stageMeansReads;
+    return true;
+}
+
+void CResultSet::StartStageMeansWrite(const CResultsMesh &mesh, int stage)
+{
+    const MeansToWrite job = m_meansToWrite;
+    m_meansToWrite.pending = false;
+    const CNodalAverager &averager = m_calculator.GetStressAverager(false);
+    if (!job.pending || !m_stressFileRead[0] || !averager.IsFinished() || !averager.InlineKeys()
+        || m_yield.size() != m_elementNodes.size())
+        return;
+    const std::int64_t yielded = mesh.GetYieldCounts().GetYieldedMeshElements(stage);
+    const std::uint64_t stamp = m_fieldShapeStamp;
+    // Taken on the writer's thread until the next load stops it: the element nodes' checksum
+    // (once per shape stamp), then the file's bytes.
+    m_meansWriter.Start(job.path, [this, job, yielded, stamp](stagemeans::IByteSink &sink) {
+        stagemeans::Key key = job.key;
+        if (key.shapes == 0) {
+            key.shapes = ElementNodesChecksum(sink);
+            if (key.shapes == 0)
+                return false;
+            m_meansShapes = key.shapes;
+            m_meansShapesStamp = stamp;
+        }
+        auto elements = [this](int first, int count, stagemeans::ElementEntry *entries) {
+            for (int i = 0; i < count; ++i) {
+                const auto element = static_cast<std::size_t>(first + i);
+                const std::array<int, 3> &yield = m_yield[element];
+                entries[i] = {yield[2] >= 0 ? 1 : 0, yield[2] >= 0 ? yield[1] : 0,
+                              m_elementNodes[element].material};
+            }
+        };
+        return stagemeans::PutMeans(sink, key, yielded, m_calculator.GetStressAverager(false),
+                                    elements);
+    });
+}
+
+void CResultSet::StopStageMeansWrite()
+{
+    m_meansWriter.Stop();
+}
+
+void CResultSet::WaitForStageMeans()
+{
+    m_meansWriter.Wait();
+}

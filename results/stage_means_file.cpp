@@ -1,0 +1,503 @@
+#include "results/stage_means_file.h"
+
+#include "results/nodal_averager.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stagemeans {
+
+namespace {
+
+constexpr char kMagic[8] = {'L', 'S', 'M', 'E', 'A', 'N', 'S', '1'};
+// Bytes written or read at a time (a writer looks at its stop flag between them).
+constexpr std::int64_t kPiece = 256 << 10;
+
+struct Header
+{
+    char magic[8] = {};
+    std::uint64_t process = 0;
+    Key key;
+    std::int64_t overflowSlots = 0;
+    std::int64_t yieldedElements = -1;
+};
+
+// Where each part of a file of the header's counts lies, and its size.
+struct Parts
+{
+    std::int64_t keys = 0, counts = 0, values = 0, overflow = 0, elements = 0, end = 0;
+    std::int64_t overflowEntry = 0;
+};
+
+std::int64_t Padded(std::int64_t bytes)
+{
+    return (bytes + 7) / 8 * 8;
+}
+
+Parts PartsOf(const Header &header)
+{
+    const std::int64_t nodes = header.key.nodeCount;
+    Parts parts;
+    parts.overflowEntry = 16 + 8 * header.key.width;
+    parts.keys = static_cast<std::int64_t>(sizeof(Header));
+    parts.counts = parts.keys + Padded(nodes * 2);
+    parts.values = parts.counts + Padded(nodes * 4);
+    parts.overflow = parts.values + nodes * header.key.width * 8;
+    parts.elements = parts.overflow + header.overflowSlots * parts.overflowEntry;
+    parts.end = parts.elements
+        + header.key.elementCount * static_cast<std::int64_t>(sizeof(ElementEntry));
+    return parts;
+}
+
+// A number of this process that no other process gives its files.
+std::uint64_t ProcessToken()
+{
+    static const std::uint64_t token = [] {
+        std::random_device device;
+        const std::uint64_t high = device(), low = device();
+        const auto now = static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        return ((high << 32) ^ low ^ now ^ static_cast<std::uint64_t>(getpid())) | 1;
+    }();
+    return token;
+}
+
+bool SameKey(const Key &a, const Key &b)
+{
+    return a.fileSize == b.fileSize && a.fileModified == b.fileModified && a.shapes == b.shapes
+        && a.fileNumber == b.fileNumber && a.nodeCount == b.nodeCount
+        && a.elementCount == b.elementCount && a.width == b.width && a.layout == b.layout;
+}
+
+bool WriteAll(int file, const void *data, std::int64_t count, const std::atomic<bool> &stop)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    while (count > 0) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const ssize_t written
+            = ::write(file, bytes, static_cast<std::size_t>(std::min(count, kPiece)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool ReadAll(int file, std::int64_t at, void *into, std::int64_t count)
+{
+    auto *bytes = static_cast<unsigned char *>(into);
+    while (count > 0) {
+        const ssize_t got
+            = ::pread(file, bytes, static_cast<std::size_t>(std::min(count, kPiece)), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        at += got;
+        count -= got;
+    }
+    return true;
+}
+
+// Writes the bytes put into a file, looking at the stop flag between pieces.
+class CFileSink : public IByteSink
+{
+public:
+    CFileSink(int file, const std::atomic<bool> &stop)
+        : m_file(file)
+        , m_stop(stop)
+    {
+    }
+    bool Put(const void *data, std::int64_t bytes) override
+    {
+        return WriteAll(m_file, data, bytes, m_stop);
+    }
+    bool Stopped() const override { return m_stop.load(); }
+
+private:
+    int m_file;
+    const std::atomic<bool> &m_stop;
+};
+
+// The name a means file is written under until it is whole: another set writing the same stage
+// at once, or a reader, never sees a part.
+QByteArray PartialName(const QByteArray &target)
+{
+    static std::atomic<unsigned> s_writes {0};
+    return target + ".part" + QByteArray::number(getpid()) + '.' + QByteArray::number(++s_writes);
+}
+
+} // namespace
+
+QString PathFor(const QString &stressCachePath)
+{
+    return stressCachePath + QStringLiteral(".means");
+}
+
+bool PutMeans(IByteSink &sink, const Key &key, std::int64_t yieldedElements,
+              const CNodalAverager &averager, const ElementSource &elements)
+{
+    if (!averager.InlineKeys() || key.nodeCount != averager.GetNodeCount()
+        || key.width != averager.GetWidth() || key.elementCount < 0)
+        return false;
+    Header header;
+    std::memcpy(header.magic, kMagic, sizeof(kMagic));
+    header.process = ProcessToken();
+    header.key = key;
+    header.overflowSlots = static_cast<std::int64_t>(averager.GetOverflowSlotCount());
+    header.yieldedElements = yieldedElements;
+    const std::int64_t nodes = key.nodeCount;
+    const int width = averager.GetWidth();
+    static const char zeros[8] = {};
+    if (!sink.Put(&header, sizeof(Header)) || !sink.Put(averager.InlineKeys(), nodes * 2)
+        || !sink.Put(zeros, Padded(nodes * 2) - nodes * 2)
+        || !sink.Put(averager.InlineCounts(), nodes * 4)
+        || !sink.Put(zeros, Padded(nodes * 4) - nodes * 4)
+        || !sink.Put(averager.InlineValues(), nodes * width * 8))
+        return false;
+    std::vector<unsigned char> overflow;
+    overflow.reserve(averager.GetOverflowSlotCount() * (16 + 8 * width));
+    averager.ForEachOverflowSlot([&](int node, int slotKey, int count, const double *values) {
+        const std::int32_t head[4] = {node, slotKey, count, 0};
+        const auto *h = reinterpret_cast<const unsigned char *>(head);
+        const auto *v = reinterpret_cast<const unsigned char *>(values);
+        overflow.insert(overflow.end(), h, h + sizeof(head));
+        overflow.insert(overflow.end(), v, v + 8 * width);
+    });
+    if (!sink.Put(overflow.data(), static_cast<std::int64_t>(overflow.size())))
+        return false;
+    constexpr int kElementPiece = 1 << 14;
+    std::vector<ElementEntry> entries(kElementPiece);
+    const auto elementCount = static_cast<int>(key.elementCount);
+    for (int first = 0; first < elementCount; first += kElementPiece) {
+        const int count = std::min(kElementPiece, elementCount - first);
+        elements(first, count, entries.data());
+        if (!sink.Put(entries.data(), static_cast<std::int64_t>(count) * sizeof(ElementEntry)))
+            return false;
+    }
+    return true;
+}
+
+bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
+           const CNodalAverager &averager, const ElementSource &elements,
+           const std::atomic<bool> &stop)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray partial = PartialName(target);
+    const int file = ::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    CFileSink sink(file, stop);
+    bool written = PutMeans(sink, key, yieldedElements, averager, elements);
+    written = ::close(file) == 0 && written;
+    if (written && !stop.load() && ::rename(partial.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(partial.constData());
+    return false;
+}
+
+// What the taking and the writing thread of a CBackgroundWriter share.
+struct CBackgroundWriter::Pipe
+{
+    static constexpr std::size_t kPieces = 2;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<unsigned char>> full; // pieces taken, to be written in order
+    std::vector<std::vector<unsigned char>> spare;
+    bool stop = false;
+    bool produced = false; // every byte is taken
+    bool finished = false; // the writing thread is done
+};
+
+namespace {
+
+// Hands the bytes to the writing thread in pieces, at most Pipe::kPieces waiting.
+class CPipeSink : public IByteSink
+{
+public:
+    explicit CPipeSink(CBackgroundWriter::Pipe &pipe)
+        : m_pipe(pipe)
+    {
+    }
+    bool Put(const void *data, std::int64_t bytes) override
+    {
+        const auto *at = static_cast<const unsigned char *>(data);
+        while (bytes > 0) {
+            std::vector<unsigned char> piece;
+            {
+                std::unique_lock lock(m_pipe.mutex);
+                m_pipe.changed.wait(lock, [&] {
+                    return m_pipe.stop || m_pipe.full.size() < CBackgroundWriter::Pipe::kPieces;
+                });
+                if (m_pipe.stop)
+                    return false;
+                if (!m_pipe.spare.empty()) {
+                    piece = std::move(m_pipe.spare.back());
+                    m_pipe.spare.pop_back();
+                }
+            }
+            const auto count = static_cast<std::size_t>(std::min(bytes, kPiece));
+            piece.assign(at, at + count);
+            at += count;
+            bytes -= static_cast<std::int64_t>(count);
+            {
+                std::lock_guard lock(m_pipe.mutex);
+                m_pipe.full.push_back(std::move(piece));
+            }
+            m_pipe.changed.notify_all();
+        }
+        return true;
+    }
+    bool Stopped() const override
+    {
+        std::lock_guard lock(m_pipe.mutex);
+        return m_pipe.stop;
+    }
+
+private:
+    CBackgroundWriter::Pipe &m_pipe;
+};
+
+// The writing thread: the pieces into the file, which is given its name once whole.
+void WritePieces(const std::shared_ptr<CBackgroundWriter::Pipe> &pipe, const QByteArray &target,
+                 const std::shared_ptr<std::atomic<int>> &written)
+{
+    // It gives way to every other thread, but is not starved for ever.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    const QByteArray partial = PartialName(target);
+    const int file = ::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = file >= 0;
+    const std::atomic<bool> never {false};
+    for (;;) {
+        std::vector<unsigned char> piece;
+        {
+            std::unique_lock lock(pipe->mutex);
+            pipe->changed.wait(lock,
+                               [&] { return pipe->stop || pipe->produced || !pipe->full.empty(); });
+            if (pipe->stop || (pipe->full.empty() && pipe->produced)) {
+                ok = ok && !pipe->stop;
+                break;
+            }
+            piece = std::move(pipe->full.front());
+            pipe->full.pop_front();
+        }
+        ok = ok && WriteAll(file, piece.data(), static_cast<std::int64_t>(piece.size()), never);
+        {
+            std::lock_guard lock(pipe->mutex);
+            pipe->spare.push_back(std::move(piece));
+        }
+        pipe->changed.notify_all();
+    }
+    if (file >= 0)
+        ok = ::close(file) == 0 && ok;
+    {
+        std::lock_guard lock(pipe->mutex);
+        ok = ok && !pipe->stop && ::rename(partial.constData(), target.constData()) == 0;
+        if (!ok && file >= 0)
+            ::unlink(partial.constData());
+        if (ok)
+            ++*written;
+        pipe->finished = true;
+    }
+    pipe->changed.notify_all();
+}
+
+} // namespace
+
+CBackgroundWriter::CBackgroundWriter()
+    : m_written(std::make_shared<std::atomic<int>>(0))
+{
+}
+
+CBackgroundWriter::~CBackgroundWriter()
+{
+    // Nothing is written after the writer's owner is gone (its folder may go next).
+    Stop(true);
+}
+
+int CBackgroundWriter::GetWritten() const
+{
+    return m_written->load();
+}
+
+void CBackgroundWriter::Start(const QString &path, std::function<bool(IByteSink &)> produce)
+{
+    Stop();
+    auto pipe = std::make_shared<Pipe>();
+    const QByteArray target = QFile::encodeName(path);
+    try {
+        std::thread writing(WritePieces, pipe, target, m_written);
+        writing.detach();
+    } catch (const std::system_error &) {
+        return;
+    }
+    m_pipe = pipe;
+    try {
+        m_producer = std::thread([pipe, produce = std::move(produce)] {
+            CPipeSink sink(*pipe);
+            const bool whole = produce(sink);
+            {
+                std::lock_guard lock(pipe->mutex);
+                if (whole)
+                    pipe->produced = true;
+                else
+                    pipe->stop = true;
+            }
+            pipe->changed.notify_all();
+        });
+    } catch (const std::system_error &) {
+        Stop();
+    }
+}
+
+void CBackgroundWriter::Stop(bool evenIfTaken)
+{
+    if (!m_pipe)
+        return;
+    {
+        std::lock_guard lock(m_pipe->mutex);
+        if (!m_pipe->produced || evenIfTaken) {
+            // The pieces waiting go now, not when the writing thread next gets a core.
+            m_pipe->stop = true;
+            m_pipe->full.clear();
+            m_pipe->spare.clear();
+        }
+    }
+    m_pipe->changed.notify_all();
+    if (m_producer.joinable())
+        m_producer.join();
+    // A file whose bytes are all taken is still written by the writing thread alone.
+    m_pipe.reset();
+}
+
+void CBackgroundWriter::Wait()
+{
+    if (!m_pipe)
+        return;
+    if (m_producer.joinable())
+        m_producer.join();
+    std::unique_lock lock(m_pipe->mutex);
+    m_pipe->changed.wait(lock, [&] { return m_pipe->finished; });
+}
+
+CReader::~CReader()
+{
+    Close();
+}
+
+void CReader::Close()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
+}
+
+bool CReader::Open(const QString &path, const Key &key)
+{
+    Close();
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    Header header;
+    struct stat status
+    {
+    };
+    const bool matches = ReadAll(file, 0, &header, sizeof(Header)) && fstat(file, &status) == 0
+        && S_ISREG(status.st_mode) && std::memcmp(header.magic, kMagic, sizeof(kMagic)) == 0
+        && header.process == ProcessToken() && SameKey(header.key, key) && header.overflowSlots >= 0
+        && header.overflowSlots <= key.nodeCount * 64 && key.nodeCount >= 0 && key.elementCount >= 0
+        && key.width > 0 && key.width <= 64
+        && PartsOf(header).end == static_cast<std::int64_t>(status.st_size);
+    if (!matches) {
+        ::close(file);
+        return false;
+    }
+    m_file = file;
+    m_key = key;
+    m_overflowSlots = header.overflowSlots;
+    m_yieldedElements = header.yieldedElements;
+    return true;
+}
+
+bool CReader::ReadMeans(CNodalAverager &averager)
+{
+    if (m_file < 0 || averager.GetNodeCount() != m_key.nodeCount
+        || averager.GetWidth() != m_key.width)
+        return false;
+    const CNodalAverager::InlineSlots slots = averager.GetInlineSlots();
+    if (!slots.counts && m_key.nodeCount > 0)
+        return false;
+    Header header;
+    header.key = m_key;
+    header.overflowSlots = m_overflowSlots;
+    const Parts parts = PartsOf(header);
+    const std::int64_t nodes = m_key.nodeCount;
+    if (nodes > 0
+        && (!ReadAll(m_file, parts.keys, slots.keys, nodes * 2)
+            || !ReadAll(m_file, parts.counts, slots.counts, nodes * 4)
+            || !ReadAll(m_file, parts.values, slots.values, nodes * m_key.width * 8)))
+        return false;
+    if (m_overflowSlots == 0)
+        return true;
+    std::vector<unsigned char> overflow(
+        static_cast<std::size_t>(m_overflowSlots * parts.overflowEntry));
+    if (!ReadAll(m_file, parts.overflow, overflow.data(),
+                 static_cast<std::int64_t>(overflow.size())))
+        return false;
+    std::vector<double> values(static_cast<std::size_t>(m_key.width));
+    for (std::int64_t i = 0; i < m_overflowSlots; ++i) {
+        const unsigned char *entry = overflow.data() + i * parts.overflowEntry;
+        std::int32_t head[4];
+        std::memcpy(head, entry, sizeof(head));
+        std::memcpy(values.data(), entry + sizeof(head), values.size() * sizeof(double));
+        if (!averager.RestoreOverflowSlot(head[0], head[1], head[2], values.data()))
+            return false;
+    }
+    return true;
+}
+
+bool CReader::ReadElements(
+    const std::function<bool(int first, int count, const ElementEntry *)> &visit)
+{
+    if (m_file < 0)
+        return false;
+    Header header;
+    header.key = m_key;
+    header.overflowSlots = m_overflowSlots;
+    const Parts parts = PartsOf(header);
+    constexpr int kElementPiece = 1 << 14;
+    std::vector<ElementEntry> entries(
+        static_cast<std::size_t>(std::min<std::int64_t>(kElementPiece, m_key.elementCount)));
+    const auto elementCount = static_cast<int>(m_key.elementCount);
+    for (int first = 0; first < elementCount; first += kElementPiece) {
+        const int count = std::min(kElementPiece, elementCount - first);
+        if (!ReadAll(m_file,
+                     parts.elements + static_cast<std::int64_t>(first) * sizeof(ElementEntry),
+                     entries.data(), static_cast<std::int64_t>(count) * sizeof(ElementEntry))
+            || !visit(first, count, entries.data()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace stagemeans

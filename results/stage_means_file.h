@@ -1,0 +1,139 @@
+// A stage's stresses averaged at the nodes, kept in a file beside the stage's stress cache file
+// once a load has worked them out, so that a later load of the stage reads the finished means
+// (about a third of the bytes of the point records, and no sums) instead of every point record.
+//
+// The file is the averager's state as the load left it (the inline slots, the slots beyond
+// them) and, per element, the record the load found (its yield code) and the material it was
+// averaged under: read back, the means are the very doubles the records give. It is a scratch
+// file of this process: it holds its values in the machine's own byte order, and one that does
+// not match what a load would average (another stress file or version of it, other element
+// nodes, another process, a file cut short) is not read.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class CNodalAverager;
+
+namespace stagemeans {
+
+// What a means file was worked out from; a load reads it only when everything matches.
+struct Key
+{
+    std::int64_t fileSize = 0; // the stress cache file's size
+    std::int64_t fileModified = 0; // and its modification time in nanoseconds
+    std::uint64_t shapes = 0; // a checksum of the elements' nodes
+    std::int64_t fileNumber = 0;
+    std::int64_t nodeCount = 0;
+    std::int64_t elementCount = 0;
+    std::int64_t width = 0; // the averager's
+    std::int64_t layout = 0; // the record layout's flags
+};
+
+// The means file of a stress cache file.
+QString PathFor(const QString &stressCachePath);
+
+// What the records left for one element: whether the file has a record of it, its yield code,
+// and the material its samples went under.
+struct ElementEntry
+{
+    std::int32_t recorded = 0;
+    std::int32_t yield = 0;
+    std::int32_t material = 0;
+};
+
+// Fills entries for the elements first..first + count - 1.
+using ElementSource = std::function<void(int first, int count, ElementEntry *entries)>;
+
+// Where the bytes of a means file go, in order: false once the writing has stopped.
+class IByteSink
+{
+public:
+    virtual ~IByteSink() = default;
+    virtual bool Put(const void *data, std::int64_t bytes) = 0;
+    // Whether the writing has stopped (Put would be false).
+    virtual bool Stopped() const = 0;
+};
+
+// The bytes of the means file of the finished means of the averager (its slots made) with the
+// elements' entries and the stage's count of yielded elements; false when the sink stopped
+// taking them or the averager does not fit the key.
+bool PutMeans(IByteSink &sink, const Key &key, std::int64_t yieldedElements,
+              const CNodalAverager &averager, const ElementSource &elements);
+
+// Writes what PutMeans puts; nothing is left at the path unless the whole file was written (it
+// is written under another name first). Stops, leaving nothing, once stop is set (looked at
+// between pieces). False when stopped or not written.
+bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
+           const CNodalAverager &averager, const ElementSource &elements,
+           const std::atomic<bool> &stop);
+
+// Writes a means file in the background. The bytes are taken, a piece at a time, by a thread at
+// the caller's priority (which may read the caller's data until Stop or Wait returns) and
+// written by a thread of the lowest priority, which holds nothing of the caller's: stopping
+// never waits for the disk or for a busy machine to give the writing thread a core.
+class CBackgroundWriter
+{
+public:
+    CBackgroundWriter();
+    ~CBackgroundWriter();
+    CBackgroundWriter(const CBackgroundWriter &) = delete;
+    CBackgroundWriter &operator=(const CBackgroundWriter &) = delete;
+
+    // Stops the writing before (see Stop), then runs produce on a thread of its own; the file is
+    // written when produce returns true having put every byte.
+    void Start(const QString &path, std::function<bool(IByteSink &)> produce);
+    // Once this returns, produce has returned and touches nothing more; a file whose bytes are
+    // not all taken (with evenIfTaken, any file not yet written) is given up: the writing thread
+    // leaves none and ends by itself.
+    void Stop(bool evenIfTaken = false);
+    // Waits until the file is written or given up (tests).
+    void Wait();
+    // Files written whole so far.
+    int GetWritten() const;
+
+    struct Pipe;
+
+private:
+    std::shared_ptr<Pipe> m_pipe;
+    std::thread m_producer;
+    std::shared_ptr<std::atomic<int>> m_written;
+};
+
+// A means file opened for reading, its header checked.
+class CReader
+{
+public:
+    CReader() = default;
+    ~CReader();
+    CReader(const CReader &) = delete;
+    CReader &operator=(const CReader &) = delete;
+
+    // False (nothing kept open) when there is no file at the path or it does not match the key
+    // or its size.
+    bool Open(const QString &path, const Key &key);
+    bool IsOpen() const { return m_file >= 0; }
+    // The stage's count of yielded elements as the file's load left it (-1: not counted).
+    std::int64_t GetYieldedElements() const { return m_yieldedElements; }
+    // Reads the means into the averager (of the key's node count and width, its slots made and
+    // empty); false on a read error or a slot that cannot be (the averager then holds part of
+    // them).
+    bool ReadMeans(CNodalAverager &averager);
+    // Hands the elements' entries in order to visit(first, count, entries), which returns false
+    // to stop; false when stopped or on a read error.
+    bool ReadElements(const std::function<bool(int first, int count, const ElementEntry *)> &visit);
+
+private:
+    void Close();
+    int m_file = -1;
+    Key m_key;
+    std::int64_t m_overflowSlots = 0;
+    std::int64_t m_yieldedElements = -1;
+};
+
+} // namespace stagemeans
