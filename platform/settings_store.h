@@ -141,12 +141,31 @@ private:
     QStringList childGroups(const QString &group) const;
     QStringList childKeys(const QString &group) const;
     bool canWrite();
-    void keepUnparsedFileAside(const QString &path);
+    static void keepUnparsedFileAside(const QString &path);
+    // Writes the settings' changes into the file in the writers' turn; false when they could
+    // not be written.
+    static bool writeChanges(QSettings &settings);
+    friend class SettingsWriteHold;
     bool keepOversizedFileAside(const QString &path);
 
     std::unique_ptr<QSettings> m_settings; // none while an oversized file could not be kept aside
     bool m_readable = true;
     bool m_dirty = false;
+};
+
+// While one lives, a store that goes with changes not yet written leaves them for the end of
+// the hold instead of writing the file there and then: the first open of a model records the
+// drawing aids' states, and each write of the file waits for the disk (three flushes, one of
+// them for whatever else the system has written meanwhile), which the open's first picture need
+// not wait for. The changes are seen at once by every store of this process as before; the
+// last hold to end writes them, as each store would have. An explicit flush() writes at once.
+class SettingsWriteHold
+{
+public:
+    SettingsWriteHold();
+    ~SettingsWriteHold();
+    SettingsWriteHold(const SettingsWriteHold &) = delete;
+    SettingsWriteHold &operator=(const SettingsWriteHold &) = delete;
 };
 
 } // namespace platform
