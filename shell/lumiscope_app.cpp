@@ -691,9 +691,10 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
             GetMdiArea()->setActiveSubWindow(frame);
         return document;
     }
-    // A model new to the process grows the heap: its pages are faulted in ahead of the open.
     HeldUntilPainted held;
-    held.warmer = m_startWarmer ? std::move(m_startWarmer) : platform::HeapWarmer::Start();
+    // The model named at start has its pages faulted in ahead of the open (a later open reuses
+    // much of what the models before it freed).
+    held.warmer = std::move(m_startWarmer);
     held.settingsWrites = std::make_unique<platform::SettingsWriteHold>();
     QBX_Doc *document = results->CreateDocument();
     if (!document)
