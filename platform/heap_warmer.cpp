@@ -28,9 +28,12 @@ namespace {
 std::atomic<bool> g_warming {false};
 
 #if defined(LUMISCOPE_HEAP_WARMER)
-// Each request of the thread maps this much: the heap's growth waits for the one under way (it
-// changes the mapping the request works on), so the requests stay short.
-constexpr std::uintptr_t kStepBytes = std::uintptr_t(4) << 20;
+// Each request of the thread maps one huge page: while it works, the system holds back every
+// change of the process's mappings (another thread's growth of the heap, a library or a file
+// mapped or unmapped), so the requests stay short.
+constexpr std::uintptr_t kStepBytes = std::uintptr_t(2) << 20;
+// How far ahead of the thread the pages are looked at for a request writing through them.
+constexpr std::uintptr_t kLookBytes = 2 * kStepBytes;
 // The C library's own lead, given back when the warmer stops.
 constexpr int kUsualTopPad = 128 * 1024;
 
@@ -48,7 +51,7 @@ std::uintptr_t AlignUp(std::uintptr_t address, std::uintptr_t alignment)
 std::uintptr_t WrittenAlready(std::uintptr_t start, std::uintptr_t length)
 {
     const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    unsigned char resident[kStepBytes / 4096];
+    unsigned char resident[kLookBytes / 4096];
     const std::uintptr_t pages = std::min(length / page, std::uintptr_t(sizeof resident));
     if (pages == 0 || mincore(reinterpret_cast<void *>(start), pages * page, resident) != 0)
         return 0;
@@ -90,7 +93,7 @@ struct HeapWarmer::Thread
             }
             lock.unlock();
             const std::uintptr_t length = std::min(end - done, kStepBytes);
-            const std::uintptr_t written = WrittenAlready(done, length);
+            const std::uintptr_t written = WrittenAlready(done, std::min(end - done, kLookBytes));
             int failed = 0;
             int error = 0;
             // A block's first page is written when it is handed out (the heap's own note of
