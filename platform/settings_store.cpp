@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -388,6 +389,14 @@ struct HeldWrites
     std::mutex mutex;
     int holds = 0;
     std::vector<std::unique_ptr<QSettings>> settings;
+    // Writes the changes of the holds that have ended (each writer waits for the one before).
+    std::thread writer;
+
+    ~HeldWrites()
+    {
+        if (writer.joinable())
+            writer.join();
+    }
 };
 
 HeldWrites &heldWrites()
@@ -510,13 +519,33 @@ SettingsWriteHold::SettingsWriteHold()
 SettingsWriteHold::~SettingsWriteHold()
 {
     HeldWrites &held = heldWrites();
+    std::lock_guard lock(held.mutex);
+    if (--held.holds > 0 || held.settings.empty())
+        return;
+    auto waiting = std::make_shared<std::vector<std::unique_ptr<QSettings>>>();
+    waiting->swap(held.settings);
+    held.writer = std::thread([waiting, before = std::move(held.writer)]() mutable {
+        // In the order the stores went, after the writes of the hold before.
+        if (before.joinable())
+            before.join();
+        for (const std::unique_ptr<QSettings> &settings : *waiting)
+            SettingsStore::writeChanges(*settings);
+        waiting->clear();
+    });
+}
+
+void SettingsWriteHold::WaitForWrites()
+{
+    HeldWrites &held = heldWrites();
+    std::thread writer;
     std::vector<std::unique_ptr<QSettings>> waiting;
     {
         std::lock_guard lock(held.mutex);
-        if (--held.holds > 0)
-            return;
+        writer = std::move(held.writer);
         waiting.swap(held.settings);
     }
+    if (writer.joinable())
+        writer.join();
     for (const std::unique_ptr<QSettings> &settings : waiting)
         SettingsStore::writeChanges(*settings);
 }

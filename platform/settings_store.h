@@ -156,14 +156,18 @@ private:
 // While one lives, a store that goes with changes not yet written leaves them for the end of
 // the hold instead of writing the file there and then: the first open of a model records the
 // drawing aids' states, and each write of the file waits for the disk (three flushes, one of
-// them for whatever else the system has written meanwhile), which the open's first picture need
-// not wait for. The changes are seen at once by every store of this process as before; the
-// last hold to end writes them, as each store would have. An explicit flush() writes at once.
+// them for whatever else the system has written meanwhile, such as the files the open
+// extracted), which neither the open nor the window after it need wait for. The changes are
+// seen at once by every store of this process as before; when the last hold ends, a thread of
+// its own writes them, as each store would have. An explicit flush() writes at once.
 class SettingsWriteHold
 {
 public:
     SettingsWriteHold();
     ~SettingsWriteHold();
+    // Waits until every change held so far is in the file: those of the holds that have ended,
+    // and those the holds still alive keep, written now (before the program ends, say).
+    static void WaitForWrites();
     SettingsWriteHold(const SettingsWriteHold &) = delete;
     SettingsWriteHold &operator=(const SettingsWriteHold &) = delete;
 };

@@ -325,6 +325,8 @@ bool CLumiscopeApp::InitInstance()
 void CLumiscopeApp::ExitInstance()
 {
     m_startWarmer.reset();
+    // The settings the opens recorded are in the file before the lists below are merged in.
+    platform::SettingsWriteHold::WaitForWrites();
     if (m_mru)
         m_mru->WriteLists();
     if (m_recentFiles)

@@ -134,6 +134,7 @@ TEST_F(DrawingAidStateTest, TheAidsStatesReachTheSettingsFileAfterTheFirstPictur
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(watcher.aidsOnRecord.has_value());
     EXPECT_FALSE(*watcher.aidsOnRecord);
+    platform::SettingsWriteHold::WaitForWrites();
     EXPECT_TRUE(SettingsAtFirstPaint::FileHoldsAids());
     CloseAll();
 }

@@ -162,6 +162,7 @@ TEST_F(TempEnvironment, ChangesOfAStoreThatGoesDuringAHoldAreWrittenWhenTheHoldE
     inner.reset();
     EXPECT_FALSE(fileHolds("Snap"));
     outer.reset();
+    SettingsWriteHold::WaitForWrites();
     EXPECT_TRUE(fileHolds("Ortho"));
     EXPECT_TRUE(fileHolds("Snap"));
 
@@ -171,6 +172,23 @@ TEST_F(TempEnvironment, ChangesOfAStoreThatGoesDuringAHoldAreWrittenWhenTheHoldE
     SettingsStore store;
     EXPECT_EQ(store.value(kKey, "Grid")->as32Bits(), 0u);
     EXPECT_EQ(store.value(kKey, "Snap")->as32Bits(), 1u);
+}
+
+// The program's end waits for the writes, and writes what a hold still alive keeps.
+TEST_F(TempEnvironment, WaitingForTheWritesWritesWhatALivingHoldKeeps)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    platform::SettingsWriteHold hold;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(1)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    platform::SettingsWriteHold::WaitForWrites();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Ortho"));
 }
 
 // An explicit flush during a hold writes at once.
