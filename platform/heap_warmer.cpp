@@ -126,7 +126,7 @@ struct HeapWarmer::Thread
 
 HeapWarmer::HeapWarmer() = default;
 
-std::unique_ptr<HeapWarmer> HeapWarmer::Start()
+std::unique_ptr<HeapWarmer> HeapWarmer::Start(unsigned long long modelFileBytes)
 {
 #if defined(LUMISCOPE_HEAP_WARMER)
     if (g_warming.exchange(true))
@@ -134,14 +134,16 @@ std::unique_ptr<HeapWarmer> HeapWarmer::Start()
     // From the page the heap ends in: the pages below are the ones it has handed out.
     const std::uintptr_t end = HeapEnd();
     const std::uintptr_t from = end & ~std::uintptr_t(sysconf(_SC_PAGESIZE) - 1);
-    if (end == std::uintptr_t(-1) || !mallopt(M_TOP_PAD, int(kLeadBytes))) {
+    const unsigned long lead = static_cast<unsigned long>(
+        std::clamp(modelFileBytes / 8, 2ull << 20, static_cast<unsigned long long>(kLeadBytes)));
+    if (end == std::uintptr_t(-1) || !mallopt(M_TOP_PAD, int(lead))) {
         g_warming = false;
         return nullptr;
     }
     // A first lead at once (twice the usual), so that the thread has pages to map before the
     // next request grows the heap. Freed at once and kept as the heap's top (volatile, so that
     // the compiler keeps the pair).
-    void *volatile block = std::malloc(2 * kLeadBytes);
+    void *volatile block = std::malloc(2 * lead);
     std::free(block);
     std::unique_ptr<HeapWarmer> warmer(new HeapWarmer);
     warmer->m_thread = std::make_unique<Thread>();
@@ -149,6 +151,7 @@ std::unique_ptr<HeapWarmer> HeapWarmer::Start()
     thread->thread = std::thread([thread, from] { thread->Run(from); });
     return warmer;
 #else
+    (void)modelFileBytes;
     return nullptr;
 #endif
 }

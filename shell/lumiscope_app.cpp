@@ -58,6 +58,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -268,8 +269,13 @@ bool CLumiscopeApp::InitInstance()
     platform::KeepFreedMemoryForReuse();
     platform::FillTheHeapsSmallPages();
     // The model's first pages are faulted in while the windows are made.
-    if (!files.isEmpty())
-        m_startWarmer = platform::HeapWarmer::Start();
+    if (!files.isEmpty()) {
+        unsigned long long fileBytes = 0;
+        for (const QString &path : files)
+            fileBytes
+                += static_cast<unsigned long long>(std::max<qint64>(QFileInfo(path).size(), 0));
+        m_startWarmer = platform::HeapWarmer::Start(fileBytes);
+    }
 
     m_recentFiles
         = std::make_unique<CMruFileList>(kFirstRecentFile, QStringLiteral("Recent File List"),
