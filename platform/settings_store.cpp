@@ -18,6 +18,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -379,9 +381,58 @@ QString asideName(const QString &path)
 
 } // namespace
 
+namespace {
+
+// The stores' settings whose changes wait for the end of the holds, in the order they went.
+struct HeldWrites
+{
+    std::mutex mutex;
+    int holds = 0;
+    std::vector<std::unique_ptr<QSettings>> settings;
+    // Writes the changes of the holds that have ended (each writer waits for the one before).
+    std::thread writer;
+
+    ~HeldWrites()
+    {
+        if (writer.joinable())
+            writer.join();
+    }
+};
+
+HeldWrites &heldWrites()
+{
+    static HeldWrites held;
+    return held;
+}
+
+// The settings of the file a store left unwritten during a hold, taken back; none if there are
+// none.
+std::unique_ptr<QSettings> takeHeldSettings(const QString &path)
+{
+    HeldWrites &held = heldWrites();
+    std::lock_guard lock(held.mutex);
+    for (auto it = held.settings.rbegin(); it != held.settings.rend(); ++it) {
+        if ((*it)->fileName() == path) {
+            std::unique_ptr<QSettings> settings = std::move(*it);
+            held.settings.erase(std::next(it).base());
+            return settings;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(SettingsRoot root)
 {
     const QString path = filePath(root);
+    // A store of this file went during a hold and left its changes unwritten: this one carries
+    // them on (a new reader of the file would write them there and then).
+    m_settings = takeHeldSettings(path);
+    if (m_settings) {
+        m_dirty = true;
+        return;
+    }
     // Reading settings costs several times their size in memory: a file far beyond what the
     // programs ever write is not read at all, so that it cannot stall or exhaust the start.
     const FileStatus size = StatFile(path);
@@ -458,10 +509,60 @@ bool SettingsStore::keepOversizedFileAside(const QString &path)
     return false;
 }
 
+SettingsWriteHold::SettingsWriteHold()
+{
+    HeldWrites &held = heldWrites();
+    std::lock_guard lock(held.mutex);
+    ++held.holds;
+}
+
+SettingsWriteHold::~SettingsWriteHold()
+{
+    HeldWrites &held = heldWrites();
+    std::lock_guard lock(held.mutex);
+    if (--held.holds > 0 || held.settings.empty())
+        return;
+    auto waiting = std::make_shared<std::vector<std::unique_ptr<QSettings>>>();
+    waiting->swap(held.settings);
+    held.writer = std::thread([waiting, before = std::move(held.writer)]() mutable {
+        // In the order the stores went, after the writes of the hold before.
+        if (before.joinable())
+            before.join();
+        for (const std::unique_ptr<QSettings> &settings : *waiting)
+            SettingsStore::writeChanges(*settings);
+        waiting->clear();
+    });
+}
+
+void SettingsWriteHold::WaitForWrites()
+{
+    HeldWrites &held = heldWrites();
+    std::thread writer;
+    std::vector<std::unique_ptr<QSettings>> waiting;
+    {
+        std::lock_guard lock(held.mutex);
+        writer = std::move(held.writer);
+        waiting.swap(held.settings);
+    }
+    if (writer.joinable())
+        writer.join();
+    for (const std::unique_ptr<QSettings> &settings : waiting)
+        SettingsStore::writeChanges(*settings);
+}
+
 SettingsStore::~SettingsStore()
 {
-    if (m_dirty)
-        flush();
+    if (!m_dirty)
+        return;
+    if (m_readable && m_settings) {
+        HeldWrites &held = heldWrites();
+        std::lock_guard lock(held.mutex);
+        if (held.holds > 0) {
+            held.settings.push_back(std::move(m_settings));
+            return;
+        }
+    }
+    flush();
 }
 
 QString SettingsStore::filePath(SettingsRoot root)
@@ -722,9 +823,15 @@ bool SettingsStore::flush()
         return true;
     }
 
+    m_dirty = !writeChanges(*m_settings);
+    return !m_dirty;
+}
+
+bool SettingsStore::writeChanges(QSettings &settings)
+{
     // Writers of every process take turns, so that each merges its changes into the file as the
     // one before left it.
-    const QString path = m_settings->fileName();
+    const QString path = settings.fileName();
     QLockFile lock(path + QStringLiteral(".writer-lock"));
     if (!lock.tryLock(kWriterLockTimeoutMs))
         return false;
@@ -738,13 +845,10 @@ bool SettingsStore::flush()
     const QDateTime previous = kept.exists() ? kept.lastModified() : QDateTime();
     if (previous.isValid())
         setModificationTime(path, previous.addMSecs(1));
-    m_settings->sync();
-    m_dirty = false;
+    settings.sync();
     const QFileInfo after(path);
-    if (!after.exists() || m_settings->status() == QSettings::AccessError) {
-        m_dirty = true;
+    if (!after.exists() || settings.status() == QSettings::AccessError)
         return false;
-    }
     if (previous.isValid() && after.lastModified() <= previous.addMSecs(1))
         setModificationTime(path, previous.addMSecs(2));
     return true;

@@ -141,12 +141,35 @@ private:
     QStringList childGroups(const QString &group) const;
     QStringList childKeys(const QString &group) const;
     bool canWrite();
-    void keepUnparsedFileAside(const QString &path);
+    static void keepUnparsedFileAside(const QString &path);
+    // Writes the settings' changes into the file in the writers' turn; false when they could
+    // not be written.
+    static bool writeChanges(QSettings &settings);
+    friend class SettingsWriteHold;
     bool keepOversizedFileAside(const QString &path);
 
     std::unique_ptr<QSettings> m_settings; // none while an oversized file could not be kept aside
     bool m_readable = true;
     bool m_dirty = false;
+};
+
+// While one lives, a store that goes with changes not yet written leaves them for the end of
+// the hold instead of writing the file there and then: the first open of a model records the
+// drawing aids' states, and each write of the file waits for the disk (three flushes, one of
+// them for whatever else the system has written meanwhile, such as the files the open
+// extracted), which neither the open nor the window after it need wait for. The changes are
+// seen at once by every store of this process as before; when the last hold ends, a thread of
+// its own writes them, as each store would have. An explicit flush() writes at once.
+class SettingsWriteHold
+{
+public:
+    SettingsWriteHold();
+    ~SettingsWriteHold();
+    // Waits until every change held so far is in the file: those of the holds that have ended,
+    // and those the holds still alive keep, written now (before the program ends, say).
+    static void WaitForWrites();
+    SettingsWriteHold(const SettingsWriteHold &) = delete;
+    SettingsWriteHold &operator=(const SettingsWriteHold &) = delete;
 };
 
 } // namespace platform

@@ -21,8 +21,10 @@
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
 #include "geometry/entities/entity.h"
+#include "platform/heap_warmer.h"
 #include "platform/instance_channel.h"
 #include "platform/memory_reuse.h"
+#include "platform/settings_store.h"
 #include "platform/sibling_program.h"
 #include "reports/export_commands.h"
 #include "resources/command_icons.h"
@@ -56,6 +58,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -147,14 +150,25 @@ void ShowMenuInBar(QMenuBar *bar, QMenu *menu)
         bar->addActions(menu->actions());
 }
 
-// Lets a document's cache convert every stage file once its new window has painted its first
-// picture (the paint is finished when this goes), or when the window goes unpainted.
+// What an open puts off until its window has painted its first picture.
+struct HeldUntilPainted
+{
+    // The heap's new pages are faulted in ahead of the open's requests.
+    std::unique_ptr<platform::HeapWarmer> warmer;
+    // The settings the open records are written to the file afterwards.
+    std::unique_ptr<platform::SettingsWriteHold> settingsWrites;
+};
+
+// Ends what an open holds until its new window has painted its first picture (the paint is
+// finished when this goes), or until the window goes unpainted: the document's cache converts
+// every stage file, the heap stops faulting in its new pages ahead and the settings are written.
 class ReleaseConversionsWhenPainted : public QObject
 {
 public:
-    ReleaseConversionsWhenPainted(QWidget *view, CLumiscopeDoc *document)
+    ReleaseConversionsWhenPainted(QWidget *view, CLumiscopeDoc *document, HeldUntilPainted held)
         : QObject(view)
         , m_document(document)
+        , m_held(std::move(held))
     {
         view->installEventFilter(this);
     }
@@ -162,6 +176,7 @@ public:
     {
         if (m_document)
             m_document->ReleaseConversions();
+        m_held = {};
     }
 
 protected:
@@ -176,6 +191,7 @@ protected:
 
 private:
     QPointer<CLumiscopeDoc> m_document;
+    HeldUntilPainted m_held;
     bool m_painted = false;
 };
 
@@ -252,6 +268,14 @@ bool CLumiscopeApp::InitInstance()
     // A model opened after another one (or again) reuses the memory the first one freed.
     platform::KeepFreedMemoryForReuse();
     platform::FillTheHeapsSmallPages();
+    // The model's first pages are faulted in while the windows are made.
+    if (!files.isEmpty()) {
+        unsigned long long fileBytes = 0;
+        for (const QString &path : files)
+            fileBytes
+                += static_cast<unsigned long long>(std::max<qint64>(QFileInfo(path).size(), 0));
+        m_startWarmer = platform::HeapWarmer::Start(fileBytes);
+    }
 
     m_recentFiles
         = std::make_unique<CMruFileList>(kFirstRecentFile, QStringLiteral("Recent File List"),
@@ -306,6 +330,9 @@ bool CLumiscopeApp::InitInstance()
 
 void CLumiscopeApp::ExitInstance()
 {
+    m_startWarmer.reset();
+    // The settings the opens recorded are in the file before the lists below are merged in.
+    platform::SettingsWriteHold::WaitForWrites();
     if (m_mru)
         m_mru->WriteLists();
     if (m_recentFiles)
@@ -343,6 +370,7 @@ void CLumiscopeApp::ProcessCommandLine()
         PaintMainFrameNow();
     for (const QString &path : files)
         OpenDocumentFile(path);
+    m_startWarmer.reset();
 }
 
 void CLumiscopeApp::PaintMainFrameNow()
@@ -671,6 +699,11 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
             GetMdiArea()->setActiveSubWindow(frame);
         return document;
     }
+    HeldUntilPainted held;
+    // The model named at start has its pages faulted in ahead of the open (a later open reuses
+    // much of what the models before it freed).
+    held.warmer = std::move(m_startWarmer);
+    held.settingsWrites = std::make_unique<platform::SettingsWriteHold>();
     QBX_Doc *document = results->CreateDocument();
     if (!document)
         return nullptr;
@@ -694,7 +727,7 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
         view->OnInitialUpdate();
     if (resultsDocument) {
         if (view)
-            new ReleaseConversionsWhenPainted(view, resultsDocument);
+            new ReleaseConversionsWhenPainted(view, resultsDocument, std::move(held));
         else
             resultsDocument->ReleaseConversions();
     }

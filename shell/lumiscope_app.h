@@ -26,6 +26,7 @@ class QMainWindow;
 class QMdiArea;
 
 namespace platform {
+class HeapWarmer;
 class InstanceServer;
 }
 
@@ -206,6 +207,8 @@ private:
     mutable QString m_programRootKey;
     std::unique_ptr<QBX_InstanceMarker> m_instanceMarker;
     std::unique_ptr<platform::InstanceServer> m_instanceServer;
+    // Started with the program when it has a model to open, for that open to take over.
+    std::unique_ptr<platform::HeapWarmer> m_startWarmer;
     std::unique_ptr<CMruFileManager> m_mru;
     std::unique_ptr<CDocumentShell> m_documentShell;
     std::unique_ptr<CMruFileList> m_recentFiles;

@@ -4,15 +4,20 @@
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
+#include "framework/view/cad_view.h"
 #include "geometry/manager/entity_manager.h"
+#include "platform/settings_store.h"
 #include "shell/main_frame.h"
 #include "shell/status_bar.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace mainroad;
 
@@ -83,4 +88,53 @@ TEST_F(DrawingAidStateTest, AModelOpensWithTheAidsTheUserLeft)
         EXPECT_TRUE(entities.IsDrawingAidOn(M::kAidObjectSnap));
         CloseAll();
     }
+}
+
+namespace {
+
+// Notes, at the first paint of a results view, whether the settings file holds the aids' states.
+class SettingsAtFirstPaint : public QObject
+{
+public:
+    std::optional<bool> aidsOnRecord;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !aidsOnRecord && qobject_cast<QBX_ViewCAD *>(object))
+            aidsOnRecord = FileHoldsAids();
+        return false;
+    }
+
+public:
+    static bool FileHoldsAids()
+    {
+        QFile file(platform::SettingsStore::filePath(platform::SettingsRoot::CurrentUser));
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("db_Ortho");
+    }
+};
+
+} // namespace
+
+// The first open of a model records every aid's state, and its first picture does not wait for
+// the disk: the states reach the settings file once the window has painted (this process sees
+// them at once).
+TEST_F(DrawingAidStateTest, TheAidsStatesReachTheSettingsFileAfterTheFirstPicture)
+{
+    const auto fx = SmallTunnel(KirschTunnel(600), path("model"));
+    StartApp();
+    ASSERT_FALSE(SettingsAtFirstPaint::FileHoldsAids());
+    SettingsAtFirstPaint watcher;
+    qApp->installEventFilter(&watcher);
+    CLumiscopeDoc *doc = Open(fx.modelFile);
+    for (int i = 0; i < 100 && !watcher.aidsOnRecord; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qApp->removeEventFilter(&watcher);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(watcher.aidsOnRecord.has_value());
+    EXPECT_FALSE(*watcher.aidsOnRecord);
+    platform::SettingsWriteHold::WaitForWrites();
+    EXPECT_TRUE(SettingsAtFirstPaint::FileHoldsAids());
+    CloseAll();
 }

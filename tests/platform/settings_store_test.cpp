@@ -10,11 +10,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QSettings>
 
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 using platform::SettingsFont;
 using platform::SettingsKind;
@@ -120,6 +122,87 @@ TEST_F(TempEnvironment, WritingTheValueAlreadyStoredLeavesTheFileUntouched)
     SettingsStore store;
     EXPECT_EQ(store.value(kKey, "Ortho")->as32Bits(), 0u);
     EXPECT_EQ(store.valueNames(kKey)->size(), 1);
+}
+
+// An open records the drawing aids' states, and its first picture does not wait for the disk:
+// while a hold lives, a store that goes leaves its changes unwritten (this process sees them
+// at once), and the end of the last hold writes them.
+TEST_F(TempEnvironment, ChangesOfAStoreThatGoesDuringAHoldAreWrittenWhenTheHoldEnds)
+{
+    using platform::SettingsWriteHold;
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    auto fileHolds = [&](const char *name) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(name);
+    };
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "Grid", SettingsValue::fromInt(1)));
+    }
+    ASSERT_TRUE(fileHolds("Grid"));
+    auto outer = std::make_unique<SettingsWriteHold>();
+    auto inner = std::make_unique<SettingsWriteHold>();
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(1)));
+        ASSERT_TRUE(store.setValue(kKey, "Grid", SettingsValue::fromInt(0)));
+    }
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.setValue(kKey, "Snap", SettingsValue::fromInt(1)));
+    }
+    EXPECT_FALSE(fileHolds("Ortho"));
+    EXPECT_FALSE(fileHolds("Snap"));
+    {
+        SettingsStore store;
+        EXPECT_EQ(store.value(kKey, "Ortho")->as32Bits(), 1u);
+        EXPECT_EQ(store.value(kKey, "Grid")->as32Bits(), 0u);
+    }
+    inner.reset();
+    EXPECT_FALSE(fileHolds("Snap"));
+    outer.reset();
+    SettingsWriteHold::WaitForWrites();
+    EXPECT_TRUE(fileHolds("Ortho"));
+    EXPECT_TRUE(fileHolds("Snap"));
+
+    // Another process reads what the hold's end wrote.
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_EQ(file.childGroups().size(), 1);
+    SettingsStore store;
+    EXPECT_EQ(store.value(kKey, "Grid")->as32Bits(), 0u);
+    EXPECT_EQ(store.value(kKey, "Snap")->as32Bits(), 1u);
+}
+
+// The program's end waits for the writes, and writes what a hold still alive keeps.
+TEST_F(TempEnvironment, WaitingForTheWritesWritesWhatALivingHoldKeeps)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    platform::SettingsWriteHold hold;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(1)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    platform::SettingsWriteHold::WaitForWrites();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Ortho"));
+}
+
+// An explicit flush during a hold writes at once.
+TEST_F(TempEnvironment, AFlushDuringAHoldWritesAtOnce)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    platform::SettingsWriteHold hold;
+    SettingsStore store;
+    ASSERT_TRUE(store.createKey(kKey));
+    ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(1)));
+    ASSERT_TRUE(store.flush());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Ortho"));
 }
 
 TEST_F(TempEnvironment, ReadsNeverCreateTheFileOrAKey)
