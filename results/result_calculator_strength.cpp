@@ -597,9 +597,9 @@ double CVisibleStressEvaluator::StrengthFactor(int node, int key, const double *
         && !m_strengths[static_cast<std::size_t>(key) - 1].perPoint;
     if (known) {
         const MaterialStrength &strength = m_strengths[static_cast<std::size_t>(key) - 1];
-        return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4],
-                                                        strength.peakCode, strength.peak,
-                                                        strength.residualCode, strength.residual);
+        return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4], strength.peakCode,
+                                                        strength.peak, strength.residualCode,
+                                                        strength.residual);
     }
     const QPointF point = m_calculator->GetPosition(node);
     StrengthParameters peak, residual;
