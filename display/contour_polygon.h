@@ -98,13 +98,11 @@ public:
                              const double ** /*out*/) const
     {
     }
-    // FieldValues for at most 64 elements of a source that may work an element's values out
-    // when asked: only those of the elements whose bit is set in wanted (bit i: element
-    // first + i) need be given; values worked out go into room[i] (FieldElement::kMaxPoints
-    // each) and out[i] points there, valid while room is.
+    // FieldValues for a source that may work an element's values out when asked: those go into
+    // room[i] (for element first + i, FieldElement::kMaxPoints each) and out[i] points there,
+    // valid while room is.
     virtual void FieldValuesInto(std::size_t first, std::size_t end, const double **out,
-                                 double (*room)[FieldElement::kMaxPoints],
-                                 std::uint64_t /*wanted*/) const
+                                 double (*room)[FieldElement::kMaxPoints]) const
     {
         FieldValues(first, end, out);
     }

@@ -477,11 +477,10 @@ private:
     void GatherElementValues() const;
 
 public:
-    // The values of the wanted elements among first..end - 1 as FieldValues gives them, those
-    // not gathered yet worked out into room (CContourPieceSource).
+    // The values of the elements first..end - 1 as FieldValues gives them, those not gathered
+    // yet worked out into room (CContourPieceSource).
     void FieldValuesInto(std::size_t first, std::size_t end, const double **out,
-                         double (*room)[FieldElement::kMaxPoints],
-                         std::uint64_t wanted) const override;
+                         double (*room)[FieldElement::kMaxPoints]) const override;
     // How many times the element nodes' values were gathered after the loads that left them
     // with their nodes (tests).
     int GetElementValueGathers() const { return m_elementValueGathers; }

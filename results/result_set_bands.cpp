@@ -15,10 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -473,50 +471,23 @@ void CResultSet::FieldValues(std::size_t first, std::size_t end, const double **
 }
 
 void CResultSet::FieldValuesInto(std::size_t first, std::size_t end, const double **out,
-                                 double (*room)[FieldElement::kMaxPoints],
-                                 std::uint64_t wanted) const
+                                 double (*room)[FieldElement::kMaxPoints]) const
 {
     if (!m_gatherPending.load(std::memory_order_acquire)) {
         FieldValues(first, end, out);
         return;
     }
     end = std::min(end, FieldElementCount());
-    for (std::size_t element = first; element < end; ++element)
-        out[element - first] = nullptr;
-    // Each wanted element's values from its nodes', as the gather takes them.
-    const NodeValueSource &source = m_nodeValues;
-    const std::int32_t *nodeMaterial = source.material;
-    const double *nodeValue = source.value;
-    const unsigned limit = source.limit;
-    auto take = [&](auto keyed) {
-        for (std::uint64_t bits = wanted; bits != 0; bits &= bits - 1) {
-            const auto i = static_cast<std::size_t>(std::countr_zero(bits));
-            if (first + i >= end)
-                break;
-            const ElementNodes &entry = m_elementNodes[first + i];
-            const int count = entry.count;
-            if (count <= 0)
-                continue;
-            const std::int32_t material = entry.material;
-            double *values = room[i];
-            for (int j = 0; j < count; ++j) {
-                const auto node = static_cast<unsigned>(entry.nodes[static_cast<std::size_t>(j)]);
-                double value;
-                if (node >= limit)
-                    value = DBL_MAX;
-                else if (!decltype(keyed)::value || nodeMaterial[node] == material)
-                    value = nodeValue[node];
-                else
-                    value = source.stress.Value(static_cast<int>(node), material);
-                values[j] = value;
-            }
-            out[i] = values;
+    for (std::size_t element = first; element < end; ++element) {
+        const ElementNodes &entry = m_elementNodes[element];
+        if (entry.count <= 0) {
+            out[element - first] = nullptr;
+            continue;
         }
-    };
-    if (source.keyed)
-        take(std::true_type());
-    else
-        take(std::false_type());
+        double *values = room[element - first];
+        NodeValuesOf(entry, values);
+        out[element - first] = values;
+    }
 }
 
 void CResultSet::FieldPoints(std::size_t element, double *x, double *y) const

@@ -194,7 +194,6 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
     slice.complete = false;
     slice.rowFirst.assign(std::size_t(rasterHeight), rasterWidth);
     slice.rowLast.assign(std::size_t(rasterHeight), -1);
-    slice.withRows.assign((end - first + 63) / 64, 0);
     ShapeWriter writer(slice.stream, slice.rowFirst.data(), slice.rowLast.data());
     constexpr std::size_t kBatch = 64;
     std::vector<CContourPieceSource::FieldElement> batch(kBatch);
@@ -243,8 +242,6 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
             }
             const bool convex = OutlineConvex(element.outlineCount, element.outlineSizes,
                                               element.outlines, points.data());
-            const std::size_t withRows = at + i - first;
-            slice.withRows[withRows / 64] |= std::uint64_t(1) << (withRows % 64);
             writer.Byte(static_cast<std::uint8_t>(lastKind | (convex ? kConvexOutline : 0)));
 
             for (int piece = 0; piece < element.outlineCount; ++piece) {
@@ -349,10 +346,7 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
     double ys[CContourPieceSource::FieldElement::kMaxPoints];
     for (std::size_t at = slice.begin; at < slice.end; at += kBatch) {
         const std::size_t count = std::min(at + kBatch, slice.end) - at;
-        // Batches start 64 elements apart from the slice's first: one word of the bits each.
-        static_assert(kBatch == 64);
-        source.FieldValuesInto(at, at + count, values, room,
-                               slice.withRows[(at - slice.begin) / 64]);
+        source.FieldValuesInto(at, at + count, values, room);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t kindByte = reader.Byte();
             if (kindByte == kNoShape)

@@ -33,9 +33,6 @@ struct CResultsViewScene::FieldShapes
         std::vector<std::uint8_t> stream;
         // The first and last column the records give each row (first > last: none).
         std::vector<int> rowFirst, rowLast;
-        // Bit e (of word e / 64) for each element begin + e with a record of rows (the others
-        // reach no pixel centre or are never drawn): whose values a fill reads.
-        std::vector<std::uint64_t> withRows;
         // False when the slice's elements have more kinds than a byte names (then it is
         // filled from the field's points every time).
         bool complete = false;
@@ -49,8 +46,7 @@ struct CResultsViewScene::FieldShapes
         std::size_t bytes = sizeof(*this) + key.capacity() * sizeof(std::uint64_t);
         for (const Slice &slice : slices)
             bytes += sizeof(Slice) + slice.kinds.capacity() * sizeof(Kind) + slice.stream.capacity()
-                + (slice.rowFirst.capacity() + slice.rowLast.capacity()) * sizeof(int)
-                + slice.withRows.capacity() * sizeof(std::uint64_t);
+                + (slice.rowFirst.capacity() + slice.rowLast.capacity()) * sizeof(int);
         return bytes;
     }
 };
