@@ -98,14 +98,6 @@ public:
                              const double ** /*out*/) const
     {
     }
-    // FieldValues for a source that may work an element's values out when asked: those go into
-    // room[i] (for element first + i, FieldElement::kMaxPoints each) and out[i] points there,
-    // valid while room is.
-    virtual void FieldValuesInto(std::size_t first, std::size_t end, const double **out,
-                                 double (*room)[FieldElement::kMaxPoints]) const
-    {
-        FieldValues(first, end, out);
-    }
     // The points of one element drawn now, as FieldElements gives them (room for kMaxPoints).
     virtual void FieldPoints(std::size_t /*element*/, double * /*x*/, double * /*y*/) const {}
     // The band limits the pieces were cut at, band by band (ascending, each band's upper limit

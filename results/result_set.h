@@ -13,12 +13,10 @@
 #include <QString>
 
 #include <array>
-#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 class CContourSettings;
@@ -443,49 +441,11 @@ private:
         std::vector<double> values;
     };
     std::vector<EvaluationScratch> m_scratch; // one per slice evaluated side by side
-    // Mutable for the values gathered on their first read (ElementValuesReady).
-    mutable std::vector<std::array<double, 8>> m_elementValues;
+    std::vector<std::array<double, 8>> m_elementValues;
     // The least and greatest set value of m_elementValues, taken while they were evaluated
     // (when m_valueExtremesKnown), so that the stage's range needs no pass of its own.
     bool m_valueExtremesKnown = false;
     double m_valueLow = DBL_MAX, m_valueHigh = -DBL_MAX;
-    // Where EvaluateNodesOnce left the values of the element nodes when no range was to be
-    // taken: with their nodes' values, gathered into m_elementValues only when something reads
-    // them there (ElementValuesReady), while a fill from the field takes each element's values
-    // from its nodes itself (FieldValuesInto).
-    struct NodeValueSource
-    {
-        const std::int32_t *material = nullptr; // per node: the key its value was taken under
-        const double *value = nullptr; // per node
-        unsigned limit = 0; // nodes from here on have no value
-        bool keyed = false; // an element of another material evaluates the node under its own
-        CVisibleStressEvaluator stress;
-    };
-    NodeValueSource m_nodeValues;
-    mutable std::atomic<bool> m_gatherPending {false};
-    mutable std::mutex m_gatherMutex;
-    mutable int m_elementValueGathers = 0;
-    // The values of one element's nodes from their nodes' (m_nodeValues).
-    void NodeValuesOf(const ElementNodes &entry, double *values) const;
-    // Gathers the element nodes' values into m_elementValues when they wait to be gathered;
-    // every reader of m_elementValues calls it first (threads may call it side by side).
-    void ElementValuesReady() const
-    {
-        if (m_gatherPending.load(std::memory_order_acquire))
-            GatherElementValues();
-    }
-    void GatherElementValues() const;
-
-public:
-    // The values of the elements first..end - 1 as FieldValues gives them, those not gathered
-    // yet worked out into room (CContourPieceSource).
-    void FieldValuesInto(std::size_t first, std::size_t end, const double **out,
-                         double (*room)[FieldElement::kMaxPoints]) const override;
-    // How many times the element nodes' values were gathered after the loads that left them
-    // with their nodes (tests).
-    int GetElementValueGathers() const { return m_elementValueGathers; }
-
-private:
     // The band limits of the coded band pieces.
     std::vector<double> m_codedLower;
     std::vector<double> m_codedUpper;

@@ -216,7 +216,6 @@ void CResultSet::MakePieceWithin(std::uint64_t code, double lower, double upper,
         return;
     }
     const DecodedPiece decoded = DecodePiece(code);
-    ElementValuesReady();
     const std::array<double, 8> &values = m_elementValues[decoded.element];
     if (decoded.kind != kClippedTriangle) {
         WriteCornerPiece(piece, points, values, order, count);
@@ -276,7 +275,6 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
         }
         bool whole = piece.kind != kClippedTriangle;
         double lower = 0, upper = 0;
-        ElementValuesReady();
         const std::array<double, 8> &values = m_elementValues[piece.element];
         if (!whole) {
             if (piece.band >= static_cast<int>(m_codedLower.size()))
@@ -320,7 +318,6 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
     }
     if (decoded.band >= static_cast<int>(m_codedLower.size()))
         return 0;
-    ElementValuesReady();
     const std::array<double, 8> &values = m_elementValues[decoded.element];
     std::array<QPointF, CContourPolygon::kMaxPoints> clipped;
     std::array<std::uint8_t, CContourPolygon::kMaxFlags> flags;
@@ -348,9 +345,6 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
     const bool plain = !m_deformedContours && !m_shrunkContours;
     std::size_t written = 0;
     std::array<QPointF, 8> points;
-    // Values still with their nodes are taken from there.
-    const bool withNodes = m_gatherPending.load(std::memory_order_acquire);
-    std::array<double, 8> fromNodes {};
     for (std::size_t element = first; element < end; ++element) {
         const ElementNodes &entry = m_elementNodes[element];
         const std::array<int, 3> *rows = nullptr;
@@ -362,9 +356,7 @@ std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
         // whose value is unset (no number or beyond the largest double).
         bool inMesh = true;
         std::uint32_t unset = 0;
-        if (withNodes)
-            NodeValuesOf(entry, fromNodes.data());
-        const std::array<double, 8> &values = withNodes ? fromNodes : m_elementValues[element];
+        const std::array<double, 8> &values = m_elementValues[element];
         for (int i = 0; i < count; ++i) {
             inMesh &= static_cast<std::uint32_t>(entry.nodes[i]) < nodeCount;
             unset |= std::abs(values[i]) < DBL_MAX ? 0u : 1u << i;
@@ -463,31 +455,10 @@ void CResultSet::FieldShapes(std::size_t first, std::size_t end, FieldElement *o
 
 void CResultSet::FieldValues(std::size_t first, std::size_t end, const double **out) const
 {
-    ElementValuesReady();
     end = std::min(end, FieldElementCount());
     for (std::size_t element = first; element < end; ++element)
         out[element - first]
             = m_elementNodes[element].count > 0 ? m_elementValues[element].data() : nullptr;
-}
-
-void CResultSet::FieldValuesInto(std::size_t first, std::size_t end, const double **out,
-                                 double (*room)[FieldElement::kMaxPoints]) const
-{
-    if (!m_gatherPending.load(std::memory_order_acquire)) {
-        FieldValues(first, end, out);
-        return;
-    }
-    end = std::min(end, FieldElementCount());
-    for (std::size_t element = first; element < end; ++element) {
-        const ElementNodes &entry = m_elementNodes[element];
-        if (entry.count <= 0) {
-            out[element - first] = nullptr;
-            continue;
-        }
-        double *values = room[element - first];
-        NodeValuesOf(entry, values);
-        out[element - first] = values;
-    }
 }
 
 void CResultSet::FieldPoints(std::size_t element, double *x, double *y) const
@@ -546,7 +517,6 @@ bool CResultSet::VisitPieces(int element, const double *lower, const double *upp
     if (subTriangles == 0)
         return false;
     const ElementNodes &entry = m_elementNodes[static_cast<std::size_t>(element)];
-    ElementValuesReady();
     const std::array<double, 8> &values = m_elementValues[static_cast<std::size_t>(element)];
     // The band the element lies in strictly; -1 when none.
     const int band = [&] {
@@ -690,7 +660,6 @@ void CResultSet::StoreRecordValues() const
         hasTriangles[static_cast<std::size_t>(n)] = GetSubTriangles(n, rows) > 0;
     }
     const int nodeCount = static_cast<int>(m_records.size());
-    ElementValuesReady();
     const std::size_t elementCount = std::min(m_elementNodes.size(), m_elementValues.size());
     for (std::size_t element = 0; element < elementCount; ++element) {
         const ElementNodes &entry = m_elementNodes[element];
@@ -718,8 +687,6 @@ const std::vector<CResultRecord> &CResultSet::GetNodeRecords() const
 
 void CResultSet::MakeBands(BandLists &lists) const
 {
-    // Gathered before the slices read them.
-    ElementValuesReady();
     const int levels = static_cast<int>(std::min(m_codedLower.size(), m_codedUpper.size()));
     if (levels < 1)
         return;

@@ -278,8 +278,6 @@ void CResultSet::EvaluateElementNodes(CResultsMesh &mesh, const CUbiquitousJoint
                                       const QString &userDataName, bool takeRange)
 {
     const std::size_t elementCount = m_elementNodes.size();
-    // Values left with their nodes by the last evaluation are worked out afresh.
-    m_gatherPending.store(false, std::memory_order_release);
     m_elementValues.resize(elementCount);
     m_valueExtremesKnown = false;
     // A node shared by elements of one material (and one reference node) has one value:
@@ -462,21 +460,9 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
                                 }
                                 displacements(begin, end);
                             });
-    // 2. The element nodes: a node's own value, or its value under another material. Unless
-    // the range is to be taken, they stay with their nodes until something reads them
-    // gathered (a fill from the field takes them from the nodes).
+    // 2. The element nodes: a node's own value, or its value under another material.
     const std::size_t elementCount = m_elementNodes.size();
     m_elementValues.resize(elementCount);
-    if (!takeRange) {
-        m_nodeValues.material = nodeMaterial;
-        m_nodeValues.value = nodeValue;
-        m_nodeValues.limit = static_cast<unsigned>(valueNodes);
-        m_nodeValues.keyed = !displacement;
-        m_nodeValues.stress = std::move(stress);
-        m_valuesDataId = m_data_id;
-        m_gatherPending.store(true, std::memory_order_release);
-        return true;
-    }
     const ElementNodes *entries = m_elementNodes.data();
     std::array<double, 8> *elementValues = m_elementValues.data();
     const auto limit = static_cast<unsigned>(valueNodes);
@@ -490,64 +476,27 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
                 limit, stress, extreme[0], extreme[1]);
         });
     };
-    // With the least and greatest value, for the stage's range.
+    // The least and greatest value only while the stage's range is to be worked out.
+    auto withExtremes = [&](auto keyed) {
+        if (takeRange)
+            gather(keyed, std::true_type());
+        else
+            gather(keyed, std::false_type());
+    };
     if (displacement)
-        gather(std::false_type(), std::true_type());
+        withExtremes(std::false_type());
     else
-        gather(std::true_type(), std::true_type());
-    m_valueLow = DBL_MAX;
-    m_valueHigh = -DBL_MAX;
-    for (const std::array<double, 2> &extreme : extremes) {
-        m_valueLow = std::min(m_valueLow, extreme[0]);
-        m_valueHigh = std::max(m_valueHigh, extreme[1]);
+        withExtremes(std::true_type());
+    if (takeRange) {
+        m_valueLow = DBL_MAX;
+        m_valueHigh = -DBL_MAX;
+        for (const std::array<double, 2> &extreme : extremes) {
+            m_valueLow = std::min(m_valueLow, extreme[0]);
+            m_valueHigh = std::max(m_valueHigh, extreme[1]);
+        }
+        // With an unset value among them the range's own pass leaves it out.
+        m_valueExtremesKnown = m_valueLow > -DBL_MAX && m_valueHigh < DBL_MAX;
     }
-    // With an unset value among them the range's own pass leaves it out.
-    m_valueExtremesKnown = m_valueLow > -DBL_MAX && m_valueHigh < DBL_MAX;
     m_valuesDataId = m_data_id;
     return true;
-}
-
-void CResultSet::NodeValuesOf(const ElementNodes &entry, double *values) const
-{
-    const NodeValueSource &source = m_nodeValues;
-    const int count = entry.count;
-    const std::int32_t material = entry.material;
-    for (int i = 0; i < count; ++i) {
-        const auto node = static_cast<unsigned>(entry.nodes[static_cast<std::size_t>(i)]);
-        if (node >= source.limit)
-            values[i] = DBL_MAX;
-        else if (!source.keyed || source.material[node] == material)
-            values[i] = source.value[node];
-        else
-            values[i] = source.stress.Value(static_cast<int>(node), material);
-    }
-}
-
-void CResultSet::GatherElementValues() const
-{
-    const std::lock_guard<std::mutex> lock(m_gatherMutex);
-    if (!m_gatherPending.load(std::memory_order_acquire))
-        return;
-    const std::size_t elementCount = std::min(m_elementNodes.size(), m_elementValues.size());
-    const ElementNodes *entries = m_elementNodes.data();
-    std::array<double, 8> *elementValues = m_elementValues.data();
-    const NodeValueSource &source = m_nodeValues;
-    // Side by side unless a pass in slices reads them (its slice gathers them all).
-    const int slices = resultset::t_inSlicedPass
-        ? 1
-        : resultset::SliceCount(elementCount, GetElementsPerSlice());
-    auto gather = [&](auto keyed) {
-        ForEachElementSlice(slices, [&](int, std::size_t begin, std::size_t end) {
-            double low = 0, high = 0;
-            GatherNodeValues<decltype(keyed)::value, false>(
-                entries + begin, entries + std::min(end, elementCount), elementValues + begin,
-                source.material, source.value, source.limit, source.stress, low, high);
-        });
-    };
-    if (source.keyed)
-        gather(std::true_type());
-    else
-        gather(std::false_type());
-    ++m_elementValueGathers;
-    m_gatherPending.store(false, std::memory_order_release);
 }

@@ -166,7 +166,6 @@ double CResultSet::EvaluateAtPoint(CResultsMesh &mesh, double x, double y,
             if (!PointInTriangleInclusive(xs, ys, x, y))
                 continue;
             double values[3];
-            ElementValuesReady();
             for (int c = 0; c < 3; ++c)
                 values[c] = userDataName == m_userDataName && m_valuesDataId == m_data_id
                     ? m_elementValues[element][row[c]]

@@ -52,7 +52,6 @@ bool CResultSet::ComputeDataRange(double &minimum, double &maximum, int dataId, 
         low = m_valueLow;
         high = m_valueHigh;
     } else if (useStored) {
-        ElementValuesReady();
         // The values evaluated for the bands, in slices side by side (the least and the
         // greatest do not depend on the order they are met in).
         const int slices = resultset::SliceCount(m_elementNodes.size(), GetElementsPerSlice());

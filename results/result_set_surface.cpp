@@ -10,7 +10,6 @@ void CResultSet::VisitElements(const CResultsMesh &mesh, const CUbiquitousJointS
 {
     if (m_stage < 1 || !visit)
         return;
-    ElementValuesReady();
     const bool stored
         = m_valuesDataId == m_data_id && m_elementValues.size() == m_elementNodes.size();
     std::array<NodeSample, 8> samples;

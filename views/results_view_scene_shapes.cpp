@@ -334,8 +334,6 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
     int lastBand = -1;
     constexpr std::size_t kBatch = 64;
     const double *values[kBatch];
-    // Values the source works out when asked go here (see FieldValuesInto).
-    double room[kBatch][CContourPieceSource::FieldElement::kMaxPoints];
     ShapeReader reader {slice.stream.data()};
     const PixelMap toPixel(map);
     const double *lower = map.lower;
@@ -346,7 +344,7 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
     double ys[CContourPieceSource::FieldElement::kMaxPoints];
     for (std::size_t at = slice.begin; at < slice.end; at += kBatch) {
         const std::size_t count = std::min(at + kBatch, slice.end) - at;
-        source.FieldValuesInto(at, at + count, values, room);
+        source.FieldValues(at, at + count, values);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t kindByte = reader.Byte();
             if (kindByte == kNoShape)

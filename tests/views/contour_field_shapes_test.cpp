@@ -21,10 +21,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 #include <sstream>
 #include <string>
-#include <vector>
 
 using namespace resultsmeshtest;
 
@@ -330,73 +328,5 @@ TEST_F(ContourFieldShapesTest, KeptShapesServeFillsOnAnyNumberOfIdleCores)
         std::string first;
         EXPECT_EQ(DifferingPixels(kept, Fill(*set, t.view, t.extent, nullptr), &first), 0)
             << first;
-    }
-}
-
-TEST_F(ContourFieldShapesTest, ValuesLeftWithTheirNodesFillAndReadAsGatheredOnes)
-{
-    // A stage and quantity shown again (its range known) leaves the element nodes' values with
-    // their nodes: the fills take them from there, and the first reader of the values gathers
-    // them, giving the pictures and values of the first visit, which gathered them at once.
-    FillGuard guard;
-    using fixtures::ElementKind;
-    for (const int dataId : {dataid::kSigma1, dataid::kTotalDisplacement}) {
-        SCOPED_TRACE(dataId);
-        fixtures::FixtureBuilder builder;
-        builder.opening(ElementKind::Tri6, 600)
-            .kirschField(10, 0.5)
-            .materialBoundary()
-            .stages(3, {1.0, 1.0, 1.6});
-        auto l = Load(builder, path(QStringLiteral("nodes%1").arg(dataId)), 3);
-        SetSolidBands(l->settings, 9);
-        const QRectF extent = NodeExtent(l->fx.mesh);
-        const Window view {0.19, 0.27, 0.5, 0.4, {300, 240}};
-        auto show = [&](int stage) {
-            EXPECT_TRUE(l->mesh->PrepareContourData(kReferenceAllDataTypes, nullptr, &l->settings,
-                                                    &l->view, stage, 0, dataId, QString(), false,
-                                                    stage - 1));
-            return l->mesh->FindResultSet(&l->view);
-        };
-        auto valuesOf = [&](const CResultSet &set) {
-            std::vector<double> values;
-            set.VisitElements(*l->mesh, nullptr,
-                              [&](int count, const std::int32_t *, const CResultSet::NodeSample *,
-                                  const double *v) { values.insert(values.end(), v, v + count); });
-            return values;
-        };
-        resultset::AssumeIdleCores(1);
-        CResultsViewScene scene;
-        const CResultSet *set = show(2);
-        ASSERT_TRUE(set);
-        const QImage first = Fill(*set, view, extent, nullptr);
-        const std::vector<double> firstValues = valuesOf(*set);
-        Fill(*set, view, extent, &scene);
-        ASSERT_EQ(set, show(3));
-        Fill(*set, view, extent, &scene);
-        ASSERT_EQ(set, show(2));
-        const int gathers = set->GetElementValueGathers();
-        // Kept shapes, then afresh, in one slice and in several.
-        for (const int cores : {1, 4}) {
-            resultset::AssumeIdleCores(cores);
-            std::string firstPixel;
-            EXPECT_EQ(DifferingPixels(Fill(*set, view, extent, &scene), first, &firstPixel), 0)
-                << firstPixel;
-            EXPECT_EQ(DifferingPixels(Fill(*set, view, extent, nullptr), first, &firstPixel), 0)
-                << firstPixel;
-        }
-        // The first fill on kept shapes; the second lays the picture it kept.
-        EXPECT_EQ(scene.GetFieldShapeFills(), 1);
-        EXPECT_EQ(set->GetElementValueGathers(), gathers);
-        const std::vector<double> values = valuesOf(*set);
-        EXPECT_EQ(set->GetElementValueGathers(), gathers + 1);
-        ASSERT_EQ(values.size(), firstValues.size());
-        EXPECT_EQ(std::memcmp(values.data(), firstValues.data(), values.size() * sizeof(double)),
-                  0);
-        // Pieces made from the values (as the stripes of a fill piece by piece read them).
-        CResultsViewScene::SetFillFromField(false);
-        std::string firstPixel;
-        EXPECT_EQ(DifferingPixels(Fill(*set, view, extent, nullptr), first, &firstPixel), 0)
-            << firstPixel;
-        CResultsViewScene::SetFillFromField(true);
     }
 }
