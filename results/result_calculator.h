@@ -320,6 +320,9 @@ private:
     template<Kind K, bool Effective>
     void EvaluateNodesOf(int begin, int end, std::int32_t *keys, double *values) const;
     double StrengthFactor(int node, int key, const double *stresses) const;
+    // EvaluateNodesOf for the strength factor, beside the factor's own functions (which it
+    // takes in as its own code).
+    void StrengthFactorsOf(int begin, int end, std::int32_t *keys, double *values) const;
 
     Kind m_kind = Kind::Sigma1;
     bool m_effective = false;

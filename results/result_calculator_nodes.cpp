@@ -216,29 +216,6 @@ void CVisibleStressEvaluator::EvaluateNodes(int begin, int end, std::int32_t *ke
         return m_effective ? EvaluateNodesOf<Kind::Deviatoric, true>(begin, end, keys, values)
                            : EvaluateNodesOf<Kind::Deviatoric, false>(begin, end, keys, values);
     case Kind::StrengthFactor:
-        return EvaluateNodesOf<Kind::StrengthFactor, true>(begin, end, keys, values);
+        return StrengthFactorsOf(begin, end, keys, values);
     }
-}
-
-double CVisibleStressEvaluator::StrengthFactor(int node, int key, const double *stresses) const
-{
-    const CResultCalculator::StrengthInvariants invariants
-        = CResultCalculator::ComputeStrengthInvariants(stresses[0], stresses[1], stresses[2],
-                                                       stresses[3]);
-    const bool known = key >= 1 && key <= static_cast<int>(m_strengths.size())
-        && !m_strengths[static_cast<std::size_t>(key) - 1].perPoint;
-    if (known) {
-        const MaterialStrength &strength = m_strengths[static_cast<std::size_t>(key) - 1];
-        return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4],
-                                                        strength.peakCode, strength.peak,
-                                                        strength.residualCode, strength.residual);
-    }
-    const QPointF point = m_calculator->GetPosition(node);
-    StrengthParameters peak, residual;
-    const int peakCode
-        = CResultCalculator::GetMaterialStrength(*m_model, key, false, m_stage, point, peak);
-    const int residualCode
-        = CResultCalculator::GetMaterialStrength(*m_model, key, true, m_stage, point, residual);
-    return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4], peakCode, peak,
-                                                    residualCode, residual);
 }

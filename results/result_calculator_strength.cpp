@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -585,4 +586,67 @@ double CResultCalculator::GetUbiquitousJointStrengthFactor(const CResultRequest 
         result = std::min(result, rock);
     }
     return result;
+}
+
+double CVisibleStressEvaluator::StrengthFactor(int node, int key, const double *stresses) const
+{
+    const CResultCalculator::StrengthInvariants invariants
+        = CResultCalculator::ComputeStrengthInvariants(stresses[0], stresses[1], stresses[2],
+                                                       stresses[3]);
+    const bool known = key >= 1 && key <= static_cast<int>(m_strengths.size())
+        && !m_strengths[static_cast<std::size_t>(key) - 1].perPoint;
+    if (known) {
+        const MaterialStrength &strength = m_strengths[static_cast<std::size_t>(key) - 1];
+        return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4], strength.peakCode,
+                                                        strength.peak, strength.residualCode,
+                                                        strength.residual);
+    }
+    const QPointF point = m_calculator->GetPosition(node);
+    StrengthParameters peak, residual;
+    const int peakCode
+        = CResultCalculator::GetMaterialStrength(*m_model, key, false, m_stage, point, peak);
+    const int residualCode
+        = CResultCalculator::GetMaterialStrength(*m_model, key, true, m_stage, point, residual);
+    return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4], peakCode, peak,
+                                                    residualCode, residual);
+}
+
+// Here rather than with the other quantities' passes, so that the factor's functions above are
+// compiled into the loop: a node's factor is the same arithmetic as EvaluateNodesOf's, without
+// a call for each step of it.
+[[gnu::flatten]] void CVisibleStressEvaluator::StrengthFactorsOf(int begin, int end,
+                                                                 std::int32_t *keys,
+                                                                 double *values) const
+{
+    const std::int16_t *slotKeys = m_stress->InlineKeys();
+    const std::int32_t *counts = m_stress->InlineCounts();
+    const double *means = m_stress->InlineValues();
+    const auto width = static_cast<std::size_t>(m_stress->GetWidth());
+    const int slotEnd = counts ? std::min(end, m_stress->GetNodeCount()) : begin;
+    // The normal stresses less the node's pore pressure, unset when either is.
+    auto effective = [](double stress, double pore) {
+        return IsUnset(stress) || IsUnset(pore) ? DBL_MAX : stress - pore;
+    };
+    for (int node = begin; node < slotEnd; ++node) {
+        if (counts[node] == 0) {
+            keys[node] = INT_MIN;
+            values[node] = DBL_MAX;
+            continue;
+        }
+        const int key = slotKeys[node];
+        keys[node] = key;
+        if (key < 1) {
+            values[node] = DBL_MAX;
+            continue;
+        }
+        const double *nodeMeans = means + static_cast<std::size_t>(node) * width;
+        const double pore = m_calculator->GetPorePressure(node);
+        const double stresses[5] = {effective(nodeMeans[0], pore), effective(nodeMeans[1], pore),
+                                    nodeMeans[2], effective(nodeMeans[3], pore), nodeMeans[4]};
+        values[node] = StrengthFactor(node, key, stresses);
+    }
+    for (int node = std::max(begin, slotEnd); node < end; ++node) {
+        keys[node] = INT_MIN;
+        values[node] = DBL_MAX;
+    }
 }
