@@ -64,9 +64,10 @@ private:
     Piece nextPiece();
     void stopInflating();
 
-    // About a millisecond of inflation a piece: the hand-over costs little against it.
-    static constexpr qint64 kPieceSize = 256 << 10;
-    static constexpr std::size_t kPiecesAhead = 4;
+    // Half a millisecond of inflation a piece: the hand-over costs little against it, and a
+    // stream holds at most four pieces (half a megabyte) beside the reader's own buffer.
+    static constexpr qint64 kPieceSize = 128 << 10;
+    static constexpr std::size_t kPiecesAhead = 2;
 
     std::unique_ptr<CZipEntryReader> m_reader; // the inflating thread's alone once it runs
     QString m_entryName;

@@ -475,7 +475,7 @@ TEST_F(ZipContainerTest, EntryStreamsReadAheadGiveTheEntryWhateverTheReadSizes)
     writeArchive(archive, {{"stage1.s01", data}, {"stage2.s02", data}});
     CZipContainer zip(extractFolder);
     ASSERT_TRUE(zip.Open(archive));
-    for (const qint64 size : {qint64(1) << 22, qint64(262144), qint64(262145), qint64(4093)}) {
+    for (const qint64 size : {qint64(1) << 22, qint64(131072), qint64(131073), qint64(4093)}) {
         std::unique_ptr<CZipEntryStream> stream = zip.OpenEntryStream("stage1.s01");
         ASSERT_NE(stream, nullptr);
         QByteArray read;
