@@ -29,10 +29,10 @@ int CJXReaderMesh::AddNode(double x, double y)
 void CJXReaderMesh::ReserveNodes(int count)
 {
     m_mesh.ReserveNodes(count);
-    // The elements follow the nodes. A mesh of quadratic elements has one midside node an edge,
-    // so about as many edges as nodes at most (a linear one about three times as many, which
-    // the lookup then grows to).
-    m_mesh.ReserveEdges(count);
+    // The elements follow the nodes, neighbours after neighbours as a mesh file lists them: the
+    // edges they share are found in the fans of their nodes, made a moment before, several
+    // times faster than in a lookup of every edge that grows to tens of megabytes.
+    m_mesh.ReleaseEdgeLookup();
 }
 
 int CJXReaderMesh::FindNodeAt(double x, double y, int first) const

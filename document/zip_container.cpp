@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -610,7 +611,10 @@ CZipEntryStream::CZipEntryStream(std::unique_ptr<CZipEntryReader> reader, QStrin
 {
 }
 
-CZipEntryStream::~CZipEntryStream() = default;
+CZipEntryStream::~CZipEntryStream()
+{
+    stopInflating();
+}
 
 void CZipEntryStream::fail()
 {
@@ -619,16 +623,102 @@ void CZipEntryStream::fail()
     setErrorString(m_error);
 }
 
+void CZipEntryStream::stopInflating()
+{
+    if (!m_inflater.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_inflater.join();
+}
+
+void CZipEntryStream::inflateAhead()
+{
+    for (;;) {
+        std::vector<char> bytes;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stopping || m_ready.size() < kPiecesAhead; });
+            if (m_stopping)
+                return;
+            if (!m_spare.empty()) {
+                bytes = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        bytes.resize(std::size_t(kPieceSize));
+        const qint64 count = m_reader->read(bytes.data(), kPieceSize);
+        {
+            std::lock_guard lock(m_mutex);
+            m_ready.push_back({std::move(bytes), count});
+        }
+        m_changed.notify_all();
+        // The reader gives the same answer at its end and after damage ever after.
+        if (count <= 0)
+            return;
+    }
+}
+
+CZipEntryStream::Piece CZipEntryStream::nextPiece()
+{
+    if (!m_inflaterStarted) {
+        m_inflaterStarted = true;
+        try {
+            m_inflater = std::thread([this] { inflateAhead(); });
+        } catch (const std::system_error &) {
+            // No thread to be had: the pieces are inflated here, as they are asked for.
+        }
+    }
+    if (!m_inflater.joinable()) {
+        Piece piece;
+        piece.bytes.resize(std::size_t(kPieceSize));
+        piece.count = m_reader->read(piece.bytes.data(), kPieceSize);
+        return piece;
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_ready.empty(); });
+    Piece piece = std::move(m_ready.front());
+    m_ready.pop_front();
+    lock.unlock();
+    m_changed.notify_all();
+    return piece;
+}
+
 qint64 CZipEntryStream::readData(char *data, qint64 maxSize)
 {
     if (m_failed)
         return -1;
     if (maxSize <= 0)
         return 0;
-    const qint64 count = m_reader->read(data, maxSize);
-    if (count < 0)
+    // As the entry's reader fills a read whole: pieces are joined until the read is full or the
+    // entry ends; damage found on the way fails the read.
+    qint64 given = 0;
+    while (given < maxSize && m_endAnswer > 0) {
+        if (m_currentOffset >= std::max<qint64>(m_current.count, 0)) {
+            if (!m_current.bytes.empty()) {
+                std::lock_guard lock(m_mutex);
+                m_spare.push_back(std::move(m_current.bytes));
+            }
+            m_current = nextPiece();
+            m_currentOffset = 0;
+            if (m_current.count <= 0) {
+                m_endAnswer = m_current.count;
+                break;
+            }
+        }
+        const qint64 count = std::min(maxSize - given, m_current.count - m_currentOffset);
+        std::copy_n(m_current.bytes.data() + m_currentOffset, count, data + given);
+        m_currentOffset += count;
+        given += count;
+    }
+    if (m_endAnswer < 0) {
         fail();
-    return count;
+        return -1;
+    }
+    return given;
 }
 
 bool CZipEntryStream::Finish()

@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,7 +27,9 @@ class QFile;
 // fail once the entry's data turn out damaged or longer than the archive says; Finish reads what
 // is left and checks the entry's length and CRC-32, as an extraction would. While the stream is
 // open its container serves nothing else. The entry is inflated piece by piece: a stream never
-// holds the whole entry.
+// holds the whole entry. Once read from, the stream inflates on a thread of its own a few pieces
+// ahead of its reader, so that a reader that parses what it reads (a stage file's conversion)
+// takes about the longer of the two times instead of their sum.
 class CZipEntryStream : public QIODevice
 {
 public:
@@ -44,10 +50,40 @@ private:
     // Marks the entry damaged, with the message.
     void fail();
 
-    std::unique_ptr<CZipEntryReader> m_reader;
+    // A piece of the entry as the inflating thread read it: its bytes, or the reader's answer
+    // at the end of the entry (0) or on damage (-1) in `count`.
+    struct Piece
+    {
+        std::vector<char> bytes;
+        qint64 count = 0;
+    };
+    // The inflating thread: reads pieces while fewer than kPiecesAhead wait, until the entry
+    // ends, turns out damaged or the stream closes.
+    void inflateAhead();
+    // The next piece from the inflating thread (started on the first call), waiting for it.
+    Piece nextPiece();
+    void stopInflating();
+
+    // Half a millisecond of inflation a piece: the hand-over costs little against it, and a
+    // stream holds at most four pieces (half a megabyte) beside the reader's own buffer.
+    static constexpr qint64 kPieceSize = 128 << 10;
+    static constexpr std::size_t kPiecesAhead = 2;
+
+    std::unique_ptr<CZipEntryReader> m_reader; // the inflating thread's alone once it runs
     QString m_entryName;
     bool m_failed = false;
     QString m_error;
+
+    std::thread m_inflater;
+    bool m_inflaterStarted = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Piece> m_ready; // read ahead, in order
+    std::vector<std::vector<char>> m_spare; // emptied pieces' storage, for reuse
+    bool m_stopping = false;
+    Piece m_current; // the piece being handed out
+    qint64 m_currentOffset = 0;
+    qint64 m_endAnswer = 1; // the reader's last answer (0 or -1) once reached, else 1
 };
 
 class CZipContainer

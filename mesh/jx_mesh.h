@@ -198,13 +198,18 @@ public:
     // lookup by node pair. Without the lookup an edge is found by a walk of its first node's
     // fan; a fan too long to walk brings the lookup back whole (safe from concurrent readers).
     void ReleaseBuildingMemory();
+    // Gives back the edge lookup by node pair alone: edges are found by walks of the fans from
+    // now on (a fan too long to walk brings the lookup back). For a mesh about to be built
+    // element by element in the order of a mesh file, where neighbouring elements follow one
+    // another: the edges of a fan were made a moment before and are still in the processor's
+    // cache, while the lookup's slots lie scattered over the memory and cost a cache miss each.
+    void ReleaseEdgeLookup();
     // Bytes held by the edge lookup and the fan-order checks.
     std::size_t GetBuildingMemoryBytes() const;
+    // Edges held by the edge lookup (none while it is released).
+    std::size_t GetEdgeLookupSize() const { return m_edgeIndex.Size(); }
     // Makes room for that many more nodes (and the frame nodes), so that adding them moves none.
     void ReserveNodes(int count);
-    // Makes room in the edge lookup for that many edges in all, so that making them rehashes
-    // nothing.
-    void ReserveEdges(int count);
     // The first node at or after `first` whose working coordinates coincide with the point
     // (both differences strictly below the tolerance; a negative tolerance is 1e-9 times the
     // largest absolute coordinate compared, at least 1e-9); -1 when none.

@@ -104,6 +104,11 @@ void JXMesh::NodesMoved()
 void JXMesh::ReleaseBuildingMemory()
 {
     std::vector<FanCheck>().swap(m_fanChecks);
+    ReleaseEdgeLookup();
+}
+
+void JXMesh::ReleaseEdgeLookup()
+{
     const std::lock_guard lock(m_edgeIndexMutex);
     m_edgeIndex.Clear();
     m_edgeIndexReleased.store(true, std::memory_order_release);

@@ -40,15 +40,6 @@ void JXMesh::ReserveNodes(int count)
         m_nodes.reserve(m_nodes.size() + (m_nodes.empty() ? 4 : 0) + std::size_t(count));
 }
 
-void JXMesh::ReserveEdges(int count)
-{
-    if (count <= 0)
-        return;
-    // Edges are about to be made in bulk: the lookup pays for itself again.
-    RestoreEdgeIndex();
-    m_edgeIndex.Reserve(std::size_t(count));
-}
-
 int JXMesh::FindNodeAt(double x, double y, int first, double tolerance)
 {
     return m_nodeLocator.FindNodeAt(m_nodes, x, y, first, tolerance);
@@ -206,10 +197,10 @@ CMeshListElement *JXMesh::NewListElement(int a, int b, int c,
     const bool distinct = a != b && b != c && c != a;
     EdgeLookup atB;
     EdgeLookup atC;
-    e->edges[0] = GetOrCreateEdge(a, b, e, sides[0], sides[2], sides[1], {},
-                                  distinct ? &atB : nullptr);
-    e->edges[1] = GetOrCreateEdge(b, c, e, sides[1], e->edges[0], sides[2], atB,
-                                  distinct ? &atC : nullptr);
+    e->edges[0]
+        = GetOrCreateEdge(a, b, e, sides[0], sides[2], sides[1], {}, distinct ? &atB : nullptr);
+    e->edges[1]
+        = GetOrCreateEdge(b, c, e, sides[1], e->edges[0], sides[2], atB, distinct ? &atC : nullptr);
     e->edges[2] = GetOrCreateEdge(c, a, e, sides[2], e->edges[1], e->edges[0], atC, nullptr);
     for (CMeshEdge *edge : e->edges)
         ++edge->references;

@@ -384,7 +384,8 @@ QByteArray sampleText(int lines)
 TEST_F(ZipContainerTest, EntriesAreCheckedAgainstWhatTheArchiveDeclares)
 {
     const QByteArray text = sampleText(12000);
-    const QString damaged = "The entry tunnel.fea of the archive is damaged and cannot be extracted.";
+    const QString damaged
+        = "The entry tunnel.fea of the archive is damaged and cannot be extracted.";
     struct Case
     {
         const char *what;
@@ -462,4 +463,59 @@ TEST_F(ZipContainerTest, AnEntryLongerThanTheArchiveIsRefused)
     EXPECT_EQ(zip.OpenEntryStream("tunnel.fea"), nullptr);
     EXPECT_EQ(zip.LastError(),
               "The entry tunnel.fea of the archive is damaged and cannot be extracted.");
+}
+
+// A stream inflates ahead of its reader, piece by piece: reads of any size, across the pieces'
+// boundaries, give the entry as it is; a stream closed while pieces wait, or before any read,
+// closes at once; an entry damaged far into its data still fails the read that reaches it.
+TEST_F(ZipContainerTest, EntryStreamsReadAheadGiveTheEntryWhateverTheReadSizes)
+{
+    const QByteArray data = sampleText(120000); // megabytes: many pieces
+    ASSERT_GT(data.size(), 3 << 20);
+    writeArchive(archive, {{"stage1.s01", data}, {"stage2.s02", data}});
+    CZipContainer zip(extractFolder);
+    ASSERT_TRUE(zip.Open(archive));
+    for (const qint64 size : {qint64(1) << 22, qint64(131072), qint64(131073), qint64(4093)}) {
+        std::unique_ptr<CZipEntryStream> stream = zip.OpenEntryStream("stage1.s01");
+        ASSERT_NE(stream, nullptr);
+        QByteArray read;
+        for (;;) {
+            const QByteArray part = stream->read(size);
+            if (part.isEmpty())
+                break;
+            read += part;
+            // Odd sizes between the regular ones.
+            read += stream->read(7);
+        }
+        EXPECT_EQ(read.size(), data.size()) << size;
+        EXPECT_TRUE(read == data) << size;
+        EXPECT_TRUE(stream->Finish());
+        EXPECT_EQ(stream->read(10), QByteArray());
+    }
+    {
+        std::unique_ptr<CZipEntryStream> stream = zip.OpenEntryStream("stage2.s02");
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->read(5), data.left(5));
+    }
+    EXPECT_NE(zip.OpenEntryStream("stage2.s02"), nullptr);
+
+    // Damage in the middle of the first entry's compressed data.
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype middle = bytes.indexOf("stage2.s02") / 2;
+    for (qsizetype i = middle; i < middle + 64; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    CZipContainer damaged(extractFolder);
+    ASSERT_TRUE(damaged.Open(archive));
+    std::unique_ptr<CZipEntryStream> stream = damaged.OpenEntryStream("stage1.s01");
+    ASSERT_NE(stream, nullptr);
+    const QByteArray read = stream->readAll();
+    EXPECT_LT(read.size(), data.size());
+    EXPECT_FALSE(stream->Finish());
+    EXPECT_TRUE(stream->LastError().contains("stage1.s01"));
+    EXPECT_EQ(stream->read(10), QByteArray());
 }
