@@ -29,17 +29,6 @@ using namespace resultsmeshtest;
 
 namespace {
 
-struct SliceSizeGuard
-{
-    SliceSizeGuard() { resultset::AssumeIdleCores(4); }
-    std::size_t saved = CResultSet::GetElementsPerSlice();
-    ~SliceSizeGuard()
-    {
-        CResultSet::SetElementsPerSlice(saved);
-        resultset::AssumeIdleCores(0);
-    }
-};
-
 // Both averagers hold the same slots and means, bit for bit.
 void ExpectSameAverager(const CNodalAverager &a, const CNodalAverager &b)
 {

@@ -30,19 +30,6 @@ using namespace resultsmeshtest;
 
 namespace {
 
-// Counts on four idle cores (so that small slices do run side by side on a busy machine) and
-// restores the slice size that other tests use.
-struct SliceSizeGuard
-{
-    SliceSizeGuard() { resultset::AssumeIdleCores(4); }
-    std::size_t saved = CResultSet::GetElementsPerSlice();
-    ~SliceSizeGuard()
-    {
-        CResultSet::SetElementsPerSlice(saved);
-        resultset::AssumeIdleCores(0);
-    }
-};
-
 void ExpectSameRecord(const CResultRecord &a, const CResultRecord &b, int node)
 {
     const double av[] = {a.GetValue(),

@@ -6,6 +6,8 @@
 #include "display/display_settings.h"
 #include "fixtures/fixture_builder.h"
 #include "results/result_cache_converter.h"
+#include "results/result_set.h"
+#include "results/result_set_parallel.h"
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 
@@ -167,5 +169,18 @@ inline void SetSolidBands(CContourSettings &settings, int bands)
     settings.m_contour_mode = contour::kModeFilled;
     settings.ComputeContourColours(false);
 }
+
+// Counts on four idle cores (so that small slices do run side by side on a busy machine) and
+// restores the slice size that other tests use.
+struct SliceSizeGuard
+{
+    SliceSizeGuard() { resultset::AssumeIdleCores(4); }
+    std::size_t saved = CResultSet::GetElementsPerSlice();
+    ~SliceSizeGuard()
+    {
+        CResultSet::SetElementsPerSlice(saved);
+        resultset::AssumeIdleCores(0);
+    }
+};
 
 } // namespace resultsmeshtest
