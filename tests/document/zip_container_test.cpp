@@ -38,6 +38,18 @@ void writeArchive(const QString &path, const std::vector<Entry> &entries)
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
+// Flips the archive's bytes from..to - 1 (those that lie in the file): damaged data.
+void damageArchive(const QString &path, qsizetype from, qsizetype to)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (qsizetype i = from; i < to && i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    file.seek(0);
+    file.write(bytes);
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -180,15 +192,8 @@ TEST_F(ZipContainerTest, DamagedEntryDataIsRefusedAndLeavesNoFile)
 {
     const QByteArray data(20000, 'a');
     writeArchive(archive, {{"tunnel.fea", data + QByteArray("tail of the model")}});
-    QFile file(archive);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    // Flip bytes inside the compressed data (after the 30-byte local header and the name).
-    for (int i = 45; i < 60 && i < bytes.size(); ++i)
-        bytes[i] = char(bytes[i] ^ 0x5a);
-    file.seek(0);
-    file.write(bytes);
-    file.close();
+    // Bytes inside the compressed data (after the 30-byte local header and the name).
+    damageArchive(archive, 45, 60);
 
     CZipContainer zip(extractFolder);
     ASSERT_TRUE(zip.Open(archive));
@@ -300,14 +305,7 @@ TEST_F(ZipContainerTest, EntryStreamsGiveTheDataAndRefuseDamagedOrMissingEntries
     }
 
     // The first entry's compressed data damaged (after the 30-byte local header and the name).
-    QFile file(archive);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    for (int i = 45; i < 60 && i < bytes.size(); ++i)
-        bytes[i] = char(bytes[i] ^ 0x5a);
-    file.seek(0);
-    file.write(bytes);
-    file.close();
+    damageArchive(archive, 45, 60);
     CZipContainer zip(extractFolder);
     ASSERT_TRUE(zip.Open(archive));
     std::unique_ptr<CZipEntryStream> stream = zip.OpenEntryStream("stage1.s01");
@@ -500,15 +498,8 @@ TEST_F(ZipContainerTest, EntryStreamsReadAheadGiveTheEntryWhateverTheReadSizes)
     EXPECT_NE(zip.OpenEntryStream("stage2.s02"), nullptr);
 
     // Damage in the middle of the first entry's compressed data.
-    QFile file(archive);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    const qsizetype middle = bytes.indexOf("stage2.s02") / 2;
-    for (qsizetype i = middle; i < middle + 64; ++i)
-        bytes[i] = char(bytes[i] ^ 0x5a);
-    file.seek(0);
-    file.write(bytes);
-    file.close();
+    const qsizetype middle = readAll(archive).indexOf("stage2.s02") / 2;
+    damageArchive(archive, middle, middle + 64);
     CZipContainer damaged(extractFolder);
     ASSERT_TRUE(damaged.Open(archive));
     std::unique_ptr<CZipEntryStream> stream = damaged.OpenEntryStream("stage1.s01");
