@@ -54,12 +54,18 @@ inline QByteArray Bytes(const std::uint8_t *data, std::size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
+// A file name of the run's own in the temporary folder, with the extension.
+inline QString ScratchPath(const char *extension)
+{
+    return QDir::temp().filePath(QStringLiteral("lumiscope_fuzz_%1.%2")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(QString::fromLatin1(extension)));
+}
+
 // The input written to a file of the run's own with the extension; empty when it cannot be.
 inline QString WriteInput(const std::uint8_t *data, std::size_t size, const char *extension)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("lumiscope_fuzz_%1.%2")
-                                                   .arg(QCoreApplication::applicationPid())
-                                                   .arg(QString::fromLatin1(extension)));
+    const QString path = ScratchPath(extension);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
