@@ -27,7 +27,7 @@ struct Shape
 Shape ShapeOf(const std::uint8_t *data)
 {
     Shape shape;
-    shape.nodes = data[0] % 48;
+    shape.nodes = 1 + data[0] % 48; // a stage without nodes has no means file
     shape.width = 1 + data[1] % 8;
     shape.elements = data[2] % 48;
     shape.overflowEvery = data[3] % 4;

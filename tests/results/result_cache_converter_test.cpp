@@ -342,8 +342,8 @@ TEST_F(ResultCacheConverterTest, ElementNumbersBelowOneAreRefusedWithoutTheModel
     const QString cachePath = path("below.cacher01");
     for (const int element : {0, -1, -7}) {
         for (const ResultMeshCounts &mesh : {ResultMeshCounts {}, ResultMeshCounts {10, 4}}) {
-            SCOPED_TRACE(testing::Message() << "element " << element << ", mesh of "
-                                            << mesh.elements << " elements");
+            SCOPED_TRACE(testing::Message()
+                         << "element " << element << ", mesh of " << mesh.elements << " elements");
             const QString text = writeText(QByteArray("# CRC 1\n4 0 0\n5 0 0\n6 0 0\n\n")
                                            + QByteArray::number(element)
                                            + " 0 trisolid\n4 1 2 3 4\n5 1 2 3 4\n6 1 2 3 4\n"
