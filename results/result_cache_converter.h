@@ -80,7 +80,7 @@ struct ResultMeshCounts
     }
     bool HasElement(int element) const
     {
-        return elements < 0 || (element >= 1 && element <= elements);
+        return element >= 1 && (elements < 0 || element <= elements);
     }
 };
 

@@ -415,18 +415,21 @@ void CReader::Close()
 bool CReader::Open(const QString &path, const Key &key)
 {
     Close();
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe left at the path is refused below instead of waiting for a writer.
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0)
         return false;
     Header header;
     struct stat status
     {
     };
+    // A load counts the yielded elements one by one: never more than the stage has.
     const bool matches = ReadAll(file, 0, &header, sizeof(Header)) && fstat(file, &status) == 0
         && S_ISREG(status.st_mode) && std::memcmp(header.magic, kMagic, sizeof(kMagic)) == 0
         && header.process == ProcessToken() && SameKey(header.key, key) && header.overflowSlots >= 0
         && header.overflowSlots <= key.nodeCount * 64 && key.nodeCount >= 0 && key.elementCount >= 0
-        && key.width > 0 && key.width <= 64
+        && key.width > 0 && key.width <= 64 && header.yieldedElements >= -1
+        && header.yieldedElements <= key.elementCount
         && PartsOf(header).end == static_cast<std::int64_t>(status.st_size);
     if (!matches) {
         ::close(file);

@@ -29,8 +29,10 @@ export LUMISCOPE_KEEP_GL_DRIVER=1
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 1800)
 
 # Each fuzz target runs for its share of FUZZ_SECONDS, starting from seeds the fixture program
-# writes: model files with their logs and range files, and a file of each small text format.
-targets=(model_reader query_point tools lines auto_format user_function log settings range)
+# writes: model files with their logs and range files, a file of each small text format, the stage
+# files and archives of a small model and means files.
+targets=(model_reader query_point tools lines auto_format user_function log settings range
+  stage_file archive stage_means options)
 models="$BUILD/fuzz-models"
 seeds="$BUILD/fuzz-seeds"
 corpus="$BUILD/fuzz-corpus"

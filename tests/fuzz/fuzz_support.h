@@ -21,11 +21,18 @@
 
 namespace fuzz {
 
+// The run's own folder, removed when the run ends: the settings, the data and the input files.
+inline QTemporaryDir &RunFolder()
+{
+    static QTemporaryDir home(QDir::temp().filePath(QStringLiteral("lumiscope-fuzz-XXXXXX")));
+    return home;
+}
+
 // Called first by every target: builds what the readers expect around them, once.
 inline void Setup()
 {
     static const bool done = [] {
-        static QTemporaryDir home(QDir::temp().filePath(QStringLiteral("lumiscope-fuzz-XXXXXX")));
+        QTemporaryDir &home = RunFolder();
         for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
             const QString folder = home.filePath(QString::fromLatin1(variable));
             QDir().mkpath(folder);
@@ -54,12 +61,16 @@ inline QByteArray Bytes(const std::uint8_t *data, std::size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
+// A file name in the run's own folder, with the extension.
+inline QString ScratchPath(const char *extension)
+{
+    return RunFolder().filePath(QStringLiteral("input.%1").arg(QString::fromLatin1(extension)));
+}
+
 // The input written to a file of the run's own with the extension; empty when it cannot be.
 inline QString WriteInput(const std::uint8_t *data, std::size_t size, const char *extension)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("lumiscope_fuzz_%1.%2")
-                                                   .arg(QCoreApplication::applicationPid())
-                                                   .arg(QString::fromLatin1(extension)));
+    const QString path = ScratchPath(extension);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};

@@ -4,25 +4,17 @@
 #include "../document/model_reader_test_mesh.h"
 #include "document/model_text_reader.h"
 #include "framework/settings/unit_system.h"
+#include "fuzz_support.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const QString path
-        = QDir::temp().filePath(QStringLiteral("lumiscope_model_reader_fuzz_%1.fea")
-                                    .arg(QCoreApplication::applicationPid()));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-    }
+    const QString path = fuzz::WriteInput(data, size, "fea");
+    if (path.isEmpty())
+        return 0;
     CUnitSystem units;
     readertest::CollectingSink sink;
     readertest::TestMesh mesh;

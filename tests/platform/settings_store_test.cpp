@@ -343,6 +343,35 @@ TEST_F(TempEnvironment, NamesMatchWithoutRegardToCaseAndKeepTheCaseTheyWereCreat
     EXPECT_EQ(store.value("Software\\Quillmoore\\DataTips", "state")->text, "Max");
 }
 
+// A file written by hand or by another program may hold groups without the entry that marks a
+// key: such a group is a key all the same, found in any case and written to like any other.
+TEST_F(TempEnvironment, GroupsWithoutTheirKeyMarkerAreKeysAllTheSame)
+{
+    const QString file = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("[Software/Quillmoore/Vexelo%206.0/Lumiscope/DataTips]\n"
+                  "DataTipState=sz:Off\n");
+    }
+    const QString key = "Software\\Quillmoore\\Vexelo 6.0\\Lumiscope\\DataTips";
+    {
+        SettingsStore store;
+        EXPECT_TRUE(store.keyExists("software\\quillmoore"));
+        EXPECT_TRUE(store.keyExists(key.toUpper()));
+        EXPECT_EQ(store.subKeyNames("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope"),
+                  QStringList {"DataTips"});
+        ASSERT_TRUE(store.value(key.toLower(), "datatipstate").has_value());
+        EXPECT_EQ(store.value(key, "DataTipState")->text, "Off");
+        ASSERT_TRUE(store.setValue(key.toLower(), "SnapState", SettingsValue::fromString("Grid")));
+        ASSERT_TRUE(store.flush());
+    }
+    SettingsStore again;
+    EXPECT_EQ(again.valueNames(key), QStringList({"DataTipState", "SnapState"}));
+    EXPECT_EQ(again.value(key, "snapstate")->text, "Grid");
+}
+
 TEST_F(TempEnvironment, EmptyNamesBetweenSeparatorsAreIgnored)
 {
     SettingsStore store;

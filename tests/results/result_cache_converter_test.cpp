@@ -334,3 +334,25 @@ TEST_F(ResultCacheConverterTest, StressAndStrainFilesMarkEveryStepthContinuumRec
         }
     }
 }
+
+// Element numbers start at 1 whether or not the model's element count is known: 0 and the
+// negative numbers (-1 ends the records when they are read back) are refused, not written.
+TEST_F(ResultCacheConverterTest, ElementNumbersBelowOneAreRefusedWithoutTheModelsCounts)
+{
+    const QString cachePath = path("below.cacher01");
+    for (const int element : {0, -1, -7}) {
+        for (const ResultMeshCounts &mesh : {ResultMeshCounts {}, ResultMeshCounts {10, 4}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "element " << element << ", mesh of " << mesh.elements << " elements");
+            const QString text = writeText(QByteArray("# CRC 1\n4 0 0\n5 0 0\n6 0 0\n\n")
+                                           + QByteArray::number(element)
+                                           + " 0 trisolid\n4 1 2 3 4\n5 1 2 3 4\n6 1 2 3 4\n"
+                                             "1 0 trisolid\n4 1 2 3 4\n5 1 2 3 4\n6 1 2 3 4\n");
+            const auto outcome = CResultCacheConverter({false, false}, text, cachePath, mesh)
+                                     .Convert(ResultFamily::Stress);
+            EXPECT_FALSE(outcome.textRead);
+            EXPECT_TRUE(outcome.error.contains(QStringLiteral("names element %1,").arg(element)))
+                << outcome.error.toStdString();
+        }
+    }
+}

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace resultsmeshtest;
 
 namespace {
@@ -320,4 +322,44 @@ TEST_F(ResultSetMeansTest, ABackgroundWriterStoppedWhileTakingBytesLeavesNoFile)
     writer.Wait();
     EXPECT_EQ(writer.GetWritten(), 1);
     EXPECT_EQ(folder.entryList(QDir::Files), QStringList {"stage.means"});
+}
+
+TEST_F(ResultSetMeansTest, AMeansFileWithAYieldedCountBeyondItsElementsOrAPipeIsNotOpened)
+{
+    CNodalAverager averager(5);
+    averager.Resize(12);
+    const double sample[5] = {1, 2, 3, 4, 0};
+    for (int node = 0; node < 12; ++node)
+        averager.Add(node, 1, sample);
+    averager.Finish();
+    QDir().mkpath(path("counts"));
+    const QString file = path("counts") + "/stage.means";
+    stagemeans::Key key;
+    key.nodeCount = 12;
+    key.elementCount = 3;
+    key.width = 5;
+    key.shapes = 7;
+    auto elements = [](int, int count, stagemeans::ElementEntry *entries) {
+        std::fill(entries, entries + count, stagemeans::ElementEntry {1, 1, 1});
+    };
+    // The count a load adds to the stage's yielded elements one at a time, after the header's
+    // magic, process, key and slot count.
+    constexpr qint64 kYieldedAt = 88;
+    const std::atomic<bool> stop {false};
+    for (const qint64 yielded : {qint64(4), qint64(-2), qint64(1) << 62}) {
+        SCOPED_TRACE(yielded);
+        ASSERT_TRUE(stagemeans::Write(file, key, 3, averager, elements, stop));
+        QFile means(file);
+        ASSERT_TRUE(means.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(means.seek(kYieldedAt));
+        ASSERT_EQ(means.write(reinterpret_cast<const char *>(&yielded), sizeof yielded), 8);
+        means.close();
+        stagemeans::CReader reader;
+        EXPECT_FALSE(reader.Open(file, key));
+    }
+    // A pipe in the file's place is refused at once, not waited on.
+    QFile::remove(file);
+    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    stagemeans::CReader reader;
+    EXPECT_FALSE(reader.Open(file, key));
 }

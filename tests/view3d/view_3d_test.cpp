@@ -6,6 +6,7 @@
 #include "dialogs/display_3d_options_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "resources/command_icons.h"
+#include "results/data_ids.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
@@ -592,3 +593,40 @@ TEST_F(View3DTest, OnADesktopAClosedWindowLetsItsContextGo)
 }
 
 } // namespace
+
+// The window's own menu bar carries the quantities, Grayscale and Display Elements of its Data
+// menu and New 3D Window of its View menu, chosen with the mouse.
+TEST_F(View3DTest, ItsDataMenuChoosesTheQuantityAndItsViewMenuOpensAnotherWindow)
+{
+    ASSERT_TRUE(OpenTunnel());
+    CMeshView *view = OpenMeshWindow();
+    ASSERT_NE(view, nullptr) << Said().toStdString();
+    const struct
+    {
+        int command;
+        int dataId;
+    } quantities[] = {
+        {44013, dataid::kStrengthFactor},
+        {44016, dataid::kTotalDisplacement},
+        {44010, dataid::kSigma3},
+        {44011, dataid::kSigma1},
+    };
+    for (const auto &[command, dataId] : quantities) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(ChooseFromMenuWithMouse(command));
+        EXPECT_EQ(view->m_nDataType, dataId);
+    }
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44143));
+    EXPECT_TRUE(view->m_bGrayscale);
+    const bool elements = view->m_DisplaySettings.m_elements;
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44094));
+    EXPECT_NE(view->m_DisplaySettings.m_elements, elements);
+
+    const qsizetype windows = app->GetMdiArea()->subWindowList().size();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kNew3DWindow));
+    EXPECT_EQ(app->GetMdiArea()->subWindowList().size(), windows + 1);
+    QMdiSubWindow *window = app->GetMdiArea()->currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->findChild<CMeshView *>(), nullptr);
+    EXPECT_NE(window->findChild<CMeshView *>(), view);
+}
