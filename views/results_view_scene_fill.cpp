@@ -137,12 +137,18 @@ const CContourPieceSource *FieldOf(const CContourBandSet &bands, std::size_t fil
 std::atomic<std::size_t> g_piecesPerStripe {4000};
 std::atomic<bool> g_fillFromField {true};
 std::atomic<int> g_fieldFills {0};
+std::atomic<std::size_t> g_fieldRasterBytes {0};
 
 } // namespace
 
 int CResultsViewScene::GetFieldFillCount()
 {
     return g_fieldFills;
+}
+
+std::size_t CResultsViewScene::GetFieldRasterBytes()
+{
+    return g_fieldRasterBytes;
 }
 
 void CResultsViewScene::SetFillFromField(bool on)
@@ -479,20 +485,9 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                 BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
                 const std::size_t begin = resultset::SliceBegin(elements, blocks, int(firstBlock));
                 const std::size_t end = resultset::SliceBegin(elements, blocks, int(endBlock));
-                if (!everyBlockKept) {
-                    raster.Reset(rows.width, rows.height);
-                } else if (slice == 0) {
-                    raster.ResetWithin(rows.width, rows.height, anyFirst.data(), anyLast.data());
-                } else {
-                    std::vector<int> from, to;
-                    reach(firstBlock, endBlock, from, to);
-                    raster.ResetWithin(rows.width, rows.height, from.data(), to.data());
-                }
-                if (!shapes) {
-                    RasterField(*field, begin, end, map, raster);
-                    return;
-                }
-                for (std::size_t block = firstBlock; block < endBlock; ++block) {
+                // The slice's shapes first, so that its raster holds only the rows they reach.
+                bool ownComplete = shapes != nullptr;
+                for (std::size_t block = firstBlock; shapes && block < endBlock; ++block) {
                     FieldShapes::Slice &own = shapes->slices[block];
                     const std::size_t blockBegin
                         = resultset::SliceBegin(elements, blocks, int(block));
@@ -501,12 +496,37 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                     if (!shapesKept || own.begin != blockBegin || own.end != blockEnd)
                         BuildFieldShapes(*field, blockBegin, blockEnd, map, rows.width, rows.height,
                                          own);
+                    ownComplete = ownComplete && own.complete;
+                }
+                if (slice == 0 && everyBlockKept) {
+                    raster.ResetWithin(rows.width, rows.height, anyFirst.data(), anyLast.data());
+                } else if (slice != 0 && ownComplete) {
+                    // Read only within its shapes' reach when the slices are joined.
+                    std::vector<int> from, to;
+                    reach(firstBlock, endBlock, from, to);
+                    raster.ResetWithin(rows.width, rows.height, from.data(), to.data());
+                } else if (slice != 0 && !shapes) {
+                    // Filled from the field's points alone: rows made as they are reached.
+                    raster.ResetByReach(rows.width, rows.height);
+                } else {
+                    raster.Reset(rows.width, rows.height);
+                }
+                if (!shapes) {
+                    RasterField(*field, begin, end, map, raster);
+                    return;
+                }
+                for (std::size_t block = firstBlock; block < endBlock; ++block) {
+                    const FieldShapes::Slice &own = shapes->slices[block];
                     if (own.complete)
                         RasterKeptField(*field, own, map, raster);
                     else
-                        RasterField(*field, blockBegin, blockEnd, map, raster);
+                        RasterField(*field, own.begin, own.end, map, raster);
                 }
             });
+        std::size_t rasterBytes = 0;
+        for (const BandRaster &raster : rasters)
+            rasterBytes += raster.Bytes();
+        g_fieldRasterBytes = rasterBytes;
         if (shapes) {
             shapes->valid = true;
             ++(shapesKept ? scene->m_fieldShapeFills : scene->m_fieldShapeBuilds);
@@ -517,13 +537,20 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             BandRaster &joined = rasters[0];
             for (int row = firstRow; row <= lastRow; ++row) {
                 const auto at = std::size_t(row);
-                std::uint8_t *line = joined.Row(row);
                 int first = joined.first[at], lastFilled = joined.last[at];
                 for (std::size_t slice = 1; slice < rasters.size(); ++slice) {
+                    first = std::min(first, rasters[slice].first[at]);
+                    lastFilled = std::max(lastFilled, rasters[slice].last[at]);
+                }
+                // A row no slice reached: the rasters need not hold it.
+                std::uint8_t *line = first <= lastFilled ? joined.Row(row) : nullptr;
+                for (std::size_t slice = 1; line && slice < rasters.size(); ++slice) {
                     BandRaster &raster = rasters[slice];
-                    const std::uint8_t *other = raster.Row(row);
                     int x = raster.first[at];
                     const int end = raster.last[at];
+                    if (x > end)
+                        continue;
+                    const std::uint8_t *other = raster.Row(row);
 #ifdef __SSE2__
                     for (; x + 15 <= end; x += 16) {
                         auto *to = reinterpret_cast<__m128i *>(line + x);
@@ -536,8 +563,6 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
 #endif
                     for (; x <= end; ++x)
                         line[x] = std::max(line[x], other[x]);
-                    first = std::min(first, raster.first[at]);
-                    lastFilled = std::max(lastFilled, raster.last[at]);
                 }
                 QRgb *image = rows.Row(row);
                 QRgb *kept = nullptr;
