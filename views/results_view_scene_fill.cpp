@@ -400,10 +400,14 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const std::size_t elements = field->FieldElementCount();
         const int slices = resultset::SliceCount(elements, GetPiecesPerStripe());
         std::vector<BandRaster> rasters(static_cast<std::size_t>(slices));
-        // The shapes are kept in blocks of the elements, as many as the most slices a fill
-        // takes, so that they serve however many cores the next fill finds idle; a slice takes
-        // a run of whole blocks.
-        const int blocks = resultset::MostSliceCount(elements, GetPiecesPerStripe());
+        // The shapes are kept in blocks of the elements, four for each of the most slices a
+        // fill takes (one where it takes one), so that they serve however many cores the next
+        // fill finds idle and the slices share the work evenly: a slice takes a run of whole
+        // blocks.
+        const int mostSlices = resultset::MostSliceCount(elements, GetPiecesPerStripe());
+        const int blocks = mostSlices == 1
+            ? 1
+            : static_cast<int>(std::min<std::size_t>(4 * std::size_t(mostSlices), elements));
         // The elements' shapes in pixels, kept while the shapes last (not with deformed or
         // shrunk contours), for this image and mapping: a fill that finds them kept for the
         // same only works out its values.
@@ -467,9 +471,9 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         // The columns the shapes of the blocks first..end - 1 reach, row by row.
         auto reach = [&](std::size_t first, std::size_t end, std::vector<int> &from,
                          std::vector<int> &to) {
-            from = shapes->slices[first].rowFirst;
-            to = shapes->slices[first].rowLast;
-            for (std::size_t block = first + 1; block < end; ++block) {
+            from.assign(std::size_t(rows.height), rows.width);
+            to.assign(std::size_t(rows.height), -1);
+            for (std::size_t block = first; block < end; ++block) {
                 const FieldShapes::Slice &kept = shapes->slices[block];
                 for (std::size_t row = 0; row < from.size(); ++row) {
                     from[row] = std::min(from[row], kept.rowFirst[row]);
@@ -479,9 +483,32 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         };
         if (everyBlockKept)
             reach(0, std::size_t(blocks), anyFirst, anyLast);
+        // The first block of each slice's run, and the block count after them: as many blocks
+        // each or, with every block's shapes kept, as much of the work they measure each (the
+        // bytes of their records and their elements): the blocks of a fine mesh's opening,
+        // most of whose elements reach no pixel centre, cost far less than those around them.
+        std::vector<std::size_t> runs(static_cast<std::size_t>(slices) + 1, std::size_t(blocks));
+        std::vector<std::size_t> work(static_cast<std::size_t>(blocks) + 1, 0);
+        for (int block = 0; block < blocks && everyBlockKept; ++block) {
+            const FieldShapes::Slice &own = shapes->slices[std::size_t(block)];
+            work[std::size_t(block) + 1]
+                = work[std::size_t(block)] + own.stream.size() + (own.end - own.begin);
+        }
+        for (int slice = 0; slice < slices; ++slice) {
+            const auto at = static_cast<std::size_t>(slice);
+            if (!everyBlockKept) {
+                runs[at] = resultset::SliceBegin(std::size_t(blocks), slices, slice);
+                continue;
+            }
+            const std::size_t share = resultset::SliceBegin(work.back(), slices, slice);
+            const auto first
+                = std::size_t(std::lower_bound(work.begin(), work.end(), share) - work.begin());
+            runs[at] = slice == 0 ? 0 : std::clamp(first, runs[at - 1], std::size_t(blocks));
+        }
         resultset::ForEachSlice(
-            std::size_t(blocks), slices,
-            [&](int slice, std::size_t firstBlock, std::size_t endBlock) {
+            static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
+                const std::size_t firstBlock = runs[static_cast<std::size_t>(slice)];
+                const std::size_t endBlock = runs[static_cast<std::size_t>(slice) + 1];
                 BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
                 const std::size_t begin = resultset::SliceBegin(elements, blocks, int(firstBlock));
                 const std::size_t end = resultset::SliceBegin(elements, blocks, int(endBlock));
