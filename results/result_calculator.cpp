@@ -174,20 +174,6 @@ void CResultCalculator::SetReferencePorePressure(int node, double value)
     m_referencePorePressure[node] = value;
 }
 
-double CResultCalculator::GetPorePressure(int node) const
-{
-    if (node < 0 || node >= m_nodeCount)
-        return DBL_MAX;
-    return m_porePressure.empty() ? 0.0 : m_porePressure[node];
-}
-
-double CResultCalculator::GetReferencePorePressure(int node) const
-{
-    if (node < 0 || node >= m_nodeCount)
-        return DBL_MAX;
-    return m_referencePorePressure.empty() ? 0.0 : m_referencePorePressure[node];
-}
-
 void CResultCalculator::SetPosition(int node, double x, double y)
 {
     if (node >= 0 && node < m_nodeCount)
@@ -211,8 +197,8 @@ const CNodalAverager &CResultCalculator::Averager(ResultQuantity quantity, bool 
     return m_groundwater[group];
 }
 
-void CResultCalculator::GetValuesOf(const CResultRequest &request, ResultQuantity first,
-                                    int count, double *values) const
+void CResultCalculator::GetValuesOf(const CResultRequest &request, ResultQuantity first, int count,
+                                    double *values) const
 {
     if (request.mode < kModeVisible || request.mode > kModeDisplacementsOnly) {
         std::fill(values, values + count, DBL_MAX);

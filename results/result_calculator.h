@@ -110,8 +110,21 @@ public:
     // Pore pressures read 0 until set.
     void SetPorePressure(int node, double value);
     void SetReferencePorePressure(int node, double value);
-    double GetPorePressure(int node) const;
-    double GetReferencePorePressure(int node) const;
+    // Here, so that the passes over every node take them in.
+    double GetPorePressure(int node) const
+    {
+        if (node < 0 || node >= m_nodeCount)
+            return DBL_MAX;
+        return m_porePressure.empty() ? 0.0 : m_porePressure[static_cast<std::size_t>(node)];
+    }
+    double GetReferencePorePressure(int node) const
+    {
+        if (node < 0 || node >= m_nodeCount)
+            return DBL_MAX;
+        return m_referencePorePressure.empty()
+            ? 0.0
+            : m_referencePorePressure[static_cast<std::size_t>(node)];
+    }
     void SetPosition(int node, double x, double y);
     QPointF GetPosition(int node) const
     {
@@ -320,6 +333,18 @@ private:
     template<Kind K, bool Effective>
     void EvaluateNodesOf(int begin, int end, std::int32_t *keys, double *values) const;
     double StrengthFactor(int node, int key, const double *stresses) const;
+    // The strength of a material (key) whose parameters do not vary with the position; null
+    // for one that does or is missing.
+    const MaterialStrength *FixedStrength(int key) const
+    {
+        const bool known = key >= 1 && key <= static_cast<int>(m_strengths.size())
+            && !m_strengths[static_cast<std::size_t>(key) - 1].perPoint;
+        return known ? &m_strengths[static_cast<std::size_t>(key) - 1] : nullptr;
+    }
+    // The factor of a node whose material's parameters are looked up at its position.
+    double PointStrengthFactor(int node, int key,
+                               const CResultCalculator::StrengthInvariants &invariants,
+                               double yielded) const;
     // EvaluateNodesOf for the strength factor, beside the factor's own functions (which it
     // takes in as its own code).
     void StrengthFactorsOf(int begin, int end, std::int32_t *keys, double *values) const;

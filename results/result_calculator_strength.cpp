@@ -331,8 +331,13 @@ int CResultCalculator::GetMaterialStrength(const CModelRecord &model, int materi
     }
 }
 
-CResultCalculator::StrengthInvariants
-CResultCalculator::ComputeStrengthInvariants(double sxx, double syy, double sxy, double szz)
+// The factors' arithmetic, of internal linkage so that a loop over many nodes takes it in as
+// its own code (a function the build's position-independent code exports cannot be).
+namespace {
+
+using StrengthInvariants = CResultCalculator::StrengthInvariants;
+
+StrengthInvariants InvariantsOf(double sxx, double syy, double sxy, double szz)
 {
     StrengthInvariants invariants;
     if (IsUnset(sxx) || IsUnset(syy) || IsUnset(sxy) || IsUnset(szz))
@@ -373,55 +378,8 @@ CResultCalculator::ComputeStrengthInvariants(double sxx, double syy, double sxy,
     return invariants;
 }
 
-double CResultCalculator::StrengthFactorOf(const StrengthInvariants &invariants, int code,
-                                           const StrengthParameters &parameters)
-{
-    if (invariants.unset)
-        return DBL_MAX;
-    if (code != kStrengthGeneralizedHoekBrown)
-        return StrengthFactorFromLode(invariants.i1, invariants.sqrtJ2, invariants.cosLode,
-                                      invariants.sinLode, invariants.sigmaMin, code, parameters);
-    double i1 = 0.0, j2 = 0.0, lode = 0.0;
-    ComputeInvariants(invariants.principal[0], invariants.principal[1], invariants.principal[2],
-                      0.0, 0.0, 0.0, i1, j2, lode);
-    return StrengthFactorFromInvariants(invariants.i1, invariants.sqrtJ2, lode,
-                                        invariants.sigmaMin, code, parameters);
-}
-
-double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double sxy, double szz,
-                                                int code, const StrengthParameters &parameters)
-{
-    return StrengthFactorOf(ComputeStrengthInvariants(sxx, syy, sxy, szz), code, parameters);
-}
-
-double CResultCalculator::BlendedStrengthFactor(const StrengthInvariants &invariants,
-                                                double yielded, int peakCode,
-                                                const StrengthParameters &peak, int residualCode,
-                                                const StrengthParameters &residual)
-{
-    const double peakFactor = StrengthFactorOf(invariants, peakCode, peak);
-    if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
-        return peakFactor;
-    const double residualFactor = StrengthFactorOf(invariants, residualCode, residual);
-    if (IsUnset(peakFactor) || IsUnset(residualFactor))
-        return DBL_MAX;
-    const double y = std::min(yielded, 1.0);
-    return (1.0 - y) * peakFactor + y * residualFactor;
-}
-
-double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, double lodeAngle,
-                                                       double sigmaMin, int code,
-                                                       const StrengthParameters &p)
-{
-    const double t = std::clamp(lodeAngle, -kPi / 6.0, kPi / 6.0);
-    if (code == kStrengthGeneralizedHoekBrown)
-        return GeneralizedHoekBrownFactor(i1, r, t, p);
-    return StrengthFactorFromLode(i1, r, std::cos(t), std::sin(t), sigmaMin, code, p);
-}
-
-double CResultCalculator::StrengthFactorFromLode(double i1, double r, double cosT, double sinT,
-                                                 double sigmaMin, int code,
-                                                 const StrengthParameters &p)
+double FactorFromLode(double i1, double r, double cosT, double sinT, double sigmaMin, int code,
+                      const StrengthParameters &p)
 {
     switch (code) {
     case kStrengthMohrCoulomb: {
@@ -475,6 +433,85 @@ double CResultCalculator::StrengthFactorFromLode(double i1, double r, double cos
     default:
         return kMaxFactor;
     }
+}
+
+double FactorFromInvariants(double i1, double r, double lodeAngle, double sigmaMin, int code,
+                            const StrengthParameters &p)
+{
+    const double t = std::clamp(lodeAngle, -kPi / 6.0, kPi / 6.0);
+    if (code == kStrengthGeneralizedHoekBrown)
+        return GeneralizedHoekBrownFactor(i1, r, t, p);
+    return FactorFromLode(i1, r, std::cos(t), std::sin(t), sigmaMin, code, p);
+}
+
+double FactorOf(const StrengthInvariants &invariants, int code,
+                const StrengthParameters &parameters)
+{
+    if (invariants.unset)
+        return DBL_MAX;
+    if (code != kStrengthGeneralizedHoekBrown)
+        return FactorFromLode(invariants.i1, invariants.sqrtJ2, invariants.cosLode,
+                              invariants.sinLode, invariants.sigmaMin, code, parameters);
+    double i1 = 0.0, j2 = 0.0, lode = 0.0;
+    CResultCalculator::ComputeInvariants(invariants.principal[0], invariants.principal[1],
+                                         invariants.principal[2], 0.0, 0.0, 0.0, i1, j2, lode);
+    return FactorFromInvariants(invariants.i1, invariants.sqrtJ2, lode, invariants.sigmaMin, code,
+                                parameters);
+}
+
+double Blended(const StrengthInvariants &invariants, double yielded, int peakCode,
+               const StrengthParameters &peak, int residualCode, const StrengthParameters &residual)
+{
+    const double peakFactor = FactorOf(invariants, peakCode, peak);
+    if (IsUnset(yielded) || yielded < kSmallestNormalFloat)
+        return peakFactor;
+    const double residualFactor = FactorOf(invariants, residualCode, residual);
+    if (IsUnset(peakFactor) || IsUnset(residualFactor))
+        return DBL_MAX;
+    const double y = std::min(yielded, 1.0);
+    return (1.0 - y) * peakFactor + y * residualFactor;
+}
+
+} // namespace
+
+CResultCalculator::StrengthInvariants
+CResultCalculator::ComputeStrengthInvariants(double sxx, double syy, double sxy, double szz)
+{
+    return InvariantsOf(sxx, syy, sxy, szz);
+}
+
+double CResultCalculator::StrengthFactorOf(const StrengthInvariants &invariants, int code,
+                                           const StrengthParameters &parameters)
+{
+    return FactorOf(invariants, code, parameters);
+}
+
+double CResultCalculator::ComputeStrengthFactor(double sxx, double syy, double sxy, double szz,
+                                                int code, const StrengthParameters &parameters)
+{
+    return FactorOf(InvariantsOf(sxx, syy, sxy, szz), code, parameters);
+}
+
+double CResultCalculator::BlendedStrengthFactor(const StrengthInvariants &invariants,
+                                                double yielded, int peakCode,
+                                                const StrengthParameters &peak, int residualCode,
+                                                const StrengthParameters &residual)
+{
+    return Blended(invariants, yielded, peakCode, peak, residualCode, residual);
+}
+
+double CResultCalculator::StrengthFactorFromInvariants(double i1, double r, double lodeAngle,
+                                                       double sigmaMin, int code,
+                                                       const StrengthParameters &p)
+{
+    return FactorFromInvariants(i1, r, lodeAngle, sigmaMin, code, p);
+}
+
+double CResultCalculator::StrengthFactorFromLode(double i1, double r, double cosT, double sinT,
+                                                 double sigmaMin, int code,
+                                                 const StrengthParameters &p)
+{
+    return FactorFromLode(i1, r, cosT, sinT, sigmaMin, code, p);
 }
 
 double CResultCalculator::StageStrengthFactor(const CResultRequest &request,
@@ -591,24 +628,24 @@ double CResultCalculator::GetUbiquitousJointStrengthFactor(const CResultRequest 
 double CVisibleStressEvaluator::StrengthFactor(int node, int key, const double *stresses) const
 {
     const CResultCalculator::StrengthInvariants invariants
-        = CResultCalculator::ComputeStrengthInvariants(stresses[0], stresses[1], stresses[2],
-                                                       stresses[3]);
-    const bool known = key >= 1 && key <= static_cast<int>(m_strengths.size())
-        && !m_strengths[static_cast<std::size_t>(key) - 1].perPoint;
-    if (known) {
-        const MaterialStrength &strength = m_strengths[static_cast<std::size_t>(key) - 1];
-        return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4], strength.peakCode,
-                                                        strength.peak, strength.residualCode,
-                                                        strength.residual);
-    }
+        = InvariantsOf(stresses[0], stresses[1], stresses[2], stresses[3]);
+    if (const MaterialStrength *strength = FixedStrength(key))
+        return Blended(invariants, stresses[4], strength->peakCode, strength->peak,
+                       strength->residualCode, strength->residual);
+    return PointStrengthFactor(node, key, invariants, stresses[4]);
+}
+
+double CVisibleStressEvaluator::PointStrengthFactor(
+    int node, int key, const CResultCalculator::StrengthInvariants &invariants,
+    double yielded) const
+{
     const QPointF point = m_calculator->GetPosition(node);
     StrengthParameters peak, residual;
     const int peakCode
         = CResultCalculator::GetMaterialStrength(*m_model, key, false, m_stage, point, peak);
     const int residualCode
         = CResultCalculator::GetMaterialStrength(*m_model, key, true, m_stage, point, residual);
-    return CResultCalculator::BlendedStrengthFactor(invariants, stresses[4], peakCode, peak,
-                                                    residualCode, residual);
+    return Blended(invariants, yielded, peakCode, peak, residualCode, residual);
 }
 
 // Here rather than with the other quantities' passes, so that the factor's functions above are
@@ -643,7 +680,14 @@ double CVisibleStressEvaluator::StrengthFactor(int node, int key, const double *
         const double pore = m_calculator->GetPorePressure(node);
         const double stresses[5] = {effective(nodeMeans[0], pore), effective(nodeMeans[1], pore),
                                     nodeMeans[2], effective(nodeMeans[3], pore), nodeMeans[4]};
-        values[node] = StrengthFactor(node, key, stresses);
+        // StrengthFactor's arithmetic, taken in here.
+        const CResultCalculator::StrengthInvariants invariants
+            = InvariantsOf(stresses[0], stresses[1], stresses[2], stresses[3]);
+        const MaterialStrength *strength = FixedStrength(key);
+        values[node] = strength
+            ? Blended(invariants, stresses[4], strength->peakCode, strength->peak,
+                      strength->residualCode, strength->residual)
+            : PointStrengthFactor(node, key, invariants, stresses[4]);
     }
     for (int node = std::max(begin, slotEnd); node < end; ++node) {
         keys[node] = INT_MIN;

@@ -80,6 +80,8 @@ public:
     static void SetFillFromField(bool on);
     // How many fills were made from a field so far.
     static int GetFieldFillCount();
+    // The bytes the last fill from a field held in the rasters of its slices.
+    static std::size_t GetFieldRasterBytes();
 
 private:
     struct Key

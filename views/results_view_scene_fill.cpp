@@ -137,12 +137,18 @@ const CContourPieceSource *FieldOf(const CContourBandSet &bands, std::size_t fil
 std::atomic<std::size_t> g_piecesPerStripe {4000};
 std::atomic<bool> g_fillFromField {true};
 std::atomic<int> g_fieldFills {0};
+std::atomic<std::size_t> g_fieldRasterBytes {0};
 
 } // namespace
 
 int CResultsViewScene::GetFieldFillCount()
 {
     return g_fieldFills;
+}
+
+std::size_t CResultsViewScene::GetFieldRasterBytes()
+{
+    return g_fieldRasterBytes;
 }
 
 void CResultsViewScene::SetFillFromField(bool on)
@@ -394,10 +400,14 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         const std::size_t elements = field->FieldElementCount();
         const int slices = resultset::SliceCount(elements, GetPiecesPerStripe());
         std::vector<BandRaster> rasters(static_cast<std::size_t>(slices));
-        // The shapes are kept in blocks of the elements, as many as the most slices a fill
-        // takes, so that they serve however many cores the next fill finds idle; a slice takes
-        // a run of whole blocks.
-        const int blocks = resultset::MostSliceCount(elements, GetPiecesPerStripe());
+        // The shapes are kept in blocks of the elements, four for each of the most slices a
+        // fill takes (one where it takes one), so that they serve however many cores the next
+        // fill finds idle and the slices share the work evenly: a slice takes a run of whole
+        // blocks.
+        const int mostSlices = resultset::MostSliceCount(elements, GetPiecesPerStripe());
+        const int blocks = mostSlices == 1
+            ? 1
+            : static_cast<int>(std::min<std::size_t>(4 * std::size_t(mostSlices), elements));
         // The elements' shapes in pixels, kept while the shapes last (not with deformed or
         // shrunk contours), for this image and mapping: a fill that finds them kept for the
         // same only works out its values.
@@ -461,9 +471,9 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         // The columns the shapes of the blocks first..end - 1 reach, row by row.
         auto reach = [&](std::size_t first, std::size_t end, std::vector<int> &from,
                          std::vector<int> &to) {
-            from = shapes->slices[first].rowFirst;
-            to = shapes->slices[first].rowLast;
-            for (std::size_t block = first + 1; block < end; ++block) {
+            from.assign(std::size_t(rows.height), rows.width);
+            to.assign(std::size_t(rows.height), -1);
+            for (std::size_t block = first; block < end; ++block) {
                 const FieldShapes::Slice &kept = shapes->slices[block];
                 for (std::size_t row = 0; row < from.size(); ++row) {
                     from[row] = std::min(from[row], kept.rowFirst[row]);
@@ -473,26 +483,38 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
         };
         if (everyBlockKept)
             reach(0, std::size_t(blocks), anyFirst, anyLast);
+        // The first block of each slice's run, and the block count after them: as many blocks
+        // each or, with every block's shapes kept, as much of the work they measure each (the
+        // bytes of their records and their elements): the blocks of a fine mesh's opening,
+        // most of whose elements reach no pixel centre, cost far less than those around them.
+        std::vector<std::size_t> runs(static_cast<std::size_t>(slices) + 1, std::size_t(blocks));
+        std::vector<std::size_t> work(static_cast<std::size_t>(blocks) + 1, 0);
+        for (int block = 0; block < blocks && everyBlockKept; ++block) {
+            const FieldShapes::Slice &own = shapes->slices[std::size_t(block)];
+            work[std::size_t(block) + 1]
+                = work[std::size_t(block)] + own.stream.size() + (own.end - own.begin);
+        }
+        for (int slice = 0; slice < slices; ++slice) {
+            const auto at = static_cast<std::size_t>(slice);
+            if (!everyBlockKept) {
+                runs[at] = resultset::SliceBegin(std::size_t(blocks), slices, slice);
+                continue;
+            }
+            const std::size_t share = resultset::SliceBegin(work.back(), slices, slice);
+            const auto first
+                = std::size_t(std::lower_bound(work.begin(), work.end(), share) - work.begin());
+            runs[at] = slice == 0 ? 0 : std::clamp(first, runs[at - 1], std::size_t(blocks));
+        }
         resultset::ForEachSlice(
-            std::size_t(blocks), slices,
-            [&](int slice, std::size_t firstBlock, std::size_t endBlock) {
+            static_cast<std::size_t>(slices), slices, [&](int slice, std::size_t, std::size_t) {
+                const std::size_t firstBlock = runs[static_cast<std::size_t>(slice)];
+                const std::size_t endBlock = runs[static_cast<std::size_t>(slice) + 1];
                 BandRaster &raster = rasters[static_cast<std::size_t>(slice)];
                 const std::size_t begin = resultset::SliceBegin(elements, blocks, int(firstBlock));
                 const std::size_t end = resultset::SliceBegin(elements, blocks, int(endBlock));
-                if (!everyBlockKept) {
-                    raster.Reset(rows.width, rows.height);
-                } else if (slice == 0) {
-                    raster.ResetWithin(rows.width, rows.height, anyFirst.data(), anyLast.data());
-                } else {
-                    std::vector<int> from, to;
-                    reach(firstBlock, endBlock, from, to);
-                    raster.ResetWithin(rows.width, rows.height, from.data(), to.data());
-                }
-                if (!shapes) {
-                    RasterField(*field, begin, end, map, raster);
-                    return;
-                }
-                for (std::size_t block = firstBlock; block < endBlock; ++block) {
+                // The slice's shapes first, so that its raster holds only the rows they reach.
+                bool ownComplete = shapes != nullptr;
+                for (std::size_t block = firstBlock; shapes && block < endBlock; ++block) {
                     FieldShapes::Slice &own = shapes->slices[block];
                     const std::size_t blockBegin
                         = resultset::SliceBegin(elements, blocks, int(block));
@@ -501,12 +523,37 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
                     if (!shapesKept || own.begin != blockBegin || own.end != blockEnd)
                         BuildFieldShapes(*field, blockBegin, blockEnd, map, rows.width, rows.height,
                                          own);
+                    ownComplete = ownComplete && own.complete;
+                }
+                if (slice == 0 && everyBlockKept) {
+                    raster.ResetWithin(rows.width, rows.height, anyFirst.data(), anyLast.data());
+                } else if (slice != 0 && ownComplete) {
+                    // Read only within its shapes' reach when the slices are joined.
+                    std::vector<int> from, to;
+                    reach(firstBlock, endBlock, from, to);
+                    raster.ResetWithin(rows.width, rows.height, from.data(), to.data());
+                } else if (slice != 0 && !shapes) {
+                    // Filled from the field's points alone: rows made as they are reached.
+                    raster.ResetByReach(rows.width, rows.height);
+                } else {
+                    raster.Reset(rows.width, rows.height);
+                }
+                if (!shapes) {
+                    RasterField(*field, begin, end, map, raster);
+                    return;
+                }
+                for (std::size_t block = firstBlock; block < endBlock; ++block) {
+                    const FieldShapes::Slice &own = shapes->slices[block];
                     if (own.complete)
                         RasterKeptField(*field, own, map, raster);
                     else
-                        RasterField(*field, blockBegin, blockEnd, map, raster);
+                        RasterField(*field, own.begin, own.end, map, raster);
                 }
             });
+        std::size_t rasterBytes = 0;
+        for (const BandRaster &raster : rasters)
+            rasterBytes += raster.Bytes();
+        g_fieldRasterBytes = rasterBytes;
         if (shapes) {
             shapes->valid = true;
             ++(shapesKept ? scene->m_fieldShapeFills : scene->m_fieldShapeBuilds);
@@ -517,13 +564,20 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
             BandRaster &joined = rasters[0];
             for (int row = firstRow; row <= lastRow; ++row) {
                 const auto at = std::size_t(row);
-                std::uint8_t *line = joined.Row(row);
                 int first = joined.first[at], lastFilled = joined.last[at];
                 for (std::size_t slice = 1; slice < rasters.size(); ++slice) {
+                    first = std::min(first, rasters[slice].first[at]);
+                    lastFilled = std::max(lastFilled, rasters[slice].last[at]);
+                }
+                // A row no slice reached: the rasters need not hold it.
+                std::uint8_t *line = first <= lastFilled ? joined.Row(row) : nullptr;
+                for (std::size_t slice = 1; line && slice < rasters.size(); ++slice) {
                     BandRaster &raster = rasters[slice];
-                    const std::uint8_t *other = raster.Row(row);
                     int x = raster.first[at];
                     const int end = raster.last[at];
+                    if (x > end)
+                        continue;
+                    const std::uint8_t *other = raster.Row(row);
 #ifdef __SSE2__
                     for (; x + 15 <= end; x += 16) {
                         auto *to = reinterpret_cast<__m128i *>(line + x);
@@ -536,8 +590,6 @@ bool CResultsViewScene::FillBandsInto(QPainter &painter, const CContourBandSet &
 #endif
                     for (; x <= end; ++x)
                         line[x] = std::max(line[x], other[x]);
-                    first = std::min(first, raster.first[at]);
-                    lastFilled = std::max(lastFilled, raster.last[at]);
                 }
                 QRgb *image = rows.Row(row);
                 QRgb *kept = nullptr;

@@ -49,7 +49,7 @@ void RaiseOutline(BandRaster &raster, const QPointF *points, const int *corners,
         int from = 0, to = -1;
         if (!RowSpanOfEdges<false>(edges, count, row, raster.width, from, to))
             continue;
-        RaiseSpan(raster.Row(row), from, to, band);
+        RaiseSpan(raster.Reach(row), from, to, band);
         int &first = raster.first[std::size_t(row)];
         int &last = raster.last[std::size_t(row)];
         first = std::min(first, from);
@@ -117,7 +117,7 @@ void RasterField(const CContourPieceSource &source, std::size_t first, std::size
                         outline[std::size_t(j)] = points[std::size_t(corners[j])];
                     FillConvex(raster.width, outline.data(), size, pieceRows[0], pieceRows[1],
                                spans, [&](int row, int from, int to) {
-                                   RaiseSpan(raster.Row(row), from, to, raised);
+                                   RaiseSpan(raster.Reach(row), from, to, raised);
                                    int &firstFilled = raster.first[std::size_t(row)];
                                    int &lastFilled = raster.last[std::size_t(row)];
                                    firstFilled = std::min(firstFilled, from);

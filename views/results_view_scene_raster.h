@@ -27,43 +27,95 @@
 namespace scenefill {
 
 // The band each pixel reached by a fill from the field ends in (band + 1; 0: none), with the
-// first and last reached pixel of each row (first > last: none).
+// first and last reached pixel of each row (first > last: none). A slice of the elements holds
+// only the rows they reach: those its kept shapes reach, in one block, or (ResetByReach) groups
+// of rows made as its fill first reaches them.
 struct BandRaster
 {
-    std::unique_ptr<std::uint8_t[]> bands;
     std::vector<int> first, last;
     int width = 0;
     int height = 0;
 
+    // Every row, set to 0.
     void Reset(int w, int h)
     {
-        Allocate(w, h);
-        std::memset(bands.get(), 0, std::size_t(w) * std::size_t(h) + 16);
-        first.assign(std::size_t(h), w);
-        last.assign(std::size_t(h), -1);
+        Allocate(w, h, 0, h);
+        std::memset(m_block.get(), 0, Bytes(h));
     }
-    // Only the columns from[row]..to[row] of each row set to 0 (a fill whose every band
-    // reads and writes stay within them, the bytes a short span's step of 16 passes over
-    // after it kept as they are).
+    // Only the rows in which from[row] <= to[row], and only their columns from[row]..to[row]
+    // set to 0 (a fill whose every band reads and writes stay within them, the bytes a short
+    // span's step of 16 passes over after it kept as they are).
     void ResetWithin(int w, int h, const int *from, const int *to)
     {
-        Allocate(w, h);
-        for (int row = 0; row < h; ++row) {
+        int firstRow = 0;
+        while (firstRow < h && from[firstRow] > to[firstRow])
+            ++firstRow;
+        int endRow = h;
+        while (endRow > firstRow && from[endRow - 1] > to[endRow - 1])
+            --endRow;
+        Allocate(w, h, firstRow, endRow - firstRow);
+        for (int row = firstRow; row < endRow; ++row) {
             if (from[row] <= to[row])
                 std::memset(Row(row) + from[row], 0, std::size_t(to[row] - from[row] + 1));
         }
-        first.assign(std::size_t(h), w);
-        last.assign(std::size_t(h), -1);
     }
-    std::uint8_t *Row(int row) { return bands.get() + std::size_t(row) * std::size_t(width); }
+    // No row yet: a fill writes through Reach, which makes a row's group (set to 0) when it
+    // is first reached.
+    void ResetByReach(int w, int h)
+    {
+        Allocate(w, h, 0, 0);
+        m_groups.resize(std::size_t((h + kGroupRows - 1) / kGroupRows));
+    }
+    // A row the raster holds.
+    std::uint8_t *Row(int row) const { return m_rows[std::size_t(row)]; }
+    // A row to write, made first when the raster holds rows by reach.
+    std::uint8_t *Reach(int row)
+    {
+        std::uint8_t *line = m_rows[std::size_t(row)];
+        return line ? line : MakeGroup(row);
+    }
+    // The bytes of the rows it holds.
+    std::size_t Bytes() const
+    {
+        std::size_t bytes = m_block ? Bytes(m_held) : 0;
+        for (const std::unique_ptr<std::uint8_t[]> &group : m_groups)
+            bytes += group ? Bytes(kGroupRows) : 0;
+        return bytes;
+    }
 
 private:
-    void Allocate(int w, int h)
+    static constexpr int kGroupRows = 16;
+    // The bytes of `rows` rows and the 16 to spare after them (a short span is raised in one
+    // step of 16).
+    std::size_t Bytes(int rows) const { return std::size_t(width) * std::size_t(rows) + 16; }
+    void Allocate(int w, int h, int top, int rows)
     {
         width = w;
         height = h;
-        bands.reset(new std::uint8_t[std::size_t(w) * std::size_t(h) + 16]);
+        m_held = rows;
+        m_groups.clear();
+        m_block.reset(rows > 0 ? new std::uint8_t[Bytes(rows)] : nullptr);
+        m_rows.assign(std::size_t(h), nullptr);
+        for (int row = 0; row < rows; ++row)
+            m_rows[std::size_t(top + row)] = m_block.get() + std::size_t(row) * std::size_t(w);
+        first.assign(std::size_t(h), w);
+        last.assign(std::size_t(h), -1);
     }
+    std::uint8_t *MakeGroup(int row)
+    {
+        const int group = row / kGroupRows;
+        auto &rows = m_groups[std::size_t(group)];
+        rows.reset(new std::uint8_t[Bytes(kGroupRows)]());
+        for (int r = 0; r < kGroupRows && group * kGroupRows + r < height; ++r)
+            m_rows[std::size_t(group * kGroupRows + r)]
+                = rows.get() + std::size_t(r) * std::size_t(width);
+        return m_rows[std::size_t(row)];
+    }
+
+    std::unique_ptr<std::uint8_t[]> m_block;
+    int m_held = 0;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_groups;
+    std::vector<std::uint8_t *> m_rows;
 };
 
 // What a fill from the field maps with: the transform's own mapping to pixels and the bands'
@@ -349,7 +401,7 @@ template<bool Track = true>
                                                     const TriangleBands &t, const QPointF &p0,
                                                     double v0, const FieldMapping &map)
 {
-    std::uint8_t *line = raster.Row(row);
+    std::uint8_t *line = Track ? raster.Reach(row) : raster.Row(row);
     if constexpr (Track) {
         raster.first[std::size_t(row)] = std::min(raster.first[std::size_t(row)], from);
         raster.last[std::size_t(row)] = std::max(raster.last[std::size_t(row)], to);

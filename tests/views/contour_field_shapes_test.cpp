@@ -326,7 +326,37 @@ TEST_F(ContourFieldShapesTest, KeptShapesServeFillsOnAnyNumberOfIdleCores)
         EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
         EXPECT_EQ(scene.GetFieldShapeFills(), ++fills);
         std::string first;
-        EXPECT_EQ(DifferingPixels(kept, Fill(*set, t.view, t.extent, nullptr), &first), 0)
-            << first;
+        EXPECT_EQ(DifferingPixels(kept, Fill(*set, t.view, t.extent, nullptr), &first), 0) << first;
     }
+}
+
+TEST_F(ContourFieldShapesTest, EachSliceHoldsOnlyTheRowsItsElementsReach)
+{
+    // The opening's elements run ring by ring from the middle outwards: the slices of the
+    // inner rings reach a few rows of the picture, and their rasters hold only those, on the
+    // first fill (rows made as they are reached) and on fills from kept shapes alike, with the
+    // pixels of a fill in one pass.
+    FillGuard guard;
+    CResultsViewScene::SetPiecesPerStripe(50);
+    resultset::AssumeIdleCores(8);
+    ThreeStages t(path(QStringLiteral("rows")));
+    const Window whole {-0.02, -0.02, 1.04, 1.04, {320, 320}};
+    CResultsViewScene scene;
+    const CResultSet *set = t.Show(2);
+    ASSERT_TRUE(set);
+    const int slices = resultset::SliceCount(set->FieldElementCount(), 50);
+    ASSERT_GE(slices, 4);
+    const std::size_t everyRow = std::size_t(slices) * (320 * 320 + 16);
+    for (const int stage : {2, 3, 2}) {
+        SCOPED_TRACE(testing::Message() << "stage " << stage);
+        const QImage kept = Fill(*t.Show(stage), whole, t.extent, &scene);
+        EXPECT_LT(CResultsViewScene::GetFieldRasterBytes(), everyRow * 3 / 4);
+        resultset::AssumeIdleCores(1);
+        std::string first;
+        EXPECT_EQ(DifferingPixels(kept, Fill(*t.Show(stage), whole, t.extent, nullptr), &first), 0)
+            << first;
+        resultset::AssumeIdleCores(8);
+    }
+    EXPECT_EQ(scene.GetFieldShapeBuilds(), 1);
+    EXPECT_EQ(scene.GetFieldShapeFills(), 1);
 }
