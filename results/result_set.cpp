@@ -23,7 +23,9 @@ CResultSet::CResultSet(IStageResultSource *source)
 
 CResultSet::~CResultSet()
 {
-    // No means file is written once the set is gone: the document's folder may go next.
+    // No means file is written once the set is gone: the document's folder may go next (and the
+    // work ahead reads the mesh's element table).
+    m_meansAhead.Stop();
     m_meansWriter.Stop(true);
 }
 
@@ -181,6 +183,14 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     if (!sameValues)
         m_valuesDataId = -1;
 
+    // The means worked out ahead give the stage's file up and wait while the stage is loaded.
+    m_meansAhead.LoadStarts(FileNumbersOf(mesh, stage).stress);
+    struct AheadPause
+    {
+        stagemeans::CAheadWorker &worker;
+        ~AheadPause() { worker.LoadEnds(); }
+    } pause {m_meansAhead};
+
     if (!sameStage)
         LoadStageRecords(mesh, stage, referenceStage);
     if (ReadsStrains(dataId))
@@ -209,6 +219,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
     // 13. The stage outline is taken from the mesh when it is first asked for.
     m_outlineMesh = &mesh;
+    if (!sameStage)
+        StartStageMeansAhead(mesh, stage);
     return true;
 }
 
