@@ -328,6 +328,9 @@ bool CResultSet::CheckStageFileCoversStage(int fileNumber, int slot)
     // A file that failed to convert was named then and gave no records.
     if (!m_stressFileRead[slot == 0 ? 0 : 1])
         return true;
+    if (slot == 0 && m_meansCoverage.known)
+        return m_meansCoverage.missing == 0
+            || !ReportMissingRecords(fileNumber, m_meansCoverage.missing, m_meansCoverage.drawn);
     // Every element the stage draws has a record in a file the solver wrote for this model; a
     // file written for a smaller mesh leaves the elements beyond it without one.
     const std::size_t elements = std::min(m_elementNodes.size(), m_yield.size());
@@ -353,9 +356,12 @@ bool CResultSet::CheckStageFileCoversStage(int fileNumber, int slot)
         drawn += count[0];
         missing += count[1];
     }
-    if (missing == 0)
-        return true;
-    return !m_source->ReportStageFileFault(
+    return missing == 0 || !ReportMissingRecords(fileNumber, missing, drawn);
+}
+
+bool CResultSet::ReportMissingRecords(int fileNumber, int missing, int drawn)
+{
+    return m_source->ReportStageFileFault(
         ResultFamily::Stress, fileNumber,
         QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
                        "for a smaller mesh.")

@@ -266,6 +266,9 @@ private:
     // user when elements its stage draws have no record in it; false when the source then
     // refuses the file, and the slot is to be read again without it.
     bool CheckStageFileCoversStage(int fileNumber, int slot);
+    // Names the stress file's missing records to the user; true when the source then refuses
+    // the file.
+    bool ReportMissingRecords(int fileNumber, int missing, int drawn);
     // What the evaluation of every node of the loaded stage shares.
     CNodeValueContext MakeNodeValueContext(const CResultsMesh &mesh,
                                            const CUbiquitousJointSettings *joints) const;
@@ -516,4 +519,13 @@ private:
     // and the work waits while a load runs.
     void StartStageMeansAhead(const CResultsMesh &mesh, int stage);
     stagemeans::CAheadWorker m_meansAhead;
+    // What slot 0's read from a means file found of the elements the stage draws (known: read
+    // from a means file by the last read of slot 0): how many, and how many without a record.
+    struct MeansCoverage
+    {
+        bool known = false;
+        int drawn = 0;
+        int missing = 0;
+    };
+    MeansCoverage m_meansCoverage;
 };

@@ -60,24 +60,31 @@ bool CResultSet::ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh,
     if (!reader.ReadMeans(averager))
         return false;
     // The elements' yield records as the records left them, each element averaged under the
-    // material it has in the stage.
+    // material it has in the stage; the elements the stage draws without a record are counted
+    // on the way (CheckStageFileCoversStage).
     std::int64_t yielded = 0;
+    int drawn = 0, missing = 0;
     const bool read
         = reader.ReadElements([&](int first, int count, const stagemeans::ElementEntry *entries) {
+              const ElementNodes *elements = m_elementNodes.data() + first;
+              std::array<int, 3> *yield = m_yield.data() + first;
+              bool fits = true;
               for (int i = 0; i < count; ++i) {
-                  const int element = first + i;
                   const stagemeans::ElementEntry &entry = entries[i];
-                  if (entry.material != m_elementNodes[static_cast<std::size_t>(element)].material)
-                      return false;
-                  m_yield[static_cast<std::size_t>(element)] = entry.recorded
-                      ? std::array<int, 3> {0, entry.yield, element}
-                      : std::array<int, 3> {0, 0, -1};
-                  yielded += entry.recorded && entry.yield != 0;
+                  const bool recorded = entry.recorded != 0;
+                  fits &= entry.material == elements[i].material;
+                  yield[i] = recorded ? std::array<int, 3> {0, entry.yield, first + i}
+                                      : std::array<int, 3> {0, 0, -1};
+                  yielded += recorded && entry.yield != 0;
+                  const bool drawnHere = elements[i].count > 0;
+                  drawn += drawnHere;
+                  missing += drawnHere && !recorded;
               }
-              return true;
+              return fits;
           });
     if (!read)
         return false;
+    m_meansCoverage = {true, drawn, missing};
     averager.MarkFinished();
     CYieldCounts &counts = mesh.GetYieldCounts();
     if (counts.GetYieldedMeshElements(stage) == -1) {

@@ -194,7 +194,7 @@ public:
     {
         m_writer = &writer;
         m_slotOf.assign(m_windows.range.size(), -1);
-        m_entries.resize(1 << 14);
+        m_entries.resize(1 << 12);
         for (int pass = 0; pass < static_cast<int>(m_windows.passes.size()); ++pass) {
             if (!RunPass(pass, file, records))
                 return false;
@@ -373,17 +373,28 @@ public:
     {
         // It gives way to every other thread, but is not starved for ever.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        // It starts once the stage files are converted, allocating nothing before: its memory
+        // then comes from what the converting threads gave back, not from more.
+        while (m_plan.source->ConversionsRunning()) {
+            if (!m_state->Sleep(std::chrono::milliseconds(50)))
+                return Ended();
+        }
         for (const std::array<int, 2> &stage : m_plan.stages) {
             if (!WorkOut(stage[0], stage[1]))
                 break;
         }
+        Ended();
+    }
+
+private:
+    void Ended()
+    {
         std::lock_guard lock(m_state->mutex);
         m_state->working = false;
         m_state->current = -1;
         m_state->changed.notify_all();
     }
 
-private:
     // False once the work is to stop.
     bool WorkOut(int stage, int fileNumber)
     {

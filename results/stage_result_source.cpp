@@ -37,6 +37,11 @@ QString CResultCacheSource::ConvertedStageFile(ResultFamily family, int fileNumb
     return m_cache.CachePath(family, fileNumber);
 }
 
+bool CResultCacheSource::ConversionsRunning() const
+{
+    return m_cache.IsRunning();
+}
+
 bool CResultCacheSource::ReportStageFileFault(ResultFamily family, int fileNumber,
                                               const QString &why)
 {

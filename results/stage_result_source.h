@@ -29,6 +29,9 @@ public:
         pending = false;
         return {};
     }
+    // Whether stage files are still being converted (or waiting to be). Called from any thread;
+    // allocates nothing.
+    virtual bool ConversionsRunning() const { return false; }
     // Tells the user that a converted file's records do not fit the model (why completes
     // "The results file ... "). True when the source gives the file out no more from then on
     // (EnsureStageCached is empty for it, as for a file that failed to convert); false when the
@@ -50,6 +53,7 @@ public:
     QString EnsureStageCached(ResultFamily family, int fileNumber) override;
     ResultRecordLayout GetRecordLayout() const override { return m_layout; }
     QString ConvertedStageFile(ResultFamily family, int fileNumber, bool &pending) const override;
+    bool ConversionsRunning() const override;
     // The cache counts the file as failed from then on: no window reads it again.
     bool ReportStageFileFault(ResultFamily family, int fileNumber, const QString &why) override;
 

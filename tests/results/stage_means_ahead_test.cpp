@@ -260,3 +260,41 @@ TEST_F(StageMeansAheadTest, AWorkStoppedOrGivenUpLeavesNoPartialFile)
     l->mesh.reset();
     EXPECT_TRUE(PartialFiles(path("stopped")).isEmpty());
 }
+
+TEST_F(StageMeansAheadTest, AStageFileWithoutRecordsOfDrawnElementsIsNamedWhenItsMeansAreRead)
+{
+    SliceSizeGuard slices;
+    std::unique_ptr<Loaded> l = LoadThreeStages(path("short"), fixtures::ElementKind::Tri6, false);
+    ASSERT_FALSE(HasFailure());
+    // The second stage's stress file without its last element's record (its header line and
+    // six point lines).
+    const QString text = l->fx.stressFiles[1];
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    ASSERT_GT(lines.size(), 7);
+    ASSERT_TRUE(lines[lines.size() - 7].trimmed().endsWith("trisolid"));
+    lines.resize(lines.size() - 7);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n') + '\n');
+    file.close();
+    const std::pair<int, int> second {static_cast<int>(ResultFamily::Stress), 2};
+    CResultCacheConverter converter(l->source.layout, text, l->source.paths.at(second));
+    ASSERT_TRUE(converter.Convert(ResultFamily::Stress).cacheWritten);
+
+    l->source.convertedAhead = 3;
+    CResultSet *set = LoadStage(*l, &l->view, 1);
+    ASSERT_TRUE(set);
+    set->WaitForStageMeansAhead();
+    ASSERT_TRUE(QFile::exists(MeansPath(*l, 2)));
+    // The stage's first load reads the means, and names the file as a load of its records does.
+    set = LoadStage(*l, &l->view, 2);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->GetStageMeansReads(), 1);
+    const std::vector<std::pair<int, int>> named {second};
+    EXPECT_EQ(l->source.faults, named);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameAsAFreshLoad(*l, *set, 2));
+}
