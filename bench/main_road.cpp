@@ -32,7 +32,9 @@
 #include "framework/view/cad_view.h"
 #include "platform/memory_reuse.h"
 #include "results/result_cache.h"
+#include "results/result_set.h"
 #include "results/result_set_parallel.h"
+#include "results/results_mesh.h"
 #include "shell/child_frame.h"
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
@@ -227,6 +229,28 @@ double WaitForConversions()
     return Seconds(start);
 }
 
+// Waits until the open document's result sets have worked the stages' means out ahead (in the
+// background, as the stage files convert); returns the seconds waited.
+double WaitForStageMeans()
+{
+    const Clock::time_point start = Clock::now();
+    CLumiscopeDoc *document
+        = g_session.view ? qobject_cast<CLumiscopeDoc *>(g_session.view->GetDocument()) : nullptr;
+    const CResultsMesh *mesh = document ? document->GetResultsMesh() : nullptr;
+    auto working = [mesh] {
+        for (const std::unique_ptr<CResultSet> &set : mesh->GetResultSets())
+            if (set->IsWorkingOutStageMeans())
+                return true;
+        return false;
+    };
+    while (mesh && working() && Seconds(start) < 600) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    QApplication::processEvents();
+    return Seconds(start);
+}
+
 void BM_OpenToFirstPaintedContours(benchmark::State &state)
 {
     CloseAll();
@@ -386,8 +410,10 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
                 elements, Seconds(start), StatusKilobytes("VmHWM") / 1024.0);
     std::printf("size %d: view %d x %d\n", elements, g_session.view->width(),
                 g_session.view->height());
-    std::printf("size %d: the stage files converted %.2f s after the open\n", elements,
-                WaitForConversions());
+    const double converted = WaitForConversions();
+    std::printf("size %d: the stage files converted %.2f s after the open\n", elements, converted);
+    std::printf("size %d: the stages' means worked out %.2f s after the open\n", elements,
+                converted + WaitForStageMeans());
 
     const std::string n = std::to_string(elements);
     auto add = [&](const char *name, void (*function)(benchmark::State &), int iterations) {

@@ -30,8 +30,8 @@ void FinishSlot(double *values, int width, int count)
 // The means of the inline slots of nodes begin..end - 1 of a width known when compiled. A slot
 // without samples is left as it is: it is read as empty by its count and its first sample
 // overwrites it.
-template<int Width> void FinishInlineSlots(double *values, const int32_t *counts, std::size_t begin,
-                                           std::size_t end)
+template<int Width>
+void FinishInlineSlots(double *values, const int32_t *counts, std::size_t begin, std::size_t end)
 {
     for (std::size_t node = begin; node < end; ++node) {
         const int count = counts[node];
@@ -142,19 +142,18 @@ void CNodalAverager::Finish()
         return;
     // Each node's slot is its own: large meshes take the means in slices side by side.
     const auto nodeCount = static_cast<std::size_t>(std::max(m_nodeCount, 0));
-    resultset::ForEachSlice(nodeCount, resultset::SliceCount(nodeCount, 100000),
-                            [&](int, std::size_t begin, std::size_t end) {
-                                if (m_width == 5)
-                                    FinishInlineSlots<5>(m_values.data(), m_counts.data(), begin,
-                                                         end);
-                                else if (m_width == 4)
-                                    FinishInlineSlots<4>(m_values.data(), m_counts.data(), begin,
-                                                         end);
-                                else
-                                    for (std::size_t node = begin; node < end; ++node)
-                                        FinishSlot(&m_values[node * m_width], m_width,
-                                                   m_counts[node]);
-                            });
+    // (Fewer nodes than two slices' worth take one, without looking at the machine's load.)
+    constexpr std::size_t kPerSlice = 100000;
+    const int slices = nodeCount < 2 * kPerSlice ? 1 : resultset::SliceCount(nodeCount, kPerSlice);
+    resultset::ForEachSlice(nodeCount, slices, [&](int, std::size_t begin, std::size_t end) {
+        if (m_width == 5)
+            FinishInlineSlots<5>(m_values.data(), m_counts.data(), begin, end);
+        else if (m_width == 4)
+            FinishInlineSlots<4>(m_values.data(), m_counts.data(), begin, end);
+        else
+            for (std::size_t node = begin; node < end; ++node)
+                FinishSlot(&m_values[node * m_width], m_width, m_counts[node]);
+    });
     for (std::size_t i = 0; i < m_overflow.size(); ++i)
         FinishSlot(&m_overflowValues[i * m_width], m_width, m_overflow[i].count);
 }

@@ -365,6 +365,18 @@ bool CResultCache::IsConverted(ResultFamily family, int position) const
     return validPosition(family, position) && m_state[int(family)][size_t(position - 1)] == kDone;
 }
 
+bool CResultCache::IsConverted(ResultFamily family, int position, bool &pending) const
+{
+    std::lock_guard lock(m_mutex);
+    pending = false;
+    if (!validPosition(family, position))
+        return false;
+    if (m_state[int(family)][size_t(position - 1)] == kDone)
+        return true;
+    pending = m_activeWorkers > 0 && !m_stop;
+    return false;
+}
+
 void CResultCache::ReportFault(ResultFamily family, int position, const QString &why)
 {
     std::function<void(ResultFamily, int, const QString &)> onFailure;

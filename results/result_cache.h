@@ -113,6 +113,8 @@ public:
     // waiting for it is woken (possibly from several workers at once).
     void SetFailureCallback(std::function<void(ResultFamily, int, const QString &)> callback);
     bool IsConverted(ResultFamily family, int position) const;
+    // The same, and when it is not, whether a worker may still convert it (pending).
+    bool IsConverted(ResultFamily family, int position, bool &pending) const;
     QString CachePath(ResultFamily family, int position) const;
     // Why a converted position holds no usable results (its text file was missing, unreadable
     // or cut short, or the cache could not be written); empty when it converted cleanly.

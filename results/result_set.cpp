@@ -23,7 +23,9 @@ CResultSet::CResultSet(IStageResultSource *source)
 
 CResultSet::~CResultSet()
 {
-    // No means file is written once the set is gone: the document's folder may go next.
+    // No means file is written once the set is gone: the document's folder may go next (and the
+    // work ahead reads the mesh's element table).
+    m_meansAhead.Stop();
     m_meansWriter.Stop(true);
 }
 
@@ -181,6 +183,14 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
     if (!sameValues)
         m_valuesDataId = -1;
 
+    // The means worked out ahead give the stage's file up and wait while the stage is loaded.
+    m_meansAhead.LoadStarts(FileNumbersOf(mesh, stage).stress);
+    struct AheadPause
+    {
+        stagemeans::CAheadWorker &worker;
+        ~AheadPause() { worker.LoadEnds(); }
+    } pause {m_meansAhead};
+
     if (!sameStage)
         LoadStageRecords(mesh, stage, referenceStage);
     if (ReadsStrains(dataId))
@@ -209,6 +219,8 @@ bool CResultSet::LoadStage(int referenceMode, const CUbiquitousJointSettings *jo
 
     // 13. The stage outline is taken from the mesh when it is first asked for.
     m_outlineMesh = &mesh;
+    if (!sameStage)
+        StartStageMeansAhead(mesh, stage);
     return true;
 }
 
@@ -316,6 +328,9 @@ bool CResultSet::CheckStageFileCoversStage(int fileNumber, int slot)
     // A file that failed to convert was named then and gave no records.
     if (!m_stressFileRead[slot == 0 ? 0 : 1])
         return true;
+    if (slot == 0 && m_meansCoverage.known)
+        return m_meansCoverage.missing == 0
+            || !ReportMissingRecords(fileNumber, m_meansCoverage.missing, m_meansCoverage.drawn);
     // Every element the stage draws has a record in a file the solver wrote for this model; a
     // file written for a smaller mesh leaves the elements beyond it without one.
     const std::size_t elements = std::min(m_elementNodes.size(), m_yield.size());
@@ -341,9 +356,12 @@ bool CResultSet::CheckStageFileCoversStage(int fileNumber, int slot)
         drawn += count[0];
         missing += count[1];
     }
-    if (missing == 0)
-        return true;
-    return !m_source->ReportStageFileFault(
+    return missing == 0 || !ReportMissingRecords(fileNumber, missing, drawn);
+}
+
+bool CResultSet::ReportMissingRecords(int fileNumber, int missing, int drawn)
+{
+    return m_source->ReportStageFileFault(
         ResultFamily::Stress, fileNumber,
         QStringLiteral("has no values for %1 of the %2 elements of the stage: it was written "
                        "for a smaller mesh.")

@@ -8,6 +8,7 @@
 #include "results/result_calculator.h"
 #include "results/result_record.h"
 #include "results/result_set_parallel.h"
+#include "results/stage_means_ahead.h"
 #include "results/stage_means_file.h"
 
 #include <QPointF>
@@ -218,6 +219,11 @@ public:
     int GetStageMeansWrites() const { return m_meansWriter.GetWritten(); }
     // Waits until the means file a load began writing is written (tests).
     void WaitForStageMeans();
+    // Whether the means files of the model's other stages are being worked out ahead, in the
+    // background, and how many it wrote; waiting until that work ends (tests, benchmarks).
+    bool IsWorkingOutStageMeans() const { return m_meansAhead.IsWorking(); }
+    int GetStageMeansAheadWrites() const { return m_meansAhead.GetWritten(); }
+    void WaitForStageMeansAhead() { m_meansAhead.Wait(); }
     // Bytes held by the set's per-node and per-element data and band polygons.
     std::size_t GetMemoryBytes() const;
 
@@ -260,6 +266,9 @@ private:
     // user when elements its stage draws have no record in it; false when the source then
     // refuses the file, and the slot is to be read again without it.
     bool CheckStageFileCoversStage(int fileNumber, int slot);
+    // Names the stress file's missing records to the user; true when the source then refuses
+    // the file.
+    bool ReportMissingRecords(int fileNumber, int missing, int drawn);
     // What the evaluation of every node of the loaded stage shares.
     CNodeValueContext MakeNodeValueContext(const CResultsMesh &mesh,
                                            const CUbiquitousJointSettings *joints) const;
@@ -505,4 +514,18 @@ private:
     std::uint64_t m_meansShapesStamp = 0;
     stagemeans::CBackgroundWriter m_meansWriter;
     int m_stageMeansReads = 0;
+    // After a load, the means files of the model's other stages are worked out ahead in the
+    // background (see stage_means_ahead.h); a load gives up the work on its own stage's file,
+    // and the work waits while a load runs.
+    void StartStageMeansAhead(const CResultsMesh &mesh, int stage);
+    stagemeans::CAheadWorker m_meansAhead;
+    // What slot 0's read from a means file found of the elements the stage draws (known: read
+    // from a means file by the last read of slot 0): how many, and how many without a record.
+    struct MeansCoverage
+    {
+        bool known = false;
+        int drawn = 0;
+        int missing = 0;
+    };
+    MeansCoverage m_meansCoverage;
 };

@@ -7,6 +7,8 @@
 #include "results/results_mesh.h"
 #include "results/stage_result_source.h"
 
+#include <algorithm>
+
 bool CResultSet::StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &file, int fileNumber,
                                stagemeans::Key &key) const
 {
@@ -21,7 +23,9 @@ bool CResultSet::StageMeansKey(const CResultsMesh &mesh, const CCacheFileView &f
     key.fileSize = size;
     key.fileModified = modified;
     // Worked out once per shape stamp by the first writer: until then no file is read.
-    key.shapes = m_meansShapesStamp == m_fieldShapeStamp ? m_meansShapes : 0;
+    key.shapes = m_meansShapesStamp == m_fieldShapeStamp
+        ? m_meansShapes
+        : m_meansAhead.GetShapes(m_fieldShapeStamp);
     key.fileNumber = fileNumber;
     key.nodeCount = averager.GetNodeCount();
     key.elementCount = static_cast<std::int64_t>(m_elementNodes.size());
@@ -56,24 +60,31 @@ bool CResultSet::ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh,
     if (!reader.ReadMeans(averager))
         return false;
     // The elements' yield records as the records left them, each element averaged under the
-    // material it has in the stage.
+    // material it has in the stage; the elements the stage draws without a record are counted
+    // on the way (CheckStageFileCoversStage).
     std::int64_t yielded = 0;
+    int drawn = 0, missing = 0;
     const bool read
         = reader.ReadElements([&](int first, int count, const stagemeans::ElementEntry *entries) {
+              const ElementNodes *elements = m_elementNodes.data() + first;
+              std::array<int, 3> *yield = m_yield.data() + first;
+              bool fits = true;
               for (int i = 0; i < count; ++i) {
-                  const int element = first + i;
                   const stagemeans::ElementEntry &entry = entries[i];
-                  if (entry.material != m_elementNodes[static_cast<std::size_t>(element)].material)
-                      return false;
-                  m_yield[static_cast<std::size_t>(element)] = entry.recorded
-                      ? std::array<int, 3> {0, entry.yield, element}
-                      : std::array<int, 3> {0, 0, -1};
-                  yielded += entry.recorded && entry.yield != 0;
+                  const bool recorded = entry.recorded != 0;
+                  fits &= entry.material == elements[i].material;
+                  yield[i] = recorded ? std::array<int, 3> {0, entry.yield, first + i}
+                                      : std::array<int, 3> {0, 0, -1};
+                  yielded += recorded && entry.yield != 0;
+                  const bool drawnHere = elements[i].count > 0;
+                  drawn += drawnHere;
+                  missing += drawnHere && !recorded;
               }
-              return true;
+              return fits;
           });
     if (!read)
         return false;
+    m_meansCoverage = {true, drawn, missing};
     averager.MarkFinished();
     CYieldCounts &counts = mesh.GetYieldCounts();
     if (counts.GetYieldedMeshElements(stage) == -1) {
@@ -129,4 +140,36 @@ void CResultSet::StopStageMeansWrite()
 void CResultSet::WaitForStageMeans()
 {
     m_meansWriter.Wait();
+}
+
+void CResultSet::StartStageMeansAhead(const CResultsMesh &mesh, int stage)
+{
+    // With joints a stage chooses its elements' nodes; a model without stress results or stages
+    // of its own has no means to work out.
+    const int elements = mesh.GetNumTableElements();
+    const int stages = mesh.GetResultStageCount();
+    if (!m_source || !m_source->HasResults(ResultFamily::Stress) || mesh.GetNumJointElements() != 0
+        || elements <= 0 || elements != static_cast<int>(m_elementNodes.size()) || stages <= 0
+        || m_fieldShapeStamp == 0)
+        return;
+    stagemeans::AheadPlan plan;
+    plan.source = m_source;
+    plan.table = mesh.GetTableElement(0);
+    plan.elementCount = elements;
+    plan.elementType = mesh.GetElementType();
+    const CNodalAverager &averager = m_calculator.GetStressAverager(false);
+    plan.nodeCount = std::min(m_calculator.GetNodeCount(), averager.GetNodeCount());
+    plan.width = averager.GetWidth();
+    plan.layout = m_source->GetRecordLayout();
+    plan.shapeStamp = m_fieldShapeStamp;
+    // The stages from the one after this one on (the likeliest to be shown next), each file once.
+    const int count = stages + static_cast<int>(mesh.GetStrengthReductionStages().size());
+    for (int i = 1; i <= count; ++i) {
+        const int other = (stage - 1 + i) % count + 1;
+        const int file = FileNumbersOf(mesh, other).stress;
+        if (std::none_of(plan.stages.begin(), plan.stages.end(),
+                         [&](const std::array<int, 2> &known) { return known[1] == file; }))
+            plan.stages.push_back({other, file});
+    }
+    m_meansAhead.Start(std::move(plan), FileNumbersOf(mesh, stage).stress);
 }

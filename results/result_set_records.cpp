@@ -151,8 +151,10 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     CCacheFileView strainFile;
     bool stresses = false, strains = false;
     QString stressPath;
-    if (slot == 0)
+    if (slot == 0) {
         m_meansToWrite.pending = false;
+        m_meansCoverage.known = false;
+    }
     if (m_source->HasResults(ResultFamily::Stress)) {
         stressPath = m_source->EnsureStageCached(ResultFamily::Stress, numbers.stress);
         stresses = !stressPath.isEmpty() && file.Open(stressPath);

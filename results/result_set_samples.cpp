@@ -10,10 +10,6 @@
 
 #include <QtEndian>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -21,89 +17,6 @@
 #include <span>
 
 using namespace resultrecords;
-
-namespace {
-
-// Adds a stress sample of a point record (node within the averager's) as AddStressSample adds
-// it: the values negated (the file has tension positive) with the yielded flag. Taken by the
-// stress readers for the samples that their inner loop leaves (a node's second material, a value
-// of a magnitude near DBL_MAX), read again from the record so that the loop keeps its values in
-// registers.
-[[gnu::noinline]] void AddStressSampleSlowly(CNodalAverager &averager, int node, int material,
-                                             const PointBlock &block, int point, double yielded)
-{
-    const double values[5] = {-block.Value(point, 0), -block.Value(point, 1),
-                              -block.Value(point, 2), -block.Value(point, 3), yielded};
-    if (averager.GetWidth() == 5 && averager.AddAllocatedInlineOf<5>(node, material, values))
-        return;
-    averager.Add(node, material, std::span<const double>(values, 5));
-}
-
-// Adds the stress sample of a point record to the node's inline slot (node within the slots,
-// yielded 0 or 1) as CNodalAverager::InlineSlots::Add<5> does, for a sample whose values are all
-// of a magnitude below 1e290 (the sums of such values keep an unset sum unset, see
-// CNodalAverager); false, adding nothing, for any other sample, to be added by
-// AddStressSampleSlowly.
-#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-struct PlainStressConstants
-{
-    __m128d sign = _mm_set1_pd(-0.0);
-    __m128d limit = _mm_set1_pd(1e290);
-};
-#else
-struct PlainStressConstants
-{
-};
-#endif
-
-[[gnu::always_inline]] inline bool AddPlainStressPoint(const CNodalAverager::InlineSlots &slots,
-                                                       int node, std::int16_t key,
-                                                       const unsigned char *record, double yielded,
-                                                       const PlainStressConstants &constants)
-{
-#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    // The four values two at a time: negated, checked, and stored or added.
-    const __m128d sign = constants.sign;
-    const __m128d limit = constants.limit;
-    const __m128d first
-        = _mm_xor_pd(_mm_loadu_pd(reinterpret_cast<const double *>(record + 8)), sign);
-    const __m128d second
-        = _mm_xor_pd(_mm_loadu_pd(reinterpret_cast<const double *>(record + 24)), sign);
-    // Not below the limit: a NaN too.
-    const __m128d small = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, first), limit),
-                                     _mm_cmplt_pd(_mm_andnot_pd(sign, second), limit));
-    if (_mm_movemask_pd(small) != 3)
-        return false;
-    std::int32_t &count = slots.counts[node];
-    double *sums = slots.values + static_cast<std::size_t>(node) * 5;
-    if (count == 0) {
-        slots.keys[node] = key;
-        count = 1;
-        _mm_storeu_pd(sums, first);
-        _mm_storeu_pd(sums + 2, second);
-        sums[4] = yielded;
-        return true;
-    }
-    if (slots.keys[node] != key)
-        return false;
-    ++count;
-    _mm_storeu_pd(sums, _mm_add_pd(_mm_loadu_pd(sums), first));
-    _mm_storeu_pd(sums + 2, _mm_add_pd(_mm_loadu_pd(sums + 2), second));
-    sums[4] += yielded;
-    return true;
-#else
-    (void)constants;
-    const PointBlock block(record, 0);
-    const double values[5]
-        = {-block.Value(0, 0), -block.Value(0, 1), -block.Value(0, 2), -block.Value(0, 3), yielded};
-    double magnitudes = 0;
-    for (int i = 0; i < 4; ++i)
-        magnitudes = std::max(magnitudes, std::fabs(values[i]));
-    return magnitudes < 1e290 && slots.Add<5>(node, key, values);
-#endif
-}
-
-} // namespace
 
 void CResultSet::ReadSamplesInSlices(CResultsMesh &mesh, const ResultRecordLayout &layout,
                                      int stage, int slot, int threads,

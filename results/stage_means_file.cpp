@@ -24,7 +24,7 @@ namespace stagemeans {
 
 namespace {
 
-constexpr char kMagic[8] = {'L', 'S', 'M', 'E', 'A', 'N', 'S', '1'};
+constexpr char kMagic[8] = {'L', 'S', 'M', 'E', 'A', 'N', 'S', '2'};
 // Bytes written or read at a time (a writer looks at its stop flag between them).
 constexpr std::int64_t kPiece = 256 << 10;
 
@@ -37,10 +37,11 @@ struct Header
     std::int64_t yieldedElements = -1;
 };
 
-// Where each part of a file of the header's counts lies, and its size.
+// Where each part of a file of the header's counts lies, and its size. The slots beyond the
+// inline ones come last: a file worked out window by window learns their count at its end.
 struct Parts
 {
-    std::int64_t keys = 0, counts = 0, values = 0, overflow = 0, elements = 0, end = 0;
+    std::int64_t keys = 0, counts = 0, values = 0, elements = 0, overflow = 0, end = 0;
     std::int64_t overflowEntry = 0;
 };
 
@@ -57,10 +58,10 @@ Parts PartsOf(const Header &header)
     parts.keys = static_cast<std::int64_t>(sizeof(Header));
     parts.counts = parts.keys + Padded(nodes * 2);
     parts.values = parts.counts + Padded(nodes * 4);
-    parts.overflow = parts.values + nodes * header.key.width * 8;
-    parts.elements = parts.overflow + header.overflowSlots * parts.overflowEntry;
-    parts.end = parts.elements
+    parts.elements = parts.values + nodes * header.key.width * 8;
+    parts.overflow = parts.elements
         + header.key.elementCount * static_cast<std::int64_t>(sizeof(ElementEntry));
+    parts.end = parts.overflow + header.overflowSlots * parts.overflowEntry;
     return parts;
 }
 
@@ -119,6 +120,18 @@ bool ReadAll(int file, std::int64_t at, void *into, std::int64_t count)
     return true;
 }
 
+// A slot beyond a node's inline one as the file keeps it: node, key, count, a spare int and the
+// width's means.
+void AppendOverflowSlot(std::vector<unsigned char> &into, int node, int key, int count,
+                        const double *values, int width)
+{
+    const std::int32_t head[4] = {node, key, count, 0};
+    const auto *h = reinterpret_cast<const unsigned char *>(head);
+    const auto *v = reinterpret_cast<const unsigned char *>(values);
+    into.insert(into.end(), h, h + sizeof(head));
+    into.insert(into.end(), v, v + 8 * static_cast<std::size_t>(width));
+}
+
 // Writes the bytes put into a file, looking at the stop flag between pieces.
 class CFileSink : public IByteSink
 {
@@ -138,6 +151,23 @@ private:
     int m_file;
     const std::atomic<bool> &m_stop;
 };
+
+bool WriteAllAt(int file, std::int64_t at, const void *data, std::int64_t count)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    while (count > 0) {
+        const ssize_t written
+            = ::pwrite(file, bytes, static_cast<std::size_t>(std::min(count, kPiece)), at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        at += written;
+        count -= written;
+    }
+    return true;
+}
 
 // The name a means file is written under until it is whole: another set writing the same stage
 // at once, or a reader, never sees a part.
@@ -175,17 +205,6 @@ bool PutMeans(IByteSink &sink, const Key &key, std::int64_t yieldedElements,
         || !sink.Put(zeros, Padded(nodes * 4) - nodes * 4)
         || !sink.Put(averager.InlineValues(), nodes * width * 8))
         return false;
-    std::vector<unsigned char> overflow;
-    overflow.reserve(averager.GetOverflowSlotCount() * (16 + 8 * width));
-    averager.ForEachOverflowSlot([&](int node, int slotKey, int count, const double *values) {
-        const std::int32_t head[4] = {node, slotKey, count, 0};
-        const auto *h = reinterpret_cast<const unsigned char *>(head);
-        const auto *v = reinterpret_cast<const unsigned char *>(values);
-        overflow.insert(overflow.end(), h, h + sizeof(head));
-        overflow.insert(overflow.end(), v, v + 8 * width);
-    });
-    if (!sink.Put(overflow.data(), static_cast<std::int64_t>(overflow.size())))
-        return false;
     constexpr int kElementPiece = 1 << 14;
     std::vector<ElementEntry> entries(kElementPiece);
     const auto elementCount = static_cast<int>(key.elementCount);
@@ -195,7 +214,12 @@ bool PutMeans(IByteSink &sink, const Key &key, std::int64_t yieldedElements,
         if (!sink.Put(entries.data(), static_cast<std::int64_t>(count) * sizeof(ElementEntry)))
             return false;
     }
-    return true;
+    std::vector<unsigned char> overflow;
+    overflow.reserve(averager.GetOverflowSlotCount() * (16 + 8 * width));
+    averager.ForEachOverflowSlot([&](int node, int slotKey, int count, const double *values) {
+        AppendOverflowSlot(overflow, node, slotKey, count, values, width);
+    });
+    return sink.Put(overflow.data(), static_cast<std::int64_t>(overflow.size()));
 }
 
 bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
@@ -398,6 +422,101 @@ void CBackgroundWriter::Wait()
         m_producer.join();
     std::unique_lock lock(m_pipe->mutex);
     m_pipe->changed.wait(lock, [&] { return m_pipe->finished; });
+}
+
+CPartWriter::~CPartWriter()
+{
+    Abandon();
+}
+
+bool CPartWriter::Open(const QString &path, const Key &key)
+{
+    Abandon();
+    if (key.nodeCount < 0 || key.elementCount < 0 || key.width < 1 || key.width > 64)
+        return false;
+    m_key = key;
+    m_target = QFile::encodeName(path);
+    m_partial = PartialName(m_target);
+    m_file = ::open(m_partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (m_file < 0)
+        return false;
+    Header header;
+    header.key = key;
+    // Every part but the slots beyond the inline ones has its place now; a part never written
+    // holds zeros, which read as empty slots.
+    m_ok = ::ftruncate(m_file, PartsOf(header).overflow) == 0;
+    m_overflow.clear();
+    m_overflowSlots = 0;
+    return m_ok;
+}
+
+bool CPartWriter::PutNodes(int first, int count, const std::int16_t *keys,
+                           const std::int32_t *counts, const double *values)
+{
+    if (!m_ok || first < 0 || count < 0 || first + std::int64_t(count) > m_key.nodeCount)
+        return m_ok = false;
+    Header header;
+    header.key = m_key;
+    const Parts parts = PartsOf(header);
+    m_ok = WriteAllAt(m_file, parts.keys + std::int64_t(first) * 2, keys, std::int64_t(count) * 2)
+        && WriteAllAt(m_file, parts.counts + std::int64_t(first) * 4, counts,
+                      std::int64_t(count) * 4)
+        && WriteAllAt(m_file, parts.values + std::int64_t(first) * m_key.width * 8, values,
+                      std::int64_t(count) * m_key.width * 8);
+    return m_ok;
+}
+
+bool CPartWriter::PutElements(int first, int count, const ElementEntry *entries)
+{
+    if (!m_ok || first < 0 || count < 0 || first + std::int64_t(count) > m_key.elementCount)
+        return m_ok = false;
+    Header header;
+    header.key = m_key;
+    const std::int64_t size = static_cast<std::int64_t>(sizeof(ElementEntry));
+    m_ok = WriteAllAt(m_file, PartsOf(header).elements + first * size, entries, count * size);
+    return m_ok;
+}
+
+void CPartWriter::AddOverflowSlot(int node, int key, int count, const double *values)
+{
+    AppendOverflowSlot(m_overflow, node, key, count, values, static_cast<int>(m_key.width));
+    ++m_overflowSlots;
+}
+
+bool CPartWriter::Finish(std::int64_t yieldedElements)
+{
+    if (!m_ok) {
+        Abandon();
+        return false;
+    }
+    Header header;
+    std::memcpy(header.magic, kMagic, sizeof(kMagic));
+    header.process = ProcessToken();
+    header.key = m_key;
+    header.overflowSlots = m_overflowSlots;
+    header.yieldedElements = yieldedElements;
+    bool ok = WriteAllAt(m_file, PartsOf(header).overflow, m_overflow.data(),
+                         static_cast<std::int64_t>(m_overflow.size()))
+        && WriteAllAt(m_file, 0, &header, sizeof(Header));
+    ok = ::close(m_file) == 0 && ok;
+    m_file = -1;
+    ok = ok && ::rename(m_partial.constData(), m_target.constData()) == 0;
+    if (!ok)
+        ::unlink(m_partial.constData());
+    m_ok = false;
+    m_overflow = {};
+    return ok;
+}
+
+void CPartWriter::Abandon()
+{
+    if (m_file >= 0) {
+        ::close(m_file);
+        ::unlink(m_partial.constData());
+    }
+    m_file = -1;
+    m_ok = false;
+    m_overflow = {};
 }
 
 CReader::~CReader()

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class CNodalAverager;
 
@@ -103,6 +104,42 @@ private:
     std::shared_ptr<Pipe> m_pipe;
     std::thread m_producer;
     std::shared_ptr<std::atomic<int>> m_written;
+};
+
+// A means file written part by part at the parts' places: the nodes' inline slots a run of
+// nodes at a time, the elements' entries a run of elements at a time, in any order (a part never
+// written reads as empty slots), the slots beyond the inline ones kept until Finish writes them
+// and the header. Nothing is left at the path unless Finish succeeds (the file is written under
+// another name until then).
+class CPartWriter
+{
+public:
+    CPartWriter() = default;
+    ~CPartWriter();
+    CPartWriter(const CPartWriter &) = delete;
+    CPartWriter &operator=(const CPartWriter &) = delete;
+
+    // Makes the file for the key's counts; false when it cannot be made.
+    bool Open(const QString &path, const Key &key);
+    // The inline slots of the nodes first..first + count - 1 (finished means).
+    bool PutNodes(int first, int count, const std::int16_t *keys, const std::int32_t *counts,
+                  const double *values);
+    bool PutElements(int first, int count, const ElementEntry *entries);
+    // A node's slot beyond its inline one, with its sample count and the width's means.
+    void AddOverflowSlot(int node, int key, int count, const double *values);
+    // The slots beyond the inline ones and the header with the stage's count of yielded
+    // elements, then the file under its name; false (nothing left) on an error.
+    bool Finish(std::int64_t yieldedElements);
+    // Gives the file up: nothing is left at the path.
+    void Abandon();
+
+private:
+    int m_file = -1;
+    bool m_ok = false;
+    QByteArray m_partial, m_target;
+    Key m_key;
+    std::vector<unsigned char> m_overflow;
+    std::int64_t m_overflowSlots = 0;
 };
 
 // A means file opened for reading, its header checked.

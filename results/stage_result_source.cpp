@@ -24,6 +24,24 @@ QString CResultCacheSource::EnsureStageCached(ResultFamily family, int fileNumbe
     return m_cache.CachePath(family, fileNumber);
 }
 
+QString CResultCacheSource::ConvertedStageFile(ResultFamily family, int fileNumber,
+                                               bool &pending) const
+{
+    pending = false;
+    if (!HasResults(family))
+        return {};
+    if (!m_cache.IsConverted(family, fileNumber, pending))
+        return {};
+    if (!m_cache.Failure(family, fileNumber).isEmpty())
+        return {};
+    return m_cache.CachePath(family, fileNumber);
+}
+
+bool CResultCacheSource::ConversionsRunning() const
+{
+    return m_cache.IsRunning();
+}
+
 bool CResultCacheSource::ReportStageFileFault(ResultFamily family, int fileNumber,
                                               const QString &why)
 {

@@ -215,12 +215,15 @@ TEST_F(ResultSetMeansTest, AMeansFileThatDoesNotFitTheStageIsNotRead)
          }},
         {"a slot of a node beyond the mesh",
          [&](Loaded &lo, const QString &means) {
-             // The first slot beyond a node's inline one names a node past the last.
+             // The first slot beyond a node's inline one (after the elements' entries) names a
+             // node past the last.
              const CNodalAverager &averager
                  = lo.mesh->FindResultSet(&lo.view)->GetCalculator().GetStressAverager(false);
              const qint64 nodes = averager.GetNodeCount();
              const qint64 at = 96 + (nodes * 2 + 7) / 8 * 8 + (nodes * 4 + 7) / 8 * 8
-                 + nodes * averager.GetWidth() * 8;
+                 + nodes * averager.GetWidth() * 8
+                 + qint64(lo.mesh->GetNumTableElements())
+                     * qint64(sizeof(stagemeans::ElementEntry));
              editFile(means, [&](QByteArray &data) {
                  const auto beyond = static_cast<qint32>(nodes);
                  ASSERT_GT(data.size(), at + 4);

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <map>
 #include <memory>
@@ -52,6 +53,21 @@ public:
         return it->second;
     }
     ResultRecordLayout GetRecordLayout() const override { return layout; }
+    // The stress files numbered up to convertedAhead count as converted to the work of a result
+    // set that works stage means out ahead; with aheadPending the others may still come. By
+    // default none is (that work then has nothing to read).
+    std::atomic<int> convertedAhead {0};
+    std::atomic<bool> aheadPending {false};
+    QString ConvertedStageFile(ResultFamily family, int number, bool &pending) const override
+    {
+        pending = false;
+        if (number > convertedAhead) {
+            pending = aheadPending;
+            return {};
+        }
+        const auto it = paths.find({static_cast<int>(family), number});
+        return it == paths.end() ? QString() : it->second;
+    }
     // The files named as not fitting the model, as (family, number); with refuseFaults set,
     // such a file is given out no more, as the document's cache does.
     std::vector<std::pair<int, int>> faults;
