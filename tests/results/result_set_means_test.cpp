@@ -2,6 +2,7 @@
 // stress file, and holds exactly what the point records give; a means file that does not fit
 // the stage is not read.
 #include "results_mesh_fixture.h"
+#include "stage_means_test_support.h"
 
 #include "results/data_ids.h"
 #include "results/nodal_averager.h"
@@ -28,60 +29,9 @@
 #include <sys/stat.h>
 
 using namespace resultsmeshtest;
+using namespace meanstest;
 
 namespace {
-
-// Both averagers hold the same slots and means, bit for bit.
-void ExpectSameAverager(const CNodalAverager &a, const CNodalAverager &b)
-{
-    ASSERT_EQ(a.GetNodeCount(), b.GetNodeCount());
-    ASSERT_EQ(a.GetWidth(), b.GetWidth());
-    ASSERT_EQ(a.IsFinished(), b.IsFinished());
-    for (int node = 0; node < a.GetNodeCount(); ++node) {
-        ASSERT_EQ(a.GetFirstKey(node), b.GetFirstKey(node)) << "node " << node;
-        ASSERT_EQ(a.GetOverflowCount(node), b.GetOverflowCount(node)) << "node " << node;
-        for (int key = 0; key <= 3; ++key) {
-            ASSERT_EQ(a.FindSlot(node, key), b.FindSlot(node, key)) << "node " << node;
-            const double *ma = a.Find(node, key), *mb = b.Find(node, key);
-            ASSERT_EQ(ma == nullptr, mb == nullptr) << "node " << node;
-            if (ma) {
-                ASSERT_EQ(std::memcmp(ma, mb, sizeof(double) * a.GetWidth()), 0)
-                    << "node " << node << " key " << key;
-            }
-        }
-    }
-}
-
-// The element nodes' values a set shows, in order.
-std::vector<double> ShownValues(CResultsMesh &mesh, CResultSet &set)
-{
-    std::vector<double> values;
-    set.VisitElements(mesh, nullptr,
-                      [&](int n, const std::int32_t *, const CResultSet::NodeSample *,
-                          const double *v) { values.insert(values.end(), v, v + n); });
-    return values;
-}
-
-// A Kirsch opening across a material boundary over three stages; some elements take another
-// material from the second stage and others are excavated in the third.
-std::unique_ptr<Loaded> LoadThreeStages(const QString &folder)
-{
-    fixtures::FixtureBuilder builder;
-    builder.opening(fixtures::ElementKind::Tri6, 1200)
-        .materialBoundary()
-        .kirschField(10, 0.5)
-        .strength(1, 30)
-        .stages(3);
-    std::unique_ptr<Loaded> loaded = Load(builder, folder, 3);
-    CResultsMesh &mesh = *loaded->mesh;
-    for (int e = 0; e < mesh.GetNumTableElements(); ++e) {
-        if (e % 5 == 0)
-            mesh.SetElementMaterialFromStage(e, 2, 1);
-        if (e % 7 == 0)
-            mesh.SetElementMaterialFromStage(e, 0, 2);
-    }
-    return loaded;
-}
 
 class ResultSetMeansTest : public TempEnvironment
 {
@@ -105,19 +55,8 @@ protected:
         auto view = std::make_unique<int>(0);
         CResultSet *fresh = LoadStage(l, view.get(), stage, dataId, std::size_t(1) << 40);
         ASSERT_TRUE(fresh);
-        EXPECT_EQ(fresh->GetStageMeansReads(), 0);
-        ASSERT_NO_FATAL_FAILURE(
-            ExpectSameAverager(set.GetCalculator().GetStressAverager(false),
-                               fresh->GetCalculator().GetStressAverager(false)));
-        EXPECT_EQ(set.GetElementYieldRecords(), fresh->GetElementYieldRecords());
-        EXPECT_EQ(ShownValues(*l.mesh, set), ShownValues(*l.mesh, *fresh));
+        ASSERT_NO_FATAL_FAILURE(meanstest::ExpectSameAsFresh(l, set, *fresh));
         m_freshViews.push_back(std::move(view));
-    }
-
-    QString MeansPath(Loaded &l, int stage) const
-    {
-        return stagemeans::PathFor(
-            l.source.paths.at({static_cast<int>(ResultFamily::Stress), stage}));
     }
 
     std::vector<std::unique_ptr<int>> m_freshViews;
