@@ -142,7 +142,8 @@ void QBX_PrintLayouts::ExchangeLayout(QBX_PageLayout &layout, int kind, bool sto
             continue;
         key.SetStoring(storing);
         key.ExchangeBool(QStringLiteral("Print"), band.shown);
-        key.ExchangeDouble(QStringLiteral("Height"), band.height);
+        QBX_LayoutItem::ExchangeLength(key, QStringLiteral("Height"), band.height,
+                                       layout.GetUnits());
         band.text.ExchangeRegistry(key);
     }
 }
@@ -277,8 +278,8 @@ void QBX_PrintLayouts::RestoreState(const State &state)
     m_abShowFooter = state.showFooter;
     m_adHeaderHeight = state.headerHeight;
     m_adFooterHeight = state.footerHeight;
-    for (QBX_PageText *text : {&m_aHeader[0], &m_aHeader[1], &m_aHeader[2], &m_aFooter[0],
-                               &m_aFooter[1], &m_aFooter[2]})
+    for (QBX_PageText *text :
+         {&m_aHeader[0], &m_aHeader[1], &m_aHeader[2], &m_aFooter[0], &m_aFooter[1], &m_aFooter[2]})
         text->SetFieldTable(&m_Fields);
     GetPrinter().setPageLayout(state.paper);
     RefreshPreview();

@@ -40,6 +40,11 @@ bool QBX_HeaderFooterFields::AddField(const QString &code, const QString &descri
 
 int QBX_HeaderFooterFields::FindCode(const QString &text) const
 {
+    return FindCode(QStringView(text));
+}
+
+int QBX_HeaderFooterFields::FindCode(QStringView text) const
+{
     for (int i = 0; i < int(m_codes.size()); ++i)
         if (text.startsWith(m_codes[i], Qt::CaseSensitive))
             return i;
@@ -77,8 +82,8 @@ QString QBX_HeaderFooterFields::Expand(const QString &text, const QBX_PrintInfo 
             i = escape + 2;
             continue;
         }
-        const QString rest = text.mid(escape + 1);
-        const int index = FindCode(rest);
+        // A view, not a copy: a text of many escapes costs no more than one of plain letters.
+        const int index = FindCode(QStringView(text).mid(escape + 1));
         if (index < 0) {
             result += kEscape;
             i = escape + 1;

@@ -40,6 +40,7 @@ public:
     bool AddField(const QString &code, const QString &description);
     // The first field whose code equals the start of the text; -1 when none does.
     int FindCode(const QString &text) const;
+    int FindCode(QStringView text) const;
     // The field's code (with the escape character in front when asked) and description; false for
     // an index outside the table.
     bool GetField(int index, QString &code, QString &description, bool withEscape) const;

@@ -9,6 +9,8 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -17,16 +19,45 @@ QColor ToQColor(uint32_t colour)
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-// A length in the item's units as whole device units, truncated toward zero.
-int ToDevice(double length, bool millimetres, int dpi)
-{
-    double value = length * dpi;
-    if (millimetres)
-        value *= QBX_LayoutItem::kInchesPerMillimetre;
-    return int(value);
-}
+// The most device units a length converts to: far beyond any page at any resolution, and far
+// enough inside an int that sums of a few lengths do not overflow.
+constexpr double kMaxDeviceUnits = 1 << 28;
 
 } // namespace
+
+bool QBX_LayoutItem::IsUsableLength(double length, bool inches)
+{
+    const double longest = inches ? kMaxLengthInches : kMaxLengthInches * 25.4;
+    return std::isfinite(length) && length >= 0 && length <= longest;
+}
+
+int QBX_LayoutItem::ToDeviceUnits(double length, bool inches, int dpi)
+{
+    double value = length * dpi;
+    if (!inches)
+        value *= kInchesPerMillimetre;
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(value, -kMaxDeviceUnits, kMaxDeviceUnits));
+}
+
+void QBX_LayoutItem::ExchangeLength(CRegistryKey &key, const QString &name, double &length,
+                                    bool inches)
+{
+    if (key.IsStoring()) {
+        key.ExchangeDouble(name, length);
+        return;
+    }
+    double read = length;
+    if (!key.ExchangeDouble(name, read))
+        return;
+    if (QBX_LayoutItem::IsUsableLength(read, inches)) {
+        length = read;
+        return;
+    }
+    qWarning("The print setting \"%s\" of %s holds %g, which is no length on a page; %g is kept.",
+             qUtf8Printable(name), qUtf8Printable(key.GetSubKey()), read, length);
+}
 
 // ---- QBX_PageElement
 
@@ -105,9 +136,9 @@ void QBX_LayoutItem::AddChild(const QBX_LayoutItem &item)
 
 QRect QBX_LayoutItem::ShrinkByMargin(const QRect &band, int dpiX, int dpiY) const
 {
-    const bool millimetres = m_nUnits == 0;
-    const int dx = ToDevice(m_dMargin, millimetres, dpiX);
-    const int dy = ToDevice(m_dMargin, millimetres, dpiY);
+    const bool inches = m_nUnits != 0;
+    const int dx = ToDeviceUnits(m_dMargin, inches, dpiX);
+    const int dy = ToDeviceUnits(m_dMargin, inches, dpiY);
     const QRect shrunk = band.adjusted(dx, dy, -dx, -dy);
     return shrunk.isValid() ? shrunk : QRect();
 }
@@ -156,14 +187,16 @@ void QBX_LayoutItem::LayoutChildren(QPainter &painter, int mode, const QRect &ba
     for (std::size_t i = 0; i < count && rest > 0; ++i) {
         if (m_aChildren[i].m_nSizeKind != kFixed)
             continue;
-        const int length = std::min(ToDevice(m_aChildren[i].m_dSize, m_nUnits == 0, dpi), rest);
+        const int length
+            = std::min(ToDeviceUnits(m_aChildren[i].m_dSize, m_nUnits != 0, dpi), rest);
         lengths[i] = std::max(length, 0);
         rest -= lengths[i];
     }
     for (std::size_t i = 0; i < count && rest > 0; ++i) {
         if (m_aChildren[i].m_nSizeKind != kPercent)
             continue;
-        const int length = std::min(int(full * m_aChildren[i].m_dSize * 0.01), rest);
+        const int length
+            = std::min(ToDeviceUnits(full * m_aChildren[i].m_dSize * 0.01, true, 1), rest);
         lengths[i] = std::max(length, 0);
         rest -= lengths[i];
     }
@@ -258,10 +291,14 @@ bool QBX_PageLayout::ExchangeRegistry(bool storing, const QString &baseKey)
     if (!storing)
         SetUnits(m_nUnits == 1, false, false);
     key.ExchangeBool(QStringLiteral("Portrait Orientation"), m_bPortrait);
-    key.ExchangeDouble(QStringLiteral("Margin Left"), m_dMarginLeft);
-    key.ExchangeDouble(QStringLiteral("Margin Top"), m_dMarginTop);
-    key.ExchangeDouble(QStringLiteral("Margin Right"), m_dMarginRight);
-    key.ExchangeDouble(QStringLiteral("Margin Bottom"), m_dMarginBottom);
+    const std::pair<const char *, double *> margins[] = {
+        {"Margin Left", &m_dMarginLeft},
+        {"Margin Top", &m_dMarginTop},
+        {"Margin Right", &m_dMarginRight},
+        {"Margin Bottom", &m_dMarginBottom},
+    };
+    for (const auto &[name, margin] : margins)
+        ExchangeLength(key, QString::fromLatin1(name), *margin, GetUnits());
     return true;
 }
 

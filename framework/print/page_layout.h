@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class CRegistryKey;
 class QBX_PrintJob;
 class QPainter;
 
@@ -54,6 +55,18 @@ public:
     enum Axis : int { kAcross = 0, kDown = 1 };
     enum Mode : int { kDraw = 0, kCount = 1 };
     static constexpr double kInchesPerMillimetre = 0.03937007874015748;
+    // The longest margin or band a layout takes, in inches: beyond any paper.
+    static constexpr double kMaxLengthInches = 100.0;
+
+    // Whether a margin or band length (in inches, or else millimetres) read from elsewhere can
+    // be taken: a finite number from nothing to the longest length.
+    static bool IsUsableLength(double length, bool inches);
+    // A length in the units as whole device units, truncated toward zero; a length beyond what
+    // the device can count stops at that, and one that is not a number is nothing.
+    static int ToDeviceUnits(double length, bool inches, int dpi);
+    // Reads or writes a margin or band length under the name. A stored number that is no usable
+    // length is not read: the length stays as it was and a warning names the setting.
+    static void ExchangeLength(CRegistryKey &key, const QString &name, double &length, bool inches);
 
     QBX_LayoutItem() { QBX_LayoutItem::Reset(); }
     virtual ~QBX_LayoutItem() = default;
@@ -110,7 +123,8 @@ public:
     bool IsPortrait() const { return m_bPortrait; }
     void SetPortrait(bool on) { m_bPortrait = on; }
     // Reads or writes the layout below baseKey + "\" + name; false when the key does not open
-    // (reading a missing key changes nothing).
+    // (reading a missing key changes nothing). A stored margin that is no usable length is not
+    // read: the margin stays as it was and a warning names the setting.
     bool ExchangeRegistry(bool storing, const QString &baseKey);
 
     QString m_strName;
@@ -120,8 +134,6 @@ public:
     double m_dMarginBottom = 0;
     bool m_bPortrait = false;
 };
-
-class CRegistryKey;
 
 // A header or footer line: left, centred and right texts, which may hold field codes.
 class QBX_PageText : public QBX_PageElement

@@ -14,10 +14,10 @@
 
 namespace {
 
-// Round half up: add 0.5 and truncate.
+// Round half up: add 0.5 and truncate (a length beyond what a page can count stops there).
 int RoundDots(double value)
 {
-    return int(value + 0.5);
+    return QBX_LayoutItem::ToDeviceUnits(value + 0.5, true, 1);
 }
 
 void MeasureDevice(const QPaintDevice *device, QBX_PrinterMetrics &metrics)

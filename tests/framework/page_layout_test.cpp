@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // A job whose printer metrics are fixed, as while a page of that printer is drawn.
@@ -135,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 1.5}, {1, 50}, {1, 50}},
                    200,
                    {150, 50, 0}},
-        SplitCase {"percent before shares", {{1, 25}, {2, -1}}, 200, {50, 150}}),
+        SplitCase {"percent before shares", {{1, 25}, {2, -1}}, 200, {50, 150}},
+        // Lengths from a damaged setting: beyond any number the band is all there is.
+        SplitCase {"fixed beyond any number", {{0, 1e300}, {2, -1}}, 250, {250, 0}},
+        SplitCase {"percent beyond any number", {{1, 1e300}, {2, -1}}, 200, {200, 0}},
+        SplitCase {"fixed length that is no number",
+                   {{0, std::numeric_limits<double>::quiet_NaN()}, {2, -1}},
+                   200,
+                   {0, 200}}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
 TEST(PageLayout, MarginConsumingTheBandStillGetsItsFrame)
@@ -242,6 +251,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpandCase {"$$CurrentPage", "$CurrentPage"},
                       ExpandCase {"$CurrentPageX", "2X"}, ExpandCase {"", ""},
                       ExpandCase {"$PathAndFilename|$FilenameOnly", "No File|No File"}));
+
+// A header line from a damaged settings file: every escape starts no code. Expanding it once
+// copied the rest of the text at each escape, so that these six megabytes held printing for many
+// minutes; now it takes as long as reading them (ctest's time limit is the generous bound).
+TEST(HeaderFooterFields, TextOfManyEscapesExpandsInOnePass)
+{
+    QBX_HeaderFooterFields fields;
+    QString text;
+    for (int i = 0; i < 3000000; ++i)
+        text += QLatin1String("$x");
+    EXPECT_EQ(fields.Expand(text, nullptr), text);
+}
 
 TEST(HeaderFooterFields, DateAndTimeFollowThePatterns)
 {

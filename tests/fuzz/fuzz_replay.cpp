@@ -1,9 +1,12 @@
-// Runs a fuzz target without libFuzzer: on the files named on the command line, or, without any,
-// on a few inputs of its own (nothing, blank lines, a long line, every byte value). The regular
-// build runs each target so as a test, which keeps the targets building and their readers
-// sound on the inputs every reader must refuse.
+// Runs a fuzz target without libFuzzer: on a few inputs of its own (nothing, blank lines, a long
+// line, every byte value) and then on every file named on the command line or lying in a folder
+// named there. The regular build runs each target so as a test, on its seeds from the fixture
+// program too, which keeps the targets building and their readers sound on the inputs every
+// reader must refuse and on those that once showed a fault.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,21 +22,30 @@ void Run(const QByteArray &input)
                            std::size_t(input.size()));
 }
 
+// Every file of the folder (in name order), or the file itself; false when one cannot be read.
+bool RunPath(const QString &path)
+{
+    QStringList files {path};
+    if (QFileInfo(path).isDir()) {
+        files.clear();
+        for (const QFileInfo &file : QDir(path).entryInfoList(QDir::Files, QDir::Name))
+            files.append(file.filePath());
+    }
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(name));
+            return false;
+        }
+        Run(file.readAll());
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            QFile file(QFile::decodeName(argv[i]));
-            if (!file.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "cannot read %s\n", argv[i]);
-                return 1;
-            }
-            Run(file.readAll());
-        }
-        return 0;
-    }
     QByteArray bytes;
     for (int c = 0; c < 256; ++c)
         bytes.append(char(c));
@@ -48,5 +60,9 @@ int main(int argc, char *argv[])
     };
     for (const QByteArray &input : inputs)
         Run(input);
+    for (int i = 1; i < argc; ++i) {
+        if (!RunPath(QFile::decodeName(argv[i])))
+            return 1;
+    }
     return 0;
 }
