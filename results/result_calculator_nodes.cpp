@@ -25,6 +25,21 @@ double Difference(double a, double b)
 
 } // namespace
 
+CVisibleStressEvaluator::MaterialStrength::MohrCoulombTerms
+CVisibleStressEvaluator::MohrCoulombTermsOf(int code, const StrengthParameters &parameters)
+{
+    // As the factor's formula works them out, node by node.
+    MaterialStrength::MohrCoulombTerms terms;
+    if (code != kStrengthMohrCoulomb)
+        return terms;
+    const double friction = parameters[1] * 0.017453292519943295;
+    terms.known = true;
+    terms.cohesionCos = parameters[0] * std::cos(friction);
+    terms.frictionSin = std::sin(friction);
+    terms.tensionLimit = -std::fabs(parameters[2]);
+    return terms;
+}
+
 bool CVisibleStressEvaluator::Prepare(int dataId, const CResultCalculator &calculator,
                                       const CModelRecord *model, int stage)
 {
@@ -97,6 +112,8 @@ bool CVisibleStressEvaluator::Prepare(int dataId, const CResultCalculator &calcu
                                                                        QPointF(), strength.peak);
             strength.residualCode = CResultCalculator::GetMaterialStrength(
                 *model, key, true, stage, QPointF(), strength.residual);
+            strength.peakTerms = MohrCoulombTermsOf(strength.peakCode, strength.peak);
+            strength.residualTerms = MohrCoulombTermsOf(strength.residualCode, strength.residual);
         }
     }
     return true;
@@ -216,6 +233,8 @@ void CVisibleStressEvaluator::EvaluateNodes(int begin, int end, std::int32_t *ke
         return m_effective ? EvaluateNodesOf<Kind::Deviatoric, true>(begin, end, keys, values)
                            : EvaluateNodesOf<Kind::Deviatoric, false>(begin, end, keys, values);
     case Kind::StrengthFactor:
-        return StrengthFactorsOf(begin, end, keys, values);
+        if (!LaneStrengthFactorsOf(begin, end, keys, values))
+            StrengthFactorsOf(begin, end, keys, values);
+        return;
     }
 }
