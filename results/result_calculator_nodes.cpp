@@ -25,21 +25,6 @@ double Difference(double a, double b)
 
 } // namespace
 
-CVisibleStressEvaluator::MaterialStrength::MohrCoulombTerms
-CVisibleStressEvaluator::MohrCoulombTermsOf(int code, const StrengthParameters &parameters)
-{
-    // As the factor's formula works them out, node by node.
-    MaterialStrength::MohrCoulombTerms terms;
-    if (code != kStrengthMohrCoulomb)
-        return terms;
-    const double friction = parameters[1] * 0.017453292519943295;
-    terms.known = true;
-    terms.cohesionCos = parameters[0] * std::cos(friction);
-    terms.frictionSin = std::sin(friction);
-    terms.tensionLimit = -std::fabs(parameters[2]);
-    return terms;
-}
-
 bool CVisibleStressEvaluator::Prepare(int dataId, const CResultCalculator &calculator,
                                       const CModelRecord *model, int stage)
 {
