@@ -362,8 +362,9 @@ private:
     // EvaluateNodesOf for the strength factor, beside the factor's own functions (which it
     // takes in as its own code).
     void StrengthFactorsOf(int begin, int end, std::int32_t *keys, double *values) const;
-    // The same with the Mohr-Coulomb peak factors of several nodes worked out side by side
-    // (false when the processor cannot: StrengthFactorsOf then serves).
+    // The same with the Mohr-Coulomb factors of several nodes worked out side by side
+    // (result_calculator_lanes.cpp; false when the processor cannot: StrengthFactorsOf then
+    // serves).
     bool LaneStrengthFactorsOf(int begin, int end, std::int32_t *keys, double *values) const;
 
     Kind m_kind = Kind::Sigma1;
