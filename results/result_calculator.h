@@ -326,7 +326,21 @@ private:
         int residualCode = 0;
         StrengthParameters peak {};
         StrengthParameters residual {};
+        // A fixed Mohr-Coulomb strength, with what its factor's formula takes from it: the
+        // cohesion times the friction angle's cosine, that sine and the least sigma min
+        // (minus the tensile strength) that gives a factor.
+        struct MohrCoulombTerms
+        {
+            bool known = false;
+            double cohesionCos = 0.0;
+            double frictionSin = 0.0;
+            double tensionLimit = 0.0;
+        };
+        MohrCoulombTerms peakTerms;
+        MohrCoulombTerms residualTerms;
     };
+    static MaterialStrength::MohrCoulombTerms MohrCoulombTermsOf(int code,
+                                                                 const StrengthParameters &p);
     // The value at the node under the key from the node's means under it.
     template<Kind K, bool Effective>
     [[gnu::always_inline]] inline double Compute(int node, int key, const double *means) const;
@@ -348,6 +362,10 @@ private:
     // EvaluateNodesOf for the strength factor, beside the factor's own functions (which it
     // takes in as its own code).
     void StrengthFactorsOf(int begin, int end, std::int32_t *keys, double *values) const;
+    // The same with the Mohr-Coulomb factors of several nodes worked out side by side
+    // (result_calculator_lanes.cpp; false when the processor cannot: StrengthFactorsOf then
+    // serves).
+    bool LaneStrengthFactorsOf(int begin, int end, std::int32_t *keys, double *values) const;
 
     Kind m_kind = Kind::Sigma1;
     bool m_effective = false;

@@ -97,6 +97,8 @@ bool CVisibleStressEvaluator::Prepare(int dataId, const CResultCalculator &calcu
                                                                        QPointF(), strength.peak);
             strength.residualCode = CResultCalculator::GetMaterialStrength(
                 *model, key, true, stage, QPointF(), strength.residual);
+            strength.peakTerms = MohrCoulombTermsOf(strength.peakCode, strength.peak);
+            strength.residualTerms = MohrCoulombTermsOf(strength.residualCode, strength.residual);
         }
     }
     return true;
@@ -216,6 +218,8 @@ void CVisibleStressEvaluator::EvaluateNodes(int begin, int end, std::int32_t *ke
         return m_effective ? EvaluateNodesOf<Kind::Deviatoric, true>(begin, end, keys, values)
                            : EvaluateNodesOf<Kind::Deviatoric, false>(begin, end, keys, values);
     case Kind::StrengthFactor:
-        return StrengthFactorsOf(begin, end, keys, values);
+        if (!LaneStrengthFactorsOf(begin, end, keys, values))
+            StrengthFactorsOf(begin, end, keys, values);
+        return;
     }
 }

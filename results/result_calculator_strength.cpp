@@ -635,6 +635,21 @@ double CVisibleStressEvaluator::StrengthFactor(int node, int key, const double *
     return PointStrengthFactor(node, key, invariants, stresses[4]);
 }
 
+CVisibleStressEvaluator::MaterialStrength::MohrCoulombTerms
+CVisibleStressEvaluator::MohrCoulombTermsOf(int code, const StrengthParameters &parameters)
+{
+    // As the factor's formula works them out, node by node.
+    MaterialStrength::MohrCoulombTerms terms;
+    if (code != kStrengthMohrCoulomb)
+        return terms;
+    const double friction = parameters[1] * kRadiansPerDegree;
+    terms.known = true;
+    terms.cohesionCos = parameters[0] * std::cos(friction);
+    terms.frictionSin = std::sin(friction);
+    terms.tensionLimit = -std::fabs(parameters[2]);
+    return terms;
+}
+
 double CVisibleStressEvaluator::PointStrengthFactor(
     int node, int key, const CResultCalculator::StrengthInvariants &invariants,
     double yielded) const
