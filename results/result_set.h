@@ -273,8 +273,9 @@ private:
     CNodeValueContext MakeNodeValueContext(const CResultsMesh &mesh,
                                            const CUbiquitousJointSettings *joints) const;
     // Slot 0 also resets the node and yield records for the stage. The strain file is read with
-    // withStrains only. beside (may be empty) runs while the files are read and must touch none
-    // of the set's data.
+    // withStrains only. beside (may be empty) runs while the stresses are read, on the thread
+    // that resets the node records and just before it does; it may set m_readActiveFlags and
+    // must touch no other data of the set.
     void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
                         bool &groundwaterRead, const std::function<void()> &beside);
     // Reads the strains of the loaded stage (and reference stage) when the load left them out.

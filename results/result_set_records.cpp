@@ -272,8 +272,11 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         }
     }
     tasks.push_back([&] {
-        // The stage's records are reset while the displacements are read into them, in one
-        // pass over the records.
+        // The caller's work first: it may give the stage's active flags, which the reset below
+        // then sets in its pass over the records. The stage's records are reset while the
+        // displacements are read into them, in one pass over the records.
+        if (beside)
+            beside();
         if (slot == 0 && !stresses)
             ResetNodeRecords(mesh);
         if (stresses)
@@ -281,8 +284,6 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
                               hasDisplacements ? &displacements : nullptr, slot, &file,
                               slot == 0 ? std::max(mesh.GetNumNodes(), 0) : -1);
     });
-    if (beside)
-        tasks.push_back(beside);
     resultset::ForEachSlice(tasks.size(), static_cast<int>(tasks.size()),
                             [&](int task, std::size_t, std::size_t) { tasks[task](); });
     if (sliced) {
