@@ -258,13 +258,17 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     // later for a quantity that does).
     const bool strains = ReadsStrains(m_data_id);
     bool groundwaterRead = false;
-    // The mesh works out (once per stage) which nodes the stage uses while the files are read;
-    // the flags it has already are set while the node records are reset.
+    // The mesh works out (once per stage) which nodes the stage uses while the stresses are
+    // read, on the thread that resets the node records and just before it does, so that the
+    // reset sets the flags in its one pass over the records.
     const std::vector<std::uint8_t> *active = mesh.FindStageActiveNodes(stage - 1);
     m_readActiveFlags = active;
     std::function<void()> findActive;
     if (!active)
-        findActive = [&] { active = &mesh.GetStageActiveNodes(stage - 1); };
+        findActive = [&] {
+            active = &mesh.GetStageActiveNodes(stage - 1);
+            m_readActiveFlags = active;
+        };
     ReadStageFiles(mesh, stage, 0, strains, groundwaterRead, findActive);
     if (!CheckStageFileCoversStage(FileNumbersOf(mesh, stage).stress, 0)) {
         // The stage is read again without the file, as a stage whose file could not be read.

@@ -273,8 +273,9 @@ private:
     CNodeValueContext MakeNodeValueContext(const CResultsMesh &mesh,
                                            const CUbiquitousJointSettings *joints) const;
     // Slot 0 also resets the node and yield records for the stage. The strain file is read with
-    // withStrains only. beside (may be empty) runs while the files are read and must touch none
-    // of the set's data.
+    // withStrains only. beside (may be empty) runs while the stresses are read, on the thread
+    // that resets the node records and just before it does; it may set m_readActiveFlags and
+    // must touch no other data of the set.
     void ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool withStrains,
                         bool &groundwaterRead, const std::function<void()> &beside);
     // Reads the strains of the loaded stage (and reference stage) when the load left them out.
@@ -494,6 +495,23 @@ private:
     // Slot 0's stresses and yield records from the means file; false when the file does not
     // fit the stage (the averager and yield records then hold part of it).
     bool ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage);
+    // ReadStageMeans in pieces that run side by side: PrepareStageMeans first, then the parts
+    // 0 to kStageMeansParts - 1 in any order or at once (the last reads the elements' yield
+    // records, the others the nodes' means), then FinishStageMeans, told whether every part
+    // read.
+    static constexpr int kStageMeansParts = 4;
+    void PrepareStageMeans();
+    bool ReadStageMeansPart(const stagemeans::CReader &reader, int part);
+    bool FinishStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage,
+                          bool partsRead);
+    // What the part that read the elements' entries counted of them.
+    struct MeansElementCounts
+    {
+        std::int64_t yielded = 0;
+        int drawn = 0;
+        int missing = 0;
+    };
+    MeansElementCounts m_meansElementCounts;
     // After a load that read the stage's stress records, its means file is written in the
     // background from the averager and the yield records, which no one changes meanwhile: the
     // next load (or the set's end) stops the writer first, and a stopped writer leaves no file.

@@ -54,16 +54,35 @@ std::uint64_t CResultSet::ElementNodesChecksum(const stagemeans::IByteSink &sink
 
 bool CResultSet::ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage)
 {
-    CNodalAverager &averager = m_calculator.StressAverager(false);
-    averager.Allocate();
+    PrepareStageMeans();
+    bool read = true;
+    for (int part = 0; part < kStageMeansParts && read; ++part)
+        read = ReadStageMeansPart(reader, part);
+    return FinishStageMeans(reader, mesh, stage, read);
+}
+
+void CResultSet::PrepareStageMeans()
+{
+    m_calculator.StressAverager(false).Allocate();
     m_yield.resize(m_elementNodes.size());
-    if (!reader.ReadMeans(averager))
-        return false;
+    m_meansElementCounts = {};
+}
+
+bool CResultSet::ReadStageMeansPart(const stagemeans::CReader &reader, int part)
+{
+    // The node range in equal parts, and the elements' entries (about as many bytes as one of
+    // them) as the last part.
+    constexpr int kNodeParts = kStageMeansParts - 1;
+    if (part < kNodeParts) {
+        CNodalAverager &averager = m_calculator.StressAverager(false);
+        const std::int64_t nodes = averager.GetNodeCount();
+        return reader.ReadInlineSlots(averager, nodes * part / kNodeParts,
+                                      nodes * (part + 1) / kNodeParts);
+    }
     // The elements' yield records as the records left them, each element averaged under the
     // material it has in the stage; the elements the stage draws without a record are counted
     // on the way (CheckStageFileCoversStage).
-    std::int64_t yielded = 0;
-    int drawn = 0, missing = 0;
+    MeansElementCounts counted;
     const bool read
         = reader.ReadElements([&](int first, int count, const stagemeans::ElementEntry *entries) {
               const ElementNodes *elements = m_elementNodes.data() + first;
@@ -75,21 +94,29 @@ bool CResultSet::ReadStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh,
                   fits &= entry.material == elements[i].material;
                   yield[i] = recorded ? std::array<int, 3> {0, entry.yield, first + i}
                                       : std::array<int, 3> {0, 0, -1};
-                  yielded += recorded && entry.yield != 0;
+                  counted.yielded += recorded && entry.yield != 0;
                   const bool drawnHere = elements[i].count > 0;
-                  drawn += drawnHere;
-                  missing += drawnHere && !recorded;
+                  counted.drawn += drawnHere;
+                  counted.missing += drawnHere && !recorded;
               }
               return fits;
           });
-    if (!read)
+    m_meansElementCounts = counted;
+    return read;
+}
+
+bool CResultSet::FinishStageMeans(stagemeans::CReader &reader, CResultsMesh &mesh, int stage,
+                                  bool partsRead)
+{
+    CNodalAverager &averager = m_calculator.StressAverager(false);
+    if (!partsRead || !reader.ReadOverflowSlots(averager))
         return false;
-    m_meansCoverage = {true, drawn, missing};
+    m_meansCoverage = {true, m_meansElementCounts.drawn, m_meansElementCounts.missing};
     averager.MarkFinished();
     CYieldCounts &counts = mesh.GetYieldCounts();
     if (counts.GetYieldedMeshElements(stage) == -1) {
-        const std::int64_t total
-            = reader.GetYieldedElements() >= 0 ? reader.GetYieldedElements() : yielded;
+        const std::int64_t total = reader.GetYieldedElements() >= 0 ? reader.GetYieldedElements()
+                                                                    : m_meansElementCounts.yielded;
         counts.AddYieldedMeshElement(stage);
         for (std::int64_t i = 0; i < total; ++i)
             counts.AddYieldedMeshElement(stage);

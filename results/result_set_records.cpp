@@ -201,8 +201,16 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         }
     }
     const bool walkStresses = hasStresses && !fromMeans;
+    // The means file's parts are read side by side with the other tasks below, and finished
+    // after them.
+    std::array<bool, kStageMeansParts> meansPartsRead {};
+    if (fromMeans)
+        PrepareStageMeans();
     auto stressesFromMeans = [&] {
-        if (ReadStageMeans(means, mesh, stage))
+        bool read = true;
+        for (bool part : meansPartsRead)
+            read = read && part;
+        if (FinishStageMeans(means, mesh, stage, read))
             return;
         // A means file that does not fit the stage: the records, in one pass.
         m_calculator.StressAverager(false).Reset();
@@ -210,6 +218,12 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
         ReadStresses(stressRecords, mesh, layout, stage, 0, &file);
         m_calculator.FinishStresses(false);
         m_meansToWrite.pending = true;
+    };
+    auto readMeansParts = [&](std::vector<std::function<void()>> &tasks) {
+        for (int part = 0; part < kStageMeansParts; ++part)
+            tasks.push_back([&, part] {
+                meansPartsRead[static_cast<std::size_t>(part)] = ReadStageMeansPart(means, part);
+            });
     };
 
     // The converter's marks split the records at once; a file without them is walked.
@@ -232,15 +246,31 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     // strain samples and the caller's work touch separate data, so they run side by side; the
     // averages of each family are taken as soon as its samples are in.
     std::vector<std::function<void()>> tasks;
+    tasks.push_back([&] {
+        // The first task, which this thread takes: the means file's shorter parts go to the
+        // workers, and this thread takes those that no worker has taken once it is done. The
+        // caller's work first: it may give the stage's active flags, which the reset below
+        // then sets in its pass over the records. The stage's records are reset while the
+        // displacements are read into them, in one pass over the records.
+        if (beside)
+            beside();
+        if (slot == 0 && !stresses)
+            ResetNodeRecords(mesh);
+        if (stresses)
+            ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
+                              hasDisplacements ? &displacements : nullptr, slot, &file,
+                              slot == 0 ? std::max(mesh.GetNumNodes(), 0) : -1);
+    });
+    if (fromMeans)
+        readMeansParts(tasks);
     if (sliced) {
-        tasks.push_back([&] {
-            if (fromMeans)
-                return stressesFromMeans();
-            if (slot == 0)
-                ResetYieldRecords();
-            if (hasStresses)
-                stressSlices = split(stressRecords, hasStressMarks, stressMarks, file, slices);
-        });
+        if (!fromMeans)
+            tasks.push_back([&] {
+                if (slot == 0)
+                    ResetYieldRecords();
+                if (hasStresses)
+                    stressSlices = split(stressRecords, hasStressMarks, stressMarks, file, slices);
+            });
         if (hasStrains)
             tasks.push_back([&] {
                 strainSlices
@@ -254,15 +284,14 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
             nodeElements = &NodeElementRanges(slot);
         });
     } else {
-        tasks.push_back([&] {
-            if (fromMeans)
-                return stressesFromMeans();
-            if (slot == 0)
-                ResetYieldRecords();
-            if (hasStresses)
-                ReadStresses(stressRecords, mesh, layout, stage, slot, &file);
-            m_calculator.FinishStresses(slot == 1);
-        });
+        if (!fromMeans)
+            tasks.push_back([&] {
+                if (slot == 0)
+                    ResetYieldRecords();
+                if (hasStresses)
+                    ReadStresses(stressRecords, mesh, layout, stage, slot, &file);
+                m_calculator.FinishStresses(slot == 1);
+            });
         if (strains) {
             tasks.push_back([&] {
                 if (hasStrains)
@@ -271,20 +300,10 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
             });
         }
     }
-    tasks.push_back([&] {
-        // The stage's records are reset while the displacements are read into them, in one
-        // pass over the records.
-        if (slot == 0 && !stresses)
-            ResetNodeRecords(mesh);
-        if (stresses)
-            ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
-                              hasDisplacements ? &displacements : nullptr, slot, &file,
-                              slot == 0 ? std::max(mesh.GetNumNodes(), 0) : -1);
-    });
-    if (beside)
-        tasks.push_back(beside);
     resultset::ForEachSlice(tasks.size(), static_cast<int>(tasks.size()),
                             [&](int task, std::size_t, std::size_t) { tasks[task](); });
+    if (fromMeans)
+        stressesFromMeans();
     if (sliced) {
         ReadSamplesInSlices(mesh, layout, stage, slot, slices, walkStresses ? &file : nullptr,
                             stressRecords, stressSlices, hasStrains ? &strainFile : nullptr,

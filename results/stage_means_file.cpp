@@ -563,24 +563,42 @@ bool CReader::Open(const QString &path, const Key &key)
 
 bool CReader::ReadMeans(CNodalAverager &averager)
 {
+    return ReadInlineSlots(averager, 0, m_key.nodeCount) && ReadOverflowSlots(averager);
+}
+
+bool CReader::ReadInlineSlots(CNodalAverager &averager, std::int64_t first, std::int64_t end) const
+{
     if (m_file < 0 || averager.GetNodeCount() != m_key.nodeCount
-        || averager.GetWidth() != m_key.width)
+        || averager.GetWidth() != m_key.width || first < 0 || end > m_key.nodeCount)
         return false;
+    if (first >= end)
+        return true;
     const CNodalAverager::InlineSlots slots = averager.GetInlineSlots();
-    if (!slots.counts && m_key.nodeCount > 0)
+    if (!slots.counts)
         return false;
     Header header;
     header.key = m_key;
     header.overflowSlots = m_overflowSlots;
     const Parts parts = PartsOf(header);
-    const std::int64_t nodes = m_key.nodeCount;
-    if (nodes > 0
-        && (!ReadAll(m_file, parts.keys, slots.keys, nodes * 2)
-            || !ReadAll(m_file, parts.counts, slots.counts, nodes * 4)
-            || !ReadAll(m_file, parts.values, slots.values, nodes * m_key.width * 8)))
+    const std::int64_t nodes = end - first;
+    const std::int64_t width = m_key.width;
+    return ReadAll(m_file, parts.keys + first * 2, slots.keys + first, nodes * 2)
+        && ReadAll(m_file, parts.counts + first * 4, slots.counts + first, nodes * 4)
+        && ReadAll(m_file, parts.values + first * width * 8, slots.values + first * width,
+                   nodes * width * 8);
+}
+
+bool CReader::ReadOverflowSlots(CNodalAverager &averager)
+{
+    if (m_file < 0 || averager.GetNodeCount() != m_key.nodeCount
+        || averager.GetWidth() != m_key.width)
         return false;
     if (m_overflowSlots == 0)
         return true;
+    Header header;
+    header.key = m_key;
+    header.overflowSlots = m_overflowSlots;
+    const Parts parts = PartsOf(header);
     std::vector<unsigned char> overflow(
         static_cast<std::size_t>(m_overflowSlots * parts.overflowEntry));
     if (!ReadAll(m_file, parts.overflow, overflow.data(),
@@ -599,7 +617,7 @@ bool CReader::ReadMeans(CNodalAverager &averager)
 }
 
 bool CReader::ReadElements(
-    const std::function<bool(int first, int count, const ElementEntry *)> &visit)
+    const std::function<bool(int first, int count, const ElementEntry *)> &visit) const
 {
     if (m_file < 0)
         return false;

@@ -161,9 +161,14 @@ public:
     // empty); false on a read error or a slot that cannot be (the averager then holds part of
     // them).
     bool ReadMeans(CNodalAverager &averager);
+    // ReadMeans in parts: the inline slots of the nodes [first, end), which parts of the node
+    // range may read side by side, then the slots beyond them once every part is in.
+    bool ReadInlineSlots(CNodalAverager &averager, std::int64_t first, std::int64_t end) const;
+    bool ReadOverflowSlots(CNodalAverager &averager);
     // Hands the elements' entries in order to visit(first, count, entries), which returns false
-    // to stop; false when stopped or on a read error.
-    bool ReadElements(const std::function<bool(int first, int count, const ElementEntry *)> &visit);
+    // to stop; false when stopped or on a read error. It may run beside ReadInlineSlots.
+    bool ReadElements(
+        const std::function<bool(int first, int count, const ElementEntry *)> &visit) const;
 
 private:
     void Close();

@@ -234,6 +234,19 @@ TEST_F(ResultSetMeansTest, AWriterToldToStopLeavesNoFile)
     ASSERT_TRUE(reader.ReadMeans(restored));
     restored.MarkFinished();
     ASSERT_NO_FATAL_FAILURE(ExpectSameAverager(averager, restored));
+
+    // Read in parts (as a load reads them side by side), in any order: the same means; a part
+    // beyond the nodes is refused.
+    CNodalAverager parts(5);
+    parts.Resize(40);
+    parts.Allocate();
+    EXPECT_FALSE(reader.ReadInlineSlots(parts, -1, 10));
+    EXPECT_FALSE(reader.ReadInlineSlots(parts, 30, 41));
+    for (const auto &[first, end] : {std::pair {27, 40}, std::pair {0, 13}, std::pair {13, 27}})
+        ASSERT_TRUE(reader.ReadInlineSlots(parts, first, end));
+    ASSERT_TRUE(reader.ReadOverflowSlots(parts));
+    parts.MarkFinished();
+    ASSERT_NO_FATAL_FAILURE(ExpectSameAverager(averager, parts));
 }
 
 TEST_F(ResultSetMeansTest, ABackgroundWriterStoppedWhileTakingBytesLeavesNoFile)
