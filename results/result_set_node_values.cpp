@@ -229,22 +229,50 @@ bool IsPlainNodeQuantity(int dataId)
     }
 }
 
+// The least and greatest of the element values just written, met in order: the serial
+// answer, which the gather's two running pairs fall back to when they cannot tell it apart.
+template<typename Entry>
+void SerialExtremes(const Entry *entry, const Entry *end, const std::array<double, 8> *out,
+                    double &low, double &high)
+{
+    double least = DBL_MAX, greatest = -DBL_MAX;
+    for (; entry != end; ++entry, ++out) {
+        for (int i = 0; i < entry->count; ++i) {
+            least = std::min(least, (*out)[i]);
+            greatest = std::max(greatest, (*out)[i]);
+        }
+    }
+    low = least;
+    high = greatest;
+}
+
+// Of two running extremes, the one met first among values that compare equal: the two differ
+// in that case only as zeros of either sign, and then only a pass in order knows.
+bool ExtremesAgree(double a, double b)
+{
+    return a != b || std::signbit(a) == std::signbit(b);
+}
+
 // The values of the element nodes from the values of their nodes (keyed: the value a node has
 // under the material that came first there; another material's is evaluated).
 // With Extremes, also gives the least and greatest of the values (which tell whether any value
-// is unset: DBL_MAX or beyond; values that are not numbers take no part).
+// is unset: DBL_MAX or beyond; values that are not numbers take no part). The values at even
+// and odd places of an element run in two pairs of extremes, so that each value waits for half
+// as many comparisons before it; the pairs give the very answer of one pass in order.
 template<bool Keyed, bool Extremes, typename Entry>
 void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8> *out,
                       const std::int32_t *nodeMaterial, const double *nodeValue, unsigned limit,
                       const CVisibleStressEvaluator &stress, double &low, double &high)
 {
-    double least = DBL_MAX, greatest = -DBL_MAX;
+    const Entry *const first = entry;
+    std::array<double, 8> *const firstOut = out;
+    double least0 = DBL_MAX, least1 = DBL_MAX, greatest0 = -DBL_MAX, greatest1 = -DBL_MAX;
     for (; entry != end; ++entry, ++out) {
         const int count = entry->count;
         const std::int32_t material = entry->material;
         const std::int32_t *nodes = entry->nodes.data();
         double *values = out->data();
-        for (int i = 0; i < count; ++i) {
+        auto valueAt = [&](int i) {
             const auto node = static_cast<unsigned>(nodes[i]);
             double value;
             if (node >= limit)
@@ -254,14 +282,37 @@ void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8
             else
                 value = stress.Value(static_cast<int>(node), material);
             values[i] = value;
+            return value;
+        };
+        int i = 0;
+        for (; i + 1 < count; i += 2) {
+            const double even = valueAt(i), odd = valueAt(i + 1);
             if constexpr (Extremes) {
-                least = std::min(least, value);
-                greatest = std::max(greatest, value);
+                least0 = std::min(least0, even);
+                greatest0 = std::max(greatest0, even);
+                least1 = std::min(least1, odd);
+                greatest1 = std::max(greatest1, odd);
+            }
+        }
+        if (i < count) {
+            const double even = valueAt(i);
+            if constexpr (Extremes) {
+                least0 = std::min(least0, even);
+                greatest0 = std::max(greatest0, even);
             }
         }
     }
-    low = least;
-    high = greatest;
+    if constexpr (Extremes) {
+        if (ExtremesAgree(least0, least1) && ExtremesAgree(greatest0, greatest1)) {
+            low = std::min(least0, least1);
+            high = std::max(greatest0, greatest1);
+        } else {
+            SerialExtremes(first, end, firstOut, low, high);
+        }
+    } else {
+        low = DBL_MAX;
+        high = -DBL_MAX;
+    }
 }
 
 bool IsDisplacementQuantity(int dataId)
