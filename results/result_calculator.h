@@ -14,8 +14,11 @@
 
 #include <QPointF>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -359,6 +362,51 @@ private:
     double PointStrengthFactor(int node, int key,
                                const CResultCalculator::StrengthInvariants &invariants,
                                double yielded) const;
+    // Gives each node from begin to end its material key and its value: a node without
+    // samples gets the key INT_MIN and no value (DBL_MAX), a node of no material no value, and
+    // any other node what body(node, key, its means) puts in values, in node order.
+    template<typename Body>
+    void ForEachNodeWithMeans(int begin, int end, std::int32_t *keys, double *values,
+                              Body &&body) const
+    {
+        const std::int16_t *slotKeys = m_stress->InlineKeys();
+        const std::int32_t *counts = m_stress->InlineCounts();
+        const double *means = m_stress->InlineValues();
+        const auto width = static_cast<std::size_t>(m_stress->GetWidth());
+        const int slotEnd = counts ? std::min(end, m_stress->GetNodeCount()) : begin;
+        for (int node = begin; node < slotEnd; ++node) {
+            if (counts[node] == 0) {
+                keys[node] = INT_MIN;
+                values[node] = DBL_MAX;
+                continue;
+            }
+            const int key = slotKeys[node];
+            keys[node] = key;
+            if (key < 1)
+                values[node] = DBL_MAX;
+            else
+                body(node, key, means + static_cast<std::size_t>(node) * width);
+        }
+        for (int node = std::max(begin, slotEnd); node < end; ++node) {
+            keys[node] = INT_MIN;
+            values[node] = DBL_MAX;
+        }
+    }
+    // What a node's strength factor is worked out from: its means' normal stresses less its
+    // pore pressure (unset when either is), its shear stress and its yielded fraction.
+    void StrengthStressesOf(int node, const double *nodeMeans, double stresses[5]) const
+    {
+        const double pore = m_calculator->GetPorePressure(node);
+        const bool poreUnset = !(std::fabs(pore) < DBL_MAX);
+        auto effective = [pore, poreUnset](double stress) {
+            return !(std::fabs(stress) < DBL_MAX) || poreUnset ? DBL_MAX : stress - pore;
+        };
+        stresses[0] = effective(nodeMeans[0]);
+        stresses[1] = effective(nodeMeans[1]);
+        stresses[2] = nodeMeans[2];
+        stresses[3] = effective(nodeMeans[3]);
+        stresses[4] = nodeMeans[4];
+    }
     // EvaluateNodesOf for the strength factor, beside the factor's own functions (which it
     // takes in as its own code).
     void StrengthFactorsOf(int begin, int end, std::int32_t *keys, double *values) const;

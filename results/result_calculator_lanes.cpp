@@ -200,17 +200,9 @@ bool CVisibleStressEvaluator::LaneStrengthFactorsOf(int begin, int end, std::int
     static const bool lanesWork = __builtin_cpu_supports("avx2");
     if (!lanesWork)
         return false;
-    const std::int16_t *slotKeys = m_stress->InlineKeys();
-    const std::int32_t *counts = m_stress->InlineCounts();
-    const double *means = m_stress->InlineValues();
-    const auto width = static_cast<std::size_t>(m_stress->GetWidth());
     // The means of a node's first samples must hold the four stresses and the yielded fraction.
-    if (!counts || width < 5)
+    if (!m_stress->InlineCounts() || m_stress->GetWidth() < 5)
         return false;
-    const int slotEnd = std::min(end, m_stress->GetNodeCount());
-    auto effective = [](double stress, double pore) {
-        return IsUnset(stress) || IsUnset(pore) ? DBL_MAX : stress - pore;
-    };
     StrengthLanes lanes;
     auto finish = [&] {
         MohrCoulombPeakFactors(lanes);
@@ -218,22 +210,9 @@ bool CVisibleStressEvaluator::LaneStrengthFactorsOf(int begin, int end, std::int
             values[lanes.node[i]] = lanes.factor[i];
         lanes.count = 0;
     };
-    for (int node = begin; node < slotEnd; ++node) {
-        if (counts[node] == 0) {
-            keys[node] = INT_MIN;
-            values[node] = DBL_MAX;
-            continue;
-        }
-        const int key = slotKeys[node];
-        keys[node] = key;
-        if (key < 1) {
-            values[node] = DBL_MAX;
-            continue;
-        }
-        const double *nodeMeans = means + static_cast<std::size_t>(node) * width;
-        const double pore = m_calculator->GetPorePressure(node);
-        const double stresses[5] = {effective(nodeMeans[0], pore), effective(nodeMeans[1], pore),
-                                    nodeMeans[2], effective(nodeMeans[3], pore), nodeMeans[4]};
+    ForEachNodeWithMeans(begin, end, keys, values, [&](int node, int key, const double *nodeMeans) {
+        double stresses[5];
+        StrengthStressesOf(node, nodeMeans, stresses);
         const MaterialStrength *strength = FixedStrength(key);
         // In lanes: a set state of a fixed Mohr-Coulomb material whose factor is the peak one
         // alone (no yielded fraction) or its blend with a Mohr-Coulomb residual one.
@@ -243,7 +222,7 @@ bool CVisibleStressEvaluator::LaneStrengthFactorsOf(int begin, int end, std::int
             && !IsUnset(stresses[1]) && !IsUnset(stresses[2]) && !IsUnset(stresses[3]);
         if (!lane) {
             values[node] = StrengthFactor(node, key, stresses);
-            continue;
+            return;
         }
         const int i = lanes.count++;
         lanes.sxx[i] = stresses[0];
@@ -261,12 +240,8 @@ bool CVisibleStressEvaluator::LaneStrengthFactorsOf(int begin, int end, std::int
         lanes.node[i] = node;
         if (lanes.count == kLaneRun)
             finish();
-    }
+    });
     finish();
-    for (int node = std::max(begin, slotEnd); node < end; ++node) {
-        keys[node] = INT_MIN;
-        values[node] = DBL_MAX;
-    }
     return true;
 }
 

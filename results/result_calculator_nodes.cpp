@@ -175,27 +175,9 @@ template<CVisibleStressEvaluator::Kind K, bool Effective>
 void CVisibleStressEvaluator::EvaluateNodesOf(int begin, int end, std::int32_t *keys,
                                               double *values) const
 {
-    const std::int16_t *slotKeys = m_stress->InlineKeys();
-    const std::int32_t *counts = m_stress->InlineCounts();
-    const double *means = m_stress->InlineValues();
-    const auto width = static_cast<std::size_t>(m_stress->GetWidth());
-    const int slotEnd = counts ? std::min(end, m_stress->GetNodeCount()) : begin;
-    for (int node = begin; node < slotEnd; ++node) {
-        if (counts[node] == 0) {
-            keys[node] = INT_MIN;
-            values[node] = DBL_MAX;
-            continue;
-        }
-        const int key = slotKeys[node];
-        keys[node] = key;
-        values[node] = key >= 1
-            ? Compute<K, Effective>(node, key, means + static_cast<std::size_t>(node) * width)
-            : DBL_MAX;
-    }
-    for (int node = std::max(begin, slotEnd); node < end; ++node) {
-        keys[node] = INT_MIN;
-        values[node] = DBL_MAX;
-    }
+    ForEachNodeWithMeans(begin, end, keys, values, [&](int node, int key, const double *nodeMeans) {
+        values[node] = Compute<K, Effective>(node, key, nodeMeans);
+    });
 }
 
 void CVisibleStressEvaluator::EvaluateNodes(int begin, int end, std::int32_t *keys,

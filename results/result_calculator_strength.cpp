@@ -670,31 +670,9 @@ double CVisibleStressEvaluator::PointStrengthFactor(
                                                                  std::int32_t *keys,
                                                                  double *values) const
 {
-    const std::int16_t *slotKeys = m_stress->InlineKeys();
-    const std::int32_t *counts = m_stress->InlineCounts();
-    const double *means = m_stress->InlineValues();
-    const auto width = static_cast<std::size_t>(m_stress->GetWidth());
-    const int slotEnd = counts ? std::min(end, m_stress->GetNodeCount()) : begin;
-    // The normal stresses less the node's pore pressure, unset when either is.
-    auto effective = [](double stress, double pore) {
-        return IsUnset(stress) || IsUnset(pore) ? DBL_MAX : stress - pore;
-    };
-    for (int node = begin; node < slotEnd; ++node) {
-        if (counts[node] == 0) {
-            keys[node] = INT_MIN;
-            values[node] = DBL_MAX;
-            continue;
-        }
-        const int key = slotKeys[node];
-        keys[node] = key;
-        if (key < 1) {
-            values[node] = DBL_MAX;
-            continue;
-        }
-        const double *nodeMeans = means + static_cast<std::size_t>(node) * width;
-        const double pore = m_calculator->GetPorePressure(node);
-        const double stresses[5] = {effective(nodeMeans[0], pore), effective(nodeMeans[1], pore),
-                                    nodeMeans[2], effective(nodeMeans[3], pore), nodeMeans[4]};
+    ForEachNodeWithMeans(begin, end, keys, values, [&](int node, int key, const double *nodeMeans) {
+        double stresses[5];
+        StrengthStressesOf(node, nodeMeans, stresses);
         // StrengthFactor's arithmetic, taken in here.
         const CResultCalculator::StrengthInvariants invariants
             = InvariantsOf(stresses[0], stresses[1], stresses[2], stresses[3]);
@@ -703,9 +681,5 @@ double CVisibleStressEvaluator::PointStrengthFactor(
             ? Blended(invariants, stresses[4], strength->peakCode, strength->peak,
                       strength->residualCode, strength->residual)
             : PointStrengthFactor(node, key, invariants, stresses[4]);
-    }
-    for (int node = std::max(begin, slotEnd); node < end; ++node) {
-        keys[node] = INT_MIN;
-        values[node] = DBL_MAX;
-    }
+    });
 }

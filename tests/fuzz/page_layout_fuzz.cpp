@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 #include "platform/settings_store.h"
 #include "reports/print_layouts.h"
+#include "settings_input.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -78,14 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
                 quiet(type, context, message);
         });
-    const QString path = platform::SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = fuzz::WriteSettingsFile(data, size);
+    if (path.isEmpty())
+        return 0;
     PrintEachLayout();
     // A file kept aside as unreadable is not the next input's.
     QFile::remove(path);

@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 #include "platform/settings_ini.h"
 #include "platform/settings_store.h"
+#include "settings_input.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -55,14 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzz::Setup();
     CheckRoundTrip(data, size);
-    const QString path = platform::SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = fuzz::WriteSettingsFile(data, size);
+    if (path.isEmpty())
+        return 0;
     {
         platform::SettingsStore store;
         int budget = 10000;
