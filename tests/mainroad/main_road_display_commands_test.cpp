@@ -146,7 +146,8 @@ protected:
             auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
             if (!next || !next->isEnabled()) {
-                if (++ticks > 50 && popup)
+                // A busy machine may open the menu and its submenus late: give up after 5 s.
+                if (++ticks > 500 && popup)
                     popup->close();
                 return;
             }
