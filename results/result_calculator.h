@@ -10,6 +10,7 @@
 
 #include "results/nodal_averager.h"
 #include "results/result_request.h"
+#include "results/strength_factor_numbers.h"
 #include "results/ubiquitous_joint_settings.h"
 
 #include <QPointF>
@@ -397,9 +398,9 @@ private:
     void StrengthStressesOf(int node, const double *nodeMeans, double stresses[5]) const
     {
         const double pore = m_calculator->GetPorePressure(node);
-        const bool poreUnset = !(std::fabs(pore) < DBL_MAX);
+        const bool poreUnset = strengthnumbers::IsUnset(pore);
         auto effective = [pore, poreUnset](double stress) {
-            return !(std::fabs(stress) < DBL_MAX) || poreUnset ? DBL_MAX : stress - pore;
+            return strengthnumbers::IsUnset(stress) || poreUnset ? DBL_MAX : stress - pore;
         };
         stresses[0] = effective(nodeMeans[0]);
         stresses[1] = effective(nodeMeans[1]);

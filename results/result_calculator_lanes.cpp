@@ -2,6 +2,7 @@
 // (CVisibleStressEvaluator::LaneStrengthFactorsOf): each step the same rounded operation on each
 // node as the factor of one node takes (result_calculator_strength.cpp).
 #include "results/result_calculator.h"
+#include "results/strength_factor_numbers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,14 +16,10 @@
 
 namespace {
 
-constexpr double kSqrt3 = 1.7320508075688772;
-constexpr double kMaxFactor = 100.0;
-constexpr double kSmallestNormalFloat = 1.1754944e-38;
-
-bool IsUnset(double value)
-{
-    return !(std::fabs(value) < DBL_MAX);
-}
+using strengthnumbers::IsUnset;
+using strengthnumbers::kMaxFactor;
+using strengthnumbers::kSmallestNormalFloat;
+using strengthnumbers::kSqrt3;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Stress mechanics of the result calculator: principal stresses, stresses on a plane,
 // invariants, and the strength factors of the intact material and of ubiquitous joints.
 #include "results/result_calculator.h"
+#include "results/strength_factor_numbers.h"
 
 #include "model/material.h"
 #include "model/model_record.h"
@@ -16,15 +17,11 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kTan70 = 2.74747741945462165;
-constexpr double kMaxFactor = 100.0;
-constexpr double kSmallestNormalFloat = 1.1754944e-38;
-
-bool IsUnset(double value)
-{
-    return !(std::fabs(value) < DBL_MAX);
-}
+using strengthnumbers::IsUnset;
+using strengthnumbers::kMaxFactor;
+using strengthnumbers::kSmallestNormalFloat;
+using strengthnumbers::kSqrt3;
 
 // Normal and shear stress on a plane along the direction at angle a (radians).
 void PlaneStresses(double sxx, double syy, double sxy, double a, double &shear, double &normal)
