@@ -2,15 +2,13 @@
 
 #include "results/data_ids.h"
 #include "results/result_request.h"
+#include "results/unset_value.h"
 
 #include <cmath>
 
 namespace {
 
-bool IsUnset(double value)
-{
-    return !(std::fabs(value) < DBL_MAX);
-}
+using resultvalue::IsUnset;
 
 } // namespace
 

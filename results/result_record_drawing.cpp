@@ -2,6 +2,7 @@
 #include "results/result_record.h"
 
 #include "results/data_ids.h"
+#include "results/unset_value.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -11,12 +12,9 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using resultvalue::IsUnset;
 
-bool IsUnset(double value)
-{
-    return !(std::fabs(value) < DBL_MAX);
-}
+constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 } // namespace
 

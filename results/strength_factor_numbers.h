@@ -3,8 +3,7 @@
 // Numbers the strength factor's arithmetic shares between its one-node code and the code that
 // works out several nodes side by side: both must give the very same doubles.
 
-#include <cfloat>
-#include <cmath>
+#include "results/unset_value.h"
 
 namespace strengthnumbers {
 
@@ -14,10 +13,6 @@ constexpr double kMaxFactor = 100.0;
 // Yielded fractions below this count as none.
 constexpr double kSmallestNormalFloat = 1.1754944e-38;
 
-// A stress or pressure that is not set: DBL_MAX or beyond, or no number.
-inline bool IsUnset(double value)
-{
-    return !(std::fabs(value) < DBL_MAX);
-}
+using resultvalue::IsUnset;
 
 } // namespace strengthnumbers

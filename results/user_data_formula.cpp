@@ -6,6 +6,7 @@
 #include "results/data_ids.h"
 #include "results/result_record.h"
 #include "results/result_set.h"
+#include "results/unset_value.h"
 
 #include <cfloat>
 #include <cmath>
@@ -13,10 +14,7 @@
 
 namespace {
 
-bool IsUnset(double value)
-{
-    return !(std::fabs(value) < DBL_MAX);
-}
+using resultvalue::IsUnset;
 
 double Difference(double a, double b)
 {
