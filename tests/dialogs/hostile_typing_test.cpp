@@ -9,6 +9,7 @@
 #include "dialogs/query_locations_dlg.h"
 #include "dialogs/ruler_options_dlg.h"
 #include "dialogs/sample_exact_value_dlg.h"
+#include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
 #include "framework/app/app.h"
 #include "views/view_item_settings.h"
@@ -296,6 +297,28 @@ TEST_F(HostileTypingTest, AFlowLineStepKeepsItsRange)
                 {QStringLiteral("2147483648"), QStringLiteral("-0")},
                 QStringLiteral("1e-6"),
                 1e-6});
+}
+
+TEST_F(HostileTypingTest, TheLowestSurfacesCountIsAnIntegerInRange)
+{
+    CSurfaceFilter filter;
+    CTarnoQueryOptions options;
+    const auto open = [&filter, &options] {
+        auto dialog = std::make_unique<CFilterSurfacesDlg>();
+        dialog->m_filter.SetMode(9202);
+        dialog->m_filter.SetCount(25);
+        dialog->Open(nullptr, {&filter, &options, [] {}});
+        return dialog;
+    };
+    CheckField({"Filter Surfaces",
+                open,
+                CFilterSurfacesDlg::kCount,
+                dataexchange::IntegerRangeMessage(1, 200000000),
+                [](QDialog &d) { return double(As<CFilterSurfacesDlg>(d).m_filter.GetCount()); },
+                25,
+                {QStringLiteral("2147483648"), QStringLiteral("0"), QStringLiteral("1.5")},
+                QStringLiteral("200000000"),
+                200000000});
 }
 
 } // namespace
