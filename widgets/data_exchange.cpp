@@ -50,9 +50,12 @@ template<typename T> bool ParseWhole(const QString &text, T &value)
     if (bytes.isEmpty())
         return false;
     const char *begin = bytes.constData();
-    // from_chars takes no leading plus sign.
-    if (*begin == '+')
+    // from_chars takes no leading plus sign; "+-1" is no number.
+    if (*begin == '+') {
         ++begin;
+        if (begin < bytes.constData() + bytes.size() && *begin == '-')
+            return false;
+    }
     T parsed {};
     const char *end = bytes.constData() + bytes.size();
     const auto result = std::from_chars(begin, end, parsed);

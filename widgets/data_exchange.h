@@ -17,7 +17,8 @@ QString RangeMessage(double minimum, double maximum);
 QString IntegerRangeMessage(int minimum, int maximum);
 QString NumberMessage();
 
-// The number in the text; false for anything else (empty text, trailing characters).
+// The number in the text, with blanks around it and one sign at most; false for anything else
+// (empty text, trailing characters, "+-1").
 bool ParseDouble(const QString &text, double &value);
 bool ParseInt(const QString &text, int &value);
 

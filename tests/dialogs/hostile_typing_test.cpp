@@ -38,12 +38,13 @@ namespace {
 // Texts every number field refuses.
 QStringList HostileTexts()
 {
-    return {QStringLiteral("nan"),      QStringLiteral("NaN"),          QStringLiteral("inf"),
-            QStringLiteral("-inf"),     QStringLiteral("infinity"),     QStringLiteral("1e400"),
-            QStringLiteral("-1e400"),   QStringLiteral("1e-400"),       QString(),
-            QStringLiteral("   "),      QStringLiteral("1,5"),          QStringLiteral("1 000"),
-            QStringLiteral("12abc"),    QStringLiteral("0x10"),         QStringLiteral("--1"),
-            QStringLiteral("\x01\x02"), QStringLiteral("\u0661\u0662"), QString(10000, u'9')};
+    return {QStringLiteral("nan"),    QStringLiteral("NaN"),      QStringLiteral("inf"),
+            QStringLiteral("-inf"),   QStringLiteral("infinity"), QStringLiteral("1e400"),
+            QStringLiteral("-1e400"), QStringLiteral("1e-400"),   QString(),
+            QStringLiteral("   "),    QStringLiteral("1,5"),      QStringLiteral("1 000"),
+            QStringLiteral("12abc"),  QStringLiteral("0x10"),     QStringLiteral("--1"),
+            QStringLiteral("+-1"),    QStringLiteral("\x01\x02"), QStringLiteral("\u0661\u0662"),
+            QString(10000, u'9')};
 }
 
 // One number field of a dialog: how to build the dialog, the field, what a refusal says and the
