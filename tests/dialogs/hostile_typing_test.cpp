@@ -11,6 +11,7 @@
 #include "dialogs/sample_exact_value_dlg.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
+#include "dialogs/user_data_equation_dlg.h"
 #include "framework/app/app.h"
 #include "views/view_item_settings.h"
 #include "widgets/data_exchange.h"
@@ -93,7 +94,11 @@ protected:
         }
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        ASSERT_FALSE(edit->text().isEmpty());
+    }
+    static QString Text(QDialog &dialog, int id)
+    {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::number(id));
+        return edit ? edit->text() : QString();
     }
     // Clicks the dialog's OK button: the one named 1, or the accepting button of its box.
     static void PressOk(QDialog &dialog)
@@ -320,6 +325,46 @@ TEST_F(HostileTypingTest, TheLowestSurfacesCountIsAnIntegerInRange)
                 {QStringLiteral("2147483648"), QStringLiteral("0"), QStringLiteral("1.5")},
                 QStringLiteral("200000000"),
                 200000000});
+}
+
+// A user data function's name and equation are kept on a line each of the functions file, the
+// name in double quotes: line breaks pasted into either, or a quote in the name, are refused by
+// the field, so that no function after this one is lost when the file is read again.
+TEST_F(HostileTypingTest, AUserDataNameAndEquationStayOnOneLine)
+{
+    using D = CUserDataEquationDlg;
+    struct Case
+    {
+        int id;
+        QString typed;
+        QString shown; // what the field holds after it
+    };
+    const Case cases[] = {
+        {D::kNameEdit, QStringLiteral("Mean\nRatio"), QString()},
+        {D::kNameEdit, QStringLiteral("Mean\r"), QString()},
+        {D::kNameEdit, QStringLiteral("\x01Mean"), QString()},
+        {D::kNameEdit, QStringLiteral("Ma\"jor"), QStringLiteral("Major")},
+        {D::kEquationEdit, QStringLiteral("s1\n+ s3"), QString()},
+        {D::kEquationEdit, QStringLiteral("s1\r\n"), QString()},
+        {D::kEquationEdit, QStringLiteral("(s1 + s3)\t/ 2"), QStringLiteral("(s1 + s3)\t/ 2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        D dialog;
+        dialog.show();
+        Type(dialog, c.id, c.typed);
+        EXPECT_EQ(Text(dialog, c.id), c.shown);
+    }
+    D dialog;
+    dialog.show();
+    Type(dialog, D::kNameEdit, QStringLiteral("Mean\nRatio"));
+    Type(dialog, D::kNameEdit, QStringLiteral("Mean"));
+    Type(dialog, D::kEquationEdit, QStringLiteral("(s1 + s3) / 2\n* 2"));
+    Type(dialog, D::kEquationEdit, QStringLiteral("(s1 + s3) / 2"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << messages.said.join('|').toStdString();
+    EXPECT_EQ(dialog.GetName(), "Mean");
+    EXPECT_EQ(dialog.GetEquation(), "(s1 + s3) / 2");
 }
 
 } // namespace
