@@ -2,6 +2,7 @@
 
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
+#include "widgets/data_exchange.h"
 #include "widgets/icon_button.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -201,14 +201,9 @@ bool CCompareFoldersDlg::UpdateData(bool save)
         m_stages->setCurrentIndex(m_stages->findData(m_settings.m_stages_to_check));
         return true;
     }
-    bool number = false;
-    const double tolerance = QLocale::c().toDouble(m_tolerance->text().trimmed(), &number);
-    if (!number) {
-        QBX_MessageBox(QString::fromLatin1(kNumberMessage));
-        m_tolerance->setFocus();
-        m_tolerance->selectAll();
+    double tolerance = 0;
+    if (!dataexchange::ReadNumber(m_tolerance, tolerance))
         return false;
-    }
     m_settings.m_bolt_tolerance = tolerance;
     for (const Flag &flag : flags)
         *flag.value = flag.box->isChecked() ? 1 : 0;

@@ -46,14 +46,16 @@ QString RangeNumber(double value)
     return value == DBL_MAX ? QString() : QString::asprintf("%.12g", value);
 }
 
-// A range edit: empty while the range is not known yet, which reads back as not known.
+// A range edit: empty while the range is not known yet, which reads back as not known. A typed
+// number is bounded so that the range's width and interval stay finite (and the largest double,
+// which stands for not known, is never taken from a typed number).
 bool ReadRange(QLineEdit *edit, double &value)
 {
     if (edit->text().trimmed().isEmpty()) {
         value = DBL_MAX;
         return true;
     }
-    return dataexchange::ReadNumber(edit, value);
+    return dataexchange::ReadBoundedNumber(edit, dataexchange::kLargestCoordinate, value);
 }
 
 } // namespace

@@ -180,8 +180,8 @@ CFormatToolDlg::CFormatToolDlg(QWidget *parent)
     add(kAlpha, new QCheckBox(QStringLiteral("Alpha-blend:"), image), image, il, 1, 0);
     add(kAlphaPercent, new QLineEdit(image), image, il, 1, 2);
     spin(kAlphaPercent, kAlphaSpin, 1, 99, image, il, 1, 4);
-    note(kAlphaPercent, QStringLiteral("%"), image, il, 1, 5)->setObjectName(
-        QString::number(kPercentLabel));
+    note(kAlphaPercent, QStringLiteral("%"), image, il, 1, 5)
+        ->setObjectName(QString::number(kPercentLabel));
     add(kBehind, new QCheckBox(QStringLiteral("Image behind geometry"), image), image, il, 2, 0);
     add(kScaling, new QComboBox(image), image, il, 3, 0, QStringLiteral("Scaling:"));
 
@@ -540,8 +540,12 @@ bool CFormatToolDlg::UpdateFromControls()
 {
     CFormatToolValues v = m_values;
     using namespace dataexchange;
-    if (!ReadNumber(Edit(kHeadX), v.headX) || !ReadNumber(Edit(kHeadY), v.headY)
-        || !ReadNumber(Edit(kTailX), v.tailX) || !ReadNumber(Edit(kTailY), v.tailY)
+    // The ends are bounded, so that the tool's length stays finite.
+    const auto readEnd = [](QLineEdit *edit, double &value) {
+        return ReadBoundedNumber(edit, kLargestCoordinate, value);
+    };
+    if (!readEnd(Edit(kHeadX), v.headX) || !readEnd(Edit(kHeadY), v.headY)
+        || !readEnd(Edit(kTailX), v.tailX) || !readEnd(Edit(kTailY), v.tailY)
         || !ReadDouble(Edit(kArcFrom), 0, 360, v.arcFrom)
         || !ReadDouble(Edit(kArcTo), 0, 360, v.arcTo)
         || !ReadDouble(Edit(kSpacingX), 0.001, 1e12, v.spacingX)

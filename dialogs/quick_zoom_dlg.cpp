@@ -168,10 +168,13 @@ void CQuickZoomDlg::DataToControls()
 
 bool CQuickZoomDlg::DataFromControls()
 {
+    // Bounded, so that the window's width and height stay finite.
+    const auto read = [](QLineEdit *edit, double &value) {
+        return dataexchange::ReadBoundedNumber(edit, dataexchange::kLargestCoordinate, value);
+    };
     double minX = m_minX, minY = m_minY, maxX = m_maxX, maxY = m_maxY;
-    if (!dataexchange::ReadNumber(m_minXEdit, minX) || !dataexchange::ReadNumber(m_minYEdit, minY)
-        || !dataexchange::ReadNumber(m_maxXEdit, maxX)
-        || !dataexchange::ReadNumber(m_maxYEdit, maxY))
+    if (!read(m_minXEdit, minX) || !read(m_minYEdit, minY) || !read(m_maxXEdit, maxX)
+        || !read(m_maxYEdit, maxY))
         return false;
     m_minX = minX;
     m_minY = minY;

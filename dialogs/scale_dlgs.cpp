@@ -80,9 +80,12 @@ void CScaleImageDlg::SetValues(QPointF a, QPointF b, int width, int height)
 
 void CScaleImageDlg::accept()
 {
+    // Bounded, so that the distance between the points stays finite.
+    const auto read = [](QLineEdit *edit, double &value) {
+        return dataexchange::ReadBoundedNumber(edit, dataexchange::kLargestCoordinate, value);
+    };
     double ax = 0, ay = 0, bx = 0, by = 0;
-    if (!dataexchange::ReadNumber(m_ax, ax) || !dataexchange::ReadNumber(m_ay, ay)
-        || !dataexchange::ReadNumber(m_bx, bx) || !dataexchange::ReadNumber(m_by, by))
+    if (!read(m_ax, ax) || !read(m_ay, ay) || !read(m_bx, bx) || !read(m_by, by))
         return;
     if (std::abs(ax - bx) < kClosest) {
         QBX_MessageBox(QStringLiteral("Points are too close horizontally"));

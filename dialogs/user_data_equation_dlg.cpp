@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +48,21 @@ QWidget *BuildLegendPage(const CUserDataEquationDlg::LegendPage &page)
 
 // ---- shared fields and checks
 
+namespace {
+
+// The functions file keeps a name and its equation on a line each, the name in double quotes: a
+// line break (or another control character but the tab) pasted into either would split its line,
+// and every function after it would be lost when the file is read again; a double quote would end
+// the name early. The fields refuse them.
+QValidator *OneLineValidator(QObject *parent, bool name)
+{
+    const QString pattern = name ? QStringLiteral("[^\\x00-\\x08\\x0a-\\x1f\\x7f\"]*")
+                                 : QStringLiteral("[^\\x00-\\x08\\x0a-\\x1f\\x7f]*");
+    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
+
+} // namespace
+
 CUserDataEquationDlgBase::CUserDataEquationDlgBase(int templateId, QWidget *parent)
     : CTipsDialog(templateId, parent)
 {
@@ -53,8 +70,10 @@ CUserDataEquationDlgBase::CUserDataEquationDlgBase(int templateId, QWidget *pare
     setWindowTitle(QString::fromLatin1(kCaption));
     m_nameEdit = new QLineEdit;
     m_nameEdit->setObjectName(QString::number(kNameEdit));
+    m_nameEdit->setValidator(OneLineValidator(m_nameEdit, true));
     m_equationEdit = new QLineEdit;
     m_equationEdit->setObjectName(QString::number(kEquationEdit));
+    m_equationEdit->setValidator(OneLineValidator(m_equationEdit, false));
 }
 
 void CUserDataEquationDlgBase::AddFields(QBoxLayout *layout)

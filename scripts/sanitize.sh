@@ -32,7 +32,7 @@ export LUMISCOPE_KEEP_GL_DRIVER=1
 # writes: model files with their logs and range files, a file of each small text format, the stage
 # files and archives of a small model and means files.
 targets=(model_reader query_point tools lines auto_format user_function log settings range
-  stage_file archive stage_means options dxf_paste page_layout bolt_results)
+  stage_file archive stage_means options dxf_paste page_layout bolt_results typed_number)
 models="$BUILD/fuzz-models"
 seeds="$BUILD/fuzz-seeds"
 corpus="$BUILD/fuzz-corpus"

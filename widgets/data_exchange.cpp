@@ -50,9 +50,12 @@ template<typename T> bool ParseWhole(const QString &text, T &value)
     if (bytes.isEmpty())
         return false;
     const char *begin = bytes.constData();
-    // from_chars takes no leading plus sign.
-    if (*begin == '+')
+    // from_chars takes no leading plus sign; "+-1" is no number.
+    if (*begin == '+') {
         ++begin;
+        if (begin < bytes.constData() + bytes.size() && *begin == '-')
+            return false;
+    }
     T parsed {};
     const char *end = bytes.constData() + bytes.size();
     const auto result = std::from_chars(begin, end, parsed);
@@ -80,8 +83,16 @@ bool ParseInt(const QString &text, int &value)
 
 namespace {
 
-// Reads the edit's text through the parser; a text it refuses, or a value outside the range,
-// shows the message and gives the edit the focus with its text selected.
+// Shows the message and gives the edit the focus with its text selected.
+void Refuse(QLineEdit *edit, const QString &message)
+{
+    QBX_MessageBox(message);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+// Reads the edit's text through the parser; a text it refuses, or a value outside the range, is
+// refused with the message.
 template<typename T, typename Parse>
 bool ReadChecked(QLineEdit *edit, Parse parse, T minimum, T maximum, const QString &message,
                  T &value)
@@ -90,9 +101,7 @@ bool ReadChecked(QLineEdit *edit, Parse parse, T minimum, T maximum, const QStri
     if (!edit)
         return false;
     if (!parse(edit->text(), parsed) || parsed < minimum || parsed > maximum) {
-        QBX_MessageBox(message);
-        edit->setFocus();
-        edit->selectAll();
+        Refuse(edit, message);
         return false;
     }
     value = parsed;
@@ -111,6 +120,19 @@ bool ReadNumber(QLineEdit *edit, double &value)
     // Every finite number is taken.
     return ReadChecked(edit, ParseDouble, std::numeric_limits<double>::lowest(),
                        std::numeric_limits<double>::max(), NumberMessage(), value);
+}
+
+bool ReadBoundedNumber(QLineEdit *edit, double limit, double &value)
+{
+    double read = 0;
+    if (!ReadNumber(edit, read))
+        return false;
+    if (std::abs(read) > limit) {
+        Refuse(edit, RangeMessage(-limit, limit));
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value)
@@ -163,7 +185,7 @@ bool ReadShownNumber(QLineEdit *edit, double &value)
         value = edit->property(kShownValue).toDouble();
         return true;
     }
-    return ReadNumber(edit, value);
+    return ReadBoundedNumber(edit, kLargestCoordinate, value);
 }
 
 void ShowContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,

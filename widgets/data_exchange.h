@@ -17,7 +17,8 @@ QString RangeMessage(double minimum, double maximum);
 QString IntegerRangeMessage(int minimum, int maximum);
 QString NumberMessage();
 
-// The number in the text; false for anything else (empty text, trailing characters).
+// The number in the text, with blanks around it and one sign at most; false for anything else
+// (empty text, trailing characters, "+-1").
 bool ParseDouble(const QString &text, double &value);
 bool ParseInt(const QString &text, int &value);
 
@@ -26,6 +27,12 @@ bool ParseInt(const QString &text, int &value);
 bool ReadDouble(QLineEdit *edit, double minimum, double maximum, double &value);
 // The same for a field that takes any number.
 bool ReadNumber(QLineEdit *edit, double &value);
+// The largest size a coordinate or a contour range takes: the widths, intervals and multiples
+// worked out from such numbers stay finite.
+constexpr double kLargestCoordinate = 1e300;
+// As ReadNumber (text that is no number gets its message), and a number beyond the limit either
+// way is refused with the range message of -limit to limit.
+bool ReadBoundedNumber(QLineEdit *edit, double limit, double &value);
 bool ReadInt(QLineEdit *edit, int minimum, int maximum, int &value);
 
 // The shortest text that reads back as the value.
@@ -36,14 +43,14 @@ QString FormatDouble(double value);
 // An unset value (DBL_MAX) shows as an empty field and is not remembered.
 void ShowNumber(QLineEdit *edit, double value, const QString &format = QString());
 // The remembered value while the field shows the text ShowNumber gave it; otherwise the field's
-// text read as ReadNumber reads it.
+// text read as ReadBoundedNumber reads it, within kLargestCoordinate.
 bool ReadShownNumber(QLineEdit *edit, double &value);
 
 // The range fields of a contour panel: the number of contours (2 to 60), the minimum and
 // maximum (empty while unset, DBL_MAX) and the interval, the three numbers in the quantity's
 // printf format (FormatDouble's text without one). Reading gives false, with the standard
 // message, and keeps the values when a field is refused; a number left as it was shown keeps
-// its exact value.
+// its exact value, a typed one is refused beyond kLargestCoordinate.
 void ShowContourRange(QLineEdit *number, QLineEdit *minimum, QLineEdit *maximum,
                       QLineEdit *interval, int count, double low, double high, double step,
                       const QString &format = QString());

@@ -68,20 +68,26 @@ bool ParseCoordinateInput(const QString &input, QPointF &point, int mode, QPoint
 
     if (reference.x() == DBL_MAX || reference.y() == DBL_MAX)
         mode = QBX_CoordinateMode::Absolute;
+    QPointF read;
     switch (mode) {
     case QBX_CoordinateMode::Absolute:
-        point = QPointF(a, b);
-        return true;
+        read = QPointF(a, b);
+        break;
     case QBX_CoordinateMode::Relative:
-        point = QPointF(reference.x() + a, reference.y() + b);
-        return true;
+        read = QPointF(reference.x() + a, reference.y() + b);
+        break;
     case QBX_CoordinateMode::Polar:
-        point = QPointF(reference.x() + a * std::cos(b * kRadiansPerDegree),
-                        reference.y() + a * std::sin(b * kRadiansPerDegree));
-        return true;
+        read = QPointF(reference.x() + a * std::cos(b * kRadiansPerDegree),
+                       reference.y() + a * std::sin(b * kRadiansPerDegree));
+        break;
     default:
         return false;
     }
+    // Two huge numbers added up run over the largest double: no point to draw to.
+    if (!std::isfinite(read.x()) || !std::isfinite(read.y()))
+        return false;
+    point = read;
+    return true;
 }
 
 QBX_PromptLineLogic::QBX_PromptLineLogic(QBX_PromptLineControls *controls)

@@ -21,7 +21,8 @@ constexpr int Polar = 2;
 // characters are '-', '.' and the digits. The numbers are read independently of the locale, and
 // the text must be read wholly: a third value, a letter after the second number, or a run such as
 // "3-2" that is no number gives false. Relative and polar input without a reference point
-// (either coordinate DBL_MAX) is taken as absolute. On false the point is left alone.
+// (either coordinate DBL_MAX) is taken as absolute. A point beyond the largest double is
+// false. On false the point is left alone.
 bool ParseCoordinateInput(const QString &text, QPointF &point, int mode, QPointF reference);
 
 // The bar's controls, found by id.

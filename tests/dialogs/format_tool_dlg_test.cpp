@@ -190,6 +190,12 @@ TEST_F(FormatToolDlgTest, ValuesOutOfRangeKeepTheDialogOpenAndTheToolUnchanged)
          "Please enter an integer between 0 and 9."},
         {CMeasure::kImage, CFormatToolDlg::kAlphaPercent, "0",
          "Please enter an integer between 1 and 99.", CFormatToolDlg::kAlpha},
+        // Ends beyond these would give the tool a length beyond the largest double.
+        {CMeasure::kArrow, CFormatToolDlg::kHeadX, "-1e308",
+         "Please enter a number between -1e+300 and 1e+300."},
+        {CMeasure::kDimLength, CFormatToolDlg::kTailY, "1e301",
+         "Please enter a number between -1e+300 and 1e+300."},
+        {CMeasure::kArrow, CFormatToolDlg::kHeadY, "nan", "Please enter a number."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

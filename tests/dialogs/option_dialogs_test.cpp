@@ -622,6 +622,9 @@ TEST_F(OptionDialogsTest, ScaleImageRefusesPointsTooClose)
         {"1.0", "0", "1.0005", "5", "Points are too close horizontally"},
         {"0", "2", "3", "2.0009", "Points are too close vertically"},
         {"0", "0", "1", "one", "Please enter a number."},
+        // Each number fits a double, the distance between the points does not.
+        {"-1e308", "0", "1e308", "4", "Please enter a number between -1e+300 and 1e+300."},
+        {"0", "inf", "1", "4", "Please enter a number."},
         {"-2", "0", "3", "4", ""},
     };
     for (const Case &c : cases) {

@@ -96,6 +96,16 @@ TEST(ParseCoordinateInputTest, HugeNumbersAreRefused)
 {
     QPointF point;
     EXPECT_FALSE(ParseCoordinateInput(QString(400, u'9') + ",1", point, 0, {0, 0}));
+    // Each number fits a double, the point it leads to from the reference does not.
+    const QString huge = QStringLiteral("1") + QString(308, u'0');
+    const QPointF far(1e308, -1e308);
+    for (const QString &typed : {"@" + huge + ",0", "@0,-" + huge, huge + "<0", huge + "<270"}) {
+        point = QPointF(-99, -99);
+        EXPECT_FALSE(ParseCoordinateInput(typed, point, 0, far)) << typed.left(12).toStdString();
+        EXPECT_EQ(point, QPointF(-99, -99));
+    }
+    EXPECT_TRUE(ParseCoordinateInput(huge + ",-" + huge, point, 0, far));
+    EXPECT_EQ(point, QPointF(1e308, -1e308));
 }
 
 TEST(PromptLineLogicTest, OneLetterCommandsMatchAnyCaseAndClearTheEdit)

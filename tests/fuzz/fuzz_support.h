@@ -6,6 +6,7 @@
 #include "framework/app/message_box.h"
 #include "framework/files/text_file.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,8 +29,10 @@ inline QTemporaryDir &RunFolder()
     return home;
 }
 
-// Called first by every target: builds what the readers expect around them, once.
-inline void Setup()
+namespace detail {
+
+// The folders, the platform and the application object of the type, once.
+template<typename Application> void SetupOnce()
 {
     static const bool done = [] {
         QTemporaryDir &home = RunFolder();
@@ -47,13 +50,28 @@ inline void Setup()
         static char *argv[] = {name, nullptr};
         // Kept to the end of the process (and reachable, so no leak is reported): a static
         // application object would go after the statics Qt itself tears down.
-        static QGuiApplication *app = new QGuiApplication(argc, argv);
+        static Application *app = new Application(argc, argv);
         (void)app;
         QBX_SetMessageHandler(
             [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
         return true;
     }();
     (void)done;
+}
+
+} // namespace detail
+
+// Called first by every target: builds what the readers expect around them, once.
+inline void Setup()
+{
+    detail::SetupOnce<QGuiApplication>();
+}
+
+// Called first instead of Setup by a target that reads through widgets (fields of a dialog):
+// their application object is a QApplication.
+inline void SetupWidgets()
+{
+    detail::SetupOnce<QApplication>();
 }
 
 inline QByteArray Bytes(const std::uint8_t *data, std::size_t size)

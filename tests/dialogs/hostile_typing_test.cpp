@@ -1,0 +1,370 @@
+// Whatever a person types into the number fields of the modal dialogs: words C reads as numbers,
+// numbers beyond a double either way, an empty field, a comma decimal, blanks inside the number,
+// control characters, digits of another script, ten thousand digits. Each is typed into the
+// field key by key and OK is pressed: the dialog says what it wants, stays open and hands back
+// nothing, and a good number typed after it is taken.
+#include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/compare_folders_dlg.h"
+#include "dialogs/flow_line_options_dlg.h"
+#include "dialogs/query_locations_dlg.h"
+#include "dialogs/ruler_options_dlg.h"
+#include "dialogs/sample_exact_value_dlg.h"
+#include "dialogs/slope_filter_surfaces_dlg.h"
+#include "dialogs/stage_settings_dlg.h"
+#include "dialogs/user_data_equation_dlg.h"
+#include "framework/app/app.h"
+#include "views/view_item_settings.h"
+#include "widgets/data_exchange.h"
+
+#include "said_messages.h"
+#include "temp_environment.h"
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Texts every number field refuses.
+QStringList HostileTexts()
+{
+    return {QStringLiteral("nan"),    QStringLiteral("NaN"),      QStringLiteral("inf"),
+            QStringLiteral("-inf"),   QStringLiteral("infinity"), QStringLiteral("1e400"),
+            QStringLiteral("-1e400"), QStringLiteral("1e-400"),   QString(),
+            QStringLiteral("   "),    QStringLiteral("1,5"),      QStringLiteral("1 000"),
+            QStringLiteral("12abc"),  QStringLiteral("0x10"),     QStringLiteral("--1"),
+            QStringLiteral("+-1"),    QStringLiteral("\x01\x02"), QStringLiteral("\u0661\u0662"),
+            QString(10000, u'9')};
+}
+
+// One number field of a dialog: how to build the dialog, the field, what a refusal says and the
+// value the dialog hands back (the value it started with while nothing is taken).
+struct Field
+{
+    const char *name;
+    std::function<std::unique_ptr<QDialog>()> open;
+    int id;
+    QString message;
+    std::function<double(QDialog &)> taken;
+    double initial;
+    // Refused besides the common texts (integer fields, fields with a range).
+    QStringList alsoRefused;
+    // A good number and the value it gives.
+    QString good;
+    double goodValue;
+};
+
+class HostileTypingTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        application.SetProductKey("Vexelo 6.0\\Lumiscope");
+    }
+
+    // Types the text into the field key by key, after emptying it as a user does; text no key
+    // of the keyboard gives (control characters, other scripts), or pages of it, is pasted with
+    // Ctrl+V.
+    static void Type(QDialog &dialog, int id, const QString &text)
+    {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::number(id));
+        ASSERT_NE(edit, nullptr) << id;
+        ASSERT_TRUE(edit->isEnabled()) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        const bool keys = text.size() < 100 && std::all_of(text.begin(), text.end(), [](QChar c) {
+                              return c >= u' ' && c < QChar(127);
+                          });
+        if (keys) {
+            QTest::keyClicks(edit, text);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    static QString Text(QDialog &dialog, int id)
+    {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::number(id));
+        return edit ? edit->text() : QString();
+    }
+    // Clicks the dialog's OK button: the one named 1, or the accepting button of its box.
+    static void PressOk(QDialog &dialog)
+    {
+        QAbstractButton *ok = dialog.findChild<QAbstractButton *>(QStringLiteral("1"));
+        if (!ok) {
+            if (auto *box = dialog.findChild<QDialogButtonBox *>())
+                ok = box->button(QDialogButtonBox::Ok);
+        }
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    void CheckField(const Field &field)
+    {
+        SCOPED_TRACE(field.name);
+        const std::unique_ptr<QDialog> dialog = field.open();
+        dialog->show();
+        for (const QString &text : HostileTexts() + field.alsoRefused) {
+            SCOPED_TRACE(text.left(20).toStdString());
+            messages.said.clear();
+            Type(*dialog, field.id, text);
+            PressOk(*dialog);
+            EXPECT_EQ(messages.said, QStringList {field.message});
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_NE(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(field.taken(*dialog), field.initial);
+        }
+        messages.said.clear();
+        Type(*dialog, field.id, field.good);
+        PressOk(*dialog);
+        EXPECT_TRUE(messages.said.isEmpty()) << messages.said.join('|').toStdString();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(field.taken(*dialog), field.goodValue);
+    }
+
+    // The folder comparison keeps its settings under the program's key.
+    QBX_App application;
+    testsupport::SaidMessages messages;
+};
+
+template<typename D> D &As(QDialog &dialog)
+{
+    return static_cast<D &>(dialog);
+}
+
+TEST_F(HostileTypingTest, TheToleranceOfTheFolderComparisonTakesFiniteNumbersOnly)
+{
+    CheckField({"Compare Folders",
+                [] { return std::make_unique<CCompareFoldersDlg>(); },
+                CCompareFoldersDlg::kTolerance,
+                QStringLiteral("Please enter a number."),
+                [](QDialog &d) { return As<CCompareFoldersDlg>(d).GetSettings().m_bolt_tolerance; },
+                0.01,
+                {},
+                QStringLiteral("2147483648"),
+                2147483648.0});
+}
+
+TEST_F(HostileTypingTest, TheStageAnimationTimeTakesZeroToTwoHundredSeconds)
+{
+    const auto open = [] {
+        auto dialog = std::make_unique<CStageSettingsDlg>();
+        CStageSettingsValues values;
+        values.stageCount = 3;
+        values.visibleStage = 2;
+        values.referenceStage = 0;
+        values.animationSeconds = 1.5;
+        dialog->SetValues(values);
+        return dialog;
+    };
+    CheckField({"Stage Settings",
+                open,
+                CStageSettingsDlg::kAnimationTime,
+                QString::fromLatin1(CStageSettingsDlg::kTimeRangeMessage),
+                [](QDialog &d) { return As<CStageSettingsDlg>(d).GetValues().animationSeconds; },
+                1.5,
+                {QStringLiteral("2147483648"), QStringLiteral("-1"), QStringLiteral("200.5")},
+                QStringLiteral("  200 "),
+                200.0});
+}
+
+TEST_F(HostileTypingTest, AnIsoLineValueIsAFiniteNumber)
+{
+    const auto open = [] {
+        CIsoLineDialogValues values;
+        values.quantityTitle = QStringLiteral("Sigma 1");
+        values.value = 2.5;
+        return std::make_unique<CAddIsoLineDlg>(values, QString());
+    };
+    CheckField({"Add Iso-Line",
+                open,
+                CAddIsoLineDlg::kValueEdit,
+                QString::fromLatin1(CAddIsoLineDlg::kNumberMessage),
+                [](QDialog &d) { return As<CAddIsoLineDlg>(d).GetValues().value; },
+                2.5,
+                {QStringLiteral("-0")},
+                QStringLiteral("-1e300"),
+                -1e300});
+}
+
+TEST_F(HostileTypingTest, AnExactSamplerPositionIsAFiniteNumber)
+{
+    const auto open = [] {
+        CSampleExactValues values;
+        values.x = 1.0;
+        values.y = 0.05;
+        return std::make_unique<CSampleExactValueDlg>(values);
+    };
+    CheckField({"Sample Exact Value",
+                open,
+                16710,
+                QStringLiteral("Please, enter a numerical value"),
+                [](QDialog &d) { return As<CSampleExactValueDlg>(d).GetValues().x; },
+                1.0,
+                {},
+                QStringLiteral(" 7.25 "),
+                7.25});
+}
+
+TEST_F(HostileTypingTest, TheRulerSpacingKeepsItsRange)
+{
+    CViewItemSettings ruler;
+    CRulerOptionsContext context;
+    context.showRuler = true;
+    context.customSpacing = true;
+    context.distance = 20;
+    ruler.m_dRulerSpacing = 20;
+    context.ruler = &ruler;
+    const auto open = [&context] {
+        auto dialog = std::make_unique<CRulerOptionsDlg>();
+        dialog->SetContext(context);
+        return dialog;
+    };
+    CheckField(
+        {"Ruler Options",
+         open,
+         CRulerOptionsDlg::kDistance,
+         dataexchange::RangeMessage(CRulerOptionsDlg::kMinDistance, CRulerOptionsDlg::kMaxDistance),
+         [&context](QDialog &) { return context.distance; },
+         20,
+         {QStringLiteral("2147483648"), QStringLiteral("-0"), QStringLiteral("0")},
+         QStringLiteral("1e9"),
+         1e9});
+}
+
+TEST_F(HostileTypingTest, QueryLocationsTakeCountsAndOffsetsInRange)
+{
+    const auto openLocations = [] {
+        CQueryLocationsValues values;
+        values.generationLocation = 6056;
+        values.numEvenlySpaced = 20;
+        return std::make_unique<CQueryLocationsDlg>(values);
+    };
+    CheckField(
+        {"Specify Query Locations",
+         openLocations,
+         16128,
+         dataexchange::IntegerRangeMessage(2, 10000),
+         [](QDialog &d) { return double(As<CQueryLocationsDlg>(d).GetValues().numEvenlySpaced); },
+         20,
+         {QStringLiteral("2147483648"), QStringLiteral("1.5"), QStringLiteral("10001")},
+         QStringLiteral("+10000"),
+         10000});
+
+    const auto openBoundary = [] {
+        CQueryBoundaryValues values;
+        values.caption = QStringLiteral("Location to Query External Boundary");
+        values.firstSide = QStringLiteral("Inside the External Boundary");
+        auto dialog = std::make_unique<CQueryBoundaryDlg>(values);
+        // The offset is typed for a place off the boundary.
+        dialog->findChild<QRadioButton *>(QStringLiteral("16462"))->click();
+        return dialog;
+    };
+    CheckField({"Query Boundary Location",
+                openBoundary,
+                16459,
+                dataexchange::RangeMessage(0.001, 10000000),
+                // The offset starts from the one remembered, 0.1 at first.
+                [](QDialog &d) { return As<CQueryBoundaryDlg>(d).GetValues().distance; },
+                0.1,
+                {QStringLiteral("2147483648"), QStringLiteral("-0")},
+                QStringLiteral("0.001"),
+                0.001});
+}
+
+TEST_F(HostileTypingTest, AFlowLineStepKeepsItsRange)
+{
+    const auto open = [] {
+        CFlowLineOptionsValues values;
+        values.defaultStep = 1.25;
+        values.customStepOn = true;
+        values.customStep = 0.5;
+        return std::make_unique<CFlowLineOptionsDlg>(values);
+    };
+    CheckField({"Flow Line Options",
+                open,
+                16715,
+                dataexchange::RangeMessage(1e-6, 1000000),
+                [](QDialog &d) { return As<CFlowLineOptionsDlg>(d).GetValues().customStep; },
+                0.5,
+                {QStringLiteral("2147483648"), QStringLiteral("-0")},
+                QStringLiteral("1e-6"),
+                1e-6});
+}
+
+TEST_F(HostileTypingTest, TheLowestSurfacesCountIsAnIntegerInRange)
+{
+    CSurfaceFilter filter;
+    CTarnoQueryOptions options;
+    const auto open = [&filter, &options] {
+        auto dialog = std::make_unique<CFilterSurfacesDlg>();
+        dialog->m_filter.SetMode(9202);
+        dialog->m_filter.SetCount(25);
+        dialog->Open(nullptr, {&filter, &options, [] {}});
+        return dialog;
+    };
+    CheckField({"Filter Surfaces",
+                open,
+                CFilterSurfacesDlg::kCount,
+                dataexchange::IntegerRangeMessage(1, 200000000),
+                [](QDialog &d) { return double(As<CFilterSurfacesDlg>(d).m_filter.GetCount()); },
+                25,
+                {QStringLiteral("2147483648"), QStringLiteral("0"), QStringLiteral("1.5")},
+                QStringLiteral("200000000"),
+                200000000});
+}
+
+// A user data function's name and equation are kept on a line each of the functions file, the
+// name in double quotes: line breaks pasted into either, or a quote in the name, are refused by
+// the field, so that no function after this one is lost when the file is read again.
+TEST_F(HostileTypingTest, AUserDataNameAndEquationStayOnOneLine)
+{
+    using D = CUserDataEquationDlg;
+    struct Case
+    {
+        int id;
+        QString typed;
+        QString shown; // what the field holds after it
+    };
+    const Case cases[] = {
+        {D::kNameEdit, QStringLiteral("Mean\nRatio"), QString()},
+        {D::kNameEdit, QStringLiteral("Mean\r"), QString()},
+        {D::kNameEdit, QStringLiteral("\x01Mean"), QString()},
+        {D::kNameEdit, QStringLiteral("Ma\"jor"), QStringLiteral("Major")},
+        {D::kEquationEdit, QStringLiteral("s1\n+ s3"), QString()},
+        {D::kEquationEdit, QStringLiteral("s1\r\n"), QString()},
+        {D::kEquationEdit, QStringLiteral("(s1 + s3)\t/ 2"), QStringLiteral("(s1 + s3)\t/ 2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        D dialog;
+        dialog.show();
+        Type(dialog, c.id, c.typed);
+        EXPECT_EQ(Text(dialog, c.id), c.shown);
+    }
+    D dialog;
+    dialog.show();
+    Type(dialog, D::kNameEdit, QStringLiteral("Mean\nRatio"));
+    Type(dialog, D::kNameEdit, QStringLiteral("Mean"));
+    Type(dialog, D::kEquationEdit, QStringLiteral("(s1 + s3) / 2\n* 2"));
+    Type(dialog, D::kEquationEdit, QStringLiteral("(s1 + s3) / 2"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << messages.said.join('|').toStdString();
+    EXPECT_EQ(dialog.GetName(), "Mean");
+    EXPECT_EQ(dialog.GetEquation(), "(s1 + s3) / 2");
+}
+
+} // namespace
