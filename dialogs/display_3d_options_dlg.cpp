@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double kTrackbarStep = 0.1;
+// The greatest scale the field takes: a hundred times the trackbar's greatest with x 1000, and
+// small enough that a value times the scale stays a finite height in the picture's floats.
+constexpr double kLargestScale = 1e6;
 
 QString FormatScale(double value)
 {
@@ -182,7 +185,7 @@ bool C3DDisplayOptionsDlg::ReadScaleField(double &scale) const
 {
     bool ok = false;
     const double shown = m_scaleEdit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(shown) || shown < 0)
+    if (!ok || !std::isfinite(shown) || shown < 0 || shown > kLargestScale)
         return false;
     scale = m_settings.scale_x1000 ? shown / 1000.0 : shown;
     return true;

@@ -36,7 +36,7 @@ public:
         kBoundaries = 16300,
         kElements = 16301,
     };
-    static constexpr const char *kNoScale = "Please enter a scale factor of 0 or more.";
+    static constexpr const char *kNoScale = "Please enter a scale factor from 0 to 1000000.";
 
     explicit C3DDisplayOptionsDlg(QWidget *parent);
 

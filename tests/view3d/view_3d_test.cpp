@@ -482,13 +482,20 @@ TEST_F(View3DTest, ThePanelsFieldsChangeThePictureAndStayWithTheWindow)
     EXPECT_DOUBLE_EQ(view->m_3DSettings.GetEffectiveScale(), 2500.0);
     EXPECT_NE(Picture(*view), turned);
 
-    // An empty scale field is refused, the window's scale kept and the panel left open.
-    edit->clear();
+    // An empty scale field, or one whose heights would run past the largest number, is refused,
+    // the window's scale kept and the panel left open.
     auto *done = panel->findChild<QPushButton *>(QString::number(C3DDisplayOptionsDlg::kDone));
-    QTest::mouseClick(done, Qt::LeftButton);
-    EXPECT_TRUE(Said().contains(C3DDisplayOptionsDlg::kNoScale)) << Said().toStdString();
-    EXPECT_DOUBLE_EQ(view->m_3DSettings.GetEffectiveScale(), 2500.0);
-    EXPECT_FALSE(panel->IsWindowDestroyed());
+    for (const char *typed : {"", "1e308", "1000001", "-1"}) {
+        SCOPED_TRACE(typed);
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        messages.clear();
+        QTest::mouseClick(done, Qt::LeftButton);
+        EXPECT_TRUE(Said().contains(C3DDisplayOptionsDlg::kNoScale)) << Said().toStdString();
+        EXPECT_DOUBLE_EQ(view->m_3DSettings.GetEffectiveScale(), 2500.0);
+        EXPECT_FALSE(panel->IsWindowDestroyed());
+    }
+    edit->clear();
 
     // A typed scale is taken; Done closes, and the panel opened again shows what was set.
     QTest::keyClicks(edit, "500");
