@@ -22,6 +22,7 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
     const int elementCount = mesh.GetNumTableElements();
     NoteFieldShapes(mesh);
     m_elementNodes.resize(elementCount);
+    m_elementCounts.resize(m_elementNodes.size());
     m_referenceNodes.clear();
     // Without joints an element's nodes are read straight from the element table, which nothing
     // changes meanwhile, so the elements are filled in slices; the joints' stage nodes are looked
@@ -103,6 +104,7 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
                 entry.material = material;
                 entry.nodeCount = static_cast<std::int8_t>(n);
                 entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+                m_elementCounts[element] = entry.count;
                 entry.referenceNodesAt = -1;
                 entry.referenceNodeCount = entry.nodeCount;
                 entry.referenceMaterial = withReference ? source.materials.Get(referenceStage) : 0;
@@ -135,6 +137,7 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
         entry.material = material;
         entry.nodeCount = static_cast<std::int8_t>(n);
         entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+        m_elementCounts[element] = entry.count;
         entry.referenceNodesAt = -1;
         if (m_referenceStage > 0) {
             int referenceMaterial = 0;
