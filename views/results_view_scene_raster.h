@@ -240,11 +240,9 @@ MapElement(const CContourPieceSource::FieldElement &element, const PixelMap &toP
                0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
         const __m128i lanes
             = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kLanes + 16 - (last - x + 1)));
+        // A lane outside the span is raised to 0, which keeps it.
         auto *at = reinterpret_cast<__m128i *>(line + x);
-        const __m128i old = _mm_loadu_si128(at);
-        _mm_storeu_si128(at,
-                         _mm_or_si128(_mm_and_si128(lanes, _mm_max_epu8(old, raised)),
-                                      _mm_andnot_si128(lanes, old)));
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), _mm_and_si128(lanes, raised)));
         return;
     }
 #endif
