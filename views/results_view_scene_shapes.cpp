@@ -342,6 +342,7 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
     double xs[CContourPieceSource::FieldElement::kMaxPoints];
     double ys[CContourPieceSource::FieldElement::kMaxPoints];
     std::uint8_t *const *const rowTable = raster.Rows();
+    const FieldShapeKind *const kinds = slice.kinds.data();
     for (std::size_t at = slice.begin; at < slice.end; at += kBatch) {
         const std::size_t count = std::min(at + kBatch, slice.end) - at;
         source.FieldValues(at, at + count, values);
@@ -349,12 +350,14 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
             const std::uint8_t kindByte = reader.Byte();
             if (kindByte == kNoShape)
                 continue;
-            const FieldShapeKind &kind = slice.kinds[kindByte & (kConvexOutline - 1)];
+            const FieldShapeKind &kind = kinds[kindByte & (kConvexOutline - 1)];
+            const int outlineCount = kind.outlineCount;
+            const int triangleCount = kind.triangleCount;
             const bool convex = (kindByte & kConvexOutline) != 0;
             const double *v = values[i];
             if (!v) {
-                reader.SkipRows(kind.outlineCount);
-                reader.SkipTriangles(kind.triangleCount);
+                reader.SkipRows(outlineCount);
+                reader.SkipTriangles(triangleCount);
                 continue;
             }
             const int pointCount = kKnownPoints > 0 ? kKnownPoints : kind.pointCount;
@@ -364,18 +367,18 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
                 unset = FixedValueRange<kKnownPoints>(v, low, high);
             else
                 unset = ValueRange(v, pointCount, low, high);
-            const std::uint32_t all = (1u << kind.triangleCount) - 1;
+            const std::uint32_t all = (1u << triangleCount) - 1;
             std::uint32_t drawn = all;
             if (unset) {
                 drawn = 0;
-                for (int t = 0; t < kind.triangleCount; ++t) {
+                for (int t = 0; t < triangleCount; ++t) {
                     const std::array<int, 3> &row = kind.triangles[t];
                     if (!(unset & ((1u << row[0]) | (1u << row[1]) | (1u << row[2]))))
                         drawn |= 1u << t;
                 }
                 if (drawn == 0) {
-                    reader.SkipRows(kind.outlineCount);
-                    reader.SkipTriangles(kind.triangleCount);
+                    reader.SkipRows(outlineCount);
+                    reader.SkipTriangles(triangleCount);
                     continue;
                 }
             }
@@ -391,7 +394,7 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
             };
             const bool whole = drawn == all;
             int band = -1;
-            if (whole && kind.outlineCount >= 1) {
+            if (whole && outlineCount >= 1) {
                 // Every value within the last element's band, and below it none (the limits
                 // ascend): the band OutlineBand gives, found without a search.
                 if (lastBand >= 0 && lower[lastBand] <= low && high < upper[lastBand]
@@ -404,7 +407,7 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
             }
             if (band >= 0) {
                 const auto raised = static_cast<std::uint8_t>(band + 1);
-                for (int piece = 0; piece < kind.outlineCount; ++piece) {
+                for (int piece = 0; piece < outlineCount; ++piece) {
                     const ShapeRows rows = reader.Rows();
                     std::uint8_t *const *lines = rowTable + rows.firstRow;
                     // Most records are narrow: their rows are read without asking each time.
@@ -425,10 +428,10 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
                             RaiseSpan(lines[r], from, to, raised);
                     }
                 }
-                reader.SkipTriangles(kind.triangleCount);
+                reader.SkipTriangles(triangleCount);
                 continue;
             }
-            reader.SkipRows(kind.outlineCount);
+            reader.SkipRows(outlineCount);
             reader.SkipLength();
             int bandMin = 0, bandMax = levels - 1;
             if (whole) {
@@ -436,7 +439,7 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
                 bandMax
                     = static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1;
             }
-            for (int t = 0; t < kind.triangleCount; ++t) {
+            for (int t = 0; t < triangleCount; ++t) {
                 const ShapeRows rows = reader.Rows();
                 if (rows.count == 0 || !(drawn & (1u << t)))
                     continue;
