@@ -420,6 +420,9 @@ private:
         std::int8_t referenceNodeCount = 0;
     };
     std::vector<ElementNodes> m_elementNodes;
+    // Per element, its entry's count again, filled with the entries: a pass that asks only
+    // which elements are drawn reads a byte each instead of the 48-byte entries.
+    std::vector<std::int8_t> m_elementCounts;
     std::vector<std::array<std::int32_t, 8>> m_referenceNodes;
     const std::array<std::int32_t, 8> &ReferenceNodesOf(const ElementNodes &entry) const
     {

@@ -333,7 +333,9 @@ int CResultSet::MakePoints(std::uint64_t code, double (&out)[CContourPolygon::kM
 
 std::size_t CResultSet::FieldElementCount() const
 {
-    return m_codedLower.empty() ? 0 : std::min(m_elementNodes.size(), m_elementValues.size());
+    return m_codedLower.empty()
+        ? 0
+        : std::min({m_elementNodes.size(), m_elementCounts.size(), m_elementValues.size()});
 }
 
 std::size_t CResultSet::FieldElements(std::size_t first, std::size_t end,
@@ -456,9 +458,9 @@ void CResultSet::FieldShapes(std::size_t first, std::size_t end, FieldElement *o
 void CResultSet::FieldValues(std::size_t first, std::size_t end, const double **out) const
 {
     end = std::min(end, FieldElementCount());
+    const std::int8_t *counts = m_elementCounts.data();
     for (std::size_t element = first; element < end; ++element)
-        out[element - first]
-            = m_elementNodes[element].count > 0 ? m_elementValues[element].data() : nullptr;
+        out[element - first] = counts[element] > 0 ? m_elementValues[element].data() : nullptr;
 }
 
 void CResultSet::FieldPoints(std::size_t element, double *x, double *y) const

@@ -22,6 +22,7 @@ void CResultSet::FillElementNodes(CResultsMesh &mesh)
     const int elementCount = mesh.GetNumTableElements();
     NoteFieldShapes(mesh);
     m_elementNodes.resize(elementCount);
+    m_elementCounts.resize(m_elementNodes.size());
     m_referenceNodes.clear();
     // Without joints an element's nodes are read straight from the element table, which nothing
     // changes meanwhile, so the elements are filled in slices; the joints' stage nodes are looked
@@ -103,6 +104,7 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
                 entry.material = material;
                 entry.nodeCount = static_cast<std::int8_t>(n);
                 entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+                m_elementCounts[element] = entry.count;
                 entry.referenceNodesAt = -1;
                 entry.referenceNodeCount = entry.nodeCount;
                 entry.referenceMaterial = withReference ? source.materials.Get(referenceStage) : 0;
@@ -135,6 +137,7 @@ std::int64_t CResultSet::FillElementNodes(const CResultsMesh &mesh, int firstEle
         entry.material = material;
         entry.nodeCount = static_cast<std::int8_t>(n);
         entry.count = static_cast<std::int8_t>(n >= 3 && material > 0 ? n : 0);
+        m_elementCounts[element] = entry.count;
         entry.referenceNodesAt = -1;
         if (m_referenceStage > 0) {
             int referenceMaterial = 0;
@@ -259,7 +262,9 @@ bool ExtremesAgree(double a, double b)
 // is unset: DBL_MAX or beyond; values that are not numbers take no part). The values at even
 // and odd places of an element run in two pairs of extremes, so that each value waits for half
 // as many comparisons before it; the pairs give the very answer of one pass in order.
-template<bool Keyed, bool Extremes, typename Entry>
+// Elements of Common nodes (0: none in particular), the count of most elements of a mesh of one
+// element type, take their nodes without a loop.
+template<bool Keyed, bool Extremes, int Common, typename Entry>
 void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8> *out,
                       const std::int32_t *nodeMaterial, const double *nodeValue, unsigned limit,
                       const CVisibleStressEvaluator &stress, double &low, double &high)
@@ -267,8 +272,8 @@ void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8
     const Entry *const first = entry;
     std::array<double, 8> *const firstOut = out;
     double least0 = DBL_MAX, least1 = DBL_MAX, greatest0 = -DBL_MAX, greatest1 = -DBL_MAX;
-    for (; entry != end; ++entry, ++out) {
-        const int count = entry->count;
+    // One element's values; count is a constant for the elements of Common nodes.
+    auto element = [&](auto count) {
         const std::int32_t material = entry->material;
         const std::int32_t *nodes = entry->nodes.data();
         double *values = out->data();
@@ -301,6 +306,12 @@ void GatherNodeValues(const Entry *entry, const Entry *end, std::array<double, 8
                 greatest0 = std::max(greatest0, even);
             }
         }
+    };
+    for (; entry != end; ++entry, ++out) {
+        if (Common > 0 && entry->count == Common)
+            element(std::integral_constant<int, Common>());
+        else
+            element(int(entry->count));
     }
     if constexpr (Extremes) {
         if (ExtremesAgree(least0, least1) && ExtremesAgree(greatest0, greatest1)) {
@@ -519,12 +530,37 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
     const auto limit = static_cast<unsigned>(valueNodes);
     const int slices = resultset::SliceCount(elementCount, GetElementsPerSlice());
     std::vector<std::array<double, 2>> extremes(static_cast<std::size_t>(slices));
+    // The node count of the first drawn element stands for most of them.
+    const std::int8_t *counts = m_elementCounts.data();
+    const std::int8_t *drawn = std::find_if(counts, counts + m_elementCounts.size(),
+                                            [](std::int8_t c) { return c > 0; });
+    const int common = drawn != counts + m_elementCounts.size() ? *drawn : 0;
     auto gather = [&](auto keyed, auto withExtremes) {
         ForEachElementSlice(slices, [&](int slice, std::size_t begin, std::size_t end) {
             std::array<double, 2> &extreme = extremes[static_cast<std::size_t>(slice)];
-            GatherNodeValues<decltype(keyed)::value, decltype(withExtremes)::value>(
-                entries + begin, entries + end, elementValues + begin, nodeMaterial, nodeValue,
-                limit, stress, extreme[0], extreme[1]);
+            auto run = [&](auto known) {
+                GatherNodeValues<decltype(keyed)::value, decltype(withExtremes)::value,
+                                 decltype(known)::value>(
+                    entries + begin, entries + end, elementValues + begin, nodeMaterial, nodeValue,
+                    limit, stress, extreme[0], extreme[1]);
+            };
+            switch (common) {
+            case 3:
+                run(std::integral_constant<int, 3>());
+                break;
+            case 4:
+                run(std::integral_constant<int, 4>());
+                break;
+            case 6:
+                run(std::integral_constant<int, 6>());
+                break;
+            case 8:
+                run(std::integral_constant<int, 8>());
+                break;
+            default:
+                run(std::integral_constant<int, 0>());
+                break;
+            }
         });
     };
     // The least and greatest value only while the stage's range is to be worked out.

@@ -68,6 +68,9 @@ struct BandRaster
     }
     // A row the raster holds.
     std::uint8_t *Row(int row) const { return m_rows[std::size_t(row)]; }
+    // Every row (null: not held), for loops that write bytes: their stores could be those of
+    // the table's own pointer, which a local copy of this one keeps in a register.
+    std::uint8_t *const *Rows() const { return m_rows.data(); }
     // A row to write, made first when the raster holds rows by reach.
     std::uint8_t *Reach(int row)
     {
@@ -237,11 +240,9 @@ MapElement(const CContourPieceSource::FieldElement &element, const PixelMap &toP
                0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
         const __m128i lanes
             = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kLanes + 16 - (last - x + 1)));
+        // A lane outside the span is raised to 0, which keeps it.
         auto *at = reinterpret_cast<__m128i *>(line + x);
-        const __m128i old = _mm_loadu_si128(at);
-        _mm_storeu_si128(at,
-                         _mm_or_si128(_mm_and_si128(lanes, _mm_max_epu8(old, raised)),
-                                      _mm_andnot_si128(lanes, old)));
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), _mm_and_si128(lanes, raised)));
         return;
     }
 #endif
@@ -295,6 +296,42 @@ MapElement(const CContourPieceSource::FieldElement &element, const PixelMap &toP
         high = std::max(high, v[j]);
     }
     return unset;
+}
+
+// ValueRange for exactly Count values (at least two), taken in the same pairs and order: the
+// very same answer with every value set, found without a loop; any unset value gives
+// ValueRange's own answer.
+template<int Count>
+[[gnu::always_inline]] inline std::uint32_t FixedValueRange(const double *v, double &low,
+                                                            double &high)
+{
+    static_assert(Count >= 2 && Count <= 8);
+#ifdef __SSE2__
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d largest = _mm_set1_pd(DBL_MAX);
+    __m128d lows = _mm_loadu_pd(v), highs = lows;
+    __m128d set = _mm_cmplt_pd(_mm_and_pd(lows, magnitude), largest);
+    auto take = [&](int at) {
+        const __m128d pair = _mm_loadu_pd(v + at);
+        lows = _mm_min_pd(lows, pair);
+        highs = _mm_max_pd(highs, pair);
+        set = _mm_and_pd(set, _mm_cmplt_pd(_mm_and_pd(pair, magnitude), largest));
+    };
+    if constexpr (Count >= 4)
+        take(2);
+    if constexpr (Count >= 6)
+        take(4);
+    if constexpr (Count >= 8)
+        take(6);
+    if constexpr (Count % 2 == 1)
+        take(Count - 2);
+    if (_mm_movemask_pd(set) == 3) {
+        low = _mm_cvtsd_f64(_mm_min_sd(lows, _mm_unpackhi_pd(lows, lows)));
+        high = _mm_cvtsd_f64(_mm_max_sd(highs, _mm_unpackhi_pd(highs, highs)));
+        return 0;
+    }
+#endif
+    return ValueRange(v, Count, low, high);
 }
 
 // The first of 0..count at which holds(i), which is false up to some index and true from it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <type_traits>
 
 namespace scenefill {
 
@@ -318,18 +319,16 @@ void BuildFieldShapes(const CContourPieceSource &source, std::size_t first, std:
     slice.complete = true;
 }
 
-// The field's elements of a slice into the raster from their kept shapes: per element only the
-// work of its values (the bands it meets, and the plane of the values where a sub-triangle
-// meets several), giving the very pixels RasterField gives. The raster's first and last pixel
-// of each row take in those any of the slice's shapes reaches (pixels between them that no
-// element fills now stay 0).
-void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &slice,
+namespace {
+
+// The slice's elements from their kept shapes, with the point count of every element known when
+// compiled where the slice's kinds share one (a mesh of one element type; 0: each kind's own):
+// its values are then taken without a loop. Everything the loop keeps is its own, so that the
+// raster's byte stores do not make it read that again.
+template<int kKnownPoints>
+void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &slice,
                      const FieldMapping &map, BandRaster &raster)
 {
-    for (std::size_t row = 0; row < raster.first.size(); ++row) {
-        raster.first[row] = std::min(raster.first[row], slice.rowFirst[row]);
-        raster.last[row] = std::max(raster.last[row], slice.rowLast[row]);
-    }
     // The band of the last element filled as its outline: neighbours mostly share it.
     int lastBand = -1;
     constexpr std::size_t kBatch = 64;
@@ -342,6 +341,8 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
     std::array<QPointF, CContourPieceSource::FieldElement::kMaxPoints> points;
     double xs[CContourPieceSource::FieldElement::kMaxPoints];
     double ys[CContourPieceSource::FieldElement::kMaxPoints];
+    std::uint8_t *const *const rowTable = raster.Rows();
+    const FieldShapeKind *const kinds = slice.kinds.data();
     for (std::size_t at = slice.begin; at < slice.end; at += kBatch) {
         const std::size_t count = std::min(at + kBatch, slice.end) - at;
         source.FieldValues(at, at + count, values);
@@ -349,29 +350,35 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
             const std::uint8_t kindByte = reader.Byte();
             if (kindByte == kNoShape)
                 continue;
-            const FieldShapeKind &kind = slice.kinds[kindByte & (kConvexOutline - 1)];
+            const FieldShapeKind &kind = kinds[kindByte & (kConvexOutline - 1)];
+            const int outlineCount = kind.outlineCount;
+            const int triangleCount = kind.triangleCount;
             const bool convex = (kindByte & kConvexOutline) != 0;
             const double *v = values[i];
             if (!v) {
-                reader.SkipRows(kind.outlineCount);
-                reader.SkipTriangles(kind.triangleCount);
+                reader.SkipRows(outlineCount);
+                reader.SkipTriangles(triangleCount);
                 continue;
             }
-            const int pointCount = kind.pointCount;
+            const int pointCount = kKnownPoints > 0 ? kKnownPoints : kind.pointCount;
             double low = 0, high = 0;
-            const std::uint32_t unset = ValueRange(v, pointCount, low, high);
-            const std::uint32_t all = (1u << kind.triangleCount) - 1;
+            std::uint32_t unset = 0;
+            if constexpr (kKnownPoints >= 2)
+                unset = FixedValueRange<kKnownPoints>(v, low, high);
+            else
+                unset = ValueRange(v, pointCount, low, high);
+            const std::uint32_t all = (1u << triangleCount) - 1;
             std::uint32_t drawn = all;
             if (unset) {
                 drawn = 0;
-                for (int t = 0; t < kind.triangleCount; ++t) {
+                for (int t = 0; t < triangleCount; ++t) {
                     const std::array<int, 3> &row = kind.triangles[t];
                     if (!(unset & ((1u << row[0]) | (1u << row[1]) | (1u << row[2]))))
                         drawn |= 1u << t;
                 }
                 if (drawn == 0) {
-                    reader.SkipRows(kind.outlineCount);
-                    reader.SkipTriangles(kind.triangleCount);
+                    reader.SkipRows(outlineCount);
+                    reader.SkipTriangles(triangleCount);
                     continue;
                 }
             }
@@ -387,7 +394,7 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
             };
             const bool whole = drawn == all;
             int band = -1;
-            if (whole && kind.outlineCount >= 1) {
+            if (whole && outlineCount >= 1) {
                 // Every value within the last element's band, and below it none (the limits
                 // ascend): the band OutlineBand gives, found without a search.
                 if (lastBand >= 0 && lower[lastBand] <= low && high < upper[lastBand]
@@ -400,20 +407,31 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
             }
             if (band >= 0) {
                 const auto raised = static_cast<std::uint8_t>(band + 1);
-                for (int piece = 0; piece < kind.outlineCount; ++piece) {
+                for (int piece = 0; piece < outlineCount; ++piece) {
                     const ShapeRows rows = reader.Rows();
+                    std::uint8_t *const *lines = rowTable + rows.firstRow;
+                    // Most records are narrow: their rows are read without asking each time.
+                    if (rows.narrow) {
+                        const std::uint8_t *span = rows.spans;
+                        for (std::uint32_t r = 0; r < rows.count; ++r, span += 3) {
+                            std::uint16_t from = 0;
+                            std::memcpy(&from, span, 2);
+                            if (span[2] != 0)
+                                RaiseSpan(lines[r], from, from + span[2] - 1, raised);
+                        }
+                        continue;
+                    }
                     for (std::uint32_t r = 0; r < rows.count; ++r) {
                         int from = 0, to = 0;
                         rows.Span(r, from, to);
                         if (from <= to)
-                            RaiseSpan(raster.Row(rows.firstRow + static_cast<int>(r)), from, to,
-                                      raised);
+                            RaiseSpan(lines[r], from, to, raised);
                     }
                 }
-                reader.SkipTriangles(kind.triangleCount);
+                reader.SkipTriangles(triangleCount);
                 continue;
             }
-            reader.SkipRows(kind.outlineCount);
+            reader.SkipRows(outlineCount);
             reader.SkipLength();
             int bandMin = 0, bandMax = levels - 1;
             if (whole) {
@@ -421,7 +439,7 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
                 bandMax
                     = static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1;
             }
-            for (int t = 0; t < kind.triangleCount; ++t) {
+            for (int t = 0; t < triangleCount; ++t) {
                 const ShapeRows rows = reader.Rows();
                 if (rows.count == 0 || !(drawn & (1u << t)))
                     continue;
@@ -448,6 +466,43 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
                 }
             }
         }
+    }
+}
+
+} // namespace
+
+// The field's elements of a slice into the raster from their kept shapes: per element only the
+// work of its values (the bands it meets, and the plane of the values where a sub-triangle
+// meets several), giving the very pixels RasterField gives. The raster's first and last pixel
+// of each row take in those any of the slice's shapes reaches (pixels between them that no
+// element fills now stay 0).
+void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &slice,
+                     const FieldMapping &map, BandRaster &raster)
+{
+    for (std::size_t row = 0; row < raster.first.size(); ++row) {
+        raster.first[row] = std::min(raster.first[row], slice.rowFirst[row]);
+        raster.last[row] = std::max(raster.last[row], slice.rowLast[row]);
+    }
+    const int known = slice.kinds.empty() ? 0 : slice.kinds.front().pointCount;
+    bool oneCount = true;
+    for (const FieldShapeKind &kind : slice.kinds)
+        oneCount = oneCount && kind.pointCount == known;
+    switch (oneCount ? known : 0) {
+    case 3:
+        RasterKeptBlock<3>(source, slice, map, raster);
+        break;
+    case 4:
+        RasterKeptBlock<4>(source, slice, map, raster);
+        break;
+    case 6:
+        RasterKeptBlock<6>(source, slice, map, raster);
+        break;
+    case 8:
+        RasterKeptBlock<8>(source, slice, map, raster);
+        break;
+    default:
+        RasterKeptBlock<0>(source, slice, map, raster);
+        break;
     }
 }
 
