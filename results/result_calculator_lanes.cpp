@@ -49,8 +49,14 @@ struct StrengthLanes
 
 } // namespace
 
+// The lanes' functions are built for AVX2 whatever the build's own target (clang takes the
+// target through an attribute on each function, gcc through its pragma).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -189,7 +195,11 @@ void MohrCoulombPeakFactors(StrengthLanes &lanes)
 
 } // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool CVisibleStressEvaluator::LaneStrengthFactorsOf(int begin, int end, std::int32_t *keys,
                                                     double *values) const
