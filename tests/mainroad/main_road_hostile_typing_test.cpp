@@ -3,6 +3,7 @@
 // double but whose difference or multiple does not. Each is refused with its message and leaves
 // the window's zoom and contour settings finite and as they were.
 #include "main_road_support.h"
+#include "panel_controls.h"
 
 #include "dialogs/contour_options_page.h"
 #include "dialogs/quick_zoom_dlg.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 
 using namespace mainroad;
+using namespace panelcontrols;
 
 namespace {
 
@@ -48,34 +50,6 @@ protected:
     }
 
     COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
-
-    template<class W = QWidget> static W *Control(QWidget *panel, int id)
-    {
-        W *control = panel ? panel->findChild<W *>(QString::number(id)) : nullptr;
-        EXPECT_NE(control, nullptr) << "no control " << id;
-        return control;
-    }
-    static void Click(QWidget *panel, int id)
-    {
-        if (auto *button = Control<QAbstractButton>(panel, id)) {
-            ASSERT_TRUE(button->isVisible() && button->isEnabled()) << id;
-            const bool boxed
-                = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
-            QTest::mouseClick(button, Qt::LeftButton, {},
-                              boxed ? QPoint(6, button->height() / 2) : QPoint());
-        }
-        QApplication::processEvents();
-    }
-    static void Type(QWidget *panel, int id, const QString &text)
-    {
-        if (auto *edit = Control<QLineEdit>(panel, id)) {
-            ASSERT_TRUE(edit->isEnabled()) << id;
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, text);
-        }
-    }
 
     std::array<double, 4> WorldWindow() const
     {

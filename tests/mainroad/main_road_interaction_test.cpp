@@ -2,6 +2,7 @@
 // the Display Options panel's tabs and number fields, the pick prompts' "*", the drawing tools'
 // arrow heads, labels and saved state, numbers shown in the quantity's format, and button texts.
 #include "main_road_support.h"
+#include "panel_controls.h"
 #include "recording_paint_device.h"
 
 #include "dialogs/add_iso_line_dlg.h"
@@ -47,6 +48,7 @@ void PrintTo(const QRect &r, std::ostream *out)
 }
 
 using namespace mainroad;
+using panelcontrols::Control;
 
 namespace {
 
@@ -61,12 +63,6 @@ protected:
         return view != nullptr;
     }
 
-    template<class W = QWidget> static W *Control(QWidget *panel, int id)
-    {
-        W *control = panel ? panel->findChild<W *>(QString::number(id)) : nullptr;
-        EXPECT_NE(control, nullptr) << "no control " << id;
-        return control;
-    }
     static void ClickTab(QTabBar *tabs, const QString &text)
     {
         for (int i = 0; i < tabs->count(); ++i)

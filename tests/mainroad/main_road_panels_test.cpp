@@ -2,6 +2,7 @@
 // its command, driven through its own controls, checked by the settings of the results window it
 // follows and by the picture that window paints.
 #include "main_road_support.h"
+#include "panel_controls.h"
 
 #include "dialogs/auto_format_name_dlg.h"
 #include "dialogs/contour_options_page.h"
@@ -65,6 +66,7 @@
 #include <cmath>
 
 using namespace mainroad;
+using namespace panelcontrols;
 using testsupport::countPixels;
 
 namespace {
@@ -99,35 +101,6 @@ protected:
         QApplication::processEvents();
     }
 
-    template<class W = QWidget> static W *Control(QWidget *panel, int id)
-    {
-        W *control = panel ? panel->findChild<W *>(QString::number(id)) : nullptr;
-        EXPECT_NE(control, nullptr) << "no control " << id;
-        return control;
-    }
-    static void Click(QWidget *panel, int id)
-    {
-        if (QAbstractButton *button = Control<QAbstractButton>(panel, id)) {
-            ASSERT_TRUE(button->isVisible()) << id << " is not shown";
-            ASSERT_TRUE(button->isEnabled()) << id << " is disabled";
-            // Check boxes and radio buttons take clicks on their box and text only.
-            const bool boxed
-                = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
-            QTest::mouseClick(button, Qt::LeftButton, {},
-                              boxed ? QPoint(6, button->height() / 2) : QPoint());
-        }
-        QApplication::processEvents();
-    }
-    static void Type(QWidget *panel, int id, const QString &text)
-    {
-        if (auto *edit = Control<QLineEdit>(panel, id)) {
-            ASSERT_TRUE(edit->isEnabled()) << id << " is disabled";
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, text);
-        }
-    }
     static void ChooseTab(QTabBar *tabs, const QString &text)
     {
         for (int i = 0; i < tabs->count(); ++i)
