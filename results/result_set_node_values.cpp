@@ -7,6 +7,7 @@
 #include "display/display_settings.h"
 #include "results/data_ids.h"
 #include "results/node_value_context.h"
+#include "results/point_count_dispatch.h"
 #include "results/result_set_parallel.h"
 #include "results/results_mesh.h"
 
@@ -544,23 +545,7 @@ bool CResultSet::EvaluateNodesOnce(const CNodeValueContext &context, int valueNo
                     entries + begin, entries + end, elementValues + begin, nodeMaterial, nodeValue,
                     limit, stress, extreme[0], extreme[1]);
             };
-            switch (common) {
-            case 3:
-                run(std::integral_constant<int, 3>());
-                break;
-            case 4:
-                run(std::integral_constant<int, 4>());
-                break;
-            case 6:
-                run(std::integral_constant<int, 6>());
-                break;
-            case 8:
-                run(std::integral_constant<int, 8>());
-                break;
-            default:
-                run(std::integral_constant<int, 0>());
-                break;
-            }
+            pointcount::WithKnownCount(common, run);
         });
     };
     // The least and greatest value only while the stage's range is to be worked out.

@@ -1,5 +1,7 @@
 #include "views/results_view_scene_shapes.h"
 
+#include "results/point_count_dispatch.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
@@ -487,23 +489,9 @@ void RasterKeptField(const CContourPieceSource &source, const FieldShapeSlice &s
     bool oneCount = true;
     for (const FieldShapeKind &kind : slice.kinds)
         oneCount = oneCount && kind.pointCount == known;
-    switch (oneCount ? known : 0) {
-    case 3:
-        RasterKeptBlock<3>(source, slice, map, raster);
-        break;
-    case 4:
-        RasterKeptBlock<4>(source, slice, map, raster);
-        break;
-    case 6:
-        RasterKeptBlock<6>(source, slice, map, raster);
-        break;
-    case 8:
-        RasterKeptBlock<8>(source, slice, map, raster);
-        break;
-    default:
-        RasterKeptBlock<0>(source, slice, map, raster);
-        break;
-    }
+    pointcount::WithKnownCount(oneCount ? known : 0, [&](auto count) {
+        RasterKeptBlock<decltype(count)::value>(source, slice, map, raster);
+    });
 }
 
 } // namespace scenefill
