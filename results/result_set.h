@@ -29,6 +29,9 @@ class CResultsMesh;
 struct CNodeValueContext;
 class CByteCursor;
 class CCacheFileView;
+namespace resultrecords {
+class ActiveNodeFlags;
+}
 class IStageResultSource;
 struct CUbiquitousJointSettings;
 struct ResultRecordLayout;
@@ -546,4 +549,15 @@ private:
         int missing = 0;
     };
     MeansCoverage m_meansCoverage;
+    // ---- the node records' reset (result_set_node_records.cpp)
+    // Where set, the read of slot 0 takes the stage's active node flags from this mesh's node
+    // activity tables (the stage index m_readActiveStage) instead of m_readActiveFlags.
+    const CResultsMesh *m_readActiveMesh = nullptr;
+    int m_readActiveStage = -1;
+    // The active flags the read of slot 0 sets as it resets the node records (see above).
+    resultrecords::ActiveNodeFlags ReadActiveFlags() const;
+    // Whether ReadDisplacements, given these, resets the records it has (none is made afresh).
+    bool ResetsRecordsInPlace(const CByteCursor *maxNodes, int resetNodes) const;
+    // Sets the flags of the records they cover.
+    void ApplyActiveFlags(const resultrecords::ActiveNodeFlags &flags);
 };
