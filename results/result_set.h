@@ -560,4 +560,10 @@ private:
     bool ResetsRecordsInPlace(const CByteCursor *maxNodes, int resetNodes) const;
     // Sets the flags of the records they cover.
     void ApplyActiveFlags(const resultrecords::ActiveNodeFlags &flags);
+    int m_nodeRecordPartReads = 0;
+
+public:
+    // Loads of this set that reset the node records and read the displacements in parts side
+    // by side.
+    int GetNodeRecordPartReads() const { return m_nodeRecordPartReads; }
 };

@@ -283,16 +283,19 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
                                   hasDisplacements ? &displacements : nullptr, slot, &file,
                                   resetNodes);
         });
+        if (fromMeans)
+            readMeansParts(tasks);
     } else {
-        // The caller's work beside the parts: flags it finds are set after the read.
+        // This thread takes the first part; the workers start on the means file's parts, which
+        // take longer, and the caller's work (flags it finds are set after the read).
         tasks.push_back([&] { readNodePart(0); });
+        if (fromMeans)
+            readMeansParts(tasks);
         if (beside)
             tasks.push_back([&] { beside(); });
         for (std::size_t part = 1; part < nodeParts.size(); ++part)
             tasks.push_back([&, part] { readNodePart(part); });
     }
-    if (fromMeans)
-        readMeansParts(tasks);
     if (sliced) {
         if (!fromMeans)
             tasks.push_back([&] {
@@ -336,6 +339,8 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     if (std::find(nodePartsRead.begin(), nodePartsRead.end(), 0) != nodePartsRead.end())
         ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr, &displacements, slot, &file,
                           resetNodes);
+    else if (!nodeParts.empty())
+        ++m_nodeRecordPartReads;
     if (fromMeans)
         stressesFromMeans();
     if (sliced) {
