@@ -248,14 +248,16 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     std::vector<std::function<void()>> tasks;
     // Slot 0's records are reset while the displacements are read into them, in one pass over
     // the records; where the file lists its nodes in growing order, in parts of the node range
-    // side by side, each setting the active flags known before the read.
+    // side by side, each setting the active flags known before the read. With the means file's
+    // parts they wake no more workers than a pass in slices does (8 slices).
     const int resetNodes = slot == 0 ? std::max(mesh.GetNumNodes(), 0) : -1;
     std::vector<DisplacementPart> nodeParts;
     if (stresses && hasDisplacements
         && ResetsRecordsInPlace(hasMaxNodes ? &maxNodes : nullptr, resetNodes))
         nodeParts = SplitDisplacements(
             displacements, &file, m_records.size(),
-            resultset::SliceCount(m_records.size(), 4 * GetElementsPerSlice()));
+            std::min(resultset::SliceCount(m_records.size(), 4 * GetElementsPerSlice()),
+                     8 - kStageMeansParts));
     std::vector<std::uint8_t> nodePartsRead(nodeParts.size(), 0);
     ActiveNodeFlags partFlags;
     if (!nodeParts.empty()) {
