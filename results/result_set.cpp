@@ -102,6 +102,8 @@ std::size_t CResultSet::GetMemoryBytes() const
             + scratch.references.capacity() * sizeof(scratch.references[0])
             + scratch.values.capacity() * sizeof(double);
     bytes += GetBandMemoryBytes();
+    for (const ActiveBits &bits : m_activeBits)
+        bytes += bits.words.capacity() * sizeof(std::uint64_t);
     for (const std::vector<std::uint64_t> &codes : m_codeScratch)
         bytes += codes.capacity() * sizeof(std::uint64_t);
     return bytes;
@@ -259,10 +261,11 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     const bool strains = ReadsStrains(m_data_id);
     bool groundwaterRead = false;
     // The nodes the stage uses are read from the mesh's node activity tables where it has them,
-    // as the node records are reset. Otherwise the mesh works them out (once per stage) while
-    // the stresses are read, on the thread that resets the node records and just before it
-    // does, so that the reset sets the flags in its one pass over the records.
-    const bool fromTables = resultrecords::ActiveNodeFlags::FromTables(mesh, stage - 1).IsKnown();
+    // as the node records are reset, and kept as bits for the stage's later loads. Otherwise the
+    // mesh works them out (once per stage) while the stresses are read, on the thread that
+    // resets the node records and just before it does, so that the reset sets the flags in its
+    // one pass over the records.
+    const bool fromTables = KeepsStageActiveBits(mesh, stage - 1);
     m_readActiveMesh = fromTables ? &mesh : nullptr;
     m_readActiveStage = stage - 1;
     const std::vector<std::uint8_t> *active
@@ -285,6 +288,8 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     }
     if (!m_readActiveApplied)
         ApplyActiveFlags(ReadActiveFlags());
+    else if (fromTables)
+        m_activeBits[static_cast<std::size_t>(stage - 1)].complete = true;
     m_readActiveFlags = nullptr;
     m_readActiveMesh = nullptr;
     m_calculator.FinishCurrent();

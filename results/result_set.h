@@ -555,7 +555,20 @@ private:
     const CResultsMesh *m_readActiveMesh = nullptr;
     int m_readActiveStage = -1;
     // The active flags the read of slot 0 sets as it resets the node records (see above).
-    resultrecords::ActiveNodeFlags ReadActiveFlags() const;
+    resultrecords::ActiveNodeFlags ReadActiveFlags();
+    // Per stage index, the stage's active node flags that the set's loads took from the mesh's
+    // node activity tables, kept as bits (one a node, 64 to a word) for the stage's later
+    // loads; complete once a load has set every node's.
+    struct ActiveBits
+    {
+        std::vector<std::uint64_t> words;
+        std::size_t nodes = 0;
+        bool complete = false;
+    };
+    std::vector<ActiveBits> m_activeBits;
+    // Whether the stage's flags come from the mesh's tables (or the bits kept of them); makes
+    // room for the bits when they are not kept yet.
+    bool KeepsStageActiveBits(const CResultsMesh &mesh, int stageIndex);
     // Whether ReadDisplacements, given these, resets the records it has (none is made afresh).
     bool ResetsRecordsInPlace(const CByteCursor *maxNodes, int resetNodes) const;
     // Sets the flags of the records they cover.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <numeric>
 #include <span>
 
@@ -115,6 +116,12 @@ const std::uint8_t *ActiveNodeFlags::Run(std::size_t begin, std::size_t end,
     if (m_flags)
         return m_flags->data() + begin;
     const std::size_t count = end - begin;
+    if (m_bits) {
+        for (std::size_t node = begin; node < end; ++node)
+            buffer[node - begin]
+                = static_cast<std::uint8_t>((m_bits[node >> 6] >> (node & 63)) & 1);
+        return buffer;
+    }
     std::array<int, kRun> nodes;
     std::array<int, kRun> active;
     std::iota(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(count),
@@ -126,6 +133,21 @@ const std::uint8_t *ActiveNodeFlags::Run(std::size_t begin, std::size_t end,
         std::fill(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(count), 1);
     for (std::size_t i = 0; i < count; ++i)
         buffer[i] = active[i] != 0 ? 1 : 0;
+    if (m_keep) {
+        // A word at either end of the run may be shared with a run beside this one.
+        std::uint64_t word = 0;
+        std::size_t index = begin >> 6;
+        for (std::size_t node = begin; node < end; ++node) {
+            if ((node >> 6) != index) {
+                std::atomic_ref<std::uint64_t>(m_keep[index])
+                    .fetch_or(word, std::memory_order_relaxed);
+                index = node >> 6;
+                word = 0;
+            }
+            word |= std::uint64_t(buffer[node - begin]) << (node & 63);
+        }
+        std::atomic_ref<std::uint64_t>(m_keep[index]).fetch_or(word, std::memory_order_relaxed);
+    }
     return buffer;
 }
 
@@ -201,10 +223,22 @@ bool ReadDisplacementPart(std::vector<CResultRecord> &records, const CByteCursor
 
 } // namespace resultrecords
 
-ActiveNodeFlags CResultSet::ReadActiveFlags() const
+ActiveNodeFlags CResultSet::ReadActiveFlags()
 {
-    return m_readActiveMesh ? ActiveNodeFlags::FromTables(*m_readActiveMesh, m_readActiveStage)
-                            : ActiveNodeFlags(m_readActiveFlags);
+    if (!m_readActiveMesh)
+        return ActiveNodeFlags(m_readActiveFlags);
+    const auto stage = static_cast<std::size_t>(m_readActiveStage);
+    if (m_readActiveStage < 0 || stage >= m_activeBits.size())
+        return ActiveNodeFlags::FromTables(*m_readActiveMesh, m_readActiveStage);
+    ActiveBits &bits = m_activeBits[stage];
+    if (bits.complete)
+        return ActiveNodeFlags(bits.words.data(), bits.nodes);
+    // The tables' flags, kept as they are read.
+    ActiveNodeFlags flags = ActiveNodeFlags::FromTables(*m_readActiveMesh, m_readActiveStage);
+    if (flags.IsKnown() && flags.Size() == bits.nodes
+        && bits.words.size() == (bits.nodes + 63) / 64)
+        flags.KeepBits(bits.words.data());
+    return flags;
 }
 
 bool CResultSet::ResetsRecordsInPlace(const CByteCursor *maxNodes, int resetNodes) const
@@ -289,4 +323,21 @@ void CResultSet::ApplyActiveFlags(const ActiveNodeFlags &flags)
                 run = runEnd;
             }
         });
+}
+
+bool CResultSet::KeepsStageActiveBits(const CResultsMesh &mesh, int stageIndex)
+{
+    const std::size_t nodes = static_cast<std::size_t>(std::max(mesh.GetNumNodes(), 0));
+    if (stageIndex < 0 || !ActiveNodeFlags::FromTables(mesh, stageIndex).IsKnown())
+        return false;
+    const auto stage = static_cast<std::size_t>(stageIndex);
+    if (m_activeBits.size() <= stage)
+        m_activeBits.resize(stage + 1);
+    ActiveBits &bits = m_activeBits[stage];
+    if (bits.complete && bits.nodes == nodes)
+        return true;
+    bits.nodes = nodes;
+    bits.complete = false;
+    bits.words.assign((nodes + 63) / 64, 0);
+    return true;
 }

@@ -273,9 +273,10 @@ struct PlainStressConstants
 }
 
 // The stage's active node flags as CResultsMesh::GetStageActiveNodes gives them, read a run of
-// nodes at a time: from flags worked out before, or straight from the mesh's node activity
-// tables (a bit a node and stage, made when the model is loaded), so that a stage's first load
-// needs no flags of its own. They cover the nodes below Size().
+// nodes at a time: from flags worked out before, from bits a load kept of them (one a node,
+// 64 to a word), or straight from the mesh's node activity tables (made when the model is
+// loaded), so that a stage's first load needs no flags of its own. They cover the nodes below
+// Size().
 class ActiveNodeFlags
 {
 public:
@@ -288,11 +289,21 @@ public:
         , m_size(flags ? flags->size() : 0)
     {
     }
+    // The bits of `size` nodes.
+    ActiveNodeFlags(const std::uint64_t *bits, std::size_t size)
+        : m_bits(bits)
+        , m_size(size)
+    {
+    }
     // The tables' flags of the stage, when the tables hold that stage and every node of the
     // mesh (they then give what GetStageActiveNodes gives); unknown flags otherwise.
     static ActiveNodeFlags FromTables(const JXMesh &mesh, int stageIndex);
+    // Flags from the tables also set the bits of the nodes they give in keep (zero before,
+    // (Size() + 63) / 64 words; runs side by side may share a word).
+    void KeepBits(std::uint64_t *keep) { m_keep = m_tables ? keep : nullptr; }
 
-    bool IsKnown() const { return m_flags || m_tables; }
+    bool IsKnown() const { return m_flags || m_bits || m_tables; }
+    bool FromMeshTables() const { return m_tables != nullptr; }
     std::size_t Size() const { return m_size; }
     // The flags of the nodes begin..end - 1 (end - begin at most kRun, end at most Size()), in
     // place or copied into buffer.
@@ -300,8 +311,10 @@ public:
 
 private:
     const std::vector<std::uint8_t> *m_flags = nullptr;
+    const std::uint64_t *m_bits = nullptr;
     const JXMesh *m_tables = nullptr;
     int m_stage = -1;
+    std::uint64_t *m_keep = nullptr;
     std::size_t m_size = 0;
 };
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 using namespace resultsmeshtest;
 
@@ -39,10 +40,14 @@ void ExpectSameNodeRecords(const CResultSet &a, const CResultSet &b)
     }
 }
 
-// The records' flags are the stage's active nodes as the mesh gives them.
-void ExpectStageActiveFlags(CResultsMesh &mesh, const CResultSet &set, int stage)
+// The records' flags are the stage's active nodes as the mesh marks them (without keeping
+// them).
+void ExpectStageActiveFlags(const CResultsMesh &mesh, const CResultSet &set, int stage)
 {
-    const std::vector<std::uint8_t> &active = mesh.GetStageActiveNodes(stage - 1);
+    std::vector<int> nodes(static_cast<std::size_t>(mesh.GetNumNodes()));
+    std::iota(nodes.begin(), nodes.end(), 0);
+    std::vector<int> active(nodes.size(), 0);
+    mesh.MarkActiveNodes(nodes, active, stage - 1);
     const std::vector<CResultRecord> &records = set.GetNodeRecords();
     ASSERT_EQ(active.size(), records.size());
     for (std::size_t node = 0; node < records.size(); ++node)
@@ -104,11 +109,8 @@ TEST_F(ResultSetNodeRecordsTest, StageLoadsSetTheActiveNodesOfTheMeshsTablesAndL
             EXPECT_EQ(parts->GetNodeRecordPartReads(), static_cast<int>(i));
             EXPECT_EQ(onePass->GetNodeRecordPartReads(), 0);
             ASSERT_NO_FATAL_FAILURE(ExpectSameNodeRecords(*parts, *onePass));
-            if (!tables)
-                ASSERT_NO_FATAL_FAILURE(ExpectStageActiveFlags(mesh, *parts, stage));
+            ASSERT_NO_FATAL_FAILURE(ExpectStageActiveFlags(mesh, *parts, stage));
         }
-        // The flags of the last stage are those the mesh works out.
-        ASSERT_NO_FATAL_FAILURE(ExpectStageActiveFlags(mesh, *mesh.FindResultSet(&partsView), 2));
         // Stage 3 leaves nodes out that stage 2 has, and stage 2 some that stage 1 has.
         const std::vector<std::uint8_t> &first = mesh.GetStageActiveNodes(0),
                                         &second = mesh.GetStageActiveNodes(1),
