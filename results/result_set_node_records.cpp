@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <numeric>
 #include <span>
 
@@ -39,7 +41,21 @@ public:
     }
 
     // Resets the records not yet reset below stop.
-    void UpTo(std::size_t stop)
+    [[gnu::always_inline]] void UpTo(std::size_t stop)
+    {
+        // The next record alone, its flag in the run at hand: a file that names every node.
+        if (stop == m_next + 1 && m_next < m_runEnd) {
+            CResultRecord &record = m_records[m_next];
+            record.Reset();
+            record.SetActive(m_run[m_next - m_runBegin] != 0);
+            ++m_next;
+            return;
+        }
+        Reset(stop);
+    }
+
+private:
+    [[gnu::noinline]] void Reset(std::size_t stop)
     {
         stop = std::min(stop, m_end);
         while (m_next < stop) {
@@ -62,7 +78,6 @@ public:
         }
     }
 
-private:
     CResultRecord *m_records;
     std::size_t m_next;
     std::size_t m_end;
@@ -73,6 +88,39 @@ private:
     const std::uint8_t *m_run = nullptr;
     std::array<std::uint8_t, ActiveNodeFlags::kRun> m_buffer {};
 };
+
+// The flags of eight nodes (one byte each, little-endian) for each byte of their bits.
+constexpr std::array<std::uint64_t, 256> MakeByteFlags()
+{
+    std::array<std::uint64_t, 256> flags {};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i)
+            flags[static_cast<std::size_t>(bits)] |= std::uint64_t((bits >> i) & 1) << (8 * i);
+    return flags;
+}
+constexpr std::array<std::uint64_t, 256> kByteFlags = MakeByteFlags();
+
+// The flags of the nodes begin..end - 1 from their bits, eight at a time where the bits' bytes
+// follow the nodes.
+void UnpackBits(const std::uint64_t *bits, std::size_t begin, std::size_t end, std::uint8_t *buffer)
+{
+    std::size_t node = begin;
+    auto one = [&] {
+        buffer[node - begin] = static_cast<std::uint8_t>((bits[node >> 6] >> (node & 63)) & 1);
+        ++node;
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        while (node < end && (node & 7) != 0)
+            one();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(bits);
+        for (; node + 8 <= end; node += 8) {
+            const std::uint64_t flags = kByteFlags[bytes[node >> 3]];
+            std::memcpy(buffer + (node - begin), &flags, 8);
+        }
+    }
+    while (node < end)
+        one();
+}
 
 // The int at `at` of a section's bytes, read from the file where it reads bytes (as the
 // section's readers do) and from the mapping otherwise.
@@ -117,9 +165,7 @@ const std::uint8_t *ActiveNodeFlags::Run(std::size_t begin, std::size_t end,
         return m_flags->data() + begin;
     const std::size_t count = end - begin;
     if (m_bits) {
-        for (std::size_t node = begin; node < end; ++node)
-            buffer[node - begin]
-                = static_cast<std::uint8_t>((m_bits[node >> 6] >> (node & 63)) & 1);
+        UnpackBits(m_bits, begin, end, buffer);
         return buffer;
     }
     std::array<int, kRun> nodes;
