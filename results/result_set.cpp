@@ -102,6 +102,8 @@ std::size_t CResultSet::GetMemoryBytes() const
             + scratch.references.capacity() * sizeof(scratch.references[0])
             + scratch.values.capacity() * sizeof(double);
     bytes += GetBandMemoryBytes();
+    for (const ActiveBits &bits : m_activeBits)
+        bytes += bits.words.capacity() * sizeof(std::uint64_t);
     for (const std::vector<std::uint64_t> &codes : m_codeScratch)
         bytes += codes.capacity() * sizeof(std::uint64_t);
     return bytes;
@@ -258,13 +260,19 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
     // later for a quantity that does).
     const bool strains = ReadsStrains(m_data_id);
     bool groundwaterRead = false;
-    // The mesh works out (once per stage) which nodes the stage uses while the stresses are
-    // read, on the thread that resets the node records and just before it does, so that the
-    // reset sets the flags in its one pass over the records.
-    const std::vector<std::uint8_t> *active = mesh.FindStageActiveNodes(stage - 1);
+    // The nodes the stage uses are read from the mesh's node activity tables where it has them,
+    // as the node records are reset, and kept as bits for the stage's later loads. Otherwise the
+    // mesh works them out (once per stage) while the stresses are read, on the thread that
+    // resets the node records and just before it does, so that the reset sets the flags in its
+    // one pass over the records.
+    const bool fromTables = KeepsStageActiveBits(mesh, stage - 1);
+    m_readActiveMesh = fromTables ? &mesh : nullptr;
+    m_readActiveStage = stage - 1;
+    const std::vector<std::uint8_t> *active
+        = fromTables ? nullptr : mesh.FindStageActiveNodes(stage - 1);
     m_readActiveFlags = active;
     std::function<void()> findActive;
-    if (!active)
+    if (!fromTables && !active)
         findActive = [&] {
             active = &mesh.GetStageActiveNodes(stage - 1);
             m_readActiveFlags = active;
@@ -278,15 +286,12 @@ void CResultSet::LoadStageRecords(CResultsMesh &mesh, int stage, int referenceSt
         m_readActiveFlags = active;
         ReadStageFiles(mesh, stage, 0, strains, groundwaterRead, {});
     }
+    if (!m_readActiveApplied)
+        ApplyActiveFlags(ReadActiveFlags());
+    else if (fromTables)
+        m_activeBits[static_cast<std::size_t>(stage - 1)].complete = true;
     m_readActiveFlags = nullptr;
-    if (!m_readActiveApplied) {
-        const std::size_t count = std::min(active->size(), m_records.size());
-        resultset::ForEachSlice(count, resultset::SliceCount(count, 100000),
-                                [&](int, std::size_t begin, std::size_t end) {
-                                    for (std::size_t i = begin; i < end; ++i)
-                                        m_records[i].SetActive((*active)[i] != 0);
-                                });
-    }
+    m_readActiveMesh = nullptr;
     m_calculator.FinishCurrent();
 
     // 9. The reference stage.

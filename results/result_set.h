@@ -29,6 +29,9 @@ class CResultsMesh;
 struct CNodeValueContext;
 class CByteCursor;
 class CCacheFileView;
+namespace resultrecords {
+class ActiveNodeFlags;
+}
 class IStageResultSource;
 struct CUbiquitousJointSettings;
 struct ResultRecordLayout;
@@ -549,4 +552,34 @@ private:
         int missing = 0;
     };
     MeansCoverage m_meansCoverage;
+    // ---- the node records' reset (result_set_node_records.cpp)
+    // Where set, the read of slot 0 takes the stage's active node flags from this mesh's node
+    // activity tables (the stage index m_readActiveStage) instead of m_readActiveFlags.
+    const CResultsMesh *m_readActiveMesh = nullptr;
+    int m_readActiveStage = -1;
+    // The active flags the read of slot 0 sets as it resets the node records (see above).
+    resultrecords::ActiveNodeFlags ReadActiveFlags();
+    // Per stage index, the stage's active node flags that the set's loads took from the mesh's
+    // node activity tables, kept as bits (one a node, 64 to a word) for the stage's later
+    // loads; complete once a load has set every node's.
+    struct ActiveBits
+    {
+        std::vector<std::uint64_t> words;
+        std::size_t nodes = 0;
+        bool complete = false;
+    };
+    std::vector<ActiveBits> m_activeBits;
+    // Whether the stage's flags come from the mesh's tables (or the bits kept of them); makes
+    // room for the bits when they are not kept yet.
+    bool KeepsStageActiveBits(const CResultsMesh &mesh, int stageIndex);
+    // Whether ReadDisplacements, given these, resets the records it has (none is made afresh).
+    bool ResetsRecordsInPlace(const CByteCursor *maxNodes, int resetNodes) const;
+    // Sets the flags of the records they cover.
+    void ApplyActiveFlags(const resultrecords::ActiveNodeFlags &flags);
+    int m_nodeRecordPartReads = 0;
+
+public:
+    // Loads of this set that reset the node records and read the displacements in parts side
+    // by side.
+    int GetNodeRecordPartReads() const { return m_nodeRecordPartReads; }
 };

@@ -246,23 +246,58 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     // strain samples and the caller's work touch separate data, so they run side by side; the
     // averages of each family are taken as soon as its samples are in.
     std::vector<std::function<void()>> tasks;
-    tasks.push_back([&] {
-        // The first task, which this thread takes: the means file's shorter parts go to the
-        // workers, and this thread takes those that no worker has taken once it is done. The
-        // caller's work first: it may give the stage's active flags, which the reset below
-        // then sets in its pass over the records. The stage's records are reset while the
-        // displacements are read into them, in one pass over the records.
+    // Slot 0's records are reset while the displacements are read into them, in one pass over
+    // the records; where the file lists its nodes in growing order, in parts of the node range
+    // side by side, each setting the active flags known before the read. With the means file's
+    // parts they wake no more workers than a pass in slices does (8 slices).
+    const int resetNodes = slot == 0 ? std::max(mesh.GetNumNodes(), 0) : -1;
+    std::vector<DisplacementPart> nodeParts;
+    if (stresses && hasDisplacements
+        && ResetsRecordsInPlace(hasMaxNodes ? &maxNodes : nullptr, resetNodes))
+        nodeParts = SplitDisplacements(
+            displacements, &file, m_records.size(),
+            std::min(resultset::SliceCount(m_records.size(), 4 * GetElementsPerSlice()),
+                     8 - kStageMeansParts));
+    std::vector<std::uint8_t> nodePartsRead(nodeParts.size(), 0);
+    ActiveNodeFlags partFlags;
+    if (!nodeParts.empty()) {
+        partFlags = ReadActiveFlags();
+        if (!partFlags.IsKnown() || partFlags.Size() > m_records.size())
+            partFlags = ActiveNodeFlags();
+        m_readActiveApplied = partFlags.IsKnown();
+    }
+    auto readNodePart = [&](std::size_t part) {
+        nodePartsRead[part]
+            = ReadDisplacementPart(m_records, displacements, nodeParts[part], &file, partFlags);
+    };
+    if (nodeParts.empty()) {
+        tasks.push_back([&] {
+            // The first task, which this thread takes: the means file's shorter parts go to the
+            // workers, and this thread takes those that no worker has taken once it is done.
+            // The caller's work first: it may give the stage's active flags, which the reset
+            // below then sets in its pass over the records.
+            if (beside)
+                beside();
+            if (slot == 0 && !stresses)
+                ResetNodeRecords(mesh);
+            if (stresses)
+                ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
+                                  hasDisplacements ? &displacements : nullptr, slot, &file,
+                                  resetNodes);
+        });
+        if (fromMeans)
+            readMeansParts(tasks);
+    } else {
+        // This thread takes the first part; the workers start on the means file's parts, which
+        // take longer, and the caller's work (flags it finds are set after the read).
+        tasks.push_back([&] { readNodePart(0); });
+        if (fromMeans)
+            readMeansParts(tasks);
         if (beside)
-            beside();
-        if (slot == 0 && !stresses)
-            ResetNodeRecords(mesh);
-        if (stresses)
-            ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr,
-                              hasDisplacements ? &displacements : nullptr, slot, &file,
-                              slot == 0 ? std::max(mesh.GetNumNodes(), 0) : -1);
-    });
-    if (fromMeans)
-        readMeansParts(tasks);
+            tasks.push_back([&] { beside(); });
+        for (std::size_t part = 1; part < nodeParts.size(); ++part)
+            tasks.push_back([&, part] { readNodePart(part); });
+    }
     if (sliced) {
         if (!fromMeans)
             tasks.push_back([&] {
@@ -302,6 +337,12 @@ void CResultSet::ReadStageFiles(CResultsMesh &mesh, int stage, int slot, bool wi
     }
     resultset::ForEachSlice(tasks.size(), static_cast<int>(tasks.size()),
                             [&](int task, std::size_t, std::size_t) { tasks[task](); });
+    // A part whose entries were out of order leaves the records to one pass over the section.
+    if (std::find(nodePartsRead.begin(), nodePartsRead.end(), 0) != nodePartsRead.end())
+        ReadDisplacements(hasMaxNodes ? &maxNodes : nullptr, &displacements, slot, &file,
+                          resetNodes);
+    else if (!nodeParts.empty())
+        ++m_nodeRecordPartReads;
     if (fromMeans)
         stressesFromMeans();
     if (sliced) {
@@ -356,74 +397,6 @@ const std::vector<std::array<int, 2>> &CResultSet::NodeElementRanges(int slot)
         }
     }
     return ranges;
-}
-
-void CResultSet::ReadDisplacements(const CByteCursor *maxNodes, const CByteCursor *section,
-                                   int slot, const CCacheFileView *file, int resetNodes)
-{
-    // With resetNodes, the records [resetFrom, resetEnd) are still to be reset: each is reset
-    // just before the walk reaches it (the file lists its nodes in order), the rest at the end,
-    // so the records end as a reset followed by the file's displacements leaves them, in one
-    // pass over them.
-    std::size_t resetFrom = 0, resetEnd = 0;
-    if (resetNodes >= 0) {
-        if (m_records.size() != static_cast<std::size_t>(resetNodes))
-            m_records.assign(static_cast<std::size_t>(resetNodes), CResultRecord());
-        else
-            resetEnd = m_records.size();
-    }
-    // The stage's active flags known before the read are set as the records are reset, when
-    // they cover none but the records reset here.
-    const std::vector<std::uint8_t> *flags
-        = m_readActiveFlags && resetEnd > 0 && m_readActiveFlags->size() <= resetEnd
-        ? m_readActiveFlags
-        : nullptr;
-    const std::size_t flagged = flags ? flags->size() : 0;
-    if (resetNodes >= 0)
-        m_readActiveApplied = flags != nullptr;
-    auto resetUpTo = [&](std::size_t end) {
-        for (; resetFrom < end; ++resetFrom) {
-            CResultRecord &record = m_records[resetFrom];
-            record.Reset();
-            if (resetFrom < flagged)
-                record.SetActive((*flags)[resetFrom] != 0);
-        }
-    };
-    if (maxNodes) {
-        CByteCursor cursor = *maxNodes;
-        std::int32_t n = 0;
-        if (cursor.ReadInt(n) && n > static_cast<int>(m_records.size()) && n < (1 << 28))
-            GrowNodeArrays(n);
-    }
-    if (section) {
-        CByteCursor cursor = *section;
-        SectionReader reader(cursor, file);
-        const int count = static_cast<int>(m_records.size());
-        for (;;) {
-            const unsigned char *head = reader.Take(4);
-            if (!head)
-                break;
-            const auto node = qFromLittleEndian<std::int32_t>(head);
-            if (node == -1)
-                break;
-            const unsigned char *values = reader.Take(16);
-            if (!values)
-                break;
-            const double h = qFromLittleEndian<double>(values);
-            const double v = qFromLittleEndian<double>(values + 8);
-            if (node < 0 || node >= count)
-                continue;
-            if (static_cast<std::size_t>(node) < resetEnd)
-                resetUpTo(static_cast<std::size_t>(node) + 1);
-            if (slot == 0) {
-                // The record was reset for this load and displacements come first.
-                m_records[node].SetDisplacement(h, v);
-            } else if (node > 3) {
-                m_records[node].SubtractReferenceDisplacement(h, v);
-            }
-        }
-    }
-    resetUpTo(resetEnd);
 }
 
 bool CResultSet::ReadGroundwater(CCacheFileView &file, CResultsMesh &mesh,

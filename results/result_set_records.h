@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <vector>
 
+class JXMesh;
+
 namespace resultrecords {
 
 // The point records of one element, read in place: node number, 4 unused bytes and the values
@@ -269,5 +271,79 @@ struct PlainStressConstants
     return magnitudes < 1e290 && slots.Add<5>(node, key, values);
 #endif
 }
+
+// The stage's active node flags as CResultsMesh::GetStageActiveNodes gives them, read a run of
+// nodes at a time: from flags worked out before, from bits a load kept of them (one a node,
+// 64 to a word), or straight from the mesh's node activity tables (made when the model is
+// loaded), so that a stage's first load needs no flags of its own. They cover the nodes below
+// Size().
+class ActiveNodeFlags
+{
+public:
+    // The most nodes Run gives at once.
+    static constexpr std::size_t kRun = 1024;
+
+    ActiveNodeFlags() = default;
+    explicit ActiveNodeFlags(const std::vector<std::uint8_t> *flags)
+        : m_flags(flags)
+        , m_size(flags ? flags->size() : 0)
+    {
+    }
+    // The bits of `size` nodes.
+    ActiveNodeFlags(const std::uint64_t *bits, std::size_t size)
+        : m_bits(bits)
+        , m_size(size)
+    {
+    }
+    // The tables' flags of the stage, when the tables hold that stage and every node of the
+    // mesh (they then give what GetStageActiveNodes gives); unknown flags otherwise.
+    static ActiveNodeFlags FromTables(const JXMesh &mesh, int stageIndex);
+    // Flags from the tables also set the bits of the nodes they give in keep (zero before,
+    // (Size() + 63) / 64 words; runs side by side may share a word).
+    void KeepBits(std::uint64_t *keep) { m_keep = m_tables ? keep : nullptr; }
+
+    bool IsKnown() const { return m_flags || m_bits || m_tables; }
+    bool FromMeshTables() const { return m_tables != nullptr; }
+    std::size_t Size() const { return m_size; }
+    // The flags of the nodes begin..end - 1 (end - begin at most kRun, end at most Size()), in
+    // place or copied into buffer.
+    const std::uint8_t *Run(std::size_t begin, std::size_t end, std::uint8_t *buffer) const;
+
+private:
+    const std::vector<std::uint8_t> *m_flags = nullptr;
+    const std::uint64_t *m_bits = nullptr;
+    const JXMesh *m_tables = nullptr;
+    int m_stage = -1;
+    std::uint64_t *m_keep = nullptr;
+    std::size_t m_size = 0;
+};
+
+// A run of the entries of a stress file's displacements section (a node number and its two
+// displacements, 20 bytes each) and the node records whose reset goes with it: every node the
+// entries name lies in firstNode..endNode - 1.
+struct DisplacementPart
+{
+    std::int64_t firstEntry = 0;
+    std::int64_t endEntry = 0;
+    std::size_t firstNode = 0;
+    std::size_t endNode = 0;
+};
+
+// The displacements section (its entries, then -1) split into at most `parts` runs of about
+// equal length whose node ranges follow one another and together cover the records 0..records -
+// 1, for a file that lists its nodes in growing order; empty for one part or where the section
+// is laid out otherwise or the first nodes of the runs do not grow. The runs' own entries are
+// checked as they are read (ReadDisplacementPart).
+std::vector<DisplacementPart> SplitDisplacements(const CByteCursor &section,
+                                                 const CCacheFileView *file, std::size_t records,
+                                                 int parts);
+
+// Resets the part's node records, setting the active flags known for them, and reads the
+// displacements of its entries into them, as a reset followed by a read of the whole section
+// leaves them; false when its entries do not name nodes of its range in growing order (the
+// records of the range are then part done, and the section is to be read in one pass).
+bool ReadDisplacementPart(std::vector<CResultRecord> &records, const CByteCursor &section,
+                          const DisplacementPart &part, const CCacheFileView *file,
+                          const ActiveNodeFlags &flags);
 
 } // namespace resultrecords
