@@ -95,6 +95,7 @@ std::size_t CResultSet::GetMemoryBytes() const
     bytes += m_records.capacity() * sizeof(CResultRecord);
     bytes += m_yield.capacity() * sizeof(m_yield[0]);
     bytes += m_elementNodes.capacity() * sizeof(ElementNodes);
+    bytes += m_elementCounts.capacity();
     bytes += m_referenceNodes.capacity() * sizeof(m_referenceNodes[0]);
     bytes += m_elementValues.capacity() * sizeof(m_elementValues[0]);
     for (const EvaluationScratch &scratch : m_scratch)
