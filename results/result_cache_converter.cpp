@@ -183,7 +183,7 @@ public:
             {
                 ~Release() { CPieceParsers::Release(); }
             } release;
-            CPieceParsers parsers(m_pieceThreads, std::size_t(2 * m_pieceThreads), m_layout,
+            CPieceParsers parsers(m_pieceThreads, std::size_t(m_pieceThreads + 2), m_layout,
                                   m_mesh);
             if (parsers.Started()) {
                 elementBlocksInPieces(family, parsers);

@@ -117,7 +117,7 @@ public:
 
 private:
     int m_pieceThreads = DefaultPieceThreads();
-    qsizetype m_pieceBytes = qsizetype(256) << 10;
+    qsizetype m_pieceBytes = qsizetype(128) << 10;
     ResultRecordLayout m_layout;
     ResultMeshCounts m_mesh;
     QString m_textPath;
