@@ -277,7 +277,12 @@ public:
             parsers.GiveBack(std::move(parsed));
             return good;
         };
+        // The bytes of the records of the piece being filled: its buffer holds them before it
+        // goes to a parsing thread.
+        std::size_t pieceRecords = 0;
         auto hand = [&] {
+            piece->records.holdAtLeast(pieceRecords);
+            pieceRecords = 0;
             parsers.Hand(std::move(piece));
             piece = parsers.Spare();
             while (parsers.Full() && writeNext()) { }
@@ -323,11 +328,14 @@ public:
                 piece->text.push_back('\n');
             }
             piece->elements.push_back({element, yield, kind, read});
+            const std::int64_t recordBytes
+                = 12 + std::int64_t(read) * (8 + 8 * std::int64_t(values));
+            pieceRecords += std::size_t(recordBytes);
             if (read < points) {
                 fault = endsInsideMessage(element);
                 break;
             }
-            sectionBytes += 12 + std::int64_t(points) * (8 + 8 * std::int64_t(values));
+            sectionBytes += recordBytes;
             if (qsizetype(piece->text.size()) >= m_pieceBytes)
                 hand();
         }
@@ -443,8 +451,11 @@ private:
 
 int CResultCacheConverter::DefaultPieceThreads()
 {
-    // Beside the reading thread, the inflating thread of an archive's entry and the interface.
-    return std::clamp(int(std::thread::hardware_concurrency()) - 3, 0, 4);
+    // The cores the machine's other work leaves idle, less the reading thread and the interface
+    // (which reads the model meanwhile): on a busy machine more threads only take the cores the
+    // interface needs, and the text is parsed where it is read.
+    const int idle = resultset::SliceCount(std::size_t(1) << 20, 1);
+    return std::clamp(idle - 2, 0, 4);
 }
 
 int ResultRecordLayout::PointsPerElement(int kind) const

@@ -121,6 +121,14 @@ public:
     }
     size_t size() const { return m_size; }
 
+    // Room for that many bytes in all, so that adding them allocates nothing (a thread that
+    // fills the buffer then takes no memory of its own).
+    void holdAtLeast(size_t total)
+    {
+        if (total > m_bytes.size())
+            m_bytes.resize(total);
+    }
+
 private:
     // The converter flushes beyond 64 KiB; one element adds well under 1 KiB.
     static constexpr size_t kCapacity = 128 * 1024;
