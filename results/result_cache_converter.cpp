@@ -2,16 +2,21 @@
 
 #include "framework/files/text_file.h"
 #include "framework/files/token_file.h"
+#include "results/result_cache_pieces.h"
 #include "results/result_set_parallel.h"
 
-#include <QtEndian>
-
 #include <algorithm>
-#include <charconv>
-#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
+
+using cacherecords::CPieceParsers;
+using cacherecords::ElementPiece;
+using cacherecords::pointsAreNodes;
+using cacherecords::putPoint;
+using cacherecords::RecordBuffer;
+using cacherecords::Scanner;
 
 // Reads lines with one line of push-back, so a line that ends one block can open the next.
 class LineSource
@@ -56,122 +61,6 @@ bool isDataLine(QByteArrayView line)
 {
     return !line.isEmpty() && line.front() != '#';
 }
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// Number scanning with the rules of a scanf conversion: blanks skipped, an optional sign, the
-// longest number taken.
-class Scanner
-{
-public:
-    explicit Scanner(QByteArrayView text)
-        : m_p(text.data())
-        , m_end(text.data() + text.size())
-    {
-    }
-
-    bool readInt(int &value)
-    {
-        skipBlanks();
-        const char *p = m_p;
-        bool negative = false;
-        if (p < m_end && (*p == '+' || *p == '-')) {
-            negative = *p == '-';
-            ++p;
-        }
-        const char *digits = p;
-        while (p + 1 < m_end && *p == '0' && unsigned(p[1] - '0') < 10)
-            ++p;
-        const char *significant = p;
-        long long parsed = 0;
-        // Eleven digits at most: more than an int holds, and far from overflowing the sum.
-        while (p < m_end && unsigned(*p - '0') < 10 && p - significant < 11)
-            parsed = parsed * 10 + (*p++ - '0');
-        if (p == digits || (p < m_end && unsigned(*p - '0') < 10))
-            return false;
-        if (negative)
-            parsed = -parsed;
-        if (parsed < INT32_MIN || parsed > INT32_MAX)
-            return false;
-        value = int(parsed);
-        m_p = p;
-        return true;
-    }
-
-    bool readDouble(double &value)
-    {
-        skipBlanks();
-        const char *start = m_p;
-        if (m_p < m_end && *m_p == '+')
-            ++start;
-        const auto [end, error] = std::from_chars(start, m_end, value);
-        if (error != std::errc())
-            return false;
-        m_p = end;
-        return true;
-    }
-
-private:
-    void skipBlanks()
-    {
-        while (m_p < m_end && isBlank(*m_p))
-            ++m_p;
-    }
-
-    const char *m_p;
-    const char *m_end;
-};
-
-// Little-endian record bytes collected for one write.
-class RecordBuffer
-{
-public:
-    RecordBuffer()
-        : m_bytes(kCapacity)
-    {
-    }
-    void putInt(std::int32_t value)
-    {
-        reserve(4);
-        qToLittleEndian(value, m_bytes.data() + m_size);
-        m_size += 4;
-    }
-    void putInt64(std::int64_t value)
-    {
-        reserve(8);
-        qToLittleEndian(value, m_bytes.data() + m_size);
-        m_size += 8;
-    }
-    void putDouble(double value)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, 8);
-        reserve(8);
-        qToLittleEndian(bits, m_bytes.data() + m_size);
-        m_size += 8;
-    }
-    bool flushTo(CTokenFile &cache)
-    {
-        const bool ok = m_size == 0 || cache.WriteBytes(m_bytes.data(), qint64(m_size));
-        m_size = 0;
-        return ok;
-    }
-    size_t size() const { return m_size; }
-
-private:
-    // The converter flushes beyond 64 KiB; one element adds well under 1 KiB.
-    static constexpr size_t kCapacity = 128 * 1024;
-    void reserve(size_t bytes)
-    {
-        if (m_size + bytes > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_size + bytes));
-    }
-    std::vector<char> m_bytes;
-    size_t m_size = 0;
-};
 
 // The kind named by the last word of an element header.
 int elementKind(QByteArrayView header, ResultFamily family)
@@ -220,8 +109,10 @@ class Conversion
 {
 public:
     Conversion(const ResultRecordLayout &layout, const ResultMeshCounts &mesh, LineSource &lines,
-               CTokenFile &cache, const QString &textPath)
-        : m_layout(layout)
+               CTokenFile &cache, const QString &textPath, int pieceThreads, qsizetype pieceBytes)
+        : m_pieceThreads(pieceThreads)
+        , m_pieceBytes(pieceBytes)
+        , m_layout(layout)
         , m_mesh(mesh)
         , m_lines(lines)
         , m_cache(cache)
@@ -235,6 +126,9 @@ public:
     qint64 records() const { return m_records; }
     qint64 elementRecords() const { return m_elementRecords; }
     bool cacheOk() const { return m_cacheOk; }
+    // The fault was found in lines read before the reading stopped: nothing the reading met
+    // after them counts.
+    bool failedBeforeReadEnd() const { return m_failedInPiece; }
 
     // Lines of "%d %lg %lg" from the first data line up to an empty or comment line; then the
     // "max_num_nodes" section.
@@ -284,6 +178,18 @@ public:
 
     void elementBlocks(ResultFamily family)
     {
+        if (m_pieceThreads >= 2 && CPieceParsers::Claim()) {
+            struct Release
+            {
+                ~Release() { CPieceParsers::Release(); }
+            } release;
+            CPieceParsers parsers(m_pieceThreads, std::size_t(m_pieceThreads + 2), m_layout,
+                                  m_mesh);
+            if (parsers.Started()) {
+                elementBlocksInPieces(family, parsers);
+                return;
+            }
+        }
         QByteArrayView line;
         bool started = false;
         const std::int64_t sectionStart = m_written + std::int64_t(m_buffer.size());
@@ -313,10 +219,7 @@ public:
             // liners and springs are numbered after the continuum elements, which are all the
             // counts know of: their numbers are checked against the support elements when read.
             if (isSupportKind(kind) ? element < 1 : !m_mesh.HasElement(element)) {
-                m_error = QStringLiteral("The results file %1 names element %2, which the model "
-                                         "does not have.")
-                              .arg(m_textPath)
-                              .arg(element);
+                m_error = missingElementMessage(element);
                 return;
             }
             ++m_records;
@@ -332,32 +235,119 @@ public:
             const bool nodePoints = pointsAreNodes(kind);
             for (int p = 0; p < points; ++p) {
                 if (!m_lines.next(line)) {
-                    m_error = QStringLiteral("The results file %1 ends inside element %2.")
-                                  .arg(m_textPath)
-                                  .arg(element);
+                    endsInside(element);
                     return;
                 }
-                Scanner point(line);
-                int index = -1;
-                double v[5] = {0, 0, 0, 0, 0};
-                const bool named = point.readInt(index);
-                bool ok = named;
-                for (int i = 0; ok && i < values; ++i)
-                    ok = point.readDouble(v[i]);
-                if (!ok)
-                    std::fill(std::begin(v), std::end(v), 0.0);
-                // A line without an index keeps -1; a node the line names must be the model's.
-                if (nodePoints && named && !m_mesh.HasNode(index)) {
-                    missingNode(index);
+                int missing = 0;
+                if (!putPoint(line, values, nodePoints, m_mesh, m_buffer, missing)) {
+                    missingNode(missing);
                     return;
                 }
-                m_buffer.putInt(index);
-                m_buffer.putInt(0); // padding, always zero
-                for (int i = 0; i < values; ++i)
-                    m_buffer.putDouble(v[i]);
             }
             if (m_buffer.size() > 64 * 1024)
                 write();
+        }
+        m_buffer.putInt(-1);
+        write();
+    }
+
+    // The element blocks as elementBlocks reads them, their lines read here and their numbers
+    // parsed by the parsers, the records written here in the order of the text. A fault stops
+    // the reading where the reading of elementBlocks would stop.
+    void elementBlocksInPieces(ResultFamily family, CPieceParsers &parsers)
+    {
+        // What the records of the section before it take, in bytes.
+        std::int64_t sectionBytes = 0;
+        std::int64_t continuum = 0;
+        write();
+        std::unique_ptr<ElementPiece> piece = parsers.Spare();
+        // Writes the oldest piece handed over; false once a piece holds a fault.
+        auto writeNext = [&] {
+            std::unique_ptr<ElementPiece> parsed = parsers.Next();
+            const bool good = !m_failedInPiece && !parsed->missing;
+            if (!m_failedInPiece && parsed->missing) {
+                missingNode(parsed->missingNode);
+                m_failedInPiece = true;
+            }
+            if (good) {
+                m_written += std::int64_t(parsed->records.size());
+                if (!parsed->records.flushTo(m_cache))
+                    m_cacheOk = false;
+            }
+            parsers.GiveBack(std::move(parsed));
+            return good;
+        };
+        // The bytes of the records of the piece being filled: its buffer holds them before it
+        // goes to a parsing thread.
+        std::size_t pieceRecords = 0;
+        auto hand = [&] {
+            piece->records.holdAtLeast(pieceRecords);
+            pieceRecords = 0;
+            parsers.Hand(std::move(piece));
+            piece = parsers.Spare();
+            while (parsers.Full() && writeNext()) { }
+        };
+        QString fault;
+        QByteArrayView line;
+        bool started = false;
+        while (!m_failedInPiece && m_lines.next(line)) {
+            if (!started) {
+                if (!isDataLine(line))
+                    continue;
+                started = true;
+            }
+            if (!isDataLine(line)) {
+                m_lines.unread(line);
+                break;
+            }
+            Scanner scan(line);
+            int element = 0, yield = 0;
+            if (!(scan.readInt(element) && scan.readInt(yield))) {
+                m_lines.unread(line);
+                break;
+            }
+            const int kind = elementKind(line, family);
+            if (kind == kKindBolt) {
+                for (int skipped = 0; skipped < 2 && m_lines.next(line); ++skipped) { }
+                continue;
+            }
+            if (isSupportKind(kind) ? element < 1 : !m_mesh.HasElement(element)) {
+                fault = missingElementMessage(element);
+                break;
+            }
+            ++m_records;
+            ++m_elementRecords;
+            if (IsContinuumKind(kind) && continuum++ % cachesection::kRecordMarkStep == 0)
+                m_marks.push_back({sectionBytes, element});
+            const int points = m_layout.PointsPerElement(kind);
+            const int values = m_layout.ValuesPerPoint(kind);
+            int read = 0;
+            for (; read < points && m_lines.next(line); ++read) {
+                if (!line.isEmpty())
+                    piece->text.append(line.data(), std::size_t(line.size()));
+                piece->text.push_back('\n');
+            }
+            piece->elements.push_back({element, yield, kind, read});
+            const std::int64_t recordBytes
+                = 12 + std::int64_t(read) * (8 + 8 * std::int64_t(values));
+            pieceRecords += std::size_t(recordBytes);
+            if (read < points) {
+                fault = endsInsideMessage(element);
+                break;
+            }
+            sectionBytes += recordBytes;
+            if (qsizetype(piece->text.size()) >= m_pieceBytes)
+                hand();
+        }
+        if (!piece->elements.empty())
+            hand();
+        while (!parsers.Empty())
+            writeNext();
+        if (m_failedInPiece)
+            return;
+        if (!fault.isEmpty()) {
+            m_error = fault;
+            return;
         }
         m_buffer.putInt(-1);
         write();
@@ -381,18 +371,25 @@ public:
                   .arg(m_textPath)
                   .arg(node);
     }
+    QString missingElementMessage(int element) const
+    {
+        return QStringLiteral("The results file %1 names element %2, which the model does not "
+                              "have.")
+            .arg(m_textPath)
+            .arg(element);
+    }
+    QString endsInsideMessage(int element) const
+    {
+        return QStringLiteral("The results file %1 ends inside element %2.")
+            .arg(m_textPath)
+            .arg(element);
+    }
+    void endsInside(int element) { m_error = endsInsideMessage(element); }
 
     static bool isSupportKind(int kind)
     {
         return kind == kKindJoint || kind == kKindTimoshenkoBeam || kind == kKindTimoshenkoBeam3
             || kind == kKindClassicalBeam || kind == kKindSpring;
-    }
-
-    // The kinds whose point index is the mesh node the values belong to.
-    static bool pointsAreNodes(int kind)
-    {
-        return kind == kKindTriSolid || kind == kKindSolid || kind == kKindTriWater
-            || kind == kKindWater || kind == kKindSpring;
     }
 
     void dischargeSections()
@@ -433,6 +430,9 @@ public:
     }
 
 private:
+    const int m_pieceThreads;
+    const qsizetype m_pieceBytes;
+    bool m_failedInPiece = false;
     const ResultRecordLayout &m_layout;
     const ResultMeshCounts &m_mesh;
     LineSource &m_lines;
@@ -448,6 +448,15 @@ private:
 };
 
 } // namespace
+
+int CResultCacheConverter::DefaultPieceThreads()
+{
+    // The cores the machine's other work leaves idle, less the reading thread and the interface
+    // (which reads the model meanwhile): on a busy machine more threads only take the cores the
+    // interface needs, and the text is parsed where it is read.
+    const int idle = resultset::SliceCount(std::size_t(1) << 20, 1);
+    return std::clamp(idle - 2, 0, 4);
+}
 
 int ResultRecordLayout::PointsPerElement(int kind) const
 {
@@ -515,7 +524,8 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
                             .trimmed();
     } else {
         LineSource lines(text);
-        Conversion conversion(m_layout, m_mesh, lines, cache, m_textPath);
+        Conversion conversion(m_layout, m_mesh, lines, cache, m_textPath, m_pieceThreads,
+                              m_pieceBytes);
         switch (family) {
         case ResultFamily::Stress:
             conversion.nodalBlock();
@@ -548,7 +558,7 @@ CResultCacheConverter::Outcome CResultCacheConverter::Convert(ResultFamily famil
             break;
         }
         cacheOk = cacheOk && conversion.cacheOk();
-        if (text.HasReadError())
+        if (text.HasReadError() && !conversion.failedBeforeReadEnd())
             outcome.error
                 = QStringLiteral("The results file \"%1\" could not be read to its end. %2")
                       .arg(m_textPath, text.GetErrorString())

@@ -107,7 +107,18 @@ public:
     // names it in messages).
     Outcome Convert(ResultFamily family, QIODevice *text);
 
+    // The element lines are read here and their numbers parsed on this many threads besides, in
+    // pieces of about this many bytes of text; below two threads they are parsed here (by
+    // default on a machine with fewer than four idle cores). One conversion of the process at a
+    // time uses the threads (the others parse their own lines), so that the pieces in flight
+    // stay few. Tests set small pieces.
+    void SetPieceThreads(int threads) { m_pieceThreads = threads; }
+    void SetPieceBytes(qsizetype bytes) { m_pieceBytes = bytes > 0 ? bytes : 1; }
+    static int DefaultPieceThreads();
+
 private:
+    int m_pieceThreads = DefaultPieceThreads();
+    qsizetype m_pieceBytes = qsizetype(128) << 10;
     ResultRecordLayout m_layout;
     ResultMeshCounts m_mesh;
     QString m_textPath;

@@ -356,3 +356,126 @@ TEST_F(ResultCacheConverterTest, ElementNumbersBelowOneAreRefusedWithoutTheModel
         }
     }
 }
+
+// The element lines parsed in pieces on other threads give the very file, and the very message,
+// that parsing them on the reading thread gives: pieces of one element and of several, faults in
+// the first, a middle and the last piece, bolts left out, lines that end the blocks early.
+TEST_F(ResultCacheConverterTest, ElementLinesParsedInPiecesGiveTheSameCacheAndMessages)
+{
+    using namespace fixtures;
+    const FixtureResult fx = FixtureBuilder()
+                                 .opening(ElementKind::Tri6, 300)
+                                 .kirschField(10, 0.5)
+                                 .stages(1)
+                                 .write(path("pieces"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    auto read = [](const QString &file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const QByteArray stress = read(fx.stressFiles[0]);
+    ASSERT_FALSE(stress.isEmpty());
+    // The model's stress file with one point line of element 200 naming a node it lacks.
+    QByteArray missingNode = stress;
+    const qsizetype header = missingNode.indexOf("\n200 ");
+    ASSERT_GT(header, 0);
+    const qsizetype point = missingNode.indexOf('\n', header + 1) + 1;
+    missingNode.insert(point, "999999 ");
+    missingNode.remove(point + 7, missingNode.indexOf(' ', point + 7) - point - 7);
+
+    const QByteArray nodes = "# CRC 1\n4 0 0\n5 0 0\n6 0 0\n7 0 0\n\n";
+    const QByteArray tri = " 0 trisolid\n4 1 2 3 4\n5 1 2 3 4\n6 1 2 3 4\n";
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        ResultFamily family;
+        ResultMeshCounts mesh;
+        bool quadratic;
+    };
+    const Case cases[] = {
+        {"a whole stress file", stress, ResultFamily::Stress, {500000, 500000}, true},
+        {"a point naming a node the model lacks",
+         missingNode,
+         ResultFamily::Stress,
+         {500000, 500000},
+         true},
+        {"elements and bolts",
+         nodes + "1" + tri + "2 0 fullybondedbolt\n4 1\n5 1\n3" + tri + "4 0 spring\n4 9 9 9 9\n",
+         ResultFamily::Strain,
+         {},
+         false},
+        {"a node the model lacks in the first element",
+         nodes + "1 0 trisolid\n4 1 2 3 4\n8 1 1 1 1\n" + "2" + tri,
+         ResultFamily::Stress,
+         {4, 9},
+         false},
+        {"a node the model lacks in the last element",
+         nodes + "1" + tri + "2" + tri + "3 0 trisolid\n4 1 2 3 4\n5 1 2 3 4\n9 1 2 3 4\n",
+         ResultFamily::Stress,
+         {4, 9},
+         false},
+        {"an element the model lacks",
+         nodes + "1" + tri + "2" + tri + "12" + tri,
+         ResultFamily::Stress,
+         {4, 9},
+         false},
+        {"a node the model lacks before an element it lacks",
+         nodes + "1 0 trisolid\n4 1 2 3 4\n8 1 1 1 1\n6 1 1 1 1\n2" + tri + "12" + tri,
+         ResultFamily::Stress,
+         {4, 9},
+         false},
+        {"a node after an element the model lacks",
+         nodes + "1" + tri + "12 0 trisolid\n9 1 1 1 1\n",
+         ResultFamily::Stress,
+         {4, 9},
+         false},
+        {"a file that ends inside an element",
+         nodes + "1" + tri + "2 0 trisolid\n4 1 2 3 4\n",
+         ResultFamily::Stress,
+         {},
+         false},
+        {"a line that is no element header",
+         nodes + "1" + tri + "x y\n2" + tri,
+         ResultFamily::Stress,
+         {},
+         false},
+        {"carriage returns and a blank point line",
+         "# CRC 1\r\n4 0 0\r\n\r\n1 0 trisolid\r\n4 1 2 3 "
+         "4\r\n\r\n6 1 2 3 4\r\n2"
+             + tri,
+         ResultFamily::Stress,
+         {},
+         false},
+        {"heads, fluxes and discharges",
+         "# CRC 1\n4 10 1\n5 11 2\n\n1 0 triwater\n4 1 2 3 4\n"
+         "5 1 2 3 4\n6 1 2 3 4\n2 0 triwater\n4 1 2 3 4\n"
+         "5 1 2 3 4\n6 1 2 3 4\nNumSections 1\nsection a\n0.25\n",
+         ResultFamily::Groundwater,
+         {},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = writeText(c.text);
+        const ResultRecordLayout layout {c.quadratic, false};
+        CResultCacheConverter whole(layout, text, path("whole.cache"), c.mesh);
+        whole.SetPieceThreads(0);
+        const auto expected = whole.Convert(c.family);
+        const bool faulty
+            = QByteArray(c.name).contains("lack") || QByteArray(c.name).contains("ends");
+        EXPECT_EQ(expected.textRead, !faulty) << expected.error.toStdString();
+        for (const qsizetype bytes : {1, 40, 100, 4096}) {
+            SCOPED_TRACE(testing::Message() << "pieces of " << bytes << " bytes");
+            CResultCacheConverter pieces(layout, text, path("pieces.cache"), c.mesh);
+            pieces.SetPieceThreads(3);
+            pieces.SetPieceBytes(bytes);
+            const auto outcome = pieces.Convert(c.family);
+            EXPECT_EQ(outcome.textRead, expected.textRead);
+            EXPECT_EQ(outcome.cacheWritten, expected.cacheWritten);
+            EXPECT_EQ(outcome.error.toStdString(), expected.error.toStdString());
+            if (expected.textRead)
+                EXPECT_TRUE(read(path("pieces.cache")) == read(path("whole.cache")));
+        }
+    }
+}
