@@ -176,6 +176,53 @@ public:
         write();
     }
 
+    struct ElementHeader
+    {
+        int element = 0;
+        int yield = 0;
+        int kind = 0;
+        bool skipped = false; // a bolt's record, passed over with its lines
+        bool known = true; // false: a number the mesh lacks
+    };
+
+    // Reads the next element's header line of an element block: false at the block's end (the
+    // line that ends it is left to be read again). Lines before the first data line are passed
+    // over.
+    bool nextElementHeader(ResultFamily family, bool &started, QByteArrayView &line,
+                           ElementHeader &header)
+    {
+        while (m_lines.next(line)) {
+            if (!started) {
+                if (!isDataLine(line))
+                    continue;
+                started = true;
+            }
+            if (!isDataLine(line)) {
+                m_lines.unread(line);
+                return false;
+            }
+            Scanner scan(line);
+            header = ElementHeader();
+            if (!(scan.readInt(header.element) && scan.readInt(header.yield))) {
+                m_lines.unread(line);
+                return false;
+            }
+            header.kind = elementKind(line, family);
+            if (header.kind == kKindBolt) {
+                for (int skipped = 0; skipped < 2 && m_lines.next(line); ++skipped) { }
+                header.skipped = true;
+                return true;
+            }
+            // An element number the mesh lacks (-1 would also end the records early). Joints,
+            // liners and springs are numbered after the continuum elements, which are all the
+            // counts know of: their numbers are checked against the support elements when read.
+            header.known = isSupportKind(header.kind) ? header.element >= 1
+                                                      : m_mesh.HasElement(header.element);
+            return true;
+        }
+        return false;
+    }
+
     void elementBlocks(ResultFamily family)
     {
         if (m_pieceThreads >= 2 && CPieceParsers::Claim()) {
@@ -194,34 +241,15 @@ public:
         bool started = false;
         const std::int64_t sectionStart = m_written + std::int64_t(m_buffer.size());
         std::int64_t continuum = 0;
-        while (m_lines.next(line)) {
-            if (!started) {
-                if (!isDataLine(line))
-                    continue;
-                started = true;
-            }
-            if (!isDataLine(line)) {
-                m_lines.unread(line);
-                break;
-            }
-            Scanner scan(line);
-            int element = 0, yield = 0;
-            if (!(scan.readInt(element) && scan.readInt(yield))) {
-                m_lines.unread(line);
-                break;
-            }
-            const int kind = elementKind(line, family);
-            if (kind == kKindBolt) {
-                for (int skipped = 0; skipped < 2 && m_lines.next(line); ++skipped) { }
+        ElementHeader header;
+        while (nextElementHeader(family, started, line, header)) {
+            if (header.skipped)
                 continue;
-            }
-            // An element number the mesh lacks (-1 would also end the records early). Joints,
-            // liners and springs are numbered after the continuum elements, which are all the
-            // counts know of: their numbers are checked against the support elements when read.
-            if (isSupportKind(kind) ? element < 1 : !m_mesh.HasElement(element)) {
-                m_error = missingElementMessage(element);
+            if (!header.known) {
+                m_error = missingElementMessage(header.element);
                 return;
             }
+            const int element = header.element, yield = header.yield, kind = header.kind;
             ++m_records;
             ++m_elementRecords;
             if (IsContinuumKind(kind) && continuum++ % cachesection::kRecordMarkStep == 0)
@@ -290,31 +318,15 @@ public:
         QString fault;
         QByteArrayView line;
         bool started = false;
-        while (!m_failedInPiece && m_lines.next(line)) {
-            if (!started) {
-                if (!isDataLine(line))
-                    continue;
-                started = true;
-            }
-            if (!isDataLine(line)) {
-                m_lines.unread(line);
-                break;
-            }
-            Scanner scan(line);
-            int element = 0, yield = 0;
-            if (!(scan.readInt(element) && scan.readInt(yield))) {
-                m_lines.unread(line);
-                break;
-            }
-            const int kind = elementKind(line, family);
-            if (kind == kKindBolt) {
-                for (int skipped = 0; skipped < 2 && m_lines.next(line); ++skipped) { }
+        ElementHeader header;
+        while (!m_failedInPiece && nextElementHeader(family, started, line, header)) {
+            if (header.skipped)
                 continue;
-            }
-            if (isSupportKind(kind) ? element < 1 : !m_mesh.HasElement(element)) {
-                fault = missingElementMessage(element);
+            if (!header.known) {
+                fault = missingElementMessage(header.element);
                 break;
             }
+            const int element = header.element, yield = header.yield, kind = header.kind;
             ++m_records;
             ++m_elementRecords;
             if (IsContinuumKind(kind) && continuum++ % cachesection::kRecordMarkStep == 0)
