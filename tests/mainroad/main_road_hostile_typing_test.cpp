@@ -4,6 +4,7 @@
 // the window's zoom and contour settings finite and as they were.
 #include "main_road_support.h"
 #include "panel_controls.h"
+#include "panels_fixture.h"
 
 #include "dialogs/contour_options_page.h"
 #include "dialogs/quick_zoom_dlg.h"
@@ -33,32 +34,15 @@ using namespace panelcontrols;
 
 namespace {
 
-class MainRoadHostileTypingTest : public MainRoadTest
+class MainRoadHostileTypingTest : public PanelsFixture
 {
 protected:
-    bool OpenModel()
-    {
-        const fixtures::FixtureResult fx
-            = KirschTunnel(1200).plastic().archive().write(path("tunnel"));
-        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        StartApp();
-        CLumiscopeDoc *opened = OpenThroughFileOpen(fx.archiveFile);
-        EXPECT_NE(opened, nullptr) << Said().toStdString();
-        view = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
-        QApplication::processEvents();
-        return opened && view;
-    }
-
-    COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
-
     std::array<double, 4> WorldWindow() const
     {
         std::array<double, 4> w {};
         view->GetWorldWindow(w[0], w[1], w[2], w[3]);
         return w;
     }
-
-    CLumiscopeView *view = nullptr;
 };
 
 const QString kHuge = QStringLiteral("1e308");

@@ -3,6 +3,7 @@
 // follows and by the picture that window paints.
 #include "main_road_support.h"
 #include "panel_controls.h"
+#include "panels_fixture.h"
 
 #include "dialogs/auto_format_name_dlg.h"
 #include "dialogs/contour_options_page.h"
@@ -74,25 +75,9 @@ namespace {
 // The mesh lines' colour.
 const QColor kMeshColour(160, 160, 164);
 
-class MainRoadPanelsTest : public MainRoadTest
+class MainRoadPanelsTest : public PanelsFixture
 {
 protected:
-    bool OpenModel(const QString &name = "tunnel")
-    {
-        const fixtures::FixtureResult fx = KirschTunnel(1200).plastic().archive().write(path(name));
-        EXPECT_TRUE(fx.ok) << fx.error.toStdString();
-        modelFile = fx.archiveFile;
-        if (!app)
-            StartApp();
-        CLumiscopeDoc *opened = OpenThroughFileOpen(fx.archiveFile);
-        EXPECT_NE(opened, nullptr) << Said().toStdString();
-        view = qobject_cast<CLumiscopeView *>(app->GetActiveResultsView());
-        QApplication::processEvents();
-        return opened && view;
-    }
-
-    COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
-
     // Runs the posted events and the deletions they asked for.
     static void Flush()
     {
@@ -139,9 +124,6 @@ protected:
     {
         return countPixels(Picture(which), kMeshColour, 6);
     }
-
-    QString modelFile;
-    CLumiscopeView *view = nullptr;
 };
 
 TEST_F(MainRoadPanelsTest, DisplayOptionsEditTheWindowAndItsPicture)
