@@ -90,14 +90,18 @@ public:
                              FieldElement * /*out*/) const
     {
     }
-    // The values of the elements first..end - 1, a pointer to each element's values
+    // The values of the field's elements in one table: element e's values
     // (FieldElement::kMaxPoints of them, those of its points first; an unset one is no number
-    // or beyond the largest double) written to out, null for an element not drawn now. They
-    // stay valid until the source changes.
-    virtual void FieldValues(std::size_t /*first*/, std::size_t /*end*/,
-                             const double ** /*out*/) const
+    // or beyond the largest double) start at values + e * FieldElement::kMaxPoints, and it is
+    // drawn now when counts[e] > 0. Elements from count on have none. They stay valid until
+    // the source changes.
+    struct FieldValueTable
     {
-    }
+        const double *values = nullptr;
+        const std::int8_t *counts = nullptr;
+        std::size_t count = 0;
+    };
+    virtual FieldValueTable FieldValues() const { return {}; }
     // The points of one element drawn now, as FieldElements gives them (room for kMaxPoints).
     virtual void FieldPoints(std::size_t /*element*/, double * /*x*/, double * /*y*/) const {}
     // The band limits the pieces were cut at, band by band (ascending, each band's upper limit

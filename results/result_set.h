@@ -243,7 +243,7 @@ public:
     // or shrunk contours), the values of the elements drawn now and the points of one.
     std::uint64_t FieldShapeStamp() const override;
     void FieldShapes(std::size_t first, std::size_t end, FieldElement *out) const override;
-    void FieldValues(std::size_t first, std::size_t end, const double **out) const override;
+    FieldValueTable FieldValues() const override;
     void FieldPoints(std::size_t element, double *x, double *y) const override;
 
 private:

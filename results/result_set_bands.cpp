@@ -455,12 +455,16 @@ void CResultSet::FieldShapes(std::size_t first, std::size_t end, FieldElement *o
     }
 }
 
-void CResultSet::FieldValues(std::size_t first, std::size_t end, const double **out) const
+CContourPieceSource::FieldValueTable CResultSet::FieldValues() const
 {
-    end = std::min(end, FieldElementCount());
-    const std::int8_t *counts = m_elementCounts.data();
-    for (std::size_t element = first; element < end; ++element)
-        out[element - first] = counts[element] > 0 ? m_elementValues[element].data() : nullptr;
+    static_assert(sizeof(m_elementValues[0]) == FieldElement::kMaxPoints * sizeof(double));
+    FieldValueTable table;
+    table.count = FieldElementCount();
+    if (table.count > 0) {
+        table.values = m_elementValues.front().data();
+        table.counts = m_elementCounts.data();
+    }
+    return table;
 }
 
 void CResultSet::FieldPoints(std::size_t element, double *x, double *y) const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -331,10 +332,13 @@ template<int kKnownPoints>
 void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &slice,
                      const FieldMapping &map, BandRaster &raster)
 {
-    // The band of the last element filled as its outline: neighbours mostly share it.
+    // The band of the last element filled as its outline (neighbours mostly share it), with
+    // its limits and the upper limit of the band below it (none: below every value), so that
+    // an element's band is checked against them without reading the limits again.
     int lastBand = -1;
-    constexpr std::size_t kBatch = 64;
-    const double *values[kBatch];
+    double lastLower = HUGE_VAL, lastUpper = -HUGE_VAL, belowLast = -HUGE_VAL;
+    const CContourPieceSource::FieldValueTable table = source.FieldValues();
+    constexpr std::size_t kStride = CContourPieceSource::FieldElement::kMaxPoints;
     ShapeReader reader {slice.stream.data()};
     const PixelMap toPixel(map);
     const double *lower = map.lower;
@@ -345,127 +349,128 @@ void RasterKeptBlock(const CContourPieceSource &source, const FieldShapeSlice &s
     double ys[CContourPieceSource::FieldElement::kMaxPoints];
     std::uint8_t *const *const rowTable = raster.Rows();
     const FieldShapeKind *const kinds = slice.kinds.data();
-    for (std::size_t at = slice.begin; at < slice.end; at += kBatch) {
-        const std::size_t count = std::min(at + kBatch, slice.end) - at;
-        source.FieldValues(at, at + count, values);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t kindByte = reader.Byte();
-            if (kindByte == kNoShape)
-                continue;
-            const FieldShapeKind &kind = kinds[kindByte & (kConvexOutline - 1)];
-            const int outlineCount = kind.outlineCount;
-            const int triangleCount = kind.triangleCount;
-            const bool convex = (kindByte & kConvexOutline) != 0;
-            const double *v = values[i];
-            if (!v) {
+    // Elements beyond the table have no values: none of them is drawn.
+    const std::size_t valued = std::clamp(table.count, slice.begin, slice.end);
+    for (std::size_t element = slice.begin; element < slice.end; ++element) {
+        const std::uint8_t kindByte = reader.Byte();
+        if (kindByte == kNoShape)
+            continue;
+        const FieldShapeKind &kind = kinds[kindByte & (kConvexOutline - 1)];
+        const int outlineCount = kind.outlineCount;
+        const int triangleCount = kind.triangleCount;
+        const bool convex = (kindByte & kConvexOutline) != 0;
+        if (element >= valued || table.counts[element] <= 0) {
+            reader.SkipRows(outlineCount);
+            reader.SkipTriangles(triangleCount);
+            continue;
+        }
+        const double *v = table.values + element * kStride;
+        const int pointCount = kKnownPoints > 0 ? kKnownPoints : kind.pointCount;
+        double low = 0, high = 0;
+        std::uint32_t unset = 0;
+        if constexpr (kKnownPoints >= 2)
+            unset = FixedValueRange<kKnownPoints>(v, low, high);
+        else
+            unset = ValueRange(v, pointCount, low, high);
+        const std::uint32_t all = (1u << triangleCount) - 1;
+        std::uint32_t drawn = all;
+        if (unset) {
+            drawn = 0;
+            for (int t = 0; t < triangleCount; ++t) {
+                const std::array<int, 3> &row = kind.triangles[t];
+                if (!(unset & ((1u << row[0]) | (1u << row[1]) | (1u << row[2]))))
+                    drawn |= 1u << t;
+            }
+            if (drawn == 0) {
                 reader.SkipRows(outlineCount);
                 reader.SkipTriangles(triangleCount);
                 continue;
             }
-            const int pointCount = kKnownPoints > 0 ? kKnownPoints : kind.pointCount;
-            double low = 0, high = 0;
-            std::uint32_t unset = 0;
-            if constexpr (kKnownPoints >= 2)
-                unset = FixedValueRange<kKnownPoints>(v, low, high);
-            else
-                unset = ValueRange(v, pointCount, low, high);
-            const std::uint32_t all = (1u << triangleCount) - 1;
-            std::uint32_t drawn = all;
-            if (unset) {
-                drawn = 0;
-                for (int t = 0; t < triangleCount; ++t) {
-                    const std::array<int, 3> &row = kind.triangles[t];
-                    if (!(unset & ((1u << row[0]) | (1u << row[1]) | (1u << row[2]))))
-                        drawn |= 1u << t;
-                }
-                if (drawn == 0) {
-                    reader.SkipRows(outlineCount);
-                    reader.SkipTriangles(triangleCount);
-                    continue;
-                }
-            }
-            // The element's points in pixels, worked out only when its values need them.
-            bool havePoints = false;
-            auto needPoints = [&] {
-                if (havePoints)
-                    return;
-                source.FieldPoints(at + i, xs, ys);
-                for (int j = 0; j < pointCount; ++j)
-                    points[std::size_t(j)] = toPixel(xs[j], ys[j]);
-                havePoints = true;
-            };
-            const bool whole = drawn == all;
-            int band = -1;
-            if (whole && outlineCount >= 1) {
-                // Every value within the last element's band, and below it none (the limits
-                // ascend): the band OutlineBand gives, found without a search.
-                if (lastBand >= 0 && lower[lastBand] <= low && high < upper[lastBand]
-                    && (lastBand == 0 || upper[lastBand - 1] < low))
-                    band = lastBand;
-                else
-                    band = OutlineBand(map, low, high, [&] { return convex; });
-                if (band >= 0)
+        }
+        // The element's points in pixels, worked out only when its values need them.
+        bool havePoints = false;
+        auto needPoints = [&] {
+            if (havePoints)
+                return;
+            source.FieldPoints(element, xs, ys);
+            for (int j = 0; j < pointCount; ++j)
+                points[std::size_t(j)] = toPixel(xs[j], ys[j]);
+            havePoints = true;
+        };
+        const bool whole = drawn == all;
+        int band = -1;
+        if (whole && outlineCount >= 1) {
+            // Every value within the last element's band, and below it none (the limits
+            // ascend): the band OutlineBand gives, found without a search.
+            if (lastLower <= low && high < lastUpper && belowLast < low) {
+                band = lastBand;
+            } else {
+                band = OutlineBand(map, low, high, [&] { return convex; });
+                if (band >= 0) {
                     lastBand = band;
-            }
-            if (band >= 0) {
-                const auto raised = static_cast<std::uint8_t>(band + 1);
-                for (int piece = 0; piece < outlineCount; ++piece) {
-                    const ShapeRows rows = reader.Rows();
-                    std::uint8_t *const *lines = rowTable + rows.firstRow;
-                    // Most records are narrow: their rows are read without asking each time.
-                    if (rows.narrow) {
-                        const std::uint8_t *span = rows.spans;
-                        for (std::uint32_t r = 0; r < rows.count; ++r, span += 3) {
-                            std::uint16_t from = 0;
-                            std::memcpy(&from, span, 2);
-                            if (span[2] != 0)
-                                RaiseSpan(lines[r], from, from + span[2] - 1, raised);
-                        }
-                        continue;
-                    }
-                    for (std::uint32_t r = 0; r < rows.count; ++r) {
-                        int from = 0, to = 0;
-                        rows.Span(r, from, to);
-                        if (from <= to)
-                            RaiseSpan(lines[r], from, to, raised);
-                    }
+                    lastLower = lower[band];
+                    lastUpper = upper[band];
+                    belowLast = band == 0 ? -HUGE_VAL : upper[band - 1];
                 }
-                reader.SkipTriangles(triangleCount);
-                continue;
             }
-            reader.SkipRows(outlineCount);
-            reader.SkipLength();
-            int bandMin = 0, bandMax = levels - 1;
-            if (whole) {
-                bandMin = static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper);
-                bandMax
-                    = static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1;
-            }
-            for (int t = 0; t < triangleCount; ++t) {
+        }
+        if (band >= 0) {
+            const auto raised = static_cast<std::uint8_t>(band + 1);
+            for (int piece = 0; piece < outlineCount; ++piece) {
                 const ShapeRows rows = reader.Rows();
-                if (rows.count == 0 || !(drawn & (1u << t)))
+                std::uint8_t *const *lines = rowTable + rows.firstRow;
+                // Most records are narrow: their rows are read without asking each time.
+                if (rows.narrow) {
+                    const std::uint8_t *span = rows.spans;
+                    for (std::uint32_t r = 0; r < rows.count; ++r, span += 3) {
+                        std::uint16_t from = 0;
+                        std::memcpy(&from, span, 2);
+                        if (span[2] != 0)
+                            RaiseSpan(lines[r], from, from + span[2] - 1, raised);
+                    }
                     continue;
-                const std::array<int, 3> &row = kind.triangles[t];
-                const double tv[3] = {v[row[0]], v[row[1]], v[row[2]]};
-                TriangleBands bands;
-                if (!BandsOfTriangle(tv, map, bandMin, bandMax, bands))
-                    continue;
-                QPointF p0;
-                if (!bands.constant) {
-                    needPoints();
-                    const QPointF p[3] = {points[std::size_t(row[0])], points[std::size_t(row[1])],
-                                          points[std::size_t(row[2])]};
-                    if (!PlaneOfTriangle(p, tv, map, bands))
-                        continue;
-                    p0 = p[0];
                 }
                 for (std::uint32_t r = 0; r < rows.count; ++r) {
                     int from = 0, to = 0;
                     rows.Span(r, from, to);
                     if (from <= to)
-                        RaiseTriangleRow<false>(raster, rows.firstRow + static_cast<int>(r), from,
-                                                to, bands, p0, tv[0], map);
+                        RaiseSpan(lines[r], from, to, raised);
                 }
+            }
+            reader.SkipTriangles(triangleCount);
+            continue;
+        }
+        reader.SkipRows(outlineCount);
+        reader.SkipLength();
+        int bandMin = 0, bandMax = levels - 1;
+        if (whole) {
+            bandMin = static_cast<int>(std::lower_bound(upper, upper + levels, low) - upper);
+            bandMax = static_cast<int>(std::upper_bound(lower, lower + levels, high) - lower) - 1;
+        }
+        for (int t = 0; t < triangleCount; ++t) {
+            const ShapeRows rows = reader.Rows();
+            if (rows.count == 0 || !(drawn & (1u << t)))
+                continue;
+            const std::array<int, 3> &row = kind.triangles[t];
+            const double tv[3] = {v[row[0]], v[row[1]], v[row[2]]};
+            TriangleBands bands;
+            if (!BandsOfTriangle(tv, map, bandMin, bandMax, bands))
+                continue;
+            QPointF p0;
+            if (!bands.constant) {
+                needPoints();
+                const QPointF p[3] = {points[std::size_t(row[0])], points[std::size_t(row[1])],
+                                      points[std::size_t(row[2])]};
+                if (!PlaneOfTriangle(p, tv, map, bands))
+                    continue;
+                p0 = p[0];
+            }
+            for (std::uint32_t r = 0; r < rows.count; ++r) {
+                int from = 0, to = 0;
+                rows.Span(r, from, to);
+                if (from <= to)
+                    RaiseTriangleRow<false>(raster, rows.firstRow + static_cast<int>(r), from, to,
+                                            bands, p0, tv[0], map);
             }
         }
     }
