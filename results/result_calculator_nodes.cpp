@@ -10,6 +10,10 @@
 #include <climits>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsUnset(double value)
@@ -175,6 +179,51 @@ template<CVisibleStressEvaluator::Kind K, bool Effective>
 void CVisibleStressEvaluator::EvaluateNodesOf(int begin, int end, std::int32_t *keys,
                                               double *values) const
 {
+#ifdef __SSE2__
+    if constexpr ((K == Kind::Sigma1 || K == Kind::Sigma3) && !Effective) {
+        // Two neighbouring nodes at once, each value the very double Compute gives (the same
+        // operations in the same order, without contraction) where the node has stresses, and
+        // without a branch: a node without samples (whose slot's means mean nothing), of no
+        // material or of a key without stresses takes DBL_MAX as ForEachNodeWithMeans and
+        // Compute give it.
+        const std::int16_t *slotKeys = m_stress->InlineKeys();
+        const std::int32_t *counts = m_stress->InlineCounts();
+        const double *means = m_stress->InlineValues();
+        const auto width = static_cast<std::size_t>(m_stress->GetWidth());
+        const int slotEnd = counts && width >= 3 ? std::min(end, m_stress->GetNodeCount()) : begin;
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        const __m128d largest = _mm_set1_pd(DBL_MAX);
+        const __m128d two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
+        // All ones for a node whose key has stresses, its key (INT_MIN without samples) to keys.
+        auto stressed = [&](int node) -> std::int64_t {
+            const int key = slotKeys[node];
+            const bool sampled = counts[node] != 0;
+            keys[node] = sampled ? key : INT_MIN;
+            return sampled && key >= 1 && key < kFirstKeyWithoutStresses ? -1 : 0;
+        };
+        int node = begin;
+        for (; node + 1 < slotEnd; node += 2) {
+            const std::int64_t first = stressed(node), second = stressed(node + 1);
+            const double *at = means + static_cast<std::size_t>(node) * width;
+            const __m128d a = _mm_loadu_pd(at), b = _mm_loadu_pd(at + width);
+            const __m128d sxx = _mm_unpacklo_pd(a, b), syy = _mm_unpackhi_pd(a, b);
+            const __m128d sxy = _mm_loadh_pd(_mm_load_sd(at + 2), at + width + 2);
+            auto set = [&](__m128d v) { return _mm_cmplt_pd(_mm_and_pd(v, magnitude), largest); };
+            const __m128d known
+                = _mm_and_pd(_mm_and_pd(_mm_castsi128_pd(_mm_set_epi64x(second, first)), set(sxx)),
+                             _mm_and_pd(set(syy), set(sxy)));
+            const __m128d mean = _mm_div_pd(_mm_add_pd(sxx, syy), two);
+            const __m128d difference = _mm_sub_pd(sxx, syy);
+            const __m128d radius = _mm_sqrt_pd(_mm_add_pd(
+                _mm_div_pd(_mm_mul_pd(difference, difference), four), _mm_mul_pd(sxy, sxy)));
+            const __m128d value
+                = K == Kind::Sigma1 ? _mm_add_pd(mean, radius) : _mm_sub_pd(mean, radius);
+            _mm_storeu_pd(values + node,
+                          _mm_or_pd(_mm_and_pd(known, value), _mm_andnot_pd(known, largest)));
+        }
+        begin = node;
+    }
+#endif
     ForEachNodeWithMeans(begin, end, keys, values, [&](int node, int key, const double *nodeMeans) {
         values[node] = Compute<K, Effective>(node, key, nodeMeans);
     });

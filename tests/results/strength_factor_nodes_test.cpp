@@ -1,6 +1,7 @@
-// The strength factors of many nodes evaluated together (several nodes side by side where the
-// processor allows it) against the factor of each node on its own: the very same doubles, for
-// awkward stress states, materials that are worked out together and those that are not.
+// The strength factors and principal stresses of many nodes evaluated together (several nodes
+// side by side where the processor allows it) against the value of each node on its own: the
+// very same doubles, for awkward stress states, materials that are worked out together and
+// those that are not.
 #include "model/model_record.h"
 #include "results/data_ids.h"
 #include "results/result_calculator.h"
@@ -46,6 +47,12 @@ const State kAwkward[] = {
     {1e-160, -1e-160, 0, 0},
     {10, 2, 3, 1e-12},
     {-10, -2, 3, -6},
+    // Unset: no number, infinite, the largest double either way.
+    {NAN, 1, 0, 0},
+    {1, -INFINITY, 0, 0},
+    {1, 2, DBL_MAX, 0},
+    {-DBL_MAX, 2, 1, 0},
+    {1, 2, 0.5, NAN},
 };
 
 // Materials: 1 to 3 Mohr-Coulomb (no tensile strength; a tensile strength and no friction;
@@ -81,7 +88,11 @@ std::uint64_t Bits(double value)
 
 } // namespace
 
-TEST(StrengthFactorNodesTest, TogetherGiveEachNodesOwnFactor)
+class NodesTogetherTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(NodesTogetherTest, GiveEachNodesOwnValue)
 {
     // Every awkward state under every key, then random states (more than a run of nodes worked
     // out together), some yielded in all or part of their samples, some with a pore pressure,
@@ -105,7 +116,11 @@ TEST(StrengthFactorNodesTest, TogetherGiveEachNodesOwnFactor)
     CResultCalculator calculator;
     calculator.Resize(nodes);
     calculator.ResetCurrent();
+    // Some nodes among the others have no samples at all.
+    auto unsampled = [](int node) { return node % 17 == 9; };
     for (int node = 0; node + 3 < nodes; ++node) {
+        if (unsampled(node))
+            continue;
         const State &s = states[static_cast<std::size_t>(node)];
         const int k = keys[static_cast<std::size_t>(node)];
         calculator.AddStressSample(node, s.sxx, s.syy, s.sxy, s.szz, k, node % 7 == 3);
@@ -122,14 +137,14 @@ TEST(StrengthFactorNodesTest, TogetherGiveEachNodesOwnFactor)
     const CModelRecord model = Materials();
 
     CVisibleStressEvaluator evaluator;
-    ASSERT_TRUE(evaluator.Prepare(dataid::kStrengthFactor, calculator, &model, 0));
+    ASSERT_TRUE(evaluator.Prepare(GetParam(), calculator, &model, 0));
     std::vector<std::int32_t> nodeKeys(static_cast<std::size_t>(nodes), 0);
     std::vector<double> values(static_cast<std::size_t>(nodes), 0.0);
     evaluator.EvaluateNodes(0, nodes, nodeKeys.data(), values.data());
     int compared = 0;
     for (int node = 0; node < nodes; ++node) {
         const auto at = static_cast<std::size_t>(node);
-        if (node + 3 >= nodes) {
+        if (node + 3 >= nodes || unsampled(node)) {
             EXPECT_EQ(nodeKeys[at], INT_MIN) << node;
             EXPECT_EQ(values[at], DBL_MAX) << node;
             continue;
@@ -140,5 +155,9 @@ TEST(StrengthFactorNodesTest, TogetherGiveEachNodesOwnFactor)
             << "node " << node << " key " << keys[at] << ": " << values[at] << " against " << own;
         ++compared;
     }
-    EXPECT_EQ(compared, nodes - 3);
+    EXPECT_GT(compared, nodes * 9 / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Quantities, NodesTogetherTest,
+                         ::testing::Values(dataid::kStrengthFactor, dataid::kSigma1,
+                                           dataid::kSigma3));
