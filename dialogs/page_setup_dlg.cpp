@@ -1,5 +1,6 @@
 #include "dialogs/page_setup_dlg.h"
 
+#include "widgets/data_exchange.h"
 #include "widgets/float_spin_button.h"
 
 #include "framework/app/message_box.h"
@@ -240,6 +241,13 @@ void CPageSetupDlg::ShowFields()
     --m_suppress;
 }
 
+double CPageSetupDlg::MarginLimit(int margin) const
+{
+    const bool across = margin == 0 || margin == 2;
+    return across ? PaperLength(m_page.m_nPaperWidth, m_page.m_nDpiX)
+                  : PaperLength(m_page.m_nPaperHeight, m_page.m_nDpiY);
+}
+
 void CPageSetupDlg::ReadFields()
 {
     m_timer.stop();
@@ -248,12 +256,11 @@ void CPageSetupDlg::ReadFields()
     m_values.portrait = m_portrait->isChecked();
     double *targets[4] = {&m_values.left, &m_values.top, &m_values.right, &m_values.bottom};
     for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        const double value = m_margins[i]->text().trimmed().toDouble(&ok);
-        const bool across = i == 0 || i == 2;
-        const double limit = across ? PaperLength(m_page.m_nPaperWidth, m_page.m_nDpiX)
-                                    : PaperLength(m_page.m_nPaperHeight, m_page.m_nDpiY);
-        if (ok && value >= 0 && value <= limit)
+        // A margin that is no number, or larger than the paper, is not taken: the field keeps
+        // its value and shows it again at the next refresh.
+        double value = 0;
+        if (dataexchange::ParseDouble(m_margins[i]->text(), value) && value >= 0
+            && value <= MarginLimit(i))
             *targets[i] = value;
     }
     m_values.showHeader = m_header->isChecked();
@@ -373,6 +380,13 @@ void CPageSetupDlg::OnDefaults()
 
 void CPageSetupDlg::accept()
 {
+    // While typing, a margin that is not taken waits quietly for the next keys; OK says what the
+    // field wants instead of closing without the margin the user typed.
+    for (int i = 0; i < 4; ++i) {
+        double value = 0;
+        if (!dataexchange::ReadDouble(m_margins[i], 0, MarginLimit(i), value))
+            return;
+    }
     ReadFields();
     Apply(true);
     m_timer.stop();

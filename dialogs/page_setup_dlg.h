@@ -82,6 +82,9 @@ private:
     void OnHeaderFooter(bool header);
     void OnDefaults();
     double PaperLength(int dots, int dpi) const;
+    // The largest margin the field takes (0 left, 1 top, 2 right, 3 bottom): the paper's width or
+    // height in the current unit.
+    double MarginLimit(int margin) const;
 
     QBX_PrintLayouts &m_layouts;
     QBX_PrintLayouts::State m_opening;

@@ -2,6 +2,7 @@
 
 #include "framework/files/value_line.h"
 #include "widgets/control_helpers.h"
+#include "widgets/data_exchange.h"
 
 #include <QByteArray>
 
@@ -16,29 +17,18 @@ bool IsNumberChar(QChar c)
     return c == u'-' || c == u'.' || (c >= u'0' && c <= u'9');
 }
 
-bool StartsWithDigits(const QString &text)
+// The run of number characters as one decimal number, wholly: "-" alone, "--1", "1.2.3" and
+// "3-2" are no numbers. False too for a number beyond the largest coordinate either way.
+bool ReadWholeRun(const QString &run, double &value)
 {
-    qsizetype i = 0;
-    if (i < text.size() && text[i] == u'-')
-        ++i;
-    if (i < text.size() && text[i] == u'.')
-        ++i;
-    return i < text.size() && text[i].isDigit();
-}
-
-// The longest decimal number at the start of the text, as the C library's atof reads it; 0 when
-// none starts there ("-" alone). False for a number beyond the range of a double.
-bool ReadLeadingNumber(const QString &text, double &value)
-{
-    const QByteArray bytes = text.toLatin1();
+    const QByteArray bytes = run.toLatin1();
     double parsed = 0.0;
-    if (sectiontext::ParseDoublePrefix(QByteArrayView(bytes), parsed) == 0) {
-        // Digits that make no double are out of its range.
-        value = 0.0;
-        return !StartsWithDigits(text);
-    }
+    if (sectiontext::ParseDoublePrefix(QByteArrayView(bytes), parsed) != bytes.size())
+        return false;
+    if (!std::isfinite(parsed) || std::abs(parsed) > dataexchange::kLargestCoordinate)
+        return false;
     value = parsed;
-    return std::isfinite(parsed);
+    return true;
 }
 
 QString WithoutTrailingBlanks(QString text)
@@ -54,40 +44,34 @@ bool ParseCoordinates(const QString &text, double &x, double &y)
 {
     if (text.contains(u'@'))
         return false;
-    enum { Before, First, Between, Second } state = Before;
-    QString first;
-    QString second;
-    for (const QChar c : text) {
-        const bool number = IsNumberChar(c);
-        switch (state) {
-        case Before:
-            if (number) {
-                first += c;
-                state = First;
-            }
-            break;
-        case First:
-            if (number)
-                first += c;
-            else
-                state = Between;
-            break;
-        case Between:
-            if (number) {
-                second += c;
-                state = Second;
-            }
-            break;
-        case Second:
-            second += c;
-            break;
-        }
+    // Digits of another script are no separators: the point would be read without them.
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isDigit(c) && !(c >= U'0' && c <= U'9'))
+            return false;
     }
-    if (first.isEmpty() || second.isEmpty())
+    // Runs of number characters, with anything else between and around them.
+    QString runs[2];
+    int count = 0;
+    bool inRun = false;
+    for (const QChar c : text) {
+        if (!IsNumberChar(c)) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) {
+            // A third number: which two were meant is not known.
+            if (count == 2)
+                return false;
+            inRun = true;
+            ++count;
+        }
+        runs[count - 1] += c;
+    }
+    if (count < 2)
         return false;
     double a = 0.0;
     double b = 0.0;
-    if (!ReadLeadingNumber(first, a) || !ReadLeadingNumber(second, b))
+    if (!ReadWholeRun(runs[0], a) || !ReadWholeRun(runs[1], b))
         return false;
     x = a;
     y = b;
@@ -97,7 +81,8 @@ bool ParseCoordinates(const QString &text, double &x, double &y)
 bool ParseNumber(const QString &text, double &value)
 {
     double parsed = 0.0;
-    if (!ParseDouble(text, parsed) || !std::isfinite(parsed))
+    if (!ParseDouble(text, parsed) || !std::isfinite(parsed)
+        || std::abs(parsed) > dataexchange::kLargestCoordinate)
         return false;
     value = parsed;
     return true;
@@ -140,7 +125,16 @@ QString CommandListText()
 
 QString RefusalMessage(Refusal refusal, const QString &text)
 {
-    const QString shown = text.trimmed();
+    // The prompt line keeps its size: a long text shows by its beginning, so that the line never
+    // pushes the command box out of the bar.
+    constexpr qsizetype kShownLength = 40;
+    QString shown = text.trimmed();
+    if (shown.size() > kShownLength) {
+        qsizetype cut = kShownLength - 3;
+        if (shown[cut - 1].isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QStringLiteral("...");
+    }
     switch (refusal) {
     case Refusal::NotAPoint:
         if (shown.contains(u'@'))

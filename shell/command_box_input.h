@@ -16,14 +16,15 @@ enum KeyEvent : int {
     kCloseKey = 310,
 };
 
-// Two numbers anywhere in the text: "-", "." and the digits make up a number, any other
-// character ends the first number and is skipped, and once the second number has started the
-// rest of the text is read with it as far as it is a number ("10,20", "10 20", "x=10 y=20" and
-// "(10; 20)" all give (10, 20)). False for text with an at sign (relative input is not taken
-// here), for text with fewer than two numbers and for a number too large for a double.
+// Two numbers anywhere in the text: "-", "." and the digits make up a number and any other
+// character separates ("10,20", "10 20", "x=10 y=20", "(10; 20)" and "10,20abc" all give
+// (10, 20)). Each number is read wholly. False for text with an at sign (relative input is not
+// taken here), for fewer or more than two numbers, for a run that is no number ("-", "1.2.3",
+// "3-2"), for digits of another script and for a number beyond the largest coordinate
+// (dataexchange::kLargestCoordinate) either way.
 bool ParseCoordinates(const QString &text, double &x, double &y);
-// One number with blanks and tabs around it; false for anything else and for a number too large
-// for a double.
+// One number with blanks and tabs around it; false for anything else and for a number beyond the
+// largest coordinate either way.
 bool ParseNumber(const QString &text, double &value);
 // The event of a key letter: exactly "*", "u" or "U", "c" or "C"; 0 for any other text.
 int KeyLetterEvent(const QString &text);
@@ -44,6 +45,7 @@ enum class Refusal {
     NotAPoint, // a point was asked for
     NotANumber, // a number was asked for
 };
+// The text is shown by its first characters when it is long.
 QString RefusalMessage(Refusal refusal, const QString &text);
 
 } // namespace commandbox

@@ -13,7 +13,9 @@ namespace {
 const QString kKeyword = QStringLiteral("ShorterThan");
 
 // Reads a number at the start of the text the way a "%lg" scan does: leading white space is
-// skipped and the number may be followed by anything. False when no number starts there.
+// skipped and the number may be followed by anything. False when no number starts there, and
+// for "nan", "inf" and a number beyond the range of a double: no segment is shorter or longer
+// than those.
 bool ReadLeadingNumber(const QString &text, double &value)
 {
     const std::string bytes = text.toStdString();
@@ -25,7 +27,7 @@ bool ReadLeadingNumber(const QString &text, double &value)
     const char *begin = bytes.data() + pos;
     const char *end = bytes.data() + bytes.size();
     const auto [ptr, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && ptr != begin;
+    return error == std::errc() && ptr != begin && std::isfinite(value);
 }
 
 } // namespace

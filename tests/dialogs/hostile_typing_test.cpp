@@ -1,18 +1,25 @@
-// Whatever a person types into the number fields of the modal dialogs: words C reads as numbers,
-// numbers beyond a double either way, an empty field, a comma decimal, blanks inside the number,
-// control characters, digits of another script, ten thousand digits. Each is typed into the
-// field key by key and OK is pressed: the dialog says what it wants, stays open and hands back
-// nothing, and a good number typed after it is taken.
+// Whatever a person types into the number fields of the dialogs and option panels: words C reads
+// as numbers, numbers beyond a double either way, an empty field, a comma decimal, blanks inside
+// the number, control characters, digits of another script, ten thousand digits. Each is typed
+// into the field key by key and OK (or a panel's "Done") is pressed: the dialog says what it
+// wants, stays open and hands back nothing, and a good number typed after it is taken.
 #include "dialogs/add_iso_line_dlg.h"
 #include "dialogs/compare_folders_dlg.h"
+#include "dialogs/display_3d_options_dlg.h"
 #include "dialogs/flow_line_options_dlg.h"
+#include "dialogs/page_setup_dlg.h"
 #include "dialogs/query_locations_dlg.h"
 #include "dialogs/ruler_options_dlg.h"
 #include "dialogs/sample_exact_value_dlg.h"
+#include "dialogs/show_values_dlg.h"
 #include "dialogs/slope_filter_surfaces_dlg.h"
 #include "dialogs/stage_settings_dlg.h"
+#include "dialogs/ubiquitous_joints_dlg.h"
 #include "dialogs/user_data_equation_dlg.h"
+#include "dialogs/vexelo_display_options_dlg.h"
 #include "framework/app/app.h"
+#include "reports/print_layouts.h"
+#include "views/results_view.h"
 #include "views/view_item_settings.h"
 #include "widgets/data_exchange.h"
 
@@ -25,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,7 +130,8 @@ protected:
             messages.said.clear();
             Type(*dialog, field.id, text);
             PressOk(*dialog);
-            EXPECT_EQ(messages.said, QStringList {field.message});
+            EXPECT_EQ(messages.said, QStringList {field.message})
+                << messages.said.join("|").toStdString() << " / " << field.message.toStdString();
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_NE(dialog->result(), QDialog::Accepted);
             EXPECT_EQ(field.taken(*dialog), field.initial);
@@ -131,7 +140,11 @@ protected:
         Type(*dialog, field.id, field.good);
         PressOk(*dialog);
         EXPECT_TRUE(messages.said.isEmpty()) << messages.said.join('|').toStdString();
-        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        // An option panel applies and goes; a dialog ends with OK.
+        EXPECT_FALSE(dialog->isVisible());
+        if (!qobject_cast<CModeless_Rollup_Dialog *>(dialog.get())) {
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        }
         EXPECT_EQ(field.taken(*dialog), field.goodValue);
     }
 
@@ -325,6 +338,246 @@ TEST_F(HostileTypingTest, TheLowestSurfacesCountIsAnIntegerInRange)
                 {QStringLiteral("2147483648"), QStringLiteral("0"), QStringLiteral("1.5")},
                 QStringLiteral("200000000"),
                 200000000});
+}
+
+TEST_F(HostileTypingTest, ShowValuesSizesKeepTheirRanges)
+{
+    CSupportValueSettings settings;
+    settings.SetPresence(false, false, true, false, false);
+    settings.m_styles[CSupportValueSettings::kLiners].m_shown = true;
+    CShowValuesContext context;
+    context.settings = &settings;
+    const auto open = [&](bool inModelUnits) {
+        return [&context, inModelUnits] {
+            context.settings->SetSizeInWorldCoords(inModelUnits);
+            context.settings->SetPaperSizeMm(10);
+            context.settings->SetWorldSize(2.5);
+            auto dialog = std::make_unique<CShowValuesDlg>();
+            dialog->SetContext(context);
+            return dialog;
+        };
+    };
+    const auto mm = [](QDialog &d) {
+        return double(As<CShowValuesDlg>(d).GetWorkingCopy().GetPaperSizeMm());
+    };
+    const auto model = [](QDialog &d) {
+        return As<CShowValuesDlg>(d).GetWorkingCopy().Common().m_size_world_coords;
+    };
+    CheckField({"Show Values, size in millimetres",
+                open(false),
+                CShowValuesDlg::kMm,
+                dataexchange::IntegerRangeMessage(1, 5000),
+                mm,
+                10,
+                {QStringLiteral("0"), QStringLiteral("5001"), QStringLiteral("2147483648"),
+                 QStringLiteral("1.5")},
+                QStringLiteral("5000"),
+                5000});
+    CheckField({"Show Values, size in model units",
+                open(true),
+                CShowValuesDlg::kModelUnits,
+                dataexchange::RangeMessage(0.001, 1000),
+                model,
+                2.5,
+                {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("1000.5")},
+                QStringLiteral("0.001"),
+                0.001});
+}
+
+TEST_F(HostileTypingTest, UbiquitousJointValuesAreFiniteAndTheAnglesInRange)
+{
+    CUbiquitousJointsContext context;
+    const auto open = [&context](int criterion) {
+        return [&context, criterion] {
+            context.settings.criterion = criterion;
+            context.settings.numSets = 1;
+            CUbiquitousJointSet &set = context.settings.sets[0];
+            set.frictionAngle = 30;
+            set.inclination = 15;
+            set.jrc = 10;
+            set.jcs = 100;
+            set.cohesion = 0.5;
+            auto dialog = std::make_unique<CUbiquitousJointsDlg>();
+            dialog->SetContext(context);
+            return dialog;
+        };
+    };
+    using D = CUbiquitousJointsDlg;
+    const QString number = dataexchange::NumberMessage();
+    const auto taken = [&context](double CUbiquitousJointSet::*value) {
+        return [&context, value](QDialog &) { return context.settings.sets[0].*value; };
+    };
+    CheckField({"Ubiquitous Joints, friction angle",
+                open(kJointBartonBandis),
+                D::kFrictionAngle[0],
+                dataexchange::RangeMessage(0, 90),
+                taken(&CUbiquitousJointSet::frictionAngle),
+                30,
+                {QStringLiteral("-1"), QStringLiteral("90.5"), QStringLiteral("2147483648")},
+                QStringLiteral("90"),
+                90});
+    CheckField({"Ubiquitous Joints, inclination",
+                open(kJointBartonBandis),
+                D::kInclination[0],
+                dataexchange::RangeMessage(-360, 360),
+                taken(&CUbiquitousJointSet::inclination),
+                15,
+                {QStringLiteral("-360.5"), QStringLiteral("361")},
+                QStringLiteral("-360"),
+                -360});
+    CheckField({"Ubiquitous Joints, JRC",
+                open(kJointBartonBandis),
+                D::kJrc[0],
+                number,
+                taken(&CUbiquitousJointSet::jrc),
+                10,
+                {},
+                QStringLiteral("12.5"),
+                12.5});
+    CheckField({"Ubiquitous Joints, JCS",
+                open(kJointBartonBandis),
+                D::kJcs[0],
+                number,
+                taken(&CUbiquitousJointSet::jcs),
+                100,
+                {},
+                QStringLiteral("1e300"),
+                1e300});
+    CheckField({"Ubiquitous Joints, cohesion",
+                open(kJointMohrCoulomb),
+                D::kCohesion[0],
+                number,
+                taken(&CUbiquitousJointSet::cohesion),
+                0.5,
+                {},
+                QStringLiteral("-2"),
+                -2});
+}
+
+// The Page Setup margins: typed text that is not taken while typing is said on OK, within the
+// paper's width (left, right) or height (top, bottom).
+TEST_F(HostileTypingTest, PageMarginsLieOnThePaper)
+{
+    QBX_PrintLayouts layouts;
+    layouts.SetRegistryBase(QStringLiteral("Software\\Quillmoore\\Vexelo 6.0\\Lumiscope\\"));
+    layouts.ResetLayouts();
+    CPageSetupValues values;
+    layouts.GetPageSetup(values);
+    // The printer takes the layout's orientation, as each OK gives it.
+    layouts.ApplyPageSetup(values, true);
+    QBX_PrinterMetrics page;
+    bool portrait = false;
+    layouts.GetDefaultPrinterMetrics(page, portrait);
+    const double unit = values.inches ? 1.0 : 25.4;
+    const double width = double(page.m_nPaperWidth) / std::max(page.m_nDpiX, 1) * unit;
+    const double height = double(page.m_nPaperHeight) / std::max(page.m_nDpiY, 1) * unit;
+    ASSERT_GT(width, 1);
+    ASSERT_GT(height, 1);
+    const auto open = [&layouts] { return std::make_unique<CPageSetupDlg>(layouts); };
+    const QString tooWide = QString::number(std::ceil(width) + 1);
+    CheckField({"Page Setup, left margin",
+                open,
+                CPageSetupDlg::kLeft,
+                dataexchange::RangeMessage(0, width),
+                [](QDialog &d) { return As<CPageSetupDlg>(d).GetValues().left; },
+                values.left,
+                {QStringLiteral("-1"), tooWide},
+                QStringLiteral("1"),
+                1});
+    CheckField({"Page Setup, bottom margin",
+                open,
+                CPageSetupDlg::kBottom,
+                dataexchange::RangeMessage(0, height),
+                [](QDialog &d) { return As<CPageSetupDlg>(d).GetValues().bottom; },
+                values.bottom,
+                {QStringLiteral("-0.5"), QString::number(std::ceil(height) + 1)},
+                QStringLiteral(" 0 "),
+                0});
+}
+
+// The numbers of the Display Options panel, on their pages, with the switches that enable them.
+TEST_F(HostileTypingTest, DisplayOptionsNumbersKeepTheirRanges)
+{
+    using P = CVexeloDisplayOptionsDlg;
+    CDisplaySettings settings;
+    settings.m_has_displacements = true;
+    settings.m_deform_mesh = true;
+    settings.m_distributed_loads = true;
+    settings.m_has_total_head_bc = true;
+    settings.m_deform_fluxes = true;
+    settings.m_deformation_scale_factor = 2;
+    settings.m_deformation_factor_mm = 20;
+    settings.m_largest_flow_vector_mm = 15;
+    settings.m_traction_scale_factor = 1.5;
+    const auto open = [&settings](int scaling, int tab) {
+        return [&settings, scaling, tab] {
+            settings.m_deformation_scaling = scaling;
+            auto panel = std::make_unique<P>(nullptr);
+            panel->Attach(&settings, nullptr);
+            panel->LoadFromSettings();
+            panel->GetTabs()->setCurrentIndex(tab);
+            return panel;
+        };
+    };
+    constexpr int kStress = 1, kGroundwater = 2;
+    const auto working = [](auto field) {
+        return [field](QDialog &d) { return double(As<P>(d).GetWorkingSettings().*field); };
+    };
+    CheckField({"Display Options, deformation scale factor",
+                open(0, kStress),
+                P::kDeformationScaleFactor,
+                dataexchange::RangeMessage(0, 1e9),
+                working(&CDisplaySettings::m_deformation_scale_factor),
+                2,
+                {QStringLiteral("-1"), QStringLiteral("1000000001")},
+                QStringLiteral("1e9"),
+                1e9});
+    CheckField({"Display Options, largest deformation",
+                open(1, kStress),
+                P::kDeformationMaxSize,
+                dataexchange::IntegerRangeMessage(0, 1000000000),
+                working(&CDisplaySettings::m_deformation_factor_mm),
+                20,
+                {QStringLiteral("-1"), QStringLiteral("1000000001"), QStringLiteral("2.5")},
+                QStringLiteral("0"),
+                0});
+    CheckField({"Display Options, largest flow vector",
+                open(0, kGroundwater),
+                P::kFlowVectorMaxSize,
+                dataexchange::IntegerRangeMessage(0, 10000),
+                working(&CDisplaySettings::m_largest_flow_vector_mm),
+                15,
+                {QStringLiteral("10001"), QStringLiteral("2147483648")},
+                QStringLiteral("10000"),
+                10000});
+    CheckField({"Display Options, load scale factor",
+                open(0, kStress),
+                P::kLoadScaleFactor,
+                dataexchange::RangeMessage(0, 100),
+                working(&CDisplaySettings::m_traction_scale_factor),
+                1.5,
+                {QStringLiteral("100.5"), QStringLiteral("-0.1")},
+                QStringLiteral("100"),
+                100});
+}
+
+TEST_F(HostileTypingTest, TheTypedThreeDScaleIsFiniteAndInRange)
+{
+    CheckField({"3D Display Options",
+                [] {
+                    auto panel = std::make_unique<C3DDisplayOptionsDlg>(nullptr);
+                    panel->LoadFromSettings();
+                    return panel;
+                },
+                C3DDisplayOptionsDlg::kScaleEdit,
+                QString::fromLatin1(C3DDisplayOptionsDlg::kNoScale),
+                [](QDialog &d) {
+                    return As<C3DDisplayOptionsDlg>(d).GetWorkingSettings().deformation_scale;
+                },
+                1,
+                {QStringLiteral("-1"), QStringLiteral("1000001"), QStringLiteral("1e308")},
+                QStringLiteral(" 250 "),
+                250});
 }
 
 // A user data function's name and equation are kept on a line each of the functions file, the

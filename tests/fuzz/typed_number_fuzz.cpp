@@ -1,13 +1,14 @@
 // libFuzzer target: any bytes typed into the number fields of a dialog, read as the dialogs read
 // them: the text-to-number exchange (whole numbers and integers, within a range or not), the
 // contour panels' four range fields (the input's lines) with the range they lead to, a float spin
-// button stepping its field, the number parser of the typed fields and the prompt line's typed
-// coordinates. Every number taken is finite and within its bounds; a field that is refused says
-// so once and leaves its value alone.
+// button stepping its field, the number parser of the typed fields, the prompt line's typed
+// coordinates and the command box's points and numbers. Every number taken is finite and within
+// its bounds; a field that is refused says so once and leaves its value alone.
 #include "dialogs/contour_scheme_list.h"
 #include "display/contour_settings.h"
 #include "framework/view/prompt_line_logic.h"
 #include "fuzz_support.h"
+#include "shell/command_box_input.h"
 #include "widgets/control_helpers.h"
 #include "widgets/data_exchange.h"
 #include "widgets/float_spin_button.h"
@@ -142,6 +143,23 @@ void CheckCoordinates(const QString &text)
     }
 }
 
+// The command box's typed point and number: finite, within the largest coordinate either way,
+// the values left alone when refused.
+void CheckCommandBox(const QString &text)
+{
+    const double limit = dataexchange::kLargestCoordinate;
+    double x = kUntouched, y = kUntouched;
+    if (commandbox::ParseCoordinates(text, x, y))
+        Check(std::isfinite(x) && std::isfinite(y) && std::abs(x) <= limit && std::abs(y) <= limit);
+    else
+        Check(x == kUntouched && y == kUntouched);
+    double value = kUntouched;
+    if (commandbox::ParseNumber(text, value))
+        Check(std::isfinite(value) && std::abs(value) <= limit);
+    else
+        Check(value == kUntouched);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -162,5 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckContourRange(text);
     CheckSpin(text);
     CheckCoordinates(text);
+    CheckCommandBox(text);
     return 0;
 }

@@ -86,7 +86,10 @@ TEST_F(ShortSegmentFixture, UsageWithoutLengthOrSelection)
 TEST_F(ShortSegmentFixture, OtherTextsAndLettersAreDeclined)
 {
     AddSelected(kUnitSquare, true);
-    for (const char *text : {"ShorterThan x", "ShorterThan   ", "Shorter 2", "", "Zoom"})
+    // No segment is shorter or longer than a length that is no finite number.
+    for (const char *text :
+         {"ShorterThan x", "ShorterThan   ", "Shorter 2", "", "Zoom", "ShorterThan nan",
+          "ShorterThan inf", "ShorterThan -infinity", "ShorterThan 1e400"})
         EXPECT_FALSE(Run(QString::fromLatin1(text))) << text;
     EXPECT_TRUE(shown.empty());
 }

@@ -13,11 +13,14 @@
 #include "main_frame_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace commandbox;
@@ -37,13 +40,17 @@ TEST(CommandBoxInput, CoordinatesAreTwoNumbersAnywhereInTheTextButNeverRelative)
     const CoordinatesCase cases[] = {
         {"10,20", true, 10, 20},    {"10 20", true, 10, 20},   {"x=10 y=20", true, 10, 20},
         {"(10; 20)", true, 10, 20}, {"12.5,3", true, 12.5, 3}, {"-3.5 -2", true, -3.5, -2},
-        {"10,20abc", true, 10, 20}, // the second number is read as far as it goes
-        {"1e3,2", true, 1, 3}, // the letter ends the first number
-        {"-,-", true, 0, 0}, // a sign alone reads as zero
+        {"10,20abc", true, 10, 20}, // letters after the second number separate like others
+        {"1.,-.5", true, 1, -0.5},
+        // Each number is read wholly: none is half read or made up from a sign alone, and a
+        // third number (an exponent's digits among them) leaves the point unknown.
+        {"1e3,2", false, 0, 0},     {"-,-", false, 0, 0},      {"1,-", false, 0, 0},
+        {"--1,2", false, 0, 0},     {"1.2.3,4", false, 0, 0},  {"1,2-3", false, 0, 0},
+        {"10,20,30", false, 0, 0},  {"1 000,2", false, 0, 0},  {"0x10,2", false, 0, 0},
         {"10", false, 0, 0},        {"3-2", false, 0, 0},      {"", false, 0, 0},
         {"@2,0", false, 0, 0},      {"@5<30", false, 0, 0},    {"10,20@", false, 0, 0},
         {"1,1e999", false, 0, 0}, // beyond a double
-        {"1,-inf", false, 0, 0},
+        {"1,1e-400", false, 0, 0},  {"1,-inf", false, 0, 0},   {"nan,nan", false, 0, 0},
     };
     for (const CoordinatesCase &c : cases) {
         double x = -7, y = -7;
@@ -55,6 +62,25 @@ TEST(CommandBoxInput, CoordinatesAreTwoNumbersAnywhereInTheTextButNeverRelative)
             EXPECT_EQ(x, -7) << c.text;
         }
     }
+    // Digits of another script are no separators; numbers beyond the largest coordinate either
+    // way, or beyond a double, are no coordinates.
+    const QString largest = QStringLiteral("1") + QString(300, u'0');
+    const QString refused[] = {
+        QStringLiteral("\u0661\u0662,3,4"),
+        QStringLiteral("3,\uff14"),
+        largest + QStringLiteral("1,0"),
+        QStringLiteral("0,-") + largest + QStringLiteral("1"),
+        QString(10000, u'9') + QStringLiteral(",1"),
+    };
+    for (const QString &text : refused) {
+        double x = -7, y = -7;
+        EXPECT_FALSE(ParseCoordinates(text, x, y)) << text.left(20).toStdString();
+        EXPECT_EQ(x, -7);
+    }
+    double x = 0, y = 0;
+    ASSERT_TRUE(ParseCoordinates(largest + QStringLiteral(",-") + largest, x, y));
+    EXPECT_EQ(x, 1e300);
+    EXPECT_EQ(y, -1e300);
 }
 
 TEST(CommandBoxInput, NumberIsOneNumberWithBlanksAndTabsAround)
@@ -63,6 +89,9 @@ TEST(CommandBoxInput, NumberIsOneNumberWithBlanksAndTabsAround)
         {"12.5", true},   {"  7\t", true}, {"0", true},     {"-4e2", true},
         {"7 8", false},   {"", false},     {"abc", false},  {"-0", false},
         {"1e999", false}, {"inf", false},  {"12,5", false},
+        {"nan", false},   {"1e-400", false}, {"0x10", false}, {"+-1", false},
+        {"12abc", false}, {"\x01", false},  {"1e301", false}, {"-1.5e300", false},
+        {"1e300", true},  {"-1e300", true},
     };
     for (const auto &[text, read] : cases) {
         double value = -1;
@@ -134,11 +163,21 @@ protected:
             app->GetMdiArea()->setActiveSubWindow(app->GetMdiArea()->subWindowList().first());
         return view;
     }
+    // Types the text key by key; text no key gives (control characters, other scripts) or pages
+    // of it is pasted.
     void Type(const QString &text)
     {
         CCommandBox *box = frame->GetCommandBox();
         box->clear();
-        QTest::keyClicks(box, text);
+        const bool keys = text.size() < 100 && std::all_of(text.begin(), text.end(), [](QChar c) {
+                              return c >= u' ' && c < QChar(127);
+                          });
+        if (keys) {
+            QTest::keyClicks(box, text);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     }
     void Enter() { QTest::keyClick(frame->GetCommandBox(), Qt::Key_Return); }
     QString Prompt() const { return frame->GetPromptLabel()->text(); }
@@ -220,6 +259,73 @@ TEST_F(CommandBarTest, NumberIsReadForTheStateThatAsksForOne)
     Type("2,5");
     Enter();
     EXPECT_EQ(Prompt(), "Cannot read \"2,5\" as a number");
+}
+
+// Whatever is typed at a prompt that asks for a point or a number: what is no point or number,
+// only half one, or beyond the largest coordinate reaches no state. It stays in the box and the
+// prompt says why, in a line that keeps the window its size however long the text.
+TEST_F(CommandBarTest, HostileTextReachesNoStateThatAsks)
+{
+    FakeResultsView *view = StartWithWindow();
+    ASSERT_NE(view, nullptr);
+    frame->resize(900, 600);
+    QApplication::processEvents();
+    const int width = frame->width();
+    bool askNumber = false;
+    std::vector<std::pair<double, double>> taken;
+    view->onCommandBoxKey = [&](int code) {
+        double x = 0, y = 0;
+        if (code == 302 && askNumber && frame->ParseNumber(x))
+            taken.push_back({x, 0});
+        else if (code == 302 && !askNumber && frame->ParseCoordinates(x, y))
+            taken.push_back({x, y});
+    };
+    const QString largest = QStringLiteral("1") + QString(301, u'0');
+    const QStringList pointTexts = {
+        "nan,nan", "inf,1", "1,1e400", "1e3,2", "-,-", "--1,2", "1.2.3,4", "10,20,30", "0x10,2",
+        "1 000,2", "\x01\x02", "\u0661\u0662,3", QString(10000, u'9') + ",1", largest + ",0",
+    };
+    const QStringList numberTexts = {
+        "nan", "-inf", "1e400", "1e-400", "1,5", "12abc", "0x10", "+-1", "   ", "\x01\x02",
+        "\u0661\u0662", "1e301", QString(10000, u'9'),
+    };
+    for (const bool number : {false, true}) {
+        askNumber = number;
+        for (const QString &text : number ? numberTexts : pointTexts) {
+            SCOPED_TRACE(text.left(20).toStdString());
+            frame->SetPromptText(QStringLiteral("Enter a value [esc=quit]"));
+            Type(text);
+            const QString typed = frame->GetCommandBox()->text();
+            Enter();
+            EXPECT_TRUE(taken.empty());
+            EXPECT_EQ(frame->GetCommandBox()->text(), typed) << "kept";
+            if (!typed.trimmed().isEmpty()) {
+                EXPECT_EQ(Prompt(),
+                          RefusalMessage(number ? Refusal::NotANumber : Refusal::NotAPoint, typed));
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(frame->width(), width);
+            EXPECT_TRUE(frame->GetCommandBox()->isVisible());
+            EXPECT_TRUE(frame->GetPromptLabel()->isVisible());
+        }
+    }
+    // The largest coordinate either way is taken.
+    Type(QStringLiteral("-") + largest.left(301) + QStringLiteral(", ") + largest.left(301));
+    askNumber = false;
+    Enter();
+    EXPECT_EQ(taken, (std::vector<std::pair<double, double>> {{-1e300, 1e300}}));
+    askNumber = true;
+    Type(QStringLiteral("-1e300"));
+    Enter();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken.back().first, -1e300);
+
+    // No segment is shorter than "nan": the word is no command.
+    view->onCommandBoxKey = nullptr;
+    Type(QStringLiteral("ShorterThan nan"));
+    Enter();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+    EXPECT_EQ(Prompt(), RefusalMessage(Refusal::NotUsed, QStringLiteral("ShorterThan nan")));
 }
 
 TEST_F(CommandBarTest, TextCommandsAreAnsweredAndEmptyTheBox)
