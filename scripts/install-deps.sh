@@ -26,8 +26,8 @@ PACKAGES=(
   # python3 with ezdxf (DXF) and openpyxl (.xlsx)
   libjpeg-turbo-progs poppler-utils emf2svg libwmf-bin fonts-urw-base35 ffmpeg python3
   python3-ezdxf python3-openpyxl unrtf
-  # identify, which reads back the size of an exported Windows metafile
-  imagemagick
+  # identify with its WMF coder, which reads back the size of an exported Windows metafile
+  imagemagick libmagickcore-6.q16-6-extra
   # the system's MIME database tool, which reads the installed model types
   shared-mime-info
 )
