@@ -121,6 +121,13 @@ public:
             return DBL_MAX;
         return m_porePressure.empty() ? 0.0 : m_porePressure[static_cast<std::size_t>(node)];
     }
+    // The pore pressures as GetPorePressure reads them, node by node, for passes over many
+    // nodes: null while none is set; count gives how many there are.
+    const double *GetPorePressures(std::size_t &count) const
+    {
+        count = m_porePressure.size();
+        return m_porePressure.empty() ? nullptr : m_porePressure.data();
+    }
     double GetReferencePorePressure(int node) const
     {
         if (node < 0 || node >= m_nodeCount)
