@@ -26,6 +26,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 CPageSetupDlg::PrinterSetupRunner g_printerSetup;
@@ -382,9 +385,13 @@ void CPageSetupDlg::accept()
 {
     // While typing, a margin that is not taken waits quietly for the next keys; OK says what the
     // field wants instead of closing without the margin the user typed.
+    // The paper's length as far as its fields show it, so that the message names a number the
+    // user can read off the dialog (297 for A4, not 297.031833333333).
+    const double shown = m_values.inches ? 100.0 : 10.0;
     for (int i = 0; i < 4; ++i) {
         double value = 0;
-        if (!dataexchange::ReadDouble(m_margins[i], 0, MarginLimit(i), value))
+        const double limit = std::floor(MarginLimit(i) * shown) / shown;
+        if (!dataexchange::ReadDouble(m_margins[i], 0, limit, value))
             return;
     }
     ReadFields();

@@ -469,8 +469,14 @@ TEST_F(HostileTypingTest, PageMarginsLieOnThePaper)
     bool portrait = false;
     layouts.GetDefaultPrinterMetrics(page, portrait);
     const double unit = values.inches ? 1.0 : 25.4;
-    const double width = double(page.m_nPaperWidth) / std::max(page.m_nDpiX, 1) * unit;
-    const double height = double(page.m_nPaperHeight) / std::max(page.m_nDpiY, 1) * unit;
+    // The paper's sides as far as the dialog shows them (a tenth of a millimetre or a hundredth
+    // of an inch, cut down): the message names those.
+    const double shown = values.inches ? 100.0 : 10.0;
+    const double width
+        = std::floor(double(page.m_nPaperWidth) / std::max(page.m_nDpiX, 1) * unit * shown) / shown;
+    const double height
+        = std::floor(double(page.m_nPaperHeight) / std::max(page.m_nDpiY, 1) * unit * shown)
+        / shown;
     ASSERT_GT(width, 1);
     ASSERT_GT(height, 1);
     const auto open = [&layouts] { return std::make_unique<CPageSetupDlg>(layouts); };
