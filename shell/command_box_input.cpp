@@ -17,6 +17,12 @@ bool IsNumberChar(QChar c)
     return c == u'-' || c == u'.' || (c >= u'0' && c <= u'9');
 }
 
+// A typed number the program can work with: finite and within the largest coordinate either way.
+bool WithinLargestCoordinate(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= dataexchange::kLargestCoordinate;
+}
+
 // The run of number characters as one decimal number, wholly: "-" alone, "--1", "1.2.3" and
 // "3-2" are no numbers. False too for a number beyond the largest coordinate either way.
 bool ReadWholeRun(const QString &run, double &value)
@@ -25,7 +31,7 @@ bool ReadWholeRun(const QString &run, double &value)
     double parsed = 0.0;
     if (sectiontext::ParseDoublePrefix(QByteArrayView(bytes), parsed) != bytes.size())
         return false;
-    if (!std::isfinite(parsed) || std::abs(parsed) > dataexchange::kLargestCoordinate)
+    if (!WithinLargestCoordinate(parsed))
         return false;
     value = parsed;
     return true;
@@ -81,8 +87,7 @@ bool ParseCoordinates(const QString &text, double &x, double &y)
 bool ParseNumber(const QString &text, double &value)
 {
     double parsed = 0.0;
-    if (!ParseDouble(text, parsed) || !std::isfinite(parsed)
-        || std::abs(parsed) > dataexchange::kLargestCoordinate)
+    if (!ParseDouble(text, parsed) || !WithinLargestCoordinate(parsed))
         return false;
     value = parsed;
     return true;
