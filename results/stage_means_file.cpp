@@ -120,6 +120,47 @@ bool ReadAll(int file, std::int64_t at, void *into, std::int64_t count)
     return true;
 }
 
+// ReadAll for a part of the file that may hold holes: the node windows the work ahead never
+// wrote (nodes without samples in the stage), which read as zeros. A hole is cleared in memory
+// instead of read: reading it would first fill the page cache with new pages of zeros, which
+// takes several times as long as reading pages written. A file shorter than the part is refused
+// as ReadAll refuses it.
+bool ReadAllOrZeros(int file, std::int64_t at, void *into, std::int64_t count)
+{
+    auto *bytes = static_cast<unsigned char *>(into);
+    const std::int64_t end = at + count;
+    while (at < end) {
+        const off_t data = ::lseek(file, static_cast<off_t>(at), SEEK_DATA);
+        if (data < 0) {
+            // ENXIO: nothing but holes from here to the file's end. Any other error: the file
+            // system does not tell its holes, and the rest is read.
+            struct stat status
+            {
+            };
+            if (errno != ENXIO || ::fstat(file, &status) != 0)
+                return ReadAll(file, at, bytes, end - at);
+            if (status.st_size < end)
+                return false;
+            std::memset(bytes, 0, static_cast<std::size_t>(end - at));
+            return true;
+        }
+        const std::int64_t dataAt = std::min<std::int64_t>(data, end);
+        if (dataAt > at) {
+            std::memset(bytes, 0, static_cast<std::size_t>(dataAt - at));
+            bytes += dataAt - at;
+            at = dataAt;
+            continue;
+        }
+        const off_t hole = ::lseek(file, static_cast<off_t>(at), SEEK_HOLE);
+        const std::int64_t dataEnd = hole > at ? std::min<std::int64_t>(hole, end) : end;
+        if (!ReadAll(file, at, bytes, dataEnd - at))
+            return false;
+        bytes += dataEnd - at;
+        at = dataEnd;
+    }
+    return true;
+}
+
 // A slot beyond a node's inline one as the file keeps it: node, key, count, a spare int and the
 // width's means.
 void AppendOverflowSlot(std::vector<unsigned char> &into, int node, int key, int count,
@@ -582,10 +623,10 @@ bool CReader::ReadInlineSlots(CNodalAverager &averager, std::int64_t first, std:
     const Parts parts = PartsOf(header);
     const std::int64_t nodes = end - first;
     const std::int64_t width = m_key.width;
-    return ReadAll(m_file, parts.keys + first * 2, slots.keys + first, nodes * 2)
-        && ReadAll(m_file, parts.counts + first * 4, slots.counts + first, nodes * 4)
-        && ReadAll(m_file, parts.values + first * width * 8, slots.values + first * width,
-                   nodes * width * 8);
+    return ReadAllOrZeros(m_file, parts.keys + first * 2, slots.keys + first, nodes * 2)
+        && ReadAllOrZeros(m_file, parts.counts + first * 4, slots.counts + first, nodes * 4)
+        && ReadAllOrZeros(m_file, parts.values + first * width * 8, slots.values + first * width,
+                          nodes * width * 8);
 }
 
 bool CReader::ReadOverflowSlots(CNodalAverager &averager)

@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -317,4 +318,77 @@ TEST_F(ResultSetMeansTest, AMeansFileWithAYieldedCountBeyondItsElementsOrAPipeIs
     ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     stagemeans::CReader reader;
     EXPECT_FALSE(reader.Open(file, key));
+}
+
+TEST_F(ResultSetMeansTest, NodeWindowsNeverWrittenReadAsEmptySlotsInEveryPart)
+{
+    // The work ahead writes only the windows of nodes with samples: the others stay holes in
+    // the file, which read as empty slots whatever the averager held, and wherever a part of
+    // the node range starts or ends.
+    constexpr int kNodes = 6000, kWidth = 5;
+    const std::array<std::array<int, 2>, 2> written = {{{1000, 2500}, {4800, 5200}}};
+    stagemeans::Key key;
+    key.nodeCount = kNodes;
+    key.elementCount = 3;
+    key.width = kWidth;
+    key.shapes = 7;
+    QDir().mkpath(path("holes"));
+    const QString file = path("holes") + "/stage.means";
+    auto valueOf = [](int node, int j) { return node + 0.25 * j + 1; };
+    stagemeans::CPartWriter writer;
+    ASSERT_TRUE(writer.Open(file, key));
+    for (const auto &[first, end] : written) {
+        const int count = end - first;
+        std::vector<std::int16_t> keys(std::size_t(count), 3);
+        std::vector<std::int32_t> counts(std::size_t(count), 2);
+        std::vector<double> values(std::size_t(count) * kWidth);
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < kWidth; ++j)
+                values[std::size_t(i) * kWidth + std::size_t(j)] = valueOf(first + i, j);
+        ASSERT_TRUE(writer.PutNodes(first, count, keys.data(), counts.data(), values.data()));
+    }
+    const stagemeans::ElementEntry entries[3] = {{1, 0, 1}, {1, 0, 1}, {1, 0, 1}};
+    ASSERT_TRUE(writer.PutElements(0, 3, entries));
+    ASSERT_TRUE(writer.Finish(0));
+
+    auto isWritten = [&](int node) {
+        return std::any_of(written.begin(), written.end(),
+                           [&](const auto &w) { return node >= w[0] && node < w[1]; });
+    };
+    const std::vector<std::vector<std::int64_t>> splits
+        = {{0, kNodes}, {0, 1500, 4900, kNodes}, {0, 999, 1000, 2501, 5200, 5999, kNodes}};
+    for (const std::vector<std::int64_t> &split : splits) {
+        SCOPED_TRACE(split.size());
+        stagemeans::CReader reader;
+        ASSERT_TRUE(reader.Open(file, key));
+        CNodalAverager averager(kWidth);
+        averager.Resize(kNodes);
+        averager.Allocate();
+        const CNodalAverager::InlineSlots slots = averager.GetInlineSlots();
+        std::memset(slots.keys, 0x5A, sizeof(std::int16_t) * kNodes);
+        std::memset(slots.counts, 0x5A, sizeof(std::int32_t) * kNodes);
+        std::memset(slots.values, 0x5A, sizeof(double) * kNodes * kWidth);
+        for (std::size_t part = 0; part + 1 < split.size(); ++part)
+            ASSERT_TRUE(reader.ReadInlineSlots(averager, split[part], split[part + 1]));
+        int wrong = 0;
+        for (int node = 0; node < kNodes; ++node) {
+            const bool has = isWritten(node);
+            bool same = slots.keys[node] == (has ? 3 : 0) && slots.counts[node] == (has ? 2 : 0);
+            for (int j = 0; j < kWidth; ++j)
+                same = same
+                    && slots.values[std::size_t(node) * kWidth + std::size_t(j)]
+                        == (has ? valueOf(node, j) : 0.0);
+            wrong += !same;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // A file cut short after it was opened is refused, not read as holes.
+    stagemeans::CReader reader;
+    ASSERT_TRUE(reader.Open(file, key));
+    ASSERT_TRUE(QFile::resize(file, 4096));
+    CNodalAverager averager(kWidth);
+    averager.Resize(kNodes);
+    averager.Allocate();
+    EXPECT_FALSE(reader.ReadInlineSlots(averager, 0, kNodes));
 }
