@@ -404,16 +404,22 @@ void CShowValuesDlg::Changed()
 
 bool CShowValuesDlg::Apply()
 {
-    double modelSize = m_values.Common().m_size_world_coords;
-    int mm = m_values.Common().m_size_om_paper_mm;
-    if (!dataexchange::ReadDouble(m_model, kMinModelSize, kMaxModelSize, modelSize)
-        || !dataexchange::ReadInt(m_mm, kMinMm, m_supportForces ? kMaxSupportForceMm : kMaxMm, mm))
-        return false;
+    // Only the size the diagrams are drawn at is read: the other field is disabled, and a size
+    // out of its range left there (settings of another version, or edited by hand) would refuse
+    // every change with no field the user can mend.
     if (DiagramDrawn()) {
-        if (m_values.Common().m_size_is_world_coords)
+        if (m_values.Common().m_size_is_world_coords) {
+            double modelSize = m_values.Common().m_size_world_coords;
+            if (!dataexchange::ReadDouble(m_model, kMinModelSize, kMaxModelSize, modelSize))
+                return false;
             m_values.SetWorldSize(modelSize);
-        else
+        } else {
+            int mm = m_values.Common().m_size_om_paper_mm;
+            if (!dataexchange::ReadInt(m_mm, kMinMm, m_supportForces ? kMaxSupportForceMm : kMaxMm,
+                                       mm))
+                return false;
             m_values.SetPaperSizeMm(mm);
+        }
         m_values.SetFillColour(m_positive);
         m_values.SetLineColour(m_positive);
         if (m_hatchStyle->currentIndex() >= 0)

@@ -384,6 +384,58 @@ TEST_F(HostileTypingTest, ShowValuesSizesKeepTheirRanges)
                 0.001});
 }
 
+TEST_F(HostileTypingTest, ShowValuesTakesTheSizeInUseWhateverTheOtherFieldHolds)
+{
+    // Settings of another version, or edited by hand, can leave the size not in use out of its
+    // range: its field is disabled, so it must not keep OK (or any change) refused.
+    struct Case
+    {
+        const char *what;
+        bool inModelUnits;
+        int mm;
+        double modelSize;
+    };
+    const Case cases[] = {
+        {"millimetres in use, a model size of nan", false, 10, std::nan("")},
+        {"millimetres in use, a model size of 1e9", false, 10, 1e9},
+        {"model units in use, 0 mm", true, 0, 2.5},
+        {"model units in use, 99999 mm", true, 99999, 2.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CSupportValueSettings settings;
+        settings.SetPresence(false, false, true, false, false);
+        settings.m_styles[CSupportValueSettings::kLiners].m_shown = true;
+        settings.SetSizeInWorldCoords(c.inModelUnits);
+        settings.SetPaperSizeMm(c.mm);
+        settings.SetWorldSize(c.modelSize);
+        CShowValuesContext context;
+        context.settings = &settings;
+        CShowValuesDlg dialog;
+        dialog.SetContext(context);
+        testsupport::SaidMessages messages;
+        dialog.show();
+        ASSERT_TRUE(dialog
+                        .findChild<QLineEdit *>(QString::number(
+                            c.inModelUnits ? CShowValuesDlg::kModelUnits : CShowValuesDlg::kMm))
+                        ->isEnabled());
+        // A change of a check box applies at once, then OK closes the dialog.
+        auto *peak
+            = dialog.findChild<QAbstractButton *>(QString::number(CShowValuesDlg::kPeakValues));
+        ASSERT_NE(peak, nullptr);
+        QTest::mouseClick(peak, Qt::LeftButton);
+        PressOk(dialog);
+        EXPECT_TRUE(messages.said.isEmpty()) << messages.said.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        // The size in use is kept as it was.
+        if (c.inModelUnits)
+            EXPECT_EQ(settings.Common().m_size_world_coords, c.modelSize);
+        else
+            EXPECT_EQ(settings.GetPaperSizeMm(), c.mm);
+    }
+}
+
 TEST_F(HostileTypingTest, UbiquitousJointValuesAreFiniteAndTheAnglesInRange)
 {
     CUbiquitousJointsContext context;
