@@ -466,7 +466,7 @@ int CResultCacheConverter::DefaultPieceThreads()
     // The cores the machine's other work leaves idle, less the reading thread and the interface
     // (which reads the model meanwhile): on a busy machine more threads only take the cores the
     // interface needs, and the text is parsed where it is read.
-    const int idle = resultset::SliceCount(std::size_t(1) << 20, 1);
+    const int idle = resultset::IdleCores();
     return std::clamp(idle - 2, 0, 4);
 }
 

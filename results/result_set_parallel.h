@@ -24,23 +24,62 @@ inline void AssumeIdleCores(int cores)
     g_assumedIdleCores = std::max(cores, 0);
 }
 
-// How many slices a pass over count items uses: at most eight, no more than the cores that the
-// machine's other work leaves idle (on a busy machine threads wait for a core, and the pass
-// would wait for the slowest), and none smaller than minimumPerSlice.
-inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
+// The machine's cores, asked once.
+inline int Cores()
 {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    int idle = cores;
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
+}
+
+// The cores that other work leaves idle on a machine of cores cores at the load average load
+// (negative when it cannot be read, and then all of them): at least one.
+inline int IdleCoresAt(int cores, double load)
+{
+    if (load < 0)
+        return cores;
+    return load < cores ? cores - static_cast<int>(load) : 1;
+}
+
+// The cores a pass in slices spreads over at the load average load: the idle cores, but on a
+// machine busy beyond its cores still up to half of them. The scheduler shares the cores among
+// the threads that want them, so a pass in one slice gets one thread's share of a busy machine
+// and a pass in four slices about four: at a load of 10 on eight cores the four slices, each
+// waiting for its core now and then, still end sooner than one slice alone.
+inline int PassCoresAt(int cores, double load)
+{
+    return std::max(IdleCoresAt(cores, load), std::min(cores / 2, 4));
+}
+
+// The load average of the last minute; negative when it cannot be read.
+inline double LoadAverage()
+{
     double load = 0;
-    if (const int assumed = g_assumedIdleCores.load(); assumed > 0)
-        idle = assumed;
-    else if (getloadavg(&load, 1) == 1 && load >= 0 && load < cores)
-        idle = cores - static_cast<int>(load);
-    else if (load >= cores)
-        idle = 1;
+    return getloadavg(&load, 1) == 1 && load >= 0 ? load : -1;
+}
+
+// The idle cores now (the count AssumeIdleCores set, when it set one).
+inline int IdleCores()
+{
+    const int assumed = g_assumedIdleCores.load();
+    return assumed > 0 ? assumed : IdleCoresAt(Cores(), LoadAverage());
+}
+
+// The slices of count items, none smaller than minimumPerSlice, over at most cores threads and
+// at most eight.
+inline int SlicesOver(std::size_t count, std::size_t minimumPerSlice, int cores)
+{
     const std::size_t bySize = minimumPerSlice > 0 ? count / minimumPerSlice : count;
     return static_cast<int>(std::clamp<std::size_t>(
-        std::min<std::size_t>(bySize, static_cast<std::size_t>(idle)), 1, 8));
+        std::min<std::size_t>(bySize, static_cast<std::size_t>(std::max(cores, 1))), 1, 8));
+}
+
+// How many slices a pass over count items uses now (over the cores AssumeIdleCores set, when it
+// set some).
+inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
+{
+    const int assumed = g_assumedIdleCores.load();
+    return SlicesOver(count, minimumPerSlice,
+                      assumed > 0 ? assumed : PassCoresAt(Cores(), LoadAverage()));
 }
 
 // The most slices SliceCount gives for count items, however many cores are idle. A pass that
@@ -48,8 +87,7 @@ inline int SliceCount(std::size_t count, std::size_t minimumPerSlice)
 // cores are idle then (a slice of that pass takes a run of them).
 inline int MostSliceCount(std::size_t count, std::size_t minimumPerSlice)
 {
-    const std::size_t bySize = minimumPerSlice > 0 ? count / minimumPerSlice : count;
-    return static_cast<int>(std::clamp<std::size_t>(bySize, 1, 8));
+    return SlicesOver(count, minimumPerSlice, 8);
 }
 
 // The first item of slice `slice` of `slices` over count items.

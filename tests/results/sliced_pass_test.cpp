@@ -95,3 +95,40 @@ TEST(SlicedPassTest, PassesSideBySideAndWithinSlicesRunEverySliceOnce)
     resultset::ForEachSlice(6, 6, [&](int, std::size_t, std::size_t) { ++after; });
     EXPECT_EQ(after, 6);
 }
+
+TEST(SlicedPassTest, SlicesFollowTheIdleCoresButKeepHalfTheCoresOnABusyMachine)
+{
+    struct Case
+    {
+        int cores;
+        double load; // negative: the load average could not be read
+        int idle;    // the cores other work leaves idle (the stage files' conversion counts on them)
+        int pass;    // the cores a pass in slices spreads over
+    };
+    const Case cases[] = {
+        {8, 0.3, 8, 8},  {8, 2.7, 6, 6},   {8, 5.0, 3, 4}, {8, 7.9, 1, 4},
+        {8, 10.2, 1, 4}, {8, -1.0, 8, 8},  {16, 20, 1, 4}, {4, 9.0, 1, 2},
+        {2, 3.0, 1, 1},  {1, 0.0, 1, 1},   {1, 5.0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cores << " cores at load " << c.load);
+        EXPECT_EQ(resultset::IdleCoresAt(c.cores, c.load), c.idle);
+        EXPECT_EQ(resultset::PassCoresAt(c.cores, c.load), c.pass);
+    }
+
+    // The slices never go below one, beyond eight or below the smallest slice's size.
+    EXPECT_EQ(resultset::SlicesOver(1000000, 1000, 4), 4);
+    EXPECT_EQ(resultset::SlicesOver(1000000, 1000, 16), 8);
+    EXPECT_EQ(resultset::SlicesOver(2500, 1000, 8), 2);
+    EXPECT_EQ(resultset::SlicesOver(999, 1000, 8), 1);
+    EXPECT_EQ(resultset::SlicesOver(0, 0, 8), 1);
+    EXPECT_EQ(resultset::SlicesOver(5, 0, 8), 5);
+
+    // Told how many cores are idle, a pass takes that many and no floor.
+    resultset::AssumeIdleCores(1);
+    EXPECT_EQ(resultset::SliceCount(1000000, 1000), 1);
+    EXPECT_EQ(resultset::IdleCores(), 1);
+    resultset::AssumeIdleCores(3);
+    EXPECT_EQ(resultset::SliceCount(1000000, 1000), 3);
+    resultset::AssumeIdleCores(0);
+}
