@@ -40,8 +40,8 @@ inline int IdleCoresAt(int cores, double load)
     return load < cores ? cores - static_cast<int>(load) : 1;
 }
 
-// The cores a pass in slices spreads over at the load average load: the idle cores, but on a
-// machine busy beyond its cores still up to half of them. The scheduler shares the cores among
+// The cores a pass in slices spreads over at the load average load: the idle cores, but never
+// fewer than half the cores (at most four), however busy the machine is. The scheduler shares the cores among
 // the threads that want them, so a pass in one slice gets one thread's share of a busy machine
 // and a pass in four slices about four: at a load of 10 on eight cores the four slices, each
 // waiting for its core now and then, still end sooner than one slice alone.
