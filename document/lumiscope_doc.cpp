@@ -4,6 +4,7 @@
 #include "display/ent_legend.h"
 #include "document/file_error_question.h"
 #include "framework/app/message_box.h"
+#include "framework/app/module_dialogs.h"
 #include "framework/app/temp_folder.h"
 #include "framework/files/tools_layer.h"
 #include "framework/settings/registry_key.h"
@@ -767,8 +768,14 @@ void CLumiscopeDoc::SetToolVariant(int variant)
 void CLumiscopeDoc::SetSnapMode(int mode)
 {
     m_entities.SetSnapMode(mode);
+    SaveSnapState();
+}
+
+void CLumiscopeDoc::SaveSnapState()
+{
+    // The mode the entity manager is in: a step (32) names no mode of its own.
     QString name;
-    switch (mode) {
+    switch (m_entities.GetSnapMode()) {
     case kSnapGrid:
         name = QStringLiteral("Grid");
         break;
@@ -803,9 +810,25 @@ void CLumiscopeDoc::LoadPersistedSettings()
     LoadTipAndSnapStates();
     // Every aid's state is on record from the first open on, so that the next model, which
     // reads a missing state as off, opens with the aids as this one has them.
+    SaveDrawingAidStates(false);
+}
+
+void CLumiscopeDoc::SaveDrawingAidStates(bool withSnapMode)
+{
+    if (withSnapMode)
+        SaveSnapState();
     for (const int aid : {QBX_EntityManagerBase::kAidOrtho, QBX_EntityManagerBase::kAidObjectSnap,
                           QBX_EntityManagerBase::kAidGrid})
         m_entities.SaveDrawingAidState(aid);
+}
+
+int CLumiscopeDoc::ShowGridSnapDialog(int kind, QBX_View *view)
+{
+    // What the user chose in the dialog is what the next model opens with.
+    const int result = QBX_Doc::ShowGridSnapDialog(kind, view);
+    if (result == CDoModal::kOk)
+        SaveDrawingAidStates(true);
+    return result;
 }
 
 void CLumiscopeDoc::LoadTipAndSnapStates()

@@ -190,7 +190,7 @@ bool CLumiscopeDoc::onCommand(int id)
     }
     switch (id) {
     case kToggleGrid:
-        m_entities.SetGridState(QBX_EntityManagerBase::kGridToggle, false);
+        m_entities.SetGridState(QBX_EntityManagerBase::kGridToggle, true);
         UpdateAllViews();
         return true;
     case kNextSnapMode:
@@ -499,6 +499,10 @@ void CLumiscopeDoc::OnCloseDocument()
 {
     if (IsClosing())
         return;
+    // The aids as the user leaves them are the next model's; a model that did not finish
+    // opening never read them, so it leaves the record alone.
+    if (!m_loading)
+        SaveDrawingAidStates(true);
     QBX_Doc::OnCloseDocument();
     for (QBX_Doc *document : GetAllDocuments()) {
         if (document != this && qobject_cast<CLumiscopeDoc *>(document) && !document->IsClosing())

@@ -247,8 +247,12 @@ public:
     bool SelectResultLines(bool select, int kindFilter);
     bool SelectPickedLines();
     // From the last line to the first, deletes the selected lines; stops at the first selected
-    // line that may not be deleted.
-    void DeleteSelectedLines();
+    // line that may not be deleted. True when a line went.
+    bool DeleteSelectedLines();
+    // Whether a line was deleted since the flag was last cleared: with no line left, the lines
+    // file beside the model would otherwise bring the deleted lines back at the next opening.
+    bool WereLinesDeleted() const { return m_userLinesDeleted; }
+    void ClearLinesDeleted() { m_userLinesDeleted = false; }
     // Every water table is shown exactly when show is set and it belongs to the stage index.
     void SetWaterTableVisibility(int stageIndex, bool show, std::uint32_t colour);
     // Tests the flagged segments of the visible lines of the filter and quantity (or of every
@@ -270,10 +274,11 @@ public:
     // For every flow line, an arrow on its segment nearest the point when the nearest point of
     // that segment is near the point on screen; true when an arrow was added.
     bool AddFlowArrowAt(const CViewTransform &viewport, QPointF point);
-    // Every selected flow line is deselected and gets an arrow at its anchor when next drawn.
-    void MarkArrowsAtAnchors();
-    // Every selected line is deselected and loses its flow arrows.
-    void DeleteFlowArrows();
+    // Every selected flow line is deselected and gets an arrow at its anchor when next drawn;
+    // true when there was such a line.
+    bool MarkArrowsAtAnchors();
+    // Every selected line is deselected and loses its flow arrows; true when one had any.
+    bool DeleteFlowArrows();
 
     // ---- lines file (the user's result lines saved beside the model, extension "klf")
     // Appends the lines of a file open for reading to the result lines; the lines already there
@@ -375,6 +380,7 @@ private:
     int m_springLabelMode = kSpringLabelNone;
     int m_linerQuantity = 6091;
     std::vector<std::unique_ptr<CResultLine>> m_resultLines;
+    bool m_userLinesDeleted = false;
     std::vector<CDataRangeEntry> m_fixedRanges;
     std::vector<CDataRangeEntry> m_rangeCache;
     std::vector<std::unique_ptr<CResultSet>> m_resultSets;

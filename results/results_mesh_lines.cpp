@@ -110,20 +110,24 @@ bool CResultsMesh::SelectPickedLines()
     return any;
 }
 
-void CResultsMesh::DeleteSelectedLines()
+bool CResultsMesh::DeleteSelectedLines()
 {
+    bool deleted = false;
     for (int i = static_cast<int>(m_resultLines.size()) - 1; i >= 0; --i) {
         CResultLine *line = m_resultLines[i].get();
         if (!line->IsSelected())
             continue;
         if (!line->IsDeletable())
-            return;
+            break;
         for (CResultLine *&table : m_waterTables) {
             if (table == line)
                 table = nullptr;
         }
         m_resultLines.erase(m_resultLines.begin() + i);
+        deleted = true;
     }
+    m_userLinesDeleted = m_userLinesDeleted || deleted;
+    return deleted;
 }
 
 void CResultsMesh::SetWaterTableVisibility(int stageIndex, bool show, std::uint32_t colour)
@@ -245,25 +249,31 @@ bool CResultsMesh::AddFlowArrowAt(const CViewTransform &viewport, QPointF point)
     return added;
 }
 
-void CResultsMesh::MarkArrowsAtAnchors()
+bool CResultsMesh::MarkArrowsAtAnchors()
 {
+    bool marked = false;
     for (const auto &line : m_resultLines) {
         if (line->GetKind() != CResultLine::FlowLine || !line->IsSelected())
             continue;
         line->SetSelected(false);
         line->SetArrowAtAnchor(true);
+        marked = true;
     }
+    return marked;
 }
 
-void CResultsMesh::DeleteFlowArrows()
+bool CResultsMesh::DeleteFlowArrows()
 {
+    bool deleted = false;
     for (const auto &line : m_resultLines) {
         if (!line->IsSelected())
             continue;
         line->SetSelected(false);
+        deleted = deleted || !line->GetArrows().empty() || line->HasMiddleArrow();
         line->ClearArrows();
         line->SetMiddleArrow(false);
     }
+    return deleted;
 }
 
 bool CResultsMesh::PickResultLine(QPointF corner1, QPointF corner2, int dataId, bool alwaysSelect,

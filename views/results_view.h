@@ -358,13 +358,22 @@ public:
     QString GetStageName(int stage) const override;
     bool AreToolsOrLinesChanged() const override { return m_bToolsModified; }
     bool SaveToolsAndLines() override;
-    void SetToolsUnchanged() override { m_bToolsModified = false; }
+    void SetToolsUnchanged() override
+    {
+        m_bToolsModified = false;
+        m_bOnlyLinesModified = false;
+    }
     bool ImportToolsFile(const QString &path) override;
     void OnWindowActivated() override { ShowStageStatus(); }
     bool AreToolsModified() const { return m_bToolsModified; }
     // Sets the flag of every results view of the document; with notify, the views whose flag
     // changed have their frame titles redrawn.
     void SetToolsModified(bool modified, bool notify);
+    // Result lines added or deleted: the tools count as changed (the title's "*" and the close
+    // questions), while the drawing tools themselves, and so the tools file, stay as they were.
+    void SetLinesModified();
+    // This view and the document's other results views.
+    std::vector<CLumiscopeView *> DocumentResultsViews();
     // The side files beside the model: the drawing-tools file and the lines file.
     QString GetToolsFilePath() const;
     QString GetLinesFilePath() const;
@@ -694,6 +703,8 @@ public:
     bool m_bFirstDraw = true;
     bool m_bInitialised = false;
     bool m_bToolsModified = false;
+    // Set while only result lines changed since the tools were saved.
+    bool m_bOnlyLinesModified = false;
     QPointF m_ptLegendWorld {0, 0};
     CPrintAreaFrame m_PrintArea;
     bool m_bWheelZoomed = false;

@@ -407,7 +407,7 @@ bool CLumiscopeView::SaveToolsAndLines()
             SetToolsModified(false, true);
         else
             saved = false;
-    } else if (m_bToolsModified) {
+    } else if (m_bToolsModified && !m_bOnlyLinesModified) {
         // The last tools were deleted: the old file would bring them back at the next opening.
         const QString tools = GetToolsFilePath();
         if (!tools.isEmpty() && platform::StatFile(tools).exists && !QFile::remove(tools)) {
@@ -421,6 +421,7 @@ bool CLumiscopeView::SaveToolsAndLines()
     if (mesh && mesh->HasResultLines(CResultLine::UserDrawnKinds)) {
         QString message;
         if (mesh->WriteLinesFile(GetLinesFilePath(), &message)) {
+            mesh->ClearLinesDeleted();
             if (saved)
                 SetToolsModified(false, true);
         } else {
@@ -428,23 +429,50 @@ bool CLumiscopeView::SaveToolsAndLines()
             SetToolsModified(true, true);
             saved = false;
         }
+    } else if (mesh && mesh->WereLinesDeleted()) {
+        // The last lines were deleted: the old file would bring them back at the next opening.
+        // Only lines deleted here take the file with them, never a file that could not be read.
+        const QString lines = GetLinesFilePath();
+        if (!lines.isEmpty() && platform::StatFile(lines).exists && !QFile::remove(lines)) {
+            QBX_MessageBox(QStringLiteral("Unable to delete the old lines file\n") + lines);
+            SetToolsModified(true, true);
+            saved = false;
+        } else {
+            mesh->ClearLinesDeleted();
+            if (saved)
+                SetToolsModified(false, true);
+        }
     }
     return saved;
 }
 
-void CLumiscopeView::SetToolsModified(bool modified, bool notify)
+std::vector<CLumiscopeView *> CLumiscopeView::DocumentResultsViews()
 {
-    const bool changed = m_bToolsModified != modified;
     std::vector<CLumiscopeView *> views {this};
     if (m_pDoc)
         for (QBX_View *view : m_pDoc->GetViews())
             if (auto *results = dynamic_cast<CLumiscopeView *>(view); results && results != this)
                 views.push_back(results);
-    for (CLumiscopeView *view : views) {
+    return views;
+}
+
+void CLumiscopeView::SetToolsModified(bool modified, bool notify)
+{
+    const bool changed = m_bToolsModified != modified;
+    for (CLumiscopeView *view : DocumentResultsViews()) {
         view->m_bToolsModified = modified;
+        view->m_bOnlyLinesModified = false;
         if (notify && changed && view->m_pHost)
             view->m_pHost->UpdateFrameTitle(view);
     }
+}
+
+void CLumiscopeView::SetLinesModified()
+{
+    const bool onlyLines = !m_bToolsModified || m_bOnlyLinesModified;
+    SetToolsModified(true, true);
+    for (CLumiscopeView *view : DocumentResultsViews())
+        view->m_bOnlyLinesModified = onlyLines;
 }
 
 QString CLumiscopeView::GetToolsFilePath() const

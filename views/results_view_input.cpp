@@ -404,8 +404,9 @@ void CLumiscopeView::OnYieldZoneEvent(int code, int x, int y)
     if (m_pHost && m_pHost->RunAddIsoLineDialog(this, values)) {
         // The line is traced in this window's result set.
         PrepareContourData(nullptr);
-        mesh->AddYieldLine(corner1, corner2, values.allDataTypes ? kAnyDataId : m_nDataType, label,
-                           values.colour, values.allStages ? -1 : m_nStage - 1);
+        if (mesh->AddYieldLine(corner1, corner2, values.allDataTypes ? kAnyDataId : m_nDataType,
+                               label, values.colour, values.allStages ? -1 : m_nStage - 1))
+            SetLinesModified();
         m_pDoc->UpdateAllViews(nullptr, 0);
     }
     m_pDoc->SetMouseMode(5010);

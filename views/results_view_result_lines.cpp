@@ -97,9 +97,10 @@ void CLumiscopeView::OnAddIsoLineEvent(int code, int x, int y)
         if (!label.isEmpty())
             label += QLatin1Char('\n');
         label += GetDataTitle(m_nDataType) + FormatInCLocale(" = %g", values.value);
-        mesh->AddResultLine(&m_UbiqJoints, label, values.value, dataId, UserDataName(), 2,
-                            values.colour, m_pDoc->GetDataUnitLabel(m_nDataType), kIsoLine,
-                            values.allStages ? -1 : m_nStage - 1);
+        if (mesh->AddResultLine(&m_UbiqJoints, label, values.value, dataId, UserDataName(), 2,
+                                values.colour, m_pDoc->GetDataUnitLabel(m_nDataType), kIsoLine,
+                                values.allStages ? -1 : m_nStage - 1))
+            SetLinesModified();
         m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
         InvalidateScene();
         Invalidate(true);
@@ -119,6 +120,7 @@ void CLumiscopeView::TraceFlowLines(CMaterialQuery &starts, std::uint32_t colour
         return;
     CMeshWaitCursor wait;
     PrepareContourData(nullptr);
+    bool added = false;
     for (int i = 0; i < starts.GetNumSamples(); ++i) {
         CGeoPoint p = starts.GetPoint(i);
         if (!external->ContainsPoint(m_pTransform, p.x, p.y, true))
@@ -126,9 +128,12 @@ void CLumiscopeView::TraceFlowLines(CMaterialQuery &starts, std::uint32_t colour
         QString label = GetStageCaption();
         if (!label.isEmpty())
             label += QLatin1Char('\n');
-        mesh->AddFlowLine(p.x, p.y, flow, label, external, m_nStage, colour, step,
-                          allStages ? -1 : m_nStage - 1);
+        if (mesh->AddFlowLine(p.x, p.y, flow, label, external, m_nStage, colour, step,
+                              allStages ? -1 : m_nStage - 1))
+            added = true;
     }
+    if (added)
+        SetLinesModified();
     entities.InvalidateBackBuffer();
     InvalidateScene();
     Invalidate(true);
@@ -167,6 +172,7 @@ void CLumiscopeView::OnAddFlowArrowEvent(int code, int x, int y)
     CResultsMesh *mesh = GetResultsMesh();
     const CGeoPoint point = GetSnappedPoint(x, y);
     if (mesh && mesh->AddFlowArrowAt(*m_pTransform, QPointF(point.x, point.y))) {
+        SetLinesModified();
         m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
         InvalidateScene();
         Invalidate(true);
@@ -184,14 +190,15 @@ void CLumiscopeView::OnPickResultLinesEvent(int code, int x, int y, int kind)
         Invalidate(true);
     };
     switch (code) {
-    case kEnterKey:
-        if (m_pDoc->GetMouseMode() == 5084)
-            mesh->DeleteFlowArrows();
-        else
-            mesh->DeleteSelectedLines();
+    case kEnterKey: {
+        const bool changed = m_pDoc->GetMouseMode() == 5084 ? mesh->DeleteFlowArrows()
+                                                            : mesh->DeleteSelectedLines();
+        if (changed)
+            SetLinesModified();
         repaint();
         m_pDoc->SetMouseMode(mousemode::kNone);
         return;
+    }
     case kEscapeKey:
         mesh->SelectResultLines(false, kind);
         m_pDoc->SetMouseMode(mousemode::kNone);
@@ -264,21 +271,21 @@ bool CLumiscopeView::OnResultLineCommand(int id)
         StartToolMode(5085, -1);
         return true;
     case kAddFlowArrow:
-        if (mesh)
-            mesh->MarkArrowsAtAnchors();
+        if (mesh && mesh->MarkArrowsAtAnchors())
+            SetLinesModified();
         repaint();
         return true;
     case kDeleteFlowArrows:
-        if (mesh)
-            mesh->DeleteFlowArrows();
+        if (mesh && mesh->DeleteFlowArrows())
+            SetLinesModified();
         repaint();
         return true;
     case kDeleteIsoLine:
     case kDeleteFlowLine:
     case kDeleteYieldLine:
     case kDeleteDisplacementFlowLine:
-        if (mesh)
-            mesh->DeleteSelectedLines();
+        if (mesh && mesh->DeleteSelectedLines())
+            SetLinesModified();
         repaint();
         return true;
     case kAddFlowLine:

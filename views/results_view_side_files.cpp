@@ -183,8 +183,12 @@ bool CLumiscopeView::OnSideFileCommand(int id)
                 QBX_MessageBox(message);
             return true;
         }
+        const std::size_t before = mesh->GetResultLines().size();
         if (!mesh->ReadLinesFile(question.chosen.front(), &message) && !message.isEmpty())
             QBX_MessageBox(message);
+        // The lines taken in are not in the model's own lines file yet.
+        if (mesh->GetResultLines().size() > before)
+            SetLinesModified();
         if (m_pDoc)
             m_pDoc->UpdateAllViews(nullptr, 0);
         InvalidateScene();

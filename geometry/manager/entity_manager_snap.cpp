@@ -27,6 +27,21 @@ bool ArePointsNear(const CViewTransform &viewport, const CGeoPoint &a, const CGe
     return IsSet(a) && IsSet(b) && viewport.ArePointsNear(ToQPointF(a), ToQPointF(b));
 }
 
+// Whether the world point lies under 12 pixels from the cursor on each axis, counted in whole
+// pixels from the world distance. Mapping both points to the screen would truncate each of them:
+// a point placed by an earlier click (kept at the display precision) and the cursor's own point
+// may each lose a pixel there, so that a click 11 pixels off the first point's row counted as 12
+// and was not aligned, while one 12 pixels off was.
+bool IsNearCursor(const CViewTransform &viewport, const CGeoPoint &p, const CGeoPoint &cursor)
+{
+    if (!IsSet(p) || !IsSet(cursor))
+        return false;
+    const QPointF perPixel = viewport.GetUnitsPerPixel();
+    const double dx = std::round((p.x - cursor.x) / perPixel.x());
+    const double dy = std::round((p.y - cursor.y) / perPixel.y());
+    return std::abs(dx) < CViewTransform::kNearPixels && std::abs(dy) < CViewTransform::kNearPixels;
+}
+
 // Restores a flag when the scope ends.
 class CFlagScope
 {
@@ -293,14 +308,14 @@ CGeoPoint CEntityManager::Snap(CSnapRequest *request)
         const int count = request->GetReferencePointCount();
         for (int r = 0; r < count; ++r) {
             const CGeoPoint reference = request->GetReferencePoint(r);
-            if (ArePointsNear(viewport, reference, cursor))
+            if (IsNearCursor(viewport, reference, cursor))
                 continue;
             bool corner = false;
             for (int s = 0; s < count; ++s) {
                 if (s == r)
                     continue;
                 const CGeoPoint candidate(reference.x, request->GetReferencePoint(s).y);
-                if (ArePointsNear(viewport, candidate, cursor)) {
+                if (IsNearCursor(viewport, candidate, cursor)) {
                     result = candidate;
                     snapped = true;
                     corner = true;
@@ -326,9 +341,9 @@ CGeoPoint CEntityManager::Snap(CSnapRequest *request)
                     StoreMarker(*request, kMarkOrtho | kMarkOutline, result);
                 }
             };
-            if (ArePointsNear(viewport, horizontal, cursor))
+            if (IsNearCursor(viewport, horizontal, cursor))
                 align(horizontal, stub, 0.0);
-            else if (ArePointsNear(viewport, vertical, cursor))
+            else if (IsNearCursor(viewport, vertical, cursor))
                 align(vertical, 0.0, stub);
         }
     }

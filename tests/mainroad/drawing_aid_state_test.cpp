@@ -10,14 +10,18 @@
 #include "shell/main_frame.h"
 #include "shell/status_bar.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMdiArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 using namespace mainroad;
 
@@ -46,6 +50,76 @@ protected:
         app->GetMdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Right-clicks the pane and answers the dialog that opens.
+    void RightClickPane(int pane, const std::function<void(QWidget *)> &answer)
+    {
+        CStatusPane *widget = MainFrame()->GetMainStatusBar()->GetPane(pane);
+        ASSERT_NE(widget, nullptr) << pane;
+        AnswerModal(
+            [&] {
+                QTest::mouseClick(widget, Qt::RightButton, {}, widget->rect().center());
+                QCoreApplication::processEvents();
+            },
+            answer);
+    }
+    // The four aids' panes as the status bar shows them (capitals when on), one blank between.
+    std::string Panes()
+    {
+        MainFrame()->UpdateStatusPanes();
+        QStringList texts;
+        for (const int pane : {CMainFrame::kSnapPane, CMainFrame::kGridPane, CMainFrame::kOrthoPane,
+                               CMainFrame::kOsnapPane})
+            texts << MainFrame()->GetMainStatusBar()->GetPane(pane)->text();
+        return texts.join(' ').toStdString();
+    }
+    // File > Exit from the menu bar, then the program started again and the model opened.
+    CLumiscopeDoc *ExitStartAgainAndOpen(const QString &model)
+    {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(57665));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(MainFrame()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app->ExitInstance();
+        app.reset();
+        StartApp();
+        return Open(model);
+    }
+    // The value the settings file holds under the name ("" when none).
+    static std::string Recorded(const char *name)
+    {
+        platform::SettingsWriteHold::WaitForWrites();
+        QFile file(platform::SettingsStore::filePath(platform::SettingsRoot::CurrentUser));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray key = QByteArray("\\") + name + '=';
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (const qsizetype at = line.indexOf(key); at >= 0)
+                return line.mid(at + key.size()).trimmed().toStdString();
+        return {};
+    }
+    // A first start opens the model; leave switches the aids to snapping on, the grid shown and
+    // ortho off (object snap stays on). They are on record at once: a model opened next in the
+    // same session takes them. After File > Exit the next start must show them so, with the
+    // settings file holding them.
+    void LeaveAidsAndStartAgain(const std::function<void()> &leave)
+    {
+        const auto fx = SmallTunnel(KirschTunnel(600), path("model"));
+        const auto other = SmallTunnel(KirschTunnel(600), path("other"));
+        StartApp();
+        ASSERT_NE(Open(fx.modelFile), nullptr);
+        ASSERT_EQ(Panes(), "SNAP grid ORTHO OSNAP");
+        leave();
+        ASSERT_EQ(Panes(), kLeft);
+        ASSERT_NE(Open(other.modelFile), nullptr);
+        EXPECT_EQ(Panes(), kLeft) << "a model opened next";
+        ASSERT_NE(ExitStartAgainAndOpen(fx.modelFile), nullptr);
+        EXPECT_EQ(Panes(), kLeft);
+        EXPECT_EQ(Recorded("SnapState"), "sz:Mega");
+        EXPECT_EQ(Recorded("db_Grid"), "int:1");
+        EXPECT_EQ(Recorded("db_Ortho"), "int:0");
+        EXPECT_EQ(Recorded("db_OSnap"), "int:1");
+    }
+    const std::string kLeft = "SNAP GRID ortho OSNAP";
 };
 
 } // namespace
@@ -137,4 +211,34 @@ TEST_F(DrawingAidStateTest, TheAidsStatesReachTheSettingsFileAfterTheFirstPictur
     platform::SettingsWriteHold::WaitForWrites();
     EXPECT_TRUE(SettingsAtFirstPaint::FileHoldsAids());
     CloseAll();
+}
+
+// The Snap and Grid dialogs of the status bar's right-click, after snapping was switched off with
+// the SNAP pane.
+TEST_F(DrawingAidStateTest, TheAidsChosenInTheDialogsAreThoseOfTheNextStart)
+{
+    LeaveAidsAndStartAgain([&] {
+        ClickPane(CMainFrame::kSnapPane);
+        ASSERT_EQ(Panes(), "snap grid ORTHO OSNAP");
+        RightClickPane(CMainFrame::kSnapPane, [](QWidget *dialog) {
+            dialog->findChild<QCheckBox *>("snap")->setChecked(true);
+            dialog->findChild<QCheckBox *>("ortho")->setChecked(false);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        RightClickPane(CMainFrame::kGridPane, [](QWidget *dialog) {
+            dialog->findChild<QCheckBox *>("shown")->setChecked(true);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    });
+}
+
+// The SNAP pane clicked off and on again, the grid's key F7 and ortho's key F8.
+TEST_F(DrawingAidStateTest, TheAidsSwitchedWithThePaneAndTheKeysAreThoseOfTheNextStart)
+{
+    LeaveAidsAndStartAgain([&] {
+        ClickPane(CMainFrame::kSnapPane);
+        ClickPane(CMainFrame::kSnapPane);
+        TypeKeys(QKeySequence(Qt::Key_F7));
+        TypeKeys(QKeySequence(Qt::Key_F8));
+    });
 }

@@ -1,0 +1,214 @@
+// Result lines count as drawing tools to save: adding or deleting an iso-line or a flow line puts
+// the "*" in the window's title and its tab, File > Exit asks whether to save the tools and
+// lines, and the next start opens the model with the lines as they were left.
+#include "main_road_support.h"
+
+#include "dialogs/add_iso_line_dlg.h"
+#include "dialogs/flow_line_options_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/message_box.h"
+#include "results/result_line.h"
+#include "results/results_mesh.h"
+#include "shell/main_frame.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace mainroad;
+
+namespace {
+
+constexpr int kAddIsoLine = 44205;
+constexpr int kAddFlowLine = 44227;
+constexpr int kDeleteIsoLineMode = 44207;
+constexpr int kSaveToolsAndLines = 44302;
+constexpr int kExit = 57665;
+
+class MainRoadLinesChangedTest : public MainRoadTest
+{
+protected:
+    bool Open(const QString &model)
+    {
+        view = OpenZoomedResultsView(model, doc);
+        return view != nullptr;
+    }
+    QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
+    void ClickAt(QPoint pixel)
+    {
+        QTest::mouseMove(view, pixel);
+        QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+        QApplication::processEvents();
+    }
+    void TypeInBox(const QString &text)
+    {
+        ActivateMainWindow();
+        MainFrame()->GetCommandBox()->setFocus();
+        if (!text.isEmpty())
+            QTest::keyClicks(MainFrame()->GetCommandBox(), text);
+        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    int Lines(int kind) const
+    {
+        int count = 0;
+        for (const auto &line : doc->GetResultsMesh()->GetResultLines())
+            count += line->GetKind() == kind;
+        return count;
+    }
+    // The title of the model's window and the text of its tab in the window tabs.
+    QString WindowTitle() const
+    {
+        QMdiSubWindow *window = app->GetMdiArea()->activeSubWindow();
+        return window ? window->windowTitle() : QString();
+    }
+    QString TabText() const
+    {
+        for (QTabBar *tabs : MainFrame()->findChildren<QTabBar *>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabToolTip(i) == WindowTitle())
+                    return tabs->tabText(i);
+        return {};
+    }
+    // File > Exit from the menu bar, the save question answered with the button; the program is
+    // then started again, as a user does.
+    void ExitAndStartAgain(QMessageBox::StandardButton answer)
+    {
+        QStringList asked;
+        const QBX_MessageHandler old
+            = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+                  asked << text;
+                  return text.contains("Save Drawing Tools") ? answer : QMessageBox::No;
+              });
+        EXPECT_TRUE(ChooseFromMenuWithMouse(kExit));
+        QApplication::processEvents();
+        QBX_SetMessageHandler(old);
+        EXPECT_FALSE(MainFrame()->isVisible()) << asked.join("\n").toStdString();
+        saveQuestions = int(asked.filter("Save Drawing Tools").size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app->ExitInstance();
+        app.reset();
+        view = nullptr;
+        doc = nullptr;
+        StartApp();
+    }
+
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+    int saveQuestions = 0;
+};
+
+// The stress model's iso-line (Analysis > Iso-Lines > Add Iso-Line, a click, the dialog's Add)
+// and the groundwater model's flow line (Ctrl+L, OK, a click): each marks the window changed,
+// Exit asks, and Yes keeps the line for the next start.
+TEST_F(MainRoadLinesChangedTest, AnAddedLineIsAskedForOnExitAndKept)
+{
+    fixtures::GroundwaterField field;
+    field.gx = -0.05;
+    const fixtures::FixtureResult groundwater
+        = fixtures::FixtureBuilder()
+              .rectangle(fixtures::ElementKind::Tri3, 8, 4, 40, 20)
+              .linearField()
+              .groundwater(fixtures::Groundwater::Only, field)
+              .write(path("flow"));
+    ASSERT_TRUE(groundwater.ok) << groundwater.error.toStdString();
+    const fixtures::FixtureResult stress = KirschTunnel(600).write(path("iso"));
+    ASSERT_TRUE(stress.ok) << stress.error.toStdString();
+
+    struct Case
+    {
+        const char *what;
+        QString model;
+        int kind;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"iso-line", stress.modelFile, CResultLine::IsoLine,
+         [this] {
+             ASSERT_TRUE(ChooseStage(2));
+             ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
+             AnswerModal([this] { ClickAt(Pixel(6, 0)); },
+                         [](QWidget *dialog) {
+                             ASSERT_NE(qobject_cast<CAddIsoLineDlg *>(dialog), nullptr);
+                             dialog->findChild<QLineEdit *>("16023")->setText("18");
+                             static_cast<QDialog *>(dialog)->accept();
+                         });
+         }},
+        {"flow line", groundwater.modelFile, CResultLine::FlowLine,
+         [this] {
+             AnswerModal([this] { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L)); },
+                         [](QWidget *dialog) {
+                             ASSERT_NE(qobject_cast<CFlowLineOptionsDlg *>(dialog), nullptr);
+                             static_cast<QDialog *>(dialog)->accept();
+                         });
+             ASSERT_EQ(doc->GetMouseMode(), 5073);
+             ClickAt(Pixel(32.3, 12.6));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!app)
+            StartApp();
+        ASSERT_TRUE(Open(c.model));
+        const QString title = WindowTitle();
+        ASSERT_FALSE(title.endsWith('*')) << title.toStdString();
+        c.add();
+        TypeKeys(QKeySequence(Qt::Key_Escape));
+        ASSERT_EQ(Lines(c.kind), 1);
+        EXPECT_EQ(WindowTitle().toStdString(), (title + '*').toStdString());
+        EXPECT_TRUE(TabText().endsWith('*')) << TabText().toStdString();
+
+        ExitAndStartAgain(QMessageBox::Yes);
+        EXPECT_EQ(saveQuestions, 1);
+        ASSERT_TRUE(Open(c.model));
+        EXPECT_EQ(Lines(c.kind), 1);
+        EXPECT_EQ(WindowTitle().toStdString(), title.toStdString());
+    }
+}
+
+// Deleting the last line of a model whose lines were saved is a change too: Exit asks, and Yes
+// leaves no lines file to bring the line back at the next start.
+TEST_F(MainRoadLinesChangedTest, DeletingTheLastLineIsAskedForOnExitAndKept)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("delete"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
+    AnswerModal([this] { ClickAt(Pixel(6, 0)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+    ASSERT_EQ(Lines(CResultLine::IsoLine), 1);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
+    const QString lines = QFileInfo(fx.modelFile).path() + "/"
+        + QFileInfo(fx.modelFile).completeBaseName() + ".klf";
+    ASSERT_TRUE(QFile::exists(lines));
+    const QString title = WindowTitle();
+    ASSERT_FALSE(title.endsWith('*')) << title.toStdString();
+
+    // Tools > Result Lines > Delete Iso-Line, "*" picks every iso-line, Enter deletes them.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kDeleteIsoLineMode));
+    TypeInBox(QStringLiteral("*"));
+    TypeInBox(QString());
+    ASSERT_EQ(Lines(CResultLine::IsoLine), 0);
+    EXPECT_EQ(WindowTitle().toStdString(), (title + '*').toStdString());
+
+    ExitAndStartAgain(QMessageBox::Yes);
+    EXPECT_EQ(saveQuestions, 1);
+    EXPECT_FALSE(QFile::exists(lines));
+    ASSERT_TRUE(Open(fx.modelFile));
+    EXPECT_EQ(Lines(CResultLine::IsoLine), 0);
+}
+
+} // namespace
