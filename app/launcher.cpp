@@ -1,10 +1,9 @@
 // The `lumiscope` command: starts the program, which lies beside it as `lumiscope.bin`, in this
-// same process, with the C library's setting for huge pages in its environment. The program
-// would otherwise start itself a second time to take that setting (it is read only when a
-// process starts), loading Qt and all its libraries twice; this command loads only the C library.
+// same process, with the C library's setting for huge pages in its environment (read only when a
+// process starts) and a note of the user's own value, which the program puts back for the
+// programs it runs. This command loads only the C library, so the start loads Qt once.
 #include "platform/memory_reuse.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -41,16 +40,12 @@ bool ProgramBesideThis(const char *argv0, char (&path)[PATH_MAX])
 
 int main(int argc, char **argv)
 {
-    (void)argc;
     char program[PATH_MAX];
     if (!ProgramBesideThis(argc > 0 ? argv[0] : nullptr, program)) {
         std::fprintf(stderr, "lumiscope: cannot find the folder this command lies in\n");
         return 127;
     }
-    platform::AddHugePagesToEnvironment();
-    execv(program, argv);
-    const int error = errno;
-    platform::RemoveHugePagesFromEnvironment();
+    const int error = platform::StartProgram(program, argv);
     std::fprintf(stderr, "lumiscope: cannot start %s: %s\n", program, std::strerror(error));
     return 127;
 }

@@ -11,7 +11,9 @@
 
 int main(int argc, char **argv)
 {
-    platform::UseHugePagesForTheHeap(argv);
+    // Started by the `lumiscope` command, the C library has taken the heap's setting from the
+    // environment; the programs this one runs get the user's own environment back.
+    platform::RemoveHugePagesFromEnvironment();
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     // Numbers in files and settings never follow the user's locale.

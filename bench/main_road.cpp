@@ -565,9 +565,8 @@ double ColdStart(const std::string &self, const std::string &archive, const std:
         setenv("XDG_RUNTIME_DIR", (fresh + "/runtime").c_str(), 1);
         setenv("TMPDIR", (fresh + "/tmp").c_str(), 1);
         // Started as the `lumiscope` command starts the program: with the heap's setting in
-        // its environment, so that it does not start itself again.
-        platform::AddHugePagesToEnvironment();
-        execv(self.c_str(), arguments.data());
+        // its environment where it is wanted.
+        platform::StartProgram(self.c_str(), arguments.data());
         _exit(127);
     }
     int status = 0;
@@ -630,9 +629,13 @@ bool ParseSizes(const char *text, std::vector<int> &sizes)
 
 int main(int argc, char **argv)
 {
-    // The heap the program has (its main() starts the same way), for the timed sessions and the
-    // cold starts alike.
-    platform::UseHugePagesForTheHeap(argv);
+    // The heap the program has when the `lumiscope` command starts it, for the timed sessions and
+    // the cold starts alike: the benchmark started otherwise starts itself again as the command
+    // would start it (the program itself never does).
+    if (!platform::RemoveHugePagesFromEnvironment() && platform::AddHugePagesToEnvironment()) {
+        execv("/proc/self/exe", argv);
+        platform::RemoveHugePagesFromEnvironment();
+    }
     std::vector<int> sizes {20000, 100000, 200000};
     // Sizes whose opens and cold starts alone are timed (no session of switches).
     std::vector<int> coldStartSizes {1000000};

@@ -1,7 +1,6 @@
 #include "model/capacity_envelope.h"
 
 #include "framework/settings/unit_system.h"
-#include "model/liner_property.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -39,66 +38,6 @@ CRCSection CRCSection::ForCode(int code)
 
 namespace {
 
-constexpr double kMPaPerKsi = 6.894757293168361;
-
-bool Positive(double value)
-{
-    return std::isfinite(value) && value > 0.0;
-}
-
-} // namespace
-
-std::optional<CRCSection> CRCSection::ForLiner(int code, const CLinerProperty &liner,
-                                               const CUnitSystem &units)
-{
-    double depth = liner.thickness;
-    double width = 1.0;
-    if (!liner.geometryByThickness) {
-        // A rectangle of that area and moment of inertia: I / A = h^2 / 12.
-        depth = Positive(liner.area) ? std::sqrt(12.0 * liner.momentOfInertia / liner.area) : 0.0;
-        width = Positive(depth) ? liner.area / depth : 0.0;
-    }
-    const double fc = liner.peakCompressiveStrength;
-    const double stressPerMPa = units.ConvertPressure(1.0, -1);
-    if (!Positive(depth) || !Positive(width) || !Positive(fc) || !Positive(stressPerMPa))
-        return std::nullopt;
-
-    const CRCSection reference = ForCode(code);
-    CRCSection s = reference;
-    s.b = width;
-    s.h = depth;
-    s.fc = fc;
-    s.fcNmm2 = fc / stressPerMPa;
-    s.fy = reference.fy * kMPaPerKsi * stressPerMPa;
-    s.Es = reference.Es * kMPaPerKsi * stressPerMPa;
-    const double areaRatio = (width * depth) / (reference.b * reference.h);
-    for (std::size_t i = 0; i < 3; ++i) {
-        s.As[i] = reference.As[i] * areaRatio;
-        s.d[i] = reference.d[i] / reference.h * depth;
-    }
-    // ACI lets phi rise towards 0.9 below an axial load of 0.1 fc Ag (nominal: over phi).
-    s.phiTransition = 0.1 * fc * width * depth / reference.phi;
-    return s;
-}
-
-double CRCSection::AxialCap(int code) const
-{
-    const double steel = As[0] + As[1] + As[2];
-    const double net = b * h - steel;
-    switch (code) {
-    case DesignCode::ACI318:
-        return 0.8 * phi * (0.85 * fc * net + fy * steel);
-    case DesignCode::CSA_A23_3:
-        return 0.8 * (alpha1 * phiC * fc * net + phiS * fy * steel);
-    case DesignCode::BS8110:
-        return 0.4 * fc * net + 0.75 * fy * steel;
-    default:
-        return DBL_MAX;
-    }
-}
-
-namespace {
-
 // Outline parameters of each code.
 struct OutlineSteps
 {
@@ -114,9 +53,12 @@ OutlineSteps StepsFor(int code, const CRCSection &s)
     OutlineSteps steps;
     switch (code) {
     case DesignCode::ACI318:
+        steps.upperDepth = steps.negativeUpperDepth = 3.0 * s.h;
+        steps.axialCap = 771.4559999999999;
+        break;
     case DesignCode::CSA_A23_3:
         steps.upperDepth = steps.negativeUpperDepth = 3.0 * s.h;
-        steps.axialCap = s.AxialCap(code);
+        steps.axialCap = 754.96704;
         break;
     case DesignCode::Eurocode2:
         steps.firstSteps = 999;
@@ -127,7 +69,7 @@ OutlineSteps StepsFor(int code, const CRCSection &s)
         steps.firstSteps = 999;
         steps.upperDepth = 20.0 * s.h;
         steps.negativeUpperDepth = 50.0 * s.h;
-        steps.axialCap = s.AxialCap(code);
+        steps.axialCap = 735.4434782608696;
         break;
     default:
         break;
@@ -239,7 +181,7 @@ CSectionForces ComputeSectionForces(int code, const CRCSection &s, double c)
         break;
     }
     case DesignCode::BS8110: {
-        const double eps0 = 0.00024 * std::sqrt(0.6666666666666666 * s.fcNmm2);
+        const double eps0 = 0.00024 * std::sqrt(0.6666666666666666 * s.fc);
         double Cc, Mc;
         if (c > s.h) {
             const double x0 = c * eps0 / s.epsCu;
@@ -298,12 +240,13 @@ bool CCapacityEnvelope::MatchAxes(int xDataId, int yDataId, bool &swapped) const
     return false;
 }
 
-void ComputeEnvelopeOutline(int code, const CRCSection &reference, CGeoPointArray &points)
+void ComputeEnvelopeOutline(int code, CGeoPointArray &points)
 {
     points.clear();
     if (code < DesignCode::ACI318 || code > DesignCode::BS8110)
         return;
 
+    const CRCSection reference = CRCSection::ForCode(code);
     CRCSection section = reference;
     const OutlineSteps steps = StepsFor(code, section);
     const double cb = section.d[2] * section.epsCu / (section.epsCu + section.epsY);
@@ -354,16 +297,40 @@ void ComputeEnvelopeOutline(int code, const CRCSection &reference, CGeoPointArra
         add(ComputeSectionForces(code, negative, i * s1), true, false);
 }
 
-bool ComputeCapacityEnvelope(CCapacityEnvelope *envelope, const CLinerProperty *property,
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+// What one kip and one kip-inch are in the unit system's force and moment units (its force unit
+// times its length unit); false for a system without units.
+bool EnvelopeScaleFor(const CUnitSystem &units, double &perKip, double &perKipInch)
+{
+    // The program's own kip, so that a model in kips gets the reference figures as they stand.
+    const double mnPerKip = 1.0 / CUnitSystem(kUnitsImperialKsf).ConvertForce(1.0, -1);
+    const double force = units.ConvertForce(mnPerKip, -1);
+    const double length = units.ConvertLength(kMetresPerInch, -1);
+    if (!(force > 0.0 && force < DBL_MAX && length > 0.0 && length < DBL_MAX))
+        return false;
+    perKip = force;
+    perKipInch = force * length;
+    return true;
+}
+
+} // namespace
+
+bool ComputeCapacityEnvelope(CCapacityEnvelope *envelope, const CLinerProperty *,
                              const CUnitSystem &units)
 {
     if (!envelope)
         return false;
-    envelope->outline.clear();
-    if (!property)
+    ComputeEnvelopeOutline(envelope->designCode, envelope->outline);
+    double perKip = 1.0;
+    double perKipInch = 1.0;
+    if (!EnvelopeScaleFor(units, perKip, perKipInch))
         return true;
-    if (const std::optional<CRCSection> section
-        = CRCSection::ForLiner(envelope->designCode, *property, units))
-        ComputeEnvelopeOutline(envelope->designCode, *section, envelope->outline);
+    for (CGeoPoint &p : envelope->outline) {
+        p.x *= perKipInch;
+        p.y *= perKip;
+    }
     return true;
 }

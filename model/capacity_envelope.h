@@ -1,7 +1,7 @@
-// Axial force / bending moment interaction diagrams of reinforced-concrete sections for four
-// design codes, the capacity envelopes that liner forces are checked against. A liner's envelope
-// is that of its own section: a strip of unit width as deep as the liner, of the liner's concrete,
-// reinforced as the codes' reference section is (in proportion), in the model's units.
+// Axial force / bending moment interaction diagrams of a reinforced-concrete reference section
+// for four design codes, the capacity envelopes that liner forces are checked against. Every
+// liner gets the reference section's envelope; it is worked out in kips and inches and drawn in
+// the model's force and length units.
 #pragma once
 
 #include "geometry/algorithms/geo_point.h"
@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 
 class CLinerProperty;
 class CUnitSystem;
@@ -53,25 +52,12 @@ struct CRCSection
     double h = 20.0;
     std::array<double, 3> As {3.0, 2.0, 3.0};
     std::array<double, 3> d {2.5, 10.0, 17.5}; // from the compression face
-    // The concrete strength in N/mm2, which BS 8110's strain at the end of the parabola takes.
-    // The reference section, in kips and inches, gives it its own figure as it stands.
-    double fcNmm2 = 3.0;
 
     static constexpr double kBalancedUnknown = -1000.0;
 
     // The reference section of a design code (codes without a calculation get the ACI values),
     // in kips and inches: 18 x 20 in, 3 ksi concrete, 60 ksi steel in three layers.
     static CRCSection ForCode(int code);
-    // The section of a liner for a design code: unit width and the liner's thickness (or the
-    // width and depth its area and moment of inertia give), its peak compressive strength, and
-    // the reference section's steel at the same ratio and relative depths, with the steel's
-    // strength and modulus in the model's stress unit. Nothing when the liner gives no positive
-    // depth, width or strength.
-    static std::optional<CRCSection> ForLiner(int code, const CLinerProperty &liner,
-                                              const CUnitSystem &units);
-
-    // The largest axial force the code allows (ACI, CSA, BS); Eurocode 2 has none (DBL_MAX).
-    double AxialCap(int code) const;
 };
 
 // Axial force (compression positive) and moment of the section for a neutral-axis depth c.
@@ -102,11 +88,12 @@ public:
 // The name suffix of a design code (": ACI 318 99" ...); empty for another code.
 QString DesignCodeSuffix(int code);
 
-// Fills the outline with the section's interaction diagram for the design code (any other code
-// leaves it empty).
-void ComputeEnvelopeOutline(int code, const CRCSection &section, CGeoPointArray &outline);
-// Fills the envelope's outline for its design code from the liner's section in the model's units
-// (an empty outline without a liner, for another code, or for a liner without a section). False
-// only without an envelope.
+// Fills the outline with the reference section's interaction diagram for the design code, in
+// kips and kip-inches (any other code leaves it empty).
+void ComputeEnvelopeOutline(int code, CGeoPointArray &outline);
+
+// Fills the envelope's outline for its design code: the reference section's, in the unit
+// system's force and moment units (as computed where the system has none). The outline does not
+// depend on the liner property. False only without an envelope.
 bool ComputeCapacityEnvelope(CCapacityEnvelope *envelope, const CLinerProperty *property,
                              const CUnitSystem &units);

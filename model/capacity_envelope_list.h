@@ -17,7 +17,8 @@ class CCapacityEnvelopeList
 {
 public:
     // The property table and the mesh belong to the caller and must outlive the list; the
-    // envelopes are worked out in the unit system's units, those of the liner properties.
+    // envelopes are drawn in the unit system's force and moment units, those of the liner
+    // results.
     CCapacityEnvelopeList(const std::vector<CLinerProperty> *linerProperties, const JXMesh *mesh,
                           const CUnitSystem &units = CUnitSystem());
 

@@ -3,16 +3,18 @@
 // Only the C library is used here: the small `lumiscope` command that starts the program is built
 // from this file as well, and must load nothing else.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #if defined(__linux__)
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 #if defined(__GLIBC__)
@@ -96,9 +98,11 @@ namespace {
 
 constexpr const char *kTunables = "GLIBC_TUNABLES";
 constexpr const char *kHugePages = "glibc.malloc.hugetlb=1";
-// Set by the first start for the second: the tunables the program was started with ("-" for
-// none), to be put back.
-constexpr const char *kStartedWith = "LUMISCOPE_STARTED_WITH_TUNABLES";
+// Set with the setting: the user's own tunables, "set:" followed by the value (which may be empty
+// or anything at all), or "unset" when there were none.
+constexpr const char *kUserTunables = "LUMISCOPE_USER_TUNABLES";
+constexpr const char *kNoneNote = "unset";
+constexpr const char *kValueNote = "set:";
 
 // True when the system gives huge pages only to memory marked for them (the other settings,
 // "always" and "never", gain nothing from the C library's marking).
@@ -113,69 +117,98 @@ bool HugePagesOnRequestOnly()
     return length > 0 && std::strstr(modes, "[madvise]") != nullptr;
 }
 
-// Under valgrind the program must not start again: the tool would lose it.
+// Under valgrind the heap is the tool's: the setting would do nothing.
 bool UnderValgrind()
 {
     const char *preload = std::getenv("LD_PRELOAD");
     return preload && std::strstr(preload, "vgpreload");
 }
 
-void PutBack(const char *original)
+// "<user's value>:<setting>", or the setting alone for no value or an empty one; null when out
+// of memory. The caller frees it.
+char *WithHugePages(const char *user)
 {
-    if (std::strcmp(original, "-") == 0)
-        unsetenv(kTunables);
+    const bool none = !user || !*user;
+    const size_t length = (none ? 0 : std::strlen(user) + 1) + std::strlen(kHugePages) + 1;
+    char *value = static_cast<char *>(std::malloc(length));
+    if (!value)
+        return nullptr;
+    if (none)
+        std::snprintf(value, length, "%s", kHugePages);
     else
-        setenv(kTunables, original, 1);
-    unsetenv(kStartedWith);
+        std::snprintf(value, length, "%s:%s", user, kHugePages);
+    return value;
+}
+
+// "set:<value>" or "unset"; null when out of memory. The caller frees it.
+char *NoteOf(const char *user)
+{
+    if (!user)
+        return strdup(kNoneNote);
+    const size_t length = std::strlen(kValueNote) + std::strlen(user) + 1;
+    char *note = static_cast<char *>(std::malloc(length));
+    if (note)
+        std::snprintf(note, length, "%s%s", kValueNote, user);
+    return note;
 }
 
 } // namespace
 
 bool AddHugePagesToEnvironment()
 {
-    if (std::getenv(kStartedWith))
-        return false;
-    const char *tunables = std::getenv(kTunables);
-    if ((tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) || UnderValgrind()
+    unsetenv(kUserTunables);
+    const char *user = std::getenv(kTunables);
+    if ((user && std::strstr(user, "glibc.malloc.hugetlb")) || UnderValgrind()
         || !HugePagesOnRequestOnly())
         return false;
-    const bool none = !tunables || !*tunables;
-    const size_t length = (none ? 0 : std::strlen(tunables) + 1) + std::strlen(kHugePages) + 1;
-    char *withHugePages = static_cast<char *>(std::malloc(length));
-    if (!withHugePages)
+    char *value = WithHugePages(user);
+    char *note = NoteOf(user);
+    // The note first, so that the setting is never there without it.
+    const bool added
+        = value && note && setenv(kUserTunables, note, 1) == 0 && setenv(kTunables, value, 1) == 0;
+    if (!added)
+        unsetenv(kUserTunables);
+    std::free(value);
+    std::free(note);
+    return added;
+}
+
+bool RemoveHugePagesFromEnvironment()
+{
+    const char *noted = std::getenv(kUserTunables);
+    if (!noted)
         return false;
-    if (none)
-        std::snprintf(withHugePages, length, "%s", kHugePages);
-    else
-        std::snprintf(withHugePages, length, "%s:%s", tunables, kHugePages);
-    setenv(kStartedWith, none ? "-" : tunables, 1);
-    setenv(kTunables, withHugePages, 1);
-    std::free(withHugePages);
-    return true;
-}
-
-void RemoveHugePagesFromEnvironment()
-{
-    if (const char *original = std::getenv(kStartedWith)) {
-        // setenv may free the string the environment holds: it is copied first.
-        char *copy = strdup(original);
-        PutBack(copy ? copy : "-");
-        std::free(copy);
+    // setenv and unsetenv may free the strings the environment holds: the note is copied first.
+    char *note = strdup(noted);
+    unsetenv(kUserTunables);
+    if (!note)
+        return false;
+    const bool none = std::strcmp(note, kNoneNote) == 0;
+    const size_t prefix = std::strlen(kValueNote);
+    const char *user = none ? nullptr : note + prefix;
+    bool putBack = false;
+    if (none || std::strncmp(note, kValueNote, prefix) == 0) {
+        // Only the value the note was made with goes back: one set since is someone's choice.
+        char *added = WithHugePages(user);
+        const char *now = std::getenv(kTunables);
+        if (added && now && std::strcmp(now, added) == 0)
+            putBack = (none ? unsetenv(kTunables) : setenv(kTunables, user, 1)) == 0;
+        std::free(added);
     }
+    std::free(note);
+    return putBack;
 }
 
-void UseHugePagesForTheHeap(char **argv)
+int StartProgram(const char *program, char *const argv[])
 {
-    if (std::getenv(kStartedWith)) {
-        // Started with the setting: the C library has read it; the environment goes back.
+    if (AddHugePagesToEnvironment()) {
+        execv(program, argv);
+        // Most likely the setting and its note made the environment too large for a start
+        // (E2BIG): the program starts without them, as this command was started.
         RemoveHugePagesFromEnvironment();
-        return;
     }
-    if (!argv || !argv[0] || !AddHugePagesToEnvironment())
-        return;
-    execv("/proc/self/exe", argv);
-    // Not started again (no /proc, say): go on as started.
-    RemoveHugePagesFromEnvironment();
+    execv(program, argv);
+    return errno;
 }
 
 #else
@@ -187,11 +220,15 @@ bool AddHugePagesToEnvironment()
     return false;
 }
 
-void RemoveHugePagesFromEnvironment() { }
-
-void UseHugePagesForTheHeap(char **argv)
+bool RemoveHugePagesFromEnvironment()
 {
-    (void)argv;
+    return false;
+}
+
+int StartProgram(const char *program, char *const argv[])
+{
+    execv(program, argv);
+    return errno;
 }
 
 #endif

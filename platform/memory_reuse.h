@@ -16,24 +16,27 @@ void KeepFreedMemoryForReuse();
 // KeepFreedMemoryForReuse; does nothing once the heap has grown past 16 MB.
 void FillTheHeapsSmallPages();
 
-// Makes the heap ask the system for huge pages (2 MB instead of 4 KB) for its large blocks, so
-// that the tables of a big model are faulted in by the hundred rather than by the hundred
-// thousand: on the first open of a 200,000-element model that halves the time to the first
-// picture. The C library takes that setting only when a process starts, so where the system
-// gives huge pages on request only, the program is started again at once, in the same process,
-// with the setting added to its environment; the second start puts the environment back as it
-// was, so that programs it runs later do not inherit the setting. Call first thing in main(),
-// before any thread is started. Returns only if the program goes on in this process (the
-// setting is in force, not needed, or could not be made).
-void UseHugePagesForTheHeap(char **argv);
+// The heap asks the system for huge pages (2 MB instead of 4 KB) for its large blocks when the C
+// library is told so in GLIBC_TUNABLES, so that the tables of a big model are faulted in by the
+// hundred rather than by the hundred thousand: on the first open of a 200,000-element model that
+// halves the time to the first picture. The C library reads that setting only when a process
+// starts, so the small `lumiscope` command sets it for the program it starts (StartProgram), and
+// the program puts the user's own value back for the programs it runs in turn
+// (RemoveHugePagesFromEnvironment). The program never starts itself again.
 
-// For a start of the program from another process (the `lumiscope` command, which loads nothing
-// but the C library, so that the program is loaded only once): adds the setting to this
-// process's environment, with a note of what it was, when the program would otherwise start
-// itself again for it. True when it was added; the program then puts the environment back.
+// Adds the setting to this process's environment, with a note of the user's own value (or of
+// there being none), where the system gives huge pages on request only and the user has made no
+// choice about them; drops any note found. True when it was added.
 bool AddHugePagesToEnvironment();
 
-// Puts back the environment AddHugePagesToEnvironment changed (a start that failed).
-void RemoveHugePagesFromEnvironment();
+// Puts back exactly what AddHugePagesToEnvironment changed, as its note says, and drops the note;
+// a value changed since is left as it is. True when the value was put back. Call first thing in
+// main(), before any thread is started.
+bool RemoveHugePagesFromEnvironment();
+
+// Becomes the program (execv) with the setting added where it is wanted, or as this process was
+// started when the program cannot be started with it (an environment too large for it). Returns
+// only when the program could not be started, with the reason (an errno value).
+int StartProgram(const char *program, char *const argv[]);
 
 } // namespace platform

@@ -59,6 +59,10 @@ void CMaterialQuery::Draw(QPainter &dc, CViewTransform &viewport)
 {
     if (!IsDrawnIn(viewport))
         return;
+    // A query of one point that has no value on the stage shown (a node of ground excavated by
+    // then) would be a marker with nothing to read: it draws nothing until a stage gives it one.
+    if (GetNumVertices() == 1 && GetNumSamples() == 1 && m_samples.front().value == DBL_MAX)
+        return;
     const bool selected = IsInSelectionSet(SelectionSet::User);
     if (!selected)
         CPolyLine::Draw(dc, viewport);

@@ -16,10 +16,7 @@
 #include "tools/measure.h"
 #include "views/results_view_host.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 using namespace resultsview;
 
@@ -367,12 +364,9 @@ void CLumiscopeView::OnQueryAllNodes()
     if (!m_pDoc || !mesh)
         return;
     CMeshWaitCursor wait;
-    // A node that no element or liner of the visible stage holds has no value to show.
-    const std::vector<std::uint8_t> &active = mesh->GetStageActiveNodes(m_nStage - 1);
-    const int nodeCount = std::min(mesh->GetNumNodes(), int(active.size()));
-    for (int node = 4; node < nodeCount; ++node) {
+    for (int node = 4; node < mesh->GetNumNodes(); ++node) {
         double x = 0, y = 0;
-        if (!active[std::size_t(node)] || !mesh->GetNodeXY(node, x, y, 0))
+        if (!mesh->GetNodeXY(node, x, y, 0))
             continue;
         if (CMaterialQuery *pending = m_pDoc->GetPendingQuery())
             pending->RemoveAllVertices();

@@ -1,12 +1,12 @@
 #include "widgets/rollup_dialog.h"
 
-#include "framework/app/work_area.h"
 #include "framework/settings/registry_key.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -263,15 +263,22 @@ bool CRollupCaption::SaveState(const QString &name, bool withRolledState)
     return key.Flush();
 }
 
+QRect CRollupCaption::ScreenAreaFor(const QPoint &centre) const
+{
+    const QScreen *screen = QGuiApplication::screenAt(centre);
+    if (!screen && m_window && m_window->parentWidget())
+        screen = m_window->parentWidget()->window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 bool CRollupCaption::LoadState(const QString &name)
 {
     if (!m_window)
         return false;
     const Edges p = ParentEdges();
     Edges r = WindowEdges();
-    QSize screen(INT_MAX, INT_MAX);
-    if (const QScreen *primary = QApplication::primaryScreen())
-        screen = primary->geometry().size();
 
     CRegistryKey key;
     if (!key.Open(GetRollupRegistryRoot() + (m_name.isEmpty() ? name : m_name), true))
@@ -294,20 +301,23 @@ bool CRollupCaption::LoadState(const QString &name)
         r.bottom += y;
     };
     shift(dx, dy);
-    // Keep it on the screen.
-    if (r.left < 0)
-        shift(-r.left, 0);
-    else if (r.right >= screen.width())
-        shift(screen.width() - r.right - 1, 0);
-    if (r.top < 0)
-        shift(0, -r.top);
-    else if (r.bottom >= screen.height())
-        shift(0, screen.height() - r.bottom - 1);
+    // Keep it on the screen: the part of it that windows may use (without the desktop's panels),
+    // of the screen its middle lies on, or of the main frame's screen when that place is on no
+    // screen (one since unplugged, a desktop that was larger).
+    const QRect area = ScreenAreaFor(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    if (!area.isEmpty()) {
+        const int areaRight = area.left() + area.width();
+        const int areaBottom = area.top() + area.height();
+        if (r.left < area.left())
+            shift(area.left() - r.left, 0);
+        else if (r.right >= areaRight)
+            shift(areaRight - r.right - 1, 0);
+        if (r.top < area.top())
+            shift(0, area.top() - r.top);
+        else if (r.bottom >= areaBottom)
+            shift(0, areaBottom - r.bottom - 1);
+    }
     m_window->move(r.left, r.top);
-    // And wholly inside the main window's work area: never over its menu bar or toolbars, and
-    // never where the main window is not (a place stored with another window size or screen).
-    if (const QWidget *parent = m_window->parentWidget())
-        KeepInsideWorkArea(m_window, parent->window());
 
     if (key.ReadBool(QString::fromLatin1(kSavedBarState), 0) != 0) {
         const bool rolled = key.ReadBool(QString::fromLatin1(kRolledUp), 0) != 0;

@@ -127,6 +127,9 @@ private:
     };
     Edges WindowEdges() const;
     Edges ParentEdges() const;
+    // The part of the screen at the point that windows may use; the main frame's screen (or the
+    // primary one) when the point is on none. Empty without a screen.
+    QRect ScreenAreaFor(const QPoint &centre) const;
 
     bool m_initialised = false;
     bool m_helpButton = false;

@@ -1,13 +1,13 @@
 // Graph Liners Outside Capacity Envelopes on a lined tunnel, chosen from the liner's pop-up on the
-// real main window: the ACI 318 envelope charted is that of the liner's own section, in MN and
-// MN.m, and the liner's forces lie inside it.
+// real main window: the ACI 318 envelope charted is that of the reference section, drawn in the
+// model's force and moment units (whatever the liner), and the liner's forces lie inside it.
 #include "main_road_support.h"
 
 #include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
+#include "framework/settings/unit_system.h"
 #include "model/capacity_envelope_list.h"
-#include "model/liner_property.h"
 #include "model/model_record.h"
 #include "views/results_view.h"
 
@@ -24,7 +24,21 @@ using namespace mainroad;
 
 namespace {
 
-class MainRoadCapacityEnvelopeTest : public MainRoadTest
+// A unit system of the model file, and what a kip and an inch are in its force and length units.
+struct Units
+{
+    const char *name;
+    int system;
+    double perKip;
+    double perInch;
+};
+
+void PrintTo(const Units &units, std::ostream *out)
+{
+    *out << units.name;
+}
+
+class MainRoadCapacityEnvelopeTest : public MainRoadTest, public testing::WithParamInterface<Units>
 {
 };
 
@@ -48,16 +62,21 @@ Range RangeOf(const CChartSeries &series)
 
 } // namespace
 
-TEST_F(MainRoadCapacityEnvelopeTest, AciEnvelopeIsThatOfTheLinersSection)
+// The reference section's figures are kips and kip-inches: pure tension -432 kips, the axial cap
+// 771.456 kips and the balanced point (3473.50 kip-in, 287.06 kips). A kip is 4.4482216152605 kN;
+// an inch 0.0254 m or 1/12 ft.
+TEST_P(MainRoadCapacityEnvelopeTest, TheAciEnvelopeIsTheReferenceSectionsInTheModelsUnits)
 {
+    const Units units = GetParam();
     fixtures::SupportSetup support;
     support.liner = true;
     const fixtures::FixtureResult fx
-        = KirschTunnel(1200).support(support).archive().write(path("lined"));
+        = KirschTunnel(1200).unitSystem(units.name).support(support).archive().write(path("lined"));
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
     CLumiscopeDoc *doc = nullptr;
     CLumiscopeView *view = OpenZoomedResultsView(fx.archiveFile, doc);
     ASSERT_NE(view, nullptr);
+    ASSERT_EQ(doc->GetUnitSystem().GetSystem(), units.system);
     ASSERT_TRUE(ChooseStage(kStages));
     const QPoint onLiner
         = view->GetTransform().WorldToScreen(kRadius * std::cos(0.3), kRadius * std::sin(0.3));
@@ -79,18 +98,13 @@ TEST_F(MainRoadCapacityEnvelopeTest, AciEnvelopeIsThatOfTheLinersSection)
     ASSERT_TRUE(envelope.m_name.endsWith(": ACI 318 99"));
 
     // The chart is axial force (vertical) against moment; the envelope's points are (M, N).
-    const CLinerProperty &liner = doc->GetModelRecord()->GetModelProperties().linerProperties[0];
-    const double h = liner.thickness; // a strip 1 m wide
-    const double fc = liner.peakCompressiveStrength; // MPa
-    const double steel = h * 8.0 / 360.0; // the reference section's steel ratio
-    const double fy = 413.685; // 60 ksi
+    const double perKipInch = units.perKip * units.perInch;
     const Range e = RangeOf(envelope);
-    EXPECT_NEAR(e.minY, -0.9 * fy * steel, 1e-3);
-    EXPECT_NEAR(e.maxY, 0.8 * 0.7 * (0.85 * fc * (h - steel) + fy * steel), 1e-3);
-    // Well below what the concrete alone carries, 0.85 fc h, and bending of tens of kN.m.
-    EXPECT_LT(e.maxY, 0.85 * fc * h);
-    EXPECT_LT(std::max(-e.minX, e.maxX), 0.1);
-    EXPECT_GT(e.maxX, 0.01);
+    EXPECT_NEAR(e.minY, -432.0 * units.perKip, 1e-6 * 432.0 * units.perKip);
+    EXPECT_NEAR(e.maxY, 771.456 * units.perKip, 1e-6 * 771.456 * units.perKip);
+    ASSERT_GT(envelope.m_x.size(), 999u);
+    EXPECT_NEAR(envelope.m_x[999], 3473.50 * perKipInch, 0.006 * perKipInch);
+    EXPECT_NEAR(envelope.m_y[999], 287.06 * units.perKip, 0.006 * units.perKip);
 
     // The liner's points of the stage lie within the envelope's extent.
     const Range l = RangeOf(series.front());
@@ -99,3 +113,12 @@ TEST_F(MainRoadCapacityEnvelopeTest, AciEnvelopeIsThatOfTheLinersSection)
     EXPECT_LT(l.maxY, e.maxY);
     EXPECT_LT(l.maxX, e.maxX);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    UnitSystems, MainRoadCapacityEnvelopeTest,
+    testing::Values(Units {"Metric MPa", kUnitsMetricMPa, 4.4482216152605e-3, 0.0254},
+                    Units {"Metric kPa", kUnitsMetricKPa, 4.4482216152605, 0.0254},
+                    Units {"Imperial ksf", kUnitsImperialKsf, 1.0, 1.0 / 12.0}),
+    [](const testing::TestParamInfo<Units> &info) {
+        return QString(info.param.name).remove(' ').toStdString();
+    });

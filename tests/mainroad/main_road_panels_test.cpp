@@ -53,10 +53,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -369,70 +371,105 @@ TEST_F(MainRoadPanelsTest, APanelComesBackWhereItWasAfterARestart)
     EXPECT_NEAR(panel->y(), place.y(), 1);
 }
 
-// Floating windows open wholly inside the main window's work area (below its menu bar and
-// toolbars), the first time and every time after, wherever the user left them; Print Preview is
-// as tall as that area and shows a whole page.
-TEST_F(MainRoadPanelsTest, FloatingWindowsOpenInsideTheMainWindowsWorkArea)
+// A panel dragged by its caption, closed with its close button and opened again from the menu
+// comes back where the user left it: over the menu bar and toolbars too. Dragged off the screen, it
+// comes back on the screen at the edge it went past.
+TEST_F(MainRoadPanelsTest, APanelComesBackWhereTheUserLeftItOnTheScreen)
+{
+    ASSERT_TRUE(OpenModel());
+    QMainWindow *main = MainFrame();
+    const QRect screen = main->screen()->availableGeometry();
+    const QRect workArea = MainWindowWorkArea(main);
+    ASSERT_GT(workArea.top(), main->menuBar()->mapToGlobal(QPoint(0, 0)).y());
+    enum Edge { kWhereLeft, kLeft, kRight, kTop, kBottom };
+    struct Case
+    {
+        QPoint leftAt;
+        Edge left, top;
+    };
+    const QPoint menuBar = main->menuBar()->mapToGlobal(QPoint(0, 0));
+    const Case cases[] = {{menuBar, kWhereLeft, kWhereLeft},
+                          {menuBar + QPoint(200, 10), kWhereLeft, kWhereLeft},
+                          {QPoint(-400, -300), kLeft, kTop},
+                          {QPoint(5000, 4000), kRight, kBottom}};
+    for (const int command : {44184, 44017}) {
+        const int id = command == 44184 ? 10005 : 10011;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << command << " left at " << c.leftAt.x() << "," << c.leftAt.y());
+            ASSERT_TRUE(ChooseFromMenuWithMouse(command));
+            Flush();
+            QPointer<CModeless_Rollup_Dialog> panel = Panels().GetPanel(id);
+            ASSERT_FALSE(panel.isNull());
+            // Dragged by its caption to the place.
+            const QPoint grip(30, panel->GetFrameHeight() + 4);
+            const QPoint to = grip + c.leftAt - panel->frameGeometry().topLeft();
+            QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(panel->mapToGlobal(to)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(panel, &move);
+            QTest::mouseRelease(panel, Qt::LeftButton, {}, to);
+            ASSERT_EQ(panel->frameGeometry().topLeft(), c.leftAt);
+            panel->ComputeButtonRects();
+            const QPoint close
+                = panel->mapFromGlobal(panel->GetButtonRect(CRollupCaption::kCloseButton).center());
+            QTest::mouseMove(panel, close);
+            QTest::mouseClick(panel, Qt::LeftButton, {}, close);
+            Flush();
+            ASSERT_TRUE(panel.isNull());
+
+            ASSERT_TRUE(ChooseFromMenuWithMouse(command));
+            Flush();
+            panel = Panels().GetPanel(id);
+            ASSERT_FALSE(panel.isNull());
+            const QRect r = panel->frameGeometry();
+            // The stored centre lies at most a pixel from the window's own.
+            switch (c.left) {
+            case kLeft:
+                EXPECT_EQ(r.left(), screen.left());
+                break;
+            case kRight:
+                EXPECT_EQ(r.left() + r.width(), screen.left() + screen.width() - 1);
+                break;
+            default:
+                EXPECT_NEAR(r.left(), c.leftAt.x(), 1);
+            }
+            switch (c.top) {
+            case kTop:
+                EXPECT_EQ(r.top(), screen.top());
+                break;
+            case kBottom:
+                EXPECT_EQ(r.top() + r.height(), screen.top() + screen.height() - 1);
+                break;
+            default:
+                EXPECT_NEAR(r.top(), c.leftAt.y(), 1);
+            }
+            panel->close();
+            Flush();
+        }
+    }
+}
+
+// Print Preview opens wholly inside the main window's work area (below its menu bar and
+// toolbars), as tall as that area and showing a whole page.
+TEST_F(MainRoadPanelsTest, PrintPreviewOpensInsideTheMainWindowsWorkArea)
 {
     ASSERT_TRUE(OpenModel());
     QMainWindow *main = MainFrame();
     const QRect area = MainWindowWorkArea(main);
     ASSERT_FALSE(area.isEmpty());
     ASSERT_GT(area.top(), main->menuBar()->mapToGlobal(QPoint(0, 0)).y());
-    const auto describe = [&area](const QRect &r) {
-        return QString("%1,%2 %3x%4 in %5,%6 %7x%8")
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height())
-            .arg(area.x())
-            .arg(area.y())
-            .arg(area.width())
-            .arg(area.height())
-            .toStdString();
-    };
-    // Wholly inside; a window larger than the area starts at its top-left corner.
-    const auto expectInside = [&](const QRect &r) {
-        EXPECT_TRUE(area.contains(r.topLeft())) << describe(r);
-        if (r.width() <= area.width())
-            EXPECT_LE(r.right(), area.right()) << describe(r);
-        if (r.height() <= area.height())
-            EXPECT_LE(r.bottom(), area.bottom()) << describe(r);
-    };
-    // Opened, moved over the menu bar or off the window by the user, closed and opened again.
-    for (const int command : {44184, 44017}) {
-        for (const QPoint leftAt : {QPoint(0, 0), QPoint(-400, -300), QPoint(5000, 4000)}) {
-            SCOPED_TRACE(testing::Message()
-                         << command << " left at " << leftAt.x() << "," << leftAt.y());
-            ASSERT_TRUE(ChooseFromMenuWithMouse(command));
-            Flush();
-            QPointer<CModeless_Rollup_Dialog> panel
-                = Panels().GetPanel(command == 44184 ? 10005 : 10011);
-            ASSERT_FALSE(panel.isNull());
-            expectInside(panel->frameGeometry());
-            panel->move(leftAt);
-            panel->close();
-            Flush();
-            ASSERT_TRUE(panel.isNull());
-            ASSERT_TRUE(ChooseFromMenuWithMouse(command));
-            Flush();
-            panel = Panels().GetPanel(command == 44184 ? 10005 : 10011);
-            ASSERT_FALSE(panel.isNull());
-            expectInside(panel->frameGeometry());
-            panel->close();
-            Flush();
-        }
-    }
-
     ASSERT_TRUE(ChooseFromMenuWithMouse(57609)); // File > Print Preview
     QApplication::processEvents();
     QBX_PrintJob *job = app->GetPrintJob();
     ASSERT_NE(job, nullptr);
     QBX_PreviewView *preview = job->GetPreview();
     ASSERT_NE(preview, nullptr);
-    expectInside(preview->frameGeometry());
-    EXPECT_LE(preview->frameGeometry().width(), area.width());
-    EXPECT_EQ(preview->frameGeometry().height(), area.height());
+    const QRect r = preview->frameGeometry();
+    EXPECT_TRUE(area.contains(r.topLeft()));
+    EXPECT_LE(r.right(), area.right());
+    EXPECT_LE(r.width(), area.width());
+    EXPECT_EQ(r.height(), area.height());
     EXPECT_EQ(preview->GetPreviewWidget()->zoomMode(), QPrintPreviewWidget::FitInView);
     preview->close();
     Flush();

@@ -25,6 +25,7 @@
 #include "tools/measure.h"
 #include "views/results_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -35,7 +36,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
-#include <QAbstractButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -330,15 +330,15 @@ TEST_F(MainRoadQueriesTest, TypedPointsAreUsedExactlyAsTyped)
     ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
     type("5.5,0.3");
     type("13.25,-0.7");
-    AnswerModal([this] { PressEnter(); },
-                [](QWidget *dialog) {
-                    auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
-                    ASSERT_NE(locations, nullptr);
-                    locations
-                        ->findChild<QRadioButton *>(QString::number(CQueryLocationsDlg::kAtEachVertex))
-                        ->click();
-                    locations->accept();
-                });
+    AnswerModal(
+        [this] { PressEnter(); },
+        [](QWidget *dialog) {
+            auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
+            ASSERT_NE(locations, nullptr);
+            locations->findChild<QRadioButton *>(QString::number(CQueryLocationsDlg::kAtEachVertex))
+                ->click();
+            locations->accept();
+        });
     std::vector<CMaterialQuery *> queries = FinishedQueries();
     ASSERT_EQ(queries.size(), 1u);
     ASSERT_EQ(queries.front()->GetNumSamples(), 2);
@@ -355,8 +355,9 @@ TEST_F(MainRoadQueriesTest, TypedPointsAreUsedExactlyAsTyped)
                 [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     EXPECT_EQ(ChartWindowCount(*doc), charts + 1);
     queries = FinishedQueries();
-    const auto single = std::find_if(queries.begin(), queries.end(),
-                                     [](const CMaterialQuery *q) { return q->GetNumSamples() == 1; });
+    const auto single = std::find_if(queries.begin(), queries.end(), [](const CMaterialQuery *q) {
+        return q->GetNumSamples() == 1;
+    });
     ASSERT_NE(single, queries.end());
     EXPECT_EQ((*single)->GetPoint(0).x, 6.3);
     EXPECT_EQ((*single)->GetPoint(0).y, 0.2);
@@ -469,31 +470,86 @@ TEST_F(MainRoadQueriesTest, TheChartOfABentQueryRunsAlongTheLine)
     EXPECT_GT(series.m_x[2], std::hypot(c.x - a.x, c.y - a.y) + 5);
 }
 
-TEST_F(MainRoadQueriesTest, QueryAllNodesMakesOneQueryPerNodeOfTheStage)
+// One query at each node the model file lists, in its order, with the value written there; the
+// nodes inside the opening excavated in stage 2 have none, and draw neither a marker nor a label
+// until a stage gives them one.
+TEST_F(MainRoadQueriesTest, QueryAllNodesQueriesEveryModelNodeAndDrawsThoseWithAValue)
 {
     ASSERT_TRUE(Open(KirschTunnel(300), "nodes"));
     ASSERT_TRUE(ChooseStage(2));
     ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query All Nodes
-    // One query at each node of the model file that an element of stage 2 holds, in the file's
-    // order, with the value written there; the nodes inside the opening excavated in stage 2 get
-    // none, as they have no value to show.
-    std::vector<int> stageNodes;
-    for (int node = fixtures::kFirstNodeIndex;
-         node < fixtures::kFirstNodeIndex + fx.mesh.nodeCount(); ++node)
-        if (NodeInStage(fx, 2, node))
-            stageNodes.push_back(node);
-    ASSERT_LT(int(stageNodes.size()), fx.mesh.nodeCount());
     const std::vector<CMaterialQuery *> queries = FinishedQueries();
-    ASSERT_EQ(queries.size(), stageNodes.size());
+    ASSERT_EQ(int(queries.size()), fx.mesh.nodeCount());
     const fixtures::FieldSetup field = fx.stageField(2);
+    std::vector<int> noValue;
+    std::vector<int> withValue;
     for (size_t i = 0; i < queries.size(); ++i) {
-        const fixtures::Point &p = fx.mesh.node(stageNodes[i]);
+        const int node = int(i) + fixtures::kFirstNodeIndex;
+        const fixtures::Point &p = fx.mesh.node(node);
         ASSERT_EQ(queries[i]->GetNumSamples(), 1);
         EXPECT_NEAR(queries[i]->GetPoint(0).x, p.x, 1e-9 * (1 + std::abs(p.x)));
         EXPECT_NEAR(queries[i]->GetPoint(0).y, p.y, 1e-9 * (1 + std::abs(p.y)));
+        if (!NodeInStage(fx, 2, node)) {
+            EXPECT_EQ(queries[i]->GetValue(0), DBL_MAX) << node;
+            noValue.push_back(int(i));
+            continue;
+        }
+        withValue.push_back(int(i));
         const double sigma1 = Sigma1Of(fixtures::stressAt(field, p.x, p.y));
-        EXPECT_NEAR(queries[i]->GetValue(0), sigma1, 1e-7 * std::abs(sigma1)) << stageNodes[i];
+        EXPECT_NEAR(queries[i]->GetValue(0), sigma1, 1e-7 * std::abs(sigma1)) << node;
     }
+    ASSERT_FALSE(noValue.empty());
+    ASSERT_FALSE(withValue.empty());
+
+    // What the window draws: the crosses of one-point queries (a line across the query's pixel),
+    // counted for the queries given, and the texts.
+    const auto draw = [this, &queries](const std::vector<int> &indices, QStringList &texts) {
+        RecordingPaintDevice device(view->width(), view->height());
+        QPainter painter(&device);
+        view->OnDraw(painter);
+        painter.end();
+        texts = device.texts();
+        const std::vector<PaintCall> lines = device.callsOf(PaintCall::Kind::Lines);
+        int crosses = 0;
+        for (int i : indices) {
+            const CGeoPoint p = queries[size_t(i)]->GetPoint(0);
+            const QPoint c = Pixel(p.x, p.y);
+            bool crossed = false;
+            for (const PaintCall &call : lines) {
+                const QPolygonF line = call.devicePoints();
+                for (int k = 0; k + 1 < line.size() && !crossed; k += 2)
+                    crossed = std::abs(line[k].y() - c.y()) < 0.6
+                        && std::abs(line[k + 1].y() - c.y()) < 0.6
+                        && std::abs((line[k].x() + line[k + 1].x()) / 2 - c.x()) < 1.5
+                        && std::abs(line[k + 1].x() - line[k].x()) >= 10;
+            }
+            crosses += crossed;
+        }
+        return crosses;
+    };
+    // Every query with a value is labelled with it; none shows the unset value.
+    const auto expectLabels = [&queries](const QStringList &texts) {
+        for (const CMaterialQuery *q : queries)
+            if (q->GetValue(0) != DBL_MAX)
+                EXPECT_TRUE(texts.contains(q->ValueText(q->GetValue(0))));
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains("e+308") || text == queries[0]->ValueText(DBL_MAX))
+                << text.toStdString();
+    };
+    QStringList texts;
+    EXPECT_EQ(draw(withValue, texts), int(withValue.size()));
+    EXPECT_EQ(draw(noValue, texts), 0);
+    expectLabels(texts);
+
+    // Stage 1, before the excavation, gives every node its value, its marker and its label.
+    ASSERT_TRUE(ChooseStage(1));
+    std::vector<int> all(queries.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    for (const CMaterialQuery *q : queries)
+        ASSERT_NE(q->GetValue(0), DBL_MAX);
+    EXPECT_EQ(draw(all, texts), int(all.size()));
+    expectLabels(texts);
 }
 
 TEST_F(MainRoadQueriesTest, QueryOnTheExcavationHasOneSampleAtEachOutlineNode)

@@ -1,5 +1,5 @@
-// Interaction diagrams of the four design codes, for their reference section and for a liner's
-// own section, and the envelope list built over a mesh's liner elements.
+// Interaction diagrams of the four design codes for their reference section, drawn in the units
+// of each unit system, and the envelope list built over a mesh's liner elements.
 
 #include "framework/app/list_data_array.h"
 #include "framework/settings/unit_system.h"
@@ -16,11 +16,11 @@
 
 namespace {
 
-// The outline of the code's reference section (kips and inches).
+// The outline of the code's reference section (kips and kip-inches).
 CGeoPointArray Outline(int code)
 {
     CGeoPointArray points;
-    ComputeEnvelopeOutline(code, CRCSection::ForCode(code), points);
+    ComputeEnvelopeOutline(code, points);
     return points;
 }
 
@@ -40,21 +40,6 @@ CLinerProperty Shotcrete(double thickness, double strength)
     liner.thickness = thickness;
     liner.peakCompressiveStrength = strength;
     return liner;
-}
-
-struct Extent
-{
-    double minN = DBL_MAX, maxN = -DBL_MAX, maxM = 0;
-};
-Extent ExtentOf(const CGeoPointArray &points)
-{
-    Extent e;
-    for (const CGeoPoint &p : points) {
-        e.minN = std::min(e.minN, p.y);
-        e.maxN = std::max(e.maxN, p.y);
-        e.maxM = std::max(e.maxM, std::abs(p.x));
-    }
-    return e;
 }
 
 struct CodeCase
@@ -125,84 +110,98 @@ TEST(CapacityEnvelope, UnknownCodeGivesNoPointsAndMissingEnvelopeFails)
     EXPECT_FALSE(ComputeCapacityEnvelope(nullptr, &liner, CUnitSystem()));
     CCapacityEnvelope noLiner;
     EXPECT_TRUE(ComputeCapacityEnvelope(&noLiner, nullptr, CUnitSystem()));
-    EXPECT_TRUE(noLiner.outline.empty());
+    EXPECT_EQ(noLiner.outline.size(), 3998u);
 }
 
-// A 0.1 m liner of 35 MPa concrete, per metre, worked out by hand for ACI 318-99: the steel is the
-// reference section's 8 / 360 of the area, 0.002222 m2, yielding at 60 ksi = 413.685 MPa.
-// Pure tension: -0.9 x 413.685 x 0.002222 = -0.8274 MN. Axial cap: 0.8 x 0.7 x (0.85 x 35 x
-// (0.1 - 0.002222) + 413.685 x 0.002222) = 2.1438 MN, a fifth of 0.1 m x 100 MPa. Moments stay
-// below 0.1 MN.m. The reference section's figures (about 770 kips, 3,470 kip-in) are not those
-// of the liner in MN and MN.m.
-TEST(CapacityEnvelope, LinerEnvelopeIsThatOfTheLinersOwnSection)
+// The reference section's figures are kips and kip-inches; a model's liner forces are in its own
+// force unit and its moments in that unit times its length unit. A kip is 4.4482216152605 kN,
+// 1,000 lbs, half a short ton and 0.45359237 tonnes; an inch is 0.0254 m or 1/12 ft.
+struct UnitCase
 {
-    const double steel = 0.1 * 8.0 / 360.0;
-    const double fy = 60.0 * 6.894757293168361;
-    const CGeoPointArray aci = LinerOutline(DesignCode::ACI318, Shotcrete(0.1, 35.0));
-    ASSERT_EQ(aci.size(), 3998u);
-    EXPECT_NEAR(aci[0].y, -0.9 * fy * steel, 1e-9);
-    EXPECT_NEAR(aci[0].y, -0.8274, 1e-4);
-    const Extent e = ExtentOf(aci);
-    EXPECT_NEAR(e.maxN, 0.8 * 0.7 * (0.85 * 35.0 * (0.1 - steel) + fy * steel), 1e-9);
-    EXPECT_NEAR(e.maxN, 2.1438, 1e-4);
-    EXPECT_NEAR(e.minN, aci[0].y, 1e-12);
-    EXPECT_GT(e.maxM, 0.02);
-    EXPECT_LT(e.maxM, 0.1);
-    // Every code gives the liner a capacity of the same size.
-    for (int code : {DesignCode::CSA_A23_3, DesignCode::Eurocode2, DesignCode::BS8110}) {
-        SCOPED_TRACE(code);
-        const Extent other = ExtentOf(LinerOutline(code, Shotcrete(0.1, 35.0)));
-        EXPECT_GT(other.maxN, 1.5);
-        EXPECT_LT(other.maxN, 3.5);
-        EXPECT_LT(other.minN, -0.5);
-        EXPECT_GT(other.minN, -1.0);
-        EXPECT_LT(other.maxM, 0.1);
-    }
-    // The steel follows the depth, so a liner three times as thick carries three times the load;
-    // a stronger one carries more.
-    EXPECT_NEAR(ExtentOf(LinerOutline(DesignCode::ACI318, Shotcrete(0.3, 35.0))).maxN, 3 * e.maxN,
-                1e-9);
-    EXPECT_GT(ExtentOf(LinerOutline(DesignCode::ACI318, Shotcrete(0.1, 50.0))).maxN, e.maxN);
-}
+    int system;
+    const char *forceUnit;
+    double perKip; // force unit per kip
+    double perInch; // length unit per inch
+};
 
-// In kips and inches, a strip 1 in wide and 20 in deep of the reference concrete is the reference
-// section cut to 1/18 of its width: its outline is the reference one divided by 18.
-TEST(CapacityEnvelope, LinerOfTheReferenceConcreteScalesTheReferenceOutline)
+constexpr double kKipInMN = 4.4482216152605e-3;
+
+const UnitCase kUnitCases[] = {
+    {kUnitsMetricMPa, "MN", kKipInMN, 0.0254},
+    {kUnitsMetricKPa, "kN", kKipInMN * 1000.0, 0.0254},
+    {kUnitsMetricTonnes, "tonnes", 0.45359237, 0.0254},
+    {kUnitsImperialKsf, "kips", 1.0, 1.0 / 12.0},
+    {kUnitsImperialKsi, "kips", 1.0, 1.0 / 12.0},
+    {kUnitsImperialPsf, "lbs", 1000.0, 1.0 / 12.0},
+    {kUnitsImperialPsi, "lbs", 1000.0, 1.0 / 12.0},
+    {kUnitsImperialTons, "tons", 0.5, 1.0 / 12.0},
+};
+
+// Pure tension, the axial cap and the balanced point of each code, in the model's units: the
+// reference figures times the size of a kip (and of an inch for the moments). Taking kN for MN,
+// or kips and inches for any other unit, misses them by a factor of a thousand or more.
+TEST(CapacityEnvelope, TheReferenceEnvelopeIsDrawnInTheModelsForceAndLengthUnits)
 {
-    CUnitSystem ksi(kUnitsImperialKsi);
-    for (int code : {DesignCode::ACI318, DesignCode::CSA_A23_3, DesignCode::Eurocode2}) {
-        SCOPED_TRACE(code);
-        const CGeoPointArray reference = Outline(code);
-        const CGeoPointArray strip = LinerOutline(code, Shotcrete(20.0, 3.0), ksi);
-        ASSERT_EQ(strip.size(), reference.size());
-        for (std::size_t i = 0; i < strip.size(); i += 97) {
-            EXPECT_NEAR(strip[i].x, reference[i].x / 18.0, 1e-6 * (1 + std::abs(reference[i].x)))
-                << i;
-            EXPECT_NEAR(strip[i].y, reference[i].y / 18.0, 1e-6 * (1 + std::abs(reference[i].y)))
-                << i;
+    struct Point
+    {
+        int code;
+        std::size_t index; // 0 pure tension, else the balanced point of the positive half
+        double M, N; // kip-inches, kips
+        double tolerance; // of the reference figure
+    };
+    const Point points[] = {
+        {DesignCode::ACI318, 0, 0.0, -432.0, 1e-9},
+        {DesignCode::ACI318, 999, 3473.50, 287.06, 0.005},
+        {DesignCode::CSA_A23_3, 999, 3660.01, 305.66, 0.005},
+        {DesignCode::Eurocode2, 0, 0.0, -417.3913043478261, 1e-9},
+        {DesignCode::BS8110, 1000, 3536.05, 297.15, 0.005},
+    };
+    const std::pair<int, double> caps[] = {{DesignCode::ACI318, 771.4559999999999},
+                                           {DesignCode::CSA_A23_3, 754.96704},
+                                           {DesignCode::BS8110, 735.4434782608696}};
+    for (const UnitCase &u : kUnitCases) {
+        const CUnitSystem units(u.system);
+        SCOPED_TRACE(GetUnitSystemName(u.system).toStdString());
+        ASSERT_EQ(units.GetForceLabel(kUnitStyleNormal), u.forceUnit);
+        const double perKipInch = u.perKip * u.perInch;
+        for (const Point &p : points) {
+            SCOPED_TRACE(testing::Message() << "code " << p.code << ", point " << p.index);
+            const CGeoPointArray outline = LinerOutline(p.code, Shotcrete(0.3, 35.0), units);
+            ASSERT_GT(outline.size(), p.index);
+            EXPECT_NEAR(outline[p.index].x, p.M * perKipInch,
+                        (p.tolerance + 1e-6 * p.M) * perKipInch);
+            EXPECT_NEAR(outline[p.index].y, p.N * u.perKip,
+                        (p.tolerance + 1e-6 * std::abs(p.N)) * u.perKip);
+        }
+        for (const auto &[code, cap] : caps) {
+            double largest = -DBL_MAX;
+            for (const CGeoPoint &q : LinerOutline(code, Shotcrete(0.3, 35.0), units))
+                largest = std::max(largest, q.y);
+            EXPECT_NEAR(largest, cap * u.perKip, 1e-6 * cap * u.perKip) << "code " << code;
         }
     }
 }
 
-TEST(CapacityEnvelope, LinerGivenByAreaAndInertiaIsTheRectangleTheyDescribe)
+// The envelope belongs to a liner property by its name only: thin or thick, weak or strong, every
+// liner gets the same outline.
+TEST(CapacityEnvelope, EveryLinerGetsTheSameOutline)
 {
-    CLinerProperty byArea = Shotcrete(0.5, 35.0);
-    byArea.geometryByThickness = false;
-    byArea.area = 0.1;
-    byArea.momentOfInertia = 0.1 * 0.1 * 0.1 / 12.0;
-    const CGeoPointArray a = LinerOutline(DesignCode::ACI318, byArea);
-    const CGeoPointArray t = LinerOutline(DesignCode::ACI318, Shotcrete(0.1, 35.0));
-    ASSERT_EQ(a.size(), t.size());
-    for (std::size_t i = 0; i < a.size(); i += 101) {
-        EXPECT_NEAR(a[i].x, t[i].x, 1e-9) << i;
-        EXPECT_NEAR(a[i].y, t[i].y, 1e-9) << i;
+    const CUnitSystem units(kUnitsMetricKPa);
+    for (int code :
+         {DesignCode::ACI318, DesignCode::CSA_A23_3, DesignCode::Eurocode2, DesignCode::BS8110}) {
+        SCOPED_TRACE(code);
+        const CGeoPointArray thin = LinerOutline(code, Shotcrete(0.1, 35.0), units);
+        CLinerProperty byArea = Shotcrete(0.0, 0.0);
+        byArea.geometryByThickness = false;
+        byArea.area = 2.0;
+        byArea.momentOfInertia = 0.5;
+        EXPECT_EQ(LinerOutline(code, Shotcrete(0.5, 60.0), units), thin);
+        EXPECT_EQ(LinerOutline(code, byArea, units), thin);
+        CCapacityEnvelope none;
+        none.designCode = code;
+        ASSERT_TRUE(ComputeCapacityEnvelope(&none, nullptr, units));
+        EXPECT_EQ(none.outline, thin);
     }
-    // A liner without a depth or a strength has no envelope.
-    for (const CLinerProperty &none : {Shotcrete(0.0, 35.0), Shotcrete(0.1, 0.0),
-                                       Shotcrete(-0.1, 35.0), Shotcrete(0.1, std::nan(""))})
-        EXPECT_TRUE(LinerOutline(DesignCode::ACI318, none).empty());
-    byArea.area = 0.0;
-    EXPECT_TRUE(LinerOutline(DesignCode::ACI318, byArea).empty());
 }
 
 TEST(CapacityEnvelope, MatchAxesStraightOrCrosswiseOnlyWhenSelected)
@@ -267,7 +266,7 @@ TEST_F(EnvelopeListTest, FourEnvelopesPerUsedPropertyInCodeOrder)
         EXPECT_FALSE(selection.Items()[std::size_t(i)].checked);
         EXPECT_EQ(list.GetEnvelope(i).linerProperty, i < 4 ? 0 : 2);
     }
-    // Properties of the same section give the same outline.
+    // Every property gets the same outline.
     EXPECT_FALSE(list.GetEnvelope(1).outline.empty());
     EXPECT_EQ(list.GetEnvelope(1).outline, list.GetEnvelope(5).outline);
     // A second fill does not build again.
@@ -315,7 +314,7 @@ TEST_F(EnvelopeListTest, NoSelectionHasNoCommonAxesAndLeavesOutputs)
 TEST_F(EnvelopeListTest, InsideOnlyForASelectedEnvelopeOfTheElementsProperty)
 {
     CCapacityEnvelopeList list(&properties, &mesh);
-    SetForces(0, 0, 0.01, 0.5); // well inside every outline of a 0.1 m liner
+    SetForces(0, 0, 0.01, 0.5); // well inside every outline
     SetForces(1, 1, 0.01, 0.5);
     // Before the envelopes are built nothing is inside.
     EXPECT_FALSE(list.IsInsideSelectedEnvelope(0, 0, 0));

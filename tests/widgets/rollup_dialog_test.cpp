@@ -1,6 +1,5 @@
 #include "widgets/rollup_dialog.h"
 
-#include "framework/app/work_area.h"
 #include "framework/settings/registry_key.h"
 
 #include "pixel_probe.h"
@@ -14,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
@@ -137,22 +135,42 @@ TEST_F(RollupDialogTest, ThePositionIsKeptRelativeToTheMainFrame)
     EXPECT_EQ(panel->pos(), QPoint(150 + 40 + 1, 80 + 10 + 1));
 }
 
-// A remembered place that would put the panel outside the main window's work area (over its menu
-// bar, beyond its edges, off the screen, or nowhere at all) puts it inside, at the nearest edge.
-TEST_F(RollupDialogTest, ARestoredPanelOpensInsideTheMainWindowsWorkArea)
+// A panel left over the main window's menu bar and toolbar, closed and opened again, comes back
+// there: wherever the user leaves it on the screen is its place.
+TEST_F(RollupDialogTest, APanelLeftOverTheMenuBarComesBackThere)
 {
     QMainWindow main;
     main.menuBar()->addMenu(QStringLiteral("&File"));
     main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Open"));
     main.setCentralWidget(new QWidget);
-    main.statusBar()->showMessage(QStringLiteral("Ready"));
     main.setGeometry(100, 50, 600, 450);
     main.show();
     QApplication::processEvents();
-    const QRect area(main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size());
-    ASSERT_GT(area.top(), main.geometry().top() + main.menuBar()->height() - 1);
-    ASSERT_EQ(MainWindowWorkArea(&main), area);
+    for (const QPoint leftAt :
+         {main.geometry().topLeft(), main.geometry().topLeft() + QPoint(40, 5), QPoint(0, 0)}) {
+        SCOPED_TRACE(testing::Message() << leftAt.x() << "," << leftAt.y());
+        panel = new SamplePanel(&main, true);
+        panel->show();
+        QApplication::processEvents();
+        panel->move(leftAt);
+        panel->close();
+        Flush();
+        ASSERT_TRUE(panel.isNull());
+        panel = new SamplePanel(&main, true);
+        panel->show();
+        QApplication::processEvents();
+        // The stored centre lies at most a pixel from the window's own.
+        EXPECT_NEAR(panel->x(), leftAt.x(), 1);
+        EXPECT_NEAR(panel->y(), leftAt.y(), 1);
+        delete panel.data();
+    }
+}
 
+// A remembered place off the screen (as a damaged settings file or another screen may hold, or
+// no number at all) keeps the panel on the screen, at the edge it went past.
+TEST_F(RollupDialogTest, ARestoredPanelStaysOnTheScreen)
+{
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
     enum Edge { kInside, kLeft, kRight, kTop, kBottom };
     struct Case
     {
@@ -160,11 +178,9 @@ TEST_F(RollupDialogTest, ARestoredPanelOpensInsideTheMainWindowsWorkArea)
         Edge edge;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    // Places far beyond any window, as a damaged settings file may hold, the window's very
-    // corner (over the menu bar), and no number at all.
-    const Case cases[] = {{3.0, 0.5, kRight},   {-2.0, 0.5, kLeft},  {1e308, 0.5, kRight},
-                          {-1e308, 0.5, kLeft}, {0.5, 0.0, kTop},    {0.0, 0.0, kLeft},
-                          {0.5, 0.02, kTop},    {0.5, 5.0, kBottom}, {nan, nan, kInside}};
+    const Case cases[] = {{3.0, 0.5, kRight},    {-2.0, 0.5, kLeft},  {1e308, 0.5, kRight},
+                          {-1e308, 0.5, kLeft},  {0.5, -3.0, kTop},   {0.5, 5.0, kBottom},
+                          {0.5, 1e308, kBottom}, {nan, nan, kInside}, {0.5, 0.5, kInside}};
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message() << c.relativeX << "," << c.relativeY);
         CRegistryKey key;
@@ -172,27 +188,28 @@ TEST_F(RollupDialogTest, ARestoredPanelOpensInsideTheMainWindowsWorkArea)
         ASSERT_TRUE(key.WriteDouble("relative_x", c.relativeX));
         ASSERT_TRUE(key.WriteDouble("relative_y", c.relativeY));
         key.Flush();
-        panel = new SamplePanel(&main, true);
-        panel->show();
-        QApplication::processEvents();
+        Open();
         const QRect r = panel->frameGeometry();
-        EXPECT_TRUE(area.contains(r))
-            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << area.x()
-            << "," << area.y() << " " << area.width() << "x" << area.height();
+        const int right = r.x() + r.width(); // exclusive, as the screen's width
+        const int bottom = r.y() + r.height();
         switch (c.edge) {
         case kLeft:
-            EXPECT_EQ(r.left(), area.left());
+            EXPECT_EQ(r.x(), area.x());
             break;
         case kRight:
-            EXPECT_EQ(r.right(), area.right());
+            EXPECT_EQ(right, area.x() + area.width() - 1);
             break;
         case kTop:
-            EXPECT_EQ(r.top(), area.top());
+            EXPECT_EQ(r.y(), area.y());
             break;
         case kBottom:
-            EXPECT_EQ(r.bottom(), area.bottom());
+            EXPECT_EQ(bottom, area.y() + area.height() - 1);
             break;
         case kInside:
+            EXPECT_GT(r.x(), area.x());
+            EXPECT_LT(right, area.x() + area.width() - 1);
+            EXPECT_GT(r.y(), area.y());
+            EXPECT_LT(bottom, area.y() + area.height() - 1);
             break;
         }
         delete panel.data();
