@@ -147,7 +147,12 @@ bool CMainFrame::CreateToolBars()
 {
     for (const int id : kToolBarIds)
         GetToolBarManager().AddToolBar(id);
-    return GetToolBarManager().CreateAll(this) == 0;
+    if (GetToolBarManager().CreateAll(this) != 0)
+        return false;
+    // The names tell the entries apart where the user switches the toolbars on and off.
+    for (QBX_ToolBar *bar : GetToolBarManager().GetToolBars())
+        bar->setWindowTitle(GetToolBarName(bar->GetResourceId()));
+    return true;
 }
 
 bool CMainFrame::SetToolBarDropDowns()

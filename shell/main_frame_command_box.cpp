@@ -38,6 +38,7 @@ void CMainFrame::CreateCommandBar()
 {
     auto *bar = new QToolBar(this);
     bar->setObjectName(QString::number(kCommandBar));
+    bar->setWindowTitle(QStringLiteral("Command Bar"));
     bar->setMovable(false);
     bar->setFloatable(false);
     auto *spacer = new QWidget(bar);

@@ -81,6 +81,7 @@ void CMDITabManager::CreateStrip()
         return;
     auto *strip = new QToolBar(m_frame);
     strip->setObjectName(QString::number(kStripId));
+    strip->setWindowTitle(QStringLiteral("Window Tabs"));
     strip->setMovable(false);
     strip->setFloatable(false);
     m_tabs = new CMDITabCtrl(strip);

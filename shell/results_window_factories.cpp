@@ -400,6 +400,7 @@ QBX_View *CreateMeshView(QBX_Doc *document, QWidget *parent)
         return view;
     auto *bar = new QToolBar;
     bar->setObjectName(QString::number(CMeshView::kToolBar));
+    bar->setWindowTitle(GetToolBarName(CMeshView::kToolBar));
     for (const int id : *buttons) {
         if (id == 0)
             bar->addSeparator();

@@ -13,12 +13,12 @@ namespace {
 
 // clang-format off
 const std::map<int, std::vector<int>> kToolBars = {
-    // File and animation.
-    {6000, {57601, 0, 57607, 57609, 0, 44051}},
+    // File, animation and the display and contour option panels.
+    {6000, {57601, 0, 57607, 57609, 0, 44051, 0, 44184, 44017}},
     // Zooming and panning.
     {6006, {44003, 44004, 44005, 44087, 44007, 44008, 44006}},
     // The quantity combo takes the place of 44001.
-    {6008, {44001, 44184, 44017}},
+    {6008, {44001}},
     // Queries and iso-lines.
     {6010, {44025, 44205, 44361, 0, 44057}},
     // Groundwater.
@@ -35,6 +35,11 @@ const std::map<int, std::vector<int>> kToolBars = {
 };
 // clang-format on
 
+const std::map<int, const char *> kToolBarNames = {
+    {6000, "File"},        {6006, "Zoom"},          {6008, "Data"},    {6010, "Query"},
+    {6033, "Groundwater"}, {6013, "Drawing Tools"}, {6016, "Display"}, {6024, "3D Window"},
+};
+
 } // namespace
 
 std::optional<std::vector<int>> GetToolBarResource(int id)
@@ -43,6 +48,12 @@ std::optional<std::vector<int>> GetToolBarResource(int id)
     if (found == kToolBars.end())
         return std::nullopt;
     return found->second;
+}
+
+QString GetToolBarName(int id)
+{
+    const auto found = kToolBarNames.find(id);
+    return found != kToolBarNames.end() ? QString::fromLatin1(found->second) : QString();
 }
 
 void AddToolBarImages(QMenu *menu, const std::vector<int> &toolBars)

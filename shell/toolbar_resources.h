@@ -2,11 +2,16 @@
 // separator.
 #pragma once
 
+#include <QString>
+
 #include <optional>
 #include <vector>
 
 // The buttons of the toolbar; nothing for an id the program has no toolbar of.
 std::optional<std::vector<int>> GetToolBarResource(int id);
+// The name the toolbar shows where the user switches toolbars on and off; empty for a toolbar
+// that only lends its pictures to menus.
+QString GetToolBarName(int id);
 
 class QMenu;
 

@@ -401,7 +401,7 @@ TEST_F(ChartWindows, ZoomWindowFromTheContextMenuAndBackToAll)
     EXPECT_TRUE(view->IsGrayscale());
     EXPECT_EQ(model.groups[0].sets[0].style.lineColour, CZivavevView::Gray(first));
     EXPECT_EQ(model.exterior, 0xFFFFFFu);
-    ASSERT_TRUE(Choose(44151));
+    ASSERT_TRUE(Choose(44143)); // Chart > Grayscale
     EXPECT_EQ(model.groups[0].sets[0].style.lineColour, first);
 }
 

@@ -1,16 +1,17 @@
-// Every command the program offers in its menus, context menus and toolbars reaches a handler,
-// with the example tunnel open in a results window (the 3-D window's menu and toolbar with the
-// 3-D window active, the Info Viewer's with the Info Viewer active, the chart windows' menus with
-// a chart window active), except the commands of the list below, whose windows and dialogs are
-// not built yet. The list only shrinks: a command on it that finds a handler fails the test until
-// it is taken off. The other way round, every command a handler answers is in a menu, pop-up,
-// toolbar or key of the program, but for a short list kept off them on purpose.
+// Every command of the program's menus, pop-ups and toolbars, checked against the window that
+// shows it: with that window active the command reaches a handler, or the item is one the window
+// shows greyed because its handler belongs to another window (the first list below, with the
+// reason). The menus are read as each window shows them: the menu bar with no model open, the
+// results window's menu bar, context pop-ups, drop-downs and toolbars, and the menu bars and
+// pop-ups of the 3-D window, the Info Viewer and both kinds of chart window. The other way round,
+// every command a window answers is an item, button or key of a window that answers it, but for a
+// short list kept off them on purpose (the second list).
 #include "main_road_support.h"
 
 #include "charts/zivavev_view.h"
 #include "charts/zivavev_view_tarno.h"
 #include "document/lumiscope_doc.h"
-#include "framework/app/doc_template.h"
+#include "framework/app/command_ui.h"
 #include "reports/info_viewer.h"
 #include "resources/command_table.h"
 #include "shell/command_actions.h"
@@ -37,29 +38,55 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
-#include <type_traits>
 
 using namespace mainroad;
 
 namespace {
 
-// Commands no handler takes yet: their windows, panels, tools and dialogs come later. Whoever
-// builds one takes its id off.
-const std::set<int> kNotHandledYet = {};
+// The windows a user works in, each with the menus it shows.
+enum Window { kNoModel, kResults, kMesh, kViewer, kChart, kSlopeChart, kWindowCount };
+constexpr std::array<const char *, kWindowCount> kWindowNames
+    = {"no model open", "results window", "3-D window",
+       "Info Viewer",   "chart window",   "strength-reduction chart window"};
 
-// Commands some handler answers that no menu, pop-up, toolbar or key of the program issues, each
-// with the reason it stays off them.
+// Items a window shows greyed: their handlers belong to another window (or to none), as the
+// routing of commands gives it.
+constexpr const char *kResultsViewOnly
+    = "a results-window command (CLumiscopeView): the 3-D window, a CCommonLumiscopeView, greys it";
+constexpr const char *kAutoOptionsIn3D
+    = "an Auto Options command of the results window (CLumiscopeView): the 3-D window greys it";
+// clang-format off
+const std::map<std::pair<Window, int>, const char *> kGreyedIn = {
+    {{kMesh, 44012}, "Sigma Z: the common view has no handler for its item"},
+    {{kMesh, 44017}, kResultsViewOnly}, {{kMesh, 44184}, kResultsViewOnly},
+    {{kMesh, 44018}, kResultsViewOnly}, {{kMesh, 44019}, kResultsViewOnly},
+    {{kMesh, 44039}, kResultsViewOnly}, {{kMesh, 44091}, kResultsViewOnly},
+    {{kMesh, 44061}, "Input Data: the 3-D window's menu holds it, no handler of the window answers"},
+    {{kMesh, 44117}, kAutoOptionsIn3D}, {{kMesh, 44118}, kAutoOptionsIn3D},
+    {{kMesh, 44119}, kAutoOptionsIn3D}, {{kMesh, 44120}, kAutoOptionsIn3D},
+    {{kMesh, 44121}, kAutoOptionsIn3D}, {{kMesh, 44122}, kAutoOptionsIn3D},
+    {{kMesh, 44123}, kAutoOptionsIn3D}, {{kMesh, 44185}, kAutoOptionsIn3D},
+};
+
+// Commands some window answers that no item, button or key of a window answering them issues,
+// each with the reason it stays off them.
 constexpr const char *kFramework = "a framework drawing-view command no menu here issues";
+constexpr const char *kFrameworkDocument = "the framework document's command: no menu here issues it";
+constexpr const char *kApplication = "the framework application's open-in-folder command: no menu "
+                                     "here issues it";
 constexpr const char *kWindowKey = "a key the results window handles itself";
-constexpr const char *kAutoOptions = "the Auto Options popup is not in this program's menus";
+constexpr const char *kAutoOptions = "in 6005's Auto Options pop-up, which the 3-D window does not "
+                                     "answer; the results window's menus do not hold it";
 constexpr const char *kRecentFile = "a recent-file item the File menu adds at run time";
 constexpr const char *kRecentFolder = "a Recent Folders entry the File menu adds at run time";
 constexpr const char *kUndo = "the framework's undo of drawing documents, no item here";
-// clang-format off
+constexpr const char *kProbChart = "a probabilistic chart's command: no chart of this program shows "
+                                   "its pop-up";
 const std::map<int, const char *> kKeptOffTheMenus = {
     // The framework drawing view's own commands (zooms, states, grid and snap dialogs): answered for
     // any menu, toolbar or key that issues them; this program's menus issue only 33006 and 33007.
@@ -69,21 +96,25 @@ const std::map<int, const char *> kKeptOffTheMenus = {
     {33014, kFramework}, {33015, kFramework}, {33016, kFramework}, {33017, kFramework},
     {33018, kFramework}, {33019, kFramework}, {33020, kFramework}, {33021, kFramework},
     {33022, kFramework}, {33023, kFramework}, {33024, kFramework}, {33025, kFramework},
-    {33029, kFramework}, {33030, kFramework}, {33031, kFramework},
+    {33029, kFrameworkDocument}, {33030, kFrameworkDocument}, {33031, kFramework},
     // The Recent Folders entries after the first (33033), which the File menu makes as it opens.
     {33034, kRecentFolder}, {33035, kRecentFolder}, {33036, kRecentFolder},
     {33037, kRecentFolder}, {33038, kRecentFolder},
     {33047, kFramework}, {33048, kFramework}, {33049, kFramework}, {33051, kFramework},
-    {33052, kFramework}, {33053, kFramework}, {33054, kFramework}, {33055, kFramework},
-    {33056, kFramework}, {33057, kFramework}, {33058, kFramework}, {33060, kFramework},
+    {33052, kFramework}, {33053, kApplication}, {33054, kApplication}, {33055, kApplication},
+    {33056, kApplication}, {33057, kApplication}, {33058, kFramework}, {33060, kFramework},
     {33061, kFramework}, {33062, kFramework}, {33063, kFramework}, {33064, kFramework},
-    {33065, kFramework}, {33066, kFramework}, {33069, kFramework}, {33070, kFramework},
-    {33071, kFramework},
+    {33065, kFramework}, {33066, kFramework}, {33069, kFramework}, {33070, kFrameworkDocument},
+    {33071, kFrameworkDocument},
     // Keys the results window takes itself: PageUp and Ctrl+PageUp, PageDown and Ctrl+PageDown
     // step the stages, the arrow keys pan; Ctrl+A adds an animation frame.
     {44109, kWindowKey}, {44110, kWindowKey}, {44111, kWindowKey}, {44112, kWindowKey},
     {44113, kWindowKey}, {44114, kWindowKey}, {44135, kWindowKey},
-    // The Auto Options commands belong to a popup of menus this program does not show.
+    // Items of the 3-D window's menu, which greys them; the results window answers them, and its
+    // user reaches the same work another way.
+    {44018, "in 6005's View menu only; the results window runs it from its legend's Format..."},
+    {44019, "in 6005's Data menu only; the results window takes user data from its quantity list"},
+    {44039, "in 6005's View menu only; the results window switches its stress block from its pop-ups"},
     {44117, kAutoOptions}, {44118, kAutoOptions}, {44119, kAutoOptions}, {44120, kAutoOptions},
     {44121, kAutoOptions}, {44122, kAutoOptions}, {44123, kAutoOptions}, {44185, kAutoOptions},
     {44199, "the display toolbar's elements switch of the sibling builds; 44094 stands for it here"},
@@ -91,11 +122,9 @@ const std::map<int, const char *> kKeptOffTheMenus = {
     {44293, "the verification folders have no item in this build"},
     {44329, "the verification folders have no item in this build"},
     {44330, "the verification folders have no item in this build"},
+    {44312, "Zoom Slope of the sibling builds' menus"},
     {44449, "the extended data tips have no menu item, toolbar button or key"},
     {44464, "the vertex coordinates of the boundary a pop-up is opened on: no pop-up holds it"},
-    // Not listed: Export Image (44131). The results window answers it as a pop-up command, but
-    // none of that window's pop-ups holds the item; the chart windows' pop-ups do, so it counts
-    // as reachable here.
     {57603, "a results document is not saved: Save does nothing"},
     {57608, "print direct, which no item leads to"},
     // The recent-file list's further items, which the File menu adds at run time.
@@ -128,9 +157,15 @@ const std::set<int> kEndTheWindow = {57602, 57665};
 constexpr int kNew3DWindow = 44164;
 constexpr int kGraphShearStrengthReduction = 44339;
 constexpr int kLoadStepPlot = 44382;
-constexpr int kMeshWindowMenu = 6005;
+constexpr int kMaintenanceMenu = 6035;
+constexpr int kDropDownMenus = 6029;
+constexpr int kChartPopups = 6015;
+constexpr int kSlopeChartPopups = 6023;
+constexpr int kResultsPopups = 6011;
+const int kMainToolBars[] = {6000, 6006, 6008, 6010, 6033, 6013, 6016};
 
-// Every command id of the menu and its popups.
+// Every command id of the menu and its popups, hidden items too (a menu shows some of them only
+// while its window's model has what they work on).
 void CollectCommands(const QMenu *menu, std::set<int> &ids)
 {
     for (const QAction *action : menu->actions()) {
@@ -139,6 +174,28 @@ void CollectCommands(const QMenu *menu, std::set<int> &ids)
         else if (const int id = CommandIdOfAction(action))
             ids.insert(id);
     }
+}
+
+// The commands of the menu resource, or of its popups of the names given.
+std::set<int> ResourceCommands(int menuId, const std::set<QString> &popups = {})
+{
+    std::set<int> ids;
+    const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId);
+    if (!menu)
+        return ids;
+    for (const QAction *top : menu->actions())
+        if (top->menu() && (popups.empty() || popups.count(top->menu()->title())))
+            CollectCommands(top->menu(), ids);
+    return ids;
+}
+
+std::set<int> MenuBarCommands(QMainWindow &window)
+{
+    std::set<int> ids;
+    for (const QAction *top : window.menuBar()->actions())
+        if (top->menu())
+            CollectCommands(top->menu(), ids);
+    return ids;
 }
 
 // Where the commands go when they open something: web pages and mail are recorded, modal windows
@@ -173,7 +230,7 @@ private:
     QTimer m_closer;
 };
 
-TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
+TEST_F(MainRoadTest, EveryItemOfEachWindowsMenusReachesAHandlerOfThatWindow)
 {
     // Strength reduction and load steps, so that both kinds of chart window open.
     const fixtures::FixtureResult fx = KirschTunnel(1200)
@@ -183,20 +240,73 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
                                            .write(path("tunnel"));
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
     StartApp();
-    ASSERT_NE(OpenThroughFileOpen(fx.archiveFile), nullptr) << Said().toStdString();
     auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
     ASSERT_NE(frame, nullptr);
+    Catcher catcher;
 
-    std::set<int> ids;
-    for (const int menuId : GetMenuResourceIds())
-        if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
-            CollectCommands(menu.get(), ids);
-    for (const QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
-        for (const QAction *action : bar->actions())
-            if (const int id = CommandIdOfAction(action))
-                ids.insert(id);
-    ASSERT_GT(ids.size(), 200u);
+    std::array<std::set<int>, kWindowCount> shown; // the items and buttons each window shows
+    std::array<std::set<int>, kWindowCount> routed, answered;
+    // Routes each command of the list with the window show() makes active.
+    auto routeIn = [&](Window window, const std::set<int> &list,
+                       const std::function<bool()> &show) {
+        for (const int id : list) {
+            if (kEndTheWindow.count(id) || routed[window].count(id))
+                continue;
+            // A command may open another window (the Info Viewer) or close the model's window.
+            ASSERT_TRUE(show()) << kWindowNames[window] << " " << id << " " << Said().toStdString();
+            routed[window].insert(id);
+            if (frame->RouteCommand(id))
+                answered[window].insert(id);
+            QApplication::processEvents();
+        }
+    };
+    const std::set<int> candidates = CandidateCommands();
+    auto join = [](const std::vector<int> &list) {
+        QStringList texts;
+        for (const int id : list)
+            texts << QStringLiteral("%1 %2").arg(id).arg(CommandMenuText(id));
+        return texts.join(", ").toStdString();
+    };
+    // The window's items reach its handlers, or show greyed for the reason listed; the window
+    // is the active one.
+    auto checkItems = [&](Window window) {
+        SCOPED_TRACE(kWindowNames[window]);
+        std::vector<int> unanswered, answeredButListed, greyedButEnabled;
+        for (const int id : shown[window]) {
+            if (kEndTheWindow.count(id))
+                continue;
+            const bool listed = kGreyedIn.count({window, id}) > 0;
+            if (answered[window].count(id)) {
+                if (listed)
+                    answeredButListed.push_back(id);
+                continue;
+            }
+            if (!listed) {
+                unanswered.push_back(id);
+                continue;
+            }
+            QBX_CommandUI state;
+            state.id = id;
+            if (frame->UpdateCommand(state) && state.enabled)
+                greyedButEnabled.push_back(id);
+        }
+        EXPECT_TRUE(unanswered.empty()) << "no handler of the window: " << join(unanswered);
+        EXPECT_TRUE(answeredButListed.empty())
+            << "answered now, take them off the greyed list: " << join(answeredButListed);
+        EXPECT_TRUE(greyedButEnabled.empty())
+            << "listed as greyed, but enabled: " << join(greyedButEnabled);
+    };
 
+    // No model open: the menu bar of the main frame alone, and what the program answers then.
+    shown[kNoModel] = MenuBarCommands(*frame);
+    ASSERT_TRUE(shown[kNoModel].count(57605)) << "File > Page Setup...";
+    const auto noModel = [&] { return app->GetActiveView() == nullptr; };
+    routeIn(kNoModel, shown[kNoModel], noModel);
+    routeIn(kNoModel, candidates, noModel);
+    ASSERT_FALSE(HasFatalFailure());
+    checkItems(kNoModel);
+
+    ASSERT_NE(OpenThroughFileOpen(fx.archiveFile), nullptr) << Said().toStdString();
     // The model's results window becomes the active one again; when a command closed it (a
     // reload), the model opens again.
     auto showResults = [&] {
@@ -209,47 +319,18 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
         }
         return OpenThroughFileOpen(fx.archiveFile) != nullptr;
     };
-    Catcher catcher;
-    std::set<int> handledIds;
-    // Routes each command of the list with the window show() makes active.
-    auto routeWith = [&](const std::set<int> &list, const std::function<bool()> &show,
-                         std::set<int> &handled) {
-        for (const int id : list) {
-            if (kEndTheWindow.count(id))
-                continue;
-            // A command may open another window (the Info Viewer) or close the model's window.
-            ASSERT_TRUE(show()) << id << " " << Said().toStdString();
-            if (frame->RouteCommand(id))
-                handled.insert(id);
-            QApplication::processEvents();
-        }
-    };
-    routeWith(ids, showResults, handledIds);
-    ASSERT_FALSE(HasFatalFailure());
-
-    // The commands of the Info Viewer's menus reach its view while it is the active window.
-    std::set<int> viewerIds;
-    for (const int menuId : {int(CInfoViewerFrame::kIcon), int(CInfoViewer::kContextMenu)})
-        if (const std::unique_ptr<QMenu> menu = BuildMenuResource(menuId))
-            CollectCommands(menu.get(), viewerIds);
     auto showViewer = [&] {
-        if (!qobject_cast<CInfoViewer *>(app->GetActiveView())
-            && (!showResults() || !frame->RouteCommand(CInfoViewer::kInfoViewer)))
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList()) {
+            if (window->findChild<CInfoViewer *>()) {
+                app->GetMdiArea()->setActiveSubWindow(window);
+                return qobject_cast<CInfoViewer *>(app->GetActiveView()) != nullptr;
+            }
+        }
+        if (!showResults() || !frame->RouteCommand(CInfoViewer::kInfoViewer))
             return false;
         QApplication::processEvents();
         return qobject_cast<CInfoViewer *>(app->GetActiveView()) != nullptr;
     };
-    routeWith(viewerIds, showViewer, handledIds);
-    ASSERT_FALSE(HasFatalFailure());
-
-    // The commands of the 3-D window's menu and toolbar reach it while it is the active window.
-    std::set<int> meshIds;
-    if (const std::unique_ptr<QMenu> menu = BuildMenuResource(kMeshWindowMenu))
-        CollectCommands(menu.get(), meshIds);
-    if (const std::optional<std::vector<int>> buttons = GetToolBarResource(CMeshView::kToolBar))
-        meshIds.insert(buttons->begin(), buttons->end());
-    meshIds.erase(0);
-    ASSERT_TRUE(meshIds.count(CMeshView::k3DDisplayOptions));
     auto showMesh = [&] {
         for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList()) {
             if (window->findChild<CMeshView *>()) {
@@ -262,15 +343,11 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
         QApplication::processEvents();
         return qobject_cast<CMeshView *>(app->GetActiveView()) != nullptr;
     };
-    routeWith(meshIds, showMesh, handledIds);
-    ASSERT_FALSE(HasFatalFailure());
-
-    // The chart windows' menus (as each kind of chart window shows its menu bar) and pop-ups
-    // reach the chart while it is the active window: the load-step chart stands for the general
-    // chart window, the strength-reduction chart for the slope chart window.
+    // The load-step chart stands for the general chart window, the strength-reduction chart for
+    // the slope chart window.
     auto showChart = [&](auto *kind, int openingCommand) {
         using View = std::remove_pointer_t<decltype(kind)>;
-        return [&, openingCommand] {
+        return std::function<bool()>([&, openingCommand] {
             for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList()) {
                 if (window->findChild<View *>()) {
                     app->GetMdiArea()->setActiveSubWindow(window);
@@ -281,85 +358,110 @@ TEST_F(MainRoadTest, EveryCommandOfTheMenusAndToolbarsReachesAHandler)
                 return false;
             QApplication::processEvents();
             return qobject_cast<View *>(app->GetActiveView()) != nullptr;
-        };
+        });
     };
-    const auto chartMenuIds = [&](int templateIndex, int popupMenu) {
-        std::set<int> list;
-        if (const CDocTemplate *chartTemplate = app->GetDocTemplate(templateIndex))
-            if (const QMenu *menu = chartTemplate->GetSharedMenu())
-                CollectCommands(menu, list);
-        if (const std::unique_ptr<QMenu> menu = BuildMenuResource(popupMenu))
-            CollectCommands(menu.get(), list);
-        return list;
-    };
-    const std::set<int> chartIds = chartMenuIds(CLumiscopeApp::kChartTemplate, 6015);
-    ASSERT_TRUE(chartIds.count(44124));
-    routeWith(chartIds, showChart(static_cast<CZivavevView *>(nullptr), kLoadStepPlot), handledIds);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::set<int> slopeChartIds = chartMenuIds(CLumiscopeApp::kSlopeChartTemplate, 6023);
-    ASSERT_TRUE(slopeChartIds.count(44425));
-    routeWith(slopeChartIds,
-              showChart(static_cast<CZivavevViewTarno *>(nullptr), kGraphShearStrengthReduction),
-              handledIds);
-    ASSERT_FALSE(HasFatalFailure());
+    std::array<std::function<bool()>, kWindowCount> show
+        = {noModel,
+           showResults,
+           showMesh,
+           showViewer,
+           showChart(static_cast<CZivavevView *>(nullptr), kLoadStepPlot),
+           showChart(static_cast<CZivavevViewTarno *>(nullptr), kGraphShearStrengthReduction)};
 
-    std::vector<int> unhandled, handledButListed;
-    for (const int id : ids) {
-        if (kEndTheWindow.count(id))
-            continue;
-        const bool handled = handledIds.count(id) > 0;
-        if (!handled && !kNotHandledYet.count(id))
-            unhandled.push_back(id);
-        if (handled && kNotHandledYet.count(id))
-            handledButListed.push_back(id);
+    // What each window shows: its menu bar as it is while the window is active, and the pop-ups
+    // it opens. The results window also shows the main frame's toolbars with their drop-downs,
+    // the stage tabs' pop-up and the maintenance popup.
+    std::set<int> toolBars;
+    for (const int id : kMainToolBars)
+        if (const QBX_ToolBar *bar = frame->GetToolBarManager().FindToolBar(id))
+            for (const QAction *action : bar->actions())
+                if (const int command = CommandIdOfAction(action))
+                    toolBars.insert(command);
+    ASSERT_GT(toolBars.size(), 30u);
+    const std::set<int> dropDowns = ResourceCommands(kDropDownMenus);
+    const std::map<Window, std::vector<std::set<int>>> popups = {
+        {kResults,
+         {ResourceCommands(kResultsPopups), dropDowns, toolBars,
+          ResourceCommands(CInfoViewer::kContextMenu, {"StageTabs"}),
+          ResourceCommands(kMaintenanceMenu)}},
+        {kMesh, {}},
+        {kViewer, {ResourceCommands(CInfoViewer::kContextMenu, {"Copy"})}},
+        {kChart, {ResourceCommands(kChartPopups)}},
+        {kSlopeChart,
+         {ResourceCommands(kSlopeChartPopups, {"ZoomTools", "ZoomWindow", "Iteration"})}},
+    };
+    for (const auto &[window, lists] : popups) {
+        ASSERT_TRUE(show[window]()) << kWindowNames[window];
+        shown[window] = MenuBarCommands(*frame);
+        for (const std::set<int> &list : lists)
+            shown[window].insert(list.begin(), list.end());
     }
-    auto join = [](const std::vector<int> &list) {
-        QStringList texts;
-        for (const int id : list)
-            texts << QStringLiteral("%1 %2").arg(id).arg(CommandMenuText(id));
-        return texts.join(", ").toStdString();
-    };
-    EXPECT_TRUE(unhandled.empty()) << "no handler: " << join(unhandled);
-    EXPECT_TRUE(handledButListed.empty())
-        << "handled now, take them off the list: " << join(handledButListed);
-    for (const int id : kNotHandledYet)
-        EXPECT_TRUE(ids.count(id)) << id << " is on the list but on no menu or toolbar";
+    if (const std::optional<std::vector<int>> buttons = GetToolBarResource(CMeshView::kToolBar))
+        for (const int id : *buttons)
+            if (id)
+                shown[kMesh].insert(id);
+    ASSERT_TRUE(shown[kMesh].count(CMeshView::k3DDisplayOptions));
+    ASSERT_TRUE(shown[kChart].count(44124));
+    ASSERT_TRUE(shown[kSlopeChart].count(44425));
+    ASSERT_TRUE(shown[kResults].count(44131));
 
-    // The other way round: what the windows answer beyond the items and keys that issue commands.
-    std::set<int> reachable = ids;
-    for (const std::set<int> *windowIds : std::initializer_list<const std::set<int> *> {
-             &viewerIds, &meshIds, &chartIds, &slopeChartIds})
-        reachable.insert(windowIds->begin(), windowIds->end());
+    for (const auto &[window, lists] : popups) {
+        routeIn(window, shown[window], show[window]);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    for (int w = kResults; w < kWindowCount; ++w) {
+        ASSERT_TRUE(show[w]()) << kWindowNames[w];
+        checkItems(Window(w));
+    }
+    for (const auto &[place, reason] : kGreyedIn)
+        EXPECT_TRUE(shown[place.first].count(place.second))
+            << place.second << " is on the greyed list but not in the menus of the "
+            << kWindowNames[place.first];
+
+    // The other way round. A command is reachable in a window when the window shows its item, or
+    // when it has a key there; the main frame's toolbars show in every window with a model.
+    std::set<int> keys;
     for (const QAction *action : frame->GetCommandActions().Actions())
         if (const int id = CommandIdOfAction(action); id && !action->shortcuts().isEmpty())
-            reachable.insert(id);
-    std::set<int> hidden;
-    for (const int id : CandidateCommands())
-        if (!reachable.count(id) && !kEndTheWindow.count(id))
-            hidden.insert(id);
-    std::set<int> answered;
-    routeWith(hidden, showResults, answered);
-    routeWith(hidden, showViewer, answered);
-    routeWith(hidden, showMesh, answered);
-    routeWith(hidden, showChart(static_cast<CZivavevView *>(nullptr), kLoadStepPlot), answered);
-    routeWith(hidden,
-              showChart(static_cast<CZivavevViewTarno *>(nullptr), kGraphShearStrengthReduction),
-              answered);
-    ASSERT_FALSE(HasFatalFailure());
-    std::vector<int> offTheMenus, listedButReachable, listedButUnanswered;
-    for (const int id : answered)
-        if (!kKeptOffTheMenus.count(id))
+            keys.insert(id);
+    auto reachable = [&](Window window, int id) {
+        return shown[window].count(id) || keys.count(id)
+            || (window != kNoModel && toolBars.count(id));
+    };
+    auto reached = [&](int id) {
+        for (int w = 0; w < kWindowCount; ++w)
+            if (answered[w].count(id) && reachable(Window(w), id))
+                return true;
+        return false;
+    };
+    std::set<int> pending;
+    for (const int id : candidates)
+        if (!reached(id))
+            pending.insert(id);
+    for (int w = kResults; w < kWindowCount; ++w) {
+        routeIn(Window(w), pending, show[w]);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    std::vector<int> offTheMenus, listedButReached, listedButUnanswered;
+    for (const int id : candidates) {
+        if (kEndTheWindow.count(id))
+            continue;
+        bool answeredSomewhere = false;
+        for (int w = 0; w < kWindowCount; ++w)
+            answeredSomewhere = answeredSomewhere || answered[w].count(id);
+        const bool listed = kKeptOffTheMenus.count(id) > 0;
+        if (answeredSomewhere && !reached(id) && !listed)
             offTheMenus.push_back(id);
-    for (const auto &[id, reason] : kKeptOffTheMenus) {
-        if (reachable.count(id))
-            listedButReachable.push_back(id);
-        else if (!answered.count(id))
+        if (listed && reached(id))
+            listedButReached.push_back(id);
+        if (listed && !answeredSomewhere)
             listedButUnanswered.push_back(id);
     }
     EXPECT_TRUE(offTheMenus.empty())
-        << "answered, but in no menu, pop-up, toolbar or key: " << join(offTheMenus);
-    EXPECT_TRUE(listedButReachable.empty())
-        << "reachable now, take them off the list: " << join(listedButReachable);
+        << "answered, but in no menu, pop-up, toolbar or key of a window that answers it: "
+        << join(offTheMenus);
+    EXPECT_TRUE(listedButReached.empty())
+        << "reachable now, take them off the list: " << join(listedButReached);
     EXPECT_TRUE(listedButUnanswered.empty())
         << "no handler answers them, take them off the list: " << join(listedButUnanswered);
 }

@@ -5,9 +5,9 @@
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
+#include "framework/view/cad_view.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/bound_material.h"
-#include "framework/view/cad_view.h"
 #include "resources/command_table.h"
 #include "results/data_ids.h"
 #include "shell/main_frame.h"
@@ -148,13 +148,15 @@ TEST_F(MainRoadCommandsTest, QuantitiesZoomsAndModesArriveFromMenusButtonsAndKey
     };
     const double zoomFactor = 0.9;
     const Case cases[] = {
-        {"Data > Sigma 3 by mouse", [this] { return ChooseFromMenuWithMouse(44010); },
+        {"Sigma 3 from the quantity list", [this] { return ChooseQuantityFromCombo("Sigma 3"); },
          [this] { EXPECT_EQ(CurrentDataId(), dataid::kSigma3); }},
-        {"Data > Total Displacement by keys", [this] { return ChooseFromMenuWithKeys(44016); },
+        {"Total Displacement from the quantity list",
+         [this] { return ChooseQuantityFromCombo("Total Displacement"); },
          [this] { EXPECT_EQ(CurrentDataId(), dataid::kTotalDisplacement); }},
-        {"Data > Strength Factor by mouse", [this] { return ChooseFromMenuWithMouse(44013); },
+        {"Strength Factor from the quantity list",
+         [this] { return ChooseQuantityFromCombo("Strength Factor"); },
          [this] { EXPECT_EQ(CurrentDataId(), dataid::kStrengthFactor); }},
-        {"Data > Sigma 1 by keys", [this] { return ChooseFromMenuWithKeys(44011); },
+        {"Sigma 1 from the quantity list", [this] { return ChooseQuantityFromCombo("Sigma 1"); },
          [this] { EXPECT_EQ(CurrentDataId(), dataid::kSigma1); }},
         {"View > Zoom In by mouse", [this] { return ChooseFromMenuWithMouse(44005); },
          [&] { EXPECT_NEAR(VisibleWidth(), all * zoomFactor, 1e-9 * all); }},

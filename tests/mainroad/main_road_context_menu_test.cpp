@@ -157,7 +157,7 @@ TEST_F(MainRoadContextMenuTest, WithoutAModeTheItemUnderTheMouseChoosesThePopup)
 
     PopupShown popup = RightClickAndRead(view, EmptySpace(view));
     EXPECT_EQ(popup.title, "Default");
-    EXPECT_EQ(popup.Ids(), (std::vector<int> {44062, 44063}));
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44062, 44063, 44131}));
     EXPECT_TRUE(popup.Item(44062).enabled);
     EXPECT_TRUE(popup.Item(44063).enabled);
     EXPECT_EQ(doc->GetEntityManagerObject().GetFirstSelected(SelectionSet::Second), nullptr);
@@ -736,8 +736,9 @@ print(json.dumps(points))
     QAction *paste = FindCommandAction(editMenu, 44421);
     ASSERT_NE(paste, nullptr);
     EXPECT_TRUE(paste->isEnabled());
-    EXPECT_EQ(paste->statusTip(), "Right click on a surface (in Tarno Lumiscope 5.x), and pick "
-                                  "\"Copy (Tarno modeler format)\"");
+    EXPECT_EQ(paste->statusTip(),
+              "Right click on a surface (in Tarno Lumiscope 5.x), and pick "
+              "\"Copy (Tarno modeler format)\"");
     QTest::keyClick(editMenu, Qt::Key_Escape);
     QApplication::processEvents();
 }

@@ -79,6 +79,19 @@ protected:
         QApplication::processEvents();
         return ActiveView();
     }
+    // A point near the outer end of the model's first bolt, clear of the opening and its liner.
+    static QPoint OnFirstBolt(CLumiscopeView &view)
+    {
+        CEntityManager &entities = view.GetLumiscopeDoc()->GetEntityManagerObject();
+        const auto *bolt = entities.GetListCount(9) > 0
+            ? dynamic_cast<const CPolyLine *>(entities.GetList(9).front())
+            : nullptr;
+        EXPECT_NE(bolt, nullptr);
+        if (!bolt)
+            return {};
+        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
+        return view.GetTransform().WorldToScreen(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
+    }
     CLumiscopeView *ActiveView() const
     {
         return app ? dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView()) : nullptr;
@@ -124,49 +137,6 @@ protected:
     static void Choose(QWidget &dialog, int id, int index)
     {
         dialogcontrols::Choose(dialog, id, index);
-    }
-    // Opens the drop-down of the toolbar button by its arrow and clicks the command in it; false
-    // when the drop-down did not lead to it.
-    bool ChooseFromDropDown(int buttonId, int id)
-    {
-        ActivateMainWindow();
-        auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
-        QToolButton *button = nullptr;
-        for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
-            if (!button)
-                button = bar->FindButton(buttonId);
-        EXPECT_NE(button, nullptr) << buttonId;
-        if (!button || !button->isEnabled())
-            return false;
-        bool chosen = false;
-        QTimer walker;
-        walker.setInterval(10);
-        int ticks = 0;
-        QObject::connect(&walker, &QTimer::timeout, [&] {
-            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
-            if (!next || !next->isEnabled()) {
-                // A busy machine may open the menu and its submenus late: give up after 5 s.
-                if (++ticks > 500 && popup)
-                    popup->close();
-                return;
-            }
-            const QPoint centre = popup->actionGeometry(next).center();
-            QTest::mouseMove(popup, centre);
-            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
-            chosen = true;
-        });
-        walker.start();
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(button->width() - 3, button->height() / 2));
-        walker.stop();
-        QApplication::processEvents();
-        return chosen;
-    }
-    static QAction *NextOnTheWay(QMenu *popup, int id)
-    {
-        const QList<QAction *> path = CommandActionPath(popup, id);
-        return path.isEmpty() ? nullptr : path.first();
     }
 
     fixtures::FixtureResult fx;
@@ -262,8 +232,8 @@ TEST_F(MainRoadDisplayTest, EveryDisplayAndSupportItemSwitchesItsFlagAndMark)
 }
 
 // With bolts, a liner and joints in the model the support items are offered; each is chosen from
-// the menu bar, and the twins of the bolt and liner context menus from the popups of a bolt and
-// of the lined opening.
+// the drop-down of its kind's button on the display toolbar, and the twins of the bolt and liner
+// context menus from the popups of a bolt and of the lined opening.
 TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
 {
     fixtures::SupportSetup support;
@@ -277,18 +247,24 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
     struct Case
     {
         int id;
-        bool keys;
+        int button; // the display toolbar's button whose drop-down holds the item
         bool D::*flag;
         bool enabled;
     };
     // The generated joints are joint elements of the mesh without a joint boundary: the joint
     // items stay greyed.
     const Case cases[] = {
-        {44354, false, &D::m_bolts, true},          {44348, true, &D::m_bolt_numbers, true},
-        {44349, false, &D::m_bolt_elements, true},  {44095, true, &D::m_yielded_bolts, true},
-        {44355, false, &D::m_liners, true},         {44350, true, &D::m_liner_numbers, true},
-        {44097, false, &D::m_yielded_liners, true}, {44358, true, &D::m_bound_visible_joint, false},
-        {44351, false, &D::m_joint_numbers, false}, {44096, true, &D::m_yielded_joints, false},
+        {44354, 44095, &D::m_bolts, true},
+        {44348, 44095, &D::m_bolt_numbers, true},
+        {44349, 44095, &D::m_bolt_elements, true},
+        {44095, 44095, &D::m_yielded_bolts, true},
+        {44355, 44097, &D::m_liners, true},
+        {44350, 44097, &D::m_liner_numbers, true},
+        {44352, 44097, &D::m_liner_orientation, true},
+        {44097, 44097, &D::m_yielded_liners, true},
+        {44358, 44096, &D::m_bound_visible_joint, false},
+        {44351, 44096, &D::m_joint_numbers, false},
+        {44096, 44096, &D::m_yielded_joints, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << CommandMenuText(c.id).toStdString());
@@ -298,7 +274,7 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
         EXPECT_EQ(was.checked, c.enabled && before);
         if (!was.enabled)
             continue;
-        ASSERT_TRUE(c.keys ? ChooseFromMenuWithKeys(c.id) : ChooseFromMenuWithMouse(c.id));
+        ASSERT_TRUE(ChooseFromDropDown(c.button, c.id));
         EXPECT_EQ(d.*c.flag, !before);
         EXPECT_EQ(StateOf(c.id).checked, !before);
     }
@@ -353,12 +329,12 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
     AnswerDialog([](QDialog &dialog) { EXPECT_EQ(dialog.windowTitle(), "Show Values"); });
     ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44260));
     EXPECT_EQ(dialogsShown, 1);
-    // Every bolt item switched on from the menu bar, then hidden together.
+    // Every bolt item switched on from the bolts button's drop-down, then hidden together.
     for (const auto &[id, flag] :
          {std::pair {44348, &D::m_bolt_numbers}, std::pair {44349, &D::m_bolt_elements},
           std::pair {44095, &D::m_yielded_bolts}}) {
         if (!(d.*flag)) {
-            ASSERT_TRUE(ChooseFromMenuWithMouse(id));
+            ASSERT_TRUE(ChooseFromDropDown(44095, id));
         }
     }
     ASSERT_TRUE(d.m_bolt_numbers && d.m_bolt_elements && d.m_yielded_bolts);
@@ -477,22 +453,72 @@ TEST_F(MainRoadDisplayTest, SizesByKeysAndScalingByRadioItems)
     EXPECT_EQ(d.m_deformation_scaling, 2);
 }
 
-TEST_F(MainRoadDisplayTest, ShowValuesQuantitiesFromTheSupportMenu)
+// The values a bolt, a liner or a joint shows are chosen in the "Show Values" pop-up of its own
+// context menu; the quantity chosen is checked there, and the liner items that need an
+// axisymmetric model or liner joints stay greyed.
+TEST_F(MainRoadDisplayTest, ShowValuesQuantitiesFromTheSupportPopups)
 {
-    CLumiscopeView *view = OpenModel(KirschTunnel(1200).archive(), "tunnel");
+    fixtures::SupportSetup support;
+    support.bolts = 3;
+    support.liner = true;
+    support.joints = true;
+    support.jointBoundary = true;
+    CLumiscopeView *view = OpenModel(KirschTunnel(1200).support(support).archive(), "valued");
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseStage(kStages));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+    QApplication::processEvents();
     const CSupportValueSettings &v = view->m_ShowValues;
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44241)); // liners, Bending Moment
+    CEntityManager &entities = view->GetLumiscopeDoc()->GetEntityManagerObject();
+    const QPoint onBolt = OnFirstBolt(*view);
+    const auto *firstBolt = dynamic_cast<const CPolyLine *>(entities.GetList(9).front());
+    const double boltAngle = std::atan2(firstBolt->GetVertex(0).y, firstBolt->GetVertex(0).x);
+    // On the lined opening between two bolts.
+    const QPoint onLiner = view->GetTransform().WorldToScreen(kRadius * std::cos(boltAngle + 0.5),
+                                                              kRadius * std::sin(boltAngle + 0.5));
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLiner, 44241)); // Bending Moment
     EXPECT_TRUE(v.m_styles[CSupportValueSettings::kLiners].m_shown);
     EXPECT_EQ(v.m_liner_quantity, 6092);
     EXPECT_TRUE(StateOf(44241).checked);
     EXPECT_FALSE(StateOf(44240).checked);
-    ASSERT_TRUE(ChooseFromMenuWithKeys(44236)); // joints, Shear Stress
+    // The model is not axisymmetric and its liner has no joint elements.
+    for (const int id : {44250, 44251, 44450, 44453})
+        EXPECT_FALSE(StateOf(id).enabled) << id;
+
+    // The middle of the joint ring's element furthest from the bolts.
+    const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
+    ASSERT_GE(ring.size(), 8u);
+    QPointF onJointWorld;
+    double clearance = -1;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const fixtures::Point &a = fx.mesh.node(ring[k]);
+        const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
+        const QPointF m((a.x + b.x) / 2, (a.y + b.y) / 2);
+        double nearest = 1e300;
+        for (CEntity *entity : entities.GetList(9)) {
+            const auto *bolt = dynamic_cast<const CPolyLine *>(entity);
+            for (const int i : {0, bolt->GetLastIndex()})
+                nearest = std::min(
+                    nearest,
+                    std::hypot(m.x() - bolt->GetVertex(i).x, m.y() - bolt->GetVertex(i).y));
+        }
+        if (nearest > clearance) {
+            clearance = nearest;
+            onJointWorld = m;
+        }
+    }
+    const QPoint onJoint = view->GetTransform().WorldToScreen(onJointWorld.x(), onJointWorld.y());
+    ASSERT_TRUE(ChooseFromContextMenu(view, onJoint, 44236)); // Shear Stress
+    EXPECT_TRUE(v.m_styles[CSupportValueSettings::kJoints].m_shown);
     EXPECT_EQ(v.m_joint_quantity, 6088);
     EXPECT_TRUE(StateOf(44236).checked);
-    // The model has no liners or bolts with displacements: their items are greyed.
-    for (const int id : {44243, 44246, 44250, 44450, 44455, 44458, 44379, 44447, 44083})
-        EXPECT_FALSE(StateOf(id).enabled) << id;
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, onBolt, 44245)); // Axial Stress
+    EXPECT_TRUE(v.m_styles[CSupportValueSettings::kBolts].m_shown);
+    EXPECT_EQ(v.m_bolt_quantity, 6082);
+    EXPECT_TRUE(StateOf(44245).checked);
+    EXPECT_TRUE(StateOf(44249).enabled); // the bolts' values are shown: they can be switched off
 }
 
 TEST_F(MainRoadDisplayTest, ContextMenusOfTheBoundaryAndTheLegend)
@@ -545,7 +571,7 @@ TEST_F(MainRoadDisplayTest, LegendFormatsChosenInLegendOptionsSurviveARestart)
     CLumiscopeView *second = OpenModel(KirschTunnel(1200).archive(), "second");
     CLumiscopeView *third = OpenModel(KirschTunnel(1200).archive(), "third");
     ASSERT_TRUE(second && third && second != first && third != second);
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44010)); // Sigma 3 in the active (third) window
+    ASSERT_TRUE(ChooseQuantityFromCombo("Sigma 3")); // in the active (third) window
     ASSERT_EQ(third->m_nDataType, dataid::kSigma3);
     app->GetMdiArea()->setActiveSubWindow(app->GetMdiArea()->subWindowList().first());
     QApplication::processEvents();
@@ -583,7 +609,7 @@ TEST_F(MainRoadDisplayTest, LegendFormatsChosenInLegendOptionsSurviveARestart)
     EXPECT_EQ(again->m_ContourSettings.m_num_places, 4);
     EXPECT_EQ(again->m_ContourSettings.m_number_format, 12141);
     EXPECT_TRUE(again->m_ContourSettings.m_invert_legend_slots);
-    ASSERT_TRUE(ChooseFromMenuWithKeys(44010));
+    ASSERT_TRUE(ChooseQuantityFromCombo("Sigma 3"));
     EXPECT_EQ(again->m_ContourSettings.m_num_places, 2);
     EXPECT_EQ(again->m_ContourSettings.m_number_format, 12142);
 }
@@ -810,8 +836,10 @@ TEST_F(MainRoadDisplayTest, BoltForcesOfStrengthReductionStagesAreDrawn)
     ASSERT_NE(view, nullptr);
     EXPECT_GT(view->m_nStage, kStages);
     EXPECT_EQ(view->m_nRefStage, kStages + 1);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
+    QApplication::processEvents();
     const QImage before = view->grab().toImage();
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44244));
+    ASSERT_TRUE(ChooseFromContextMenu(view, OnFirstBolt(*view), 44244)); // Axial Force
     EXPECT_TRUE(StateOf(44244).checked);
     QApplication::processEvents();
     EXPECT_NE(view->grab().toImage(), before) << "no bolt forces drawn on stage " << view->m_nStage;

@@ -143,23 +143,20 @@ TEST_F(FirstWindowTest, LegendLabelsTellEveryBandApart)
     struct Case
     {
         const char *name;
-        int command;
+        const char *quantity;
         int stage;
         bool uniform;
     };
     const Case cases[] = {
-        {"Sigma 1 of the in-situ stage", 44011, 1, true},
-        {"Sigma 1 around the opening", 44011, 2, false},
-        {"Total Displacement", 44016, 2, false},
-        {"X Displacement", 44014, 3, false},
-        {"Maximum Shear Strain", 0, 2, false},
+        {"Sigma 1 of the in-situ stage", "Sigma 1", 1, true},
+        {"Sigma 1 around the opening", "Sigma 1", 2, false},
+        {"Total Displacement", "Total Displacement", 2, false},
+        {"X Displacement", "Horizontal Displacement (abs)", 3, false},
+        {"Maximum Shear Strain", "Maximum Shear Strain", 2, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.command)
-            ASSERT_TRUE(ChooseFromMenuWithMouse(c.command));
-        else
-            ASSERT_TRUE(ChooseQuantityFromCombo("Maximum Shear Strain"));
+        ASSERT_TRUE(ChooseQuantityFromCombo(c.quantity));
         ASSERT_TRUE(ChooseStage(c.stage));
         const QStringList numbers = LegendNumbers(doc);
         if (c.uniform) {
@@ -176,7 +173,7 @@ TEST_F(FirstWindowTest, LegendLabelsTellEveryBandApart)
 TEST_F(FirstWindowTest, QuantityComboFollowsTheActiveWindow)
 {
     ASSERT_NE(Open("first"), nullptr) << Said().toStdString();
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44010)); // Sigma 3 in the first model's window
+    ASSERT_TRUE(ChooseQuantityFromCombo("Sigma 3")); // in the first model's window
     CDataTypeComboBox *combo = MainFrame()->GetQuantityCombo();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText(), "Sigma 3");

@@ -160,7 +160,7 @@ TEST_F(MainRoadShippedHelpTest, F1InADialogOpensItsPage)
         int command;
         const char *page;
     } cases[] = {
-        {44019, "vexelo_lumiscope/User_Data.htm"},
+        {44233, "vexelo_lumiscope/User_Data.htm"},
         {44194, "vexelo_lumiscope/Legend_Options.htm"},
         {44285, "vexelo_lumiscope/Ruler_Options.htm"},
     };

@@ -183,7 +183,7 @@ TEST_F(MainRoadHostileTypingTest, ContourRangesStayFiniteWhateverIsTyped)
 TEST_F(MainRoadHostileTypingTest, TheOldContourPanelTakesNoRangeWiderThanTheLargestNumber)
 {
     ASSERT_TRUE(OpenModel());
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44018));
+    ASSERT_TRUE(ChooseLegendFormat());
     QPointer<CContourOptionsPage> panel = Panels().GetContourOptionsPage();
     ASSERT_FALSE(panel.isNull());
     using P = CContourOptionsPage;

@@ -1045,7 +1045,7 @@ TEST_F(MainRoadPanelsTest, QuickZoomAppliesToEveryWindowOfTheModelAndRemembersTh
 TEST_F(MainRoadPanelsTest, OldContourOptionsEditACopyAndApplyIt)
 {
     ASSERT_TRUE(OpenModel());
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44018));
+    ASSERT_TRUE(ChooseLegendFormat());
     QPointer<CContourOptionsPage> panel = Panels().GetContourOptionsPage();
     ASSERT_FALSE(panel.isNull());
     EXPECT_TRUE(panel->isVisible());

@@ -366,11 +366,12 @@ TEST_F(MainRoadPickModesTest, JointPopupItemsDoTheirWork)
         = {44225, 44078, 44077, 44212, 44216, 44459, 44460, 44239, 44260, 44256};
     for (const bool flags : {false, true}) {
         SCOPED_TRACE(flags);
-        // Joint Numbers one way and Yielded Joints the other, set from the menu bar.
+        // Joint Numbers one way and Yielded Joints the other, set from the display toolbar's
+        // joints button and its drop-down.
         if (display.m_joint_numbers != flags)
-            ASSERT_TRUE(ChooseFromMenuWithMouse(44351));
+            ASSERT_TRUE(ChooseFromDropDown(44096, 44351));
         if (display.m_yielded_joints == flags)
-            ASSERT_TRUE(ChooseFromMenuWithMouse(44096));
+            ASSERT_TRUE(ClickToolButton(44096));
         ASSERT_EQ(display.m_joint_numbers, flags);
         ASSERT_EQ(display.m_yielded_joints, !flags);
         const PopupShown popup = RightClickAndRead(view, onJoint());

@@ -245,7 +245,7 @@ TEST_F(MainRoadReachableTest, HideCriticalSrfTextFromTheLabelsPopup)
     painter.end();
     const PopupShown popup = RightClickAndRead(view, onLabel);
     ASSERT_EQ(popup.title, "FOS_text");
-    EXPECT_EQ(popup.Ids(), (std::vector<int> {44422}));
+    EXPECT_EQ(popup.Ids(), (std::vector<int> {44422, 44339}));
     ASSERT_TRUE(ChooseFromContextMenu(view, onLabel, 44422));
     EXPECT_FALSE(view->m_DisplaySettings.m_fos_text_visible);
     view->grab();
@@ -344,15 +344,18 @@ TEST_F(MainRoadReachableTest, GraphLinersAgainstCapacityEnvelopesFromTheLinersPo
     EXPECT_EQ(series.back().m_name, envelopes->GetEnvelope(0).name);
     EXPECT_FALSE(series.front().m_x.empty()) << "the liner's points";
 
-    // The chart window's Chart menu: what a general chart answers, one picture export.
+    // The chart window's Chart menu: what a general chart answers; the picture export is under
+    // File > Export.
     const std::set<int> chartIds = MenuBarIds("&Chart");
     ASSERT_FALSE(chartIds.empty());
     for (const int slopeOnly : {44424, 44425, 44426, 44427, 44428, 44429, 44430, 44178, 44423,
-                                44431, 44399, 44434, 44435, 44440, 44436})
+                                44431, 44399, 44434, 44435, 44440, 44436, 44130, 44131, 44151})
         EXPECT_FALSE(chartIds.count(slopeOnly)) << slopeOnly;
-    EXPECT_EQ(chartIds.count(44130) + chartIds.count(44131), 1u);
-    for (const int answered : {44183, 44319, 44151, 44125})
+    for (const int answered : {44183, 44319, 44143, 44125})
         EXPECT_TRUE(chartIds.count(answered)) << answered;
+    const std::set<int> fileIds = MenuBarIds("&File");
+    EXPECT_TRUE(fileIds.count(44130));
+    EXPECT_FALSE(fileIds.count(44131));
 
     // A second choice with an envelope selected graphs at once.
     ActivateWindowOf(view);

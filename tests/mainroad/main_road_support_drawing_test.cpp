@@ -249,7 +249,13 @@ protected:
         view->grab();
         ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
         ASSERT_TRUE(ChooseStage(2));
-        ASSERT_TRUE(ChooseFromMenuWithMouse(44240)); // the liners' axial force
+        // The liners' axial force, from the pop-up of the lined opening.
+        const std::vector<int> ring = fixtures::linerNodes(fx.mesh);
+        ASSERT_GE(ring.size(), 2u);
+        const fixtures::Point &a = fx.mesh.node(ring[0]);
+        const fixtures::Point &b = fx.mesh.node(ring[1]);
+        ASSERT_TRUE(ChooseFromContextMenu(
+            view, view->GetTransform().WorldToScreen((a.x + b.x) / 2, (a.y + b.y) / 2), 44240));
         Paint();
         const int liners = int(fixtures::linerNodes(fx.mesh).size());
         // One bar of four corners per element, all in the diagram's fill: its base across the
@@ -480,18 +486,18 @@ TEST_F(MainRoadStructuralInterfaceTest, TheLinerLiesBetweenItsFacesFromTheInstal
     }
 
     // Hidden with the liners.
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44355)); // Liners
+    ASSERT_TRUE(ChooseFromDropDown(44097, 44355)); // Display Liners
     Paint();
     for (const QColor &colour : colours)
         EXPECT_TRUE(LinesIn(colour).empty()) << colour.name().toStdString();
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44355));
+    ASSERT_TRUE(ChooseFromDropDown(44097, 44355));
     Paint();
     EXPECT_EQ(LinesIn(colours[0]).size(), ring.size());
 }
 
 TEST_F(MainRoadStructuralInterfaceTest, YieldedLinersMarkTheYieldedLinerAndFaceInRed)
 {
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44097)); // Yielded Liners
+    ASSERT_TRUE(ClickToolButton(44097)); // Yielded Liners
     ASSERT_TRUE(ChooseStage(1));
     Paint();
     EXPECT_TRUE(LinesIn(QColor(255, 0, 0)).empty());

@@ -240,7 +240,7 @@ TEST_F(MainRoadViewSwitchesTest, StrengthReductionChartMenuShowsItsOwnCommandsOn
     for (const int slopeOnly : {44423, 44431, 44399, 44434, 44435, 44440, 44436, 44178})
         EXPECT_FALSE(shown.count(slopeOnly)) << slopeOnly;
     for (const int own :
-         {44183, 44319, 44424, 44125, 44430, 44130, 44425, 44426, 44427, 44428, 44429})
+         {44183, 44319, 44424, 44143, 44125, 44430, 44425, 44426, 44427, 44428, 44429})
         EXPECT_TRUE(shown.count(own)) << own;
 }
 

@@ -167,7 +167,7 @@ protected:
         return index >= 0 && index < int(list.size()) ? list[size_t(index)].dataId : 0;
     }
 
-    // Chooses a quantity from the Data menu.
+    // Chooses the command from the menu bar.
     void ChooseFromMenu(int command) { ASSERT_TRUE(ChooseFromMenuWithMouse(command)); }
 
     void ChooseFromCombo(const QString &name) { ASSERT_TRUE(ChooseQuantityFromCombo(name)); }
@@ -372,22 +372,22 @@ TEST_F(MainRoadViewTest, QuantitiesAndStagesFromMenusComboAndTabsPaintTheClosedF
     const Step steps[] = {
         {"first picture", [] {}, dataid::kSigma1, "Sigma 1", 1, Sigma1, 0.01},
         {"stage tab 2", [this] { ChooseStageTab(2); }, dataid::kSigma1, "Sigma 1", 2, Sigma1, 0.03},
-        {"menu Sigma 3", [this] { ChooseFromMenu(44010); }, dataid::kSigma3, "Sigma 3", 2, Sigma3,
-         0.03},
+        {"combo Sigma 3", [this] { ChooseFromCombo("Sigma 3"); }, dataid::kSigma3, "Sigma 3", 2,
+         Sigma3, 0.03},
         {"combo Total Displacement", [this] { ChooseFromCombo("Total Displacement"); },
          dataid::kTotalDisplacement, "Total Displacement", 2, TotalDisplacement, 0.03},
         {"stage tab 3", [this] { ChooseStageTab(3); }, dataid::kTotalDisplacement,
          "Total Displacement", 3, TotalDisplacement, 0.03},
-        {"menu Strength Factor", [this] { ChooseFromMenu(44013); }, dataid::kStrengthFactor,
-         "Strength Factor", 3, StrengthFactor, 0.05},
+        {"combo Strength Factor", [this] { ChooseFromCombo("Strength Factor"); },
+         dataid::kStrengthFactor, "Strength Factor", 3, StrengthFactor, 0.05},
         {"combo Sigma 1", [this] { ChooseFromCombo("Sigma 1"); }, dataid::kSigma1, "Sigma 1", 3,
          Sigma1, 0.03},
         {"stage tabs menu Stage Settings stage 2", [this] { ChooseStageFromTabMenu(2); },
          dataid::kSigma1, "Sigma 1", 2, Sigma1, 0.03},
-        {"menu Sigma 1 on stage 1",
+        {"combo Sigma 1 on stage 1",
          [this] {
              ChooseStageTab(1);
-             ChooseFromMenu(44011);
+             ChooseFromCombo("Sigma 1");
          },
          dataid::kSigma1, "Sigma 1", 1, Sigma1, 0.01},
     };

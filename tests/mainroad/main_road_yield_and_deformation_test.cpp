@@ -194,7 +194,7 @@ TEST_F(MainRoadYieldAndDeformationTest, DeformMeshMovesTheMeshLinesByTheScaledDi
     view->grab();
     ASSERT_TRUE(ClickToolButton(44087));
     ASSERT_TRUE(ChooseStage(2));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44094)); // Display Elements
+    ASSERT_TRUE(ClickToolButton(44094)); // Display Elements
     ASSERT_TRUE(view->m_DisplaySettings.m_elements);
 
     // The opening's wall moves most: its sidewall and crown nodes.

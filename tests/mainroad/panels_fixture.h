@@ -5,6 +5,7 @@
 
 #include "main_road_support.h"
 
+#include "display/ent_legend.h"
 #include "document/lumiscope_doc.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
@@ -34,6 +35,17 @@ protected:
     }
 
     COptionPanels &Panels() const { return MainFrame()->GetOptionPanels(); }
+    // "Format..." of the legend's pop-up, the results window's way to the old contour panel.
+    bool ChooseLegendFormat()
+    {
+        const CEnt_Legend *legend = view ? view->GetLumiscopeDoc()->GetLegend() : nullptr;
+        EXPECT_NE(legend, nullptr);
+        if (!legend)
+            return false;
+        const QBX_PixelRect r = legend->GetRectPixels(*view);
+        return ChooseFromContextMenu(view, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2),
+                                     44041);
+    }
 
     QString modelFile;
     CLumiscopeView *view = nullptr;

@@ -669,6 +669,49 @@ bool MainRoadTest::ClickToolButton(int id)
     return true;
 }
 
+bool MainRoadTest::ChooseFromDropDown(int buttonId, int id)
+{
+    ActivateMainWindow();
+    auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
+    QToolButton *button = nullptr;
+    if (frame)
+        for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
+            if (!button)
+                button = bar->FindButton(buttonId);
+    EXPECT_NE(button, nullptr) << "no toolbar button " << buttonId;
+    if (!button)
+        return false;
+    frame->UpdateToolBarButtons();
+    EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "button " << buttonId << " is off";
+    if (!button->isVisible() || !button->isEnabled())
+        return false;
+    bool chosen = false;
+    QTimer walker;
+    walker.setInterval(10);
+    int ticks = 0;
+    QObject::connect(&walker, &QTimer::timeout, [&] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
+        if (!next || !next->isEnabled()) {
+            // A busy machine may open the menu and its submenus late: give up after 5 s.
+            if (++ticks > 500 && popup)
+                popup->close();
+            return;
+        }
+        const QPoint centre = popup->actionGeometry(next).center();
+        QTest::mouseMove(popup, centre);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
+        chosen = chosen || !next->menu();
+    });
+    walker.start();
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(button->width() - 3, button->height() / 2));
+    walker.stop();
+    QApplication::processEvents();
+    EXPECT_TRUE(chosen) << "the drop-down of " << buttonId << " did not lead to " << id;
+    return chosen;
+}
+
 bool MainRoadTest::ChooseQuantityFromCombo(const QString &name)
 {
     CDataTypeComboBox *combo = MainFrame() ? MainFrame()->GetQuantityCombo() : nullptr;

@@ -161,6 +161,9 @@ protected:
     bool ChooseFromMenuWithKeys(int id);
     // Clicks the command's toolbar button.
     bool ClickToolButton(int id);
+    // Opens the drop-down of the toolbar button by its arrow and clicks the command in it (and in
+    // the popups below it).
+    bool ChooseFromDropDown(int buttonId, int id);
     // Picks the quantity in the toolbar's combo: a click opens its list, the arrow keys walk to
     // the name and Return takes it.
     bool ChooseQuantityFromCombo(const QString &name);
