@@ -87,9 +87,10 @@ TEST_F(MainRoadCapacityEnvelopeTest, AciEnvelopeIsThatOfTheLinersSection)
     const Range e = RangeOf(envelope);
     EXPECT_NEAR(e.minY, -0.9 * fy * steel, 1e-3);
     EXPECT_NEAR(e.maxY, 0.8 * 0.7 * (0.85 * fc * (h - steel) + fy * steel), 1e-3);
-    // Well below what the concrete alone carries, 0.85 fc h, and bending of tens of kN.m.
+    // Well below what the concrete alone carries, 0.85 fc h, and bending below that force at
+    // half the thickness.
     EXPECT_LT(e.maxY, 0.85 * fc * h);
-    EXPECT_LT(std::max(-e.minX, e.maxX), 0.1);
+    EXPECT_LT(std::max(-e.minX, e.maxX), 0.85 * fc * h * h / 2);
     EXPECT_GT(e.maxX, 0.01);
 
     // The liner's points of the stage lie within the envelope's extent.
