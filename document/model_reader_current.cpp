@@ -4,6 +4,7 @@
 #include "framework/files/file_section_exception.h"
 #include "framework/files/windows_1252.h"
 #include "framework/settings/unit_system.h"
+#include "model/property_line_values.h"
 
 #include <algorithm>
 
@@ -70,20 +71,7 @@ const char *const kCurrentKeywords[] = {
 constexpr int kCurrentKeywordCount = sizeof(kCurrentKeywords) / sizeof(kCurrentKeywords[0]);
 static_assert(kCurrentKeywordCount == 56);
 
-constexpr const char *kMaterialFormat
-    = "%d%lg%d%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%d%d%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%"
-      "lg%lg%d%lg%lg%d%d%lg%lg%lg%lg%lg%lg%lg%lg%d%lg %lg %lg %lg %lg %lg %lg %lg %lg %lg %lg %lg "
-      "%lg %lg %d %lg %lg %d %lg %lg %d %lg %d %d %lg %d ";
-constexpr const char *kBoltFormat4 = "%d%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%d";
-constexpr const char *kBoltFormat5 = "%d%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%d%d%lg%d%lg%d%d";
-constexpr const char *kBoltFormat59
-    = "%d%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%d%d%lg%d%lg%d%d%lg%d%d%lg";
-constexpr const char *kJointFormat
-    = "%lg%lg%lg%d%lg%lg%lg%lg%lg%lg%d%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%d%d%d%d";
-constexpr const char *kJointFormatOld
-    = "%lg%lg%lg%d%lg%lg%lg%lg%lg%lg%d%lg%lg%lg%lg%lg%lg%lg%lg%lg%lg%d%d";
-constexpr const char *kLinerFormat59 = "%lg%lg%lg%d%lg%lg%lg%lg%d%d%lg%d%lg%lg%d%d%d%lg%lg%lg";
-constexpr const char *kLinerFormatOld = "%lg%lg%lg%d%lg%lg%lg%lg%d%d%d";
+using namespace PropertyLine;
 
 QString NameOfLine(const QByteArray &line)
 {
@@ -375,11 +363,8 @@ bool CModelTextReader::ReadCurrentSection(int keyword, QByteArray &line, bool &d
             if (!ReadDataLine(line, keyword))
                 return false;
             auto &d = m_materials[m].datumValues;
-            double v[22];
-            const int n = ScanNumberList(
-                line,
-                "%d %d %lg %lg %lg %d %d %lg %lg %lg %d %lg %lg %d %d %lg %lg %lg %d %lg %lg %d ",
-                v, 22);
+            double v[Datum::kCount];
+            const int n = ScanNumberList(line, Datum::kFormat, v, Datum::kCount);
             for (int i = 0; i < n; ++i)
                 d[i + 1] = v[i];
         }
@@ -521,7 +506,8 @@ bool CModelTextReader::ReadMaterialProperties()
         const double kept47 = v[47];
         std::array<double, CMaterialData::ValueCount> read;
         std::copy(v.begin() + 1, v.end(), read.begin());
-        const int n = ScanNumberList(line, kMaterialFormat, read.data(), CMaterialData::ValueCount);
+        const int n
+            = ScanNumberList(line, Material::kFormat, read.data(), CMaterialData::ValueCount);
         std::copy(read.begin(), read.begin() + n, v.begin() + 1);
         v[47] = kept47;
         for (int flag : {62, 65, 70, 71, 73})
@@ -589,10 +575,12 @@ void CModelTextReader::DeriveBoltArea(CBoltPropertyData &bolt)
 bool CModelTextReader::ReadBoltProperties()
 {
     QByteArray line;
-    const char *format = m_programVersion >= 5.9 ? kBoltFormat59
-        : m_programVersion >= 5.0                ? kBoltFormat5
-                                                 : kBoltFormat4;
-    const int count = m_programVersion >= 5.9 ? 24 : m_programVersion >= 5.0 ? 20 : 14;
+    const char *format = m_programVersion >= 5.9 ? Bolt::kFormatFrom59
+        : m_programVersion >= 5.0                ? Bolt::kFormatFrom50
+                                                 : Bolt::kFormatBefore50;
+    const int count = m_programVersion >= 5.9 ? Bolt::kCountFrom59
+        : m_programVersion >= 5.0             ? Bolt::kCountFrom50
+                                              : Bolt::kCountBefore50;
     for (int b = 0; b < m_numBolts; ++b) {
         CBoltPropertyData &bolt = m_bolts[b];
         if (!ReadDataLine(line, 2))
@@ -631,10 +619,10 @@ bool CModelTextReader::ReadJointProperties()
         auto &v = joint.values;
         std::array<double, CJointPropertyData::ValueCount> read;
         std::copy(v.begin() + 1, v.end(), read.begin());
-        int n = ScanNumberList(line, kJointFormat, read.data(), 27);
+        int n = ScanNumberList(line, Joint::kFormat, read.data(), Joint::kCount);
         if (n == 23) {
             std::array<double, 23> old;
-            ScanNumberList(line, kJointFormatOld, old.data(), 23);
+            ScanNumberList(line, Joint::kFormatOld, old.data(), 23);
             for (int i = 0; i < 14; ++i)
                 read[i] = old[i];
             for (int i = 14; i < 23; ++i)
@@ -680,7 +668,7 @@ bool CModelTextReader::ReadLinerProperties()
         if (m_programVersion >= 5.9) {
             std::array<double, 20> read;
             std::copy(v.begin() + 1, v.end(), read.begin());
-            const int n = ScanNumberList(line, kLinerFormat59, read.data(), 20);
+            const int n = ScanNumberList(line, Liner::kFormatFrom59, read.data(), Liner::kCount);
             std::copy(read.begin(), read.begin() + n, v.begin() + 1);
             continue;
         }
@@ -689,7 +677,7 @@ bool CModelTextReader::ReadLinerProperties()
             read[i] = v[i + 1];
         read[9] = v[15];
         read[10] = v[16];
-        const int n = ScanNumberList(line, kLinerFormatOld, read.data(), 11);
+        const int n = ScanNumberList(line, Liner::kFormatBefore59, read.data(), 11);
         for (int i = 0; i < std::min(n, 9); ++i)
             v[i + 1] = read[i];
         if (n >= 10)
@@ -744,7 +732,6 @@ bool CModelTextReader::ReadCompositeProperties(bool structural)
 bool CModelTextReader::ReadLinerStageFactors()
 {
     QByteArray line;
-    const int mapped[16] = {0, 0, 0, 4, 2, 3, 1, 5, 6, 7, 8, 13, 14, 18, 19, 20};
     for (int l = 0; l < m_numLiners; ++l) {
         if (!ReadDataLine(line, 8))
             return false;
@@ -754,12 +741,11 @@ bool CModelTextReader::ReadLinerStageFactors()
             if (!ReadDataLine(line, 8))
                 return false;
             CLinerPropertyData &record = m_stagedLiners[l][s];
-            record.values[9] = flag;
-            double v[15];
-            const int n = ScanNumberList(
-                line, "%d %d %d %lg %lg %lg %lg %lg %lg %lg %lg %lg %lg %lg %lg", v, 15);
+            record.values[Liner::kStageFactorsPresent] = flag;
+            double v[Liner::kStageCount];
+            const int n = ScanNumberList(line, Liner::kStageFormat, v, Liner::kStageCount);
             for (int i = 2; i < n; ++i)
-                record.values[mapped[i + 1]] = v[i];
+                record.values[Liner::kStageValueSlots[i + 1]] = v[i];
         }
     }
     return true;

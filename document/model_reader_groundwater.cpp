@@ -100,7 +100,7 @@ bool CModelTextReader::ReadGroundwaterMaterialProperties()
     for (int m = 0; m < m_numMaterials; ++m) {
         if (!m_source.ReadLine(line))
             return Fail(QStringLiteral("the file ends inside the groundwater material properties"));
-        CMaterialHydraulicData &h = m_materials[m].hydraulics;
+        CHydraulicProperties &h = m_materials[m].hydraulics;
         bool any = false;
         bool valid = true;
         const auto real = [&](const char *key, double &target) {
@@ -119,23 +119,23 @@ bool CModelTextReader::ReadGroundwaterMaterialProperties()
             if (!ScanInt(text, target))
                 valid = false;
         };
-        integer("gw_mode:", h.mode);
-        real("condy:", h.conductivity);
+        integer("gw_mode:", h.model);
+        real("condy:", h.conductivityRatio);
         real("kangle:", h.conductivityAngle);
-        real("SK:", h.conductivityRatio);
+        real("SK:", h.saturatedConductivity);
         real("Fred_A:", h.fredlundA);
         real("Fred_B:", h.fredlundB);
         real("Fred_C:", h.fredlundC);
-        real("Van_alpha:", h.vanAlpha);
-        real("Van_n:", h.vanN);
-        real("Van_m:", h.vanM);
-        integer("Van_m_calculated:", h.vanMCalculated);
-        real("Brook_lambda:", h.brooksLambda);
-        real("Brook_hb:", h.brooksAirEntry);
+        real("Van_alpha:", h.vanGenuchtenAlpha);
+        real("Van_n:", h.vanGenuchtenN);
+        real("Van_m:", h.vanGenuchtenM);
+        integer("Van_m_calculated:", h.customM);
+        real("Brook_lambda:", h.brooksCoreyPoreSizeIndex);
+        real("Brook_hb:", h.brooksCoreyBubblingPressure);
         real("Gardner_a:", h.gardnerA);
         real("Garnder_n:", h.gardnerN);
         real("Gardner_n:", h.gardnerN);
-        integer("gw_user_index:", h.userFunction);
+        integer("gw_user_index:", h.userFunctionIndex);
         if (!valid)
             return Fail(QStringLiteral("a groundwater material value is not a number"));
         if (!any) {

@@ -4,6 +4,7 @@
 #include "lumiscope_doc.h"
 
 #include "display/ent_stress_block.h"
+#include "display/ent_value_labels.h"
 #include "document/jx_reader_mesh.h"
 #include "document/model_text_reader.h"
 #include "document/reader_liner_source.h"
@@ -406,6 +407,13 @@ bool CLumiscopeDoc::ReadModelIntoResultsMesh(CModelTextReader &reader, CProgress
         for (const CGeoPoint &point : line.points)
             entity->AppendVertex(CPolyVertex::At(point.x, point.y));
         return std::unique_ptr<CEntity>(std::move(entity));
+    };
+    services.valueLabels = [](const std::vector<CGridValue> &grid) {
+        auto labels = std::make_unique<CEnt_ValueLabels>();
+        for (int k = 0; k < int(grid.size()); ++k)
+            labels->SetPoint(k, grid[std::size_t(k)].x, grid[std::size_t(k)].y,
+                             grid[std::size_t(k)].value);
+        return std::unique_ptr<CEntity>(std::move(labels));
     };
     builder.SetServices(std::move(services));
     if (!builder.Build(builderMesh, reader, GetUnitSystem())) {

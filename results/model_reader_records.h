@@ -3,6 +3,7 @@
 // joint elements. The model builder copies them into the model record and its entities.
 #pragma once
 
+#include "model/hydraulic_properties.h"
 #include "model/material_stage_factors.h"
 #include "results/model_header.h"
 
@@ -16,20 +17,6 @@
 constexpr int kReaderMaxMaterials = 41;
 constexpr int kReaderMaxProperties = 20;
 
-struct CMaterialHydraulicData
-{
-    int mode = 0;
-    int userFunction = -1;
-    double conductivity = 1e-9;
-    double conductivityAngle = 0.0;
-    double conductivityRatio = 1.0;
-    double fredlundA = 0.0, fredlundB = 0.0, fredlundC = 0.0;
-    double vanAlpha = 0.0, vanN = 0.0, vanM = 0.0;
-    int vanMCalculated = 0;
-    double brooksLambda = 0.0, brooksAirEntry = 0.0;
-    double gardnerA = 0.0, gardnerN = 0.0;
-};
-
 struct CMaterialData
 {
     static constexpr int ValueCount = 73;
@@ -41,7 +28,9 @@ struct CMaterialData
     int groundwaterStageInt = 0;
     // The 22 values of the "datum material properties" line, value k at [k].
     std::array<double, 23> datumValues {};
-    CMaterialHydraulicData hydraulics;
+    // The keys of "groundwater_material_properties" fill it; a material without them keeps the
+    // record's defaults.
+    CHydraulicProperties hydraulics;
 };
 
 struct CBoltPropertyData
@@ -78,8 +67,10 @@ struct CJointPropertyData
 
 struct CJointStageFactors
 {
+    CJointStageFactors() { values.fill(1.0); }
+
     std::array<int, 2> ints {};
-    std::array<double, 20> values {};
+    std::array<double, 20> values; // factors; a stage without a line leaves them unchanged (1)
 };
 
 struct CLoadSplitEntry

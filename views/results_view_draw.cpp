@@ -5,6 +5,7 @@
 #include "display/ent_axis.h"
 #include "display/ent_legend.h"
 #include "display/ent_stress_block.h"
+#include "display/ent_value_labels.h"
 #include "display/support_style_bridge.h"
 #include "document/lumiscope_doc.h"
 #include "framework/settings/number_format.h"
@@ -23,7 +24,6 @@
 #include "results/results_mesh.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
-#include "views/ent_value_labels.h"
 #include "views/results_view_host.h"
 
 #include <QDateTime>

@@ -197,7 +197,10 @@ const Variant kVariants[] = {
      [](const CModelTextReader &reader, const TestMesh &) {
          const CMaterialData material = reader.GetMaterial(0);
          EXPECT_EQ(material.piezoLines[1], 7);
-         EXPECT_EQ(material.values[70], 1); // a flag
+         // The flags as the line gives them (0), not their values before the scan (1) nor
+         // those that complete a shorter line.
+         EXPECT_EQ(material.values[70], 0);
+         EXPECT_EQ(material.values[73], 0);
      }},
     {"BondedAndAnchoredBolts", fixtures::ElementKind::Tri3,
      [](QByteArray &m) {

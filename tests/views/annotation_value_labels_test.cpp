@@ -1,4 +1,4 @@
-#include "views/ent_value_labels.h"
+#include "display/ent_value_labels.h"
 
 #include "annotation_test_view.h"
 #include "comma_decimal_locale.h"

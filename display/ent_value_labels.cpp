@@ -1,5 +1,5 @@
 // CEnt_ValueLabels: the point list, its extents and drawing.
-#include "views/ent_value_labels.h"
+#include "display/ent_value_labels.h"
 
 #include "framework/draw/pixel_shapes.h"
 #include "framework/settings/number_format.h"
@@ -32,10 +32,30 @@ void CEnt_ValueLabels::SetPoint(int index, double x, double y, double value)
 {
     if (index < 0 || index >= kMaxPoints)
         return;
-    if (index >= int(m_points.size()))
-        m_points.resize(size_t(index) + 1);
+    const int count = int(m_points.size());
+    if (index < count) {
+        m_points[size_t(index)] = {x, y, value};
+        UpdateExtents();
+        return;
+    }
+    // Appending only widens the extents: the builder fills grids of many points one by one.
+    const bool first = count == 0;
+    m_points.resize(size_t(index) + 1);
     m_points[size_t(index)] = {x, y, value};
-    UpdateExtents();
+    double left = first ? DBL_MAX : GetLeft();
+    double right = first ? -DBL_MAX : GetRight();
+    double top = first ? -DBL_MAX : GetTop();
+    double bottom = first ? DBL_MAX : GetBottom();
+    const auto widen = [&](double px, double py) {
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::max(top, py);
+        bottom = std::min(bottom, py);
+    };
+    if (index > count)
+        widen(0, 0); // the zero points put before it
+    widen(x, y);
+    SetExtents(left, top, right, bottom);
 }
 
 void CEnt_ValueLabels::UpdateExtents()
