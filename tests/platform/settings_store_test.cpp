@@ -423,6 +423,26 @@ TEST_F(TempEnvironment, DeletingAKeyNeedsItToExistWithoutSubKeys)
     EXPECT_FALSE(store.removeValue(kKey, "v"));
 }
 
+// A key may hold a value and a sub-key of one name: each goes alone.
+TEST_F(TempEnvironment, AValueAndASubKeyOfOneNameAreRemovedApart)
+{
+    for (const bool value : {true, false}) {
+        SCOPED_TRACE(value ? "the value removed" : "the sub-key deleted");
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.createKey(kKey + "\\Same"));
+            ASSERT_TRUE(store.setValue(kKey, "Same", SettingsValue::fromInt(1)));
+            ASSERT_TRUE(store.setValue(kKey + "\\Same", "inside", SettingsValue::fromInt(2)));
+            ASSERT_TRUE(value ? store.removeValue(kKey, "Same") : store.deleteKey(kKey + "\\Same"));
+        }
+        SettingsStore store;
+        EXPECT_EQ(store.value(kKey, "Same").has_value(), !value);
+        EXPECT_EQ(store.keyExists(kKey + "\\Same"), value);
+        EXPECT_EQ(store.value(kKey + "\\Same", "inside").has_value(), value);
+        QFile::remove(SettingsStore::filePath(SettingsRoot::CurrentUser));
+    }
+}
+
 TEST_F(TempEnvironment, DamagedSettingsFileGivesDefaultsAndIsRewrittenOnTheNextSave)
 {
     const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
