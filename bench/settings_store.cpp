@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -104,5 +106,46 @@ BENCHMARK(BM_SettingsWriteAndFlush)
     ->Arg(100000)
     ->Arg(400000)
     ->Unit(benchmark::kMillisecond);
+
+// A file just under the size the store reads, of a million short keys and nothing else, as a
+// start meets it: every setting the start asks for is missing, so each is looked for in any case.
+void BM_SettingsNearTheCap(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const QString path = SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QByteArray flood = "[Flood]\n";
+        flood.reserve(SettingsStore::kMaxFileBytes);
+        for (int i = 0;; ++i) {
+            const QByteArray line = "k" + QByteArray::number(i) + "=sz:v\n";
+            if (flood.size() + line.size() > SettingsStore::kMaxFileBytes)
+                break;
+            flood += line;
+        }
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(flood);
+    }
+    const qint64 size = QFileInfo(path).size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Touch(path);
+        state.ResumeTiming();
+        for (int key = 0; key < 40; ++key) {
+            SettingsStore store;
+            const QString name = kRoot + QStringLiteral("\\Key %1").arg(key);
+            benchmark::DoNotOptimize(store.value(name, QStringLiteral("value 3")));
+            benchmark::DoNotOptimize(store.keyExists(name));
+        }
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["file_MB"] = double(size) / (1024 * 1024);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_SettingsNearTheCap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,17 +1,15 @@
 #include "platform/settings_ini.h"
 
-#include "platform/settings_store.h"
-
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
-#include <QVariant>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
-namespace platform {
+namespace platform::ini {
 
 namespace {
 
@@ -138,10 +136,9 @@ qsizetype unescapeAt(QStringView text, qsizetype at, QString &out)
     return end - 1;
 }
 
-// A value as written after '='. One element of plain text is a QString ("@@" standing for a
-// leading '@'); a list or an "@" form is kept as the bytes written, so that it is never
-// interpreted, and so that it is written back as it stood.
-QVariant parseValue(QStringView written)
+// A value as written after '='. One element of plain text is its text ("@@" standing for a
+// leading '@'); a list or an "@" form is nothing.
+std::optional<QString> parseValue(QStringView written)
 {
     written = written.trimmed();
     const auto special = [](QChar c) { return c == u'"' || c == u'\\' || c == u';' || c == u','; };
@@ -162,7 +159,7 @@ QVariant parseValue(QStringView written)
         } else if (!quoted && c == u';') {
             break;
         } else if (!quoted && c == u',') {
-            return written.toUtf8();
+            return std::nullopt;
         } else {
             text += c;
             if (quoted || (c != u' ' && c != u'\t'))
@@ -173,40 +170,8 @@ QVariant parseValue(QStringView written)
     if (text.startsWith(u"@@"))
         return text.sliced(1);
     if (text.startsWith(u'@'))
-        return written.toUtf8();
+        return std::nullopt;
     return text;
-}
-
-// One line of the file into the map; false when it is neither a section, a key nor a comment.
-bool readLine(QStringView line, QString &section, QSettings::SettingsMap &map)
-{
-    line = line.trimmed();
-    if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-        return true;
-    if (line.startsWith(u'[')) {
-        const qsizetype close = line.indexOf(u']');
-        if (close < 0)
-            return false;
-        section = sectionGroup(line.sliced(1, close - 1));
-        return true;
-    }
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals <= 0)
-        return false;
-    const QStringView name = line.first(equals).trimmed();
-    QString key;
-    key.reserve(section.size() + 1 + name.size());
-    if (!section.isEmpty()) {
-        key += section;
-        key += u'/';
-    }
-    appendUnescapedKey(key, name);
-    key = normalizedKey(key);
-    if (key.isEmpty())
-        return false;
-    // Keys come mostly in order: the end is tried first (a wrong guess costs a search).
-    map.insert(map.cend(), key, parseValue(line.sliced(equals + 1)));
-    return true;
 }
 
 char hexDigitUpper(int value)
@@ -304,103 +269,44 @@ void appendEscapedText(QByteArray &out, const QString &value)
         out += '"';
 }
 
-void appendValue(QByteArray &out, const QVariant &value)
-{
-    // Bytes are a value this reader kept as written: back they go, unless they could break the
-    // line (they never can when they came from the file).
-    if (value.typeId() == QMetaType::QByteArray) {
-        const QByteArray bytes = value.toByteArray();
-        if (!bytes.contains('\n') && !bytes.contains('\r')) {
-            out += bytes;
-            return;
-        }
-    }
-    appendEscapedText(out, value.toString());
-}
-
-void appendEntry(QByteArray &out, QStringView name, const QVariant &value)
-{
-    appendEscapedKey(out, name);
-    out += '=';
-    appendValue(out, value);
-    out += '\n';
-}
-
 } // namespace
 
-bool ReadSettingsIni(QIODevice &device, QSettings::SettingsMap &map)
+QString SectionGroup(QStringView written)
 {
-    // As much as the file holds, not as much as it may hold: a read of the largest size allowed
-    // would ask for 16 MB for every small file.
-    const qint64 left = device.isSequential() ? 0 : device.size() - device.pos();
-    if (left > SettingsStore::kMaxFileBytes)
-        return false;
-    QByteArray bytes = device.read(left);
-    while (bytes.size() <= SettingsStore::kMaxFileBytes && !device.atEnd()) {
-        const QByteArray more = device.read(64 * 1024);
-        if (more.isEmpty())
-            break;
-        bytes += more;
-    }
-    if (bytes.size() > SettingsStore::kMaxFileBytes)
-        return false;
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(QChar::ByteOrderMark)))
-        text.remove(0, 1);
-    const QStringView all(text);
-    QString section;
-    qsizetype start = 0;
-    bool ok = true;
-    for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i < all.size() && all[i] != u'\n' && all[i] != u'\r')
-            continue;
-        ok = readLine(all.sliced(start, i - start), section, map) && ok;
-        start = i + 1;
-    }
-    return ok;
+    return sectionGroup(written);
 }
 
-bool WriteSettingsIni(QIODevice &device, const QSettings::SettingsMap &map)
+void ReadKeyName(QStringView written, QString &key)
 {
-    QByteArray out;
-    bool rootWritten = false;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.key().contains(u'/'))
-            continue;
-        if (!rootWritten)
-            out += "[General]\n";
-        rootWritten = true;
-        appendEntry(out, it.key(), it.value());
-    }
-    QStringView section;
-    bool first = true;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QStringView key(it.key());
-        const qsizetype slash = key.indexOf(u'/');
-        if (slash < 0)
-            continue;
-        // Keys of one section are neighbours in the map: they share its name and a '/'.
-        if (first || key.first(slash) != section) {
-            section = key.first(slash);
-            if (rootWritten || !first)
-                out += '\n';
-            out += '[';
-            if (section.compare(kRootSection, Qt::CaseInsensitive) == 0)
-                out += '%';
-            appendEscapedKey(out, section);
-            out += "]\n";
-            first = false;
-        }
-        appendEntry(out, key.sliced(slash + 1), it.value());
-    }
-    return device.write(out) == out.size();
+    key.resize(0);
+    appendUnescapedKey(key, written);
+    key = normalizedKey(key);
 }
 
-QSettings::Format SettingsIniFormat()
+std::optional<QString> ValueText(QStringView written)
 {
-    static const QSettings::Format format = QSettings::registerFormat(
-        QStringLiteral("ini"), &ReadSettingsIni, &WriteSettingsIni, Qt::CaseSensitive);
-    return format;
+    return parseValue(written);
 }
 
-} // namespace platform
+void AppendWrittenKey(QByteArray &out, QStringView key)
+{
+    appendEscapedKey(out, key);
+}
+
+void AppendSection(QByteArray &out, QStringView group)
+{
+    out += '[';
+    if (group.isEmpty())
+        out += kRootSection.toLatin1();
+    else if (group.compare(kRootSection, Qt::CaseInsensitive) == 0)
+        out += '%';
+    appendEscapedKey(out, group);
+    out += ']';
+}
+
+void AppendWrittenText(QByteArray &out, const QString &text)
+{
+    appendEscapedText(out, text);
+}
+
+} // namespace platform::ini

@@ -1,5 +1,5 @@
 // The user's settings tree shared by all of the maker's programs: keys holding sub-keys and typed
-// values, kept in an ini file through QSettings. Key paths separate key names with '\'.
+// values, kept in an ini file of QSettings' form. Key paths separate key names with '\'.
 #pragma once
 
 #include <QByteArray>
@@ -8,12 +8,13 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QSettings;
-
 namespace platform {
+
+class SettingsFile;
 
 // The separate trees a settings path can start from; each lives in its own file.
 enum class SettingsRoot { ClassesRoot, CurrentUser, LocalMachine, Users };
@@ -89,8 +90,9 @@ enum class SettingsStatus {
 
 // One view of a settings tree. Changes are kept in memory (and seen at once by every other store
 // of this process) until flush() or destruction writes them to the file; the file is replaced
-// atomically under a lock, merged with what other processes wrote meanwhile. A new store reads
-// the current file, so it sees everything other processes have flushed.
+// atomically under a lock, merged with what other processes wrote meanwhile, with every line the
+// changes do not touch kept as it was. A new store reads the current file, so it sees everything
+// other processes have flushed.
 //
 // Key and value names are matched without regard to case; a created key keeps the case given.
 // Empty names between separators are ignored ("A\\\\B\\" is "A\\B"); the empty path is the root.
@@ -106,10 +108,11 @@ public:
     static QString filePath(SettingsRoot root);
 
     // A settings file larger than this is not read: it is kept aside and the store starts empty.
+    // Nor is one written: changes that would take the file past it are not saved.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
     // False when the file exists but could not be read; reads then find nothing and writes fail.
-    bool isReadable() const { return m_readable; }
+    bool isReadable() const;
 
     bool keyExists(const QString &path) const;
     // Creates the key and every missing key above it; true when it exists afterwards.
@@ -138,18 +141,9 @@ private:
     std::optional<QString> resolveKey(const QString &path) const;
     std::optional<QString> childGroupNamed(const QString &group, const QString &name) const;
     std::optional<QString> resolveValue(const QString &group, const QString &name) const;
-    QStringList childGroups(const QString &group) const;
-    QStringList childKeys(const QString &group) const;
-    bool canWrite();
-    static void keepUnparsedFileAside(const QString &path);
-    // Writes the settings' changes into the file in the writers' turn; false when they could
-    // not be written.
-    static bool writeChanges(QSettings &settings);
-    friend class SettingsWriteHold;
-    bool keepOversizedFileAside(const QString &path);
+    bool canWrite() const;
 
-    std::unique_ptr<QSettings> m_settings; // none while an oversized file could not be kept aside
-    bool m_readable = true;
+    std::shared_ptr<SettingsFile> m_file;
     bool m_dirty = false;
 };
 
@@ -171,5 +165,14 @@ public:
     SettingsWriteHold(const SettingsWriteHold &) = delete;
     SettingsWriteHold &operator=(const SettingsWriteHold &) = delete;
 };
+
+// What the user is to be told of the settings files, each text once in a run: where a file that
+// could not be read was kept, a file that is left unread (a pipe or a folder in its place), changes
+// the file could not take. The window shows them; reading and writing settings never does.
+QStringList TakeSettingsNotices();
+// Called whenever a notice is added, on the thread that adds it (the writer of a hold's changes
+// is one of its own), with the notices locked: it only asks for them to be taken later. An empty
+// listener stops the calls; once it is set no call is under way.
+void SetSettingsNoticeListener(std::function<void()> listener);
 
 } // namespace platform

@@ -299,6 +299,11 @@ bool CLumiscopeApp::InitInstance()
             frame->RouteCommand(id);
     });
     SetMainWindow(m_mainFrame);
+    // A settings file found unusable, now or later (a write of held settings runs on a thread of
+    // its own), is told over the window.
+    platform::SetSettingsNoticeListener([this] {
+        QMetaObject::invokeMethod(this, &CLumiscopeApp::ShowSettingsNotices, Qt::QueuedConnection);
+    });
     // F1 and the help button of a dialog open the dialog's page of the main frame's help.
     CTipsHelper::SetUseHtmlHelp(true);
     CTipsHelper::SetHelpRoutine([this](int context) {
@@ -325,6 +330,8 @@ bool CLumiscopeApp::InitInstance()
 
     ProcessCommandLine();
     // A file that could not be opened has shown its message; the program stays up.
+    m_started = true;
+    QTimer::singleShot(0, this, &CLumiscopeApp::ShowSettingsNotices);
     return true;
 }
 
@@ -342,6 +349,11 @@ void CLumiscopeApp::ExitInstance()
     m_instanceServer.reset();
     m_instanceMarker.reset();
     CTipsHelper::SetHelpRoutine({});
+    // The writes above may have had to keep a settings file aside: the user learns where even
+    // though the window has gone.
+    platform::SetSettingsNoticeListener({});
+    ShowSettingsNotices();
+    m_started = false;
 }
 
 QStringList CLumiscopeApp::CommandLineFiles() const

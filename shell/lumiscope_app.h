@@ -199,6 +199,9 @@ private:
     QStringList CommandLineFiles() const;
     void ProcessCommandLine();
     void PaintMainFrameNow();
+    // What the user is to be told of the settings files, each in a message box over the window
+    // once it stands (settings_notice_box.cpp).
+    void ShowSettingsNotices();
     QString ProfileKey() const;
     void OpenRecentFile(int index);
 
@@ -218,4 +221,6 @@ private:
     QStringList m_arguments;
     bool m_argumentsSet = false;
     bool m_handedOver = false;
+    bool m_started = false; // the window stands: a message may show over it
+    bool m_showingNotices = false;
 };

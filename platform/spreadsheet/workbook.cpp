@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook.h"
 
+#include "platform/file_access.h"
 #include "platform/spreadsheet/xlsxwriter_functions.h"
 #include "platform/spreadsheet/zip_rewrite.h"
 
@@ -470,6 +471,18 @@ QStringList XdgFolders(const char *homeVariable, const QString &homeDefault,
     return folders;
 }
 
+// The text of a file the desktop keeps (an association list, a desktop entry); empty when it is
+// not a regular file, cannot be read or is far larger than such files are. A pipe in its place is
+// never waited on.
+QString ReadDesktopFile(const QString &path)
+{
+    constexpr qint64 kLargest = 1 << 20;
+    QFile file;
+    if (!OpenRegularFile(file, path) || file.size() > kLargest)
+        return {};
+    return QString::fromUtf8(file.read(kLargest));
+}
+
 // The value of a key of the [Desktop Entry] group ("" when missing).
 QString DesktopEntryValue(const QStringList &lines, const QString &key)
 {
@@ -489,11 +502,7 @@ QString DesktopEntryValue(const QStringList &lines, const QString &key)
 // True for an entry that is not hidden and whose TryExec program (when named) exists.
 bool UsableEntry(const QString &file, const QStringList &types)
 {
-    QFile entry(file);
-    // Desktop entries are small; a huge file is not one.
-    if (entry.size() > (1 << 20) || !entry.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = ReadDesktopFile(file).split(QLatin1Char('\n'));
     if (DesktopEntryValue(lines, QStringLiteral("Hidden")) == QLatin1String("true"))
         return false;
     const QString tryExec = DesktopEntryValue(lines, QStringLiteral("TryExec"));
@@ -560,11 +569,8 @@ bool HasDesktopProgramFor(const QString &path)
     for (const QString &folder : applicationFolders)
         listFiles << folder + QStringLiteral("/mimeapps.list");
     for (const QString &listFile : listFiles) {
-        QFile list(listFile);
-        if (list.size() > (1 << 20) || !list.open(QIODevice::ReadOnly))
-            continue;
         bool associating = false;
-        for (const QString &raw : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
+        for (const QString &raw : ReadDesktopFile(listFile).split(QLatin1Char('\n'))) {
             const QString line = raw.trimmed();
             if (line.startsWith(QLatin1Char('['))) {
                 associating = line == QLatin1String("[Default Applications]")

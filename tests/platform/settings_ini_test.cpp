@@ -1,6 +1,7 @@
 // The settings file's ini form: files written by QSettings' own ini writer read alike, what the
-// store writes reads alike there, and values that are not plain text are never interpreted.
-#include "platform/settings_ini.h"
+// store writes reads alike there, values that are not plain text are never interpreted, and what
+// the program does not change stays as it was written.
+#include "platform/settings_document.h"
 #include "platform/settings_store.h"
 
 #include "temp_environment.h"
@@ -157,13 +158,13 @@ TEST_F(TempEnvironment, TextWithoutAPlainFormSurvivesTheFile)
             ASSERT_TRUE(store.setValue(kKey, text, SettingsValue::fromString(text)));
     }
     // Read from the file itself: a store of this process would share what the last one wrote.
-    QFile file(SettingsStore::filePath(SettingsRoot::CurrentUser));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QSettings::SettingsMap read;
-    ASSERT_TRUE(platform::ReadSettingsIni(file, read));
+    const platform::SettingsDocument read(
+        readAll(SettingsStore::filePath(SettingsRoot::CurrentUser)));
+    ASSERT_TRUE(read.isParsed());
     for (const QString &text : texts) {
-        EXPECT_EQ(read.value(kGroup + "/" + SettingsStore::escapeKeyName(text)),
-                  QVariant(QString("sz:" + text)));
+        std::optional<QString> stored;
+        EXPECT_TRUE(read.find(kGroup + "/" + SettingsStore::escapeKeyName(text), stored));
+        EXPECT_EQ(stored, QString("sz:" + text));
     }
 }
 

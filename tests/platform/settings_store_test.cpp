@@ -343,6 +343,38 @@ TEST_F(TempEnvironment, NamesMatchWithoutRegardToCaseAndKeepTheCaseTheyWereCreat
     EXPECT_EQ(store.value("Software\\Quillmoore\\DataTips", "state")->text, "Max");
 }
 
+// However many names a key holds, one spelled in another case is found, and the first of its
+// spellings is taken; a name of no spelling is not. Keys and values of escaped names too.
+TEST_F(TempEnvironment, NamesMatchWithoutRegardToCaseAmongManyNames)
+{
+    QByteArray bytes = "[Software]\n%25key=\nQuillmoore\\%25key=\n";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        bytes += "Quillmoore\\Value" + n + "=int:" + n + "\nQuillmoore\\Key" + n
+            + "\\%25key=\nQuillmoore\\Key" + n + "\\v=int:" + n + "\n";
+    }
+    bytes += "Quillmoore\\VALUE7=int:1007\nQuillmoore\\100%25%2525=int:100\n"
+             "Quillmoore\\a%252Fb\\%25key=\n";
+    writeFile(SettingsStore::filePath(SettingsRoot::CurrentUser), bytes);
+    SettingsStore store;
+    const QString key = "software\\QUILLMOORE";
+    for (const int i : {0, 123, 299}) {
+        SCOPED_TRACE(i);
+        const QString n = QString::number(i);
+        EXPECT_EQ(store.value(key, "value" + n)->as32Bits(), std::uint32_t(i));
+        EXPECT_TRUE(store.keyExists(key + "\\KEY" + n));
+        EXPECT_EQ(store.value(key + "\\kEy" + n, "V")->as32Bits(), std::uint32_t(i));
+    }
+    EXPECT_EQ(store.value(key, "value7")->as32Bits(), 1007u) << "VALUE7 comes before Value7";
+    EXPECT_EQ(store.value(key, "100%%")->as32Bits(), 100u);
+    EXPECT_TRUE(store.keyExists(key + "\\A/B"));
+    SettingsStatus status = SettingsStatus::Ok;
+    EXPECT_FALSE(store.value(key, "value300", &status).has_value());
+    EXPECT_EQ(status, SettingsStatus::NotFound);
+    EXPECT_FALSE(store.keyExists(key + "\\Key300"));
+    EXPECT_FALSE(store.keyExists(key + "\\Value1"));
+}
+
 // A file written by hand or by another program may hold groups without the entry that marks a
 // key: such a group is a key all the same, found in any case and written to like any other.
 TEST_F(TempEnvironment, GroupsWithoutTheirKeyMarkerAreKeysAllTheSame)
@@ -421,6 +453,26 @@ TEST_F(TempEnvironment, DeletingAKeyNeedsItToExistWithoutSubKeys)
     EXPECT_FALSE(store.keyExists(kKey));
     EXPECT_TRUE(store.keyExists("Software\\Quillmoore"));
     EXPECT_FALSE(store.removeValue(kKey, "v"));
+}
+
+// A key may hold a value and a sub-key of one name: each goes alone.
+TEST_F(TempEnvironment, AValueAndASubKeyOfOneNameAreRemovedApart)
+{
+    for (const bool value : {true, false}) {
+        SCOPED_TRACE(value ? "the value removed" : "the sub-key deleted");
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.createKey(kKey + "\\Same"));
+            ASSERT_TRUE(store.setValue(kKey, "Same", SettingsValue::fromInt(1)));
+            ASSERT_TRUE(store.setValue(kKey + "\\Same", "inside", SettingsValue::fromInt(2)));
+            ASSERT_TRUE(value ? store.removeValue(kKey, "Same") : store.deleteKey(kKey + "\\Same"));
+        }
+        SettingsStore store;
+        EXPECT_EQ(store.value(kKey, "Same").has_value(), !value);
+        EXPECT_EQ(store.keyExists(kKey + "\\Same"), value);
+        EXPECT_EQ(store.value(kKey + "\\Same", "inside").has_value(), value);
+        QFile::remove(SettingsStore::filePath(SettingsRoot::CurrentUser));
+    }
 }
 
 TEST_F(TempEnvironment, DamagedSettingsFileGivesDefaultsAndIsRewrittenOnTheNextSave)

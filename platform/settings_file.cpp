@@ -1,0 +1,579 @@
+#include "platform/settings_file.h"
+
+#include "platform/file_access.h"
+#include "platform/save_file.h"
+#include "platform/settings_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kWriterLockTimeoutMs = 10000;
+
+QString shown(const QString &path)
+{
+    return DisplayFileName(QDir::toNativeSeparators(path));
+}
+
+SettingsFile::Identity identityOf(const struct stat &status)
+{
+    SettingsFile::Identity identity;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.size = status.st_size;
+    identity.type = status.st_mode & S_IFMT;
+    identity.modified = status.st_mtim;
+    identity.changed = status.st_ctim;
+    return identity;
+}
+
+std::optional<SettingsFile::Identity> statPath(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(EncodeFileName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
+}
+
+struct FileRead
+{
+    enum class Outcome { Missing, Read, Oversized, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    QByteArray bytes;
+    std::optional<SettingsFile::Identity> identity;
+    QString why; // for the user, when unreadable
+};
+
+QString reasonOf(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+}
+
+// Reads the file when it is a regular one, as the open descriptor says: a pipe in its place is
+// never waited on, nor a device read.
+FileRead readFile(const QString &path)
+{
+    FileRead read;
+    const int fd
+        = ::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return read;
+        read.outcome = FileRead::Outcome::Unreadable;
+        read.identity = statPath(path);
+        read.why = reasonOf(error);
+        return read;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0) {
+        read.outcome = FileRead::Outcome::Unreadable;
+        read.why = reasonOf(errno);
+        ::close(fd);
+        return read;
+    }
+    read.identity = identityOf(status);
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        read.outcome = FileRead::Outcome::Unreadable;
+        read.why = S_ISDIR(status.st_mode)
+            ? QStringLiteral("it is a folder, not a file.")
+            : QStringLiteral("it is not a regular file (a pipe, a device or a socket).");
+        return read;
+    }
+    if (status.st_size > SettingsStore::kMaxFileBytes) {
+        ::close(fd);
+        read.outcome = FileRead::Outcome::Oversized;
+        return read;
+    }
+    // As much as the file holds, and one byte more to learn whether it grew past the limit.
+    read.bytes.resize(qsizetype(status.st_size) + 1);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == read.bytes.size()) {
+            if (read.bytes.size() > SettingsStore::kMaxFileBytes)
+                break;
+            read.bytes.resize(std::min<qsizetype>(read.bytes.size() * 2 + 4096,
+                                                  SettingsStore::kMaxFileBytes + 1));
+        }
+        const ssize_t n
+            = ::read(fd, read.bytes.data() + filled, size_t(read.bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            read.outcome = FileRead::Outcome::Unreadable;
+            read.why = reasonOf(errno);
+            read.bytes.clear();
+            ::close(fd);
+            return read;
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    ::close(fd);
+    if (filled > SettingsStore::kMaxFileBytes) {
+        read.bytes.clear();
+        read.outcome = FileRead::Outcome::Oversized;
+        return read;
+    }
+    read.bytes.truncate(filled);
+    read.outcome = FileRead::Outcome::Read;
+    return read;
+}
+
+// A free name beside the settings file under which a file that cannot be used is kept.
+QString asideName(const QString &path)
+{
+    const QString stem = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = stem;
+    for (int n = 1; n < 100 && QFileInfo::exists(aside); ++n)
+        aside = stem + QStringLiteral("-%1").arg(n);
+    return aside;
+}
+
+// Moves the file aside (the writers' lock held); the new name, or nothing with the reason.
+std::optional<QString> moveAside(const QString &path, QString *why)
+{
+    const QString aside = asideName(path);
+    if (::rename(EncodeFileName(path).constData(), EncodeFileName(aside).constData()) == 0)
+        return aside;
+    *why = reasonOf(errno);
+    return std::nullopt;
+}
+
+void tellOversized(const QString &path, const std::optional<QString> &aside, const QString &why)
+{
+    if (aside)
+        AddSettingsNotice(QStringLiteral("The settings file\n%1\nis larger than 16 MB, so it was "
+                                         "not read. It was kept as\n%2\nand the program goes on "
+                                         "with default settings.")
+                              .arg(shown(path), shown(*aside)));
+    else
+        AddSettingsNotice(QStringLiteral("The settings file\n%1\nis larger than 16 MB, so it was "
+                                         "not read, and it cannot be kept aside: %2\nThe program "
+                                         "goes on with default settings and leaves the file as it "
+                                         "is.")
+                              .arg(shown(path), why));
+}
+
+// Keeps an oversized file aside under the writers' lock, so that a file another process has just
+// written in its place is not the one moved. True when the name holds no oversized file now;
+// told when the user has been told why it still does.
+bool keepOversizedAside(const QString &path, bool locked, bool *told = nullptr)
+{
+    QLockFile lock(path + QStringLiteral(".writer-lock"));
+    if (!locked && !lock.tryLock(kWriterLockTimeoutMs))
+        return false;
+    const auto identity = statPath(path);
+    if (!identity || identity->type != S_IFREG || identity->size <= SettingsStore::kMaxFileBytes)
+        return true;
+    QString why;
+    const auto aside = moveAside(path, &why);
+    tellOversized(path, aside, why);
+    if (told)
+        *told = !aside;
+    return aside.has_value();
+}
+
+// Keeps a file that does not parse aside before a new one is written (the writers' lock held),
+// so that whatever it held can still be recovered by hand.
+bool keepUnparsedAside(const QString &path)
+{
+    QString why;
+    const auto aside = moveAside(path, &why);
+    if (aside) {
+        AddSettingsNotice(QStringLiteral("The settings file\n%1\ncould not be read as settings. It "
+                                         "was kept as\n%2\nand a new one holds the settings of "
+                                         "this session.")
+                              .arg(shown(path), shown(*aside)));
+        return true;
+    }
+    AddSettingsNotice(QStringLiteral("The settings file\n%1\ncould not be read as settings, and it "
+                                     "cannot be kept aside: %2\nThe settings of this session are "
+                                     "not saved.")
+                          .arg(shown(path), why));
+    return false;
+}
+
+void tellUnreadable(const QString &path, const QString &why)
+{
+    AddSettingsNotice(QStringLiteral("The settings file\n%1\ncannot be read: %2\nThe program goes "
+                                     "on with default settings and leaves the file as it is.")
+                          .arg(shown(path), why));
+}
+
+// Writes through a link to the file it names, as the user who made the link meant.
+QString writtenPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
+bool isFolderWritable(QString folder)
+{
+    for (;;) {
+        struct stat status
+        {
+        };
+        if (::stat(EncodeFileName(folder).constData(), &status) == 0)
+            return S_ISDIR(status.st_mode)
+                && ::access(EncodeFileName(folder).constData(), W_OK | X_OK) == 0;
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return false;
+        folder = parent;
+    }
+}
+
+} // namespace
+
+bool SettingsFile::Identity::operator==(const Identity &other) const
+{
+    return device == other.device && inode == other.inode && size == other.size
+        && type == other.type && modified.tv_sec == other.modified.tv_sec
+        && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
+        && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+std::shared_ptr<SettingsFile> SettingsFile::Of(const QString &path)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<SettingsFile>> files;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<SettingsFile> &file = files[path];
+    if (!file)
+        file = std::make_shared<SettingsFile>(path);
+    return file;
+}
+
+SettingsFile::SettingsFile(QString path)
+    : m_path(std::move(path))
+    , m_base(std::make_shared<SettingsDocument>())
+{
+}
+
+void SettingsFile::refresh()
+{
+    std::lock_guard lock(m_mutex);
+    const auto now = statPath(m_path);
+    if (m_loaded && now == m_identity)
+        return;
+    load();
+}
+
+void SettingsFile::load()
+{
+    // What was read before goes first: two readings of a large file need not meet in memory.
+    m_base.reset();
+    FileRead read = readFile(m_path);
+    // The user has been told of an oversized file that could not be kept aside.
+    bool told = false;
+    if (read.outcome == FileRead::Outcome::Oversized) {
+        if (keepOversizedAside(m_path, false, &told))
+            read = readFile(m_path);
+        // Another process may have put an oversized file there meanwhile: that one waits.
+        if (read.outcome == FileRead::Outcome::Oversized) {
+            read.outcome = FileRead::Outcome::Unreadable;
+            read.why = QStringLiteral("it is larger than the 16 MB read.");
+        }
+    }
+    m_loaded = true;
+    m_identity = read.identity;
+    if (read.outcome == FileRead::Outcome::Unreadable) {
+        if (m_readable && !told)
+            tellUnreadable(m_path, read.why);
+        m_readable = false;
+        m_base = std::make_shared<SettingsDocument>();
+        return;
+    }
+    m_readable = true;
+    m_base = std::make_shared<SettingsDocument>(std::move(read.bytes));
+}
+
+bool SettingsFile::isReadable() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readable;
+}
+
+bool SettingsFile::isWritable() const
+{
+    const QByteArray name = EncodeFileName(m_path);
+    struct stat status
+    {
+    };
+    if (::stat(name.constData(), &status) == 0 && ::access(name.constData(), W_OK) != 0)
+        return false;
+    return isFolderWritable(QFileInfo(writtenPath(m_path)).absolutePath());
+}
+
+bool SettingsFile::containsLocked(const QString &key) const
+{
+    const auto found = m_changes.find(key);
+    if (found != m_changes.end())
+        return found->second.text.has_value();
+    return m_base->contains(key);
+}
+
+bool SettingsFile::hasKeyWithPrefixLocked(const QString &prefix) const
+{
+    for (auto it = m_changes.lower_bound(prefix);
+         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
+        if (it->second.text)
+            return true;
+    }
+    bool found = false;
+    m_base->forEachKeyWithPrefix(prefix, [&](const QString &key) {
+        const auto changed = m_changes.find(key);
+        found = changed == m_changes.end() || changed->second.text.has_value();
+        return !found;
+    });
+    return found;
+}
+
+bool SettingsFile::contains(const QString &key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readable && containsLocked(key);
+}
+
+bool SettingsFile::hasKeyWithPrefix(const QString &prefix) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readable && hasKeyWithPrefixLocked(prefix);
+}
+
+bool SettingsFile::find(const QString &key, std::optional<QString> &text) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_readable)
+        return false;
+    const auto found = m_changes.find(key);
+    if (found == m_changes.end())
+        return m_base->find(key, text);
+    text = found->second.text;
+    return found->second.text.has_value();
+}
+
+QStringList SettingsFile::childGroups(const QString &group) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_readable)
+        return {};
+    QStringList groups = m_base->childGroups(group);
+    if (m_changes.empty())
+        return groups;
+    const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
+    groups.removeIf([&](const QString &name) {
+        return !hasKeyWithPrefixLocked(prefix + name + QLatin1Char('/'));
+    });
+    QSet<QString> listed(groups.cbegin(), groups.cend());
+    for (auto it = m_changes.lower_bound(prefix);
+         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
+        const qsizetype slash = it->first.indexOf(QLatin1Char('/'), prefix.size());
+        if (it->second.text && slash > prefix.size()) {
+            const QString name = it->first.mid(prefix.size(), slash - prefix.size());
+            if (!listed.contains(name)) {
+                listed.insert(name);
+                groups.append(name);
+            }
+        }
+    }
+    return groups;
+}
+
+QStringList SettingsFile::childKeys(const QString &group) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_readable)
+        return {};
+    QStringList keys = m_base->childKeys(group);
+    if (m_changes.empty())
+        return keys;
+    const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
+    keys.removeIf([&](const QString &name) {
+        const auto changed = m_changes.find(prefix + name);
+        return changed != m_changes.end() && !changed->second.text;
+    });
+    QSet<QString> listed(keys.cbegin(), keys.cend());
+    for (auto it = m_changes.lower_bound(prefix);
+         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
+        const QString name = it->first.mid(prefix.size());
+        if (it->second.text && !name.contains(QLatin1Char('/')) && !listed.contains(name)) {
+            listed.insert(name);
+            keys.append(name);
+        }
+    }
+    return keys;
+}
+
+std::optional<QString>
+SettingsFile::childLike(const QString &group, const QString &escapedName, bool groups,
+                        const std::function<bool(const QString &)> &matches) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_readable)
+        return std::nullopt;
+    const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
+    const auto present = [&](const QString &name) {
+        return groups ? hasKeyWithPrefixLocked(prefix + name + QLatin1Char('/'))
+                      : containsLocked(prefix + name);
+    };
+    std::optional<QString> best;
+    m_base->forEachChildLike(group, escapedName, groups, [&](const QString &name) {
+        if (!matches(name) || !present(name))
+            return true;
+        best = name;
+        return false;
+    });
+    for (auto it = m_changes.lower_bound(prefix);
+         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
+        if (!it->second.text)
+            continue;
+        const qsizetype slash = it->first.indexOf(QLatin1Char('/'), prefix.size());
+        if ((slash >= 0) != groups)
+            continue;
+        const QString name = it->first.mid(prefix.size(), groups ? slash - prefix.size() : -1);
+        if (!name.isEmpty() && (!best || name < *best) && matches(name))
+            best = name;
+    }
+    return best;
+}
+
+void SettingsFile::change(const QString &key, std::optional<QString> text)
+{
+    m_changes[key] = {std::move(text), ++m_serial};
+}
+
+void SettingsFile::setText(const QString &key, const QString &text)
+{
+    std::lock_guard lock(m_mutex);
+    change(key, text);
+}
+
+void SettingsFile::removeKey(const QString &key)
+{
+    std::lock_guard lock(m_mutex);
+    change(key, std::nullopt);
+}
+
+void SettingsFile::removeGroup(const QString &group)
+{
+    std::lock_guard lock(m_mutex);
+    const QString prefix = group + QLatin1Char('/');
+    m_base->forEachKeyWithPrefix(prefix, [&](const QString &key) {
+        change(key, std::nullopt);
+        return true;
+    });
+    for (auto it = m_changes.lower_bound(prefix);
+         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
+        if (it->second.text)
+            it->second = {std::nullopt, ++m_serial};
+    }
+}
+
+bool SettingsFile::hasChanges() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_changes.empty();
+}
+
+bool SettingsFile::writeChanges()
+{
+    std::map<QString, Change> written;
+    std::shared_ptr<const SettingsDocument> base;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_changes.empty())
+            return true;
+        if (!m_readable)
+            return false;
+        written = m_changes;
+        base = m_base;
+    }
+    // The disk is waited for without the shared state locked: the stores of the interface thread
+    // go on reading meanwhile.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QLockFile writers(m_path + QStringLiteral(".writer-lock"));
+    if (!writers.tryLock(kWriterLockTimeoutMs))
+        return false;
+
+    FileRead read = readFile(m_path);
+    if (read.outcome == FileRead::Outcome::Oversized && keepOversizedAside(m_path, true))
+        read = readFile(m_path);
+    if (read.outcome == FileRead::Outcome::Unreadable
+        || read.outcome == FileRead::Outcome::Oversized) {
+        std::lock_guard lock(m_mutex);
+        if (m_readable && read.outcome == FileRead::Outcome::Unreadable)
+            tellUnreadable(m_path, read.why);
+        m_readable = false;
+        return false;
+    }
+    std::shared_ptr<const SettingsDocument> now = base;
+    if (read.outcome == FileRead::Outcome::Missing)
+        now = std::make_shared<SettingsDocument>();
+    else if (read.bytes != base->bytes())
+        now = std::make_shared<SettingsDocument>(std::move(read.bytes));
+    if (!now->isParsed()) {
+        if (!keepUnparsedAside(m_path))
+            return false;
+        now = std::make_shared<SettingsDocument>();
+    }
+
+    SettingsChanges changes;
+    for (const auto &[key, change] : written)
+        changes.emplace_hint(changes.end(), key, change.text);
+    QByteArray bytes = now->rewritten(changes);
+    // What is written must read again: a file past the largest size read would be kept aside
+    // unread by the next start, with every setting in it.
+    if (bytes.size() > SettingsStore::kMaxFileBytes) {
+        AddSettingsNotice(QStringLiteral("The settings could not be saved: the settings file\n%1\n"
+                                         "would grow beyond 16 MB. It was left as it was.")
+                              .arg(shown(m_path)));
+        return false;
+    }
+    if (read.outcome != FileRead::Outcome::Read || bytes != now->bytes()) {
+        SaveFile file(writtenPath(m_path));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return false;
+        now = std::make_shared<SettingsDocument>(std::move(bytes));
+    }
+    const auto identity = statPath(m_path);
+
+    std::lock_guard lock(m_mutex);
+    m_base = now;
+    m_identity = identity;
+    m_loaded = true;
+    m_readable = true;
+    for (const auto &[key, change] : written) {
+        const auto still = m_changes.find(key);
+        if (still != m_changes.end() && still->second.serial == change.serial)
+            m_changes.erase(still);
+    }
+    return true;
+}
+
+} // namespace platform
