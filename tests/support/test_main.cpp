@@ -7,12 +7,12 @@
 #include "framework/app/message_box.h"
 #include "widgets/file_dialog.h"
 
+#include "leftovers.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <clocale>
 #include <cstring>
@@ -25,20 +25,7 @@ namespace {
 // over a new one takes its mouse events.
 class LeftoverWindowCloser : public ::testing::EmptyTestEventListener
 {
-    void OnTestEnd(const ::testing::TestInfo &) override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            windows.append(window);
-        // Owners first: deleting one deletes the windows it owns.
-        for (const QPointer<QWidget> &window : windows)
-            if (window && !window->parentWidget())
-                delete window.data();
-        for (const QPointer<QWidget> &window : windows)
-            delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void OnTestEnd(const ::testing::TestInfo &) override { testsupport::DeleteLeftoverWindows(); }
 };
 
 } // namespace
