@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +135,24 @@ TEST(TempEnvironmentEnd, ModelLeftOpenEndsBeforeTheFoldersGo)
     EXPECT_FALSE(QFileInfo::exists(root)) << root.toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     QBX_SetMessageHandler(old);
+}
+
+// The child of a death test started anew ends with exit(), never returning to remove folders:
+// it makes no home of its own in the temporary folder (what the test made before the statement it
+// makes again, here inside the parent's folder, which goes with it).
+TEST(TestMain, DeathTestChildMakesNoHomeOfItsOwn)
+{
+    QTemporaryDir temp(QDir::tempPath() + "/lumiscope-death-XXXXXX");
+    ASSERT_TRUE(temp.isValid());
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
+    const QStringList homes = QDir(temp.path()).entryList({"lumiscope-test-*"}, QDir::AllEntries);
+    EXPECT_TRUE(homes.isEmpty()) << homes.join(' ').toStdString();
 }
