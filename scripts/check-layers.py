@@ -68,6 +68,18 @@ def check(root, layers, top):
     return problems
 
 
+# An include of a layer above, as the preprocessor takes it: spaces and tabs may stand before and
+# after the '#' and before the name.
+UP_INCLUDE_SPELLINGS = [
+    '#include "high/c.h"',
+    '# include "high/c.h"',
+    '#  include "high/c.h"',
+    '#\tinclude "high/c.h"',
+    ' \t# \t include\t"high/c.h"',
+    '#include"high/c.h"',
+]
+
+
 def self_test():
     """The check finds an include up the layers, one of the tests and a folder out of the order."""
     with tempfile.TemporaryDirectory() as root:
@@ -85,11 +97,14 @@ def self_test():
         if clean:
             print('self-test: a clean tree was refused:', *clean, sep='\n  ')
             return 1
-        write('low/d.cpp', '// a comment\n#include "high/c.h"\n')
         write('high/e.cpp', '#include "tests/support/x.h"\n')
         write('stray/f.cpp', '\n')
+        expected = ['stray/', 'high/e.cpp:1:']
+        # Every spelling of an include the compiler takes, each on the second line of its file.
+        for number, spelling in enumerate(UP_INCLUDE_SPELLINGS):
+            write('low/up%d.cpp' % number, '// a comment\n%s\n' % spelling)
+            expected.append('low/up%d.cpp:2:' % number)
         found = check(root, ['low', 'high'], 'app')
-        expected = ['stray/', 'low/d.cpp:2:', 'high/e.cpp:1:']
         missing = [text for text in expected if not any(p.startswith(text) for p in found)]
         if missing or len(found) != len(expected):
             print('self-test: expected problems at', expected, 'found:', *found, sep='\n  ')

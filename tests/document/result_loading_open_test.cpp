@@ -9,6 +9,7 @@
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
 #include "framework/app/temp_folder.h"
+#include "geometry/entities/poly_line.h"
 #include "mesh/mesh_support.h"
 #include "model/critical_srf_label.h"
 #include "model/model_record.h"
@@ -218,12 +219,31 @@ TEST_F(ResultLoadingOpenTest, BoundaryMeasuresAndExcavatedAreasOfTheStages)
     }
     EXPECT_NEAR(largest, 100.0 * 100.0, 1e-6);
 
-    // Stage 2 moves the vertices by its displacements; the measures change but stay close.
+    // Stage 2 moves the vertices by its displacements; the measures change but stay close. Each
+    // area changes by as much as the fixture's displacements move the boundary's vertices.
     const std::vector<StageSupportRecord> moved = doc.UpdateStageSupportRecords(1);
     ASSERT_EQ(moved.size(), 2u);
+    const std::vector<CEntity *> &boundaries = doc.GetOuterBoundaries();
+    ASSERT_EQ(boundaries.size(), moved.size());
+    const fixtures::FieldSetup stage2 = fx.stageField(2);
     for (std::size_t b = 0; b < moved.size(); ++b) {
         EXPECT_TRUE(moved[b].IsComputed());
         EXPECT_NEAR(moved[b].area, base[b].area, 0.05 * base[b].area);
+        const auto *poly = dynamic_cast<const CPolyLine *>(boundaries[b]);
+        ASSERT_NE(poly, nullptr);
+        CGeoPointArray points;
+        poly->GetVertexPoints(points);
+        ASSERT_GT(points.size(), 2u);
+        double twiceArea = 0;
+        for (std::size_t v = 0; v < points.size(); ++v) {
+            const CGeoPoint &p = points[v], &q = points[(v + 1) % points.size()];
+            const fixtures::Displacement dp = fixtures::displacementAt(stage2, p.x, p.y),
+                                         dq = fixtures::displacementAt(stage2, q.x, q.y);
+            twiceArea += (p.x + dp.ux) * (q.y + dq.uy) - (q.x + dq.ux) * (p.y + dp.uy);
+        }
+        const double change = std::abs(twiceArea) / 2 - base[b].area;
+        ASSERT_GT(std::abs(change), 1e-7 * base[b].area) << "the fixture moves boundary " << b;
+        EXPECT_NEAR(moved[b].area - base[b].area, change, 1e-6 * std::abs(change)) << b;
     }
 
     // The excavated elements change from their material to none in stage 2.

@@ -16,6 +16,7 @@
 #include "shell/main_frame.h"
 #include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
+#include "views/results_view.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -370,6 +371,36 @@ TEST_F(MainRoadTest, ModelWhoseNameIsNotUtf8OpensFromTheCommandLine)
     // Qt cannot name these files: they are removed by their bytes.
     for (const QByteArray &file : renamed)
         EXPECT_EQ(::unlink(file.constData()), 0);
+}
+
+// A model closed while its other stages still convert takes its converting and its temporary
+// folder with it: the model opened next in the same program converts its own stages and nothing
+// of the closed one is said.
+TEST_F(MainRoadTest, ModelOpenedAfterAnotherWasClosedSaysNothingOfTheClosedOne)
+{
+    const auto first = SmallTunnel(KirschTunnel(3000), path("first"));
+    const auto second = SmallTunnel(KirschTunnel(600), path("second"));
+    const auto documentFolders
+        = [] { return QDir(GetTempFolder()).entryList({"doc-*"}, QDir::Dirs).size(); };
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = OpenResultsView(first.modelFile, doc);
+    ASSERT_NE(view, nullptr);
+    view->grab(); // the first picture lets the other stages convert
+    ASSERT_EQ(documentFolders(), 1);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(QBX_Doc::kFileClose));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FrameCount(), 0);
+    EXPECT_EQ(documentFolders(), 0);
+
+    view = OpenResultsView(second.modelFile, doc);
+    ASSERT_NE(view, nullptr);
+    view->grab();
+    ASSERT_TRUE(ChooseStage(kStages));
+    EXPECT_TRUE(doc->EnsureStageCached(kStages, ResultFamily::Stress));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(documentFolders(), 1);
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
 } // namespace

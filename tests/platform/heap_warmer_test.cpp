@@ -30,6 +30,23 @@ long MissingPages(const void *block, std::size_t bytes)
         std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); }));
 }
 
+// Whether the system answers the request the warmer faults pages in with (older kernels refuse
+// it, and the warmer's thread then only waits).
+bool SystemFaultsInAhead()
+{
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    void *probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    const bool answered = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, page);
+    return answered;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 // A block that grows the heap, as the tables of a model new to the process do, is faulted in
@@ -41,14 +58,16 @@ TEST(HeapWarmerTest, ABlockThatGrowsTheHeapIsInMemoryBeforeItIsWritten)
 #ifdef LUMISCOPE_HEAP_REPLACED
     GTEST_SKIP() << "measures glibc's heap, which AddressSanitizer replaces in this build";
 #endif
+    if (!SystemFaultsInAhead())
+        GTEST_SKIP() << "the system cannot fault pages in ahead of the program";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             platform::KeepFreedMemoryForReuse();
             auto warmer = platform::HeapWarmer::Start();
             if (!warmer) {
-                std::fprintf(stderr, "no warmer on this system\n");
-                std::exit(0);
+                std::fprintf(stderr, "no warmer started\n");
+                std::exit(2);
             }
             // A second one while the first runs is not needed.
             const bool second = platform::HeapWarmer::Start() != nullptr;

@@ -42,6 +42,21 @@ ScopedTempEnvironment::~ScopedTempEnvironment()
     }
 }
 
+TempEnvironment::~TempEnvironment()
+{
+    if (m_documents) {
+        DeleteLeftoverWindows();
+        m_documents->EndNewDocuments();
+    }
+    m_env.reset();
+}
+
+void TempEnvironment::SetUp()
+{
+    m_documents = std::make_unique<DocumentsAlive>();
+    m_env = std::make_unique<ScopedTempEnvironment>();
+}
+
 QString ScopedTempEnvironment::path(const QString &relative) const
 {
     const QString full = m_dir.path() + "/work/" + relative;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "leftovers.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -34,16 +36,22 @@ private:
     std::map<QByteArray, std::pair<bool, QByteArray>> m_saved;
 };
 
+// The folders of a fixture stay until the fixture goes, after the members of the fixtures built on
+// it (a document, a results cache) that may still write into them from threads of their own; then
+// the windows and documents the test left (an application object goes without its windows) end,
+// and only then do the folders go.
 class TempEnvironment : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_env = std::make_unique<ScopedTempEnvironment>(); }
-    void TearDown() override { m_env.reset(); }
+    ~TempEnvironment() override;
+    void SetUp() override;
+    void TearDown() override { }
 
     const ScopedTempEnvironment &env() const { return *m_env; }
     QString path(const QString &relative) const { return m_env->path(relative); }
 
 private:
+    std::unique_ptr<DocumentsAlive> m_documents;
     std::unique_ptr<ScopedTempEnvironment> m_env;
 };
 

@@ -7,16 +7,18 @@
 #include "framework/app/message_box.h"
 #include "widgets/file_dialog.h"
 
+#include "leftovers.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QWidget>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -25,20 +27,7 @@ namespace {
 // over a new one takes its mouse events.
 class LeftoverWindowCloser : public ::testing::EmptyTestEventListener
 {
-    void OnTestEnd(const ::testing::TestInfo &) override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            windows.append(window);
-        // Owners first: deleting one deletes the windows it owns.
-        for (const QPointer<QWidget> &window : windows)
-            if (window && !window->parentWidget())
-                delete window.data();
-        for (const QPointer<QWidget> &window : windows)
-            delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void OnTestEnd(const ::testing::TestInfo &) override { testsupport::DeleteLeftoverWindows(); }
 };
 
 } // namespace
@@ -48,11 +37,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // A death test's child started anew keeps the folders of the test that started it: it ends
+    // with exit() and never comes back here to remove folders of its own.
+    static constexpr char kDeathTestChild[] = "--gtest_internal_run_death_test";
+    const bool deathTestChild = std::any_of(argv + 1, argv + argc, [](const char *argument) {
+        return std::strncmp(argument, kDeathTestChild, sizeof kDeathTestChild - 1) == 0;
+    });
     // No test may read or write the user's own settings, even one that forgets TempEnvironment.
-    QTemporaryDir home(QDir::tempPath() + "/lumiscope-test-XXXXXX");
-    if (home.isValid()) {
+    std::optional<QTemporaryDir> home;
+    if (!deathTestChild)
+        home.emplace(QDir::tempPath() + "/lumiscope-test-XXXXXX");
+    if (home && home->isValid()) {
         for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString path = home.path() + '/' + QString::fromLatin1(name).toLower();
+            const QString path = home->path() + '/' + QString::fromLatin1(name).toLower();
             QDir().mkpath(path);
             QFile::setPermissions(
                 path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -61,7 +58,7 @@ int main(int argc, char **argv)
         // Qt keeps its own settings (the file dialog's history) where it first looked for them,
         // for the whole process: here, not in the folder of the test that happened to come first,
         // which that test has removed (a later write would make it again and leave it behind).
-        const QString qtSettings = home.path() + "/xdg_config_home";
+        const QString qtSettings = home->path() + "/xdg_config_home";
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings);
     }
