@@ -503,6 +503,21 @@ bool SettingsFile::hasChanges() const
 
 bool SettingsFile::writeChanges()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_changes.empty())
+            return true;
+        if (!m_readable)
+            return false;
+    }
+    // The disk is waited for without the shared state locked: the stores of the interface thread
+    // go on reading meanwhile.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QLockFile writers(m_path + QStringLiteral(".writer-lock"));
+    if (!writers.tryLock(kWriterLockTimeoutMs))
+        return false;
+    // The changes are taken only now: a writer of this process that held the lock meanwhile may
+    // have written newer values of them, which changes taken before the wait would put back.
     std::map<QString, Change> written;
     std::shared_ptr<const SettingsDocument> base;
     {
@@ -514,12 +529,6 @@ bool SettingsFile::writeChanges()
         written = m_changes;
         base = m_base;
     }
-    // The disk is waited for without the shared state locked: the stores of the interface thread
-    // go on reading meanwhile.
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QLockFile writers(m_path + QStringLiteral(".writer-lock"));
-    if (!writers.tryLock(kWriterLockTimeoutMs))
-        return false;
 
     FileRead read = readFile(m_path);
     if (read.outcome == FileRead::Outcome::Oversized && keepOversizedAside(m_path, true))

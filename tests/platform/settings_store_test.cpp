@@ -12,11 +12,14 @@
 #include <QProcess>
 #include <QSettings>
 
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using platform::SettingsFont;
 using platform::SettingsKind;
@@ -764,4 +767,53 @@ TEST(SettingsStoreHelperProcess, Run)
     if (!HasFailure())
         std::printf("%s%s\n", kHelperDone, qPrintable(mode));
     std::fflush(stdout);
+}
+
+// Two threads change one value in turn and each writes at once: the file must end with the last
+// value set. A writer that waited for the other one must not write back a value it took before
+// the other replaced it (the stores of a session write from the interface thread and from the
+// thread that writes what a hold kept).
+TEST_F(TempEnvironment, AWriterThatWaitedNeverWritesBackAReplacedValue)
+{
+    const QString path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.createKey(kKey));
+        ASSERT_TRUE(store.setValue(kKey, "Turn", SettingsValue::fromInt(0)));
+    }
+    std::mutex order;
+    int last = 0;
+    std::atomic<int> stale = 0;
+    auto writer = [&] {
+        for (int i = 0; i < 150; ++i) {
+            SettingsStore store;
+            {
+                std::lock_guard lock(order);
+                store.setValue(kKey, "Turn", SettingsValue::fromInt(++last));
+            }
+            store.flush();
+            // Every value set is the one read until the next is set, written or not.
+            std::lock_guard lock(order);
+            const auto read = SettingsStore().value(kKey, "Turn");
+            if (!read || read->as32Bits() != std::uint32_t(last))
+                ++stale;
+        }
+    };
+    std::thread first(writer);
+    std::thread second(writer);
+    first.join();
+    second.join();
+    platform::SettingsWriteHold::WaitForWrites();
+    EXPECT_EQ(stale, 0) << "times a value set was read back as an older one";
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf("\\Turn=");
+    ASSERT_GE(at, 0);
+    const qsizetype end = bytes.indexOf('\n', at);
+    EXPECT_EQ(bytes.mid(at + 6, end < 0 ? -1 : end - at - 6).trimmed().toStdString(),
+              "int:" + std::to_string(last));
+    SettingsStore store;
+    EXPECT_EQ(store.value(kKey, "Turn")->as32Bits(), std::uint32_t(last));
 }
