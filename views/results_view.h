@@ -698,6 +698,8 @@ public:
     CPrintAreaFrame m_PrintArea;
     bool m_bWheelZoomed = false;
     bool m_bInContextMenu = false;
+    // The pop-up the view chose by position while it is shown (ContextPopup), else -1.
+    int m_nShownPopup = -1;
     bool m_bShowInputData = true;
     bool m_bMetafileOutput = false;
     std::vector<QString> m_aDataNames;

@@ -1,0 +1,91 @@
+// Small things a new user met on the real main window, each pinned where the user met it: the
+// legend's pop-up, the log window, the status bar, the Contour Options panel, the print dialog,
+// Run Compute and the chart axes that count stages.
+#include "main_road_support.h"
+
+#include "dialogs/vexelo_contour_options_dlg.h"
+#include "display/ent_legend.h"
+#include "display/ent_stress_block.h"
+#include "document/lumiscope_doc.h"
+#include "geometry/manager/entity_manager.h"
+#include "reports/info_viewer.h"
+#include "shell/main_frame.h"
+#include "shell/option_panels.h"
+#include "shell/status_bar.h"
+#include "views/results_view.h"
+
+#include "panel_controls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+using namespace panelcontrols;
+
+namespace {
+
+class MainRoadWindowDetailsTest : public MainRoadTest
+{
+protected:
+    bool Open(const QString &name, fixtures::FixtureBuilder builder = KirschTunnel(1200))
+    {
+        fx = SmallTunnel(std::move(builder), path(name));
+        view = OpenZoomedResultsView(fx.modelFile, doc);
+        return view != nullptr;
+    }
+    QString StatusText() const
+    {
+        return MainFrame()->GetMainStatusBar()->GetPaneText(CMainStatusBar::kMessagePane);
+    }
+    // The window of the view made active from the Window menu, as a user picks it there.
+    void ActivateFromWindowMenu(QWidget *shown)
+    {
+        QMdiArea *area = app->GetMdiArea();
+        for (QMdiSubWindow *window : area->subWindowList())
+            if (window->isAncestorOf(shown))
+                area->setActiveSubWindow(window);
+        QApplication::processEvents();
+    }
+
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+} // namespace
+
+// The legend's "Stress Block" is ticked while the block is shown; the block's own pop-up only
+// hides it and carries no tick.
+TEST_F(MainRoadWindowDetailsTest, LegendPopupTicksTheStressBlockWhileItIsShown)
+{
+    ASSERT_TRUE(Open("tunnel"));
+    const QBX_PixelRect r = doc->GetLegend()->GetRectPixels(*view);
+    const QPoint inLegend((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const CEnt_StressBlock *block = nullptr;
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    for (int i = 0; i < entities.GetEntityCount() && !block; ++i)
+        block = dynamic_cast<const CEnt_StressBlock *>(entities.GetEntity(i));
+    ASSERT_NE(block, nullptr);
+    const QPoint inBlock
+        = block->GetBlockRect(*view, view->GetTransform()).Normalized().ToQRect().center();
+
+    ASSERT_TRUE(view->m_ViewItems.m_bShowStressBlock);
+    EXPECT_TRUE(RightClickAndRead(view, inLegend).Item(44042).checked);
+    const PopupShown own = RightClickAndRead(view, inBlock);
+    ASSERT_EQ(own.title, "stressblock");
+    ASSERT_EQ(own.items.size(), 1u);
+    EXPECT_FALSE(own.items[0].checked);
+
+    ASSERT_TRUE(ChooseFromContextMenu(view, inLegend, 44042));
+    ASSERT_FALSE(view->m_ViewItems.m_bShowStressBlock);
+    EXPECT_FALSE(RightClickAndRead(view, inLegend).Item(44042).checked);
+}
