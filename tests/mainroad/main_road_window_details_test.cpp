@@ -89,3 +89,25 @@ TEST_F(MainRoadWindowDetailsTest, LegendPopupTicksTheStressBlockWhileItIsShown)
     ASSERT_FALSE(view->m_ViewItems.m_bShowStressBlock);
     EXPECT_FALSE(RightClickAndRead(view, inLegend).Item(44042).checked);
 }
+
+// A log window of a second model shows no stage of the first model's window in the status bar.
+TEST_F(MainRoadWindowDetailsTest, AnotherModelsLogWindowTakesTheStageOutOfTheStatusBar)
+{
+    ASSERT_TRUE(Open("first"));
+    CLumiscopeView *first = view;
+    ASSERT_TRUE(Open("second"));
+    ASSERT_NE(view, first);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44055)); // Analysis > Log File
+    auto *log = dynamic_cast<CInfoViewer *>(app->GetActiveView());
+    ASSERT_NE(log, nullptr) << Said().toStdString();
+
+    ActivateFromWindowMenu(first);
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(StatusText().startsWith("Stage: 2")) << StatusText().toStdString();
+    ActivateFromWindowMenu(log);
+    ASSERT_EQ(app->GetActiveView(), static_cast<QBX_View *>(log));
+    EXPECT_EQ(StatusText().toStdString(), "For Help, press F1");
+    // Back on the first model's window its stage shows again.
+    ActivateFromWindowMenu(first);
+    EXPECT_TRUE(StatusText().startsWith("Stage: 2")) << StatusText().toStdString();
+}
