@@ -111,3 +111,48 @@ TEST_F(MainRoadWindowDetailsTest, AnotherModelsLogWindowTakesTheStageOutOfTheSta
     ActivateFromWindowMenu(first);
     EXPECT_TRUE(StatusText().startsWith("Stage: 2")) << StatusText().toStdString();
 }
+
+// The range of all stages is rounded for the number of contour levels: it reads for the levels
+// of the scheme just chosen, and after another scheme and back it reads as before.
+TEST_F(MainRoadWindowDetailsTest, AllStagesRangeReadsForTheSchemeJustChosen)
+{
+    ASSERT_TRUE(Open("tunnel"));
+    ASSERT_TRUE(ClickToolButton(44184)); // Contour Options
+    CVexeloContourOptionsDlg *panel = MainFrame()->GetOptionPanels().GetVexeloContourOptions();
+    ASSERT_NE(panel, nullptr);
+    auto *schemes = Control<QComboBox>(panel, CVexeloContourOptionsDlg::kSchemeCombo);
+    auto *allStages = Control<QLabel>(panel, CVexeloContourOptionsDlg::kAllStagesRangeText);
+    ASSERT_TRUE(schemes && allStages);
+    const QString scheme = schemes->currentText();
+    const QString before = allStages->text();
+    ASSERT_FALSE(before.isEmpty());
+
+    // Picked with the mouse from the list the combo drops down; the window shows it.
+    const auto choose = [&](const QString &name) {
+        const int target = schemes->findText(name);
+        ASSERT_GE(target, 0) << name.toStdString();
+        schemes->showPopup();
+        QAbstractItemView *list = schemes->view();
+        const QRect item = list->visualRect(list->model()->index(target, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QApplication::processEvents();
+        ASSERT_EQ(schemes->currentIndex(), target);
+        view->grab();
+    };
+    // The user goes back to the window, which refreshes the panel.
+    const auto backToTheWindow = [&] {
+        ActivateMainWindow();
+        view->setFocus();
+        QApplication::processEvents();
+    };
+    choose("Black to white");
+    ASSERT_EQ(view->m_ContourSettings.m_num_contours, 7);
+    const QString sevenLevels = allStages->text();
+    EXPECT_NE(sevenLevels.toStdString(), before.toStdString());
+    backToTheWindow();
+    EXPECT_EQ(allStages->text().toStdString(), sevenLevels.toStdString());
+    choose(scheme);
+    EXPECT_EQ(allStages->text().toStdString(), before.toStdString());
+    backToTheWindow();
+    EXPECT_EQ(allStages->text().toStdString(), before.toStdString());
+}
