@@ -112,6 +112,37 @@ TEST_F(MainRoadWindowDetailsTest, AnotherModelsLogWindowTakesTheStageOutOfTheSta
     EXPECT_TRUE(StatusText().startsWith("Stage: 2")) << StatusText().toStdString();
 }
 
+// The log window always has its scroll bar, and Ctrl+End and Ctrl+Home go to the log's end and
+// start, as Home and End do.
+TEST_F(MainRoadWindowDetailsTest, LogWindowScrollsToItsEndAndStartWithTheKeys)
+{
+    struct Case
+    {
+        const char *name;
+        int loadSteps;
+    };
+    for (const Case &c : {Case {"short", 1}, Case {"long", 40}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(c.name, KirschTunnel(1200).loadSteps(c.loadSteps)));
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44055)); // Analysis > Log File
+        auto *log = dynamic_cast<CInfoViewer *>(app->GetActiveView());
+        ASSERT_NE(log, nullptr) << Said().toStdString();
+        QApplication::processEvents();
+        QScrollBar *bar = log->GetTextControl()->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->value(), 0);
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_End));
+        EXPECT_EQ(bar->value(), bar->maximum());
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Home));
+        EXPECT_EQ(bar->value(), 0);
+        if (c.loadSteps > 1) {
+            ASSERT_GT(bar->maximum(), 0);
+            TypeKeys(QKeySequence(Qt::Key_End));
+            EXPECT_EQ(bar->value(), bar->maximum());
+        }
+    }
+}
+
 // The range of all stages is rounded for the number of contour levels: it reads for the levels
 // of the scheme just chosen, and after another scheme and back it reads as before.
 TEST_F(MainRoadWindowDetailsTest, AllStagesRangeReadsForTheSchemeJustChosen)
