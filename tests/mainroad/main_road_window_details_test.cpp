@@ -3,12 +3,15 @@
 // Run Compute and the chart axes that count stages.
 #include "main_road_support.h"
 
+#include "dialogs/page_setup_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "display/ent_legend.h"
 #include "display/ent_stress_block.h"
 #include "document/lumiscope_doc.h"
+#include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
 #include "reports/info_viewer.h"
+#include "reports/print_layouts.h"
 #include "shell/main_frame.h"
 #include "shell/option_panels.h"
 #include "shell/status_bar.h"
@@ -20,8 +23,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -186,4 +193,45 @@ TEST_F(MainRoadWindowDetailsTest, AllStagesRangeReadsForTheSchemeJustChosen)
     EXPECT_EQ(allStages->text().toStdString(), before.toStdString());
     backToTheWindow();
     EXPECT_EQ(allStages->text().toStdString(), before.toStdString());
+}
+
+// The paper chosen in the print dialog is the paper Page Setup shows afterwards.
+TEST_F(MainRoadWindowDetailsTest, PaperChosenInThePrintDialogIsThePaperOfPageSetup)
+{
+    ASSERT_TRUE(Open("tunnel"));
+    // File > Page Setup... read in millimetres and cancelled: the paper's height and width.
+    const auto paperShown = [&] {
+        std::pair<double, double> shown {0, 0};
+        CDoModal::SetExecHook([&](QDialog &dialog) {
+            QTest::mouseClick(
+                dialog.findChild<QRadioButton *>(QString::number(CPageSetupDlg::kMillimetres)),
+                Qt::LeftButton, {}, QPoint(6, 6));
+            shown.first
+                = Control<QLineEdit>(&dialog, CPageSetupDlg::kPaperHeight)->text().toDouble();
+            shown.second
+                = Control<QLineEdit>(&dialog, CPageSetupDlg::kPaperWidth)->text().toDouble();
+            return CDoModal::kCancel;
+        });
+        EXPECT_TRUE(ChooseFromMenuWithMouse(57605));
+        CDoModal::SetExecHook({});
+        return shown;
+    };
+    // The model view's layout is landscape: A4 lies 210 high and 297 wide.
+    auto [height, width] = paperShown();
+    EXPECT_NEAR(height, 210, 0.5);
+    EXPECT_NEAR(width, 297, 0.5);
+
+    QBX_PrintLayouts &job = app->GetPrintLayouts();
+    const QString pdf = path("a3.pdf");
+    job.SetPrintDialogRunner([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A3));
+        return true;
+    });
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57607)); // File > Print...
+    job.SetPrintDialogRunner({});
+    std::tie(height, width) = paperShown();
+    EXPECT_NEAR(height, 297, 0.5);
+    EXPECT_NEAR(width, 420, 0.5);
 }
