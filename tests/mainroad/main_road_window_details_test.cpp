@@ -7,9 +7,11 @@
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "display/ent_legend.h"
 #include "display/ent_stress_block.h"
+#include "document/file_error_question.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
+#include "platform/settings_store.h"
 #include "reports/info_viewer.h"
 #include "reports/print_layouts.h"
 #include "shell/main_frame.h"
@@ -22,12 +24,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -234,4 +239,74 @@ TEST_F(MainRoadWindowDetailsTest, PaperChosenInThePrintDialogIsThePaperOfPageSet
     std::tie(height, width) = paperShown();
     EXPECT_NEAR(height, 297, 0.5);
     EXPECT_NEAR(width, 420, 0.5);
+}
+
+// Run Compute without the compute engine says where its path is set; the lines it gives, added
+// to the settings file while the program is closed, start the engine named there.
+TEST_F(MainRoadWindowDetailsTest, RunComputeSaysWhereTheEngineIsNamedAndTheNameIsUsed)
+{
+    fx = SmallTunnel(KirschTunnel(600).archive().archiveWithoutResults(), path("model"));
+    // File > Open of the model without results, and "Run Compute" in the File Error dialog.
+    const auto runCompute = [&] {
+        SetFileErrorHandler({});
+        dialogAnswer = {fx.archiveFile};
+        AnswerModal([&] { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_O)); },
+                    [](QWidget *dialog) {
+                        auto *run = dialog->findChild<QPushButton *>("16526");
+                        ASSERT_NE(run, nullptr);
+                        QTest::mouseClick(run, Qt::LeftButton);
+                    });
+        dialogAnswer.clear();
+        QApplication::processEvents();
+    };
+    StartApp();
+    runCompute();
+    ASSERT_EQ(messages.size(), 1) << Said().toStdString();
+    const QString said = messages.front();
+    const QString settingsFile
+        = platform::SettingsStore::filePath(platform::SettingsRoot::CurrentUser);
+    EXPECT_TRUE(said.contains(settingsFile)) << said.toStdString();
+    const qsizetype at = said.indexOf("\n[");
+    ASSERT_GE(at, 0) << said.toStdString();
+    const QString lines = said.mid(at + 1);
+    ASSERT_TRUE(lines.endsWith("kernrun=sz:")) << said.toStdString();
+
+    // The engine: a script that notes the arguments it was started with.
+    const QString noted = path("arguments.txt");
+    const QString engine = path("bin/kernrun");
+    ASSERT_TRUE(QDir().mkpath(path("bin")));
+    QFile script(engine);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+            .arg(noted)
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // Lumiscope closed, the lines added as the message says, and started again.
+    app->GetMdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app->ExitInstance();
+    app.reset();
+    QFile settings(settingsFile);
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(("\n" + lines + engine + "\n").toUtf8());
+    settings.close();
+    StartApp();
+    messages.clear();
+    runCompute();
+    EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+    QFile result(noted);
+    for (int i = 0; i < 100 && !(result.exists() && result.size() > 0); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), fx.archiveFile + "\n-i\n");
+
+    // A path there that cannot be started is named as the one to correct.
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    runCompute();
+    ASSERT_EQ(messages.size(), 1) << Said().toStdString();
+    EXPECT_TRUE(messages.front().contains(engine + ",\nis not a program that can be started"))
+        << messages.front().toStdString();
 }
