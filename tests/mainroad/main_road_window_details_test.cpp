@@ -3,6 +3,7 @@
 // Run Compute and the chart axes that count stages.
 #include "main_road_support.h"
 
+#include "charts/chart_view_base.h"
 #include "dialogs/page_setup_dlg.h"
 #include "dialogs/vexelo_contour_options_dlg.h"
 #include "display/ent_legend.h"
@@ -11,7 +12,10 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/module_dialogs.h"
 #include "geometry/manager/entity_manager.h"
+#include "platform/chart/chart_renderer.h"
+#include "platform/chart/chart_widget.h"
 #include "platform/settings_store.h"
+#include "recording_paint_device.h"
 #include "reports/info_viewer.h"
 #include "reports/print_layouts.h"
 #include "shell/main_frame.h"
@@ -24,6 +28,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +45,9 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace mainroad;
 using namespace panelcontrols;
@@ -68,6 +77,33 @@ protected:
         QApplication::processEvents();
     }
 
+    // The labels the active chart window writes under its plot: its horizontal axis's ticks.
+    QStringList HorizontalTickTexts()
+    {
+        auto *chart = dynamic_cast<CChartViewBase *>(app->GetActiveView());
+        EXPECT_NE(chart, nullptr) << Said().toStdString();
+        if (!chart)
+            return {};
+        QApplication::processEvents();
+        chart::ChartWidget *widget = chart->GetChart();
+        const chart::ChartLayout layout = widget->CurrentLayout();
+        RecordingPaintDevice device(widget->width(), widget->height());
+        {
+            QPainter painter(&device);
+            chart::ChartRenderer::Draw(painter, widget->Model(), layout);
+        }
+        QStringList texts;
+        for (const PaintCall &call : device.callsOf(PaintCall::Kind::Text)) {
+            bool number = false;
+            call.text.toDouble(&number);
+            // Below the plot, not left of it where the vertical axis writes its values.
+            const QPointF at = call.transform.map(call.rect.center());
+            if (number && at.y() > layout.plot.bottom() && at.x() > layout.plot.left() - 2
+                && at.y() < layout.plot.bottom() + 3 * call.rect.height())
+                texts << call.text;
+        }
+        return texts;
+    }
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
     CLumiscopeView *view = nullptr;
@@ -309,4 +345,32 @@ TEST_F(MainRoadWindowDetailsTest, RunComputeSaysWhereTheEngineIsNamedAndTheNameI
     ASSERT_EQ(messages.size(), 1) << Said().toStdString();
     EXPECT_TRUE(messages.front().contains(engine + ",\nis not a program that can be started"))
         << messages.front().toStdString();
+}
+
+// The charts whose horizontal axis counts stages, load steps or iterations tick whole numbers:
+// Graph Single Point vs. Stage over three stages, the load-step plot of three steps, the
+// convergence plot of two iterations.
+TEST_F(MainRoadWindowDetailsTest, AxesThatCountTickWholeNumbers)
+{
+    ASSERT_TRUE(Open("stages"));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44383)); // Graph Single Point vs. Stage
+    ASSERT_EQ(doc->GetMouseMode(), 5038);
+    AnswerModal(
+        [&] {
+            ActivateMainWindow();
+            MainFrame()->GetCommandBox()->setFocus();
+            QTest::keyClicks(MainFrame()->GetCommandBox(), "6.3,0.2");
+            QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+            QApplication::processEvents();
+        },
+        [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    EXPECT_EQ(HorizontalTickTexts().join(" ").toStdString(), "1 2 3");
+
+    ASSERT_TRUE(Open("steps", KirschTunnel(1200).loadSteps(3)));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44382)); // Graph > Load Step Plot
+    EXPECT_EQ(HorizontalTickTexts().join(" ").toStdString(), "1 2 3");
+
+    ASSERT_TRUE(Open("wet", KirschTunnel(1200).groundwater(fixtures::Groundwater::WithStress)));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44385)); // Analysis > Convergence Plot
+    EXPECT_EQ(HorizontalTickTexts().join(" ").toStdString(), "1 2");
 }
