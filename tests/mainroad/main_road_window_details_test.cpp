@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -67,16 +66,6 @@ protected:
     {
         return MainFrame()->GetMainStatusBar()->GetPaneText(CMainStatusBar::kMessagePane);
     }
-    // The window of the view made active from the Window menu, as a user picks it there.
-    void ActivateFromWindowMenu(QWidget *shown)
-    {
-        QMdiArea *area = app->GetMdiArea();
-        for (QMdiSubWindow *window : area->subWindowList())
-            if (window->isAncestorOf(shown))
-                area->setActiveSubWindow(window);
-        QApplication::processEvents();
-    }
-
     // The labels the active chart window writes under its plot: its horizontal axis's ticks.
     QStringList HorizontalTickTexts()
     {
@@ -104,6 +93,7 @@ protected:
         }
         return texts;
     }
+
     fixtures::FixtureResult fx;
     CLumiscopeDoc *doc = nullptr;
     CLumiscopeView *view = nullptr;
@@ -149,14 +139,14 @@ TEST_F(MainRoadWindowDetailsTest, AnotherModelsLogWindowTakesTheStageOutOfTheSta
     auto *log = dynamic_cast<CInfoViewer *>(app->GetActiveView());
     ASSERT_NE(log, nullptr) << Said().toStdString();
 
-    ActivateFromWindowMenu(first);
+    ActivateWindowOf(first);
     ASSERT_TRUE(ChooseStage(2));
     ASSERT_TRUE(StatusText().startsWith("Stage: 2")) << StatusText().toStdString();
-    ActivateFromWindowMenu(log);
+    ActivateWindowOf(log);
     ASSERT_EQ(app->GetActiveView(), static_cast<QBX_View *>(log));
     EXPECT_EQ(StatusText().toStdString(), "For Help, press F1");
     // Back on the first model's window its stage shows again.
-    ActivateFromWindowMenu(first);
+    ActivateWindowOf(first);
     EXPECT_TRUE(StatusText().startsWith("Stage: 2")) << StatusText().toStdString();
 }
 
