@@ -25,6 +25,8 @@ struct CChartBuild
     // Lines below the chart, saying what the chart leaves out.
     QStringList footer;
     bool hasLegend = true;
+    // The horizontal axis counts (stages, load steps, iterations): it ticks whole numbers.
+    bool wholeX = false;
     // The single-point rule: the limits set around a chart's only point.
     bool fixedLimits = false;
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;

@@ -77,6 +77,7 @@ CChartBuild BuildLoadDisplacementChart(const std::vector<LoadStepRecord> &all,
         build.series[std::size_t(set)].m_y.push_back(record.maxDisplacement);
     }
     build.hasLegend = true;
+    build.wholeX = true;
     if (all.size() == 1 && n >= 1) {
         const double x = all.front().loadStep;
         const double y = all.front().maxDisplacement;
@@ -112,6 +113,7 @@ CChartBuild BuildConvergenceChart(const IterationHistory &history,
     if (!build.data.sets.empty())
         build.data.sets[0].style.symbol = chart::kSymbolTriangle;
     build.hasLegend = false;
+    build.wholeX = true;
     build.built = true;
     return build;
 }

@@ -92,6 +92,7 @@ CChartBuild BuildQueryStageChart(const CQueryChartInput &input)
         }
     }
     FinishTitle(build, lists, input);
+    build.wholeX = true;
     build.built = true;
     return build;
 }

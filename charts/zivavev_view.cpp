@@ -104,6 +104,7 @@ void CZivavevView::ApplyBuild(const CChartBuild &build)
     // Every chart starts with its legend, which tells its series apart (the stages of a
     // convergence plot among them); m_has_legend only says whether Chart Properties offers it.
     model.legendShown = true;
+    model.xAxis.wholeNumbers = build.wholeX;
     if (build.fixedLimits)
         model.SetLimits(build.xMin, build.xMax, build.yMin, build.yMax);
     CaptureSeriesColours(build.data.SetCount());

@@ -177,7 +177,7 @@ void CVexeloContourOptionsDlg::RefreshControls()
     DataToControls();
 }
 
-void CVexeloContourOptionsDlg::UpdateRangeTexts()
+void CVexeloContourOptionsDlg::UpdateRangeTexts(int levels)
 {
     if (!m_view)
         return;
@@ -188,7 +188,7 @@ void CVexeloContourOptionsDlg::UpdateRangeTexts()
     if (!stages) {
         m_allStagesRangeText->clear();
         m_autoAllStages->setEnabled(false);
-    } else if (m_view->GetDataRange(minimum, maximum, false)) {
+    } else if (m_view->GetDataRange(minimum, maximum, false, levels)) {
         m_allStagesRange[0] = minimum;
         m_allStagesRange[1] = maximum;
         m_allStagesRangeText->setText(RangeText(minimum, maximum));
@@ -277,6 +277,9 @@ bool CVexeloContourOptionsDlg::OnApply()
             if (button->objectName() == QString::number(id) && button->isChecked())
                 m_copy.m_contour_mode = mode;
     const bool byInterval = m_intervalCheck->isChecked();
+    // The automatic range of all stages is rounded for the number of levels: read again for the
+    // number applied now (a scheme brings its own), it reads as it will after the next refresh.
+    UpdateRangeTexts(m_number > 1 && m_number < 62 ? int(m_number) : m_copy.m_num_contours);
     if (m_autoStage->isChecked()) {
         m_minimum = m_stageRange[0];
         m_maximum = m_stageRange[1];

@@ -82,7 +82,9 @@ public:
 
 private:
     void BuildControls();
-    void UpdateRangeTexts();
+    // The ranges of the stage and of all stages, the latter rounded for the levels given (the
+    // view's when none is).
+    void UpdateRangeTexts(int levels = 0);
     void UpdateCustomRangeControls();
     void OnIntervalCheck();
     void EnableContourIntervalMode(bool on);

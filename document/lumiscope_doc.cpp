@@ -3,6 +3,7 @@
 #include "display/ent_axis.h"
 #include "display/ent_legend.h"
 #include "document/file_error_question.h"
+#include "document/sibling_programs.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/app/temp_folder.h"
@@ -12,7 +13,6 @@
 #include "geometry/entities/point_2d.h"
 #include "platform/file_access.h"
 #include "platform/save_file.h"
-#include "platform/sibling_program.h"
 #include "resources/string_table.h"
 #include "results/model_header.h"
 #include "results/results_mesh.h"
@@ -223,16 +223,14 @@ void CLumiscopeDoc::askAboutResults(const QString &message, const QString &path)
 
 void CLumiscopeDoc::RunCompute(const QString &path)
 {
-    const auto launch = platform::HandToSiblingProgram("kernrun", path, "kernrun 6.0", true);
-    if (launch.outcome == platform::SiblingLaunch::Outcome::Failed)
-        QBX_MessageBox(launch.error);
+    siblingprograms::HandModelTo(siblingprograms::kComputeEngine, QStringLiteral("kernrun 6.0"),
+                                 true, path);
 }
 
 void CLumiscopeDoc::OpenInModeler(const QString &path)
 {
-    const auto launch = platform::HandToSiblingProgram("Vexelo", path, "Vexelo_6", false);
-    if (launch.outcome == platform::SiblingLaunch::Outcome::Failed)
-        QBX_MessageBox(launch.error);
+    siblingprograms::HandModelTo(siblingprograms::kModeller, QStringLiteral("Vexelo_6"), false,
+                                 path);
 }
 
 bool CLumiscopeDoc::openArchive(const QString &path, QString &message)

@@ -3,6 +3,7 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/app.h"
 #include "framework/app/message_box.h"
+#include "framework/files/file_names.h"
 #include "framework/settings/settings_keys.h"
 #include "framework/view/view_transform.h"
 #include "geometry/entities/entity.h"
@@ -70,6 +71,8 @@ bool CDxfExporter::Run()
                              CKSFileDialog::kHideReadOnly | CKSFileDialog::kOverwritePrompt,
                              QStringLiteral("DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||"),
                              QBX_App::GetMainWindow());
+        if (!m_initialFolder.isEmpty())
+            dialog.SetInitialFolder(m_initialFolder);
         if (dialog.DoModal() != CKSFileDialog::IDOK || dialog.GetPathName().isEmpty())
             return false;
         m_pathName = dialog.GetPathName();
@@ -176,6 +179,7 @@ void ExportSelection(CLumiscopeView &view, bool toClipboard)
         return;
     CDxfExporter exporter(&view.GetTransform(), &manager, kSelectionSet);
     exporter.SetToClipboard(toClipboard);
+    exporter.SetInitialFolder(GetExportFolder(document));
     if (!exporter.Run() && !exporter.GetError().isEmpty())
         QBX_MessageBox(exporter.GetError());
 }
@@ -198,6 +202,7 @@ void ExportResultLine(CLumiscopeView &view, bool toClipboard)
         return;
     CDxfExporter exporter(&view.GetTransform(), &manager, kSelectionSet);
     exporter.SetToClipboard(toClipboard);
+    exporter.SetInitialFolder(GetExportFolder(document));
     if (!exporter.Run() && !exporter.GetError().isEmpty())
         QBX_MessageBox(exporter.GetError());
     mesh->ClearPickedPolyline();

@@ -23,6 +23,8 @@ public:
     // not be written: then GetError says why).
     bool Run();
     void SetPathName(const QString &path) { m_pathName = path; }
+    // Where the file dialog starts.
+    void SetInitialFolder(const QString &folder) { m_initialFolder = folder; }
     QString GetPathName() const { return m_pathName; }
     QString GetError() const { return m_error; }
 
@@ -33,6 +35,7 @@ private:
     CEntityManager *m_manager;
     int m_selectionSet;
     QString m_pathName;
+    QString m_initialFolder;
     QString m_error;
 };
 

@@ -57,6 +57,8 @@ CInfoViewer::CInfoViewer(QBX_Doc *document, QWidget *parent)
     m_text->setReadOnly(true);
     m_text->setUndoRedoEnabled(false);
     m_text->setLineWrapMode(QTextEdit::WidgetWidth);
+    // Always there (disabled while the whole text fits): it tells how much of the text shows.
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setContextMenuPolicy(Qt::CustomContextMenu);
     m_text->installEventFilter(this);
     connect(m_text, &QWidget::customContextMenuRequested, this,
@@ -338,6 +340,14 @@ bool CInfoViewer::eventFilter(QObject *watched, QEvent *event)
             id = kLineDown;
         if (id != 0) {
             onCommand(id);
+            return true;
+        }
+        // The read-only text has no cursor to move: Home and End (with Ctrl too) go to the
+        // text's start and end.
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && plainOrControl) {
+            m_text->verticalScrollBar()->triggerAction(key->key() == Qt::Key_Home
+                                                           ? QAbstractSlider::SliderToMinimum
+                                                           : QAbstractSlider::SliderToMaximum);
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
 #include "framework/draw/colour_helpers.h"
+#include "framework/files/file_names.h"
 #include "framework/settings/registry_key.h"
 #include "framework/settings/settings_keys.h"
 #include "framework/view/view_transform.h"
@@ -109,6 +110,10 @@ int CPictureExporter::ChooseFile()
     const int windowWidth = std::max(1, m_pView->width());
     const int windowHeight = std::max(1, m_pView->height());
     JXImageSaveDialog dialog(m_pView);
+    // Beside the model, as the other exports: not wherever the program was started or where the
+    // last file dialog was left.
+    if (const QString folder = GetExportFolder(m_pView->GetDocument()); !folder.isEmpty())
+        dialog.setDirectory(folder);
     if (m_sizeMode == 1)
         dialog.SetPixelMode(windowWidth, windowHeight, m_width, m_height);
     else

@@ -252,8 +252,9 @@ void CResultsMesh::AddRangeEntry(int stage, int referenceStage, int dataId, cons
 
 void CResultsMesh::ComputeAllStagesRange(const CResultSet &set, int dataId,
                                          const CUbiquitousJointSettings *joints, double &minimum,
-                                         double &maximum)
+                                         double &maximum, int levels)
 {
+    const int bands = std::max(levels > 0 ? levels : set.GetNumLevels(), 1);
     if (!m_computingAllStages) {
         m_computingAllStages = true;
         const int stages = m_totalStageCount > 0 ? m_totalStageCount : m_resultStageCount;
@@ -265,7 +266,7 @@ void CResultsMesh::ComputeAllStagesRange(const CResultSet &set, int dataId,
                 continue;
             // A scratch set loads the stage once; its range goes into the cache.
             CContourSettings scratchSettings;
-            scratchSettings.m_num_contours = set.GetNumLevels();
+            scratchSettings.m_num_contours = bands;
             scratchSettings.m_range_mode = contour::kRangeAutoStage;
             CResultSet scratch(m_source);
             scratch.LoadStage(set.GetReferenceMode(), joints, &scratchSettings, *this, nullptr,
@@ -304,7 +305,7 @@ void CResultsMesh::ComputeAllStagesRange(const CResultSet &set, int dataId,
             if (IsMagnitudeQuantity(dataId))
                 a = std::min(a, 0.0);
             double interval = 0;
-            RoundContourRange(a, b, interval, std::max(set.GetNumLevels(), 1));
+            RoundContourRange(a, b, interval, bands);
             if (IsMagnitudeQuantity(dataId))
                 a = 0;
         };

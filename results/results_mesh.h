@@ -137,10 +137,11 @@ public:
     void AddRangeEntry(int stage, int referenceStage, int dataId, const QString &name,
                        double minimum, double maximum, double rawMinimum, double rawMaximum);
     // The range of the quantity over every stage of the model: stages whose range is not cached
-    // yet are loaded into a scratch set first (with the set's reference stage and levels).
+    // yet are loaded into a scratch set first (with the set's reference stage). The range is
+    // rounded for the number of contour levels given, or for the set's when none is.
     void ComputeAllStagesRange(const CResultSet &set, int dataId,
                                const CUbiquitousJointSettings *joints, double &minimum,
-                               double &maximum);
+                               double &maximum, int levels = 0);
     // The largest minor principal stress of the stage without a reference stage; DBL_MAX while
     // the stage has never been loaded with Sigma 3.
     double GetStageMaxSigma3(int stage) const;

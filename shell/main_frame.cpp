@@ -6,6 +6,7 @@
 #include "framework/app/doc_template.h"
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
+#include "framework/app/progress_bar.h"
 #include "framework/app/window_placement.h"
 #include "framework/settings/registry_key.h"
 #include "framework/settings/settings_keys.h"
@@ -126,6 +127,8 @@ bool CMainFrame::OnCreate()
         FillDataTypeCombo();
         if (auto *results = dynamic_cast<CResultsViewLink *>(ViewOfFrame(window)))
             results->OnWindowActivated();
+        else // a chart or a text window: no stage of another window stays in the bar
+            SetStatusText(QString::fromLatin1(CProgressBar::kIdleMessage));
         UpdateStatusPanes();
     });
     WatchDisplayChanges();

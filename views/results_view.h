@@ -393,9 +393,10 @@ public:
     // True while several results windows show the document, and once more after they went back
     // to one: the shared boundaries must then be brought to this window's stage before a paint.
     bool NeedsStageBoundaryUpdate();
-    // The range of the current quantity in the visible stage (or over every stage); both
-    // DBL_MAX while unknown.
-    void GetContourDataRange(bool allStages, double &minimum, double &maximum);
+    // The range of the current quantity in the visible stage (or over every stage, rounded for
+    // the levels given or else for the window's number of contour levels); both DBL_MAX while
+    // unknown.
+    void GetContourDataRange(bool allStages, double &minimum, double &maximum, int levels = 0);
     QString GetStageCaption() const;
     int GetCurrentDataId() const { return m_nDataType; }
 
@@ -477,7 +478,7 @@ public:
     bool HasYieldResults() const;
     // The current quantity's range: with visibleStage that of the visible stage (always true);
     // else the cached range over the stages read so far, false when none is cached.
-    bool GetDataRange(double &minimum, double &maximum, bool visibleStage);
+    bool GetDataRange(double &minimum, double &maximum, bool visibleStage, int levels = 0);
     void RecomputeQueries();
     // Stores the display settings as the ones every new results window starts from (the yield
     // switches alone, or all the others).
@@ -709,6 +710,8 @@ public:
     CPrintAreaFrame m_PrintArea;
     bool m_bWheelZoomed = false;
     bool m_bInContextMenu = false;
+    // The pop-up the view chose by position while it is shown (ContextPopup), else -1.
+    int m_nShownPopup = -1;
     bool m_bShowInputData = true;
     bool m_bMetafileOutput = false;
     std::vector<QString> m_aDataNames;

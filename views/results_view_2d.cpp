@@ -760,7 +760,8 @@ bool CLumiscopeView::NeedsStageBoundaryUpdate()
     return answer;
 }
 
-void CLumiscopeView::GetContourDataRange(bool allStages, double &minimum, double &maximum)
+void CLumiscopeView::GetContourDataRange(bool allStages, double &minimum, double &maximum,
+                                         int levels)
 {
     minimum = maximum = DBL_MAX;
     CResultsMesh *mesh = GetResultsMesh();
@@ -784,7 +785,8 @@ void CLumiscopeView::GetContourDataRange(bool allStages, double &minimum, double
     // Every stage of the model, not only those shown so far.
     if (allStages) {
         if (CResultSet *set = mesh->FindResultSet(this))
-            mesh->ComputeAllStagesRange(*set, m_nDataType, &m_UbiqJoints, minimum, maximum);
+            mesh->ComputeAllStagesRange(*set, m_nDataType, &m_UbiqJoints, minimum, maximum,
+                                        levels > 0 ? levels : m_ContourSettings.m_num_contours);
     }
 }
 

@@ -293,9 +293,14 @@ bool CLumiscopeView::UpdateContextCommand(QBX_CommandUI &command)
     const bool handler = HasModeHandler(mode);
     CEntity *item = GetContextItem();
     switch (command.id) {
+    case kToggleStressBlock:
+        // The legend's item shows whether the block is shown; the block's own pop-up only
+        // hides it ("Hide Stress Block").
+        if (m_nShownPopup == kLegendOverlayPopup)
+            command.SetCheck(m_ViewItems.m_bShowStressBlock);
+        return true;
     case kCancelZoom:
     case kCancel:
-    case kToggleStressBlock:
     case kToggleLegend:
         return true;
     case kSnap:

@@ -166,7 +166,9 @@ void CLumiscopeView::ShowContextMenu(QPoint pos)
         return;
     m_ptContextMenu = m_pTransform->ScreenToWorldPoint(pos);
     AddMenuImages(*menu);
+    m_nShownPopup = popup;
     TrackContextMenu(*menu, mapToGlobal(pos));
+    m_nShownPopup = -1;
 }
 
 void CLumiscopeView::ShowEntityContextMenu(QPoint pos)

@@ -86,7 +86,7 @@ void CLumiscopeView::NotifyZoomChanged()
         m_pHost->ViewZoomChanged(this);
 }
 
-bool CLumiscopeView::GetDataRange(double &minimum, double &maximum, bool visibleStage)
+bool CLumiscopeView::GetDataRange(double &minimum, double &maximum, bool visibleStage, int levels)
 {
     minimum = maximum = DBL_MAX;
     if (visibleStage) {
@@ -95,7 +95,7 @@ bool CLumiscopeView::GetDataRange(double &minimum, double &maximum, bool visible
     }
     if (!GetResultsMesh())
         return false;
-    GetContourDataRange(true, minimum, maximum);
+    GetContourDataRange(true, minimum, maximum, levels);
     return minimum != DBL_MAX && maximum != DBL_MAX;
 }
 

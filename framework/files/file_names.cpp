@@ -65,6 +65,12 @@ bool HasFileExtension(const QString &path, const QString &extension)
     return GetFileExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
 }
 
+QString GetExportFolder(const QBX_Doc *document)
+{
+    const QString path = document ? document->GetPathName() : QString();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
 QString GetFileNameFromPath(const QString &path)
 {
     return path.mid(FileNameStart(path));

@@ -19,6 +19,10 @@ QString RemoveFileExtension(const QString &path);
 // none are returned unchanged.
 QString ChangeFileExtension(const QString &path, const QString &extension);
 bool HasFileExtension(const QString &path, const QString &extension);
+// Where the files a user writes from a document are proposed: the folder of its path (the model,
+// or the archive the model came from, never the private folder its entries are unpacked into);
+// empty for none or a document without a path.
+QString GetExportFolder(const QBX_Doc *document);
 // The text after the last '/'; the path itself when there is none.
 QString GetFileNameFromPath(const QString &path);
 // The text followed by the number, with a "0" before numbers up to 9 ("r05", "r12").

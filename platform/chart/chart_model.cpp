@@ -40,28 +40,37 @@ void Extend(double value, double &low, double &high, bool &any)
     high = std::max(high, value);
 }
 
-// The smallest step of 1, 2, 2.5 or 5 times a power of ten that is at least d.
-double NiceStep(double d)
+// The smallest step of 1, 2, 2.5 or 5 times a power of ten that is at least d; for whole
+// numbers the smallest whole one of them (1 at least, 5 for 2.5).
+double NiceStep(double d, bool wholeNumbers = false)
 {
     if (!(d > 0) || !std::isfinite(d))
         return 0;
     const double decade = std::pow(10.0, std::floor(std::log10(d)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (m * decade >= d * (1 - 1e-12))
-            return m * decade;
-    return 10 * decade;
+    double step = 10 * decade;
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (m * decade >= d * (1 - 1e-12)) {
+            step = m * decade;
+            break;
+        }
+    }
+    if (wholeNumbers && step < 1)
+        return 1;
+    if (wholeNumbers && step != std::floor(step))
+        return 2 * step;
+    return step;
 }
 
 // Widens an automatic range to whole nice steps; an empty range is first widened around its
 // value. The ends stay on the data where they fall on a step.
-void NiceRange(double &low, double &high)
+void NiceRange(double &low, double &high, bool wholeNumbers)
 {
     if (high - low <= std::max(std::abs(low), std::abs(high)) * 1e-12) {
         const double pad = low == 0 ? 1.0 : std::abs(low) * 0.1;
         low -= pad;
         high += pad;
     }
-    const double step = NiceStep((high - low) / kAutoIntervals);
+    const double step = NiceStep((high - low) / kAutoIntervals, wholeNumbers);
     if (!(step > 0))
         return;
     low = std::floor(low / step + 1e-9) * step;
@@ -159,8 +168,8 @@ void ChartModel::GetLimitsInUse(double &xMin, double &xMax, double &yMin, double
         yLow = 0;
         yHigh = 1;
     }
-    NiceRange(xLow, xHigh);
-    NiceRange(yLow, yHigh);
+    NiceRange(xLow, xHigh, xAxis.wholeNumbers);
+    NiceRange(yLow, yHigh, yAxis.wholeNumbers);
     xMin = xAxis.automaticMin ? xLow : xAxis.min;
     xMax = xAxis.automaticMax ? xHigh : xAxis.max;
     yMin = yAxis.automaticMin ? yLow : yAxis.min;
@@ -171,9 +180,9 @@ void ChartModel::GetLimitsInUse(double &xMin, double &xMax, double &yMin, double
         yMax = yMin + 1;
 }
 
-double ChartModel::TickInterval(double min, double max)
+double ChartModel::TickInterval(double min, double max, bool wholeNumbers)
 {
-    const double step = NiceStep((max - min) / kAutoIntervals);
+    const double step = NiceStep((max - min) / kAutoIntervals, wholeNumbers);
     return step > 0 ? step : 1;
 }
 

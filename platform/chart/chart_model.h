@@ -91,6 +91,8 @@ struct Axis
     bool titleTurned = false; // drawn turned by 90 degrees (the vertical axis)
     bool automaticMin = true;
     bool automaticMax = true;
+    // The axis counts (stages, iterations): its ticks and automatic limits are whole numbers.
+    bool wholeNumbers = false;
     double min = 0; // used when the matching automatic flag is clear
     double max = 1;
 };
@@ -149,8 +151,9 @@ public:
     // The limits the axes use: the set limits, or the automatic ones from the data of the
     // autoscaled groups widened to nice ticks. An empty range is widened around its value.
     void GetLimitsInUse(double &xMin, double &xMax, double &yMin, double &yMax) const;
-    // The tick interval of an axis range of the limits in use.
-    static double TickInterval(double min, double max);
+    // The tick interval of an axis range of the limits in use; at least 1 and whole for an axis
+    // of whole numbers.
+    static double TickInterval(double min, double max, bool wholeNumbers = false);
     // Gives an axis back to its automatic limits.
     void SetAutomatic(bool x, bool y);
     // Fixes both axes at the given limits.

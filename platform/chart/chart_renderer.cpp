@@ -239,10 +239,10 @@ QPointF ChartRenderer::AnchorOffset(int anchor, const QSizeF &size)
     }
 }
 
-std::vector<double> ChartRenderer::Ticks(double min, double max)
+std::vector<double> ChartRenderer::Ticks(double min, double max, bool wholeNumbers)
 {
     std::vector<double> ticks;
-    const double interval = ChartModel::TickInterval(min, max);
+    const double interval = ChartModel::TickInterval(min, max, wholeNumbers);
     if (!(interval > 0) || !std::isfinite(min) || !std::isfinite(max))
         return ticks;
     const double tolerance = interval * 1e-9;
@@ -289,8 +289,9 @@ ChartLayout ChartRenderer::Layout(const ChartModel &model, const QRectF &bounds,
     }
 
     double labelWidth = 0;
-    const double yInterval = ChartModel::TickInterval(layout.yMin, layout.yMax);
-    for (double tick : Ticks(layout.yMin, layout.yMax))
+    const bool wholeY = model.yAxis.wholeNumbers;
+    const double yInterval = ChartModel::TickInterval(layout.yMin, layout.yMax, wholeY);
+    for (double tick : Ticks(layout.yMin, layout.yMax, wholeY))
         labelWidth = std::max(labelWidth, axis.horizontalAdvance(TickText(tick, yInterval)));
     double left = labelWidth + kTickLength + kGap;
     if (!model.yAxis.title.isEmpty())
@@ -357,8 +358,9 @@ void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const Chart
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(layout.plot);
-    const double xInterval = ChartModel::TickInterval(layout.xMin, layout.xMax);
-    for (double tick : Ticks(layout.xMin, layout.xMax)) {
+    const bool wholeX = model.xAxis.wholeNumbers;
+    const double xInterval = ChartModel::TickInterval(layout.xMin, layout.xMax, wholeX);
+    for (double tick : Ticks(layout.xMin, layout.xMax, wholeX)) {
         const double px = layout.ToPixel(tick, layout.yMin).x();
         painter.drawLine(QPointF(px, layout.plot.bottom()),
                          QPointF(px, layout.plot.bottom() + kTickLength));
@@ -368,9 +370,10 @@ void ChartRenderer::Draw(QPainter &painter, const ChartModel &model, const Chart
             QRectF(px - w / 2 - 1, layout.plot.bottom() + kTickLength, w + 2, axis.height()),
             Qt::AlignCenter, text);
     }
-    const double yInterval = ChartModel::TickInterval(layout.yMin, layout.yMax);
+    const bool wholeY = model.yAxis.wholeNumbers;
+    const double yInterval = ChartModel::TickInterval(layout.yMin, layout.yMax, wholeY);
     double labelWidth = 0;
-    for (double tick : Ticks(layout.yMin, layout.yMax)) {
+    for (double tick : Ticks(layout.yMin, layout.yMax, wholeY)) {
         const double py = layout.ToPixel(layout.xMin, tick).y();
         painter.drawLine(QPointF(layout.plot.left() - kTickLength, py),
                          QPointF(layout.plot.left(), py));

@@ -50,7 +50,7 @@ public:
     // centred.
     static QPointF AnchorOffset(int anchor, const QSizeF &size);
     // The texts of the ticks of an axis range: "%g" of every multiple of the interval inside it.
-    static std::vector<double> Ticks(double min, double max);
+    static std::vector<double> Ticks(double min, double max, bool wholeNumbers = false);
     static QString TickText(double value, double interval);
 };
 

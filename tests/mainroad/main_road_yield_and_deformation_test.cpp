@@ -170,6 +170,55 @@ TEST_F(MainRoadYieldAndDeformationTest, TheStatusBarCountsTheYieldedElementsOfTh
               QStringLiteral("%1 Yielded finite elements ").arg(yieldedIn(2)));
 }
 
+// With a low horizontal stress the rock above and below the opening is pulled apart and the
+// sidewalls are crushed: Show Yielded Elements marks the first with circles (tension) and the
+// second with crosses (shear).
+TEST_F(MainRoadYieldAndDeformationTest, YieldMarksShowTensionAtTheCrownAndShearAtTheSidewalls)
+{
+    const fixtures::FixtureResult fx
+        = KirschTunnel(1200).kirschField(kP, 0.2).strength(2, 30).plastic().write(path("modes"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    ASSERT_TRUE(Open(fx.modelFile));
+    view->grab();
+    ASSERT_TRUE(ClickToolButton(44087)); // Zoom Excavation
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kShowYieldedElements));
+    ASSERT_TRUE(view->m_DisplaySettings.m_yield_in_tension);
+    ASSERT_TRUE(view->m_DisplaySettings.m_yield_in_shear);
+    QApplication::processEvents();
+    RecordingPaintDevice device(view->width(), view->height());
+    {
+        QPainter painter(&device);
+        view->OnDraw(painter);
+    }
+    // The markers within a metre of the wall, by their angle from the horizontal.
+    const QColor red(255, 0, 0);
+    int circlesAtCrown = 0, crossesAtCrown = 0, circlesAtSidewalls = 0, crossesAtSidewalls = 0;
+    const auto count = [&](QPointF pixel, int &atCrown, int &atSidewalls) {
+        const QPointF p = view->GetTransform().ScreenToWorldExact(pixel.x(), pixel.y());
+        if (std::hypot(p.x(), p.y()) > kRadius + 1)
+            return;
+        const double degrees = std::atan2(std::abs(p.y()), std::abs(p.x())) * 180 / M_PI;
+        if (degrees > 75)
+            ++atCrown;
+        else if (degrees < 15)
+            ++atSidewalls;
+    };
+    for (const PaintCall &call : device.calls()) {
+        if (call.pen.color() != red)
+            continue;
+        const QPolygonF points = call.devicePoints();
+        if (call.kind == PaintCall::Kind::Ellipse)
+            count(points.boundingRect().center(), circlesAtCrown, circlesAtSidewalls);
+        else if (call.kind == PaintCall::Kind::Lines && points.size() == 2)
+            count((points[0] + points[1]) / 2, crossesAtCrown, crossesAtSidewalls);
+    }
+    EXPECT_GT(circlesAtCrown, 0);
+    EXPECT_EQ(crossesAtCrown, 0);
+    EXPECT_GT(crossesAtSidewalls, 0);
+    EXPECT_EQ(circlesAtSidewalls, 0);
+}
+
 TEST_F(MainRoadYieldAndDeformationTest, ElasticMaterialsOfferNeitherYieldCommandNorYieldQuantity)
 {
     // The result files carry yield codes, but an elastic material does not yield: the window

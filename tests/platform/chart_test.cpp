@@ -101,6 +101,27 @@ TEST(ChartRenderer, TicksAreNiceMultiplesInsideTheRange)
     EXPECT_EQ(ChartRenderer::TickText(0.25, 0.25), "0.25");
 }
 
+// An axis that counts ticks whole numbers, at least one apart, never 2.5 apart; its automatic
+// limits are whole too.
+TEST(ChartRenderer, AnAxisOfWholeNumbersTicksWholeNumbers)
+{
+    EXPECT_EQ(ChartRenderer::Ticks(1, 3, true), (std::vector<double> {1, 2, 3}));
+    EXPECT_EQ(ChartRenderer::Ticks(1, 2, true), (std::vector<double> {1, 2}));
+    EXPECT_EQ(ChartRenderer::Ticks(0, 12, true), (std::vector<double> {0, 5, 10}));
+    EXPECT_EQ(ChartRenderer::Ticks(0, 12), (std::vector<double> {0, 2.5, 5, 7.5, 10}));
+    ChartModel model;
+    model.groups[0] = DataGroup(1, 2);
+    model.groups[0].SetPoint(0, 0, 1, 0.1);
+    model.groups[0].SetPoint(0, 1, 2, 0.001);
+    model.xAxis.wholeNumbers = true;
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    model.GetLimitsInUse(xMin, xMax, yMin, yMax);
+    EXPECT_EQ(xMin, 1);
+    EXPECT_EQ(xMax, 2);
+    // The other axis keeps its fractions.
+    EXPECT_LT(yMax - yMin, 1);
+}
+
 TEST(ChartRenderer, TitlesHeaderAndTickTextsReachTheDevice)
 {
     ChartModel model = HoledLine();

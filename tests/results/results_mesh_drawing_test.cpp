@@ -49,40 +49,55 @@ TEST_F(ResultsMeshDrawingTest, YieldMarkersSitAtTheGaussPointsOfYieldedElements)
         fixtures::ElementKind kind;
         const char *name;
     };
+    // Tension across the left of the rectangle (sxx from -1 at x = 0 to 3 at x = 20), so that
+    // its elements yield in tension and the others, with almost no cohesion, in shear.
+    fixtures::LinearField field;
+    field.sxx = {-1, 0.2, 0};
     for (const Case &c :
          {Case {fixtures::ElementKind::Quad4, "q4"}, Case {fixtures::ElementKind::Tri6, "t6"}}) {
         SCOPED_TRACE(c.name);
         auto l = Load(fixtures::FixtureBuilder()
                           .rectangle(c.kind, 4, 2, 20, 10)
-                          .linearField()
+                          .linearField(field)
                           .strength(0.05, 5),
                       path(c.name), 2);
         ASSERT_TRUE(Prepare(*l, 1, dataid::kSigma1));
         CResultSet &set = *l->mesh->FindResultSet(&l->view);
 
-        // Code 1 is the tension bit of the first Gauss point: the centroid of a 4-noded
-        // element, the midpoint of corners 0 and 1 of a 6-noded one.
+        // Every Gauss point of a yielded element: the centroid of a 4-noded element, the
+        // midpoints of corners 0-1, 1-2 and 2-0 of a 6-noded one.
         std::vector<QPointF> expected;
+        std::size_t tension = 0, shear = 0, elements = 0;
         for (int e = 0; e < l->fx.mesh.elementCount(); ++e) {
-            if (l->fx.setup.yieldCode(l->fx.mesh, e, 1) == 0)
+            const int code = l->fx.setup.yieldCode(l->fx.mesh, e, 1);
+            if (code == 0)
                 continue;
+            ++elements;
             const int *n = l->fx.mesh.elementNodes(e);
-            const fixtures::Point a = l->fx.mesh.node(n[0]);
+            std::vector<QPointF> points;
             if (c.kind == fixtures::ElementKind::Quad4) {
                 double x = 0, y = 0;
                 for (int i = 0; i < 4; ++i) {
                     x += l->fx.mesh.node(n[i]).x / 4;
                     y += l->fx.mesh.node(n[i]).y / 4;
                 }
-                expected.emplace_back(x, y);
+                points.emplace_back(x, y);
             } else {
-                const fixtures::Point b = l->fx.mesh.node(n[2]); // the fixture runs c, m, c, ...
-                expected.emplace_back((a.x + b.x) / 2, (a.y + b.y) / 2);
+                // The fixture runs corner, midside, corner, ...
+                for (int j = 0; j < 3; ++j) {
+                    const fixtures::Point a = l->fx.mesh.node(n[2 * j]);
+                    const fixtures::Point b = l->fx.mesh.node(n[(2 * j + 2) % 6]);
+                    points.emplace_back((a.x + b.x) / 2, (a.y + b.y) / 2);
+                }
             }
+            // Each point carries its element's one mode.
+            const int tensionBits = c.kind == fixtures::ElementKind::Quad4 ? 0x1 : 0x7;
+            (code == tensionBits ? tension : shear) += points.size();
+            expected.insert(expected.end(), points.begin(), points.end());
         }
-        ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(l->mesh->GetYieldCounts().GetYieldedMeshElements(1),
-                  static_cast<int>(expected.size()));
+        ASSERT_GT(tension, 0u);
+        ASSERT_GT(shear, 0u);
+        EXPECT_EQ(l->mesh->GetYieldCounts().GetYieldedMeshElements(1), int(elements));
 
         set.DrawYieldMarkers(*l->mesh, nullptr, nullptr);
         ASSERT_EQ(set.GetYieldPoints().size(), expected.size());
@@ -92,19 +107,21 @@ TEST_F(ResultsMeshDrawingTest, YieldMarkersSitAtTheGaussPointsOfYieldedElements)
         }
         set.ClearYieldPoints();
 
-        // Drawn: one circle per tension marker while tension yield is shown, none otherwise.
+        // Drawn: a circle per tension marker while tension yield is shown, an X (two lines) per
+        // shear marker while shear yield is shown, none otherwise.
         RecordingPaintDevice device(400, 400);
         CViewTransform transform;
         SetUpTransform(transform, 20, 10);
-        for (bool tension : {true, false}) {
+        for (bool shown : {true, false}) {
             device.clear();
-            l->display.m_yield_in_tension = tension;
+            l->display.m_yield_in_tension = shown;
+            l->display.m_yield_in_shear = shown;
             QPainter painter(&device);
             transform.SetDC(&painter);
             set.DrawYieldMarkers(*l->mesh, &painter, &transform);
             painter.end();
-            EXPECT_EQ(device.callsOf(PaintCall::Kind::Ellipse).size(),
-                      tension ? expected.size() : 0u);
+            EXPECT_EQ(device.callsOf(PaintCall::Kind::Ellipse).size(), shown ? tension : 0u);
+            EXPECT_EQ(device.callsOf(PaintCall::Kind::Lines).size(), shown ? 2 * shear : 0u);
         }
     }
 }
