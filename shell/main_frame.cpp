@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 
+#include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
@@ -266,6 +267,12 @@ QBX_ChildFrame *CMainFrame::OpenNewWindowOnDocument(QBX_Doc *document, int chart
     QBX_ChildFrame *frame = charts->CreateFrame(document, GetMdiArea(), false);
     if (frame && frame->GetView())
         frame->GetView()->OnInitialUpdate();
+    // A chart whose building the user stopped is not shown.
+    if (auto *chart = frame ? qobject_cast<CZivavevView *>(frame->GetView()) : nullptr;
+        chart && chart->IsBuildCancelled()) {
+        frame->close();
+        frame = nullptr;
+    }
     if (frame)
         frame->show();
     QApplication::restoreOverrideCursor();
