@@ -615,8 +615,11 @@ void CMainFrame::ReloadChangedDocuments()
         const CFileSnapshots::State state = document->CheckFilesUnchanged();
         if (state == CFileSnapshots::State::Unchanged)
             continue;
-        if (state == CFileSnapshots::State::Stale) {
-            QBX_MessageBox(document->StaleModelMessage());
+        // A model file rewritten without its results, or deleted or moved away: the windows
+        // keep what the open read, and the user is told.
+        if (state == CFileSnapshots::State::Stale || state == CFileSnapshots::State::Gone) {
+            QBX_MessageBox(state == CFileSnapshots::State::Stale ? document->StaleModelMessage()
+                                                                 : document->GoneModelMessage());
             continue;
         }
         DestroyOptionPanels();
@@ -639,8 +642,6 @@ void CMainFrame::ReloadChangedDocuments()
             continue;
         if (document && !document->IsClosing())
             document->OnCloseDocument();
-        if (state == CFileSnapshots::State::Gone)
-            continue;
         QBX_App *app = QBX_GetApp();
         if (!app || !app->OpenDocumentFile(path)) {
             m_reloading = false;
