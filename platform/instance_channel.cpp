@@ -74,28 +74,33 @@ bool waitFor(int descriptor, short events, Clock::time_point deadline)
     }
 }
 
-// A connection to the socket at the path, made within the time; -1 when nobody listens.
-int connectTo(const QString &path, Clock::time_point deadline)
+// A connection to the socket at the path, made within the time; -1 when nobody listens or the
+// listener's queue stayed full (busy set then).
+int connectTo(const QString &path, Clock::time_point deadline, bool *busy = nullptr)
 {
     sockaddr_un address;
     if (!socketAddress(path, address))
         return -1;
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (descriptor < 0)
-        return -1;
-    if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-        return descriptor;
-    // A listener whose queue is full takes the connection once it catches up.
-    if ((errno == EINPROGRESS || errno == EAGAIN) && waitFor(descriptor, POLLOUT, deadline)) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+    for (;;) {
+        const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (descriptor < 0)
+            return -1;
+        if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address)
+            == 0)
             return descriptor;
+        const int error = errno;
+        ::close(descriptor);
+        // A listener whose queue is full refuses the connection until it takes one of those
+        // waiting: tried again until the time is up.
+        if (error != EAGAIN)
+            return -1;
+        if (busy)
+            *busy = true;
+        if (millisecondsLeft(deadline) <= 0)
+            return -1;
+        poll(nullptr, 0, std::min(5, millisecondsLeft(deadline)));
     }
-    ::close(descriptor);
-    return -1;
 }
-
 // Writes all the bytes within the time.
 bool writeAll(int descriptor, const QByteArray &bytes, Clock::time_point deadline)
 {
@@ -209,9 +214,11 @@ bool InstanceServer::listen(const QString &windowProperty)
         return false;
     }
     // A live copy answers a connection; a socket left behind by one that died does not, and one
-    // of another user is not ours to defer to.
-    const int probe = connectTo(path, Clock::now() + std::chrono::milliseconds(500));
-    const bool running = probe >= 0 && peerIsThisUser(probe);
+    // of another user is not ours to defer to. A queue that stays full is a live copy kept busy:
+    // its socket is not taken from it (the folder is the user's own, so it is the user's copy).
+    bool busy = false;
+    const int probe = connectTo(path, Clock::now() + std::chrono::milliseconds(500), &busy);
+    const bool running = probe >= 0 ? peerIsThisUser(probe) : busy;
     if (probe >= 0)
         ::close(probe);
     if (running) {
@@ -254,11 +261,17 @@ void InstanceServer::onNewConnection()
         if (descriptor < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            // Without a descriptor to be had (the process's or the system's are all taken) the
-            // waiting connection stays waiting, and the listener would be reported ready again at
-            // once: it rests for a moment instead.
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                pauseAccepting();
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            // No descriptor to be had (the process's or the system's are all taken): the oldest
+            // connection kept gives its own to the one waiting. With none kept, the waiting
+            // connection stays waiting and the listener would be reported ready again at once:
+            // it rests for a moment instead.
+            if ((errno == EMFILE || errno == ENFILE) && !m_connections.empty()) {
+                dropOldest();
+                continue;
+            }
+            pauseAccepting();
             break;
         }
         if (!peerIsThisUser(descriptor)) {

@@ -6,7 +6,8 @@
 // Messages are framed: a 4-byte big-endian length, then the UTF-8 text. The listener keeps a
 // bounded number of connections (a new one pushes out the oldest), drops one that has not sent
 // a whole command within a few seconds, and rests for a moment when no descriptor can be had,
-// so that a peer holding connections open neither exhausts the program nor keeps it busy.
+// so that a peer holding connections open neither exhausts the program nor keeps it busy. A
+// sender whose listener's queue is full tries again until its time is up.
 #pragma once
 
 #include <QByteArray>

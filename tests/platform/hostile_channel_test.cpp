@@ -1,7 +1,8 @@
 // A peer of the same user that holds the single-instance channel's connections open: idle ones
-// beyond what the listener keeps, one that never finishes its command, and connections waiting
-// while the process has no descriptor left. Each time the listener keeps only what it bounds,
-// does not spin, and still takes the command of a real sender afterwards.
+// beyond what the listener keeps, one that never finishes its command, connections waiting while
+// the process has no descriptor left, and a queue kept full while a second copy starts. Each time
+// the listener keeps only what it bounds, does not spin, keeps its socket, and still takes the
+// command of a real sender afterwards.
 #include "platform/instance_channel.h"
 
 #include "temp_environment.h"
@@ -180,6 +181,38 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
              // Told once that connections wait, the listener rests instead of trying again at
              // every turn of the event loop.
              EXPECT_LE(readiness.count, 2);
+         }},
+        {"a connection waiting while the kept ones hold the last descriptors",
+         {16, 60s, 60s},
+         [](Peer &peer) {
+             for (int i = 0; i < 4; ++i) {
+                 peer.connections.push_back(ConnectWithoutWaiting());
+                 ASSERT_GE(peer.connections.back(), 0);
+             }
+             QTest::qWait(20);
+             const int waiting = ConnectWithoutWaiting();
+             ASSERT_GE(waiting, 0);
+             peer.connections.push_back(waiting);
+             NoDescriptorLeft limit;
+             ASSERT_TRUE(limit.IsSet());
+             for (int i = 0; i < 10; ++i)
+                 QCoreApplication::processEvents();
+             // The oldest gave its descriptor to the one waiting, which is taken (not closed)
+             // without a rest of the listener's.
+             EXPECT_TRUE(ClosedByListener(peer.connections.front()));
+             EXPECT_FALSE(ClosedByListener(waiting));
+         }},
+        {"a second start while the queue is full leaves the listener its socket",
+         {16, 60s, 500ms},
+         [](Peer &peer) {
+             // The listener takes nothing while this runs: its queue fills.
+             for (int descriptor = ConnectWithoutWaiting(); descriptor >= 0;
+                  descriptor = ConnectWithoutWaiting())
+                 peer.connections.push_back(descriptor);
+             ASSERT_FALSE(peer.connections.empty());
+             platform::InstanceServer second;
+             EXPECT_FALSE(second.listen(kProperty));
+             QTest::qWait(50);
          }},
     };
     for (const Case &c : cases) {
