@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTest>
@@ -70,20 +71,24 @@ bool Eventually(const std::function<bool()> &condition)
 }
 
 // Counts the times the listener's sockets are reported ready.
-class ReadinessCounter : public QObject
+class ReadinessCounter
 {
 public:
-    ReadinessCounter() { QCoreApplication::instance()->installEventFilter(this); }
-    ~ReadinessCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    explicit ReadinessCounter(const QObject &listener)
+    {
+        for (QSocketNotifier *notifier : listener.findChildren<QSocketNotifier *>())
+            m_links.push_back(
+                QObject::connect(notifier, &QSocketNotifier::activated, [this] { ++count; }));
+    }
+    ~ReadinessCounter()
+    {
+        for (const QMetaObject::Connection &link : m_links)
+            QObject::disconnect(link);
+    }
     int count = 0;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::SockAct && qobject_cast<QSocketNotifier *>(watched))
-            ++count;
-        return false;
-    }
+private:
+    std::vector<QMetaObject::Connection> m_links;
 };
 
 // The process may open no further descriptor while this lives.
@@ -129,12 +134,12 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
         const char *what;
         platform::InstanceServer::Limits limits;
         // Opens the peer's connections and checks what the listener made of them.
-        std::function<void(Peer &)> run;
+        std::function<void(Peer &, const platform::InstanceServer &)> run;
     };
     const Case cases[] = {
         {"idle connections beyond the bound push out the oldest",
          {4, 60s, 500ms},
-         [](Peer &peer) {
+         [](Peer &peer, const platform::InstanceServer &) {
              for (int i = 0; i < 10; ++i) {
                  const int descriptor = ConnectWithoutWaiting();
                  ASSERT_GE(descriptor, 0) << std::strerror(errno);
@@ -156,7 +161,7 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
          }},
         {"a command never finished is dropped after the idle time",
          {16, 200ms, 500ms},
-         [](Peer &peer) {
+         [](Peer &peer, const platform::InstanceServer &) {
              const int descriptor = ConnectWithoutWaiting();
              ASSERT_GE(descriptor, 0);
              peer.connections.push_back(descriptor);
@@ -165,13 +170,13 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
          }},
         {"connections waiting while no descriptor is left",
          {16, 60s, 300ms},
-         [](Peer &peer) {
+         [](Peer &peer, const platform::InstanceServer &server) {
              for (int i = 0; i < 4; ++i) {
                  const int descriptor = ConnectWithoutWaiting();
                  ASSERT_GE(descriptor, 0);
                  peer.connections.push_back(descriptor);
              }
-             ReadinessCounter readiness;
+             ReadinessCounter readiness(server);
              {
                  NoDescriptorLeft limit;
                  ASSERT_TRUE(limit.IsSet());
@@ -184,7 +189,7 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
          }},
         {"a connection waiting while the kept ones hold the last descriptors",
          {16, 60s, 60s},
-         [](Peer &peer) {
+         [](Peer &peer, const platform::InstanceServer &) {
              for (int i = 0; i < 4; ++i) {
                  peer.connections.push_back(ConnectWithoutWaiting());
                  ASSERT_GE(peer.connections.back(), 0);
@@ -204,7 +209,7 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
          }},
         {"a second start while the queue is full leaves the listener its socket",
          {16, 60s, 500ms},
-         [](Peer &peer) {
+         [](Peer &peer, const platform::InstanceServer &) {
              // The listener takes nothing while this runs: its queue fills.
              for (int descriptor = ConnectWithoutWaiting(); descriptor >= 0;
                   descriptor = ConnectWithoutWaiting())
@@ -222,7 +227,7 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
         QSignalSpy received(&server, &platform::InstanceServer::commandReceived);
         {
             Peer peer;
-            c.run(peer);
+            c.run(peer, server);
             // The peer still holds what it opened: a real sender's command is taken all the same.
             const QString command = platform::MakeOpenCommand("/m/real.fea");
             ASSERT_TRUE(platform::SendToRunningInstance(kProperty, command));
