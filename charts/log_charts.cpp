@@ -1,5 +1,6 @@
 #include "charts/log_charts.h"
 
+#include "framework/app/progress_monitor.h"
 #include "mesh/staged_value.h"
 
 #include <QLocale>
@@ -41,12 +42,57 @@ QStringList omissionNote(std::size_t drawn, std::size_t kept, const LoadStepLogS
     return lines;
 }
 
+// Leaves at most perStage records of each of the stages 1..n wherever its records lie in the
+// log: its first and last, and of each group of its records between them the least and greatest
+// displacement, in the log's order. Records of no drawn stage go. A stage whose number changes at
+// every step (its records one-step runs between other stages') is thinned so as well as one
+// whose steps follow each other.
+void thinStages(std::vector<LoadStepRecord> &records, int n, std::size_t perStage)
+{
+    std::vector<std::vector<std::size_t>> byStage(std::size_t(std::max(n, 0)));
+    for (std::size_t j = 0; j < records.size(); ++j) {
+        if (records[j].stage >= 1 && records[j].stage <= n)
+            byStage[std::size_t(records[j].stage - 1)].push_back(j);
+    }
+    std::vector<char> keep(records.size(), 0);
+    const std::size_t groups = std::max<std::size_t>((perStage - 2) / 2, 1);
+    for (const std::vector<std::size_t> &steps : byStage) {
+        if (steps.size() <= perStage) {
+            for (const std::size_t j : steps)
+                keep[j] = 1;
+            continue;
+        }
+        keep[steps.front()] = keep[steps.back()] = 1;
+        const std::size_t inner = steps.size() - 2;
+        const std::size_t groupSize = (inner + groups - 1) / groups;
+        for (std::size_t first = 1; first < steps.size() - 1; first += groupSize) {
+            const std::size_t last = std::min(first + groupSize, steps.size() - 1);
+            std::size_t least = first, greatest = first;
+            for (std::size_t i = first + 1; i < last; ++i) {
+                if (records[steps[i]].maxDisplacement < records[steps[least]].maxDisplacement)
+                    least = i;
+                if (records[steps[i]].maxDisplacement > records[steps[greatest]].maxDisplacement)
+                    greatest = i;
+            }
+            keep[steps[least]] = keep[steps[greatest]] = 1;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < records.size(); ++j) {
+        if (keep[j])
+            records[kept++] = records[j];
+    }
+    records.resize(kept);
+}
+
 } // namespace
 
 CChartBuild BuildLoadDisplacementChart(const std::vector<LoadStepRecord> &all,
-                                       const LoadStepLogSummary &summary)
+                                       const LoadStepLogSummary &summary,
+                                       IProgressMonitor *progress)
 {
     CChartBuild build;
+    auto report = [progress](double fraction) { return !progress || progress->Report(fraction); };
     // A stage number past what a model can have is no stage: its records have no set.
     const int n = all.empty() ? 0 : std::clamp(all.back().stage, 0, kMaxStages);
     // Points beyond what a chart can show are thinned, keeping every stage's extremes.
@@ -56,6 +102,14 @@ CChartBuild BuildLoadDisplacementChart(const std::vector<LoadStepRecord> &all,
     if (thin) {
         thinned = all;
         ThinLoadSteps(thinned, perStage);
+        if (!report(0.25))
+            return {};
+        // Every set has a cell for every record drawn: the stages' records are bounded together
+        // too, or a log whose stage changes at every step gives a chart of stages times steps.
+        if (thinned.size() > std::size_t(n) * perStage)
+            thinStages(thinned, n, perStage);
+        if (!report(0.5))
+            return {};
     }
     const std::vector<LoadStepRecord> &records = thin ? thinned : all;
     build.footer = omissionNote(records.size(), all.size(), summary);
@@ -67,6 +121,8 @@ CChartBuild BuildLoadDisplacementChart(const std::vector<LoadStepRecord> &all,
         build.series.push_back(series);
     }
     for (std::size_t j = 0; j < records.size(); ++j) {
+        if (j % 65536 == 0 && !report(0.5 + 0.5 * double(j) / double(records.size())))
+            return {};
         const LoadStepRecord &record = records[j];
         // Records of a stage the series do not reach have no set to go to.
         if (record.stage < 1 || record.stage > n)

@@ -5,6 +5,7 @@
 #include "charts/log_charts.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
+#include "framework/app/progress_monitor.h"
 #include "model/model_record.h"
 #include "results/data_ids.h"
 #include "results/results_mesh.h"
@@ -76,7 +77,15 @@ bool CZivavevView::BuildChart()
             build = BuildLinerChart(input, source);
         }
     } else if (kind == dataid::kLoadDisplacementChart) {
-        build = BuildLoadDisplacementChart(doc->GetLoadSteps(), doc->GetLoadStepSummary());
+        // The steps of a long log are thinned for the chart under the status bar's progress.
+        const std::unique_ptr<IProgressMonitor> progress
+            = CLumiscopeDoc::BeginProgress(QStringLiteral("Preparing the Load Step Plot..."), true);
+        build = BuildLoadDisplacementChart(doc->GetLoadSteps(), doc->GetLoadStepSummary(),
+                                           progress.get());
+        if (progress && progress->IsCancelled()) {
+            m_build_cancelled = true;
+            return false;
+        }
     } else if (kind == dataid::kConvergenceChart) {
         const CModelRecord *record = doc->GetModelRecord();
         build = BuildConvergenceChart(doc->ShowIterationHistory(), [record](int stage) {

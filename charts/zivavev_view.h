@@ -20,6 +20,8 @@ public:
     void ApplyChartColours() override;
 
     QString GetTitleSuffix() const { return m_title_suffix; }
+    // Whether the user stopped the chart's building: the window is not to be shown.
+    bool IsBuildCancelled() const { return m_build_cancelled; }
     int GetSpreadsheetStyle() const override { return m_spreadsheet_style; }
     // The gray of a colour 0x00BBGGRR in all three channels.
     static chart::Colour Gray(chart::Colour colour);
@@ -35,4 +37,5 @@ private:
     QString m_title_suffix;
     // What the chart leaves out, shown below it.
     QStringList m_footer;
+    bool m_build_cancelled = false;
 };

@@ -719,6 +719,10 @@ CFileSnapshots::State CLumiscopeDoc::CheckFilesUnchanged()
     if (m_loading || m_snapshots.IsEmpty())
         return CFileSnapshots::State::Unchanged;
     const CFileSnapshots::State state = m_snapshots.Compare();
+    if (state == CFileSnapshots::State::Gone) {
+        takeFileSnapshots();
+        return state;
+    }
     if (state != CFileSnapshots::State::Changed)
         return state;
     // A plain model whose results still carry its checksum is re-read; results being written
@@ -744,6 +748,14 @@ QString CLumiscopeDoc::StaleModelMessage() const
                           "do not belong to the changed file.\n\nThe window goes on showing the "
                           "model and its results as they were opened; the model is opened again "
                           "once results of the changed file are there.")
+        .arg(QDir::toNativeSeparators(m_openedPath));
+}
+
+QString CLumiscopeDoc::GoneModelMessage() const
+{
+    return QStringLiteral("The model file %1 is no longer there: it was deleted or moved since "
+                          "it was opened.\n\nThe window goes on showing the model and its results "
+                          "as they were opened.")
         .arg(QDir::toNativeSeparators(m_openedPath));
 }
 

@@ -402,6 +402,10 @@ QString CLumiscopeDoc::GetLogFilePath(int mode, QString *reductionLog, QString *
         *wanted = IsArchivePath(GetPathName())
             ? QStringLiteral("%1 (in %2)").arg(name, QDir::toNativeSeparators(GetPathName()))
             : QDir::toNativeSeparators(path.isEmpty() ? name : path);
+        // An entry too large to be extracted: the reason follows its name.
+        const QString refusal = path.isEmpty() ? m_locator->SizeRefusalOf(name) : QString();
+        if (!refusal.isEmpty())
+            *wanted += QStringLiteral("\n\n") + refusal;
     }
     return path;
 }

@@ -21,3 +21,11 @@ QString CModelFileLocator::ResolvePath(const QString &fileName, IProgressMonitor
         m_container->ExtractEntry(entry, path, true, progress);
     return path;
 }
+
+QString CModelFileLocator::SizeRefusalOf(const QString &fileName) const
+{
+    if (!m_container)
+        return {};
+    const QString refusal = m_container->SizeRefusalOf(fileName);
+    return refusal.isEmpty() ? m_container->SizeRefusalOf(FileNamePart(fileName)) : refusal;
+}

@@ -23,6 +23,9 @@ public:
     // empty, where the user stops it.
     QString ResolvePath(const QString &fileName, IProgressMonitor *progress) const;
     bool HasContainer() const { return m_container != nullptr; }
+    // Why the archive's entry of that name was not extracted, when it was refused for its size;
+    // empty otherwise (and without an archive).
+    QString SizeRefusalOf(const QString &fileName) const;
     // Deletes the container and with it every extracted file.
     void Release() { m_container.reset(); }
 

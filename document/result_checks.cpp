@@ -180,9 +180,10 @@ CFileSnapshots::State CFileSnapshots::Compare() const
         if (snapshot.path.isEmpty())
             continue;
         const FileSnapshot now = FileSnapshot::Of(snapshot.path);
-        // Only the opened file itself being gone closes the document; a stage file that
-        // disappears or appears is a change, as while the solver rewrites its results.
-        if (i == 0 && !now.exists)
+        // Only the opened file itself being gone is told; a stage file that disappears or
+        // appears is a change, as while the solver rewrites its results. A file already known
+        // to be gone that comes back is a change as well.
+        if (i == 0 && !now.exists && snapshot.exists)
             return State::Gone;
         if (!now.SameAs(snapshot))
             state = State::Changed;

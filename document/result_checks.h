@@ -70,7 +70,8 @@ public:
     const std::vector<FileSnapshot> &Snapshots() const { return m_snapshots; }
 
     enum class State { Unchanged, Changed, Gone, Stale };
-    // Compares every snapshot with the file on disk now (Unchanged, Changed or Gone).
+    // Compares every snapshot with the file on disk now (Unchanged, Changed or Gone: the opened
+    // file was there when its snapshot was taken and is not now).
     State Compare() const;
     // Whether the opened file itself differs from its snapshot.
     bool OpenedFileChanged() const;

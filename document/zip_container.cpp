@@ -216,6 +216,7 @@ bool CZipContainer::Open(const QString &path, int mode)
     if (mode == 0) {
         deleteExtractedFiles();
         m_unpackedBytes = m_packedBytes = 0;
+        m_sizeRefusals.clear();
     }
     m_lastError.clear();
     QString why;
@@ -383,6 +384,53 @@ bool CZipContainer::checkEntrySize(const QString &entryName, uint64_t size, uint
     return true;
 }
 
+bool CZipContainer::checkExtractedSize(const QString &entryName, uint64_t size, uint64_t packed)
+{
+    bool allowed = checkEntrySize(entryName, size, packed);
+    if (allowed && size > kMaxExtractedEntrySize) {
+        m_lastError
+            = QStringLiteral("The entry %1 of the archive unpacks to %2 bytes, more than the "
+                             "%3 MiB an archive entry may take on the disk; it was not "
+                             "extracted.")
+                  .arg(entryName)
+                  .arg(size)
+                  .arg(kMaxExtractedEntrySize >> 20);
+        allowed = false;
+    }
+    // What one archive unpacks to in all is bounded too: many small entries that each pass the
+    // checks above cannot fill the private folder.
+    packed = std::max<uint64_t>(packed, 1);
+    if (allowed
+        && m_unpackedBytes + size > kUnpackedAllowance
+                + kMaxTotalCompressionRatio * std::max(m_archiveSize, m_packedBytes + packed)) {
+        m_lastError = QStringLiteral("The archive %1 unpacks to far more than it holds; the entry "
+                                     "%2 (%3 bytes) was not extracted.")
+                          .arg(platform::DisplayFileName(m_archivePath), entryName)
+                          .arg(size);
+        allowed = false;
+    }
+    const QStorageInfo storage(m_extractFolder);
+    if (allowed && storage.isValid() && storage.bytesAvailable() >= 0
+        && size + (uint64_t(16) << 20) > uint64_t(storage.bytesAvailable())) {
+        m_lastError = QStringLiteral("There is not enough free space to extract %1 (%2 bytes).")
+                          .arg(entryName)
+                          .arg(size);
+        allowed = false;
+    }
+    if (!allowed && SizeRefusalOf(entryName).isEmpty())
+        m_sizeRefusals.emplace_back(entryName, m_lastError);
+    return allowed;
+}
+
+QString CZipContainer::SizeRefusalOf(const QString &entryName) const
+{
+    for (const auto &[name, message] : m_sizeRefusals) {
+        if (name.compare(entryName, Qt::CaseInsensitive) == 0)
+            return message;
+    }
+    return {};
+}
+
 bool CZipContainer::currentEntryInfo(EntryInfo &entry)
 {
     unz_file_info64 info {};
@@ -483,26 +531,8 @@ bool CZipContainer::extractCurrentEntry(const QString &entryName, QString &path,
         return false;
     const uint64_t size = info.size;
     const uint64_t packed = std::max<uint64_t>(info.packed, 1);
-    if (!checkEntrySize(entryName, size, info.packed))
+    if (!checkExtractedSize(entryName, size, info.packed))
         return false;
-    // What one archive unpacks to in all is bounded too: many small entries that each pass the
-    // check above cannot fill the private folder.
-    if (m_unpackedBytes + size > kUnpackedAllowance
-            + kMaxTotalCompressionRatio * std::max(m_archiveSize, m_packedBytes + packed)) {
-        m_lastError = QStringLiteral("The archive %1 unpacks to far more than it holds; the entry "
-                                     "%2 (%3 bytes) was not extracted.")
-                          .arg(platform::DisplayFileName(m_archivePath), entryName)
-                          .arg(size);
-        return false;
-    }
-    const QStorageInfo storage(m_extractFolder);
-    if (storage.isValid() && storage.bytesAvailable() >= 0
-        && size + (uint64_t(16) << 20) > uint64_t(storage.bytesAvailable())) {
-        m_lastError = QStringLiteral("There is not enough free space to extract %1 (%2 bytes).")
-                          .arg(entryName)
-                          .arg(size);
-        return false;
-    }
     bool damaged = false;
     std::unique_ptr<CZipEntryReader> reader = openCurrentEntry(info, damaged);
     if (!reader) {

@@ -99,6 +99,10 @@ public:
     // An extracted entry whose size and compressed size are both up to this is inflated in memory
     // in one piece; any other is inflated piece by piece into its file.
     static constexpr uint64_t kWholeInflateLimit = uint64_t(512) << 20;
+    // The most one entry may unpack to on the disk, whatever the archive's size: a model of
+    // millions of elements or the longest analysis log fits easily. Stage files, which are read
+    // as streams, are not bounded by it.
+    static constexpr uint64_t kMaxExtractedEntrySize = uint64_t(512) << 20;
 
     // extractFolder: the private folder that receives the extracted files (it must exist).
     explicit CZipContainer(QString extractFolder);
@@ -124,6 +128,9 @@ public:
 
     // Why the last Open, ReadEntryList or extraction failed, for the user.
     QString LastError() const { return m_lastError; }
+    // Why the entry was not extracted when its size was refused (too large, or more than the
+    // archive may unpack to); empty otherwise. Kept after the archive is closed.
+    QString SizeRefusalOf(const QString &entryName) const;
     QString ExtractFolder() const { return m_extractFolder; }
 
 private:
@@ -142,6 +149,9 @@ private:
     bool locateEntry(const QString &entryName);
     // False (with LastError) for an entry too large to be a stage file or a model.
     bool checkEntrySize(const QString &entryName, std::uint64_t size, std::uint64_t packed);
+    // False (with LastError, remembered for the entry) for an entry that may not be extracted
+    // for its size.
+    bool checkExtractedSize(const QString &entryName, std::uint64_t size, std::uint64_t packed);
     bool currentEntryInfo(EntryInfo &info);
     // Opens the current entry's raw data for reading; null when its local header does not match
     // the central directory, and with damaged set when the entry cannot be read for what it holds
@@ -167,5 +177,6 @@ private:
     // Where each listed entry's central directory record is, for going to it straight.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> m_entryPositions;
     std::vector<std::pair<QString, QString>> m_extracted;
+    std::vector<std::pair<QString, QString>> m_sizeRefusals; // entry, message
     QString m_lastError;
 };

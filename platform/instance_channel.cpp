@@ -5,11 +5,14 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -71,28 +74,33 @@ bool waitFor(int descriptor, short events, Clock::time_point deadline)
     }
 }
 
-// A connection to the socket at the path, made within the time; -1 when nobody listens.
-int connectTo(const QString &path, Clock::time_point deadline)
+// A connection to the socket at the path, made within the time; -1 when nobody listens or the
+// listener's queue stayed full (busy set then).
+int connectTo(const QString &path, Clock::time_point deadline, bool *busy = nullptr)
 {
     sockaddr_un address;
     if (!socketAddress(path, address))
         return -1;
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (descriptor < 0)
-        return -1;
-    if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-        return descriptor;
-    // A listener whose queue is full takes the connection once it catches up.
-    if ((errno == EINPROGRESS || errno == EAGAIN) && waitFor(descriptor, POLLOUT, deadline)) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+    for (;;) {
+        const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (descriptor < 0)
+            return -1;
+        if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address)
+            == 0)
             return descriptor;
+        const int error = errno;
+        ::close(descriptor);
+        // A listener whose queue is full refuses the connection until it takes one of those
+        // waiting: tried again until the time is up.
+        if (error != EAGAIN)
+            return -1;
+        if (busy)
+            *busy = true;
+        if (millisecondsLeft(deadline) <= 0)
+            return -1;
+        poll(nullptr, 0, std::min(5, millisecondsLeft(deadline)));
     }
-    ::close(descriptor);
-    return -1;
 }
-
 // Writes all the bytes within the time.
 bool writeAll(int descriptor, const QByteArray &bytes, Clock::time_point deadline)
 {
@@ -147,16 +155,35 @@ QString InstanceSocketPath(const QString &windowProperty)
     return root.path + QStringLiteral("/quillmoore-%1.sock").arg(safeName(windowProperty));
 }
 
-// What a connection has sent so far.
+// What a connection has sent so far, when it came (the order of arrival) and until when it
+// may take to send a whole command.
 struct InstanceServer::Connection
 {
     QSocketNotifier *notifier = nullptr;
     QByteArray received;
+    std::uint64_t arrival = 0;
+    Clock::time_point deadline;
 };
 
 InstanceServer::InstanceServer(QObject *parent)
-    : QObject(parent)
+    : InstanceServer(Limits(), parent)
 {
+}
+
+InstanceServer::InstanceServer(const Limits &limits, QObject *parent)
+    : QObject(parent)
+    , m_limits(limits)
+    , m_idleTimer(new QTimer(this))
+    , m_resumeTimer(new QTimer(this))
+{
+    m_limits.maxConnections = std::max(m_limits.maxConnections, 1);
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, &InstanceServer::dropIdle);
+    m_resumeTimer->setSingleShot(true);
+    connect(m_resumeTimer, &QTimer::timeout, this, [this] {
+        if (m_notifier)
+            m_notifier->setEnabled(true);
+    });
 }
 
 InstanceServer::~InstanceServer()
@@ -168,6 +195,7 @@ void InstanceServer::close()
 {
     while (!m_connections.empty())
         drop(m_connections.begin()->first);
+    m_resumeTimer->stop();
     delete m_notifier;
     m_notifier = nullptr;
     if (m_listener >= 0) {
@@ -186,9 +214,11 @@ bool InstanceServer::listen(const QString &windowProperty)
         return false;
     }
     // A live copy answers a connection; a socket left behind by one that died does not, and one
-    // of another user is not ours to defer to.
-    const int probe = connectTo(path, Clock::now() + std::chrono::milliseconds(500));
-    const bool running = probe >= 0 && peerIsThisUser(probe);
+    // of another user is not ours to defer to. A queue that stays full is a live copy kept busy:
+    // its socket is not taken from it (the folder is the user's own, so it is the user's copy).
+    bool busy = false;
+    const int probe = connectTo(path, Clock::now() + std::chrono::milliseconds(500), &busy);
+    const bool running = probe >= 0 ? peerIsThisUser(probe) : busy;
     if (probe >= 0)
         ::close(probe);
     if (running) {
@@ -224,15 +254,37 @@ bool InstanceServer::listen(const QString &windowProperty)
 
 void InstanceServer::onNewConnection()
 {
-    for (;;) {
+    // Connections that keep coming are taken a handful at a time: the other events of the program
+    // go on between the handfuls.
+    for (int taken = 0; taken < m_limits.maxConnections; ++taken) {
         const int descriptor = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (descriptor < 0)
-            return;
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            // No descriptor to be had (the process's or the system's are all taken): the oldest
+            // connection kept gives its own to the one waiting. With none kept, the waiting
+            // connection stays waiting and the listener would be reported ready again at once:
+            // it rests for a moment instead.
+            if ((errno == EMFILE || errno == ENFILE) && !m_connections.empty()) {
+                dropOldest();
+                continue;
+            }
+            pauseAccepting();
+            break;
+        }
         if (!peerIsThisUser(descriptor)) {
             ::close(descriptor);
             continue;
         }
+        // A new connection pushes out the oldest: a real sender, which writes its command as it
+        // connects, is read at once, whatever a peer holding connections open does.
+        if (int(m_connections.size()) >= m_limits.maxConnections)
+            dropOldest();
         auto connection = std::make_unique<Connection>();
+        connection->arrival = ++m_acceptedCount;
+        connection->deadline = Clock::now() + m_limits.idle;
         connection->notifier
             = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
         connect(connection->notifier, &QSocketNotifier::activated, this,
@@ -240,6 +292,50 @@ void InstanceServer::onNewConnection()
         m_connections[descriptor] = std::move(connection);
         readFrom(descriptor);
     }
+    scheduleIdleCheck();
+}
+
+void InstanceServer::pauseAccepting()
+{
+    if (!m_notifier)
+        return;
+    m_notifier->setEnabled(false);
+    m_resumeTimer->start(m_limits.acceptPause);
+}
+
+void InstanceServer::dropOldest()
+{
+    const auto oldest = std::min_element(
+        m_connections.begin(), m_connections.end(),
+        [](const auto &a, const auto &b) { return a.second->arrival < b.second->arrival; });
+    if (oldest != m_connections.end())
+        drop(oldest->first);
+}
+
+void InstanceServer::dropIdle()
+{
+    const Clock::time_point now = Clock::now();
+    std::vector<int> late;
+    for (const auto &[descriptor, connection] : m_connections) {
+        if (connection->deadline <= now)
+            late.push_back(descriptor);
+    }
+    for (const int descriptor : late)
+        drop(descriptor);
+    scheduleIdleCheck();
+}
+
+void InstanceServer::scheduleIdleCheck()
+{
+    if (m_connections.empty()) {
+        m_idleTimer->stop();
+        return;
+    }
+    Clock::time_point first = Clock::time_point::max();
+    for (const auto &[descriptor, connection] : m_connections)
+        first = std::min(first, connection->deadline);
+    // A millisecond more: the timer may fire a little early.
+    m_idleTimer->start(std::chrono::milliseconds(millisecondsLeft(first) + 1));
 }
 
 void InstanceServer::drop(int descriptor)
@@ -286,13 +382,17 @@ void InstanceServer::readFrom(int descriptor)
             break;
         const QByteArray text = received.mid(4, length);
         received.remove(0, 4 + length);
+        // A sender of several commands has the time again for each.
+        found->second->deadline = Clock::now() + m_limits.idle;
         // The command carries a file name: its bytes are kept as they came (see file_access.h).
         Q_EMIT commandReceived(DecodeFileName(text));
         if (!m_connections.count(descriptor))
             return;
     }
-    if (ended)
+    if (ended) {
         drop(descriptor);
+        scheduleIdleCheck();
+    }
 }
 
 bool SendToRunningInstance(const QString &windowProperty, const QString &command, int timeoutMs)

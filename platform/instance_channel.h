@@ -3,18 +3,25 @@
 // socket lives in the user's private runtime folder, so only the same user can reach it, and
 // each end checks that the other is a program of the same user before it says or acts on
 // anything. Without a private folder there is no channel: every copy then works on its own.
-// Messages are framed: a 4-byte big-endian length, then the UTF-8 text.
+// Messages are framed: a 4-byte big-endian length, then the UTF-8 text. The listener keeps a
+// bounded number of connections (a new one pushes out the oldest), drops one that has not sent
+// a whole command within a few seconds, and rests for a moment when no descriptor can be had,
+// so that a peer holding connections open neither exhausts the program nor keeps it busy. A
+// sender whose listener's queue is full tries again until its time is up.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
@@ -34,7 +41,17 @@ class InstanceServer : public QObject
 {
     Q_OBJECT
 public:
+    // How much the listener takes from its peers. A real sender connects, writes one command and
+    // closes within milliseconds.
+    struct Limits
+    {
+        int maxConnections = 16;
+        std::chrono::milliseconds idle {5000}; // to send a whole command
+        std::chrono::milliseconds acceptPause {500}; // after an accept found no descriptor
+    };
+
     explicit InstanceServer(QObject *parent = nullptr);
+    InstanceServer(const Limits &limits, QObject *parent = nullptr);
     ~InstanceServer() override;
 
     // Starts listening under the window property; false (with errorString) when another live
@@ -53,12 +70,22 @@ private:
     void onNewConnection();
     void readFrom(int descriptor);
     void drop(int descriptor);
+    void dropOldest();
+    // Stops accepting for the pause; the timer takes it up again.
+    void pauseAccepting();
+    // Drops the connections past their time and sets the timer for the next one.
+    void dropIdle();
+    void scheduleIdleCheck();
 
+    Limits m_limits;
     // The listening socket (-1 when none), its path and its notifier; the connections read.
     int m_listener = -1;
     QString m_path;
     QSocketNotifier *m_notifier = nullptr;
     std::map<int, std::unique_ptr<Connection>> m_connections;
+    std::uint64_t m_acceptedCount = 0;
+    QTimer *m_idleTimer = nullptr;
+    QTimer *m_resumeTimer = nullptr;
     QString m_error;
 };
 

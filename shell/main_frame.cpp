@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 
+#include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "framework/app/command_ui.h"
@@ -274,6 +275,12 @@ QBX_ChildFrame *CMainFrame::OpenNewWindowOnDocument(QBX_Doc *document, int chart
     QBX_ChildFrame *frame = charts->CreateFrame(document, GetMdiArea(), false);
     if (frame && frame->GetView())
         frame->GetView()->OnInitialUpdate();
+    // A chart whose building the user stopped is not shown.
+    if (auto *chart = frame ? qobject_cast<CZivavevView *>(frame->GetView()) : nullptr;
+        chart && chart->IsBuildCancelled()) {
+        frame->close();
+        frame = nullptr;
+    }
     if (frame)
         frame->show();
     QApplication::restoreOverrideCursor();
@@ -616,8 +623,11 @@ void CMainFrame::ReloadChangedDocuments()
         const CFileSnapshots::State state = document->CheckFilesUnchanged();
         if (state == CFileSnapshots::State::Unchanged)
             continue;
-        if (state == CFileSnapshots::State::Stale) {
-            QBX_MessageBox(document->StaleModelMessage());
+        // A model file rewritten without its results, or deleted or moved away: the windows
+        // keep what the open read, and the user is told.
+        if (state == CFileSnapshots::State::Stale || state == CFileSnapshots::State::Gone) {
+            QBX_MessageBox(state == CFileSnapshots::State::Stale ? document->StaleModelMessage()
+                                                                 : document->GoneModelMessage());
             continue;
         }
         DestroyOptionPanels();
@@ -640,8 +650,6 @@ void CMainFrame::ReloadChangedDocuments()
             continue;
         if (document && !document->IsClosing())
             document->OnCloseDocument();
-        if (state == CFileSnapshots::State::Gone)
-            continue;
         QBX_App *app = QBX_GetApp();
         if (!app || !app->OpenDocumentFile(path)) {
             m_reloading = false;

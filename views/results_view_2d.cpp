@@ -643,13 +643,17 @@ void CLumiscopeView::CheckIterationWarning(const QString &extension)
     const QString wanted = model.left(model.size() - suffix.size()) + extension;
     QString path = wanted;
     // A model opened from an archive has its logs in the extracted copy.
-    if (const CModelFileLocator *locator = m_pDoc->GetLocator())
+    const CModelFileLocator *locator = m_pDoc->GetLocator();
+    if (locator)
         path = locator->ResolvePath(wanted);
     QFile file;
     if (!platform::OpenRegularFile(file, path)) {
-        // An archive without the log has no extracted copy: the message names the entry.
+        // An archive without the log has no extracted copy: the message names the entry, and
+        // says why when the entry was too large to be extracted.
+        const QString refusal = locator ? locator->SizeRefusalOf(wanted) : QString();
         QBX_MessageBox(
-            QStringLiteral("Unable to read file:\n%1").arg(path.isEmpty() ? wanted : path));
+            QStringLiteral("Unable to read file:\n%1").arg(path.isEmpty() ? wanted : path)
+            + (refusal.isEmpty() ? QString() : QStringLiteral("\n\n") + refusal));
         return;
     }
     // The warning is searched in large pieces, not line by line: a log of millions of lines

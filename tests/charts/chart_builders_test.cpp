@@ -3,6 +3,7 @@
 #include "charts/query_charts.h"
 #include "charts/support_charts.h"
 #include "framework/settings/unit_system.h"
+#include "mesh/staged_value.h"
 #include "results/sample_set.h"
 
 #include <QLocale>
@@ -88,6 +89,45 @@ TEST(LoadStepChart, ALongLogDrawsEveryStageThinnedAndSaysSo)
     const QStringList cut = BuildLoadDisplacementChart(few, {2, false}).footer;
     ASSERT_EQ(cut.size(), 1);
     EXPECT_TRUE(cut[0].contains("too long to be read whole")) << cut[0].toStdString();
+}
+
+// A log whose stage changes at every step leaves each run of one step: the stages are thinned as
+// wholes, so the chart stays within its cells and every stage keeps its first and last steps and
+// its extremes. Steps of a stage past the model's go.
+TEST(LoadStepChart, StagesThatChangeAtEveryStepAreThinnedAsWholes)
+{
+    constexpr int kStages = 60;
+    constexpr int kStepsPerStage = 3000;
+    std::vector<LoadStepRecord> records;
+    for (int step = 1; step <= kStepsPerStage; ++step) {
+        for (int stage = 1; stage <= kStages; ++stage) {
+            const double displacement = step == 777 ? 10.0 * stage
+                : step == 2222                      ? -10.0 * stage
+                                                    : stage + step * 1e-6;
+            records.push_back({stage, step, 3, 0.001, displacement});
+            if (stage == 7)
+                records.push_back({kMaxStages + 5, step, 3, 0.001, 1e9});
+        }
+    }
+    const CChartBuild build = BuildLoadDisplacementChart(records, {records.size(), true});
+    ASSERT_TRUE(build.built);
+    ASSERT_EQ(build.data.SetCount(), kStages);
+    EXPECT_LE(std::size_t(build.data.SetCount()) * std::size_t(build.data.PointCount()),
+              kMaxLoadStepChartCells);
+    for (int stage = 1; stage <= kStages; ++stage) {
+        SCOPED_TRACE(stage);
+        const CChartSeries &series = build.series[std::size_t(stage - 1)];
+        ASSERT_GT(series.m_x.size(), 100u);
+        EXPECT_LT(series.m_x.size(), std::size_t(kStepsPerStage));
+        EXPECT_EQ(series.m_x.front(), 1.0);
+        EXPECT_EQ(series.m_x.back(), double(kStepsPerStage));
+        EXPECT_TRUE(std::is_sorted(series.m_x.begin(), series.m_x.end()));
+        EXPECT_EQ(*std::max_element(series.m_y.begin(), series.m_y.end()), 10.0 * stage);
+        EXPECT_EQ(*std::min_element(series.m_y.begin(), series.m_y.end()), -10.0 * stage);
+    }
+    ASSERT_EQ(build.footer.size(), 1);
+    EXPECT_TRUE(build.footer[0].contains(" of 183,000 load steps drawn"))
+        << build.footer[0].toStdString();
 }
 
 TEST(ConvergenceChart, OneSetPerStageNamedByTheModelWithoutLegend)

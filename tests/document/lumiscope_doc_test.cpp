@@ -422,8 +422,19 @@ TEST_F(LumiscopeDocTest, ReloadCheckNoticesARewrittenResultFile)
     r01.write("\r\n");
     r01.close();
     EXPECT_EQ(doc.CheckFilesUnchanged(), CFileSnapshots::State::Changed);
+    const QByteArray model = [&] {
+        QFile file(fx.modelFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     QFile::remove(fx.modelFile);
     EXPECT_EQ(doc.CheckFilesUnchanged(), CFileSnapshots::State::Gone);
+    // Gone is told once; the file put back is a change.
+    EXPECT_EQ(doc.CheckFilesUnchanged(), CFileSnapshots::State::Unchanged);
+    QFile back(fx.modelFile);
+    ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+    back.write(model);
+    back.close();
+    EXPECT_NE(doc.CheckFilesUnchanged(), CFileSnapshots::State::Unchanged);
 }
 
 TEST_F(LumiscopeDocTest, ToolVariantsAndMouseModes)

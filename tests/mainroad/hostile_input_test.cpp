@@ -114,8 +114,12 @@ TEST_F(MainRoadTest, ArchivesOpenExtractingOnlyWhatIsReadAndBoundingTheRest)
         CLumiscopeDoc *doc = OpenThroughFileOpen(archive);
         ASSERT_NE(doc, nullptr) << Said().toStdString();
         ASSERT_TRUE(doc->EnsureStageCached(kStages, ResultFamily::Stress));
-        // The log that unpacks to far more than its archive holds is not extracted.
-        EXPECT_EQ(Said(), archive == mixed ? "Unable to read file:\ntunnel.log" : "");
+        // The log that unpacks to far more than its archive holds is not extracted, and the
+        // message says why.
+        EXPECT_EQ(Said(),
+                  archive == mixed ? "Unable to read file:\ntunnel.log\n\nThe entry tunnel.log is "
+                                     "implausibly large (67108864 bytes) and was not extracted."
+                                   : "");
         ASSERT_NE(doc->GetResultsMesh(), nullptr);
         EXPECT_EQ(doc->GetResultsMesh()->JXMesh::GetNumElements(), fx.mesh.elementCount());
         EXPECT_LT(FolderBytes(GetTempFolder()), qint64(8) << 20);

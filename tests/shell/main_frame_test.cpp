@@ -357,7 +357,7 @@ TEST_F(MainFrameTest, ClosingAsksOncePerChangedViewThenClosesEveryWindow)
     EXPECT_TRUE(key.Open(CMainFrame::WindowStateKey(), false));
 }
 
-TEST_F(MainFrameTest, ChangedResultFileReopensTheModelAndAGoneModelStaysClosed)
+TEST_F(MainFrameTest, ChangedResultFileReopensTheModelAndAGoneModelIsNamedAndStays)
 {
     const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
     ASSERT_TRUE(fx.ok);
@@ -388,11 +388,19 @@ TEST_F(MainFrameTest, ChangedResultFileReopensTheModelAndAGoneModelStaysClosed)
               opened ? opened->GetPathName() : reopened[0]->GetPathName());
     EXPECT_EQ(WindowCount(), 1);
 
+    // A model file gone: said once, naming it; the window stays.
+    questions.clear();
     QFile::remove(fx.modelFile);
-    frame.ReloadChangedDocuments();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(frame.GetResultsDocuments().empty());
-    EXPECT_EQ(WindowCount(), 0);
+    for (int i = 0; i < 2; ++i) {
+        frame.ReloadChangedDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+    EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(fx.modelFile)))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains("is no longer there")) << questions[0].toStdString();
+    EXPECT_EQ(frame.GetResultsDocuments().size(), 1u);
+    EXPECT_EQ(WindowCount(), 1);
 }
 
 TEST_F(MainFrameTest, ToolTipsCarryTheKeyOfTheirCommand)
