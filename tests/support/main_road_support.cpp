@@ -645,7 +645,7 @@ bool MainRoadTest::ChooseFromMenuWithKeys(int id)
     return true;
 }
 
-bool MainRoadTest::ClickToolButton(int id)
+QToolButton *MainRoadTest::ClickableToolButton(int id)
 {
     ActivateMainWindow();
     auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
@@ -656,12 +656,20 @@ bool MainRoadTest::ClickToolButton(int id)
                 button = bar->FindButton(id);
     EXPECT_NE(button, nullptr) << "no toolbar button " << id;
     if (!button)
-        return false;
+        return nullptr;
     // The buttons' states as the window's idle update leaves them before a user can click: the
     // update may have run last while a menu popup, not the main window, was active.
     frame->UpdateToolBarButtons();
     EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "button " << id << " is off";
     if (!button->isVisible() || !button->isEnabled())
+        return nullptr;
+    return button;
+}
+
+bool MainRoadTest::ClickToolButton(int id)
+{
+    QToolButton *button = ClickableToolButton(id);
+    if (!button)
         return false;
     // A drop-down button runs its command from the part left of the arrow.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
@@ -671,19 +679,8 @@ bool MainRoadTest::ClickToolButton(int id)
 
 bool MainRoadTest::ChooseFromDropDown(int buttonId, int id)
 {
-    ActivateMainWindow();
-    auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
-    QToolButton *button = nullptr;
-    if (frame)
-        for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
-            if (!button)
-                button = bar->FindButton(buttonId);
-    EXPECT_NE(button, nullptr) << "no toolbar button " << buttonId;
+    QToolButton *button = ClickableToolButton(buttonId);
     if (!button)
-        return false;
-    frame->UpdateToolBarButtons();
-    EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "button " << buttonId << " is off";
-    if (!button->isVisible() || !button->isEnabled())
         return false;
     bool chosen = false;
     QTimer walker;

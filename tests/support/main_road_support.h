@@ -188,6 +188,10 @@ protected:
     int dialogShown = 0;
 
 private:
+    // The toolbar button of the command, visible and enabled as the window's idle update leaves
+    // it; null (with a test failure saying why) otherwise.
+    QToolButton *ClickableToolButton(int id);
+
     QBX_MessageHandler m_oldMessage;
     FileErrorHandler m_oldFileError;
     CKSFileDialog::Runner m_oldRunner;
