@@ -85,6 +85,15 @@ std::map<QString, FileState> SnapshotFolder(const QString &folder)
     return files;
 }
 
+qint64 FolderBytes(const QString &folder)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        total += QFileInfo(it.next()).size();
+    return total;
+}
+
 fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder)
 {
     const auto fx = builder.write(folder);

@@ -55,6 +55,8 @@ struct FileState
 };
 // Every regular file below the folder (recursively), by path.
 std::map<QString, FileState> SnapshotFolder(const QString &folder);
+// The sizes of the files below the folder (recursively; hidden ones not counted), added up.
+qint64 FolderBytes(const QString &folder);
 
 // Writes the fixture into the folder (a failure fails the test).
 fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder);
