@@ -5,6 +5,7 @@
 #include "fixtures/fields.h"
 #include "framework/view/view.h"
 #include "geometry/manager/entity_manager.h"
+#include "platform/chart/chart_widget.h"
 #include "platform/file_access.h"
 #include "reports/export_commands.h"
 #include "reports/image_save_dialog.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -563,6 +566,29 @@ int ChartWindowCount(CLumiscopeDoc &doc)
     for (QBX_View *v : doc.GetViews())
         charts += dynamic_cast<CZivavevView *>(v) != nullptr;
     return charts;
+}
+
+std::vector<testsupport::PaintCall> ChartTextsDrawn(const CZivavevView &chart)
+{
+    const QSize size = chart.GetChart()->size();
+    testsupport::RecordingPaintDevice device(size.width(), size.height());
+    QPainter painter(&device);
+    chart.GetChart()->DrawTo(painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return device.callsOf(testsupport::PaintCall::Kind::Text);
+}
+
+CZivavevView *MainRoadTest::GraphAllBolts(CLumiscopeView *view, QPoint empty)
+{
+    const bool selected = ChooseFromMenuWithMouse(44043) // Graph > Graph Bolt Data
+        && ChooseFromContextMenu(view, empty, 44071); // Select All
+    EXPECT_TRUE(selected) << "the bolts of the bolt chart were not all selected";
+    if (!selected)
+        return nullptr;
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(view, empty, 44070)); }, // Graph Selected
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QApplication::processEvents();
+    return dynamic_cast<CZivavevView *>(app->GetActiveView());
 }
 
 void MainRoadTest::ActivateMainWindow()

@@ -10,6 +10,7 @@
 #include "shell/lumiscope_app.h"
 #include "widgets/file_dialog.h"
 
+#include "recording_paint_device.h"
 #include "temp_environment.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@ class CLumiscopeView;
 class CMainFrame;
 class CMaterialQuery;
 class CMeasure;
+class CZivavevView;
 class QAction;
 class QKeySequence;
 class QMenu;
@@ -112,6 +114,9 @@ std::vector<CMeasure *> ToolsOfKind(CLumiscopeDoc &doc, int kind);
 CMaterialQuery *AddTwoPointQuery(CLumiscopeView &view, QPointF a, QPointF b);
 // The document's chart windows.
 int ChartWindowCount(CLumiscopeDoc &doc);
+// The texts the chart window's chart draws at the window's size, each with the box and the
+// transform it was drawn with.
+std::vector<testsupport::PaintCall> ChartTextsDrawn(const CZivavevView &chart);
 // How far the point lies from the nearest of the mesh's nodes (a large value for none).
 double DistanceToNearestNode(const fixtures::FixtureMesh &mesh, const std::vector<int> &nodes,
                              double x, double y);
@@ -173,6 +178,10 @@ protected:
     bool ChooseStage(int stage);
     // Types the keys into the focus widget of the main window (the main window when none).
     void TypeKeys(const QKeySequence &keys);
+    // Graph > Graph Bolt Data from the menu bar, then Select All and Graph Selected (its dialog
+    // accepted) from the view's pop-up at the point, which lies off the model: the chart window of
+    // all the bolts, or null when a step failed (with a test failure saying which).
+    CZivavevView *GraphAllBolts(CLumiscopeView *view, QPoint empty);
     // Makes the main window the active window, as a user's click on it does.
     void ActivateMainWindow();
     // Makes the window holding the view the active child window, as a user's click on it does.
