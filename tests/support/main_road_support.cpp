@@ -4,6 +4,7 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "framework/view/view.h"
+#include "geometry/entities/poly_line.h"
 #include "geometry/manager/entity_manager.h"
 #include "platform/chart/chart_widget.h"
 #include "platform/file_access.h"
@@ -558,6 +559,40 @@ bool NodeInStage(const fixtures::FixtureResult &fx, int stage, int node)
             return true;
     }
     return false;
+}
+
+SupportSpots FindSupportSpots(CLumiscopeDoc &doc)
+{
+    SupportSpots spots;
+    CEntityManager &entities = doc.GetEntityManagerObject();
+    EXPECT_GT(entities.GetListCount(9), 0) << "no bolts";
+    if (entities.GetListCount(9) == 0)
+        return spots;
+    std::vector<double> angles;
+    for (CEntity *entity : entities.GetList(9)) {
+        const auto *bolt = dynamic_cast<const CPolyLine *>(entity);
+        EXPECT_NE(bolt, nullptr) << "an entity of the bolts is no polyline";
+        if (!bolt)
+            return spots;
+        EXPECT_GE(bolt->GetNumVertices(), 2);
+        if (bolt->GetNumVertices() < 2)
+            return spots;
+        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
+        angles.push_back(std::atan2(a.y, a.x));
+        spots.onBolt = QPointF(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
+    }
+    std::sort(angles.begin(), angles.end());
+    angles.push_back(angles.front() + 2 * M_PI);
+    double gap = 0;
+    for (size_t i = 0; i + 1 < angles.size(); ++i)
+        if (angles[i + 1] - angles[i] > gap) {
+            gap = angles[i + 1] - angles[i];
+            spots.gapMiddle = (angles[i] + angles[i + 1]) / 2;
+        }
+    spots.onLiner
+        = QPointF(kRadius * std::cos(spots.gapMiddle), kRadius * std::sin(spots.gapMiddle));
+    spots.found = true;
+    return spots;
 }
 
 int ChartWindowCount(CLumiscopeDoc &doc)

@@ -112,6 +112,17 @@ std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc);
 std::vector<CMeasure *> ToolsOfKind(CLumiscopeDoc &doc, int kind);
 // A finished query of the view from a to b, sampled at its two ends; null when none was made.
 CMaterialQuery *AddTwoPointQuery(CLumiscopeView &view, QPointF a, QPointF b);
+// Where a user finds the tunnel's installed support, in model coordinates: near the outer end of a
+// bolt, clear of the lined opening, and on the lined opening halfway across the widest gap
+// between the bolts, whose angle from the x axis is gapMiddle (radians).
+struct SupportSpots
+{
+    bool found = false; // false (with a test failure saying why) when the bolts are not there
+    QPointF onBolt;
+    QPointF onLiner;
+    double gapMiddle = 0;
+};
+SupportSpots FindSupportSpots(CLumiscopeDoc &doc);
 // The document's chart windows.
 int ChartWindowCount(CLumiscopeDoc &doc);
 // The texts the chart window's chart draws at the window's size, each with the box and the
