@@ -816,6 +816,16 @@ bool MainRoadTest::ChooseStage(int stage)
     return tabs->currentIndex() == index;
 }
 
+void MainRoadTest::TypeInCommandBox(const QString &text)
+{
+    ActivateMainWindow();
+    MainFrame()->GetCommandBox()->setFocus();
+    if (!text.isEmpty())
+        QTest::keyClicks(MainFrame()->GetCommandBox(), text);
+    QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 void MainRoadTest::TypeKeys(const QKeySequence &keys)
 {
     ActivateMainWindow();

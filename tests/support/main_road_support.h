@@ -187,6 +187,9 @@ protected:
     bool ChooseQuantityFromCombo(const QString &name);
     // Clicks the active results window's stage tab of the stage (counted from 1).
     bool ChooseStage(int stage);
+    // Types the text into the command box and presses Enter there, as a user does at a prompt;
+    // an empty text is Enter alone.
+    void TypeInCommandBox(const QString &text);
     // Types the keys into the focus widget of the main window (the main window when none).
     void TypeKeys(const QKeySequence &keys);
     // Graph > Graph Bolt Data from the menu bar, then Select All and Graph Selected (its dialog
