@@ -198,6 +198,56 @@ namespace {
 // release have returned (from a queued event), not only while they run.
 constexpr int kPopupWaitMs = 5000;
 
+// The item of the open popup on the way to the command: the command's item or the popup below
+// that holds it. Items are looked up once the popup is open: some are made as it opens.
+QAction *NextOnTheWay(QMenu *popup, int id)
+{
+    const QList<QAction *> path = CommandActionPath(popup, id);
+    return path.isEmpty() ? nullptr : path.first();
+}
+
+// Walks the popups that open while it lives down to the command: a popup runs its own event
+// loop, so a timer clicks, every 10 ms, the open popup's item on the way (a submenu's item opens
+// the popup below). A popup that does not lead to an enabled item is closed once the timer has
+// found none for more than the patience (in ticks of 10 ms).
+class PopupWalker
+{
+public:
+    PopupWalker(int id, int patienceTicks)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, id, patienceTicks] {
+            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            m_seen = m_seen || popup;
+            QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
+            if (!next || !next->isEnabled()) {
+                if (++m_ticks > patienceTicks && popup)
+                    popup->close();
+                return;
+            }
+            const QPoint centre = popup->actionGeometry(next).center();
+            QTest::mouseMove(popup, centre);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
+            m_chosen = m_chosen || !next->menu();
+        });
+        m_timer.start();
+    }
+    PopupWalker(const PopupWalker &) = delete;
+    PopupWalker &operator=(const PopupWalker &) = delete;
+
+    void Stop() { m_timer.stop(); }
+    // Whether the command's item was clicked.
+    bool Chosen() const { return m_chosen; }
+    // Whether a popup was open at a tick.
+    bool Seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    int m_ticks = 0;
+    bool m_chosen = false;
+    bool m_seen = false;
+};
+
 } // namespace
 
 PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<void()> &whileShown)
@@ -238,37 +288,17 @@ PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<
 
 bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id)
 {
-    // The popup runs its own event loop: a timer walks it while it is open.
-    bool chosen = false;
-    bool seen = false;
-    QTimer walker;
-    walker.setInterval(10);
-    int ticks = 0;
-    QObject::connect(&walker, &QTimer::timeout, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        seen = seen || popup;
-        const QList<QAction *> path = popup ? CommandActionPath(popup, id) : QList<QAction *>();
-        QAction *next = path.isEmpty() ? nullptr : path.first();
-        if (!next || !next->isEnabled()) {
-            if (++ticks > 50 && popup)
-                popup->close();
-            return;
-        }
-        const QPoint centre = popup->actionGeometry(next).center();
-        QTest::mouseMove(popup, centre);
-        QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
-        chosen = chosen || !next->menu();
-    });
-    walker.start();
+    PopupWalker walker(id, 50);
     QTest::mousePress(widget, Qt::RightButton, {}, point);
     QTest::mouseRelease(widget, Qt::RightButton, {}, point);
     // Waits for the pop-up (it may open once the click has returned) until it has closed.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return chosen || (seen && !QApplication::activePopupWidget()); }, kPopupWaitMs))
+        [&] { return walker.Chosen() || (walker.Seen() && !QApplication::activePopupWidget()); },
+        kPopupWaitMs))
         << "no pop-up opened, or it stayed open";
-    walker.stop();
+    walker.Stop();
     QApplication::processEvents();
-    return chosen;
+    return walker.Chosen();
 }
 
 void MainRoadTest::SetUp()
@@ -637,14 +667,6 @@ void MainRoadTest::ActivateMainWindow()
     QApplication::processEvents();
 }
 
-// The item of the open popup on the way to the command: the command's item or the popup below
-// that holds it. Items are looked up once the popup is open: some are made as it opens.
-QAction *NextOnTheWay(QMenu *popup, int id)
-{
-    const QList<QAction *> path = CommandActionPath(popup, id);
-    return path.isEmpty() ? nullptr : path.first();
-}
-
 bool MainRoadTest::ChooseFromMenuWithMouse(int id)
 {
     ActivateMainWindow();
@@ -752,31 +774,14 @@ bool MainRoadTest::ChooseFromDropDown(int buttonId, int id)
     QToolButton *button = ClickableToolButton(buttonId);
     if (!button)
         return false;
-    bool chosen = false;
-    QTimer walker;
-    walker.setInterval(10);
-    int ticks = 0;
-    QObject::connect(&walker, &QTimer::timeout, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
-        if (!next || !next->isEnabled()) {
-            // A busy machine may open the menu and its submenus late: give up after 5 s.
-            if (++ticks > 500 && popup)
-                popup->close();
-            return;
-        }
-        const QPoint centre = popup->actionGeometry(next).center();
-        QTest::mouseMove(popup, centre);
-        QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
-        chosen = chosen || !next->menu();
-    });
-    walker.start();
+    // A busy machine may open the menu and its submenus late: give up after 5 s.
+    PopupWalker walker(id, 500);
     QTest::mouseClick(button, Qt::LeftButton, {},
                       QPoint(button->width() - 3, button->height() / 2));
-    walker.stop();
+    walker.Stop();
     QApplication::processEvents();
-    EXPECT_TRUE(chosen) << "the drop-down of " << buttonId << " did not lead to " << id;
-    return chosen;
+    EXPECT_TRUE(walker.Chosen()) << "the drop-down of " << buttonId << " did not lead to " << id;
+    return walker.Chosen();
 }
 
 bool MainRoadTest::ChooseQuantityFromCombo(const QString &name)
