@@ -4,18 +4,16 @@
 #include "program_process.h"
 
 #include "temp_environment.h"
+#include "unix_socket.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace programprocess;
@@ -48,24 +46,6 @@ long long CpuTicksOf(const QProcess &process)
     // utime and stime are the 12th and 13th of them.
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
-}
-
-// Connects without waiting for the program to take the connection; -1 while its queue is full.
-int ConnectWithoutWaiting(const QString &socketPath)
-{
-    const QByteArray name = QFile::encodeName(socketPath);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (size_t(name.size()) >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (descriptor >= 0
-        && ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-        return descriptor;
-    if (descriptor >= 0)
-        ::close(descriptor);
-    return -1;
 }
 
 class HostileChannelProgramTest : public TempEnvironment
@@ -102,7 +82,7 @@ TEST_F(HostileChannelProgramTest, IdleConnectionsLeaveTheProgramIdleAndOpenToASe
     const QString socket = platform::InstanceSocketPath(kWindowProperty);
     QDeadlineTimer deadline(10000);
     while (int(m_held.size()) < kIdleConnections && !deadline.hasExpired()) {
-        const int descriptor = ConnectWithoutWaiting(socket);
+        const int descriptor = testsupport::ConnectWithoutWaiting(socket);
         if (descriptor >= 0)
             m_held.push_back(descriptor);
         else

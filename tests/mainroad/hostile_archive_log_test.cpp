@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -29,15 +28,6 @@
 using namespace mainroad;
 
 namespace {
-
-qint64 FolderBytes(const QString &folder)
-{
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        total += QFileInfo(it.next()).size();
-    return total;
-}
 
 // Makes the archive's central directory and the entry's local header say that the entry
 // unpacks to the size, as a hostile archive may; its data stay what they were.

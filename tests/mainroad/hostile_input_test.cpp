@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -39,15 +38,6 @@
 using namespace mainroad;
 
 namespace {
-
-qint64 FolderBytes(const QString &folder)
-{
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        total += QFileInfo(it.next()).size();
-    return total;
-}
 
 // Coordinates a double holds but whose extents do not: the model opens and its window paints.
 TEST_F(MainRoadTest, ModelSpanningTheRangeOfDoublesOpensAndPaints)
@@ -218,10 +208,10 @@ TEST_F(MainRoadTest, StageFileWrittenForASmallerMeshIsNamed)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     ASSERT_EQ(messages.size() + fileErrors.size(), 1) << Said().toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                                       "^The results file \".*\\.r02\" has no values for \\d+ of "
-                                       "the \\d+ elements of the stage: it was written for a "
-                                       "smaller mesh\\.$"))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^The results file \".*\\.r02\" has no values for \\d+ of "
+                                   "the \\d+ elements of the stage: it was written for a "
+                                   "smaller mesh\\.$"))
                     .match(Said())
                     .hasMatch())
         << Said().toStdString();

@@ -286,27 +286,10 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
     ASSERT_GT(entities.GetListCount(9), 0);
     // Near the outer end of a bolt, clear of the lined opening; on the opening halfway between the
     // two bolts furthest apart.
-    std::vector<double> angles;
-    QPoint onBolt;
-    for (CEntity *entity : entities.GetList(9)) {
-        const auto *bolt = dynamic_cast<const CPolyLine *>(entity);
-        ASSERT_NE(bolt, nullptr);
-        ASSERT_GE(bolt->GetNumVertices(), 2);
-        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
-        angles.push_back(std::atan2(a.y, a.x));
-        onBolt
-            = view->GetTransform().WorldToScreen(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
-    }
-    std::sort(angles.begin(), angles.end());
-    angles.push_back(angles.front() + 2 * M_PI);
-    double gap = 0, middle = 0;
-    for (size_t i = 0; i + 1 < angles.size(); ++i)
-        if (angles[i + 1] - angles[i] > gap) {
-            gap = angles[i + 1] - angles[i];
-            middle = (angles[i] + angles[i + 1]) / 2;
-        }
-    const QPoint onLiner = view->GetTransform().WorldToScreen(kRadius * std::cos(middle),
-                                                              kRadius * std::sin(middle));
+    const SupportSpots spots = FindSupportSpots(*view->GetLumiscopeDoc());
+    ASSERT_TRUE(spots.found);
+    const QPoint onBolt = view->GetTransform().WorldToScreen(spots.onBolt.x(), spots.onBolt.y());
+    const QPoint onLiner = view->GetTransform().WorldToScreen(spots.onLiner.x(), spots.onLiner.y());
     const struct
     {
         int id;

@@ -51,15 +51,6 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
         QApplication::processEvents();
     }
-    void TypeInBox(const QString &text)
-    {
-        ActivateMainWindow();
-        MainFrame()->GetCommandBox()->setFocus();
-        if (!text.isEmpty())
-            QTest::keyClicks(MainFrame()->GetCommandBox(), text);
-        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
     int Lines(int kind) const
     {
         int count = 0;
@@ -199,8 +190,8 @@ TEST_F(MainRoadLinesChangedTest, DeletingTheLastLineIsAskedForOnExitAndKept)
 
     // Tools > Result Lines > Delete Iso-Line, "*" picks every iso-line, Enter deletes them.
     ASSERT_TRUE(ChooseFromMenuWithMouse(kDeleteIsoLineMode));
-    TypeInBox(QStringLiteral("*"));
-    TypeInBox(QString());
+    TypeInCommandBox(QStringLiteral("*"));
+    TypeInCommandBox(QString());
     ASSERT_EQ(Lines(CResultLine::IsoLine), 0);
     EXPECT_EQ(WindowTitle().toStdString(), (title + '*').toStdString());
 

@@ -6,7 +6,6 @@
 #include "charts/zivavev_view_tarno.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/support_fixture.h"
-#include "geometry/entities/poly_line.h"
 #include "geometry/manager/entity_manager.h"
 #include "model/critical_srf_label.h"
 #include "reports/info_viewer.h"
@@ -429,24 +428,10 @@ TEST_F(MainRoadMenuPlacementTest, EveryCommandStandsInItsMenu)
     // factor's label, and the stage tabs.
     CEntityManager &entities = doc->GetEntityManagerObject();
     ASSERT_EQ(entities.GetListCount(9), 3);
-    std::vector<double> angles;
-    QPoint onBolt;
-    for (CEntity *entity : entities.GetList(9)) {
-        const auto *bolt = dynamic_cast<const CPolyLine *>(entity);
-        ASSERT_NE(bolt, nullptr);
-        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
-        angles.push_back(std::atan2(a.y, a.x));
-        onBolt = Pixel(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
-    }
-    std::sort(angles.begin(), angles.end());
-    angles.push_back(angles.front() + 2 * M_PI);
-    double gap = 0, middle = 0;
-    for (size_t i = 0; i + 1 < angles.size(); ++i)
-        if (angles[i + 1] - angles[i] > gap) {
-            gap = angles[i + 1] - angles[i];
-            middle = (angles[i] + angles[i + 1]) / 2;
-        }
-    const QPoint onLiner = Pixel(kRadius * std::cos(middle), kRadius * std::sin(middle));
+    const SupportSpots spots = FindSupportSpots(*doc);
+    ASSERT_TRUE(spots.found);
+    const QPoint onBolt = Pixel(spots.onBolt.x(), spots.onBolt.y());
+    const QPoint onLiner = Pixel(spots.onLiner.x(), spots.onLiner.y());
     // The joint ring's element whose middle lies in the widest gap between the bolts.
     const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
     ASSERT_GE(ring.size(), 8u);
@@ -456,7 +441,7 @@ TEST_F(MainRoadMenuPlacementTest, EveryCommandStandsInItsMenu)
         const fixtures::Point &a = fx.mesh.node(ring[k]);
         const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
         const double x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
-        const double off = std::abs(std::remainder(std::atan2(y, x) - middle, 2 * M_PI));
+        const double off = std::abs(std::remainder(std::atan2(y, x) - spots.gapMiddle, 2 * M_PI));
         if (off < best) {
             best = off;
             onJoint = Pixel(x, y);

@@ -26,7 +26,6 @@
 #include "recording_paint_device.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -257,22 +256,11 @@ TEST_F(MainRoadModelPropertiesTest, BoltChartDrawsTheFilesCapacity)
     support.bolts = 3;
     ASSERT_TRUE(Open(KirschTunnel(1200).support(support), "chart"));
     ASSERT_TRUE(ChooseStage(kStages));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44043)); // Graph > Graph Bolt Data
-    const QPoint empty = Pixel(38, -30);
-    ASSERT_TRUE(ChooseFromContextMenu(view, empty, 44071)); // Select All
-    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(view, empty, 44070)); }, // Graph Selected
-                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
-    QApplication::processEvents();
-    auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
+    CZivavevView *chart = GraphAllBolts(view, Pixel(38, -30));
     ASSERT_NE(chart, nullptr) << Said().toStdString();
 
-    const QSize size = chart->GetChart()->size();
-    testsupport::RecordingPaintDevice device(size.width(), size.height());
-    QPainter painter(&device);
-    chart->GetChart()->DrawTo(painter, QRectF(QPointF(0, 0), size));
-    painter.end();
     QStringList captions;
-    for (const testsupport::PaintCall &call : device.callsOf(testsupport::PaintCall::Kind::Text))
+    for (const testsupport::PaintCall &call : ChartTextsDrawn(*chart))
         if (call.text.contains("capacity"))
             captions << call.text.trimmed();
     const std::vector<double> bolt = Bolt();

@@ -60,15 +60,6 @@ protected:
     }
     QPoint Pixel(double x, double y) const { return view->GetTransform().WorldToScreen(x, y); }
     void Click(double x, double y) { QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(x, y)); }
-    void TypeInBox(const QString &text)
-    {
-        ActivateMainWindow();
-        MainFrame()->GetCommandBox()->setFocus();
-        if (!text.isEmpty())
-            QTest::keyClicks(MainFrame()->GetCommandBox(), text);
-        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
     std::vector<CMaterialQuery *> FinishedQueries() const
     {
         std::vector<CMaterialQuery *> queries;
@@ -108,7 +99,7 @@ TEST_F(MainRoadQueryFilesTest, LinesSurviveSaveToolsAndLinesAndAReopen)
             qobject_cast<CAddIsoLineDlg *>(dialog)->findChild<QLineEdit *>("16023")->setText("18");
             static_cast<QDialog *>(dialog)->accept();
         });
-    TypeInBox(QString()); // Esc would do as well: the add mode ends with an empty Enter too.
+    TypeInCommandBox(QString()); // Esc would do as well: the add mode ends with an empty Enter too.
     doc->SetMouseMode(5010);
     ASSERT_TRUE(doc->GetResultsMesh()->HasResultLines(9401));
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -135,7 +126,7 @@ TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
     ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(6, 1));
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(20, 3));
-    AnswerModal([this] { TypeInBox(QString()); },
+    AnswerModal([this] { TypeInCommandBox(QString()); },
                 [](QWidget *dialog) {
                     dialog->findChild<QRadioButton *>("16130")->click();
                     dialog->findChild<QLineEdit *>("16129")->setText("3");
@@ -163,7 +154,7 @@ TEST_F(MainRoadQueryFilesTest, QueryPointFileKeepsEveryQueryOnARoundTrip)
     ASSERT_EQ(doc->GetMouseMode(), 5024);
     dialogAnswer = {file};
     // "*" picks every query, Enter writes them after the comment.
-    AnswerModal([this] { TypeInBox(QStringLiteral("*")); },
+    AnswerModal([this] { TypeInCommandBox(QStringLiteral("*")); },
                 [&](QWidget *dialog) {
                     EXPECT_EQ(doc->GetEntityManagerObject().CountSelected(SelectionSet::User),
                               int(written.size()));
@@ -416,17 +407,17 @@ TEST_F(MainRoadQueryFilesTest, DeleteAllToolsAsksThenTakesEveryToolAndSaveRemove
 
     // A line, a polyline and a material query.
     ASSERT_TRUE(ChooseFromMenuWithMouse(44148));
-    TypeInBox("-20, 20");
-    TypeInBox("20, -20");
+    TypeInCommandBox("-20, 20");
+    TypeInCommandBox("20, -20");
     ASSERT_TRUE(ChooseFromMenuWithMouse(44279));
-    TypeInBox("5, 5");
-    TypeInBox("10, 5");
-    TypeInBox("10, 10");
-    TypeInBox(QString());
+    TypeInCommandBox("5, 5");
+    TypeInCommandBox("10, 5");
+    TypeInCommandBox("10, 10");
+    TypeInCommandBox(QString());
     ASSERT_TRUE(ChooseFromMenuWithMouse(44025));
     Click(6, -1);
     Click(14, -1);
-    AnswerModal([this] { TypeInBox(QString()); },
+    AnswerModal([this] { TypeInCommandBox(QString()); },
                 [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     ASSERT_EQ(doc->GetMouseMode(), 5010);
     auto toolCount = [this] {

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -303,22 +302,12 @@ TEST_F(MainRoadTrial6Test, BoltCapacityCaptionReadsInsideTheChart)
         SmallTunnel(KirschTunnel(1200).support(support), path("bolts")).modelFile, doc);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(ChooseStage(kStages));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(44043)); // Graph > Graph Bolt Data
-    const QPoint empty = Pixel(38, -30);
-    ASSERT_TRUE(ChooseFromContextMenu(view, empty, 44071)); // Select All
-    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(view, empty, 44070)); }, // Graph Selected
-                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
-    QApplication::processEvents();
-    auto *chart = dynamic_cast<CZivavevView *>(app->GetActiveView());
+    CZivavevView *chart = GraphAllBolts(view, Pixel(38, -30));
     ASSERT_NE(chart, nullptr) << Said().toStdString();
 
     const QSize size = chart->GetChart()->size();
-    testsupport::RecordingPaintDevice device(size.width(), size.height());
-    QPainter painter(&device);
-    chart->GetChart()->DrawTo(painter, QRectF(QPointF(0, 0), size));
-    painter.end();
     int captions = 0;
-    for (const testsupport::PaintCall &call : device.callsOf(testsupport::PaintCall::Kind::Text)) {
+    for (const testsupport::PaintCall &call : ChartTextsDrawn(*chart)) {
         if (!call.text.contains("tensile capacity"))
             continue;
         ++captions;

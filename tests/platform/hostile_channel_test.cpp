@@ -6,9 +6,9 @@
 #include "platform/instance_channel.h"
 
 #include "temp_environment.h"
+#include "unix_socket.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMetaObject>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -25,7 +25,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -37,19 +36,7 @@ const QString kProperty = QStringLiteral("Lumiscope 6.0");
 // A connection made as any program could make it, without waiting for the listener to take it.
 int ConnectWithoutWaiting()
 {
-    const QByteArray name = QFile::encodeName(platform::InstanceSocketPath(kProperty));
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (descriptor >= 0
-        && ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-        return descriptor;
-    if (descriptor >= 0)
-        ::close(descriptor);
-    return -1;
+    return testsupport::ConnectWithoutWaiting(platform::InstanceSocketPath(kProperty));
 }
 
 // Whether the listener has closed its end of the connection.

@@ -4,7 +4,9 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
 #include "framework/view/view.h"
+#include "geometry/entities/poly_line.h"
 #include "geometry/manager/entity_manager.h"
+#include "platform/chart/chart_widget.h"
 #include "platform/file_access.h"
 #include "reports/export_commands.h"
 #include "reports/image_save_dialog.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -83,6 +87,15 @@ std::map<QString, FileState> SnapshotFolder(const QString &folder)
         files[path] = state;
     }
     return files;
+}
+
+qint64 FolderBytes(const QString &folder)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        total += QFileInfo(it.next()).size();
+    return total;
 }
 
 fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder)
@@ -185,6 +198,56 @@ namespace {
 // release have returned (from a queued event), not only while they run.
 constexpr int kPopupWaitMs = 5000;
 
+// The item of the open popup on the way to the command: the command's item or the popup below
+// that holds it. Items are looked up once the popup is open: some are made as it opens.
+QAction *NextOnTheWay(QMenu *popup, int id)
+{
+    const QList<QAction *> path = CommandActionPath(popup, id);
+    return path.isEmpty() ? nullptr : path.first();
+}
+
+// Walks the popups that open while it lives down to the command: a popup runs its own event
+// loop, so a timer clicks, every 10 ms, the open popup's item on the way (a submenu's item opens
+// the popup below). A popup that does not lead to an enabled item is closed once the timer has
+// found none for more than the patience (in ticks of 10 ms).
+class PopupWalker
+{
+public:
+    PopupWalker(int id, int patienceTicks)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, id, patienceTicks] {
+            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            m_seen = m_seen || popup;
+            QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
+            if (!next || !next->isEnabled()) {
+                if (++m_ticks > patienceTicks && popup)
+                    popup->close();
+                return;
+            }
+            const QPoint centre = popup->actionGeometry(next).center();
+            QTest::mouseMove(popup, centre);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
+            m_chosen = m_chosen || !next->menu();
+        });
+        m_timer.start();
+    }
+    PopupWalker(const PopupWalker &) = delete;
+    PopupWalker &operator=(const PopupWalker &) = delete;
+
+    void Stop() { m_timer.stop(); }
+    // Whether the command's item was clicked.
+    bool Chosen() const { return m_chosen; }
+    // Whether a popup was open at a tick.
+    bool Seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    int m_ticks = 0;
+    bool m_chosen = false;
+    bool m_seen = false;
+};
+
 } // namespace
 
 PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<void()> &whileShown)
@@ -225,37 +288,17 @@ PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<
 
 bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id)
 {
-    // The popup runs its own event loop: a timer walks it while it is open.
-    bool chosen = false;
-    bool seen = false;
-    QTimer walker;
-    walker.setInterval(10);
-    int ticks = 0;
-    QObject::connect(&walker, &QTimer::timeout, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        seen = seen || popup;
-        const QList<QAction *> path = popup ? CommandActionPath(popup, id) : QList<QAction *>();
-        QAction *next = path.isEmpty() ? nullptr : path.first();
-        if (!next || !next->isEnabled()) {
-            if (++ticks > 50 && popup)
-                popup->close();
-            return;
-        }
-        const QPoint centre = popup->actionGeometry(next).center();
-        QTest::mouseMove(popup, centre);
-        QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
-        chosen = chosen || !next->menu();
-    });
-    walker.start();
+    PopupWalker walker(id, 50);
     QTest::mousePress(widget, Qt::RightButton, {}, point);
     QTest::mouseRelease(widget, Qt::RightButton, {}, point);
     // Waits for the pop-up (it may open once the click has returned) until it has closed.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return chosen || (seen && !QApplication::activePopupWidget()); }, kPopupWaitMs))
+        [&] { return walker.Chosen() || (walker.Seen() && !QApplication::activePopupWidget()); },
+        kPopupWaitMs))
         << "no pop-up opened, or it stayed open";
-    walker.stop();
+    walker.Stop();
     QApplication::processEvents();
-    return chosen;
+    return walker.Chosen();
 }
 
 void MainRoadTest::SetUp()
@@ -548,12 +591,69 @@ bool NodeInStage(const fixtures::FixtureResult &fx, int stage, int node)
     return false;
 }
 
+SupportSpots FindSupportSpots(CLumiscopeDoc &doc)
+{
+    SupportSpots spots;
+    CEntityManager &entities = doc.GetEntityManagerObject();
+    EXPECT_GT(entities.GetListCount(9), 0) << "no bolts";
+    if (entities.GetListCount(9) == 0)
+        return spots;
+    std::vector<double> angles;
+    for (CEntity *entity : entities.GetList(9)) {
+        const auto *bolt = dynamic_cast<const CPolyLine *>(entity);
+        EXPECT_NE(bolt, nullptr) << "an entity of the bolts is no polyline";
+        if (!bolt)
+            return spots;
+        EXPECT_GE(bolt->GetNumVertices(), 2);
+        if (bolt->GetNumVertices() < 2)
+            return spots;
+        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
+        angles.push_back(std::atan2(a.y, a.x));
+        spots.onBolt = QPointF(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
+    }
+    std::sort(angles.begin(), angles.end());
+    angles.push_back(angles.front() + 2 * M_PI);
+    double gap = 0;
+    for (size_t i = 0; i + 1 < angles.size(); ++i)
+        if (angles[i + 1] - angles[i] > gap) {
+            gap = angles[i + 1] - angles[i];
+            spots.gapMiddle = (angles[i] + angles[i + 1]) / 2;
+        }
+    spots.onLiner
+        = QPointF(kRadius * std::cos(spots.gapMiddle), kRadius * std::sin(spots.gapMiddle));
+    spots.found = true;
+    return spots;
+}
+
 int ChartWindowCount(CLumiscopeDoc &doc)
 {
     int charts = 0;
     for (QBX_View *v : doc.GetViews())
         charts += dynamic_cast<CZivavevView *>(v) != nullptr;
     return charts;
+}
+
+std::vector<testsupport::PaintCall> ChartTextsDrawn(const CZivavevView &chart)
+{
+    const QSize size = chart.GetChart()->size();
+    testsupport::RecordingPaintDevice device(size.width(), size.height());
+    QPainter painter(&device);
+    chart.GetChart()->DrawTo(painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return device.callsOf(testsupport::PaintCall::Kind::Text);
+}
+
+CZivavevView *MainRoadTest::GraphAllBolts(CLumiscopeView *view, QPoint empty)
+{
+    const bool selected = ChooseFromMenuWithMouse(44043) // Graph > Graph Bolt Data
+        && ChooseFromContextMenu(view, empty, 44071); // Select All
+    EXPECT_TRUE(selected) << "the bolts of the bolt chart were not all selected";
+    if (!selected)
+        return nullptr;
+    AnswerModal([&] { EXPECT_TRUE(ChooseFromContextMenu(view, empty, 44070)); }, // Graph Selected
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QApplication::processEvents();
+    return dynamic_cast<CZivavevView *>(app->GetActiveView());
 }
 
 void MainRoadTest::ActivateMainWindow()
@@ -565,14 +665,6 @@ void MainRoadTest::ActivateMainWindow()
     main->activateWindow();
     QApplication::setActiveWindow(main);
     QApplication::processEvents();
-}
-
-// The item of the open popup on the way to the command: the command's item or the popup below
-// that holds it. Items are looked up once the popup is open: some are made as it opens.
-QAction *NextOnTheWay(QMenu *popup, int id)
-{
-    const QList<QAction *> path = CommandActionPath(popup, id);
-    return path.isEmpty() ? nullptr : path.first();
 }
 
 bool MainRoadTest::ChooseFromMenuWithMouse(int id)
@@ -645,7 +737,7 @@ bool MainRoadTest::ChooseFromMenuWithKeys(int id)
     return true;
 }
 
-bool MainRoadTest::ClickToolButton(int id)
+QToolButton *MainRoadTest::ClickableToolButton(int id)
 {
     ActivateMainWindow();
     auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
@@ -656,12 +748,20 @@ bool MainRoadTest::ClickToolButton(int id)
                 button = bar->FindButton(id);
     EXPECT_NE(button, nullptr) << "no toolbar button " << id;
     if (!button)
-        return false;
+        return nullptr;
     // The buttons' states as the window's idle update leaves them before a user can click: the
     // update may have run last while a menu popup, not the main window, was active.
     frame->UpdateToolBarButtons();
     EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "button " << id << " is off";
     if (!button->isVisible() || !button->isEnabled())
+        return nullptr;
+    return button;
+}
+
+bool MainRoadTest::ClickToolButton(int id)
+{
+    QToolButton *button = ClickableToolButton(id);
+    if (!button)
         return false;
     // A drop-down button runs its command from the part left of the arrow.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
@@ -671,45 +771,17 @@ bool MainRoadTest::ClickToolButton(int id)
 
 bool MainRoadTest::ChooseFromDropDown(int buttonId, int id)
 {
-    ActivateMainWindow();
-    auto *frame = qobject_cast<QBX_MainFrame *>(app->GetMainFrame());
-    QToolButton *button = nullptr;
-    if (frame)
-        for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
-            if (!button)
-                button = bar->FindButton(buttonId);
-    EXPECT_NE(button, nullptr) << "no toolbar button " << buttonId;
+    QToolButton *button = ClickableToolButton(buttonId);
     if (!button)
         return false;
-    frame->UpdateToolBarButtons();
-    EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "button " << buttonId << " is off";
-    if (!button->isVisible() || !button->isEnabled())
-        return false;
-    bool chosen = false;
-    QTimer walker;
-    walker.setInterval(10);
-    int ticks = 0;
-    QObject::connect(&walker, &QTimer::timeout, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QAction *next = popup ? NextOnTheWay(popup, id) : nullptr;
-        if (!next || !next->isEnabled()) {
-            // A busy machine may open the menu and its submenus late: give up after 5 s.
-            if (++ticks > 500 && popup)
-                popup->close();
-            return;
-        }
-        const QPoint centre = popup->actionGeometry(next).center();
-        QTest::mouseMove(popup, centre);
-        QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
-        chosen = chosen || !next->menu();
-    });
-    walker.start();
+    // A busy machine may open the menu and its submenus late: give up after 5 s.
+    PopupWalker walker(id, 500);
     QTest::mouseClick(button, Qt::LeftButton, {},
                       QPoint(button->width() - 3, button->height() / 2));
-    walker.stop();
+    walker.Stop();
     QApplication::processEvents();
-    EXPECT_TRUE(chosen) << "the drop-down of " << buttonId << " did not lead to " << id;
-    return chosen;
+    EXPECT_TRUE(walker.Chosen()) << "the drop-down of " << buttonId << " did not lead to " << id;
+    return walker.Chosen();
 }
 
 bool MainRoadTest::ChooseQuantityFromCombo(const QString &name)
@@ -747,6 +819,16 @@ bool MainRoadTest::ChooseStage(int stage)
     QApplication::processEvents();
     EXPECT_EQ(tabs->currentIndex(), index);
     return tabs->currentIndex() == index;
+}
+
+void MainRoadTest::TypeInCommandBox(const QString &text)
+{
+    ActivateMainWindow();
+    MainFrame()->GetCommandBox()->setFocus();
+    if (!text.isEmpty())
+        QTest::keyClicks(MainFrame()->GetCommandBox(), text);
+    QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+    QApplication::processEvents();
 }
 
 void MainRoadTest::TypeKeys(const QKeySequence &keys)

@@ -10,6 +10,7 @@
 #include "shell/lumiscope_app.h"
 #include "widgets/file_dialog.h"
 
+#include "recording_paint_device.h"
 #include "temp_environment.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@ class CLumiscopeView;
 class CMainFrame;
 class CMaterialQuery;
 class CMeasure;
+class CZivavevView;
 class QAction;
 class QKeySequence;
 class QMenu;
@@ -55,6 +57,8 @@ struct FileState
 };
 // Every regular file below the folder (recursively), by path.
 std::map<QString, FileState> SnapshotFolder(const QString &folder);
+// The sizes of the files below the folder (recursively; hidden ones not counted), added up.
+qint64 FolderBytes(const QString &folder);
 
 // Writes the fixture into the folder (a failure fails the test).
 fixtures::FixtureResult SmallTunnel(fixtures::FixtureBuilder builder, const QString &folder);
@@ -108,8 +112,22 @@ std::vector<CMaterialQuery *> FinishedQueries(CLumiscopeDoc &doc);
 std::vector<CMeasure *> ToolsOfKind(CLumiscopeDoc &doc, int kind);
 // A finished query of the view from a to b, sampled at its two ends; null when none was made.
 CMaterialQuery *AddTwoPointQuery(CLumiscopeView &view, QPointF a, QPointF b);
+// Where a user finds the tunnel's installed support, in model coordinates: near the outer end of a
+// bolt, clear of the lined opening, and on the lined opening halfway across the widest gap
+// between the bolts, whose angle from the x axis is gapMiddle (radians).
+struct SupportSpots
+{
+    bool found = false; // false (with a test failure saying why) when the bolts are not there
+    QPointF onBolt;
+    QPointF onLiner;
+    double gapMiddle = 0;
+};
+SupportSpots FindSupportSpots(CLumiscopeDoc &doc);
 // The document's chart windows.
 int ChartWindowCount(CLumiscopeDoc &doc);
+// The texts the chart window's chart draws at the window's size, each with the box and the
+// transform it was drawn with.
+std::vector<testsupport::PaintCall> ChartTextsDrawn(const CZivavevView &chart);
 // How far the point lies from the nearest of the mesh's nodes (a large value for none).
 double DistanceToNearestNode(const fixtures::FixtureMesh &mesh, const std::vector<int> &nodes,
                              double x, double y);
@@ -169,8 +187,15 @@ protected:
     bool ChooseQuantityFromCombo(const QString &name);
     // Clicks the active results window's stage tab of the stage (counted from 1).
     bool ChooseStage(int stage);
+    // Types the text into the command box and presses Enter there, as a user does at a prompt;
+    // an empty text is Enter alone.
+    void TypeInCommandBox(const QString &text);
     // Types the keys into the focus widget of the main window (the main window when none).
     void TypeKeys(const QKeySequence &keys);
+    // Graph > Graph Bolt Data from the menu bar, then Select All and Graph Selected (its dialog
+    // accepted) from the view's pop-up at the point, which lies off the model: the chart window of
+    // all the bolts, or null when a step failed (with a test failure saying which).
+    CZivavevView *GraphAllBolts(CLumiscopeView *view, QPoint empty);
     // Makes the main window the active window, as a user's click on it does.
     void ActivateMainWindow();
     // Makes the window holding the view the active child window, as a user's click on it does.
@@ -188,6 +213,10 @@ protected:
     int dialogShown = 0;
 
 private:
+    // The toolbar button of the command, visible and enabled as the window's idle update leaves
+    // it; null (with a test failure saying why) otherwise.
+    QToolButton *ClickableToolButton(int id);
+
     QBX_MessageHandler m_oldMessage;
     FileErrorHandler m_oldFileError;
     CKSFileDialog::Runner m_oldRunner;
