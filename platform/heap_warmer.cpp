@@ -131,9 +131,11 @@ std::unique_ptr<HeapWarmer> HeapWarmer::Start(unsigned long long modelFileBytes)
 #if defined(LUMISCOPE_HEAP_WARMER)
     if (g_warming.exchange(true))
         return nullptr;
-    // From the page the heap ends in: the pages below are the ones it has handed out.
+    // From the page the heap's free top starts in: a block that grows the heap starts there,
+    // and the top's pages below the heap's end may never have been written.
     const std::uintptr_t end = HeapEnd();
-    const std::uintptr_t from = end & ~std::uintptr_t(sysconf(_SC_PAGESIZE) - 1);
+    const std::uintptr_t top = end - std::min<std::uintptr_t>(mallinfo2().keepcost, end);
+    const std::uintptr_t from = top & ~std::uintptr_t(sysconf(_SC_PAGESIZE) - 1);
     const unsigned long lead = static_cast<unsigned long>(
         std::clamp(modelFileBytes / 8, 2ull << 20, static_cast<unsigned long long>(kLeadBytes)));
     if (end == std::uintptr_t(-1) || !mallopt(M_TOP_PAD, int(lead))) {
