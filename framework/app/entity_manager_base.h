@@ -34,6 +34,8 @@ public:
     };
     // Grid states.
     enum : int { kGridShown = 73, kGridHidden = 74, kGridToggle = 75 };
+    // Grid styles.
+    enum : int { kGridLines = 8, kGridDots = 9, kGridCrosses = 10 };
     // Data-tip modes.
     enum : int { kDataTipsMax = 118, kDataTipsMin = 117, kDataTipsOff = 116, kDataTipsValue = 119 };
     // Snap modes.

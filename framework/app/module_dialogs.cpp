@@ -1,6 +1,7 @@
 #include "module_dialogs.h"
 
 #include "framework/app/app.h"
+#include "framework/app/entity_manager_base.h"
 #include "framework/app/list_data_array.h"
 
 #include <QApplication>
@@ -133,8 +134,13 @@ int CDoModal::grid_dialog(bool &shown, double &xSpacing, double &ySpacing, long 
     QDoubleSpinBox *y = realBox(dialog, "ySpacing", ySpacing, 1e-9);
     auto *styleBox = new QComboBox(&dialog);
     styleBox->setObjectName("style");
-    styleBox->addItems({QStringLiteral("Dots"), QStringLiteral("Lines")});
-    styleBox->setCurrentIndex(style == 1 ? 1 : 0);
+    // The box lists the styles the grid draws, each with its style code as its data.
+    using M = QBX_EntityManagerBase;
+    styleBox->addItem(QStringLiteral("Lines"), int(M::kGridLines));
+    styleBox->addItem(QStringLiteral("Dots"), int(M::kGridDots));
+    styleBox->addItem(QStringLiteral("Crosses"), int(M::kGridCrosses));
+    const int styleIndex = styleBox->findData(int(style));
+    styleBox->setCurrentIndex(styleIndex >= 0 ? styleIndex : styleBox->findData(int(M::kGridDots)));
     auto *colourButton = new QPushButton(&dialog);
     colourButton->setObjectName("colour");
     showColour(colourButton, fromColorRef(colour));
@@ -156,7 +162,7 @@ int CDoModal::grid_dialog(bool &shown, double &xSpacing, double &ySpacing, long 
     shown = show->isChecked();
     xSpacing = x->value();
     ySpacing = y->value();
-    style = styleBox->currentIndex();
+    style = styleBox->currentData().toInt();
     colour = toColorRef(colourButton->property("colour").value<QColor>());
     return kOk;
 }

@@ -2,6 +2,7 @@
 // colour, its nearest node and its drawing. Every style is drawn in one batched call.
 #pragma once
 
+#include "framework/app/entity_manager_base.h"
 #include "framework/view/view_transform.h"
 #include "geometry/algorithms/geo_point.h"
 
@@ -12,7 +13,11 @@ class QPainter;
 class CDrawingGrid
 {
 public:
-    enum : int { kLines = 8, kDots = 9, kCrosses = 10 };
+    enum : int {
+        kLines = QBX_EntityManagerBase::kGridLines,
+        kDots = QBX_EntityManagerBase::kGridDots,
+        kCrosses = QBX_EntityManagerBase::kGridCrosses,
+    };
     // A grid step shorter than this on screen draws no grid.
     static constexpr double kMinStepPixels = 6.0;
 

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -44,6 +45,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 using namespace mainroad;
 
@@ -105,6 +107,22 @@ TEST_F(MainRoadReachableTest, GridAndSnapDialogsOpenFromTheAnalysisMenu)
     EXPECT_EQ(x, 7.5);
     EXPECT_EQ(y, 2.5);
     EXPECT_EQ(entities.GetGridState(), M::kGridShown);
+
+    // Each style the box offers reaches the grid, and the box opens on the grid's own style.
+    for (const auto &[text, code] : {std::pair {"Lines", int(M::kGridLines)},
+                                     std::pair {"Crosses", int(M::kGridCrosses)},
+                                     std::pair {"Dots", int(M::kGridDots)}}) {
+        const long before = entities.GetGridStyle();
+        AnswerModal([this] { EXPECT_TRUE(ChooseFromMenuWithMouse(44009)); },
+                    [text, before](QWidget *dialog) {
+                        auto *style = dialog->findChild<QComboBox *>("style");
+                        ASSERT_NE(style, nullptr);
+                        EXPECT_EQ(style->currentData().toInt(), before);
+                        style->setCurrentIndex(style->findText(text));
+                        static_cast<QDialog *>(dialog)->accept();
+                    });
+        EXPECT_EQ(entities.GetGridStyle(), code) << text;
+    }
 
     const bool ortho = entities.IsDrawingAidOn(M::kAidOrtho);
     AnswerModal([this] { EXPECT_TRUE(ChooseFromMenuWithMouse(44027)); },
