@@ -101,6 +101,7 @@ int connectTo(const QString &path, Clock::time_point deadline, bool *busy = null
         poll(nullptr, 0, std::min(5, millisecondsLeft(deadline)));
     }
 }
+
 // Writes all the bytes within the time.
 bool writeAll(int descriptor, const QByteArray &bytes, Clock::time_point deadline)
 {

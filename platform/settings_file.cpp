@@ -378,56 +378,56 @@ bool SettingsFile::find(const QString &key, std::optional<QString> &text) const
     return found->second.text.has_value();
 }
 
-QStringList SettingsFile::childGroups(const QString &group) const
+bool SettingsFile::hasChildLocked(const QString &prefix, const QString &name, bool groups) const
+{
+    return groups ? hasKeyWithPrefixLocked(prefix + name + QLatin1Char('/'))
+                  : containsLocked(prefix + name);
+}
+
+void SettingsFile::forEachChangedChildLocked(
+    const QString &prefix, bool groups, const std::function<void(const QString &)> &visit) const
+{
+    for (auto it = m_changes.lower_bound(prefix);
+         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
+        if (!it->second.text)
+            continue;
+        const qsizetype slash = it->first.indexOf(QLatin1Char('/'), prefix.size());
+        if ((slash >= 0) != groups)
+            continue;
+        const QString name = it->first.mid(prefix.size(), groups ? slash - prefix.size() : -1);
+        if (!name.isEmpty())
+            visit(name);
+    }
+}
+
+QStringList SettingsFile::childNames(const QString &group, bool groups) const
 {
     std::lock_guard lock(m_mutex);
     if (!m_readable)
         return {};
-    QStringList groups = m_base->childGroups(group);
+    QStringList names = groups ? m_base->childGroups(group) : m_base->childKeys(group);
     if (m_changes.empty())
-        return groups;
+        return names;
     const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
-    groups.removeIf([&](const QString &name) {
-        return !hasKeyWithPrefixLocked(prefix + name + QLatin1Char('/'));
-    });
-    QSet<QString> listed(groups.cbegin(), groups.cend());
-    for (auto it = m_changes.lower_bound(prefix);
-         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
-        const qsizetype slash = it->first.indexOf(QLatin1Char('/'), prefix.size());
-        if (it->second.text && slash > prefix.size()) {
-            const QString name = it->first.mid(prefix.size(), slash - prefix.size());
-            if (!listed.contains(name)) {
-                listed.insert(name);
-                groups.append(name);
-            }
+    names.removeIf([&](const QString &name) { return !hasChildLocked(prefix, name, groups); });
+    QSet<QString> listed(names.cbegin(), names.cend());
+    forEachChangedChildLocked(prefix, groups, [&](const QString &name) {
+        if (!listed.contains(name)) {
+            listed.insert(name);
+            names.append(name);
         }
-    }
-    return groups;
+    });
+    return names;
+}
+
+QStringList SettingsFile::childGroups(const QString &group) const
+{
+    return childNames(group, true);
 }
 
 QStringList SettingsFile::childKeys(const QString &group) const
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_readable)
-        return {};
-    QStringList keys = m_base->childKeys(group);
-    if (m_changes.empty())
-        return keys;
-    const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
-    keys.removeIf([&](const QString &name) {
-        const auto changed = m_changes.find(prefix + name);
-        return changed != m_changes.end() && !changed->second.text;
-    });
-    QSet<QString> listed(keys.cbegin(), keys.cend());
-    for (auto it = m_changes.lower_bound(prefix);
-         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
-        const QString name = it->first.mid(prefix.size());
-        if (it->second.text && !name.contains(QLatin1Char('/')) && !listed.contains(name)) {
-            listed.insert(name);
-            keys.append(name);
-        }
-    }
-    return keys;
+    return childNames(group, false);
 }
 
 std::optional<QString>
@@ -438,28 +438,17 @@ SettingsFile::childLike(const QString &group, const QString &escapedName, bool g
     if (!m_readable)
         return std::nullopt;
     const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
-    const auto present = [&](const QString &name) {
-        return groups ? hasKeyWithPrefixLocked(prefix + name + QLatin1Char('/'))
-                      : containsLocked(prefix + name);
-    };
     std::optional<QString> best;
     m_base->forEachChildLike(group, escapedName, groups, [&](const QString &name) {
-        if (!matches(name) || !present(name))
+        if (!matches(name) || !hasChildLocked(prefix, name, groups))
             return true;
         best = name;
         return false;
     });
-    for (auto it = m_changes.lower_bound(prefix);
-         it != m_changes.end() && it->first.startsWith(prefix); ++it) {
-        if (!it->second.text)
-            continue;
-        const qsizetype slash = it->first.indexOf(QLatin1Char('/'), prefix.size());
-        if ((slash >= 0) != groups)
-            continue;
-        const QString name = it->first.mid(prefix.size(), groups ? slash - prefix.size() : -1);
-        if (!name.isEmpty() && (!best || name < *best) && matches(name))
+    forEachChangedChildLocked(prefix, groups, [&](const QString &name) {
+        if ((!best || name < *best) && matches(name))
             best = name;
-    }
+    });
     return best;
 }
 

@@ -83,6 +83,12 @@ private:
     void load();
     bool containsLocked(const QString &key) const;
     bool hasKeyWithPrefixLocked(const QString &prefix) const;
+    // Whether the name right below the prefix (of a group, or of a key) is there, changes counted.
+    bool hasChildLocked(const QString &prefix, const QString &name, bool groups) const;
+    // Each name right below the prefix (of a group, or of a key) that the changes give a text.
+    void forEachChangedChildLocked(const QString &prefix, bool groups,
+                                   const std::function<void(const QString &)> &visit) const;
+    QStringList childNames(const QString &group, bool groups) const;
     void change(const QString &key, std::optional<QString> text);
 
     const QString m_path;

@@ -83,20 +83,6 @@ void appendUnescapedKey(QString &key, QStringView text)
     }
 }
 
-// The group a section line names: "General" is the top, "%General" the group called so.
-QString sectionGroup(QStringView written)
-{
-    written = written.trimmed();
-    if (written.compare(kRootSection, Qt::CaseInsensitive) == 0)
-        return {};
-    if (written.startsWith(u'%')
-        && written.sliced(1).compare(kRootSection, Qt::CaseInsensitive) == 0)
-        return written.sliced(1).toString();
-    QString group;
-    appendUnescapedKey(group, written);
-    return normalizedKey(group);
-}
-
 // Appends the character the escape at `at` (a backslash) stands for; the index of its last
 // character. "\x" takes every hex digit after it as one UTF-16 unit, as older files wrote
 // characters beyond Latin-1.
@@ -136,9 +122,54 @@ qsizetype unescapeAt(QStringView text, qsizetype at, QString &out)
     return end - 1;
 }
 
-// A value as written after '='. One element of plain text is its text ("@@" standing for a
-// leading '@'); a list or an "@" form is nothing.
-std::optional<QString> parseValue(QStringView written)
+char hexDigitUpper(int value)
+{
+    return "0123456789ABCDEF"[value & 15];
+}
+
+bool needsQuotes(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    // A reader trims every kind of blank (a no-break space too) around a value without quotes.
+    return text.front().isSpace() || text.back().isSpace() || text.contains(u',')
+        || text.contains(u';');
+}
+
+bool isLoneSurrogate(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+} // namespace
+
+void ReadKeyName(QStringView written, QString &key)
+{
+    key.resize(0);
+    appendUnescapedKey(key, written);
+    key = normalizedKey(key);
+}
+
+QString SectionGroup(QStringView written)
+{
+    written = written.trimmed();
+    if (written.compare(kRootSection, Qt::CaseInsensitive) == 0)
+        return {};
+    if (written.startsWith(u'%')
+        && written.sliced(1).compare(kRootSection, Qt::CaseInsensitive) == 0)
+        return written.sliced(1).toString();
+    QString group;
+    ReadKeyName(written, group);
+    return group;
+}
+
+// One element of plain text is its text ("@@" standing for a leading '@').
+std::optional<QString> ValueText(QStringView written)
 {
     written = written.trimmed();
     const auto special = [](QChar c) { return c == u'"' || c == u'\\' || c == u';' || c == u','; };
@@ -174,12 +205,7 @@ std::optional<QString> parseValue(QStringView written)
     return text;
 }
 
-char hexDigitUpper(int value)
-{
-    return "0123456789ABCDEF"[value & 15];
-}
-
-void appendEscapedKey(QByteArray &out, QStringView key)
+void AppendWrittenKey(QByteArray &out, QStringView key)
 {
     for (const QChar c : key) {
         const char16_t u = c.unicode();
@@ -200,29 +226,10 @@ void appendEscapedKey(QByteArray &out, QStringView key)
     }
 }
 
-bool needsQuotes(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    // A reader trims every kind of blank (a no-break space too) around a value without quotes.
-    return text.front().isSpace() || text.back().isSpace() || text.contains(u',')
-        || text.contains(u';');
-}
-
-bool isLoneSurrogate(QStringView text, qsizetype i)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate())
-        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
-    if (c.isLowSurrogate())
-        return i == 0 || !text[i - 1].isHighSurrogate();
-    return false;
-}
-
-// Text as a value: C escapes for the characters a line cannot hold, every other character as
-// UTF-8. A hex digit right after a "\x" escape is escaped too, as a reader takes every hex digit
-// that follows into the escape.
-void appendEscapedText(QByteArray &out, const QString &value)
+// C escapes for the characters a line cannot hold, every other character as UTF-8. A hex digit
+// right after a "\x" escape is escaped too, as a reader takes every hex digit that follows into
+// the escape.
+void AppendWrittenText(QByteArray &out, const QString &value)
 {
     const QString text = value.startsWith(u'@') ? u'@' + value : value;
     const bool quoted = needsQuotes(text);
@@ -269,30 +276,6 @@ void appendEscapedText(QByteArray &out, const QString &value)
         out += '"';
 }
 
-} // namespace
-
-QString SectionGroup(QStringView written)
-{
-    return sectionGroup(written);
-}
-
-void ReadKeyName(QStringView written, QString &key)
-{
-    key.resize(0);
-    appendUnescapedKey(key, written);
-    key = normalizedKey(key);
-}
-
-std::optional<QString> ValueText(QStringView written)
-{
-    return parseValue(written);
-}
-
-void AppendWrittenKey(QByteArray &out, QStringView key)
-{
-    appendEscapedKey(out, key);
-}
-
 void AppendSection(QByteArray &out, QStringView group)
 {
     out += '[';
@@ -300,13 +283,8 @@ void AppendSection(QByteArray &out, QStringView group)
         out += kRootSection.toLatin1();
     else if (group.compare(kRootSection, Qt::CaseInsensitive) == 0)
         out += '%';
-    appendEscapedKey(out, group);
+    AppendWrittenKey(out, group);
     out += ']';
-}
-
-void AppendWrittenText(QByteArray &out, const QString &text)
-{
-    appendEscapedText(out, text);
 }
 
 } // namespace platform::ini
