@@ -501,44 +501,45 @@ bool CModelTextReader::ReadMaterialProperties()
         if (!ReadDataLine(line, 1))
             return false;
         auto &v = material.values;
-        v[62] = v[65] = 0;
-        v[70] = v[71] = v[73] = 1;
-        const double kept47 = v[47];
-        std::array<double, CMaterialData::ValueCount> read;
+        using namespace Material;
+        v[HydraulicStageFactorsPresent] = v[PoissonsRatioGiven] = 0;
+        v[NGiven] = v[OcrGiven] = v[UseGridValues] = 1;
+        const double keptUnused = v[Unused];
+        std::array<double, kCount> read;
         std::copy(v.begin() + 1, v.end(), read.begin());
-        const int n
-            = ScanNumberList(line, Material::kFormat, read.data(), CMaterialData::ValueCount);
+        const int n = ScanNumberList(line, kFormat, read.data(), kCount);
         std::copy(read.begin(), read.begin() + n, v.begin() + 1);
-        v[47] = kept47;
-        for (int flag : {62, 65, 70, 71, 73})
+        v[Unused] = keptUnused;
+        for (int flag :
+             {HydraulicStageFactorsPresent, PoissonsRatioGiven, NGiven, OcrGiven, UseGridValues})
             v[flag] = v[flag] > 0 ? 1 : 0;
         const auto clearPiezos = [&] { material.piezoLines.fill(0); };
         switch (n) {
         case 27:
-            v[28] = v[29] = 0.5;
-            v[30] = 0;
-            v[31] = v[32] = 3.0;
-            v[33] = 0;
+            v[DruckerPragerQ] = v[DruckerPragerResidualQ] = 0.5;
+            v[DruckerPragerDilation] = 0;
+            v[DruckerPragerK] = v[DruckerPragerResidualK] = 3.0;
+            v[DruckerPragerTensileStrength] = 0;
             [[fallthrough]];
         case 33:
-            v[34] = 0;
-            v[35] = 1.0;
-            v[69] = 0;
-            v[68] = 0;
+            v[StagedPiezoLines] = 0;
+            v[HuValue] = 1.0;
+            v[RuValue] = 0;
+            v[StressDependentPoissonsRatio] = 0;
             clearPiezos();
             break;
         case 35:
-            v[68] = v[69] = 0;
+            v[StressDependentPoissonsRatio] = v[RuValue] = 0;
             clearPiezos();
             break;
         case 36:
-            v[69] = 0;
+            v[RuValue] = 0;
             break;
         case 69:
-            v[70] = v[71] = 0;
+            v[NGiven] = v[OcrGiven] = 0;
             break;
         case 72:
-            v[73] = 1;
+            v[UseGridValues] = 1;
             break;
         }
     }
@@ -816,7 +817,7 @@ bool CModelTextReader::ReadMaterialStageFactors()
             return false;
         int flag = 0;
         if (ScanInt(line, flag))
-            m_materials[m].values[38] = flag;
+            m_materials[m].values[Material::StageFactorsPresent] = flag;
         for (int s = 0; s < m_numStages; ++s) {
             if (!ReadDataLine(line, 27))
                 return false;
@@ -872,10 +873,8 @@ bool CModelTextReader::ReadGroundwaterStageFactors()
         if (!ReadDataLine(line, 42))
             return false;
         int flag = 0;
-        if (ScanInt(line, flag)) {
-            m_materials[m].groundwaterStageInt = flag;
-            m_materials[m].values[62] = flag;
-        }
+        if (ScanInt(line, flag))
+            m_materials[m].values[Material::HydraulicStageFactorsPresent] = flag;
         for (int s = 0; s < m_numStages; ++s) {
             if (!ReadDataLine(line, 42))
                 return false;

@@ -5,6 +5,7 @@
 
 #include "model/hydraulic_properties.h"
 #include "model/material_stage_factors.h"
+#include "model/property_line_values.h"
 #include "results/model_header.h"
 
 #include <QPointF>
@@ -19,15 +20,14 @@ constexpr int kReaderMaxProperties = 20;
 
 struct CMaterialData
 {
-    static constexpr int ValueCount = 73;
+    static constexpr int ValueCount = PropertyLine::Material::kCount;
     QString name;
     std::uint32_t colour = 0; // 0x00BBGGRR
     std::array<double, ValueCount + 1> values {}; // values[k]: value k of the material line
     std::array<int, kMaxStages> piezoLines {};
     std::array<int, 3> loadSplitInts {};
-    int groundwaterStageInt = 0;
-    // The 22 values of the "datum material properties" line, value k at [k].
-    std::array<double, 23> datumValues {};
+    // The values of the "datum material properties" line, value k at [k].
+    std::array<double, PropertyLine::Datum::kCount + 1> datumValues {};
     // The keys of "groundwater_material_properties" fill it; a material without them keeps the
     // record's defaults.
     CHydraulicProperties hydraulics;
@@ -35,7 +35,7 @@ struct CMaterialData
 
 struct CBoltPropertyData
 {
-    static constexpr int ValueCount = 24;
+    static constexpr int ValueCount = PropertyLine::Bolt::kCountFrom59;
     QString name;
     int type = 0;
     std::uint32_t colour = 0;
@@ -49,7 +49,7 @@ struct CBoltPropertyData
 
 struct CLinerPropertyData
 {
-    static constexpr int ValueCount = 20;
+    static constexpr int ValueCount = PropertyLine::Liner::kCount;
     QString name;
     std::uint32_t colour = 0;
     std::array<double, ValueCount + 1> values {}; // values[4] is the liner type
@@ -57,7 +57,7 @@ struct CLinerPropertyData
 
 struct CJointPropertyData
 {
-    static constexpr int ValueCount = 27;
+    static constexpr int ValueCount = PropertyLine::Joint::kCount;
     QString name;
     std::uint32_t colour = 0;
     std::array<double, ValueCount + 1> values {}; // flags (11, 24..27) stored as 0 or 1

@@ -410,6 +410,29 @@ protected:
     readertest::CollectingSink sink;
 };
 
+// The generated model writes these codes at their defaults, so here each has a value of its own.
+TEST_F(PropertySections, MaterialAndLinerCodesReachTheirFields)
+{
+    QByteArray text = "material properties:\n";
+    for (const char *name : {"A\n", "B\n"})
+        text += name
+            + Line(Material::kFormat, Material::kCount, 0,
+                   {{Material::ElasticType, CMaterial::Orthotropic},
+                    {Material::FailureCriterion, CMaterial::GeneralizedHoekBrown},
+                    {Material::StagedPiezoLines, 1}});
+    text += "liner properties:\n";
+    for (int i = 1; i <= fixtures::kSupportPropertyCount; ++i)
+        text += "L" + QByteArray::number(i) + "\n"
+            + Line(Liner::kFormatFrom59, Liner::kCount, 0, {{Liner::LinerType, 1}});
+    const CModelRecord &r = Build(text);
+    const CMaterial &m = r.GetModelProperties().materials[1];
+    EXPECT_EQ(m.elasticType, CMaterial::Orthotropic);
+    EXPECT_EQ(m.failureCriterion, CMaterial::GeneralizedHoekBrown);
+    EXPECT_EQ(m.stagedPiezoLines, 1);
+    EXPECT_EQ(m.mohrCoulomb.tensileStrength, Material::TensileStrength);
+    EXPECT_EQ(r.GetModelProperties().linerProperties[4].linerType, 1);
+}
+
 TEST_F(PropertySections, SplitSetKeepsItsValuesWhereACableKeepsItsOwn)
 {
     using namespace Bolt;
