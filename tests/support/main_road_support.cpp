@@ -132,17 +132,8 @@ QString EditedModel(const QString &folder, const std::function<QByteArray(QByteA
 
 QAction *FindCommandAction(QMenu *menu, int id)
 {
-    if (!menu)
-        return nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->menu()) {
-            if (QAction *found = FindCommandAction(action->menu(), id))
-                return found;
-        } else if (CommandIdOfAction(action) == id) {
-            return action;
-        }
-    }
-    return nullptr;
+    const QList<QAction *> path = CommandActionPath(menu, id);
+    return path.isEmpty() ? nullptr : path.last();
 }
 
 QList<QAction *> CommandActionPath(QMenu *menu, int id)
