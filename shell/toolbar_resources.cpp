@@ -11,34 +11,35 @@
 
 namespace {
 
+// The name a toolbar shows where the user switches toolbars on and off (none for a toolbar whose
+// images only decorate menus), and its buttons (0 a separator).
+struct ToolBarResource
+{
+    const char *name;
+    std::vector<int> buttons;
+};
+
 // clang-format off
-const std::map<int, std::vector<int>> kToolBars = {
+const std::map<int, ToolBarResource> kToolBars = {
     // File, animation and the display and contour option panels.
-    {6000, {57601, 0, 57607, 57609, 0, 44051, 0, 44184, 44017}},
+    {6000, {"File", {57601, 0, 57607, 57609, 0, 44051, 0, 44184, 44017}}},
     // Zooming and panning.
-    {6006, {44003, 44004, 44005, 44087, 44007, 44008, 44006}},
+    {6006, {"Zoom", {44003, 44004, 44005, 44087, 44007, 44008, 44006}}},
     // The quantity combo takes the place of 44001.
-    {6008, {44001}},
+    {6008, {"Data", {44001}}},
     // Queries and iso-lines.
-    {6010, {44025, 44205, 44361, 0, 44057}},
-    // Groundwater.
-    {6033, {44386, 44227, 44202, 44204}},
-    // Drawing tools.
-    {6013, {44059, 44058, 44147, 44279, 44191, 0, 44054}},
+    {6010, {"Query", {44025, 44205, 44361, 0, 44057}}},
+    {6033, {"Groundwater", {44386, 44227, 44202, 44204}}},
+    {6013, {"Drawing Tools", {44059, 44058, 44147, 44279, 44191, 0, 44054}}},
     // What the model shows.
-    {6016, {44098, 44342, 44094, 44095, 44097, 44096, 44083, 44368, 44347}},
+    {6016, {"Display", {44098, 44342, 44094, 44095, 44097, 44096, 44083, 44368, 44347}}},
     // The 3-D window's own toolbar: its quantities and display switches.
-    {6024, {44011, 44010, 44013, 44014, 44015, 44016, 0, 44143, 44094, 44252}},
+    {6024, {"3D Window", {44011, 44010, 44013, 44014, 44015, 44016, 0, 44143, 44094, 44252}}},
     // Toolbars whose images only decorate menus.
-    {6009, {44022, 44017}},
+    {6009, {nullptr, {44022, 44017}}},
     {6019, {}}, {6022, {}}, {6028, {}}, {6030, {}}, {6031, {}}, {6012, {}},
 };
 // clang-format on
-
-const std::map<int, const char *> kToolBarNames = {
-    {6000, "File"},        {6006, "Zoom"},          {6008, "Data"},    {6010, "Query"},
-    {6033, "Groundwater"}, {6013, "Drawing Tools"}, {6016, "Display"}, {6024, "3D Window"},
-};
 
 } // namespace
 
@@ -47,13 +48,13 @@ std::optional<std::vector<int>> GetToolBarResource(int id)
     const auto found = kToolBars.find(id);
     if (found == kToolBars.end())
         return std::nullopt;
-    return found->second;
+    return found->second.buttons;
 }
 
 QString GetToolBarName(int id)
 {
-    const auto found = kToolBarNames.find(id);
-    return found != kToolBarNames.end() ? QString::fromLatin1(found->second) : QString();
+    const auto found = kToolBars.find(id);
+    return found != kToolBars.end() ? QString::fromLatin1(found->second.name) : QString();
 }
 
 void AddToolBarImages(QMenu *menu, const std::vector<int> &toolBars)

@@ -85,8 +85,6 @@ constexpr const char *kAutoOptions = "in 6005's Auto Options pop-up, which the 3
 constexpr const char *kRecentFile = "a recent-file item the File menu adds at run time";
 constexpr const char *kRecentFolder = "a Recent Folders entry the File menu adds at run time";
 constexpr const char *kUndo = "the framework's undo of drawing documents, no item here";
-constexpr const char *kProbChart = "a probabilistic chart's command: no chart of this program shows "
-                                   "its pop-up";
 const std::map<int, const char *> kKeptOffTheMenus = {
     // The framework drawing view's own commands (zooms, states, grid and snap dialogs): answered for
     // any menu, toolbar or key that issues them; this program's menus issue only 33006 and 33007.
@@ -164,16 +162,25 @@ constexpr int kSlopeChartPopups = 6023;
 constexpr int kResultsPopups = 6011;
 const int kMainToolBars[] = {6000, 6006, 6008, 6010, 6033, 6013, 6016};
 
+// Every action of the menu and its sub-menus.
+void CollectActions(const QMenu *menu, std::set<QAction *> &actions)
+{
+    for (QAction *action : menu->actions()) {
+        actions.insert(action);
+        if (action->menu())
+            CollectActions(action->menu(), actions);
+    }
+}
+
 // Every command id of the menu and its popups, hidden items too (a menu shows some of them only
 // while its window's model has what they work on).
 void CollectCommands(const QMenu *menu, std::set<int> &ids)
 {
-    for (const QAction *action : menu->actions()) {
-        if (action->menu())
-            CollectCommands(action->menu(), ids);
-        else if (const int id = CommandIdOfAction(action))
+    std::set<QAction *> actions;
+    CollectActions(menu, actions);
+    for (const QAction *action : actions)
+        if (const int id = action->menu() ? 0 : CommandIdOfAction(action))
             ids.insert(id);
-    }
 }
 
 // The commands of the menu resource, or of its popups of the names given.
@@ -464,16 +471,6 @@ TEST_F(MainRoadTest, EveryItemOfEachWindowsMenusReachesAHandlerOfThatWindow)
         << "reachable now, take them off the list: " << join(listedButReached);
     EXPECT_TRUE(listedButUnanswered.empty())
         << "no handler answers them, take them off the list: " << join(listedButUnanswered);
-}
-
-// Every action of the menu and its sub-menus.
-void CollectActions(const QMenu *menu, std::set<QAction *> &actions)
-{
-    for (QAction *action : menu->actions()) {
-        actions.insert(action);
-        if (action->menu())
-            CollectActions(action->menu(), actions);
-    }
 }
 
 // Every action a key reaches in the main window: the window's own, the menu bar's items, the

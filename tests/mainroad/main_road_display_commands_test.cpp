@@ -18,7 +18,6 @@
 #include "fixtures/support_fixture.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/settings/registry_key.h"
-#include "geometry/entities/poly_line.h"
 #include "geometry/manager/entity_manager.h"
 #include "resources/command_table.h"
 #include "results/data_ids.h"
@@ -79,18 +78,10 @@ protected:
         QApplication::processEvents();
         return ActiveView();
     }
-    // A point near the outer end of the model's first bolt, clear of the opening and its liner.
-    static QPoint OnFirstBolt(CLumiscopeView &view)
+    // A point of the view's window over the model point.
+    static QPoint Pixel(CLumiscopeView &view, QPointF at)
     {
-        CEntityManager &entities = view.GetLumiscopeDoc()->GetEntityManagerObject();
-        const auto *bolt = entities.GetListCount(9) > 0
-            ? dynamic_cast<const CPolyLine *>(entities.GetList(9).front())
-            : nullptr;
-        EXPECT_NE(bolt, nullptr);
-        if (!bolt)
-            return {};
-        const CPolyVertex a = bolt->GetVertex(0), b = bolt->GetVertex(bolt->GetLastIndex());
-        return view.GetTransform().WorldToScreen(a.x + 0.9 * (b.x - a.x), a.y + 0.9 * (b.y - a.y));
+        return view.GetTransform().WorldToScreen(at.x(), at.y());
     }
     CLumiscopeView *ActiveView() const
     {
@@ -288,8 +279,8 @@ TEST_F(MainRoadDisplayTest, SupportItemsOfAModelWithBoltsLinerAndJoints)
     // two bolts furthest apart.
     const SupportSpots spots = FindSupportSpots(*view->GetLumiscopeDoc());
     ASSERT_TRUE(spots.found);
-    const QPoint onBolt = view->GetTransform().WorldToScreen(spots.onBolt.x(), spots.onBolt.y());
-    const QPoint onLiner = view->GetTransform().WorldToScreen(spots.onLiner.x(), spots.onLiner.y());
+    const QPoint onBolt = Pixel(*view, spots.onBolt);
+    const QPoint onLiner = Pixel(*view, spots.onLiner);
     const struct
     {
         int id;
@@ -452,13 +443,12 @@ TEST_F(MainRoadDisplayTest, ShowValuesQuantitiesFromTheSupportPopups)
     ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
     QApplication::processEvents();
     const CSupportValueSettings &v = view->m_ShowValues;
-    CEntityManager &entities = view->GetLumiscopeDoc()->GetEntityManagerObject();
-    const QPoint onBolt = OnFirstBolt(*view);
-    const auto *firstBolt = dynamic_cast<const CPolyLine *>(entities.GetList(9).front());
-    const double boltAngle = std::atan2(firstBolt->GetVertex(0).y, firstBolt->GetVertex(0).x);
-    // On the lined opening between two bolts.
-    const QPoint onLiner = view->GetTransform().WorldToScreen(kRadius * std::cos(boltAngle + 0.5),
-                                                              kRadius * std::sin(boltAngle + 0.5));
+    // Near the outer end of a bolt, and on the lined opening halfway across the widest gap
+    // between the bolts.
+    const SupportSpots spots = FindSupportSpots(*view->GetLumiscopeDoc());
+    ASSERT_TRUE(spots.found);
+    const QPoint onBolt = Pixel(*view, spots.onBolt);
+    const QPoint onLiner = Pixel(*view, spots.onLiner);
 
     ASSERT_TRUE(ChooseFromContextMenu(view, onLiner, 44241)); // Bending Moment
     EXPECT_TRUE(v.m_styles[CSupportValueSettings::kLiners].m_shown);
@@ -469,29 +459,8 @@ TEST_F(MainRoadDisplayTest, ShowValuesQuantitiesFromTheSupportPopups)
     for (const int id : {44250, 44251, 44450, 44453})
         EXPECT_FALSE(StateOf(id).enabled) << id;
 
-    // The middle of the joint ring's element furthest from the bolts.
-    const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
-    ASSERT_GE(ring.size(), 8u);
-    QPointF onJointWorld;
-    double clearance = -1;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const fixtures::Point &a = fx.mesh.node(ring[k]);
-        const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
-        const QPointF m((a.x + b.x) / 2, (a.y + b.y) / 2);
-        double nearest = 1e300;
-        for (CEntity *entity : entities.GetList(9)) {
-            const auto *bolt = dynamic_cast<const CPolyLine *>(entity);
-            for (const int i : {0, bolt->GetLastIndex()})
-                nearest = std::min(
-                    nearest,
-                    std::hypot(m.x() - bolt->GetVertex(i).x, m.y() - bolt->GetVertex(i).y));
-        }
-        if (nearest > clearance) {
-            clearance = nearest;
-            onJointWorld = m;
-        }
-    }
-    const QPoint onJoint = view->GetTransform().WorldToScreen(onJointWorld.x(), onJointWorld.y());
+    // The joint ring's element in the same gap.
+    const QPoint onJoint = Pixel(*view, OnJointRing(fx.mesh, spots.gapMiddle));
     ASSERT_TRUE(ChooseFromContextMenu(view, onJoint, 44236)); // Shear Stress
     EXPECT_TRUE(v.m_styles[CSupportValueSettings::kJoints].m_shown);
     EXPECT_EQ(v.m_joint_quantity, 6088);
@@ -807,8 +776,8 @@ TEST_F(MainRoadDisplayTest, SinglePointGraphAndShowValuesPickingStartTheirModes)
 }
 
 // A strength-reduction model with bolts opens on its strength-reduction tabs (the displacements
-// taken relative to the first of them); the bolts carry their forces there too, and Support >
-// Bolts > Axial Force draws them.
+// taken relative to the first of them); the bolts carry their forces there too, and Show Values >
+// Axial Force of a bolt's pop-up draws them.
 TEST_F(MainRoadDisplayTest, BoltForcesOfStrengthReductionStagesAreDrawn)
 {
     fixtures::SupportSetup support;
@@ -822,7 +791,9 @@ TEST_F(MainRoadDisplayTest, BoltForcesOfStrengthReductionStagesAreDrawn)
     ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // zoom all
     QApplication::processEvents();
     const QImage before = view->grab().toImage();
-    ASSERT_TRUE(ChooseFromContextMenu(view, OnFirstBolt(*view), 44244)); // Axial Force
+    const SupportSpots spots = FindSupportSpots(*view->GetLumiscopeDoc());
+    ASSERT_TRUE(spots.found);
+    ASSERT_TRUE(ChooseFromContextMenu(view, Pixel(*view, spots.onBolt), 44244)); // Axial Force
     EXPECT_TRUE(StateOf(44244).checked);
     QApplication::processEvents();
     EXPECT_NE(view->grab().toImage(), before) << "no bolt forces drawn on stage " << view->m_nStage;

@@ -79,23 +79,10 @@ ShownItems MenuBarItems(const QMenuBar &bar)
 ShownItems PopupItems(QWidget *widget, QPoint point)
 {
     ShownItems items;
-    bool done = false;
-    QTimer reader;
-    reader.setInterval(10);
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!popup || !popup->isVisible() || done)
-            return;
+    RightClickAndRead(widget, point, [&] {
+        const auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ReadItems(popup->actions(), {popup->title()}, items);
-        popup->close();
-        done = true;
     });
-    reader.start();
-    QTest::mousePress(widget, Qt::RightButton, {}, point);
-    QTest::mouseRelease(widget, Qt::RightButton, {}, point);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)) << "no pop-up opened";
-    reader.stop();
-    QApplication::processEvents();
     return items;
 }
 
@@ -402,23 +389,17 @@ TEST_F(MainRoadMenuPlacementTest, EveryCommandStandsInItsMenu)
     shown[Where::kResultsBar] = MenuBarItems(*MainFrame()->menuBar());
 
     // The drop-downs, as a click on their arrows opens them.
-    auto *frame = MainFrame();
-    frame->UpdateToolBarButtons();
     for (const Placement &row : kPlacements) {
         if (row.where != Where::kDropDown || dropDowns.count(row.button))
             continue;
-        QToolButton *button = nullptr;
-        for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
-            if (!button)
-                button = bar->FindButton(row.button);
-        ASSERT_NE(button, nullptr) << row.button;
-        ASSERT_TRUE(button->isEnabled() && button->menu()) << row.button;
+        QToolButton *button = ClickableToolButton(row.button);
+        ASSERT_TRUE(button && button->menu()) << row.button;
         OpenToolButtonDropDown(button);
         ReadItems(button->menu()->actions(), {row.path.first()}, dropDowns[row.button]);
     }
 
     std::map<int, ShownItems> toolBars;
-    for (QBX_ToolBar *bar : frame->GetToolBarManager().GetToolBars())
+    for (QBX_ToolBar *bar : MainFrame()->GetToolBarManager().GetToolBars())
         for (QAction *action : bar->actions())
             if (const int id = CommandIdOfAction(action);
                 id && bar->widgetForAction(action) && bar->widgetForAction(action)->isVisible())
@@ -433,20 +414,8 @@ TEST_F(MainRoadMenuPlacementTest, EveryCommandStandsInItsMenu)
     const QPoint onBolt = Pixel(spots.onBolt.x(), spots.onBolt.y());
     const QPoint onLiner = Pixel(spots.onLiner.x(), spots.onLiner.y());
     // The joint ring's element whose middle lies in the widest gap between the bolts.
-    const std::vector<int> ring = fixtures::jointNodes(fx.mesh);
-    ASSERT_GE(ring.size(), 8u);
-    QPoint onJoint;
-    double best = 1e300;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const fixtures::Point &a = fx.mesh.node(ring[k]);
-        const fixtures::Point &b = fx.mesh.node(ring[(k + 1) % ring.size()]);
-        const double x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
-        const double off = std::abs(std::remainder(std::atan2(y, x) - spots.gapMiddle, 2 * M_PI));
-        if (off < best) {
-            best = off;
-            onJoint = Pixel(x, y);
-        }
-    }
+    const QPointF jointMiddle = OnJointRing(fx.mesh, spots.gapMiddle);
+    const QPoint onJoint = Pixel(jointMiddle.x(), jointMiddle.y());
     CEnt_SRFText *label = doc->GetCriticalFactorText();
     ASSERT_NE(label, nullptr);
     view->grab();
@@ -489,8 +458,9 @@ TEST_F(MainRoadMenuPlacementTest, EveryCommandStandsInItsMenu)
             ADD_FAILURE() << "not there";
             continue;
         }
-        if (row.text)
+        if (row.text) {
             EXPECT_EQ(found->text, row.text);
+        }
     }
 }
 
@@ -565,10 +535,10 @@ TEST_F(MainRoadMenuPlacementTest, TheToolbarsPopupNamesEveryToolbar)
     RightClick(file, onFile);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)) << "no pop-up opened";
     reader.stop();
-    for (const QString &name : {"File", "Zoom", "Data", "Query", "Groundwater", "Drawing Tools",
-                                "Display", "Command Bar"})
-        EXPECT_TRUE(names.contains(name))
-            << name.toStdString() << " in " << names.join(", ").toStdString();
+    for (const char *name : {"File", "Zoom", "Data", "Query", "Groundwater", "Drawing Tools",
+                             "Display", "Command Bar"})
+        EXPECT_TRUE(names.contains(QLatin1String(name)))
+            << name << " in " << names.join(", ").toStdString();
     EXPECT_FALSE(names.contains(QString())) << names.join(", ").toStdString();
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
         << names.join(", ").toStdString();

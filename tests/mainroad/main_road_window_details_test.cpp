@@ -345,15 +345,8 @@ TEST_F(MainRoadWindowDetailsTest, AxesThatCountTickWholeNumbers)
     ASSERT_TRUE(Open("stages"));
     ASSERT_TRUE(ChooseFromMenuWithMouse(44383)); // Graph Single Point vs. Stage
     ASSERT_EQ(doc->GetMouseMode(), 5038);
-    AnswerModal(
-        [&] {
-            ActivateMainWindow();
-            MainFrame()->GetCommandBox()->setFocus();
-            QTest::keyClicks(MainFrame()->GetCommandBox(), "6.3,0.2");
-            QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
-            QApplication::processEvents();
-        },
-        [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    AnswerModal([&] { TypeInCommandBox("6.3,0.2"); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     EXPECT_EQ(HorizontalTickTexts().join(" ").toStdString(), "1 2 3");
 
     ASSERT_TRUE(Open("steps", KirschTunnel(1200).loadSteps(3)));

@@ -3,6 +3,7 @@
 #include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
 #include "fixtures/fields.h"
+#include "fixtures/support_fixture.h"
 #include "framework/view/view.h"
 #include "geometry/entities/poly_line.h"
 #include "geometry/manager/entity_manager.h"
@@ -132,17 +133,8 @@ QString EditedModel(const QString &folder, const std::function<QByteArray(QByteA
 
 QAction *FindCommandAction(QMenu *menu, int id)
 {
-    if (!menu)
-        return nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->menu()) {
-            if (QAction *found = FindCommandAction(action->menu(), id))
-                return found;
-        } else if (CommandIdOfAction(action) == id) {
-            return action;
-        }
-    }
-    return nullptr;
+    const QList<QAction *> path = CommandActionPath(menu, id);
+    return path.isEmpty() ? nullptr : path.last();
 }
 
 QList<QAction *> CommandActionPath(QMenu *menu, int id)
@@ -623,6 +615,25 @@ SupportSpots FindSupportSpots(CLumiscopeDoc &doc)
         = QPointF(kRadius * std::cos(spots.gapMiddle), kRadius * std::sin(spots.gapMiddle));
     spots.found = true;
     return spots;
+}
+
+QPointF OnJointRing(const fixtures::FixtureMesh &mesh, double angle)
+{
+    const std::vector<int> ring = fixtures::jointNodes(mesh);
+    EXPECT_GE(ring.size(), 8u) << "no joint ring";
+    QPointF onJoint;
+    double best = 1e300;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const fixtures::Point &a = mesh.node(ring[k]);
+        const fixtures::Point &b = mesh.node(ring[(k + 1) % ring.size()]);
+        const double x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
+        const double off = std::abs(std::remainder(std::atan2(y, x) - angle, 2 * M_PI));
+        if (off < best) {
+            best = off;
+            onJoint = QPointF(x, y);
+        }
+    }
+    return onJoint;
 }
 
 int ChartWindowCount(CLumiscopeDoc &doc)

@@ -123,6 +123,9 @@ struct SupportSpots
     double gapMiddle = 0;
 };
 SupportSpots FindSupportSpots(CLumiscopeDoc &doc);
+// The middle of the element of the mesh's joint ring whose angle from the x axis is nearest the
+// angle (radians), in model coordinates.
+QPointF OnJointRing(const fixtures::FixtureMesh &mesh, double angle);
 // The document's chart windows.
 int ChartWindowCount(CLumiscopeDoc &doc);
 // The texts the chart window's chart draws at the window's size, each with the box and the
@@ -205,6 +208,9 @@ protected:
     void SwitchSnapWithPane(bool on);
     // Every message and File Error question seen so far, joined.
     QString Said() const { return (messages + fileErrors).join("\n"); }
+    // The toolbar button of the command, visible and enabled as the window's idle update leaves
+    // it; null (with a test failure saying why) otherwise.
+    QToolButton *ClickableToolButton(int id);
 
     std::unique_ptr<CLumiscopeApp> app;
     QStringList messages; // message boxes
@@ -213,10 +219,6 @@ protected:
     int dialogShown = 0;
 
 private:
-    // The toolbar button of the command, visible and enabled as the window's idle update leaves
-    // it; null (with a test failure saying why) otherwise.
-    QToolButton *ClickableToolButton(int id);
-
     QBX_MessageHandler m_oldMessage;
     FileErrorHandler m_oldFileError;
     CKSFileDialog::Runner m_oldRunner;
