@@ -399,8 +399,9 @@ bool CLumiscopeView::SaveToolsAndLines()
     if (m_pDoc->GetMouseMode() != 5010)
         m_pDoc->SetMouseMode(5010);
     // Both files go beside the model without asking where; a file that cannot be written keeps
-    // its old contents and is reported, and the tools then count as unsaved. The window titles
-    // follow: their "*" goes once everything is saved.
+    // its old contents and is reported, and what it was to hold then counts as unsaved: lines
+    // alone as lines, so that the next save still leaves a tools file it never read alone. The
+    // window titles follow: their "*" goes once everything is saved.
     bool saved = true;
     if (HasDrawingTools()) {
         if (m_pDoc->SaveToolsFile(this, true))
@@ -426,7 +427,7 @@ bool CLumiscopeView::SaveToolsAndLines()
                 SetToolsModified(false, true);
         } else {
             QBX_MessageBox(message);
-            SetToolsModified(true, true);
+            SetLinesModified();
             saved = false;
         }
     } else if (mesh && mesh->WereLinesDeleted()) {
@@ -435,7 +436,7 @@ bool CLumiscopeView::SaveToolsAndLines()
         const QString lines = GetLinesFilePath();
         if (!lines.isEmpty() && platform::StatFile(lines).exists && !QFile::remove(lines)) {
             QBX_MessageBox(QStringLiteral("Unable to delete the old lines file\n") + lines);
-            SetToolsModified(true, true);
+            SetLinesModified();
             saved = false;
         } else {
             mesh->ClearLinesDeleted();

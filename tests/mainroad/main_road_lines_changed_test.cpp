@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -200,6 +201,44 @@ TEST_F(MainRoadLinesChangedTest, DeletingTheLastLineIsAskedForOnExitAndKept)
     EXPECT_FALSE(QFile::exists(lines));
     ASSERT_TRUE(Open(fx.modelFile));
     EXPECT_EQ(Lines(CResultLine::IsoLine), 0);
+}
+
+// A tools file the program could not read (of a later version, say) stays beside the model when
+// only lines changed: also after a first save whose lines file could not be written.
+TEST_F(MainRoadLinesChangedTest, ALinesSaveThatFailedLeavesAnUnreadToolsFileAlone)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("unread"));
+    ASSERT_TRUE(fx.ok) << fx.error.toStdString();
+    const QString stem
+        = QFileInfo(fx.modelFile).path() + "/" + QFileInfo(fx.modelFile).completeBaseName();
+    const QByteArray unread = "not a tools file of this program\n";
+    {
+        QFile tools(stem + ".vxt");
+        ASSERT_TRUE(tools.open(QIODevice::WriteOnly));
+        tools.write(unread);
+    }
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
+    AnswerModal([this] { ClickAt(Pixel(6, 0)); },
+                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+    ASSERT_EQ(Lines(CResultLine::IsoLine), 1);
+
+    // A folder where the lines file goes: Tools > Save Tools & Lines cannot write it.
+    ASSERT_TRUE(QDir().mkdir(stem + ".klf"));
+    messages.clear();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
+    EXPECT_TRUE(Said().contains("Unable to write the lines file")) << Said().toStdString();
+    EXPECT_TRUE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    ASSERT_TRUE(QDir().rmdir(stem + ".klf"));
+
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
+    EXPECT_TRUE(QFileInfo(stem + ".klf").isFile());
+    EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    QFile tools(stem + ".vxt");
+    ASSERT_TRUE(tools.open(QIODevice::ReadOnly)) << "the tools file was deleted";
+    EXPECT_EQ(tools.readAll(), unread);
 }
 
 } // namespace

@@ -423,27 +423,22 @@ TEST_F(MainRoadPanelsTest, APanelComesBackWhereTheUserLeftItOnTheScreen)
             panel = Panels().GetPanel(id);
             ASSERT_FALSE(panel.isNull());
             const QRect r = panel->frameGeometry();
-            // The stored centre lies at most a pixel from the window's own.
-            switch (c.left) {
-            case kLeft:
-                EXPECT_EQ(r.left(), screen.left());
-                break;
-            case kRight:
-                EXPECT_EQ(r.left() + r.width(), screen.left() + screen.width() - 1);
-                break;
-            default:
-                EXPECT_NEAR(r.left(), c.leftAt.x(), 1);
-            }
-            switch (c.top) {
-            case kTop:
-                EXPECT_EQ(r.top(), screen.top());
-                break;
-            case kBottom:
-                EXPECT_EQ(r.top() + r.height(), screen.top() + screen.height() - 1);
-                break;
-            default:
-                EXPECT_NEAR(r.top(), c.leftAt.y(), 1);
-            }
+            // Along one axis: at the screen's low or high edge, or where it was left (the stored
+            // centre lies at most a pixel from the window's own).
+            const auto expectAlong = [](const char *axis, int start, int size, int screenStart,
+                                        int screenSize, bool low, bool high, int leftAt) {
+                SCOPED_TRACE(axis);
+                if (low)
+                    EXPECT_EQ(start, screenStart);
+                else if (high)
+                    EXPECT_EQ(start + size, screenStart + screenSize - 1);
+                else
+                    EXPECT_NEAR(start, leftAt, 1);
+            };
+            expectAlong("x", r.left(), r.width(), screen.left(), screen.width(), c.left == kLeft,
+                        c.left == kRight, c.leftAt.x());
+            expectAlong("y", r.top(), r.height(), screen.top(), screen.height(), c.top == kTop,
+                        c.top == kBottom, c.leftAt.y());
             panel->close();
             Flush();
         }

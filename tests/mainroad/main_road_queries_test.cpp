@@ -148,6 +148,15 @@ protected:
         locations->findChild<QLineEdit *>("16128")->setText(QString::number(count));
         locations->accept();
     }
+    // Answers it with a location at each clicked or typed point.
+    static void AnswerAtEachVertex(QWidget *dialog)
+    {
+        auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
+        ASSERT_NE(locations, nullptr);
+        locations->findChild<QRadioButton *>(QString::number(CQueryLocationsDlg::kAtEachVertex))
+            ->click();
+        locations->accept();
+    }
 
     // Right-clicks the view at the client point and chooses the command from the popup that
     // opens; false when no popup led to it.
@@ -319,26 +328,10 @@ TEST_F(MainRoadQueriesTest, TypedPointsAreUsedExactlyAsTyped)
 {
     ASSERT_TRUE(Open(KirschTunnel(1200), "typed"));
     ASSERT_TRUE(ChooseStage(2));
-    const auto type = [this](const QString &text) {
-        ActivateMainWindow();
-        MainFrame()->GetCommandBox()->setFocus();
-        QTest::keyClicks(MainFrame()->GetCommandBox(), text);
-        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
-        QApplication::processEvents();
-    };
-
     ASSERT_TRUE(ChooseFromMenuWithMouse(44025)); // Add Material Query
-    type("5.5,0.3");
-    type("13.25,-0.7");
-    AnswerModal(
-        [this] { PressEnter(); },
-        [](QWidget *dialog) {
-            auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
-            ASSERT_NE(locations, nullptr);
-            locations->findChild<QRadioButton *>(QString::number(CQueryLocationsDlg::kAtEachVertex))
-                ->click();
-            locations->accept();
-        });
+    TypeInCommandBox("5.5,0.3");
+    TypeInCommandBox("13.25,-0.7");
+    AnswerModal([this] { PressEnter(); }, AnswerAtEachVertex);
     std::vector<CMaterialQuery *> queries = FinishedQueries();
     ASSERT_EQ(queries.size(), 1u);
     ASSERT_EQ(queries.front()->GetNumSamples(), 2);
@@ -351,7 +344,7 @@ TEST_F(MainRoadQueriesTest, TypedPointsAreUsedExactlyAsTyped)
     ASSERT_TRUE(ChooseFromMenuWithMouse(44383)); // Graph Single Point vs. Stage
     ASSERT_EQ(doc->GetMouseMode(), 5038);
     const int charts = ChartWindowCount(*doc);
-    AnswerModal([&] { type("6.3,0.2"); },
+    AnswerModal([&] { TypeInCommandBox("6.3,0.2"); },
                 [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     EXPECT_EQ(ChartWindowCount(*doc), charts + 1);
     queries = FinishedQueries();
@@ -428,15 +421,7 @@ TEST_F(MainRoadQueriesTest, TheChartOfABentQueryRunsAlongTheLine)
     Click(10, 10);
     Click(30, 10);
     Click(30, 25);
-    AnswerModal(
-        [this] { PressEnter(); },
-        [](QWidget *dialog) {
-            auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
-            ASSERT_NE(locations, nullptr);
-            locations->findChild<QRadioButton *>(QString::number(CQueryLocationsDlg::kAtEachVertex))
-                ->click();
-            locations->accept();
-        });
+    AnswerModal([this] { PressEnter(); }, AnswerAtEachVertex);
     const std::vector<CMaterialQuery *> queries = FinishedQueries();
     ASSERT_EQ(queries.size(), 1u);
     const CMaterialQuery &query = *queries.front();
