@@ -386,40 +386,38 @@ bool CZipContainer::checkEntrySize(const QString &entryName, uint64_t size, uint
 
 bool CZipContainer::checkExtractedSize(const QString &entryName, uint64_t size, uint64_t packed)
 {
-    bool allowed = checkEntrySize(entryName, size, packed);
-    if (allowed && size > kMaxExtractedEntrySize) {
-        m_lastError
-            = QStringLiteral("The entry %1 of the archive unpacks to %2 bytes, more than the "
-                             "%3 MiB an archive entry may take on the disk; it was not "
-                             "extracted.")
-                  .arg(entryName)
-                  .arg(size)
-                  .arg(kMaxExtractedEntrySize >> 20);
-        allowed = false;
-    }
+    // The reason stays with the entry, for the messages given after the archive is closed.
+    const auto refuse = [&](const QString &message) {
+        m_lastError = message;
+        if (SizeRefusalOf(entryName).isEmpty())
+            m_sizeRefusals.emplace_back(entryName, m_lastError);
+        return false;
+    };
+    if (!checkEntrySize(entryName, size, packed))
+        return refuse(m_lastError);
+    if (size > kMaxExtractedEntrySize)
+        return refuse(QStringLiteral("The entry %1 of the archive unpacks to %2 bytes, more than "
+                                     "the %3 MiB an archive entry may take on the disk; it was "
+                                     "not extracted.")
+                          .arg(entryName)
+                          .arg(size)
+                          .arg(kMaxExtractedEntrySize >> 20));
     // What one archive unpacks to in all is bounded too: many small entries that each pass the
     // checks above cannot fill the private folder.
     packed = std::max<uint64_t>(packed, 1);
-    if (allowed
-        && m_unpackedBytes + size > kUnpackedAllowance
-                + kMaxTotalCompressionRatio * std::max(m_archiveSize, m_packedBytes + packed)) {
-        m_lastError = QStringLiteral("The archive %1 unpacks to far more than it holds; the entry "
+    if (m_unpackedBytes + size > kUnpackedAllowance
+            + kMaxTotalCompressionRatio * std::max(m_archiveSize, m_packedBytes + packed))
+        return refuse(QStringLiteral("The archive %1 unpacks to far more than it holds; the entry "
                                      "%2 (%3 bytes) was not extracted.")
                           .arg(platform::DisplayFileName(m_archivePath), entryName)
-                          .arg(size);
-        allowed = false;
-    }
+                          .arg(size));
     const QStorageInfo storage(m_extractFolder);
-    if (allowed && storage.isValid() && storage.bytesAvailable() >= 0
-        && size + (uint64_t(16) << 20) > uint64_t(storage.bytesAvailable())) {
-        m_lastError = QStringLiteral("There is not enough free space to extract %1 (%2 bytes).")
+    if (storage.isValid() && storage.bytesAvailable() >= 0
+        && size + (uint64_t(16) << 20) > uint64_t(storage.bytesAvailable()))
+        return refuse(QStringLiteral("There is not enough free space to extract %1 (%2 bytes).")
                           .arg(entryName)
-                          .arg(size);
-        allowed = false;
-    }
-    if (!allowed && SizeRefusalOf(entryName).isEmpty())
-        m_sizeRefusals.emplace_back(entryName, m_lastError);
-    return allowed;
+                          .arg(size));
+    return true;
 }
 
 QString CZipContainer::SizeRefusalOf(const QString &entryName) const

@@ -124,32 +124,27 @@ bool UnderValgrind()
     return preload && std::strstr(preload, "vgpreload");
 }
 
+// The three strings one after the other; null when out of memory. The caller frees it.
+char *Joined(const char *first, const char *second, const char *third)
+{
+    const size_t length = std::strlen(first) + std::strlen(second) + std::strlen(third) + 1;
+    char *joined = static_cast<char *>(std::malloc(length));
+    if (joined)
+        std::snprintf(joined, length, "%s%s%s", first, second, third);
+    return joined;
+}
+
 // "<user's value>:<setting>", or the setting alone for no value or an empty one; null when out
 // of memory. The caller frees it.
 char *WithHugePages(const char *user)
 {
-    const bool none = !user || !*user;
-    const size_t length = (none ? 0 : std::strlen(user) + 1) + std::strlen(kHugePages) + 1;
-    char *value = static_cast<char *>(std::malloc(length));
-    if (!value)
-        return nullptr;
-    if (none)
-        std::snprintf(value, length, "%s", kHugePages);
-    else
-        std::snprintf(value, length, "%s:%s", user, kHugePages);
-    return value;
+    return !user || !*user ? strdup(kHugePages) : Joined(user, ":", kHugePages);
 }
 
 // "set:<value>" or "unset"; null when out of memory. The caller frees it.
 char *NoteOf(const char *user)
 {
-    if (!user)
-        return strdup(kNoneNote);
-    const size_t length = std::strlen(kValueNote) + std::strlen(user) + 1;
-    char *note = static_cast<char *>(std::malloc(length));
-    if (note)
-        std::snprintf(note, length, "%s%s", kValueNote, user);
-    return note;
+    return user ? Joined(kValueNote, user, "") : strdup(kNoneNote);
 }
 
 } // namespace
