@@ -52,6 +52,16 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
         QApplication::processEvents();
     }
+    // Tools > Result Lines > Add Iso-Line on stage 2, one click beside the opening, the dialog
+    // confirmed as it opens, and Escape to end the mode.
+    void AddOneIsoLine()
+    {
+        ASSERT_TRUE(ChooseStage(2));
+        ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
+        AnswerModal([this] { ClickAt(Pixel(6, 0)); },
+                    [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+        TypeKeys(QKeySequence(Qt::Key_Escape));
+    }
     int Lines(int kind) const
     {
         int count = 0;
@@ -176,11 +186,7 @@ TEST_F(MainRoadLinesChangedTest, DeletingTheLastLineIsAskedForOnExitAndKept)
     const fixtures::FixtureResult fx = KirschTunnel(600).write(path("delete"));
     ASSERT_TRUE(fx.ok) << fx.error.toStdString();
     ASSERT_TRUE(Open(fx.modelFile));
-    ASSERT_TRUE(ChooseStage(2));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
-    AnswerModal([this] { ClickAt(Pixel(6, 0)); },
-                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
-    TypeKeys(QKeySequence(Qt::Key_Escape));
+    AddOneIsoLine();
     ASSERT_EQ(Lines(CResultLine::IsoLine), 1);
     ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
     const QString lines = QFileInfo(fx.modelFile).path() + "/"
@@ -218,11 +224,7 @@ TEST_F(MainRoadLinesChangedTest, ALinesSaveThatFailedLeavesAnUnreadToolsFileAlon
         tools.write(unread);
     }
     ASSERT_TRUE(Open(fx.modelFile));
-    ASSERT_TRUE(ChooseStage(2));
-    ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
-    AnswerModal([this] { ClickAt(Pixel(6, 0)); },
-                [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
-    TypeKeys(QKeySequence(Qt::Key_Escape));
+    AddOneIsoLine();
     ASSERT_EQ(Lines(CResultLine::IsoLine), 1);
 
     // A folder where the lines file goes: Tools > Save Tools & Lines cannot write it.
