@@ -383,16 +383,9 @@ TEST_F(LauncherTest, AProgramTheRealProgramStartsGetsTheUsersTunablesBack)
 {
     const QString noted = path("opened/environment");
     const QString opener = path("bin/xdg-open");
-    {
-        QFile script(opener);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nenv -0 > '%1.part' && mv '%1.part' '%1'\n")
-                         .arg(noted)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                              | QFileDevice::ExeOwner);
-    }
+    ASSERT_TRUE(WriteProgram(
+        opener,
+        QStringLiteral("#!/bin/sh\nenv -0 > '%1.part' && mv '%1.part' '%1'\n").arg(noted).toUtf8()));
     {
         QFile page(path("data/WebHelp/Vexelo.htm"));
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));

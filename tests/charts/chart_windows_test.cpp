@@ -1018,12 +1018,7 @@ TEST_F(ChartWindows, PlotInExcelSaysWhereTheWorkbookIsWhenTheOpenerFails)
     entry.close();
     // An opener that cannot find the program it needs.
     const QString bin = path("bin");
-    ASSERT_TRUE(QDir().mkpath(bin));
-    QFile opener(bin + "/xdg-open");
-    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nexit 3\n");
-    opener.close();
-    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WriteProgram(bin + "/xdg-open", "#!/bin/sh\nexit 3\n"));
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
 

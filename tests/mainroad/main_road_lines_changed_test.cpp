@@ -81,13 +81,19 @@ protected:
         QApplication::processEvents();
     }
     // Tools > Result Lines > Add Iso-Line on stage 2, one click at the point (beside the opening
-    // unless given), the dialog confirmed as it opens, and Escape to end the mode.
-    void AddOneIsoLine(QPointF at = {6, 0})
+    // unless given), the dialog confirmed as it opens (with the value typed in, when given), and
+    // Escape to end the mode.
+    void AddOneIsoLine(QPointF at = {6, 0}, const QString &value = {})
     {
         ASSERT_TRUE(ChooseStage(2));
         ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
         AnswerModal([this, at] { ClickAt(Pixel(at.x(), at.y())); },
-                    [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+                    [&value](QWidget *dialog) {
+                        ASSERT_NE(qobject_cast<CAddIsoLineDlg *>(dialog), nullptr);
+                        if (!value.isEmpty())
+                            dialog->findChild<QLineEdit *>("16023")->setText(value);
+                        static_cast<QDialog *>(dialog)->accept();
+                    });
         TypeKeys(QKeySequence(Qt::Key_Escape));
     }
     // Ctrl+L (Add Flow Line), its options confirmed as they open, and a click at the point.
@@ -167,20 +173,9 @@ TEST_F(MainRoadLinesChangedTest, AnAddedLineIsAskedForOnExitAndKept)
     };
     const Case cases[] = {
         {"iso-line", models.stress, CResultLine::IsoLine,
-         [this] {
-             ASSERT_TRUE(ChooseStage(2));
-             ASSERT_TRUE(ChooseFromMenuWithMouse(kAddIsoLine));
-             AnswerModal([this] { ClickAt(Pixel(6, 0)); },
-                         [](QWidget *dialog) {
-                             ASSERT_NE(qobject_cast<CAddIsoLineDlg *>(dialog), nullptr);
-                             dialog->findChild<QLineEdit *>("16023")->setText("18");
-                             static_cast<QDialog *>(dialog)->accept();
-                         });
-         }},
+         [this] { AddOneIsoLine({6, 0}, QStringLiteral("18")); }},
         {"flow line", models.groundwater, CResultLine::FlowLine,
-         [this] {
-             AddFlowLineAt({32.3, 12.6});
-         }},
+         [this] { AddFlowLineAt({32.3, 12.6}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -300,15 +300,11 @@ TEST_F(MainRoadWindowDetailsTest, RunComputeSaysWhereTheEngineIsNamedAndTheNameI
     // The engine: a script that notes the arguments it was started with.
     const QString noted = path("arguments.txt");
     const QString engine = path("bin/kernrun");
-    ASSERT_TRUE(QDir().mkpath(path("bin")));
-    QFile script(engine);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(
+    ASSERT_TRUE(WriteProgram(
+        engine,
         QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
             .arg(noted)
-            .toUtf8());
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            .toUtf8()));
 
     // Lumiscope closed, the lines added as the message says, and started again.
     app->GetMdiArea()->closeAllSubWindows();
@@ -330,7 +326,7 @@ TEST_F(MainRoadWindowDetailsTest, RunComputeSaysWhereTheEngineIsNamedAndTheNameI
     EXPECT_EQ(QString::fromUtf8(result.readAll()), fx.archiveFile + "\n-i\n");
 
     // A path there that cannot be started is named as the one to correct.
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(engine, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     runCompute();
     ASSERT_EQ(messages.size(), 1) << Said().toStdString();
     EXPECT_TRUE(messages.front().contains(engine + ",\nis not a program that can be started"))

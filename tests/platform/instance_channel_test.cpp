@@ -298,13 +298,11 @@ TEST_F(SiblingProgramTest, FakeEngineReceivesThePathAsOneArgument)
 {
     const QString output = path("arguments.txt");
     const QString script = path("kernrun");
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
-                   .arg(output)
-                   .toUtf8());
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(WriteProgram(
+        script,
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+            .arg(output)
+            .toUtf8()));
 
     const auto launch
         = platform::HandToSiblingProgram("kernrun", kAwkwardPath, "kernrun 6.0", true, script);

@@ -64,4 +64,15 @@ QString ScopedTempEnvironment::path(const QString &relative) const
     return full;
 }
 
+bool WriteProgram(const QString &file, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile program(file);
+    if (!program.open(QIODevice::WriteOnly) || program.write(text) != text.size())
+        return false;
+    program.close();
+    return program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
+}
+
 } // namespace testsupport

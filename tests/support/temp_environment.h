@@ -55,7 +55,12 @@ private:
     std::unique_ptr<ScopedTempEnvironment> m_env;
 };
 
+// Writes a small program of the test's own (a shell script, say) that only its owner may read,
+// change and run; false when it cannot be written.
+bool WriteProgram(const QString &file, const QByteArray &text);
+
 } // namespace testsupport
 
 using testsupport::ScopedTempEnvironment;
 using testsupport::TempEnvironment;
+using testsupport::WriteProgram;
