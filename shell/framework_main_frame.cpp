@@ -1,6 +1,7 @@
 #include "shell/framework_main_frame.h"
 
 #include "framework/app/app.h"
+#include "framework/app/busy_scope.h"
 #include "framework/app/doc.h"
 #include "framework/view/cad_view.h"
 #include "framework/view/child_frame.h"
@@ -176,6 +177,8 @@ QBX_View *QBX_MainFrame::GetActiveView() const
 
 bool QBX_MainFrame::RouteCommand(int id)
 {
+    // What would close or open documents under the command waits until it has returned.
+    const QBX_BusyScope busy;
     if (QBX_View *view = GetActiveView()) {
         if (view->onCommand(id))
             return true;

@@ -1,5 +1,6 @@
 #include "shell/handed_files.h"
 
+#include "framework/app/busy_scope.h"
 #include "framework/app/message_box.h"
 #include "platform/file_access.h"
 
@@ -108,8 +109,13 @@ void CHandedFiles::Add(const QString &path)
 
 void CHandedFiles::OpenWaiting()
 {
-    if (m_holds > 0)
+    if (m_holds > 0 || m_stopped)
         return;
+    // A command or a long piece of work is under way: the files open once it has returned.
+    if (QBX_BusyScope::IsBusy()) {
+        QBX_BusyScope::RunWhenIdle(this, kOpenWhenIdle, [this] { OpenWaiting(); });
+        return;
+    }
     const Hold hold(*this);
     while (!m_waiting.empty()) {
         const QString path = std::move(m_waiting.front());
@@ -184,6 +190,10 @@ void CHandedFiles::tellFailures()
     // Whatever is under way tells them when it is done.
     if (m_holds > 0 || !m_waiting.empty() || m_failureCount == 0)
         return;
+    if (QBX_BusyScope::IsBusy()) {
+        QBX_BusyScope::RunWhenIdle(this, kTellWhenIdle, [this] { tellFailures(); });
+        return;
+    }
     const std::vector<Failure> failures = std::exchange(m_failures, {});
     const int count = std::exchange(m_failureCount, 0);
     const Hold hold(*this);

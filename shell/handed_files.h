@@ -3,9 +3,12 @@
 // They wait in one queue and are opened one after another by one function that never runs inside
 // itself, and never while another open or one of its messages is up: a file handed over while a
 // message box is open waits until the open that showed it has returned, instead of opening inside
-// that box's event loop (where its own box would open the next one, and so on without end). The
-// plain messages of the files that could not be opened are told together, in one box.
+// that box's event loop (where its own box would open the next one, and so on without end); a file
+// handed over while a command runs waits until the command has returned. The plain messages of the
+// files that could not be opened are told together, in one box.
 #pragma once
+
+#include "framework/app/busy_scope.h"
 
 #include <QObject>
 #include <QString>
@@ -57,7 +60,9 @@ public:
     bool IsBusy() const { return m_holds > 0; }
 
     // While one lives, no handed file is opened and no failure is told: an open of the user's
-    // own, or a message of one, is under way. The last to go takes up the waiting files.
+    // own, or a message of one, is under way. The last to go takes up the waiting files. The
+    // program counts as busy meanwhile, so that nothing waiting for an idle moment (the reload of
+    // a changed model) runs inside an open's question.
     class Hold
     {
     public:
@@ -68,6 +73,7 @@ public:
 
     private:
         CHandedFiles &m_files;
+        QBX_BusyScope m_busy;
     };
 
     // The message that tells the failures: how many, the first of them (each with its reason
@@ -75,6 +81,10 @@ public:
     static QString FailureReport(const std::vector<Failure> &named, int count);
 
 private:
+    // Keys of the work left for the program's next idle moment.
+    static constexpr int kOpenWhenIdle = 1;
+    static constexpr int kTellWhenIdle = 2;
+
     void openOne(const QString &path);
     void addFailure(Failure failure);
     void released();

@@ -1,6 +1,7 @@
 // The progress of a long read or computation shown over the main window's status bar.
 #pragma once
 
+#include "framework/app/busy_scope.h"
 #include "framework/app/progress_bar.h"
 #include "framework/app/progress_monitor.h"
 #include "framework/app/progress_reporter.h"
@@ -41,6 +42,9 @@ private:
     void ShowCancelButton();
     void KeepWindowsInStep();
 
+    // The work turns the event loop as it reports: nothing waiting may close or open documents
+    // under it.
+    QBX_BusyScope m_busy;
     std::unique_ptr<CProgressBar> m_bar;
     QPointer<QStatusBar> m_statusBar;
     QString m_savedText;

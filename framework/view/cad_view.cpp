@@ -1,6 +1,7 @@
 #include "cad_view.h"
 
 #include "framework/app/app.h"
+#include "framework/app/busy_scope.h"
 #include "framework/app/doc.h"
 #include "framework/app/entity_manager_base.h"
 #include "framework/app/module_dialogs.h"
@@ -550,6 +551,7 @@ int QBX_ViewCAD::TrackPopupMenu(QMenu &menu, QPoint globalPos)
 
 void QBX_ViewCAD::RouteCommand(int id)
 {
+    const QBX_BusyScope busy;
     if (onCommand(id))
         return;
     if (GetDocument() && GetDocument()->onCommand(id))
@@ -569,6 +571,8 @@ void QBX_ViewCAD::contextMenuEvent(QContextMenuEvent *event)
 
 void QBX_ViewCAD::ShowContextMenu(QPoint pos)
 {
+    // The menu turns the event loop: nothing may close this view's document under it.
+    const QBX_BusyScope busy;
     CEntity *entity = nullptr;
     std::unique_ptr<QMenu> menu = GetStateContextMenu(pos);
     if (!menu)
