@@ -1,7 +1,8 @@
 // File > Close on a model shown in more than one window, with a drawing tool not yet saved: the
 // question about the drawing tools comes once, while every window of the model is still open;
 // Cancel keeps them all with their changes, Yes writes the tools beside the model and closes
-// them, No closes them without writing.
+// them, No closes them without writing. Closing one of two results windows by itself asks
+// nothing: the tools stay with the other window.
 #include "main_road_support.h"
 
 #include "document/lumiscope_doc.h"
@@ -9,6 +10,7 @@
 #include "reports/info_viewer.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
+#include "shell/mdi_tab_manager.h"
 #include "tools/measure.h"
 #include "views/results_view.h"
 
@@ -76,6 +78,20 @@ protected:
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
+    }
+    // Double-clicks the window's tab in the strip below the windows, as a user closes it there.
+    void CloseThroughItsTab(QMdiSubWindow *window)
+    {
+        CMDITabCtrl *tabs = MainFrame()->GetMDITabs().GetTabCtrl();
+        ASSERT_NE(tabs, nullptr) << "no window tabs";
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->WindowOfTab(i) != window)
+                continue;
+            QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            QApplication::processEvents();
+            return;
+        }
+        ADD_FAILURE() << "no tab for " << window->windowTitle().toStdString();
     }
 
     CLumiscopeDoc *doc = nullptr;
@@ -164,6 +180,45 @@ TEST_F(MainRoadFileCloseTest, FileCloseAsksOnceBeforeAnyWindowOfTheModelCloses)
             EXPECT_EQ(QFile::exists(toolsFile), c.answer == QMessageBox::Yes);
         }
     }
+}
+
+// Closing one of two results windows of the model by itself (a double click on its tab) asks
+// nothing: the other window, opened after the line was drawn, keeps the tools and its "*", and
+// File > Close there asks once.
+TEST_F(MainRoadFileCloseTest, ClosingOneOfTwoResultsWindowsAsksNothing)
+{
+    ASSERT_TRUE(Open(path("one")));
+    ASSERT_TRUE(DrawLine());
+    QMdiSubWindow *first = app->GetMdiArea()->activeSubWindow();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kNewWindow));
+    QApplication::processEvents();
+    QMdiSubWindow *second = app->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(OpenWindowTitles().size(), 2);
+    EXPECT_EQ(OpenWindowTitles().filter(QStringLiteral("*")).size(), 2)
+        << OpenWindowTitles().join(" | ").toStdString();
+
+    QStringList asked;
+    const QBX_MessageHandler old
+        = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+              asked << text;
+              return QMessageBox::Cancel;
+          });
+    CloseThroughItsTab(first);
+    Settle();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("\n---\n").toStdString();
+    ASSERT_EQ(OpenWindowTitles().size(), 1);
+    EXPECT_TRUE(OpenWindowTitles().first().endsWith('*'))
+        << OpenWindowTitles().first().toStdString();
+
+    // The last results window does ask, and Cancel keeps it.
+    EXPECT_TRUE(ChooseFromMenuWithMouse(kFileClose));
+    Settle();
+    QBX_SetMessageHandler(old);
+    ASSERT_EQ(asked.size(), 1) << asked.join("\n---\n").toStdString();
+    EXPECT_EQ(asked[0].toStdString(), CChildFrame::kSaveToolsQuestion);
+    ASSERT_EQ(OpenWindowTitles().size(), 1);
+    EXPECT_TRUE(OpenWindowTitles().first().endsWith('*'));
 }
 
 } // namespace
