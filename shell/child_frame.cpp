@@ -267,7 +267,15 @@ bool CChildFrame::QuerySaveDrawingTools(bool cancelOffered)
         return true;
     if (answer == QMessageBox::Yes && !results->SaveToolsAndLines())
         return cancelOffered; // not saved: the tools stay changed and the window stays open
+    // The tools and lines are the document's, shown in every one of its results windows: the
+    // answer holds for all of them, so that none asks again.
     results->SetToolsUnchanged();
+    if (const QBX_Doc *document = GetView()->GetDocument()) {
+        for (QBX_View *other : document->GetViews())
+            if (auto *link = dynamic_cast<CResultsViewLink *>(other))
+                link->SetToolsUnchanged();
+        UpdateFrameTitlesOf(document);
+    }
     OnUpdateFrameTitle();
     return false;
 }
@@ -310,11 +318,13 @@ void CChildFrame::closeEvent(QCloseEvent *event)
             otherViews = otherViews || other != view;
         }
     }
-    // The main frame asked about every document's tools before closing all windows; the tools
-    // stay with the document's other results views.
+    // The main frame asked about every document's tools before closing all windows, and File
+    // Close about the document's before closing its windows; the tools stay with the document's
+    // other results views.
     const auto *mainFrame = qobject_cast<QBX_MainFrame *>(QBX_App::GetMainWindow());
-    const bool closingAll = mainFrame && mainFrame->IsClosingAll();
-    if (!closingAll && resultsViews <= 1 && QuerySaveDrawingTools(true)) {
+    const bool asked
+        = (mainFrame && mainFrame->IsClosingAll()) || (document && document->IsClosingWindows());
+    if (!asked && resultsViews <= 1 && QuerySaveDrawingTools(true)) {
         event->ignore();
         return;
     }

@@ -73,6 +73,8 @@ public:
     // Asks whether to save the active results view's changed drawing tools; true when the user
     // cancelled (or, with Cancel offered, when saving failed so that the tools are not lost).
     bool QuerySaveDrawingTools(bool cancelOffered);
+    // File Close on the model: the question about its drawing tools, with Cancel.
+    bool QueryCloseDocument() override { return !QuerySaveDrawingTools(true); }
     // Title: the document's title, then (when the view has a text) ":N" for the N-th of
     // several windows of the document and ":" with the view's text; "*" for changed tools or a
     // modified document.

@@ -165,6 +165,17 @@ void CLumiscopeView::OnInitialUpdate()
         m_pDoc->GetSharedSlotTable().SetSlot(CModelDataSlot::Of(m_pDoc), 1);
 
     ReadSideFiles();
+    // The tools and lines are the document's: a new window on a model whose tools changed shows
+    // them changed as well, and asks about them when it is the last one to close.
+    for (const CLumiscopeView *other : DocumentResultsViews()) {
+        if (other != this && other->m_bToolsModified) {
+            m_bToolsModified = true;
+            m_bOnlyLinesModified = other->m_bOnlyLinesModified;
+            if (m_pHost)
+                m_pHost->UpdateFrameTitle(this);
+            break;
+        }
+    }
 
     // The display settings remembered by the program.
     const QString displayKey = CLumiscopeDoc::BuildSettingsKey(kDisplayOptionsSettingsId);

@@ -7,12 +7,14 @@
 #include "framework/app/message_box.h"
 #include "framework/app/module_dialogs.h"
 #include "framework/app/temp_folder.h"
+#include "framework/view/child_frame.h"
 #include "framework/view/view.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -181,6 +183,17 @@ void QBX_Doc::OnCloseDocument()
 bool QBX_Doc::CloseWindows()
 {
     QPointer<QBX_Doc> self(this);
+    // One answer for the whole document, given while all its windows still show it: a Cancel
+    // keeps every one of them.
+    for (QBX_ChildFrame *frame : QBX_ChildFrame::FramesOfDocument(this)) {
+        if (frame->IsClosed())
+            continue;
+        if (!frame->QueryCloseDocument())
+            return false;
+        if (!self)
+            return true;
+    }
+    m_closingWindows = true;
     const std::vector<QBX_View *> views = m_views;
     for (QBX_View *view : views) {
         QWidget *frame = nullptr;
@@ -189,12 +202,16 @@ bool QBX_Doc::CloseWindows()
                 frame = up;
         if (!frame)
             continue;
-        if (!frame->close())
-            return false;
+        const bool closed = frame->close();
         if (!self)
             return true;
+        if (!closed) {
+            m_closingWindows = false;
+            return false;
+        }
     }
-    if (self && !m_closing)
+    m_closingWindows = false;
+    if (!m_closing)
         OnCloseDocument();
     return true;
 }

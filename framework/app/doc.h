@@ -86,9 +86,12 @@ public:
     // Closes the document: its frames close and the object is deleted later.
     virtual void OnCloseDocument();
     bool IsClosing() const { return m_closing; }
-    // File Close: each window of the document is asked to close (a window may ask about its
-    // drawing tools and refuse); the document closes with the last. False when a window stayed.
+    // File Close: the windows of the document are asked first, before any of them closes, whether
+    // the document may close (a window may ask about its drawing tools and refuse); then they
+    // close without asking again, and the document with the last. False when a window stayed.
     bool CloseWindows();
+    // True while CloseWindows closes the windows it asked.
+    bool IsClosingWindows() const { return m_closingWindows; }
 
     // Operations a derived document may override.
     virtual void BeforeRestoreSnapshot() { }
@@ -181,5 +184,6 @@ private:
     QString m_pathName;
     bool m_modified = false;
     bool m_closing = false;
+    bool m_closingWindows = false;
     std::vector<QBX_View *> m_views;
 };

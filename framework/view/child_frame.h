@@ -38,6 +38,9 @@ public:
     int GetWindowNumber() const;
     // Rebuilds the caption from the document and the view; the base keeps the document's title.
     virtual void OnUpdateFrameTitle() { }
+    // File Close asks every window of the document before any of them closes: a window holding
+    // unsaved work of the document asks the user about it. False keeps every window open.
+    virtual bool QueryCloseDocument() { return true; }
 
     // The frame was closed and waits for its deletion: its view is no longer one of the
     // document's windows.
