@@ -403,13 +403,14 @@ bool CLumiscopeView::SaveToolsAndLines()
     // alone as lines, so that the next save still leaves a tools file it never read alone. The
     // window titles follow: their "*" goes once everything is saved.
     bool saved = true;
-    if (HasDrawingTools()) {
+    if (HasToolsToSave()) {
         if (m_pDoc->SaveToolsFile(this, true))
             SetToolsModified(false, true);
         else
             saved = false;
     } else if (m_bToolsModified && !m_bOnlyLinesModified) {
-        // The last tools were deleted: the old file would bring them back at the next opening.
+        // The last tools and queries were deleted: the old file would bring them back at the next
+        // opening.
         const QString tools = GetToolsFilePath();
         if (!tools.isEmpty() && platform::StatFile(tools).exists && !QFile::remove(tools)) {
             QBX_MessageBox(QStringLiteral("Unable to delete the old tools file\n") + tools);
@@ -510,6 +511,24 @@ bool CLumiscopeView::HasDrawingTools() const
     return entities.ContainsMatching(CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
                                      kNoGroup)
         || entities.ContainsMatching(kDefaultLevel, CMeasure::kToolEntityKind, kNoGroup);
+}
+
+bool CLumiscopeView::HasToolsToSave() const
+{
+    if (!m_pDoc)
+        return false;
+    if (HasDrawingTools())
+        return true;
+    // A finished query is written as its label; the one being drawn is not.
+    const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    const CMaterialQuery *pending = m_pDoc->GetPendingQuery();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        const CEntity *entity = entities.GetEntity(i);
+        if (entity != pending && entity->GetKind() == CMaterialQuery::kQueryEntityKind
+            && entity->GetLevel() == CMaterialQuery::kFinishedLevel)
+            return true;
+    }
+    return false;
 }
 
 void CLumiscopeView::ReadSideFiles()
