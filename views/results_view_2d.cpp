@@ -517,9 +517,8 @@ bool CLumiscopeView::HasToolsToSave() const
 {
     if (!m_pDoc)
         return false;
-    if (HasDrawingTools())
-        return true;
-    // A finished query is written as its label; the one being drawn is not.
+    // A finished query is written as its label; the one being drawn is not. The queries are
+    // looked for first: Query All Nodes may leave one at every node of a big mesh.
     const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     const CMaterialQuery *pending = m_pDoc->GetPendingQuery();
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
@@ -528,7 +527,7 @@ bool CLumiscopeView::HasToolsToSave() const
             && entity->GetLevel() == CMaterialQuery::kFinishedLevel)
             return true;
     }
-    return false;
+    return HasDrawingTools();
 }
 
 void CLumiscopeView::ReadSideFiles()
