@@ -808,6 +808,14 @@ void CLumiscopeDoc::SetDataTipMode(int mode)
         key.WriteString("DataTipState", dataTipName(m_entities.GetDataTipMode()));
 }
 
+void CLumiscopeDoc::StepDataTipMode(int mode)
+{
+    for (QBX_Doc *document : GetAllDocuments()) {
+        if (auto *results = qobject_cast<CLumiscopeDoc *>(document))
+            results->m_entities.SetDataTipMode(mode, false);
+    }
+}
+
 void CLumiscopeDoc::LoadPersistedSettings()
 {
     LoadTipAndSnapStates();

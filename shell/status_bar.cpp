@@ -185,7 +185,8 @@ void CMainStatusBar::OnPaneClicked(int id)
     } else if (id == m_nSnapId) {
         document->SetSnapMode(QBX_EntityManagerBase::kSnapStep);
     } else if (m_nDataTipsId != -1 && id == m_nDataTipsId) {
-        document->SetDataTipMode(entities.NextDataTipMode(entities.GetDataTipMode()));
+        // For this session only: the settings keep the mode last chosen from the menu.
+        document->StepDataTipMode(CEntityManager::kTipsStep);
     } else if (m_nOrthoId != -1 && id == m_nOrthoId) {
         entities.SetDrawingAid(QBX_EntityManagerBase::kAidOrtho,
                                QBX_EntityManagerBase::kActionToggle, true);

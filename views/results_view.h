@@ -385,6 +385,8 @@ public:
     QString GetExportFilePath(const QString &extension) const;
     // The document holds drawing tools (not counting material queries).
     bool HasDrawingTools() const;
+    // The tools file has something to hold: drawing tools or finished material queries.
+    bool HasToolsToSave() const;
 
     // --- hooks
     QString GetDataTitle(int dataId) const override;

@@ -414,13 +414,14 @@ bool CLumiscopeView::SaveToolsAndLines()
     // alone as lines, so that the next save still leaves a tools file it never read alone. The
     // window titles follow: their "*" goes once everything is saved.
     bool saved = true;
-    if (HasDrawingTools()) {
+    if (HasToolsToSave()) {
         if (m_pDoc->SaveToolsFile(this, true))
             SetToolsModified(false, true);
         else
             saved = false;
     } else if (m_bToolsModified && !m_bOnlyLinesModified) {
-        // The last tools were deleted: the old file would bring them back at the next opening.
+        // The last tools and queries were deleted: the old file would bring them back at the next
+        // opening.
         const QString tools = GetToolsFilePath();
         if (!tools.isEmpty() && platform::StatFile(tools).exists && !QFile::remove(tools)) {
             QBX_MessageBox(QStringLiteral("Unable to delete the old tools file\n") + tools);
@@ -521,6 +522,23 @@ bool CLumiscopeView::HasDrawingTools() const
     return entities.ContainsMatching(CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
                                      kNoGroup)
         || entities.ContainsMatching(kDefaultLevel, CMeasure::kToolEntityKind, kNoGroup);
+}
+
+bool CLumiscopeView::HasToolsToSave() const
+{
+    if (!m_pDoc)
+        return false;
+    // A finished query is written as its label; the one being drawn is not. The queries are
+    // looked for first: Query All Nodes may leave one at every node of a big mesh.
+    const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    const CMaterialQuery *pending = m_pDoc->GetPendingQuery();
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        const CEntity *entity = entities.GetEntity(i);
+        if (entity != pending && entity->GetKind() == CMaterialQuery::kQueryEntityKind
+            && entity->GetLevel() == CMaterialQuery::kFinishedLevel)
+            return true;
+    }
+    return HasDrawingTools();
 }
 
 void CLumiscopeView::ReadSideFiles()

@@ -394,7 +394,7 @@ TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesAveragesTheElementsMeetingAtEachNo
 
 } // namespace
 
-TEST_F(MainRoadQueryFilesTest, DeleteAllToolsAsksThenTakesEveryToolAndSaveRemovesTheFile)
+TEST_F(MainRoadQueryFilesTest, DeleteAllToolsAsksThenTakesEveryToolAndSaveLeavesThemOutOfTheFile)
 {
     const fixtures::FixtureResult fx = KirschTunnel(600).write(path("alltools"));
     ASSERT_TRUE(fx.ok);
@@ -463,7 +463,22 @@ TEST_F(MainRoadQueryFilesTest, DeleteAllToolsAsksThenTakesEveryToolAndSaveRemove
     MainFrame()->GetCommandActions().Update(deleteAll);
     EXPECT_FALSE(deleteAll->isEnabled());
 
-    // Saving now removes the old tools file, which would bring the tools back.
+    // Saving now writes the tools file without the tools, which would otherwise come back; the
+    // query left stays in it.
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QFile saved(toolsFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << toolsFile.toStdString();
+    const QByteArray text = saved.readAll();
+    EXPECT_FALSE(text.contains("\nLine")) << text.toStdString();
+    EXPECT_FALSE(text.contains("\nPolyLine")) << text.toStdString();
+    EXPECT_EQ(text.count("\nContour Label"), 1) << text.toStdString();
+    saved.close();
+
+    // With the query deleted too, saving removes the file.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44026));
+    Click(10, -1);
+    TypeInCommandBox(QString());
+    ASSERT_TRUE(FinishedQueries().empty());
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_FALSE(QFile::exists(toolsFile));
 }

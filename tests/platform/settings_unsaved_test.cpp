@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -104,106 +105,140 @@ QByteArray writeEarlierSettings()
     return readAll(SettingsStore::filePath(SettingsRoot::CurrentUser));
 }
 
-} // namespace
-
-TEST_F(TempEnvironment, ChangesTheFileCannotTakeAreToldOnceAndKeptForALaterWrite)
+// Where a case's settings lie: the file, its folder, and a folder elsewhere that a link may
+// lead to.
+struct SettingsPaths
 {
-    // Each case in a settings folder of its own: what is said of one file is said once a run.
     QString path;
     QString folder;
     QString elsewhere;
-    struct Case
-    {
-        const char *name;
-        // Makes the file unable to take changes, until what it returns goes; false when this
-        // user cannot be stopped so.
-        std::function<bool(std::optional<UnwritableFolder> &)> prepare;
-        QString said;
-        bool throughLink = false; // the settings are in the file a link names
-        bool readOnlyAfterTheRead = false;
-        rlim_t fullDisk = 0; // the bytes a file may take; 0 for no limit
-    };
-    const auto nothing = [](std::optional<UnwritableFolder> &) { return true; };
-    const Case cases[] = {
-        {"a read-only file", [&](std::optional<UnwritableFolder> &) { return setMode(path, 0444); },
-         "is read-only."},
-        {"a file made read-only while the program runs", nothing, "is read-only.", false, true},
-        {"a read-only folder",
-         [&](std::optional<UnwritableFolder> &unwritable) {
-             return unwritable.emplace(folder).holds();
-         },
-         "is in a folder that cannot be written: "},
-        {"a link into a folder that cannot be written",
-         [&](std::optional<UnwritableFolder> &unwritable) {
-             QDir().mkpath(elsewhere);
-             return QFile::rename(path, elsewhere + "/registry.ini")
-                 && QFile::link(elsewhere + "/registry.ini", path)
-                 && unwritable.emplace(elsewhere).holds();
-         },
-         "is in a folder that cannot be written: ", true},
-        {"a full disk", nothing, "cannot be written: File too large.", false, false, 4096},
-        {"a disk too full for the writers' lock", nothing, "cannot be written: ", false, false, 1},
-    };
-    int round = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString home = env().path(QStringLiteral("case %1").arg(&c - cases));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
-        path = SettingsStore::filePath(SettingsRoot::CurrentUser);
-        folder = QFileInfo(path).path();
-        elsewhere = home + "/elsewhere";
-        const QByteArray before = writeEarlierSettings();
-        const QString file = c.throughLink ? elsewhere + "/registry.ini" : path;
-        platform::TakeSettingsNotices();
-        std::optional<UnwritableFolder> unwritable;
-        if (!c.readOnlyAfterTheRead && !c.prepare(unwritable)) {
-            // Only where this user writes every folder and the flag cannot be set either.
-            std::printf("skipped \"%s\": this user may write every folder\n", c.name);
-            continue;
-        }
-        ++round;
-        {
-            std::optional<FileSizeLimit> full;
-            SettingsStore store;
-            ASSERT_TRUE(store.setValue(kKey, "v", SettingsValue::fromInt(100 + round)));
-            if (c.readOnlyAfterTheRead) {
-                ASSERT_TRUE(setMode(path, 0444));
-            }
-            if (c.fullDisk) {
-                ASSERT_TRUE(full.emplace(c.fullDisk).IsSet());
-            }
-            EXPECT_FALSE(store.flush());
-            // The session goes on with its settings, and a later change is not told again.
-            EXPECT_EQ(store.value(kKey, "v")->as32Bits(), 100u + round);
-            ASSERT_TRUE(store.createKey(kKey + "\\Later"));
-            EXPECT_FALSE(store.flush());
-            SettingsStore other;
-            EXPECT_TRUE(other.keyExists(kKey + "\\Later"));
-        }
-        const QStringList said = platform::TakeSettingsNotices();
-        EXPECT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
-        const QString one = said.value(0);
-        EXPECT_TRUE(one.startsWith("The settings could not be saved: the settings file\n"
-                                   + QDir::toNativeSeparators(path) + "\n"))
-            << one.toStdString();
-        EXPECT_TRUE(one.contains(c.said)) << one.toStdString();
-        EXPECT_TRUE(one.contains(QDir::toNativeSeparators(file))) << one.toStdString();
-        EXPECT_TRUE(readAll(file) == before);
+};
 
-        // Once the file can take them, the session's changes reach it.
-        unwritable.reset();
-        setMode(file, 0644);
-        {
-            SettingsStore store;
-            ASSERT_TRUE(store.setValue(kKey, "w", SettingsValue::fromInt(7)));
-            EXPECT_TRUE(store.flush());
-        }
-        EXPECT_TRUE(platform::TakeSettingsNotices().isEmpty());
-        const QByteArray after = readAll(file);
-        EXPECT_TRUE(after.contains("v=int:" + QByteArray::number(100 + round)))
-            << after.toStdString();
-        EXPECT_TRUE(after.contains("Test\\Later\\%25key=")) << after.toStdString();
-        EXPECT_TRUE(after.contains("w=int:7")) << after.toStdString();
-    }
-    EXPECT_GE(round, 3);
+struct UnsavedCase
+{
+    const char *name;
+    // Makes the file unable to take changes, until what it returns goes; false when this user
+    // cannot be stopped so.
+    std::function<bool(const SettingsPaths &, std::optional<UnwritableFolder> &)> prepare;
+    QString said;
+    bool throughLink = false; // the settings are in the file a link names
+    bool readOnlyAfterTheRead = false;
+    rlim_t fullDisk = 0; // the bytes a file may take; 0 for no limit
+};
+
+bool nothing(const SettingsPaths &, std::optional<UnwritableFolder> &)
+{
+    return true;
 }
+
+const UnsavedCase kCases[] = {
+    {"a read-only file",
+     [](const SettingsPaths &at, std::optional<UnwritableFolder> &) {
+         return setMode(at.path, 0444);
+     },
+     "is read-only."},
+    {"a file made read-only while the program runs", nothing, "is read-only.", false, true},
+    {"a read-only folder",
+     [](const SettingsPaths &at, std::optional<UnwritableFolder> &unwritable) {
+         return unwritable.emplace(at.folder).holds();
+     },
+     "is in a folder that cannot be written: "},
+    {"a link into a folder that cannot be written",
+     [](const SettingsPaths &at, std::optional<UnwritableFolder> &unwritable) {
+         QDir().mkpath(at.elsewhere);
+         return QFile::rename(at.path, at.elsewhere + "/registry.ini")
+             && QFile::link(at.elsewhere + "/registry.ini", at.path)
+             && unwritable.emplace(at.elsewhere).holds();
+     },
+     "is in a folder that cannot be written: ", true},
+    {"a full disk", nothing, "cannot be written: File too large.", false, false, 4096},
+    {"a disk too full for the writers' lock", nothing, "cannot be written: ", false, false, 1},
+};
+
+void PrintTo(const UnsavedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SettingsUnsavedTest : public TempEnvironment, public testing::WithParamInterface<UnsavedCase>
+{
+};
+
+} // namespace
+
+TEST_P(SettingsUnsavedTest, ChangesTheFileCannotTakeAreToldOnceAndKeptForALaterWrite)
+{
+    const UnsavedCase &c = GetParam();
+    const QString home = path(QStringLiteral("settings"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+    SettingsPaths at;
+    at.path = SettingsStore::filePath(SettingsRoot::CurrentUser);
+    at.folder = QFileInfo(at.path).path();
+    at.elsewhere = home + "/elsewhere";
+    const QByteArray before = writeEarlierSettings();
+    const QString file = c.throughLink ? at.elsewhere + "/registry.ini" : at.path;
+    platform::TakeSettingsNotices();
+    std::optional<UnwritableFolder> unwritable;
+    if (!c.readOnlyAfterTheRead && !c.prepare(at, unwritable)) {
+        // Only where this user writes every folder and the flag cannot be set either.
+        GTEST_SKIP() << "this user may write every folder, and no folder can be made immutable "
+                        "here, so the settings cannot be stopped from being written";
+    }
+    {
+        std::optional<FileSizeLimit> full;
+        SettingsStore store;
+        ASSERT_TRUE(store.setValue(kKey, "v", SettingsValue::fromInt(101)));
+        if (c.readOnlyAfterTheRead) {
+            ASSERT_TRUE(setMode(at.path, 0444));
+        }
+        if (c.fullDisk) {
+            ASSERT_TRUE(full.emplace(c.fullDisk).IsSet());
+        }
+        EXPECT_FALSE(store.flush());
+        // The session goes on with its settings, and a later change is not told again.
+        EXPECT_EQ(store.value(kKey, "v")->as32Bits(), 101u);
+        ASSERT_TRUE(store.createKey(kKey + "\\Later"));
+        EXPECT_FALSE(store.flush());
+        SettingsStore other;
+        EXPECT_TRUE(other.keyExists(kKey + "\\Later"));
+    }
+    const QStringList said = platform::TakeSettingsNotices();
+    EXPECT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
+    const QString one = said.value(0);
+    EXPECT_TRUE(one.startsWith("The settings could not be saved: the settings file\n"
+                               + QDir::toNativeSeparators(at.path) + "\n"))
+        << one.toStdString();
+    EXPECT_TRUE(one.contains(c.said)) << one.toStdString();
+    EXPECT_TRUE(one.contains(QDir::toNativeSeparators(file))) << one.toStdString();
+    EXPECT_TRUE(readAll(file) == before);
+
+    // Once the file can take them, the session's changes reach it.
+    unwritable.reset();
+    setMode(file, 0644);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.setValue(kKey, "w", SettingsValue::fromInt(7)));
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(platform::TakeSettingsNotices().isEmpty());
+    const QByteArray after = readAll(file);
+    EXPECT_TRUE(after.contains("v=int:101")) << after.toStdString();
+    EXPECT_TRUE(after.contains("Test\\Later\\%25key=")) << after.toStdString();
+    EXPECT_TRUE(after.contains("w=int:7")) << after.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SettingsUnsavedTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<UnsavedCase> &info) {
+                             // The case's words run together: "aReadOnlyFile".
+                             QString name;
+                             bool capital = false;
+                             for (const QChar ch : QString::fromLatin1(info.param.name)) {
+                                 if (!ch.isLetterOrNumber()) {
+                                     capital = true;
+                                     continue;
+                                 }
+                                 name += capital ? ch.toUpper() : ch;
+                                 capital = false;
+                             }
+                             return name.toStdString();
+                         });

@@ -48,10 +48,11 @@ protected:
     QImage Picture(bool cover, bool antialias)
     {
         QImage image(kSize, kSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        image.fill(background.isValid() ? background : QColor(Qt::white));
         QPainter painter(&image);
-        for (int y = 0; y < kSize; y += 4)
-            painter.fillRect(0, y, kSize, 2, QColor(200, 220, 255));
+        if (!background.isValid())
+            for (int y = 0; y < kSize; y += 4)
+                painter.fillRect(0, y, kSize, 2, QColor(200, 220, 255));
         painter.setRenderHint(QPainter::Antialiasing, antialias);
         transform.SetDC(&painter);
         std::vector<CMaterialQuery *> drawn;
@@ -71,6 +72,51 @@ protected:
         return image;
     }
 
+    // The pixels the query paints on its own: all of them, or those of its label's box alone
+    // (which it fills white).
+    QRect Painted(CMaterialQuery &query, bool labelOnly)
+    {
+        QImage image(kSize, kSize, QImage::Format_RGB32);
+        image.fill(kBackground);
+        QPainter painter(&image);
+        transform.SetDC(&painter);
+        query.Draw(painter, transform);
+        transform.SetDC(nullptr);
+        painter.end();
+        QRect painted;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (labelOnly ? image.pixel(x, y) == QColor(Qt::white).rgb()
+                              : image.pixel(x, y) != kBackground.rgb())
+                    painted |= QRect(x, y, 1, 1);
+        return painted;
+    }
+    // A one-point query at the pixel; null (with a test failure) when the pixel has no world
+    // point that the transform takes back to it.
+    CMaterialQuery *AddAtPixel(QPoint pixel, double value)
+    {
+        const QPointF world = transform.ScreenToWorldPoint(pixel);
+        EXPECT_EQ(transform.WorldToScreen(world), pixel);
+        if (transform.WorldToScreen(world) != pixel)
+            return nullptr;
+        return &Add({{world.x(), world.y()}}, value);
+    }
+    // The picture of the queries with what later labels cover left out is the picture drawn in
+    // full, plain and antialiased; the labels left out of the plain one are counted.
+    void ExpectTheSamePicture(int *labelsLeftOutPlain = nullptr)
+    {
+        for (const bool antialias : {false, true}) {
+            SCOPED_TRACE(antialias ? "antialiased" : "plain");
+            const QImage all = Picture(false, antialias);
+            EXPECT_TRUE(Picture(true, antialias) == all);
+            if (!antialias && labelsLeftOutPlain)
+                *labelsLeftOutPlain = labelsLeftOut;
+        }
+    }
+
+    // A plain background shows every pixel a query leaves out that should have shown.
+    static inline const QColor kBackground {10, 200, 30};
+    QColor background; // stripes when not valid
     CViewTransform transform;
     // The queries share their label box, as the document's do.
     std::shared_ptr<CLabelBox> labelBox = std::make_shared<CLabelBox>();
@@ -142,4 +188,88 @@ TEST_F(CoveredQueriesTest, NothingIsLeftOutOfAPictureThatIsNotDrawnPixelForPixel
     const CCoveredQueries scaled(drawn, painter, transform);
     EXPECT_EQ(scaled.LabelCount(), 0);
     EXPECT_EQ(scaled.CrossCount(), 0);
+}
+
+namespace {
+
+// The sides a later label may stand off an earlier one, as one step in pixels.
+struct Side
+{
+    const char *name;
+    QPoint step;
+};
+constexpr Side kSides[] = {
+    {"left", {-1, 0}},
+    {"right", {1, 0}},
+    {"top", {0, -1}},
+    {"bottom", {0, 1}},
+};
+
+} // namespace
+
+// Two labels of the same value, the later one moved off the earlier by 0, 1 or 2 pixels to one
+// side: the earlier label is left out only when the later one covers it to its last pixel row
+// and column, on each side.
+TEST_F(CoveredQueriesTest, ALabelIsLeftOutOnlyWhenCoveredToItsLastRowAndColumn)
+{
+    background = kBackground;
+    const QPoint at(100, 200);
+    for (const Side &side : kSides) {
+        for (int gap = 0; gap <= 2; ++gap) {
+            SCOPED_TRACE(testing::Message() << side.name << ", " << gap << " pixels apart");
+            queries.clear();
+            ASSERT_NE(AddAtPixel(at, 12345.678), nullptr);
+            ASSERT_NE(AddAtPixel(at + gap * side.step, 12345.678), nullptr);
+            int leftOut = -1;
+            ExpectTheSamePicture(&leftOut);
+            EXPECT_EQ(leftOut, gap == 0 ? 1 : 0);
+        }
+    }
+}
+
+// A cross alone, plain or picked, and a later label that covers it but for its last 0, 1 or 2
+// pixel rows or columns on one side: the picture is the same with what is covered left out.
+TEST_F(CoveredQueriesTest, ACrossCoveredButForItsLastRowsOrColumnsIsDrawn)
+{
+    background = kBackground;
+    const QPoint at(100, 200);
+    // Where a label's box lies about its point, and its size.
+    ASSERT_NE(AddAtPixel(at, 12345.678), nullptr);
+    const QRect label = Painted(*queries.back(), true).translated(-at);
+    ASSERT_FALSE(label.isEmpty());
+    for (const bool picked : {false, true}) {
+        for (const Side &side : kSides) {
+            for (int gap = 0; gap <= 2; ++gap) {
+                SCOPED_TRACE(testing::Message() << (picked ? "picked, " : "plain, ") << side.name
+                                                << ", " << gap << " pixels uncovered");
+                queries.clear();
+                CMaterialQuery *cross = AddAtPixel(at, 1);
+                ASSERT_NE(cross, nullptr);
+                cross->GetSettings().ToggleDrawValues();
+                if (picked)
+                    cross->AddToSelectionSet(SelectionSet::User);
+                const QRect drawn = Painted(*cross, false);
+                ASSERT_LE(drawn.height(), label.height());
+                ASSERT_LE(drawn.width() + 12, label.width());
+                // The label's box: its edge on the side gap pixels short of the cross's edge,
+                // past the cross on the other sides, and the label's own cross, which stands out
+                // of its box up and to the left, well away from this one.
+                QRect box = label;
+                if (side.step.x() < 0)
+                    box.moveLeft(drawn.left() + gap);
+                else if (side.step.x() > 0)
+                    box.moveRight(drawn.right() - gap);
+                else
+                    box.moveLeft(drawn.left() - 12);
+                if (side.step.y() < 0)
+                    box.moveTop(drawn.top() + gap);
+                else if (side.step.y() > 0)
+                    box.moveBottom(drawn.bottom() - gap);
+                else
+                    box.moveTop(drawn.top() - (label.height() - drawn.height()) / 2);
+                ASSERT_NE(AddAtPixel(box.topLeft() - label.topLeft(), 12345.678), nullptr);
+                ExpectTheSamePicture();
+            }
+        }
+    }
 }

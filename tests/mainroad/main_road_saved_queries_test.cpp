@@ -1,0 +1,195 @@
+// Material queries are kept in the model's tools file, as their labels: Save Tools & Lines with
+// queries alone writes them and takes the "*" off the window's title only once they are written,
+// a tools file of earlier tools is replaced rather than deleted, and the file goes only once no
+// tool and no query is left.
+#include "main_road_support.h"
+
+#include "dialogs/query_locations_dlg.h"
+#include "document/lumiscope_doc.h"
+#include "framework/app/message_box.h"
+#include "shell/main_frame.h"
+#include "tools/material_query.h"
+#include "tools/measure.h"
+#include "views/results_view.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mainroad;
+
+namespace {
+
+constexpr int kAddMaterialQuery = 44025;
+constexpr int kAddWaterLevel = 44308;
+constexpr int kDeleteAllTools = 44076;
+constexpr int kDeleteQuery = 44037;
+constexpr int kSaveToolsAndLines = 44302;
+constexpr int kFileClose = 57602;
+
+// The query line the tests draw: across the right sidewall of the tunnel.
+const QPointF kFrom {5.5, 0.3};
+const QPointF kTo {13.25, -0.7};
+
+class MainRoadSavedQueriesTest : public MainRoadTest
+{
+protected:
+    bool OpenTunnel()
+    {
+        if (!fx.ok) {
+            fx = KirschTunnel(1200).write(path("tunnel"));
+            EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+        }
+        view = OpenResultsView(fx.modelFile, doc);
+        return view != nullptr;
+    }
+    QString ToolsFile() const
+    {
+        const QFileInfo model(fx.modelFile);
+        return model.path() + "/" + model.completeBaseName() + ".vxt";
+    }
+    QByteArray ToolsFileText() const
+    {
+        QFile file(ToolsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString WindowTitle() const
+    {
+        QMdiSubWindow *window = app->GetMdiArea()->activeSubWindow();
+        return window ? window->windowTitle() : QString();
+    }
+    // Types the text into the command box and presses Enter there.
+    void TypeInBox(const QString &text)
+    {
+        ActivateMainWindow();
+        MainFrame()->GetCommandBox()->setFocus();
+        QTest::keyClicks(MainFrame()->GetCommandBox(), text);
+        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Analysis > Add Material Query, the line's two ends typed at the prompt, Enter, and the
+    // Specify Query Locations dialog answered with a location at each end.
+    void AddQuery()
+    {
+        ASSERT_TRUE(ChooseFromMenuWithMouse(kAddMaterialQuery));
+        TypeInBox(QStringLiteral("%1,%2").arg(kFrom.x()).arg(kFrom.y()));
+        TypeInBox(QStringLiteral("%1,%2").arg(kTo.x()).arg(kTo.y()));
+        AnswerModal([this] { TypeInBox(QString()); },
+                    [](QWidget *dialog) {
+                        auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
+                        ASSERT_NE(locations, nullptr);
+                        locations
+                            ->findChild<QRadioButton *>(
+                                QString::number(CQueryLocationsDlg::kAtEachVertex))
+                            ->click();
+                        locations->accept();
+                    });
+        ASSERT_EQ(FinishedQueries(*doc).size(), 1u);
+    }
+    // File > Close, and the model opened again through File > Open.
+    void CloseAndOpenAgain()
+    {
+        ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(FrameCount(), 0) << Said().toStdString();
+        ASSERT_TRUE(OpenTunnel());
+    }
+    // The contour labels of the document: a saved query comes back as one at its first point.
+    std::vector<CMeasure *> Labels() const { return ToolsOfKind(*doc, CMeasure::kContourLabels); }
+
+    fixtures::FixtureResult fx;
+    CLumiscopeDoc *doc = nullptr;
+    CLumiscopeView *view = nullptr;
+};
+
+// A query alone, saved with File > Save Tools & Lines or with Ctrl+S: the tools file holds its
+// label, the title loses its "*", and the label is back when the model is opened again.
+TEST_F(MainRoadSavedQueriesTest, AQueryAloneIsSavedAndBackAtTheNextOpen)
+{
+    for (const bool withKeys : {false, true}) {
+        SCOPED_TRACE(withKeys ? "Ctrl+S" : "the menu");
+        QFile::remove(ToolsFile());
+        ASSERT_TRUE(OpenTunnel());
+        const QString title = WindowTitle();
+        ASSERT_FALSE(title.endsWith('*')) << title.toStdString();
+        AddQuery();
+        EXPECT_EQ(WindowTitle().toStdString(), (title + '*').toStdString());
+
+        if (withKeys)
+            TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        else
+            ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
+        EXPECT_EQ(WindowTitle().toStdString(), title.toStdString());
+        EXPECT_EQ(ToolsFileText().count("\nContour Label"), 1) << ToolsFileText().toStdString();
+
+        CloseAndOpenAgain();
+        const std::vector<CMeasure *> labels = Labels();
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels.front()->GetStartPoint(), CGeoPoint(kFrom.x(), kFrom.y()));
+        EXPECT_EQ(WindowTitle().toStdString(), title.toStdString());
+        ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+    }
+}
+
+// A tools file of an earlier session whose tool the user deleted: a query saved in its place
+// replaces the file rather than deleting it. Once that query is deleted too and nothing is left,
+// Save deletes the file, so that nothing comes back at the next open.
+TEST_F(MainRoadSavedQueriesTest, AnOldToolsFileIsReplacedByTheQueryAndGoesWithTheLastOne)
+{
+    // The earlier session: a water level saved beside the model.
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kAddWaterLevel));
+    TypeInBox(QStringLiteral("5, 40"));
+    ASSERT_EQ(ToolsOfKind(*doc, CMeasure::kWaterSymbol).size(), 1u);
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_TRUE(ToolsFileText().contains("\nWater Level")) << ToolsFileText().toStdString();
+    CloseAndOpenAgain();
+    ASSERT_EQ(ToolsOfKind(*doc, CMeasure::kWaterSymbol).size(), 1u);
+
+    // Tools > Delete All Tools, confirmed; a query made instead; saved.
+    const QBX_MessageHandler old
+        = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons buttons) {
+              messages << text;
+              return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+          });
+    const bool chosen = ChooseFromMenuWithMouse(kDeleteAllTools);
+    QBX_SetMessageHandler(old);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(ToolsOfKind(*doc, CMeasure::kWaterSymbol).empty());
+    messages.clear();
+    AddQuery();
+    const QString title = WindowTitle();
+    ASSERT_TRUE(title.endsWith('*')) << title.toStdString();
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
+    EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    ASSERT_TRUE(QFile::exists(ToolsFile())) << "the tools file was deleted";
+    EXPECT_FALSE(ToolsFileText().contains("Water Level")) << ToolsFileText().toStdString();
+    EXPECT_EQ(ToolsFileText().count("\nContour Label"), 1) << ToolsFileText().toStdString();
+
+    // The query's own pop-up deletes it: nothing is left, and Save takes the file with it.
+    const QPoint onLine
+        = view->GetTransform().WorldToScreen((kFrom.x() + kTo.x()) / 2, (kFrom.y() + kTo.y()) / 2);
+    ASSERT_TRUE(ChooseFromContextMenu(view, onLine, kDeleteQuery));
+    ASSERT_TRUE(FinishedQueries(*doc).empty());
+    EXPECT_TRUE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    EXPECT_FALSE(QFile::exists(ToolsFile()));
+    CloseAndOpenAgain();
+    EXPECT_TRUE(Labels().empty());
+    EXPECT_TRUE(ToolsOfKind(*doc, CMeasure::kWaterSymbol).empty());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+} // namespace
