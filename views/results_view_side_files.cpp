@@ -226,7 +226,7 @@ bool CLumiscopeView::UpdateSideFileCommand(QBX_CommandUI &command)
     switch (command.id) {
     case kSaveToolsAndLines:
         // Also once the last tools were deleted, so that the old file goes with them.
-        command.Enable(idle && (HasToolsToSave() || lines || m_bToolsModified));
+        command.Enable(idle && (m_bToolsModified || lines || HasToolsToSave()));
         return true;
     case kDeleteToolsFile:
         command.Enable(FileExists(GetToolsFilePath()));

@@ -111,6 +111,7 @@ TEST_F(MainRoadFileCloseTest, FileCloseAsksOnceBeforeAnyWindowOfTheModelCloses)
         const char *what;
         Second second;
         QMessageBox::StandardButton answer;
+        bool chosenInSecond = false; // File > Close chosen in the second window
     };
     const Case cases[] = {
         {"second results window, Cancel", Second::ResultsWindow, QMessageBox::Cancel},
@@ -119,6 +120,9 @@ TEST_F(MainRoadFileCloseTest, FileCloseAsksOnceBeforeAnyWindowOfTheModelCloses)
         {"Log File window, Cancel", Second::LogFile, QMessageBox::Cancel},
         {"Log File window, Yes", Second::LogFile, QMessageBox::Yes},
         {"Log File window, No", Second::LogFile, QMessageBox::No},
+        {"chosen in the second results window, Cancel", Second::ResultsWindow,
+         QMessageBox::Cancel, true},
+        {"chosen in the second results window, No", Second::ResultsWindow, QMessageBox::No, true},
     };
     int run = 0;
     for (const Case &c : cases) {
@@ -137,8 +141,13 @@ TEST_F(MainRoadFileCloseTest, FileCloseAsksOnceBeforeAnyWindowOfTheModelCloses)
         }
         QApplication::processEvents();
         ASSERT_EQ(doc->GetViews().size(), 2u);
-        // The line is drawn in the first results window, and File > Close chosen there.
+        QWidget *secondView = app->GetActiveView();
+        ASSERT_NE(secondView, nullptr);
+        // The line is drawn in the first results window, and File > Close chosen there or in the
+        // second window.
         ASSERT_TRUE(DrawLine());
+        if (c.chosenInSecond)
+            ActivateWindowOf(secondView);
         const QStringList before = OpenWindowTitles();
         ASSERT_EQ(before.size(), 2);
         ASSERT_TRUE(before.filter(QStringLiteral("*")).size() >= 1)
