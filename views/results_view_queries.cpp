@@ -417,8 +417,8 @@ void CLumiscopeView::OnQueryAllNodes()
     // the command: queries at the nodes that come first in the mesh's order are of no use alone.
     const std::unique_ptr<IProgressMonitor> progress
         = CLumiscopeDoc::BeginProgress(QStringLiteral("Querying All Nodes..."), true);
-    CProgressSpan making(progress.get(), 0, 0.4);
-    CProgressSpan sampling(progress.get(), 0.4, 0.7);
+    CProgressSpan making(progress.get(), 0, 0.45);
+    CProgressSpan sampling(progress.get(), 0.45, 0.7);
     CProgressSpan drawing(progress.get(), 0.7, 1);
     m_pDoc->BeginQueryBatch();
     const int count = mesh->GetNumNodes();

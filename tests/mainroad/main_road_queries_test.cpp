@@ -559,7 +559,8 @@ TEST_F(MainRoadQueriesTest, QueryAllNodesShowsItsProgressAndACancelKeepsNoneOfIt
         int cancelAt; // percent; below 0 for no cancel
         bool escape;
     };
-    // The queries are made over the first quarter of the bar, their values over the rest.
+    // The queries are made over the first 45% of the bar, their values up to 70%, the picture
+    // with them over the rest.
     const Case cases[] = {{"Cancel while the queries are made", 10, false},
                           {"Cancel while they take their values", 60, false},
                           {"Esc", 40, true},
