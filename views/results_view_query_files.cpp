@@ -224,7 +224,7 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
     question.filter = graphOnly ? kGraphReadFilter : kReadFilter;
     if (!m_pHost->RunFileDialog(this, question))
         return;
-    const std::unique_ptr<IProgressMonitor> progress
+    std::unique_ptr<IProgressMonitor> progress
         = CLumiscopeDoc::BeginProgress(QStringLiteral("Reading Query File..."), true);
     const qsizetype count = question.chosen.size();
     int filesRead = 0;
@@ -244,6 +244,8 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
             ? ReadQueryFileIntoGraph(*m_pDoc, file, extension, &fileProgress)
             : ReadQueryFileIntoQueries(*this, *m_pDoc, file, extension, &fileProgress);
         if (outcome == ReadOutcome::Cancelled) {
+            // The bar goes before the message: it may have come to its end as the user clicked.
+            progress.reset();
             QBX_MessageBox(CancelledMessage(path, graphOnly, filesRead));
             break;
         }

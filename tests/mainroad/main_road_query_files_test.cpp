@@ -10,6 +10,7 @@
 #include "dialogs/query_locations_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
+#include "framework/app/progress_bar.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
 #include "reports/dxf_commands.h"
@@ -31,6 +32,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -366,9 +368,24 @@ TEST_F(MainRoadQueryFilesTest, ReadQueryFileCanBeCancelledUntilItsQueriesShow)
         {"once the picture with them is drawn", [](const Look &l) { return l.drawn; }},
         {"read to the end", {}},
     };
+    // The message of a cancel comes once the bar has gone (it may stand full as Cancel is
+    // clicked).
+    bool barWithMessage = false;
+    struct RestoredHandler
+    {
+        QBX_MessageHandler old;
+        ~RestoredHandler() { QBX_SetMessageHandler(old); }
+    } restored {QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+        messages << text;
+        if (QStatusBar *statusBar = CProgressBar::GetStatusBar())
+            for (const CProgressBar *bar : statusBar->findChildren<CProgressBar *>())
+                barWithMessage = barWithMessage || !bar->isHidden();
+        return QMessageBox::No;
+    })};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
+        barWithMessage = false;
         rendersWhenValued = -1;
         std::vector<Look> looks;
         ProgressWatch watch;
@@ -382,6 +399,7 @@ TEST_F(MainRoadQueryFilesTest, ReadQueryFileCanBeCancelledUntilItsQueriesShow)
         if (c.cancelWhen) {
             ASSERT_TRUE(watch.CancelClicked());
             EXPECT_EQ(messages, QStringList {cancelled});
+            EXPECT_FALSE(barWithMessage);
             EXPECT_EQ(FinishedQueries().size(), 1u);
             EXPECT_EQ(doc->GetQueryCounter(), counter);
             EXPECT_EQ(entities.GetEntityCount(), entityCount);
