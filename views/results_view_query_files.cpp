@@ -160,8 +160,9 @@ ReadOutcome ReadQueryFileIntoQueries(CLumiscopeView &view, CLumiscopeDoc &doc, C
         if (result != ReadResult::Cancelled)
             make(line);
     }
+    // A file that gave no query leaves the picture as it was.
     const bool complete = result != ReadResult::Cancelled && SampleQueries(view, made, &sampling)
-        && view.DrawQueryBatch(&drawing);
+        && (made.empty() || view.DrawQueryBatch(&drawing));
     if (!complete) {
         doc.EndQueryBatch(false);
         return ReadOutcome::Cancelled;
