@@ -5,7 +5,8 @@
 // again) and a plain repaint (the picture shown again), a quantity switch, and the peak resident
 // memory of that session (one model opened, every stage and the four quantities shown); the opens
 // that time the first paint run after it; last, Query All Nodes on the model the opens leave open,
-// the next stage switch and the close, with the memory the queries add.
+// the next stage switch and the close, with the memory the queries add; then, in a process of its
+// own, Read Query File of the file of those queries, timed the same way.
 //
 // Each model is written once into a temporary folder by a child process, so the writer's memory
 // never counts; each size is then measured in a child process of its own, so its peak resident
@@ -14,8 +15,9 @@
 // --plain (open the model file beside its result files instead of the archive), --models=DIR
 // (write the models into DIR and keep them there, or reuse the ones a run before left there),
 // --in-process (measure the first size in this process, for profilers that follow no child
-// process), --idle-cores=N (the passes of the stage load and the bands count on N idle cores
-// instead of reading the load average, so that a busy machine runs the code a quiet one runs),
+// process), --query-file (Read Query File alone), --idle-cores=N (the passes of the stage load and
+// the bands count on N idle cores instead of reading the load average, so that a busy machine runs
+// the code a quiet one runs),
 // --cold-starts=N (new processes timed per model, default 3, 0 for none),
 // --cold-start-sizes=1000000 (sizes whose opens and cold starts alone are timed, default
 // 1000000; empty for none) and the usual Google Benchmark flags.
@@ -30,6 +32,7 @@
 #include "document/lumiscope_doc.h"
 #include "fixtures/fixture_builder.h"
 #include "framework/app/message_box.h"
+#include "framework/files/text_file.h"
 #include "framework/view/cad_view.h"
 #include "platform/memory_reuse.h"
 #include "resources/command_table.h"
@@ -41,7 +44,10 @@
 #include "shell/lumiscope_app.h"
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
+#include "tools/material_query.h"
+#include "tools/query_point_file.h"
 #include "views/results_view_link.h"
+#include "widgets/file_dialog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +60,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -73,6 +80,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +103,26 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Runs the function in a child process and returns its exit code.
+template<typename Function> int InChild(Function function)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return 1;
+    if (pid == 0) {
+        const int code = function();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 // A value of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 when it cannot be read.
@@ -409,17 +437,54 @@ bool ResetPeakMemory()
     return std::fclose(f) == 0 && written;
 }
 
-// Query > Query All Nodes chosen from the menu bar on the open model, painted; then the next
-// stage's tab chosen and painted; then File > Close until the window and its document are gone.
-// The time is the command's; the stage switch and the close are counters beside it, with the
-// memory the queries added (resident after the stage switch less resident before the command,
-// and the peak of the two steps less the same).
-void BM_QueryAllNodes(benchmark::State &state)
+// The longest time the event loop did not turn while a command ran: a timer of no interval
+// fires at every turn (the progress turns the loop as it reports).
+class LoopStallWatch
+{
+public:
+    LoopStallWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Turned(); });
+    }
+    void Start()
+    {
+        m_last = Clock::now();
+        m_longest = 0;
+        m_timer.start();
+    }
+    // The longest stall up to now, the time since the last turn included.
+    double Stop()
+    {
+        Turned();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void Turned()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, std::chrono::duration<double>(now - m_last).count());
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    Clock::time_point m_last;
+    double m_longest = 0;
+};
+
+// What a command that makes queries on the open model is timed with: the command chosen from the
+// menu bar and the view painted (the time); then the next stage's tab chosen and painted; then
+// File > Close until the window and its document are gone. The stage switch and the close are
+// counters beside it, with the memory the queries added (resident after the stage switch less
+// resident before the command, and the peak of the two steps less the same) and the longest
+// time the event loop stood still during the command.
+void TimeQueryCommand(benchmark::State &state, QAction *command, int expectedQueries)
 {
     Session &s = g_session;
-    QAction *queryAllNodes = MenuBarAction(44313);
     QAction *close = MenuBarAction(QBX_Doc::kFileClose);
-    if (!s.view || !s.frame || !queryAllNodes || !close) {
+    if (!s.view || !s.frame || !command || !close) {
         state.SkipWithError("no results window or no menu item");
         return;
     }
@@ -427,20 +492,22 @@ void BM_QueryAllNodes(benchmark::State &state)
     WaitForConversions();
     WaitForStageMeans();
     CLumiscopeDoc *document = qobject_cast<CLumiscopeDoc *>(s.view->GetDocument());
-    CResultsMesh *mesh = document ? document->GetResultsMesh() : nullptr;
-    const int nodes = mesh ? mesh->GetNumNodes() : 0;
-    double switchSeconds = 0, closeSeconds = 0, idleSeconds = 0;
+    double switchSeconds = 0, closeSeconds = 0, idleSeconds = 0, stallSeconds = 0;
     long before = 0, afterSwitch = 0, peak = 0;
     int queries = 0;
+    LoopStallWatch stalls;
     for (auto _ : state) {
         QApplication::processEvents();
+        const int queriesBefore = document->GetQueryCounter();
         before = StatusKilobytes("VmRSS");
         const bool peakReset = ResetPeakMemory();
         Clock::time_point start = Clock::now();
-        queryAllNodes->trigger();
+        stalls.Start();
+        command->trigger();
+        stallSeconds = stalls.Stop();
         s.view->repaint();
         state.SetIterationTime(Seconds(start));
-        queries = document->GetQueryCounter();
+        queries = document->GetQueryCounter() - queriesBefore;
 
         s.stage = s.stage % kStages + 1;
         start = Clock::now();
@@ -465,15 +532,91 @@ void BM_QueryAllNodes(benchmark::State &state)
     }
     if (s.app->GetMdiArea()->subWindowList().size() != 0)
         state.SkipWithError("the window did not close");
-    if (queries != nodes - 4)
-        state.SkipWithError("not one query at every node");
+    if (queries != expectedQueries)
+        state.SkipWithError("not the queries expected");
     state.counters["queries"] = queries;
     state.counters["stage_switch_ms"] = switchSeconds * 1000;
     state.counters["close_ms"] = closeSeconds * 1000;
     state.counters["idle_update_ms"] = idleSeconds * 1000;
+    state.counters["longest_stall_ms"] = stallSeconds * 1000;
     state.counters["added_MB"] = double(afterSwitch - before) / 1024.0;
     if (peak >= 0)
         state.counters["peak_added_MB"] = double(peak - before) / 1024.0;
+}
+
+// Query > Query All Nodes on the model the opens leave open.
+void BM_QueryAllNodes(benchmark::State &state)
+{
+    Session &s = g_session;
+    CLumiscopeDoc *document
+        = s.view ? qobject_cast<CLumiscopeDoc *>(s.view->GetDocument()) : nullptr;
+    CResultsMesh *mesh = document ? document->GetResultsMesh() : nullptr;
+    const int nodes = mesh ? mesh->GetNumNodes() : 0;
+    TimeQueryCommand(state, MenuBarAction(44313), nodes - 4);
+}
+
+// The query file of a one-point query at every node of the open model less its first four (what
+// Query All Nodes followed by Write Query File of every query makes), with a value at each;
+// written by a child process, so that the memory of its queries never counts. Returns the
+// number of queries, 0 when it failed.
+int WriteAllNodesQueryFile(const QString &path)
+{
+    Session &s = g_session;
+    CLumiscopeDoc *document
+        = s.view ? qobject_cast<CLumiscopeDoc *>(s.view->GetDocument()) : nullptr;
+    CResultsMesh *mesh = document ? document->GetResultsMesh() : nullptr;
+    if (!mesh)
+        return 0;
+    const int count = mesh->GetNumNodes() - 4;
+    if (QFileInfo(path).size() > 0)
+        return count;
+    const int code = InChild([&] {
+        auto labels = std::make_shared<CLabelBox>();
+        std::vector<std::unique_ptr<CMaterialQuery>> queries;
+        std::vector<const CMaterialQuery *> written;
+        for (int node = 4; node < mesh->GetNumNodes(); ++node) {
+            double x = 0, y = 0;
+            mesh->GetNodeXY(node, x, y, 0);
+            auto query = std::make_unique<CMaterialQuery>(labels);
+            query->AppendVertex(CPolyVertex::At(x, y));
+            query->GenerateSamples();
+            query->SetValue(0, 10 + 0.001 * x * y + 1e-7 * node);
+            written.push_back(query.get());
+            queries.push_back(std::move(query));
+        }
+        CTextFile file;
+        if (!file.OpenWrite(path))
+            return 1;
+        querypointfile::WritePvf(file, QStringLiteral("every node"), written);
+        return file.Commit() ? 0 : 1;
+    });
+    return code == 0 ? count : 0;
+}
+
+// Query > Read Query File of the query file at every node, on the model opened again; the file is
+// chosen in the file dialog.
+void BM_ReadQueryFile(benchmark::State &state)
+{
+    Session &s = g_session;
+    if (!s.view && !OpenAndPaint()) {
+        state.SkipWithError("the model did not open");
+        return;
+    }
+    const QString file
+        = QFileInfo(QString::fromStdString(s.archive)).path() + QStringLiteral("/every-node.pvf");
+    const int queries = WriteAllNodesQueryFile(file);
+    if (queries == 0) {
+        state.SkipWithError("the query file could not be written");
+        return;
+    }
+    const CKSFileDialog::Runner old
+        = CKSFileDialog::SetRunner([&file](CKSFileDialog &, QStringList &chosen) {
+              chosen = {file};
+              return true;
+          });
+    TimeQueryCommand(state, MenuBarAction(44035), queries);
+    CKSFileDialog::SetRunner(old);
+    state.counters["file_MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
 }
 
 // Messages and file-error questions are printed and answered No / Cancel: a benchmark has no
@@ -490,11 +633,18 @@ void AnswerQuestionsOnStderr()
     });
 }
 
-// Measures one size in this (child) process; opensOnly: the first open and the timed opens
-// alone. The median timed open goes into openFile (when given) for the parent.
-int MeasureSize(int elements, const std::string &archive, int argc, char **argv, bool opensOnly,
+// What one (child) process measures of a size: the session of one open model (the switches, the
+// opens, Query All Nodes), the first open and the timed opens alone, or Read Query File alone on
+// the model opened once (in a process of its own, so that it does not reuse the memory that
+// Query All Nodes gave back).
+enum class Part { Session, OpensOnly, QueryFile };
+
+// Measures one part of a size in this (child) process. The median timed open goes into openFile
+// (when given) for the parent.
+int MeasureSize(int elements, const std::string &archive, int argc, char **argv, Part part,
                 const std::string &openFile)
 {
+    const bool opensOnly = part == Part::OpensOnly;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     AnswerQuestionsOnStderr();
@@ -533,16 +683,19 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
             ->Iterations(iterations);
     };
     // The session of one open model first (its peak is the one that counts), the opens last.
-    if (!opensOnly) {
+    if (part == Part::QueryFile) {
+        add("read_query_file", BM_ReadQueryFile, 1);
+    } else if (!opensOnly) {
         add("stage_switch_first_visit", BM_StageSwitchFirstVisit, kStages - 1);
         add("stage_switch_again", BM_StageSwitchAgain, 2 * kStages);
         add("repaint_contours", BM_RepaintContours, 20);
         add("repaint_picture", BM_RepaintPicture, 50);
         add("quantity_switch", BM_QuantitySwitch, 8);
     }
-    add("open_to_first_paint", BM_OpenToFirstPaintedContours, 3);
+    if (part != Part::QueryFile)
+        add("open_to_first_paint", BM_OpenToFirstPaintedContours, 3);
     // Last, on the model the opens leave open: it closes the model.
-    if (!opensOnly)
+    if (part == Part::Session)
         add("query_all_nodes", BM_QueryAllNodes, 1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::ClearRegisteredBenchmarks();
@@ -561,26 +714,6 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
     CloseAll();
     app.ExitInstance();
     return g_session.failed ? 1 : 0;
-}
-
-// Runs the function in a child process and returns its exit code.
-template<typename Function> int InChild(Function function)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return 1;
-    if (pid == 0) {
-        const int code = function();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(code);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return 1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 // The clock's reading in nanoseconds: steady_clock is the system's monotonic clock, the same in
@@ -756,6 +889,7 @@ int main(int argc, char **argv)
     std::vector<char *> arguments;
     bool plain = false;
     bool inProcess = false;
+    bool queryFileOnly = false;
     int idleCores = 0;
     int coldStarts = 3;
     const char *coldStartArchive = nullptr;
@@ -789,6 +923,10 @@ int main(int argc, char **argv)
         }
         if (std::strcmp(argv[i], "--in-process") == 0) {
             inProcess = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--query-file") == 0) {
+            queryFileOnly = true;
             continue;
         }
         if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
@@ -860,16 +998,20 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < sizes.size() && failures == 0; ++i) {
         const std::string openFile = root + "/timed-open";
         std::remove(openFile.c_str());
-        auto measure = [&] {
-            return MeasureSize(sizes[i], archives[i], int(arguments.size()), arguments.data(),
-                               i >= fullSizes, openFile);
+        auto measure = [&](Part part) {
+            return MeasureSize(sizes[i], archives[i], int(arguments.size()), arguments.data(), part,
+                               openFile);
         };
+        const Part part = i >= fullSizes ? Part::OpensOnly : Part::Session;
         // In this process, one size only: for profilers that do not follow a child process.
         if (inProcess) {
-            failures += measure() != 0;
+            failures += measure(queryFileOnly ? Part::QueryFile : part) != 0;
             break;
         }
-        failures += InChild(measure) != 0;
+        if (!queryFileOnly || part == Part::OpensOnly)
+            failures += InChild([&] { return measure(part); }) != 0;
+        if (failures == 0 && part == Part::Session)
+            failures += InChild([&] { return measure(Part::QueryFile); }) != 0;
         if (failures == 0 && coldStarts > 0) {
             const std::string label = "size " + std::to_string(sizes[i]);
             double timedOpen = 0;

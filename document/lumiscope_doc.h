@@ -660,12 +660,15 @@ public:
     }
     // Numbering starts again at 1 when no finished query is left.
     void ResetQueryCounterIfNoQueries();
-    // Queries made in bulk (one at every node of a mesh): until EndQueryBatch the pending query
-    // is finished without telling the views, with the label style read once; EndQueryBatch tells
-    // them once, and with keep false takes back every query finished since BeginQueryBatch and
-    // their numbers.
+    // Queries made in bulk (one at every node of a mesh, or a file's): until EndQueryBatch the
+    // pending query is finished without telling the views, with the label style read once;
+    // SettleQueryBatch puts the batch's queries in the drawing order they keep, so that a view
+    // can draw them before they are kept; EndQueryBatch tells the views once (all but drawnBy,
+    // whose picture shows them already), and with keep false takes back every query finished
+    // since BeginQueryBatch and their numbers.
     void BeginQueryBatch();
-    void EndQueryBatch(bool keep);
+    void SettleQueryBatch();
+    void EndQueryBatch(bool keep, QBX_View *drawnBy = nullptr);
 
     // The drawing tool being added.
     CMeasure *CreateNewTool(int kind);
@@ -761,6 +764,7 @@ private:
     std::shared_ptr<CLabelBox> m_queryLabelBox;
     // The batch of queries being made: the counter before it and its label tool.
     bool m_queryBatch = false;
+    bool m_queryBatchSettled = false;
     int m_queryBatchCounter = 0;
     std::shared_ptr<CMeasure> m_queryBatchLabelTool;
     int m_infoReportMode = 0;

@@ -29,15 +29,28 @@ void CLumiscopeDoc::BeginQueryBatch()
     if (m_queryBatch)
         return;
     m_queryBatch = true;
+    m_queryBatchSettled = false;
     m_queryBatchCounter = m_queryCounter;
     m_queryBatchLabelTool = makeQueryLabelTool();
 }
 
-void CLumiscopeDoc::EndQueryBatch(bool keep)
+void CLumiscopeDoc::SettleQueryBatch()
+{
+    if (!m_queryBatch || m_queryBatchSettled)
+        return;
+    m_queryBatchSettled = true;
+    if (m_pendingQuery)
+        m_pendingQuery->SetLevel(CMaterialQuery::kPendingLevel);
+    m_entities.SortEntities(kSortByLevel);
+}
+
+void CLumiscopeDoc::EndQueryBatch(bool keep, QBX_View *drawnBy)
 {
     if (!m_queryBatch)
         return;
+    const bool settled = m_queryBatchSettled;
     m_queryBatch = false;
+    m_queryBatchSettled = false;
     m_queryBatchLabelTool.reset();
     if (m_pendingQuery)
         m_pendingQuery->SetLevel(CMaterialQuery::kPendingLevel);
@@ -62,7 +75,11 @@ void CLumiscopeDoc::EndQueryBatch(bool keep)
             m_entities.DeleteEntity(query, false);
         RestoreQueryCounter(m_queryBatchCounter);
         ResetQueryCounterIfNoQueries();
+        // A view that drew the batch's queries draws again without them.
+        drawnBy = nullptr;
     }
-    m_entities.SortEntities(kSortByLevel);
-    UpdateAllViews();
+    // Taking entities out keeps the order of the others.
+    if (!settled)
+        m_entities.SortEntities(kSortByLevel);
+    UpdateAllViews(drawnBy, 0);
 }

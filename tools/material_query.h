@@ -68,6 +68,11 @@ public:
     // appear with more than one stage, the reference stage column with a reference stage.
     void GetExportText(QString &text, int stage, int numStages, int referenceStage, int mode) const;
 
+    // Gives back the room the vertex list kept for vertices that are gone (the point that
+    // followed the mouse while the query was made): queries made by the hundred thousand keep
+    // only their own points.
+    void ReleaseSpareVertices() { m_vertices.shrink_to_fit(); }
+
     // Moves every vertex sideways by the distance: for an open line (byExtents) below or right
     // of it, for a closed boundary outward; flip takes the other side.
     void Offset(double distance, bool flip, bool byExtents);

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -27,16 +28,119 @@ constexpr int kCrossHalfSize = 3;
 constexpr double kTinyLength = 1.1754943508222875e-38;
 const QString kWidestValue = QStringLiteral("8888.888888");
 
+// A label's number format taken apart once, for the hundreds of thousands of labels a picture of
+// queries at every node writes with it: the text before and after its conversion, when that is a
+// plain f, e or g with or without a precision, which std::to_chars writes as printf writes it in
+// the C locale. Any other format is left to FormatDouble.
+class CValueFormat
+{
+public:
+    // The text of the value; empty when the format is not a plain one (or the value is not
+    // finite).
+    QString Format(const QString &format, double value)
+    {
+        if (format != m_format)
+            Compile(format);
+        if (!m_plain || !std::isfinite(value))
+            return QString();
+        char digits[kMostDigits];
+        const std::to_chars_result written = m_precision < 0
+            ? std::to_chars(digits, digits + kMostDigits, value, m_kind, 6)
+            : std::to_chars(digits, digits + kMostDigits, value, m_kind, m_precision);
+        if (written.ec != std::errc())
+            return QString();
+        QString text;
+        text.reserve(m_before.size() + (written.ptr - digits) + m_after.size());
+        text += m_before;
+        text += QLatin1StringView(digits, written.ptr - digits);
+        text += m_after;
+        return text;
+    }
+
+private:
+    // Large enough for any double in fixed notation with the largest precision taken here.
+    static constexpr int kMostPrecision = 40;
+    static constexpr int kMostDigits = 310 + kMostPrecision + 8;
+
+    void Compile(const QString &format)
+    {
+        m_format = format;
+        m_plain = false;
+        m_before.clear();
+        m_after.clear();
+        m_precision = -1;
+        bool converted = false;
+        for (qsizetype i = 0; i < format.size();) {
+            QString &literal = converted ? m_after : m_before;
+            const QChar c = format[i++];
+            if (c != QLatin1Char('%')) {
+                literal += c;
+                continue;
+            }
+            if (i < format.size() && format[i] == QLatin1Char('%')) {
+                literal += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if (converted)
+                return;
+            if (i < format.size() && format[i] == QLatin1Char('.')) {
+                ++i;
+                int precision = 0;
+                int digits = 0;
+                while (i < format.size() && format[i].isDigit() && format[i].unicode() < 128) {
+                    precision = precision * 10 + (format[i++].unicode() - '0');
+                    if (++digits > 2)
+                        return;
+                }
+                m_precision = precision;
+            }
+            if (i < format.size() && format[i] == QLatin1Char('l'))
+                ++i;
+            if (i >= format.size())
+                return;
+            switch (format[i++].unicode()) {
+            case 'f':
+                m_kind = std::chars_format::fixed;
+                break;
+            case 'e':
+                m_kind = std::chars_format::scientific;
+                break;
+            case 'g':
+                m_kind = std::chars_format::general;
+                break;
+            default:
+                return;
+            }
+            converted = true;
+        }
+        m_plain = converted && m_precision <= kMostPrecision;
+    }
+
+    QString m_format;
+    bool m_plain = false;
+    QString m_before;
+    QString m_after;
+    std::chars_format m_kind = std::chars_format::general;
+    // -1: none given (6, as printf takes).
+    int m_precision = -1;
+};
+
 } // namespace
 
 QString CMaterialQuery::ValueText(double value) const
 {
+    static thread_local CValueFormat given;
+    static thread_local CValueFormat general;
     if (!m_numberFormat.isEmpty()) {
-        const QString text = FormatDouble(m_numberFormat, value);
+        QString text = given.Format(m_numberFormat, value);
+        if (text.isEmpty())
+            text = FormatDouble(m_numberFormat, value);
         if (!text.isEmpty())
             return text;
     }
-    return FormatInCLocale("%g", value);
+    QString text = general.Format(QStringLiteral("%g"), value);
+    return text.isEmpty() ? FormatInCLocale("%g", value) : text;
 }
 
 bool CMaterialQuery::IsDrawnIn(const CViewTransform &viewport) const

@@ -286,19 +286,35 @@ void WritePvf(CTextFile &file, const QString &comment,
 }
 
 // The readers proper, on the file with its progress.
-ReadResult ReadPvfLines(Input &file, std::vector<Line> &lines, const MessageSink &message);
+ReadResult ReadPvfLines(Input &file, const LineSink &sink, const MessageSink &message);
 ReadResult ReadPvfSamples(Input &file, std::vector<std::vector<Sample>> &samples, QString &comment,
                           const MessageSink &message);
-ReadResult ReadCsvLines(Input &file, std::vector<Line> &lines, const MessageSink &message);
+ReadResult ReadCsvLines(Input &file, const LineSink &sink, const MessageSink &message,
+                        IProgressMonitor *handing);
+
+namespace {
+
+LineSink Gathering(std::vector<Line> &lines)
+{
+    return [&lines](Line &line) { lines.push_back(std::move(line)); };
+}
+
+} // namespace
+
+ReadResult ReadPvfLines(CTextFile &file, const LineSink &sink, const MessageSink &message,
+                        IProgressMonitor *progress)
+{
+    Input input(file, progress);
+    return input.Outcome(ReadPvfLines(input, sink, message));
+}
 
 ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
                         IProgressMonitor *progress)
 {
-    Input input(file, progress);
-    return input.Outcome(ReadPvfLines(input, lines, message));
+    return ReadPvfLines(file, Gathering(lines), message, progress);
 }
 
-ReadResult ReadPvfLines(Input &file, std::vector<Line> &lines, const MessageSink &message)
+ReadResult ReadPvfLines(Input &file, const LineSink &sink, const MessageSink &message)
 {
     if (const ReadResult result = ReadVersion(file, message); result != ReadResult::Complete)
         return result;
@@ -307,8 +323,11 @@ ReadResult ReadPvfLines(Input &file, std::vector<Line> &lines, const MessageSink
         result != ReadResult::Complete)
         return result;
     qint64 total = 0;
+    // One line is filled again and again: a file of a query at every node holds hundreds of
+    // thousands.
+    Line line;
     for (int k = 0; k < count; ++k) {
-        Line line;
+        line.vertices.clear();
         int method = 0;
         int parameter = 0;
         if (!ReadInt(file, method) || !ReadInt(file, parameter))
@@ -358,7 +377,7 @@ ReadResult ReadPvfLines(Input &file, std::vector<Line> &lines, const MessageSink
             const std::vector<double> xy = Numbers(text);
             line.vertices.push_back({xy.size() > 0 ? xy[0] : 0, xy.size() > 1 ? xy[1] : 0});
         }
-        lines.push_back(std::move(line));
+        sink(line);
         if (!SkipPast(file, kEndPolyline))
             return ReadResult::UnexpectedEnd;
     }
@@ -413,14 +432,23 @@ ReadResult ReadPvfSamples(Input &file, std::vector<std::vector<Sample>> &samples
     return ReadResult::Complete;
 }
 
+ReadResult ReadCsvLines(CTextFile &file, const LineSink &sink, const MessageSink &message,
+                        IProgressMonitor *progress)
+{
+    CProgressSpan reading(progress, 0, 0.5);
+    CProgressSpan handing(progress, 0.5, 1);
+    Input input(file, progress ? &reading : nullptr);
+    return input.Outcome(ReadCsvLines(input, sink, message, progress ? &handing : nullptr));
+}
+
 ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
                         IProgressMonitor *progress)
 {
-    Input input(file, progress);
-    return input.Outcome(ReadCsvLines(input, lines, message));
+    return ReadCsvLines(file, Gathering(lines), message, progress);
 }
 
-ReadResult ReadCsvLines(Input &file, std::vector<Line> &lines, const MessageSink &message)
+ReadResult ReadCsvLines(Input &file, const LineSink &sink, const MessageSink &message,
+                        IProgressMonitor *handing)
 {
     QString line;
     if (!file.ReadLine(line) || line != kCsvHeader) {
@@ -487,7 +515,9 @@ ReadResult ReadCsvLines(Input &file, std::vector<Line> &lines, const MessageSink
             read.vertices.push_back({numbers[at], numbers[at + 1]});
             at += 2;
         }
-        lines.push_back(std::move(read));
+        sink(read);
+        if (handing && !handing->Report(double(at) / double(numbers.size())))
+            return ReadResult::Cancelled;
     }
     return ReadResult::Complete;
 }

@@ -38,6 +38,8 @@ enum class ReadResult { Complete, Stopped, UnexpectedEnd, Cancelled };
 
 // Shows a message to the user.
 using MessageSink = std::function<void(const QString &)>;
+// Takes each query line as soon as the reader has it whole (it may move the vertices out).
+using LineSink = std::function<void(Line &)>;
 
 QString UnexpectedEndMessage(const QString &path);
 
@@ -46,15 +48,21 @@ QString UnexpectedEndMessage(const QString &path);
 void WritePvf(CTextFile &file, const QString &comment,
               const std::vector<const CMaterialQuery *> &queries);
 // The readers report how far into the file they are to the progress monitor, when there is one,
-// and end with Cancelled when the user stops them.
+// and end with Cancelled when the user stops them. The readers of lines hand each line to a sink
+// as they go (what the sink does with it counts in the progress), or gather them.
 // The lines of a points-value file; the sampled values are not read.
+ReadResult ReadPvfLines(CTextFile &file, const LineSink &sink, const MessageSink &message,
+                        IProgressMonitor *progress = nullptr);
 ReadResult ReadPvfLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
                         IProgressMonitor *progress = nullptr);
 // The sampled points of each line of a points-value file, and the file's comment.
 ReadResult ReadPvfSamples(CTextFile &file, std::vector<std::vector<Sample>> &samples,
                           QString &comment, const MessageSink &message,
                           IProgressMonitor *progress = nullptr);
-// A query CSV file: false (with the message shown) when its first line is not the header.
+// A query CSV file: Stopped (with the message shown) when its first line is not the header. Its
+// numbers are read first (the first half of the progress), then its lines handed on.
+ReadResult ReadCsvLines(CTextFile &file, const LineSink &sink, const MessageSink &message,
+                        IProgressMonitor *progress = nullptr);
 ReadResult ReadCsvLines(CTextFile &file, std::vector<Line> &lines, const MessageSink &message,
                         IProgressMonitor *progress = nullptr);
 // Every line a coordinate pair; a line without a pair repeats the previous one. A file of more

@@ -694,6 +694,11 @@ public:
     bool QueryExternalBoundary(CEntity *boundary);
     bool QueryBoundaryLine(CEntity *boundary);
     void OnQueryAllNodes();
+    // The end of a batch of queries made under the progress: the document settles them in their
+    // drawing order and the window's picture is drawn with them, both still under the progress;
+    // true when the user did not stop it there (the caller then keeps the batch, told that this
+    // window's picture shows it already).
+    bool DrawQueryBatch(IProgressMonitor *progress);
     void TraceFlowLines(CMaterialQuery &starts, std::uint32_t colour, double step, bool flow,
                         bool allStages);
     // Writes the current quantity at every model node as comma-separated text.
@@ -741,6 +746,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void InvalidateScene() override { m_scene.Invalidate(); }
+    // Draws the picture the view paints from, when it no longer shows the scene; false when the
+    // view cannot draw it yet (not shown, or before its first paint).
+    bool RenderScene();
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool OnSetCursor(QPoint pos) override;
     void OnMouseHover(QPoint pos) override;

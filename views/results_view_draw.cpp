@@ -65,6 +65,21 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
         ZoomAll();
         WritePreviewPicture();
     }
+    RenderScene();
+    painter.drawImage(QPoint(0, 0), m_scene.GetImage());
+    m_pTransform->DrawRubberBand(painter);
+    if (m_pDoc) {
+        CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+        if (entities.IsSnapMarkerDrawnApart() && entities.GetTwoStateSnap())
+            entities.DrawSnapMarker(painter, *m_pTransform);
+    }
+    NotifyZoomChanged();
+}
+
+bool CLumiscopeView::RenderScene()
+{
+    if (m_bFirstDraw || m_drawingScene || !m_pTransform->IsValid())
+        return false;
     const qreal ratio = devicePixelRatioF();
     if (!m_scene.Matches(size(), ratio, *m_pTransform)) {
         m_drawingScene = true;
@@ -75,14 +90,7 @@ void CLumiscopeView::paintEvent(QPaintEvent *)
         else
             m_fieldShapeTimer.stop();
     }
-    painter.drawImage(QPoint(0, 0), m_scene.GetImage());
-    m_pTransform->DrawRubberBand(painter);
-    if (m_pDoc) {
-        CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-        if (entities.IsSnapMarkerDrawnApart() && entities.GetTwoStateSnap())
-            entities.DrawSnapMarker(painter, *m_pTransform);
-    }
-    NotifyZoomChanged();
+    return true;
 }
 
 bool CLumiscopeView::PassOnCloseRequest()

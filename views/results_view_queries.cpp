@@ -105,6 +105,7 @@ bool CLumiscopeView::RefreshQueryEntities(IProgressMonitor *progress)
         PrepareContourData(nullptr);
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     std::vector<CMaterialQuery *> queries;
+    queries.reserve(size_t(entities.GetEntityCount()));
     for (int i = 0; i < entities.GetEntityCount(); ++i)
         if (auto *query = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i)))
             queries.push_back(query);
@@ -129,6 +130,7 @@ std::unique_ptr<CCoveredQueries> CLumiscopeView::CoverQueries(QPainter &painter)
         return nullptr;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     std::vector<CMaterialQuery *> queries;
+    queries.reserve(size_t(entities.GetEntityCount()));
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         CEntity *entity = entities.GetEntity(i);
         if (entity->GetKind() == CMaterialQuery::kQueryEntityKind)
@@ -387,19 +389,37 @@ void CLumiscopeView::OnQueryBoundaryCommand()
     Invalidate(true);
 }
 
+bool CLumiscopeView::DrawQueryBatch(IProgressMonitor *progress)
+{
+    if (!m_pDoc)
+        return true;
+    m_pDoc->SettleQueryBatch();
+    if (progress && !progress->Report(0))
+        return false;
+    // The picture with the new queries is drawn now, before they are kept, so that the labels
+    // show as soon as they are; a Cancel clicked while it is drawn is seen by the report after
+    // it.
+    m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
+    m_scene.Invalidate();
+    if (isVisible())
+        RenderScene();
+    return !progress || progress->Report(1);
+}
+
 void CLumiscopeView::OnQueryAllNodes()
 {
     CResultsMesh *mesh = GetResultsMesh();
     if (!m_pDoc || !mesh)
         return;
     CMeshWaitCursor wait;
-    // Making the queries is quick beside finding the value at each. A cancel takes back every
-    // query of the command: queries at the nodes that come first in the mesh's order are of no
-    // use alone.
+    // The bar's parts follow the time each part takes on a big mesh: making the queries, finding
+    // the value at each, and drawing the picture with them. A cancel takes back every query of
+    // the command: queries at the nodes that come first in the mesh's order are of no use alone.
     const std::unique_ptr<IProgressMonitor> progress
         = CLumiscopeDoc::BeginProgress(QStringLiteral("Querying All Nodes..."), true);
-    CProgressSpan making(progress.get(), 0, 0.25);
-    CProgressSpan sampling(progress.get(), 0.25, 1);
+    CProgressSpan making(progress.get(), 0, 0.45);
+    CProgressSpan sampling(progress.get(), 0.45, 0.7);
+    CProgressSpan drawing(progress.get(), 0.7, 1);
     m_pDoc->BeginQueryBatch();
     const int count = mesh->GetNumNodes();
     bool complete = true;
@@ -412,14 +432,19 @@ void CLumiscopeView::OnQueryAllNodes()
             m_pDoc->AddQueryPoint(x, y);
             m_pDoc->SetQuerySampling(CQueryLineSettings::kAtEachVertex, 0);
             m_pDoc->SetPendingQueryOwner(this);
+            CMaterialQuery *query = m_pDoc->GetPendingQuery();
             m_pDoc->FinishPendingQuery(false);
+            if (query)
+                query->ReleaseSpareVertices();
         }
         if (progress)
             complete = making.Report(double(node + 1) / double(count));
     }
     complete = complete && RefreshQueryEntities(progress ? &sampling : nullptr);
-    m_pDoc->EndQueryBatch(complete);
-    Invalidate(true);
+    complete = complete && DrawQueryBatch(progress ? &drawing : nullptr);
+    m_pDoc->EndQueryBatch(complete, complete ? this : nullptr);
+    // The picture drawn under the progress is shown.
+    update();
 }
 
 // ---- commands

@@ -92,29 +92,23 @@ ReadOutcome ReadQueryFileIntoGraph(CLumiscopeDoc &doc, CTextFile &file, const QS
     return ReadOutcome::Added;
 }
 
-// Makes the queries of the lines as the mouse makes them; the queries made, in order.
-std::vector<CMaterialQuery *> MakeQueries(CLumiscopeView &view, CLumiscopeDoc &doc,
-                                          const std::vector<Line> &lines)
+// Makes the query of the line as the mouse makes one; null when it has no point.
+CMaterialQuery *MakeQuery(CLumiscopeView &view, CLumiscopeDoc &doc, const Line &line)
 {
-    std::vector<CMaterialQuery *> made;
-    for (const Line &line : lines) {
-        if (line.vertices.empty())
-            continue;
-        CMaterialQuery *pending = doc.GetPendingQuery();
-        if (!pending)
-            break;
-        pending->RemoveAllVertices();
-        doc.SetFirstQueryPoint(line.vertices.front().x, line.vertices.front().y);
-        for (size_t i = 1; i < line.vertices.size(); ++i)
-            doc.AddQueryPoint(line.vertices[i].x, line.vertices[i].y);
-        doc.AddQueryPoint(line.vertices.back().x, line.vertices.back().y);
-        if (line.location > 0)
-            doc.SetQuerySampling(line.location, line.count);
-        doc.SetPendingQueryOwner(&view);
-        doc.FinishPendingQuery(false);
-        made.push_back(pending);
-    }
-    return made;
+    CMaterialQuery *pending = doc.GetPendingQuery();
+    if (line.vertices.empty() || !pending)
+        return nullptr;
+    pending->RemoveAllVertices();
+    doc.SetFirstQueryPoint(line.vertices.front().x, line.vertices.front().y);
+    for (size_t i = 1; i < line.vertices.size(); ++i)
+        doc.AddQueryPoint(line.vertices[i].x, line.vertices[i].y);
+    doc.AddQueryPoint(line.vertices.back().x, line.vertices.back().y);
+    if (line.location > 0)
+        doc.SetQuerySampling(line.location, line.count);
+    doc.SetPendingQueryOwner(&view);
+    doc.FinishPendingQuery(false);
+    pending->ReleaseSpareVertices();
+    return pending;
 }
 
 // The values of the new queries for the view's stage and quantity (the queries there were
@@ -139,38 +133,41 @@ bool SampleQueries(CLumiscopeView &view, const std::vector<CMaterialQuery *> &qu
     return true;
 }
 
-// The queries of a points-value, query CSV or points file. A cancel while the file is read adds
-// nothing; one while the new queries take their values takes them back.
+// The queries of a points-value, query CSV or points file, made in one batch as the file is read.
+// A cancel at any time before the picture with them shows takes them all back.
 ReadOutcome ReadQueryFileIntoQueries(CLumiscopeView &view, CLumiscopeDoc &doc, CTextFile &file,
                                      const QString &extension, IProgressMonitor *progress)
 {
-    // Reading the file is quick beside finding the value at every point of the queries.
-    CProgressSpan reading(progress, 0, 0.25);
-    CProgressSpan sampling(progress, 0.25, 1);
-    std::vector<Line> lines;
+    // The bar's parts follow the time each part takes with a big file of one-point queries:
+    // reading the file and making its queries, finding their values, drawing the picture.
+    CProgressSpan reading(progress, 0, 0.45);
+    CProgressSpan sampling(progress, 0.45, 0.7);
+    CProgressSpan drawing(progress, 0.7, 1);
+    std::vector<CMaterialQuery *> made;
+    const auto make = [&](Line &line) {
+        if (CMaterialQuery *query = MakeQuery(view, doc, line))
+            made.push_back(query);
+    };
+    doc.BeginQueryBatch();
     ReadResult result = ReadResult::Complete;
     if (extension == QStringLiteral("pvf")) {
-        result = ReadPvfLines(file, lines, ShowMessage, &reading);
+        result = ReadPvfLines(file, make, ShowMessage, &reading);
     } else if (extension == QStringLiteral("csv")) {
-        result = ReadCsvLines(file, lines, ShowMessage, &reading);
+        result = ReadCsvLines(file, make, ShowMessage, &reading);
     } else {
         Line line;
         result = ReadPointsLine(file, line, ShowMessage, &reading);
-        lines.push_back(std::move(line));
+        if (result != ReadResult::Cancelled)
+            make(line);
     }
-    if (result == ReadResult::Cancelled)
-        return ReadOutcome::Cancelled;
-    const int counter = doc.GetQueryCounter();
-    const std::vector<CMaterialQuery *> made = MakeQueries(view, doc, lines);
-    CEntityManager &entities = doc.GetEntityManagerObject();
-    if (!SampleQueries(view, made, &sampling)) {
-        for (CMaterialQuery *query : made)
-            entities.DeleteEntity(query, false);
-        doc.RestoreQueryCounter(counter);
-        doc.ResetQueryCounterIfNoQueries();
+    // A file that gave no query leaves the picture as it was.
+    const bool complete = result != ReadResult::Cancelled && SampleQueries(view, made, &sampling)
+        && (made.empty() || view.DrawQueryBatch(&drawing));
+    if (!complete) {
+        doc.EndQueryBatch(false);
         return ReadOutcome::Cancelled;
     }
-    entities.SortEntities(72);
+    doc.EndQueryBatch(true, &view);
     if (result == ReadResult::UnexpectedEnd)
         QBX_MessageBox(UnexpectedEndMessage(file.GetFileName()));
     if (C2DPoint *marker = doc.GetPointMarker())
@@ -228,7 +225,7 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
     question.filter = graphOnly ? kGraphReadFilter : kReadFilter;
     if (!m_pHost->RunFileDialog(this, question))
         return;
-    const std::unique_ptr<IProgressMonitor> progress
+    std::unique_ptr<IProgressMonitor> progress
         = CLumiscopeDoc::BeginProgress(QStringLiteral("Reading Query File..."), true);
     const qsizetype count = question.chosen.size();
     int filesRead = 0;
@@ -248,13 +245,19 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
             ? ReadQueryFileIntoGraph(*m_pDoc, file, extension, &fileProgress)
             : ReadQueryFileIntoQueries(*this, *m_pDoc, file, extension, &fileProgress);
         if (outcome == ReadOutcome::Cancelled) {
+            // The bar goes before the message: it may have come to its end as the user clicked.
+            progress.reset();
             QBX_MessageBox(CancelledMessage(path, graphOnly, filesRead));
             break;
         }
         if (outcome == ReadOutcome::Added)
             ++filesRead;
     }
-    m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
-    InvalidateScene();
-    Invalidate(true);
+    // The queries read are in the picture drawn under the progress; the graph's records are not.
+    if (graphOnly) {
+        m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
+        Invalidate(true);
+    } else {
+        update();
+    }
 }

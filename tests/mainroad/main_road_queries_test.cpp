@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace mainroad;
 
@@ -558,7 +559,8 @@ TEST_F(MainRoadQueriesTest, QueryAllNodesShowsItsProgressAndACancelKeepsNoneOfIt
         int cancelAt; // percent; below 0 for no cancel
         bool escape;
     };
-    // The queries are made over the first quarter of the bar, their values over the rest.
+    // The queries are made over the first 45% of the bar, their values up to 70%, the picture
+    // with them over the rest.
     const Case cases[] = {{"Cancel while the queries are made", 10, false},
                           {"Cancel while they take their values", 60, false},
                           {"Esc", 40, true},
@@ -584,6 +586,85 @@ TEST_F(MainRoadQueriesTest, QueryAllNodesShowsItsProgressAndACancelKeepsNoneOfIt
         EXPECT_EQ(queries[queries.size() - 2]->GetLabelTool(), queries.back()->GetLabelTool());
     }
     EXPECT_EQ(before->GetSettings().GetQueryId(), counter);
+}
+
+// Query All Nodes draws the picture with its queries while its progress is still shown, and that
+// picture is the one shown when it is done: a Cancel clicked once every query has its value, or
+// once that picture is drawn (before it shows), keeps none of its queries and leaves the window's
+// picture as it was. The bar moves while the queries are made and while they take their values.
+TEST_F(MainRoadQueriesTest, QueryAllNodesCanBeCancelledUntilItsLabelsShow)
+{
+    ASSERT_TRUE(Open(KirschTunnel(300), "labels"));
+    ASSERT_TRUE(ChooseStage(2));
+    CMaterialQuery *before = AddTwoPointQuery(*view, {6, 0}, {20, 0});
+    ASSERT_NE(before, nullptr);
+    view->repaint();
+    const QImage picture = view->GetScenePicture().copy();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const int entityCount = entities.GetEntityCount();
+    const int counter = doc->GetQueryCounter();
+    const int nodes = fx.mesh.nodeCount();
+    // At each look: the command's queries made so far, those sampled, and whether the window's
+    // picture has been drawn again since they were all sampled.
+    struct Look
+    {
+        int made;
+        int sampled;
+        bool drawn;
+    };
+    int rendersWhenSampled = -1;
+    const auto look = [&] {
+        Look now {doc->GetQueryCounter() - counter, 0, false};
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
+                q && q->GetSettings().GetQueryId() > counter && q->GetNumSamples() == 1)
+                ++now.sampled;
+        if (now.sampled == nodes && rendersWhenSampled < 0)
+            rendersWhenSampled = view->GetSceneRenderCount();
+        now.drawn = rendersWhenSampled >= 0 && view->GetSceneRenderCount() > rendersWhenSampled;
+        return now;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const Look &)> cancelWhen; // empty: no cancel
+    };
+    const Case cases[] = {
+        {"once every query has its value", [nodes](const Look &l) { return l.sampled == nodes; }},
+        {"once the picture with them is drawn", [](const Look &l) { return l.drawn; }},
+        {"no cancel", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rendersWhenSampled = -1;
+        std::vector<Look> looks;
+        ProgressWatch watch;
+        watch.OnLook([&](int) { looks.push_back(look()); });
+        if (c.cancelWhen)
+            watch.CancelWhen([&] { return c.cancelWhen(looks.back()); });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query All Nodes
+        ASSERT_FALSE(looks.empty());
+        if (c.cancelWhen) {
+            ASSERT_TRUE(watch.CancelClicked());
+            EXPECT_EQ(FinishedQueries(), std::vector<CMaterialQuery *> {before});
+            EXPECT_EQ(doc->GetQueryCounter(), counter);
+            EXPECT_EQ(entities.GetEntityCount(), entityCount);
+            view->repaint();
+            EXPECT_TRUE(view->GetScenePicture() == picture) << "the picture shows what it did";
+            continue;
+        }
+        EXPECT_FALSE(watch.CancelClicked());
+        ASSERT_EQ(int(FinishedQueries().size()), nodes + 1);
+        for (size_t k = 1; k < looks.size(); ++k) {
+            EXPECT_LE(looks[k].made - looks[k - 1].made, nodes / 10) << "look " << k;
+            EXPECT_LE(looks[k].sampled - looks[k - 1].sampled, nodes / 10) << "look " << k;
+        }
+        EXPECT_TRUE(looks.back().drawn);
+        const int drawn = view->GetSceneRenderCount();
+        view->repaint();
+        EXPECT_EQ(view->GetSceneRenderCount(), drawn);
+        EXPECT_FALSE(view->GetScenePicture() == picture);
+    }
 }
 
 // What Query All Nodes keeps for a query of one point is in proportion to that point: the

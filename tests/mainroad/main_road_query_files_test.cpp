@@ -10,9 +10,11 @@
 #include "dialogs/query_locations_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/message_box.h"
+#include "framework/app/progress_bar.h"
 #include "geometry/entities/entity_codes.h"
 #include "geometry/manager/entity_manager.h"
 #include "reports/dxf_commands.h"
+#include "results/result_cache.h"
 #include "results/results_mesh.h"
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
@@ -30,12 +32,16 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -268,6 +274,187 @@ TEST_F(MainRoadQueryFilesTest, ALongQueryFileReadShowsProgressAndCancelAddsNothi
     const int afterRead = doc->GetQueryCounter();
     ASSERT_NE(AddTwoPointQuery(*view, {12, 10}, {22, 20}), nullptr);
     EXPECT_EQ(doc->GetQueryCounter(), afterRead + 1);
+}
+
+// A points-value file of one-point queries, as Write Query File writes one (the values are not
+// read back).
+QByteArray OnePointQueryFile(const std::vector<QPointF> &points)
+{
+    QByteArray text = "*****************VEXELO POINTS FILE*****************\r\n* File Version\r\n"
+                      "1\r\n* User Comment\r\n*\r\n* Number of PolyLines\r\n"
+        + QByteArray::number(qsizetype(points.size())) + "\r\n";
+    for (const QPointF &p : points) {
+        const QByteArray xy
+            = QByteArray::number(p.x(), 'g', 12) + '\t' + QByteArray::number(p.y(), 'g', 12);
+        text += "***** BEGIN POLYLINE *********************************\r\n"
+                "* Data Generation Method (DGM)\r\n0\r\n* Generation Parameter\r\n0\r\n"
+                "* Number of Vertices on this PolyLine\r\n1\r\n* x location\ty location\r\n"
+            + xy + "\r\n* Number of Queried Locations on this PolyLine\r\n1\r\n"
+            + "* x location\ty location\tvalue\r\n" + xy + "\t1\r\n"
+            + "***** END POLYLINE ***********************************\r\n*\r\n";
+    }
+    return text;
+}
+
+bool WriteFile(const QString &path, const QByteArray &text)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush();
+}
+
+// Read Query File keeps the window alive and its Cancel working through the whole command: the
+// bar moves while the file is read and its queries made, while they take their values, and while
+// the picture with them is drawn, which is the picture shown once the read is done. A Cancel
+// clicked at any of those times, up to the last look before that picture shows, adds none of the
+// file's queries and leaves the document and the window's picture as they were.
+TEST_F(MainRoadQueryFilesTest, ReadQueryFileCanBeCancelledUntilItsQueriesShow)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(600).write(path("every"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    ASSERT_TRUE(ChooseStage(2));
+    // Points on rings around the opening, all with a value.
+    constexpr int kQueries = 1500;
+    std::vector<QPointF> points;
+    for (int i = 0; i < kQueries; ++i) {
+        const double radius = 8 + 30.0 * (i % 15) / 15;
+        const double angle = 2 * M_PI * (i / 15) / (kQueries / 15);
+        points.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    const QString file = path("rings.pvf");
+    ASSERT_TRUE(WriteFile(file, OnePointQueryFile(points)));
+    ASSERT_NE(AddTwoPointQuery(*view, {10, 10}, {20, 20}), nullptr);
+    view->repaint();
+    const QImage picture = view->GetScenePicture().copy();
+    CEntityManager &entities = doc->GetEntityManagerObject();
+    const int entityCount = entities.GetEntityCount();
+    const bool toolsModified = view->AreToolsModified();
+    const int counter = doc->GetQueryCounter();
+    const QString cancelled = QStringLiteral("Reading was cancelled: no query of\n%1\nwas added.")
+                                  .arg(QDir::toNativeSeparators(file));
+
+    // At each look: the file's queries made so far, those that have their value, and whether
+    // the window's picture has been drawn again since they all had their values.
+    struct Look
+    {
+        int made;
+        int valued;
+        bool drawn;
+    };
+    int rendersWhenValued = -1;
+    const auto look = [&] {
+        Look now {doc->GetQueryCounter() - counter, 0, false};
+        for (int i = 0; i < entities.GetEntityCount(); ++i)
+            if (auto *q = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i)); q
+                && q->GetSettings().GetQueryId() > counter && q->GetNumSamples() == 1
+                && q->GetValue(0) != DBL_MAX)
+                ++now.valued;
+        if (now.valued == kQueries && rendersWhenValued < 0)
+            rendersWhenValued = view->GetSceneRenderCount();
+        now.drawn = rendersWhenValued >= 0 && view->GetSceneRenderCount() > rendersWhenValued;
+        return now;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const Look &)> cancelWhen; // empty: no cancel
+    };
+    const Case cases[] = {
+        {"while the file is read and its queries made",
+         [](const Look &l) { return l.made >= kQueries / 2; }},
+        {"while the queries take their values",
+         [](const Look &l) { return l.valued >= kQueries / 2; }},
+        {"once every query has its value", [](const Look &l) { return l.valued == kQueries; }},
+        {"once the picture with them is drawn", [](const Look &l) { return l.drawn; }},
+        {"read to the end", {}},
+    };
+    // The message of a cancel comes once the bar has gone (it may stand full as Cancel is
+    // clicked).
+    bool barWithMessage = false;
+    struct RestoredHandler
+    {
+        QBX_MessageHandler old;
+        ~RestoredHandler() { QBX_SetMessageHandler(old); }
+    } restored {QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+        messages << text;
+        if (QStatusBar *statusBar = CProgressBar::GetStatusBar())
+            for (const CProgressBar *bar : statusBar->findChildren<CProgressBar *>())
+                barWithMessage = barWithMessage || !bar->isHidden();
+        return QMessageBox::No;
+    })};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        barWithMessage = false;
+        rendersWhenValued = -1;
+        std::vector<Look> looks;
+        ProgressWatch watch;
+        watch.OnLook([&](int) { looks.push_back(look()); });
+        if (c.cancelWhen)
+            watch.CancelWhen([&] { return c.cancelWhen(looks.back()); });
+        dialogAnswer = {file};
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44035)); // Read Query File
+        dialogAnswer.clear();
+        ASSERT_FALSE(looks.empty());
+        if (c.cancelWhen) {
+            ASSERT_TRUE(watch.CancelClicked());
+            EXPECT_EQ(messages, QStringList {cancelled});
+            EXPECT_FALSE(barWithMessage);
+            EXPECT_EQ(FinishedQueries().size(), 1u);
+            EXPECT_EQ(doc->GetQueryCounter(), counter);
+            EXPECT_EQ(entities.GetEntityCount(), entityCount);
+            EXPECT_EQ(view->AreToolsModified(), toolsModified);
+            view->repaint();
+            EXPECT_TRUE(view->GetScenePicture() == picture) << "the picture shows what it did";
+            continue;
+        }
+        EXPECT_FALSE(watch.CancelClicked());
+        EXPECT_TRUE(messages.isEmpty()) << Said().toStdString();
+        ASSERT_EQ(int(FinishedQueries().size()), kQueries + 1);
+        // The bar moved while the queries were made and while they took their values: never
+        // more than a tenth of them between two looks.
+        for (size_t k = 1; k < looks.size(); ++k) {
+            EXPECT_LE(looks[k].made - looks[k - 1].made, kQueries / 10) << "look " << k;
+            EXPECT_LE(looks[k].valued - looks[k - 1].valued, kQueries / 10) << "look " << k;
+        }
+        // The picture with the queries was drawn under the progress, and it is the one shown.
+        EXPECT_TRUE(looks.back().drawn);
+        const int drawn = view->GetSceneRenderCount();
+        view->repaint();
+        EXPECT_EQ(view->GetSceneRenderCount(), drawn);
+        EXPECT_FALSE(view->GetScenePicture() == picture);
+    }
+}
+
+// Read Query File keeps for a one-point query of a file about what Query All Nodes keeps for
+// one: the queries of a read share their label box and label tool, and a point each.
+TEST_F(MainRoadQueryFilesTest, ReadQueryFileKeepsLittleMoreThanAPointForEachQuery)
+{
+    const fixtures::FixtureResult fx = KirschTunnel(2000).write(path("memory"));
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(Open(fx.modelFile));
+    CResultCache *cache = doc->GetResultCache();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([cache] { return !cache->IsRunning(); }, 60000));
+    std::vector<QPointF> points;
+    for (int i = 0; i < fx.mesh.nodeCount(); ++i) {
+        const fixtures::Point &p = fx.mesh.node(i + fixtures::kFirstNodeIndex);
+        points.emplace_back(p.x, p.y);
+    }
+    const QString file = path("nodes.pvf");
+    ASSERT_TRUE(WriteFile(file, OnePointQueryFile(points)));
+    view->repaint();
+    const std::size_t before = mallinfo2().uordblks;
+    dialogAnswer = {file};
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44035)); // Read Query File
+    dialogAnswer.clear();
+    view->repaint();
+    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t queries = FinishedQueries().size();
+    ASSERT_EQ(int(queries), fx.mesh.nodeCount()) << Said().toStdString();
+    if (after <= before)
+        GTEST_SKIP() << "the allocator does not tell what it holds";
+    EXPECT_LT((after - before) / queries, 1536u);
 }
 
 TEST_F(MainRoadQueryFilesTest, ValueAtAllNodesWritesEveryNodeAndMarksMissingValues)

@@ -1,6 +1,7 @@
 // Watches the status bar's progress while a command runs, as a user looking at it does, and
-// clicks its Cancel button (or presses Esc) once the bar has come to a given percent. The clock of
-// the progress advances a second at each look, so that any work counts as long and shows its bar.
+// clicks its Cancel button (or presses Esc) once the bar has come to a given percent, or once
+// the test's condition holds. The clock of the progress advances a second at each look, so that
+// any work counts as long and shows its bar.
 #pragma once
 
 #include "framework/app/progress_bar.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace mainroad {
 
@@ -33,6 +35,11 @@ public:
     }
     ~ProgressWatch() { CStatusBarProgress::SetClock(m_oldClock); }
 
+    // Cancel is clicked at the first look at which the condition holds, whatever the percent.
+    void CancelWhen(std::function<bool()> condition) { m_cancelWhen = std::move(condition); }
+    // Called at every look at the shown bar, before Cancel may be clicked, with its percent.
+    void OnLook(std::function<void(int percent)> look) { m_onLook = std::move(look); }
+
     // The highest percent the bar showed; -1 when it never showed.
     int HighestShown() const { return m_highest; }
     bool CancelClicked() const { return m_clicked; }
@@ -48,10 +55,13 @@ private:
             if (bar->isHidden())
                 continue;
             m_highest = std::max(m_highest, bar->value());
+            if (m_onLook)
+                m_onLook(bar->value());
             auto *cancel = statusBar->findChild<QToolButton *>(
                 QString::fromLatin1(CStatusBarProgress::kCancelButtonName));
-            if (m_clicked || m_cancelAt < 0 || bar->value() < m_cancelAt || !cancel
-                || cancel->isHidden())
+            if (m_clicked || !cancel || cancel->isHidden())
+                continue;
+            if (m_cancelWhen ? !m_cancelWhen() : m_cancelAt < 0 || bar->value() < m_cancelAt)
                 continue;
             m_clicked = true;
             m_cancelledAt = bar->value();
@@ -67,6 +77,8 @@ private:
     int m_highest = -1;
     bool m_clicked = false;
     int m_cancelledAt = -1;
+    std::function<bool()> m_cancelWhen;
+    std::function<void(int)> m_onLook;
     CProgressReporter::Clock m_oldClock;
     QTimer m_timer;
 };
