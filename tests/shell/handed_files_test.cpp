@@ -1,27 +1,68 @@
 // Files handed to the program in numbers (on the command line, dropped on the main window, or
 // sent by another program) that cannot be opened are told in one message that names the first of
-// them and counts the others; a single one says the document's own message, as File Open does.
+// them and counts the others; a single one says the document's own message, as File Open does,
+// and a model the user was asked about is not told again. Many files open in steps between which
+// the window lives, each failed open freed at once. A second start whose running copy takes
+// nothing names the files it could not hand over.
 #include "shell/handed_files.h"
 #include "shell/lumiscope_app.h"
 
+#include "document/file_error_question.h"
+#include "fixtures/fixture_builder.h"
+#include "framework/app/doc.h"
+#include "framework/app/doc_template.h"
+#include "framework/app/message_box.h"
+#include "platform/instance_channel.h"
 #include "widgets/file_dialog.h"
 
 #include "said_messages.h"
 #include "temp_environment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMdiArea>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <utility>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kFiles = 25;
+const QString kProperty = QStringLiteral("Lumiscope 6.0");
+
+// A document that cannot open anything, and says so; counts the ones alive.
+class UnopenableDoc : public QBX_Doc
+{
+public:
+    explicit UnopenableDoc(int &alive)
+        : m_alive(alive)
+    {
+        ++m_alive;
+    }
+    ~UnopenableDoc() override { --m_alive; }
+    bool OnOpenDocument(const QString &path) override
+    {
+        QBX_MessageBox(QStringLiteral("Cannot open %1.").arg(path));
+        return false;
+    }
+
+private:
+    int &m_alive;
+};
 
 class HandedFilesTest : public TempEnvironment
 {
@@ -58,6 +99,37 @@ protected:
         return files;
     }
 
+    // A model file whose results were never computed: the File Error question is asked for it.
+    QString ModelWithoutResults(const QString &name)
+    {
+        if (m_computed.isEmpty()) {
+            const auto fx = fixtures::FixtureBuilder()
+                                .rectangle(fixtures::ElementKind::Tri3, 4, 2, 20, 10)
+                                .linearField()
+                                .stages(1)
+                                .write(path("computed"));
+            EXPECT_TRUE(fx.ok) << fx.error.toStdString();
+            m_computed = fx.modelFile;
+        }
+        QDir().mkpath(path("models"));
+        const QString file = path("models/" + name);
+        EXPECT_TRUE(QFile::copy(m_computed, file));
+        return file;
+    }
+
+    // The private folders of the documents alive.
+    int DocumentFolders() const
+    {
+        int folders = 0;
+        QDirIterator it(env().root(), {"doc-*"}, QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++folders;
+        }
+        return folders;
+    }
+
     // Waits for a first message and then as long again as the program waits for more files.
     static void WaitForMessages(const testsupport::SaidMessages &messages)
     {
@@ -66,6 +138,7 @@ protected:
     }
 
     std::unique_ptr<CLumiscopeApp> m_app;
+    QString m_computed;
 };
 
 TEST_F(HandedFilesTest, ManyFilesThatCannotBeOpenedAreToldInOneMessage)
@@ -143,6 +216,90 @@ TEST_F(HandedFilesTest, OneFileThatCannotBeOpenedSaysTheDocumentsOwnMessage)
     EXPECT_TRUE(m_app->OnDDECommand("[open(\"" + missing + "\")]"));
     WaitForMessages(messages);
     EXPECT_EQ(messages.said, fromMenu);
+}
+
+// A running copy of the program whose event loop stands still until it is released: its
+// listener lives in a thread of its own, which waits.
+class StandingCopy
+{
+public:
+    StandingCopy()
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_listener = std::make_unique<platform::InstanceServer>();
+                m_listening = m_listener->listen(kProperty);
+                QObject::connect(m_listener.get(), &platform::InstanceServer::commandReceived,
+                                 [this] { ++received; });
+            },
+            Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&m_context, [this] { m_release.acquire(); });
+    }
+    ~StandingCopy()
+    {
+        Release();
+        QMetaObject::invokeMethod(
+            &m_context, [this] { m_listener.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool IsListening() const { return m_listening; }
+    void Release()
+    {
+        if (!std::exchange(m_released, true))
+            m_release.release();
+    }
+    // Waits until the copy's event loop has turned after its release.
+    void WaitForATurn()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [] {}, Qt::BlockingQueuedConnection);
+    }
+
+    std::atomic<int> received {0};
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<platform::InstanceServer> m_listener;
+    bool m_listening = false;
+    QSemaphore m_release;
+    bool m_released = false;
+};
+
+// A second start whose running copy takes none of its files for the whole patience (the copy
+// stands still) names the files it did not hand over and ends; the copy, moving again, does not
+// open them behind the user's back.
+TEST_F(HandedFilesTest, SecondStartNamesTheFilesACopyStandingStillDidNotTake)
+{
+    StandingCopy running;
+    ASSERT_TRUE(running.IsListening());
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files.append(path(QStringLiteral("models/m%1.fea").arg(i)));
+    testsupport::SaidMessages messages;
+    CLumiscopeApp &second = MakeApp(files);
+    second.SetHandOverPatience(1s);
+    EXPECT_FALSE(second.InitInstance());
+    EXPECT_TRUE(second.HandedToRunningInstance());
+    QStringList expected = {"The running copy of Lumiscope has not answered for 1 second: it may "
+                            "be busy. These 12 files were not handed over to it:",
+                            ""};
+    expected += files.mid(0, CHandedFiles::kNamedFailures);
+    expected << "and 2 more."
+             << ""
+             << "Open them there once it answers again.";
+    ASSERT_EQ(messages.said.size(), 1);
+    EXPECT_EQ(messages.said.front().split('\n'), expected);
+    running.Release();
+    for (int turn = 0; turn < 10; ++turn) {
+        running.WaitForATurn();
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(running.received, 0);
 }
 
 // Files that keep coming while the queue is full are not kept: they are told as failures.
