@@ -5,7 +5,8 @@
 // message box is open waits until the open that showed it has returned, instead of opening inside
 // that box's event loop (where its own box would open the next one, and so on without end); a file
 // handed over while a command runs waits until the command has returned. The plain messages of the
-// files that could not be opened are told together, in one box.
+// files that could not be opened are told together, in one box; a file whose open asked the user a
+// question about it is not told again.
 #pragma once
 
 #include "framework/app/busy_scope.h"

@@ -218,6 +218,58 @@ TEST_F(HandedFilesTest, OneFileThatCannotBeOpenedSaysTheDocumentsOwnMessage)
     EXPECT_EQ(messages.said, fromMenu);
 }
 
+// A model without usable results asks the File Error question when it is handed over, as it does
+// when chosen in File Open; whatever the answer, it is not told again among the files that could
+// not be opened.
+TEST_F(HandedFilesTest, ModelAskedAboutIsNotToldAgainAmongTheFailures)
+{
+    // The compute engine and the modeller run: the answers hand the model to them.
+    platform::InstanceServer engine;
+    platform::InstanceServer modeller;
+    ASSERT_TRUE(engine.listen("kernrun 6.0"));
+    ASSERT_TRUE(modeller.listen("Vexelo_6"));
+    QSignalSpy toEngine(&engine, &platform::InstanceServer::commandReceived);
+    QSignalSpy toModeller(&modeller, &platform::InstanceServer::commandReceived);
+    const QString withoutResults = ModelWithoutResults("without results.fea");
+    const QStringList unopenable = Unopenable(3);
+    const QStringList handed = {unopenable[0], withoutResults, unopenable[1], unopenable[2]};
+    ASSERT_TRUE(MakeApp({}).InitInstance());
+
+    struct Case
+    {
+        const char *answer;
+        int code;
+        int toEngine;
+        int toModeller;
+    };
+    const Case cases[] = {
+        {"Run Compute", FileErrorAnswer::kRunCompute, 1, 0},
+        {"Open Modeler", FileErrorAnswer::kOpenModeler, 1, 1},
+        {"Cancel", FileErrorAnswer::kCancel, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        int asked = 0;
+        const FileErrorHandler old = SetFileErrorHandler([&](const QString &) {
+            ++asked;
+            return c.code;
+        });
+        testsupport::SaidMessages messages;
+        for (const QString &file : handed)
+            ASSERT_TRUE(
+                platform::SendToRunningInstance(kProperty, platform::MakeOpenCommand(file)));
+        WaitForMessages(messages);
+        SetFileErrorHandler(old);
+        EXPECT_EQ(asked, 1);
+        ASSERT_EQ(messages.said.size(), 1) << messages.said.join("\n---\n").toStdString();
+        const QString &said = messages.said.front();
+        EXPECT_TRUE(said.startsWith("3 files could not be opened:\n\n")) << said.toStdString();
+        EXPECT_FALSE(said.contains("without results")) << said.toStdString();
+        EXPECT_EQ(toEngine.count(), c.toEngine);
+        EXPECT_EQ(toModeller.count(), c.toModeller);
+    }
+}
+
 // A running copy of the program whose event loop stands still until it is released: its
 // listener lives in a thread of its own, which waits.
 class StandingCopy
