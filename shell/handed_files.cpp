@@ -5,6 +5,7 @@
 #include "framework/app/message_box.h"
 #include "platform/file_access.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <utility>
@@ -148,12 +149,18 @@ void CHandedFiles::OpenWaiting()
         QBX_BusyScope::RunWhenIdle(this, kOpenWhenIdle, [this] { OpenWaiting(); });
         return;
     }
+    // The files left when the step is over are taken up once the event loop has turned (see
+    // released()).
     const Hold hold(*this);
+    QElapsedTimer step;
+    step.start();
     while (!m_waiting.empty()) {
         const QString path = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_waitingCharacters -= path.size();
         openOne(path);
+        if (step.elapsed() >= kStepTime.count())
+            break;
     }
 }
 

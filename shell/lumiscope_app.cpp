@@ -801,16 +801,19 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
     auto *resultsDocument = qobject_cast<CLumiscopeDoc *>(document);
     if (resultsDocument)
         resultsDocument->HoldConversionsUntilShown();
-    if (!document->OnOpenDocument(full)) {
+    // A document that did not open goes at once, with its private folder, rather than when the
+    // event loop next turns: files handed over in numbers fail one after the other within a step.
+    const auto discard = [document] {
         document->OnCloseDocument();
+        delete document;
         return nullptr;
-    }
+    };
+    if (!document->OnOpenDocument(full))
+        return discard();
     document->SetPathName(full);
     QBX_ChildFrame *frame = results->CreateFrame(document, GetMdiArea());
-    if (!frame) {
-        document->OnCloseDocument();
-        return nullptr;
-    }
+    if (!frame)
+        return discard();
     // The new view's first update, once its window and document are complete.
     QBX_View *view = frame->GetView();
     if (view)

@@ -270,6 +270,77 @@ TEST_F(HandedFilesTest, ModelAskedAboutIsNotToldAgainAmongTheFailures)
     }
 }
 
+// Files handed over in numbers open a step at a time, and the event loop turns between the steps:
+// the window repaints and takes the user's input while the rest wait. Each open that fails is gone,
+// with its private folder, before the next one starts.
+TEST_F(HandedFilesTest, ManyFilesOpenInStepsBetweenWhichTheWindowLives)
+{
+    constexpr int kModels = 12;
+    QStringList files;
+    for (int i = 0; i < kModels; ++i)
+        files.append(ModelWithoutResults(QStringLiteral("model %1.fea").arg(i)));
+    ASSERT_TRUE(MakeApp({}).InitInstance());
+    // Each turn of the event loop fires the timer.
+    int turns = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start(0);
+    // Each open takes longer than a step: the question about its results is read and answered.
+    std::vector<int> turnsAtQuestion;
+    std::vector<int> foldersAtQuestion;
+    const FileErrorHandler old = SetFileErrorHandler([&](const QString &) {
+        turnsAtQuestion.push_back(turns);
+        foldersAtQuestion.push_back(DocumentFolders());
+        std::this_thread::sleep_for(CHandedFiles::kStepTime + 5ms);
+        return FileErrorAnswer::kCancel;
+    });
+    testsupport::SaidMessages messages;
+    for (const QString &file : files)
+        ASSERT_TRUE(platform::SendToRunningInstance(kProperty, platform::MakeOpenCommand(file)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return int(turnsAtQuestion.size()) == kModels; }, 20000));
+    QTest::qWait(int(2 * CHandedFiles::kQuietTime.count()));
+    SetFileErrorHandler(old);
+
+    ASSERT_EQ(int(turnsAtQuestion.size()), kModels);
+    for (int i = 1; i < kModels; ++i)
+        EXPECT_GT(turnsAtQuestion[size_t(i)], turnsAtQuestion[size_t(i - 1)]) << i;
+    EXPECT_EQ(foldersAtQuestion, std::vector<int>(kModels, 1));
+    EXPECT_EQ(DocumentFolders(), 0);
+    EXPECT_TRUE(messages.said.isEmpty()) << messages.said.join("\n---\n").toStdString();
+}
+
+// Files that fail one after the other within a step do not pile up: each document that could
+// not open is freed before the next file opens.
+TEST_F(HandedFilesTest, EachFailedOpenIsFreedBeforeTheNextFileOpens)
+{
+    constexpr int kHanded = 2000;
+    QStringList files;
+    for (int i = 0; i < kHanded; ++i)
+        files.append(path(QStringLiteral("models/m%1.fea").arg(i)));
+    CLumiscopeApp &app = MakeApp(files);
+    int alive = 0;
+    int mostAlive = 0;
+    int made = 0;
+    app.GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([&] {
+        ++made;
+        auto *document = new UnopenableDoc(alive);
+        mostAlive = std::max(mostAlive, alive);
+        return document;
+    });
+    testsupport::SaidMessages messages;
+    ASSERT_TRUE(app.InitInstance());
+    WaitForMessages(messages);
+    EXPECT_EQ(made, kHanded);
+    EXPECT_EQ(mostAlive, 1);
+    EXPECT_EQ(alive, 0);
+    ASSERT_EQ(messages.said.size(), 1);
+    EXPECT_TRUE(messages.said.front().startsWith(
+        QStringLiteral("%1 files could not be opened:\n\nCannot open %2.\n")
+            .arg(kHanded)
+            .arg(files[0])))
+        << messages.said.front().toStdString();
+}
+
 // A running copy of the program whose event loop stands still until it is released: its
 // listener lives in a thread of its own, which waits.
 class StandingCopy
