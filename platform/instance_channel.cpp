@@ -4,6 +4,7 @@
 #include "private_folder.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -52,17 +54,18 @@ bool socketAddress(const QString &path, sockaddr_un &address)
     return true;
 }
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-int millisecondsLeft(Clock::time_point deadline)
+int millisecondsLeft(SteadyClock::time_point deadline)
 {
     const auto left
-        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now())
+              .count();
     return left > 0 ? int(left) : 0;
 }
 
 // Waits until the descriptor is ready for the events or the deadline passes.
-bool waitFor(int descriptor, short events, Clock::time_point deadline)
+bool waitFor(int descriptor, short events, SteadyClock::time_point deadline)
 {
     for (;;) {
         pollfd entry {descriptor, events, 0};
@@ -75,8 +78,9 @@ bool waitFor(int descriptor, short events, Clock::time_point deadline)
 }
 
 // A connection to the socket at the path, made within the time; -1 when nobody listens or the
-// listener's queue stayed full (busy set then).
-int connectTo(const QString &path, Clock::time_point deadline, bool *busy = nullptr)
+// listener's queue stayed full (busy set then). The caller's work runs between the tries.
+int connectTo(const QString &path, SteadyClock::time_point deadline, bool *busy = nullptr,
+              const std::function<void()> &waiting = {})
 {
     sockaddr_un address;
     if (!socketAddress(path, address))
@@ -99,11 +103,13 @@ int connectTo(const QString &path, Clock::time_point deadline, bool *busy = null
         if (millisecondsLeft(deadline) <= 0)
             return -1;
         poll(nullptr, 0, std::min(5, millisecondsLeft(deadline)));
+        if (waiting)
+            waiting();
     }
 }
 
 // Writes all the bytes within the time.
-bool writeAll(int descriptor, const QByteArray &bytes, Clock::time_point deadline)
+bool writeAll(int descriptor, const QByteArray &bytes, SteadyClock::time_point deadline)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -120,6 +126,25 @@ bool writeAll(int descriptor, const QByteArray &bytes, Clock::time_point deadlin
         return false;
     }
     return true;
+}
+
+// The text with its length before it.
+QByteArray framed(const QByteArray &text)
+{
+    char header[4];
+    qToBigEndian<quint32>(quint32(text.size()), header);
+    return QByteArray(header, 4) + text;
+}
+
+InstanceServer::Clock &clockInUse()
+{
+    static InstanceServer::Clock clock;
+    return clock;
+}
+
+SteadyClock::time_point listenerNow()
+{
+    return clockInUse() ? clockInUse()() : SteadyClock::now();
 }
 
 QString safeName(const QString &text)
@@ -160,14 +185,17 @@ QString InstanceSocketPath(const QString &windowProperty)
     return root.path + QStringLiteral("/quillmoore-%1.sock").arg(safeName(windowProperty));
 }
 
-// What a connection has sent so far, when it came (the order of arrival) and until when it
-// may take to send a whole command.
+// What a connection has sent so far, when it last did something (its arrival or a whole
+// command, in the order of the listener's activity), until when it may take to send a whole
+// command, and whether its sender waits for each command to be acknowledged.
 struct InstanceServer::Connection
 {
     QSocketNotifier *notifier = nullptr;
     QByteArray received;
-    std::uint64_t arrival = 0;
-    Clock::time_point deadline;
+    std::uint64_t lastActive = 0;
+    SteadyClock::time_point deadline;
+    bool greeted = false; // its first frame has come
+    bool handOver = false;
 };
 
 InstanceServer::InstanceServer(QObject *parent)
@@ -196,6 +224,11 @@ InstanceServer::~InstanceServer()
     close();
 }
 
+InstanceServer::Clock InstanceServer::SetClock(Clock clock)
+{
+    return std::exchange(clockInUse(), std::move(clock));
+}
+
 void InstanceServer::close()
 {
     while (!m_connections.empty())
@@ -222,7 +255,7 @@ bool InstanceServer::listen(const QString &windowProperty)
     // of another user is not ours to defer to. A queue that stays full is a live copy kept busy:
     // its socket is not taken from it (the folder is the user's own, so it is the user's copy).
     bool busy = false;
-    const int probe = connectTo(path, Clock::now() + std::chrono::milliseconds(500), &busy);
+    const int probe = connectTo(path, SteadyClock::now() + std::chrono::milliseconds(500), &busy);
     const bool running = probe >= 0 ? peerIsThisUser(probe) : busy;
     if (probe >= 0)
         ::close(probe);
@@ -259,21 +292,25 @@ bool InstanceServer::listen(const QString &windowProperty)
 
 void InstanceServer::onNewConnection()
 {
+    // Connections past their time go first: after a long pause of the program they would
+    // otherwise count against the bound and push out fresh ones.
+    dropLate();
     // Connections that keep coming are taken a handful at a time: the other events of the program
     // go on between the handfuls.
     for (int taken = 0; taken < m_limits.maxConnections; ++taken) {
         const int descriptor = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
+            if (error == EAGAIN || error == EWOULDBLOCK)
                 break;
-            // No descriptor to be had (the process's or the system's are all taken): the oldest
-            // connection kept gives its own to the one waiting. With none kept, the waiting
-            // connection stays waiting and the listener would be reported ready again at once:
-            // it rests for a moment instead.
-            if ((errno == EMFILE || errno == ENFILE) && !m_connections.empty()) {
-                dropOldest();
+            // No descriptor to be had (the process's or the system's are all taken): the
+            // quietest connection kept gives its own to the one waiting. With none kept, the
+            // waiting connection stays waiting and the listener would be reported ready again at
+            // once: it rests for a moment instead.
+            if ((error == EMFILE || error == ENFILE) && !m_connections.empty()) {
+                dropQuietest();
                 continue;
             }
             pauseAccepting();
@@ -283,13 +320,13 @@ void InstanceServer::onNewConnection()
             ::close(descriptor);
             continue;
         }
-        // A new connection pushes out the oldest: a real sender, which writes its command as it
-        // connects, is read at once, whatever a peer holding connections open does.
+        // A new connection pushes out the one quiet longest: a real sender, which writes its
+        // command as it connects, is read at once, whatever a peer holding connections open does.
         if (int(m_connections.size()) >= m_limits.maxConnections)
-            dropOldest();
+            dropQuietest();
         auto connection = std::make_unique<Connection>();
-        connection->arrival = ++m_acceptedCount;
-        connection->deadline = Clock::now() + m_limits.idle;
+        connection->lastActive = ++m_activity;
+        connection->deadline = listenerNow() + m_limits.idle;
         connection->notifier
             = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
         connect(connection->notifier, &QSocketNotifier::activated, this,
@@ -308,25 +345,40 @@ void InstanceServer::pauseAccepting()
     m_resumeTimer->start(m_limits.acceptPause);
 }
 
-void InstanceServer::dropOldest()
+void InstanceServer::dropQuietest()
 {
-    const auto oldest = std::min_element(
+    const auto quietest = std::min_element(
         m_connections.begin(), m_connections.end(),
-        [](const auto &a, const auto &b) { return a.second->arrival < b.second->arrival; });
-    if (oldest != m_connections.end())
-        drop(oldest->first);
+        [](const auto &a, const auto &b) { return a.second->lastActive < b.second->lastActive; });
+    if (quietest == m_connections.end())
+        return;
+    // What it has sent is taken first: a sender that wrote its command and closed its end has
+    // been told that the command was delivered.
+    const int descriptor = quietest->first;
+    readFrom(descriptor);
+    drop(descriptor);
+}
+
+void InstanceServer::dropLate()
+{
+    std::vector<int> late;
+    for (const auto &[descriptor, connection] : m_connections) {
+        if (connection->deadline <= listenerNow())
+            late.push_back(descriptor);
+    }
+    for (const int descriptor : late) {
+        // The program may have been busy for longer than the idle time while the command came:
+        // it is read before the connection counts as idle.
+        readFrom(descriptor);
+        const auto found = m_connections.find(descriptor);
+        if (found != m_connections.end() && found->second->deadline <= listenerNow())
+            drop(descriptor);
+    }
 }
 
 void InstanceServer::dropIdle()
 {
-    const Clock::time_point now = Clock::now();
-    std::vector<int> late;
-    for (const auto &[descriptor, connection] : m_connections) {
-        if (connection->deadline <= now)
-            late.push_back(descriptor);
-    }
-    for (const int descriptor : late)
-        drop(descriptor);
+    dropLate();
     scheduleIdleCheck();
 }
 
@@ -336,11 +388,13 @@ void InstanceServer::scheduleIdleCheck()
         m_idleTimer->stop();
         return;
     }
-    Clock::time_point first = Clock::time_point::max();
+    SteadyClock::time_point first = SteadyClock::time_point::max();
     for (const auto &[descriptor, connection] : m_connections)
         first = std::min(first, connection->deadline);
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(first - listenerNow()).count();
     // A millisecond more: the timer may fire a little early.
-    m_idleTimer->start(std::chrono::milliseconds(millisecondsLeft(first) + 1));
+    m_idleTimer->start(std::chrono::milliseconds(std::max<long long>(left, 0) + 1));
 }
 
 void InstanceServer::drop(int descriptor)
@@ -376,28 +430,67 @@ void InstanceServer::readFrom(int descriptor)
         ended = got == 0 || errno != EAGAIN;
         break;
     }
-    // Each whole command is handed on; one longer than any command ends the connection.
-    while (received.size() >= 4) {
-        const quint32 length = qFromBigEndian<quint32>(received.constData());
-        if (length > quint32(kMaxInstanceCommandBytes)) {
-            drop(descriptor);
-            return;
-        }
-        if (received.size() < qsizetype(4 + length))
-            break;
-        const QByteArray text = received.mid(4, length);
-        received.remove(0, 4 + length);
-        // A sender of several commands has the time again for each.
-        found->second->deadline = Clock::now() + m_limits.idle;
-        // The command carries a file name: its bytes are kept as they came (see file_access.h).
-        Q_EMIT commandReceived(DecodeFileName(text));
-        if (!m_connections.count(descriptor))
-            return;
-    }
+    if (!takeCommands(descriptor, ended))
+        return;
     if (ended) {
         drop(descriptor);
         scheduleIdleCheck();
     }
+}
+
+bool InstanceServer::takeCommands(int descriptor, bool ended)
+{
+    Connection &connection = *m_connections.at(descriptor);
+    QByteArray &received = connection.received;
+    // Each whole command is taken; one longer than any command ends the connection.
+    std::vector<QByteArray> commands;
+    qsizetype used = 0;
+    while (received.size() - used >= 4) {
+        const quint32 length = qFromBigEndian<quint32>(received.constData() + used);
+        if (length > quint32(kMaxInstanceCommandBytes)) {
+            drop(descriptor);
+            return false;
+        }
+        if (received.size() - used < qsizetype(4 + length))
+            break;
+        QByteArray text = received.mid(used + 4, length);
+        used += 4 + length;
+        if (!std::exchange(connection.greeted, true) && text == kHandOverGreeting) {
+            connection.handOver = true;
+            continue;
+        }
+        commands.push_back(std::move(text));
+    }
+    received.remove(0, used);
+    if (commands.empty())
+        return true;
+    // A sender waiting for each command's answer that has closed its end has given up on the
+    // ones not answered (and told its user so).
+    if (connection.handOver && ended)
+        return true;
+    // A sender of several commands has the time again for each.
+    connection.deadline = listenerNow() + m_limits.idle;
+    connection.lastActive = ++m_activity;
+    size_t answered = commands.size();
+    if (connection.handOver) {
+        const QByteArray answers(qsizetype(commands.size()), kCommandTaken);
+        const ssize_t sent = ::send(descriptor, answers.constData(), size_t(answers.size()),
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        answered = sent > 0 ? size_t(sent) : 0;
+    }
+    // A command whose answer could not be sent is not taken: its sender sends it again.
+    const QPointer<InstanceServer> self(this);
+    for (size_t i = 0; i < answered && self; ++i) {
+        // The command carries a file name: its bytes are kept as they came (see file_access.h).
+        Q_EMIT commandReceived(DecodeFileName(commands[i]));
+    }
+    if (!self)
+        return false;
+    if (answered < commands.size()) {
+        drop(descriptor);
+        return false;
+    }
+    return m_connections.count(descriptor) > 0;
 }
 
 bool SendToRunningInstance(const QString &windowProperty, const QString &command, int timeoutMs)
@@ -408,7 +501,8 @@ bool SendToRunningInstance(const QString &windowProperty, const QString &command
     const QString path = InstanceSocketPath(windowProperty);
     if (path.isEmpty())
         return false;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const SteadyClock::time_point deadline
+        = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     const int descriptor = connectTo(path, deadline);
     if (descriptor < 0)
         return false;
@@ -416,12 +510,163 @@ bool SendToRunningInstance(const QString &windowProperty, const QString &command
         ::close(descriptor);
         return false;
     }
-    char header[4];
-    qToBigEndian<quint32>(quint32(text.size()), header);
-    const bool sent = writeAll(descriptor, QByteArray(header, 4) + text, deadline);
+    const bool sent = writeAll(descriptor, framed(text), deadline);
     // Once written, the bytes are the receiver's to read, after this end has closed as well.
     ::close(descriptor);
     return sent;
+}
+
+namespace {
+
+// How far a hand-over sends ahead of the answers: the listener reads all of it, and a closing of
+// this end behind it, at one go.
+constexpr qsizetype kBytesAhead = 32 * 1024;
+// How long a hand-over waits on the listener before it runs its caller's work again.
+constexpr int kWaitingSlice = 10;
+
+// One connection of a hand-over: what it has still to write and how far it has come.
+class HandOverConnection
+{
+public:
+    explicit HandOverConnection(int descriptor)
+        : m_descriptor(descriptor)
+        , m_unwritten(framed(QByteArray(kHandOverGreeting)))
+    {
+    }
+    ~HandOverConnection() { ::close(m_descriptor); }
+    HandOverConnection(const HandOverConnection &) = delete;
+    HandOverConnection &operator=(const HandOverConnection &) = delete;
+
+    int descriptor() const { return m_descriptor; }
+    bool broken() const { return m_broken; }
+    bool hasUnwritten() const { return !m_unwritten.isEmpty(); }
+    void add(const QByteArray &frame) { m_unwritten += frame; }
+
+    void write()
+    {
+        const ssize_t written = ::send(m_descriptor, m_unwritten.constData(),
+                                       size_t(m_unwritten.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written > 0)
+            m_unwritten.remove(0, written);
+        else if (written < 0 && errno != EAGAIN && errno != EINTR)
+            stopWriting();
+    }
+    // The answers that have come; -1 once the listener has closed the connection (after every
+    // answer it sent is read).
+    int readAnswers()
+    {
+        char answers[1024];
+        const ssize_t got = ::recv(m_descriptor, answers, sizeof answers, MSG_DONTWAIT);
+        if (got > 0)
+            return int(std::count(answers, answers + got, kCommandTaken));
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return 0;
+        return -1;
+    }
+    // The listener has dropped the connection: its answers are still read to the end.
+    void stopWriting()
+    {
+        m_unwritten.clear();
+        m_broken = true;
+    }
+
+private:
+    int m_descriptor;
+    QByteArray m_unwritten;
+    bool m_broken = false;
+};
+
+} // namespace
+
+HandOverOutcome HandOverCommands(const QString &windowProperty, const QStringList &commands,
+                                 std::chrono::milliseconds patience,
+                                 const std::function<void()> &waiting)
+{
+    HandOverOutcome outcome;
+    outcome.taken.assign(size_t(commands.size()), false);
+    // The frames to send, with the index of each one's command.
+    std::vector<std::pair<qsizetype, QByteArray>> frames;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        const QByteArray text = EncodeFileName(commands[i]);
+        if (text.size() <= kMaxInstanceCommandBytes)
+            frames.emplace_back(i, framed(text));
+    }
+    const QString path = InstanceSocketPath(windowProperty);
+    if (path.isEmpty())
+        return outcome;
+
+    SteadyClock::time_point lastAnswer = SteadyClock::now();
+    std::unique_ptr<HandOverConnection> connection;
+    size_t answered = 0; // the frames taken, from the first on
+    size_t sent = 0; // the frames sent on this connection, from the first one not taken
+    qsizetype bytesAhead = 0;
+    bool anyConnection = false;
+    for (;;) {
+        if (!connection) {
+            // A listener that drops the connection again at once is not tried without a pause.
+            if (anyConnection)
+                poll(nullptr, 0, std::min(5, millisecondsLeft(lastAnswer + patience)));
+            bool busy = false;
+            const int descriptor = connectTo(path, lastAnswer + patience, &busy, waiting);
+            if (descriptor < 0) {
+                outcome.ending = busy ? HandOverOutcome::Ending::NoAnswer
+                                      : HandOverOutcome::Ending::NoListener;
+                return outcome;
+            }
+            if (!peerIsThisUser(descriptor)) {
+                ::close(descriptor);
+                return outcome;
+            }
+            connection = std::make_unique<HandOverConnection>(descriptor);
+            anyConnection = true;
+            sent = answered;
+            bytesAhead = 0;
+        }
+        if (answered == frames.size()) {
+            outcome.ending = HandOverOutcome::Ending::AllTaken;
+            return outcome;
+        }
+        // The frames ahead of the answers: the first one whatever its size.
+        while (!connection->broken() && sent < frames.size()
+               && (sent == answered || bytesAhead + frames[sent].second.size() <= kBytesAhead)) {
+            connection->add(frames[sent].second);
+            bytesAhead += frames[sent].second.size();
+            ++sent;
+        }
+        const int left = millisecondsLeft(lastAnswer + patience);
+        if (left <= 0) {
+            outcome.ending = HandOverOutcome::Ending::NoAnswer;
+            return outcome;
+        }
+        pollfd entry {connection->descriptor(),
+                      short(POLLIN | (connection->hasUnwritten() ? POLLOUT : 0)), 0};
+        const int ready = poll(&entry, 1, waiting ? std::min(left, kWaitingSlice) : left);
+        if (ready < 0 && errno != EINTR) {
+            outcome.ending = HandOverOutcome::Ending::NoAnswer;
+            return outcome;
+        }
+        if (ready <= 0) {
+            if (waiting)
+                waiting();
+            continue;
+        }
+        if (entry.revents & POLLOUT)
+            connection->write();
+        if (entry.revents & (POLLIN | POLLHUP | POLLERR)) {
+            const int answers = connection->readAnswers();
+            if (answers < 0) {
+                connection.reset();
+                continue;
+            }
+            for (int i = 0; i < answers && answered < sent; ++i) {
+                outcome.taken[size_t(frames[answered].first)] = true;
+                bytesAhead -= frames[answered].second.size();
+                ++answered;
+            }
+            if (answers > 0)
+                lastAnswer = SteadyClock::now();
+        }
+    }
 }
 
 } // namespace platform

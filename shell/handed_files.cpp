@@ -1,9 +1,11 @@
 #include "shell/handed_files.h"
 
+#include "document/file_error_question.h"
 #include "framework/app/busy_scope.h"
 #include "framework/app/message_box.h"
 #include "platform/file_access.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <utility>
@@ -45,6 +47,37 @@ private:
     }
 
     QBX_MessageHandler m_previous;
+};
+
+// Notes whether the File Error question was asked while it lives; the question itself is asked as
+// it would have been.
+class AskedQuestion
+{
+public:
+    AskedQuestion()
+    {
+        m_previous = SetFileErrorHandler([this](const QString &message) { return ask(message); });
+    }
+    ~AskedQuestion() { SetFileErrorHandler(std::move(m_previous)); }
+    AskedQuestion(const AskedQuestion &) = delete;
+    AskedQuestion &operator=(const AskedQuestion &) = delete;
+
+    bool asked = false;
+
+private:
+    int ask(const QString &message)
+    {
+        asked = true;
+        if (m_previous)
+            return m_previous(message);
+        // The shell's dialog: the watcher steps aside while it shows.
+        FileErrorHandler self = SetFileErrorHandler({});
+        const int answer = AskFileError(message);
+        SetFileErrorHandler(std::move(self));
+        return answer;
+    }
+
+    FileErrorHandler m_previous;
 };
 
 // The messages on one line, their lines joined by dashes.
@@ -116,12 +149,18 @@ void CHandedFiles::OpenWaiting()
         QBX_BusyScope::RunWhenIdle(this, kOpenWhenIdle, [this] { OpenWaiting(); });
         return;
     }
+    // The files left when the step is over are taken up once the event loop has turned (see
+    // released()).
     const Hold hold(*this);
+    QElapsedTimer step;
+    step.start();
     while (!m_waiting.empty()) {
         const QString path = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_waitingCharacters -= path.size();
         openOne(path);
+        if (step.elapsed() >= kStepTime.count())
+            break;
     }
 }
 
@@ -150,16 +189,22 @@ void CHandedFiles::openOne(const QString &path)
 {
     QStringList said;
     bool opened = false;
+    bool asked = false;
     {
         CollectedMessages messages;
+        AskedQuestion question;
         opened = m_opener(path);
         said = std::move(messages.said);
+        asked = question.asked;
     }
-    if (!opened) {
+    // A model without usable results has been asked about (run the compute engine, open the
+    // modeller, or give up): the user knows of it already.
+    if (!opened && !asked) {
         addFailure({path, said});
         return;
     }
-    // A file that opened says what it had to say, each message after the other.
+    // A file that opened, or was asked about, says what it had to say, each message after the
+    // other.
     for (const QString &text : std::as_const(said))
         QBX_MessageBox(text);
 }

@@ -4,8 +4,10 @@
 // itself, and never while another open or one of its messages is up: a file handed over while a
 // message box is open waits until the open that showed it has returned, instead of opening inside
 // that box's event loop (where its own box would open the next one, and so on without end); a file
-// handed over while a command runs waits until the command has returned. The plain messages of the
-// files that could not be opened are told together, in one box.
+// handed over while a command runs waits until the command has returned. A long queue is opened
+// in steps, between which the event loop turns: the window repaints and takes the user's input.
+// The plain messages of the files that could not be opened are told together, in one box; a file
+// whose open asked the user a question about it is not told again.
 #pragma once
 
 #include "framework/app/busy_scope.h"
@@ -42,13 +44,15 @@ public:
     // Files keep coming while a second start hands them over one by one: the failures are told
     // once none has come for this long.
     static constexpr std::chrono::milliseconds kQuietTime {300};
+    // A step of the opening opens files until it has taken this long (one file at least).
+    static constexpr std::chrono::milliseconds kStepTime {20};
 
     explicit CHandedFiles(Opener opener);
 
     // Puts a file at the end of the queue.
     void Add(const QString &path);
-    // Opens the waiting files now, unless an open or one of its messages is under way (it then
-    // takes them up when it is done).
+    // Opens the waiting files now, a step of them at a time, unless an open or one of its
+    // messages is under way (it then takes them up when it is done).
     void OpenWaiting();
     // The same once the event loop is back: for a caller that may not open files itself.
     void OpenWaitingLater();

@@ -21,6 +21,7 @@
 #include "framework/view/child_frame.h"
 #include "framework/view/view.h"
 #include "geometry/entities/entity.h"
+#include "platform/file_access.h"
 #include "platform/heap_warmer.h"
 #include "platform/instance_channel.h"
 #include "platform/memory_reuse.h"
@@ -197,6 +198,38 @@ private:
     bool m_painted = false;
 };
 
+// What a second start says of the files the running copy did not take: it stopped answering, or
+// their names are too long for a command.
+QString NotHandedOverMessage(const QStringList &files, platform::HandOverOutcome::Ending ending,
+                             std::chrono::milliseconds patience)
+{
+    QStringList lines;
+    const qsizetype count = files.size();
+    const QString what = count == 1 ? QStringLiteral("This file was")
+                                    : QStringLiteral("These %1 files were").arg(count);
+    if (ending == platform::HandOverOutcome::Ending::NoAnswer) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience).count();
+        lines << QStringLiteral("The running copy of Lumiscope has not answered for %1 %2: it may "
+                                "be busy. %3 not handed over to it:")
+                     .arg(seconds)
+                     .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"))
+                     .arg(what);
+    } else {
+        lines << QStringLiteral("%1 not handed over to the running copy of Lumiscope: %2 too long.")
+                     .arg(what,
+                          count == 1 ? QStringLiteral("its name is")
+                                     : QStringLiteral("their names are"));
+    }
+    lines << QString();
+    for (qsizetype i = 0; i < std::min<qsizetype>(count, CHandedFiles::kNamedFailures); ++i)
+        lines << platform::DisplayFileName(files[i]);
+    if (count > CHandedFiles::kNamedFailures)
+        lines << QStringLiteral("and %1 more.").arg(count - CHandedFiles::kNamedFailures);
+    if (ending == platform::HandOverOutcome::Ending::NoAnswer)
+        lines << QString() << QStringLiteral("Open them there once it answers again.");
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 CLumiscopeApp::CLumiscopeApp()
@@ -259,7 +292,7 @@ bool CLumiscopeApp::InitInstance()
         return false;
 
     // A second start hands its files to the running copy and ends.
-    const QStringList files = CommandLineFiles();
+    QStringList files = CommandLineFiles();
     if (!files.isEmpty() && HandFilesToRunningInstance(files)) {
         m_handedOver = true;
         return false;
@@ -332,7 +365,7 @@ bool CLumiscopeApp::InitInstance()
     if (!m_instanceMarker->OtherInstanceRunning())
         CleanTempFolder({}, true);
 
-    ProcessCommandLine();
+    ProcessCommandLine(files);
     // A file that could not be opened has shown its message; the program stays up.
     m_started = true;
     QTimer::singleShot(0, this, &CLumiscopeApp::ShowSettingsNotices);
@@ -378,9 +411,8 @@ QStringList CLumiscopeApp::CommandLineFiles() const
     return files;
 }
 
-void CLumiscopeApp::ProcessCommandLine()
+void CLumiscopeApp::ProcessCommandLine(const QStringList &files)
 {
-    const QStringList files = CommandLineFiles();
     {
         // The files go ahead of any that another program hands over meanwhile.
         const CHandedFiles::Hold hold(*m_handedFiles);
@@ -412,13 +444,28 @@ void CLumiscopeApp::PaintMainFrameNow()
     m_mainFrame->repaint();
 }
 
-bool CLumiscopeApp::HandFilesToRunningInstance(const QStringList &files)
+bool CLumiscopeApp::HandFilesToRunningInstance(QStringList &files)
 {
-    const QString property = GetVersionedProgramName(true);
-    if (!platform::SendToRunningInstance(property, platform::MakeOpenCommand(files.first())))
+    QStringList commands;
+    commands.reserve(files.size());
+    for (const QString &path : std::as_const(files))
+        commands.append(platform::MakeOpenCommand(path));
+    // This start's own events go on while it waits on the running copy (a copy in this same
+    // process, as tests make them, answers from them).
+    const platform::HandOverOutcome outcome
+        = platform::HandOverCommands(GetVersionedProgramName(true), commands, m_handOverPatience,
+                                     [] { QCoreApplication::processEvents(); });
+    QStringList left;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (!outcome.taken[size_t(i)])
+            left.append(files[i]);
+    // No copy runs, or the one running ended while it took the files: this start opens the rest.
+    if (outcome.ending == platform::HandOverOutcome::Ending::NoListener) {
+        files = left;
         return false;
-    for (qsizetype i = 1; i < files.size(); ++i)
-        platform::SendToRunningInstance(property, platform::MakeOpenCommand(files[i]));
+    }
+    if (!left.isEmpty())
+        QBX_MessageBox(NotHandedOverMessage(left, outcome.ending, m_handOverPatience));
     return true;
 }
 
@@ -754,16 +801,19 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
     auto *resultsDocument = qobject_cast<CLumiscopeDoc *>(document);
     if (resultsDocument)
         resultsDocument->HoldConversionsUntilShown();
-    if (!document->OnOpenDocument(full)) {
+    // A document that did not open goes at once, with its private folder, rather than when the
+    // event loop next turns: files handed over in numbers fail one after the other within a step.
+    const auto discard = [document] {
         document->OnCloseDocument();
+        delete document;
         return nullptr;
-    }
+    };
+    if (!document->OnOpenDocument(full))
+        return discard();
     document->SetPathName(full);
     QBX_ChildFrame *frame = results->CreateFrame(document, GetMdiArea());
-    if (!frame) {
-        document->OnCloseDocument();
-        return nullptr;
-    }
+    if (!frame)
+        return discard();
     // The new view's first update, once its window and document are complete.
     QBX_View *view = frame->GetView();
     if (view)

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 class CDocumentShell;
@@ -99,6 +100,11 @@ public:
     void ExitInstance();
     // False when the start ended because the files were handed to a running copy.
     bool HandedToRunningInstance() const { return m_handedOver; }
+    // A second start waits as long as the running copy takes its files; once the copy has taken
+    // none for this long (a copy that is stuck, or busy without end), the files it has not taken
+    // are told to the user and the start ends.
+    static constexpr std::chrono::seconds kHandOverPatience {30};
+    void SetHandOverPatience(std::chrono::milliseconds patience) { m_handOverPatience = patience; }
 
     // A path ending in '/' (or naming a folder) shows File Open there; any other opens the file.
     QBX_Doc *OpenDocumentFile(const QString &path) override;
@@ -201,9 +207,11 @@ private:
     bool TakeOpenCommand(const QString &command);
     // Opens one handed-over file; false when it could not be opened.
     bool OpenHandedFile(const QString &path);
-    bool HandFilesToRunningInstance(const QStringList &files);
+    // Hands the files to the copy already running; false when none runs, the files (or those
+    // left when the copy ended meanwhile) being this start's to open.
+    bool HandFilesToRunningInstance(QStringList &files);
     QStringList CommandLineFiles() const;
-    void ProcessCommandLine();
+    void ProcessCommandLine(const QStringList &files);
     void PaintMainFrameNow();
     // What the user is to be told of the settings files, each in a message box over the window
     // once it stands (settings_notice_box.cpp).
@@ -228,6 +236,7 @@ private:
     QStringList m_arguments;
     bool m_argumentsSet = false;
     bool m_handedOver = false;
+    std::chrono::milliseconds m_handOverPatience = kHandOverPatience;
     bool m_started = false; // the window stands: a message may show over it
     bool m_showingNotices = false;
 };

@@ -30,6 +30,9 @@ QBX_Doc *CDocTemplate::CreateDocument()
     if (!m_makeDocument)
         return nullptr;
     QBX_Doc *document = m_makeDocument();
+    // The documents gone are forgotten: files opened by the thousand would otherwise leave as
+    // many empty entries for every later look through the list.
+    std::erase_if(m_documents, [](const QPointer<QBX_Doc> &made) { return !made; });
     if (document)
         m_documents.emplace_back(document);
     return document;

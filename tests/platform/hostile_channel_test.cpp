@@ -224,6 +224,44 @@ TEST_F(HostileChannelTest, PeersHoldingConnectionsOpenNeitherExhaustNorBusyTheLi
     }
 }
 
+// The listener as the program makes it: a peer that has not sent a whole command five seconds
+// after it connected is dropped, and not before. The listener's clock is the test's, moved on by
+// hand; the drop is seen when the next connection comes.
+TEST_F(HostileChannelTest, UnfinishedCommandIsDroppedAfterFiveSeconds)
+{
+    struct ClockByHand
+    {
+        ClockByHand()
+            : old(platform::InstanceServer::SetClock([this] { return now; }))
+        {
+        }
+        ~ClockByHand() { platform::InstanceServer::SetClock(old); }
+        std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        platform::InstanceServer::Clock old;
+    } clock;
+    auto &now = clock.now;
+    {
+        platform::InstanceServer server;
+        ASSERT_TRUE(server.listen(kProperty)) << server.errorString().toStdString();
+        Peer peer;
+        const auto connectAt = [&](std::chrono::milliseconds after) {
+            now += after;
+            peer.connections.push_back(ConnectWithoutWaiting());
+            ASSERT_GE(peer.connections.back(), 0);
+            QTest::qWait(50);
+        };
+        connectAt(0ms);
+        const int unfinished = peer.connections.front();
+        ASSERT_EQ(::send(unfinished, "\0\0\0", 3, MSG_NOSIGNAL), 3);
+        connectAt(4900ms);
+        EXPECT_FALSE(ClosedByListener(unfinished));
+        connectAt(200ms);
+        EXPECT_TRUE(Eventually([&] { return ClosedByListener(unfinished); }));
+        EXPECT_FALSE(ClosedByListener(peer.connections[1]));
+        EXPECT_FALSE(ClosedByListener(peer.connections[2]));
+    }
+}
+
 // No file name holds a NUL: a path cut there would name another file, so the command is refused
 // whole wherever the NUL stands.
 TEST(HostileOpenCommand, PathHoldingANulIsRefusedWhole)
