@@ -56,6 +56,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -803,9 +804,13 @@ QBX_Doc *CLumiscopeApp::OpenDocumentFromFile(const QString &path)
         resultsDocument->HoldConversionsUntilShown();
     // A document that did not open goes at once, with its private folder, rather than when the
     // event loop next turns: files handed over in numbers fail one after the other within a step.
-    const auto discard = [document] {
-        document->OnCloseDocument();
-        delete document;
+    // (A message box of the open turns the event loop: the document may have gone already.)
+    const QPointer<QBX_Doc> opening(document);
+    const auto discard = [&opening] {
+        if (opening) {
+            opening->OnCloseDocument();
+            delete opening.data();
+        }
         return nullptr;
     };
     if (!document->OnOpenDocument(full))
