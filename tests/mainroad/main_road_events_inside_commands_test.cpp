@@ -12,9 +12,8 @@
 #include "shell/child_frame.h"
 #include "shell/handed_files.h"
 #include "shell/main_frame.h"
-#include "tools/material_query.h"
-#include "views/results_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +21,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
