@@ -3,6 +3,7 @@
 #include "charts/zivavev_view.h"
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
+#include "framework/app/busy_scope.h"
 #include "framework/app/command_ui.h"
 #include "framework/app/doc_template.h"
 #include "framework/app/message_box.h"
@@ -35,6 +36,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -74,6 +78,38 @@ const DropDownPopup kDropDownPopups[] = {
 
 constexpr int kIconWidth = 32;
 constexpr int kIconHeight = 32;
+
+// Calls back once the window is hidden or destroyed.
+class HiddenWatch : public QObject
+{
+public:
+    HiddenWatch(QWidget *window, std::function<void()> done)
+        : QObject(window)
+        , m_done(std::move(done))
+    {
+        window->installEventFilter(this);
+    }
+    ~HiddenWatch() override { Done(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            Done();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void Done()
+    {
+        if (std::function<void()> done = std::exchange(m_done, {}))
+            done();
+    }
+
+    std::function<void()> m_done;
+};
 
 QMdiSubWindow *FrameOfView(QBX_View *view)
 {
@@ -608,11 +644,39 @@ bool CMainFrame::OnClose()
     return true;
 }
 
+void CMainFrame::ReloadWhenIdle()
+{
+    QBX_BusyScope::RunWhenIdle(this, kReloadWhenIdle, [this] { ReloadChangedDocuments(); });
+}
+
 void CMainFrame::ReloadChangedDocuments()
 {
+    // A command or a long piece of work is under way and may be using the documents: the files
+    // are checked once it has returned.
+    if (QBX_BusyScope::IsBusy()) {
+        ReloadWhenIdle();
+        return;
+    }
+    // A modal dialog is up (a panel's colour dialog, say, whose caller goes on with its model
+    // once it is closed): the files are checked once it has gone.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        if (modal != m_reloadAfter) {
+            m_reloadAfter = modal;
+            new HiddenWatch(modal, [frame = QPointer<CMainFrame>(this)] {
+                if (!frame)
+                    return;
+                frame->m_reloadAfter = nullptr;
+                frame->ReloadWhenIdle();
+            });
+        }
+        return;
+    }
     if (m_reloading)
         return;
     m_reloading = true;
+    // The reload's own messages and questions turn the event loop: what waits for an idle moment
+    // (a file handed over, another activation's reload) waits until the reload has ended.
+    const QBX_BusyScope busy;
     // Closing windows changes the document list: work on a copy taken first.
     std::vector<QPointer<CLumiscopeDoc>> documents;
     for (CLumiscopeDoc *document : GetResultsDocuments())

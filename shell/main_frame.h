@@ -101,7 +101,8 @@ public:
     // saving failed), which keeps the program open.
     bool QuerySaveDrawingTools();
     // Closes the windows of every model whose files changed on disk and opens it again; a
-    // model whose file is gone is named and its windows closed.
+    // model whose file is gone is named and its windows closed. While a command or a long piece
+    // of work runs, or a modal dialog is up, the reload waits until it has ended.
     void ReloadChangedDocuments();
 
     // The two preference flags of the shared preferences key.
@@ -205,4 +206,8 @@ private:
     double m_x = DBL_MAX;
     double m_y = DBL_MAX;
     bool m_reloading = false;
+    // The reload left for the program's next idle moment, and the modal window it waits for.
+    static constexpr int kReloadWhenIdle = 1;
+    void ReloadWhenIdle();
+    QPointer<QWidget> m_reloadAfter;
 };

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,14 @@ CProgressReporter::Clock &SharedClock()
 {
     static CProgressReporter::Clock clock;
     return clock;
+}
+
+// The progresses that live, the oldest first: one begun while another's work turned the event
+// loop is the one working now.
+std::vector<const CStatusBarProgress *> &LiveProgresses()
+{
+    static std::vector<const CStatusBarProgress *> live;
+    return live;
 }
 
 bool IsUserInput(QEvent::Type type)
@@ -71,12 +80,14 @@ CStatusBarProgress::CStatusBarProgress(const QString &text, bool cancellable)
     m_reporter = std::make_unique<CProgressReporter>(m_bar->IsCreated() ? m_bar.get() : nullptr, 0,
                                                      100, m_clock);
     m_lastStep = m_clock();
+    LiveProgresses().push_back(this);
     qApp->installEventFilter(this);
 }
 
 CStatusBarProgress::~CStatusBarProgress()
 {
     qApp->removeEventFilter(this);
+    std::erase(LiveProgresses(), this);
     delete m_cancelButton.data();
     m_reporter.reset();
     m_bar.reset();
@@ -140,22 +151,69 @@ void CStatusBarProgress::KeepWindowsInStep()
 
 bool CStatusBarProgress::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show) {
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            NoteShown(static_cast<QWidget *>(watched));
+        return false;
+    }
     if (!m_inStep)
         return false;
-    const QEvent::Type type = event->type();
+    const bool close = type == QEvent::Close;
+    if (!close && !IsUserInput(type))
+        return false;
+    // A box that opened meanwhile is answered as usual: its Esc closes the box, not the work.
+    if (TakesInput(watched))
+        return false;
     if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         if (m_cancellable)
             Cancel();
         return true;
     }
-    if (type == QEvent::Close)
+    if (close)
         return event->spontaneous();
-    if (!IsUserInput(type))
-        return false;
     // A window hands the input on to its widgets, which are filtered one by one.
     if (watched->isWindowType())
         return false;
     if (m_cancelButton && watched == m_cancelButton.data())
         return false;
     return true;
+}
+
+bool CStatusBarProgress::TakesInput(QObject *watched) const
+{
+    const std::vector<const CStatusBarProgress *> &live = LiveProgresses();
+    const auto self = std::find(live.begin(), live.end(), this);
+    for (auto later = self == live.end() ? self : self + 1; later != live.end(); ++later)
+        if ((*later)->m_cancelButton && watched == (*later)->m_cancelButton.data())
+            return true;
+    QWidget *window = nullptr;
+    if (watched->isWidgetType()) {
+        window = static_cast<QWidget *>(watched)->window();
+    } else if (watched->isWindowType()) {
+        for (const QPointer<QWidget> &shown : m_shownSinceBegin)
+            if (shown && shown->windowHandle() == watched)
+                window = shown;
+    }
+    // The box itself, or a popup of one of its controls (the list of a combo box).
+    while (window) {
+        if (window->isModal() && ShownSinceBegin(window))
+            return true;
+        QWidget *parent = window->parentWidget();
+        window = parent ? parent->window() : nullptr;
+    }
+    return false;
+}
+
+bool CStatusBarProgress::ShownSinceBegin(const QWidget *window) const
+{
+    return std::any_of(m_shownSinceBegin.begin(), m_shownSinceBegin.end(),
+                       [window](const QPointer<QWidget> &shown) { return shown == window; });
+}
+
+void CStatusBarProgress::NoteShown(QWidget *window)
+{
+    std::erase_if(m_shownSinceBegin, [](const QPointer<QWidget> &shown) { return !shown; });
+    if (!ShownSinceBegin(window))
+        m_shownSinceBegin.emplace_back(window);
 }

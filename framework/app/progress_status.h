@@ -11,13 +11,17 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QToolButton;
 
 // The progress bar over the status bar's message area, shown once the work promises to take a
 // while, with a "Cancel" button beside it when the work can be stopped (Esc stops it as well).
 // While the work reports, the windows are repainted and kept in step; the user's clicks and keys
-// go only to the Cancel button, so nothing else changes under the work.
+// go only to the Cancel button, so nothing else changes under the work. A modal box or dialog
+// that opens after the progress began (a message of something that came meanwhile) takes its
+// input as usual, Esc included, and so does the Cancel button of a progress begun inside this
+// one.
 class CStatusBarProgress : public QObject, public IProgressMonitor
 {
     Q_OBJECT
@@ -41,6 +45,12 @@ protected:
 private:
     void ShowCancelButton();
     void KeepWindowsInStep();
+    // Whether the input for the object goes through while the work reports: to a modal window
+    // shown since the progress began (or to a popup of one of its controls), or to the Cancel
+    // button of a progress begun since.
+    bool TakesInput(QObject *watched) const;
+    bool ShownSinceBegin(const QWidget *window) const;
+    void NoteShown(QWidget *window);
 
     // The work turns the event loop as it reports: nothing waiting may close or open documents
     // under it.
@@ -51,6 +61,8 @@ private:
     QPointer<QToolButton> m_cancelButton;
     CProgressReporter::Clock m_clock;
     std::unique_ptr<CProgressReporter> m_reporter;
+    // The top-level windows shown since the progress began.
+    std::vector<QPointer<QWidget>> m_shownSinceBegin;
     bool m_cancellable;
     bool m_cancelled = false;
     bool m_inStep = false;

@@ -3,6 +3,7 @@
 #include "document/lumiscope_doc.h"
 #include "document/mouse_modes.h"
 #include "fixtures/fixture_builder.h"
+#include "framework/app/busy_scope.h"
 #include "framework/app/message_box.h"
 #include "framework/app/progress_bar.h"
 #include "framework/app/progress_status.h"
@@ -17,6 +18,7 @@
 #include "temp_environment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -29,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -434,6 +437,111 @@ TEST_F(MainFrameTest, GettingTheFocusReloadsAModelWhoseResultsChanged)
     const std::vector<CLumiscopeDoc *> documents = frame.GetResultsDocuments();
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_NE(documents[0], opened.data());
+    EXPECT_EQ(WindowCount(), 1);
+}
+
+// The main window activated while a command or a long piece of work runs leaves the models as
+// they are; the changed model is opened again once the work has ended. While the reload's own
+// message is up, nothing that waits for an idle moment (a file handed over) runs inside it.
+TEST_F(MainFrameTest, ReloadOnFocusWaitsForTheWorkUnderWayAndNothingWaitingRunsInsideIt)
+{
+    const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
+    ASSERT_TRUE(fx.ok);
+    CMainFrame &frame = Start();
+    app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
+        return new CLumiscopeDoc;
+    });
+    QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
+    ASSERT_NE(opened, nullptr);
+    QFile r01(fx.stressFiles[0]);
+    ASSERT_TRUE(r01.open(QIODevice::Append));
+    r01.write("\r\n");
+    r01.close();
+    {
+        const QBX_BusyScope work;
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&frame);
+        QApplication::processEvents();
+        ASSERT_FALSE(opened.isNull());
+        EXPECT_FALSE(opened->IsClosing());
+        EXPECT_EQ(WindowCount(), 1);
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+    const std::vector<CLumiscopeDoc *> reopened = frame.GetResultsDocuments();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0]->GetPathName(), fx.modelFile);
+    EXPECT_EQ(WindowCount(), 1);
+
+    // The model file gone: its message turns the event loop, as a box does.
+    ASSERT_TRUE(QFile::remove(fx.modelFile));
+    QObject waiting;
+    bool inMessage = false;
+    int ran = 0;
+    int ranInside = 0;
+    const QBX_MessageHandler recording = QBX_SetMessageHandler([&](const QString &text, auto) {
+        questions.append(text);
+        inMessage = true;
+        QBX_BusyScope::RunWhenIdle(&waiting, 0, [&] {
+            ++ran;
+            ranInside += inMessage;
+        });
+        QApplication::processEvents();
+        inMessage = false;
+        return QMessageBox::Ok;
+    });
+    questions.clear();
+    frame.ReloadChangedDocuments();
+    QBX_SetMessageHandler(recording);
+    EXPECT_EQ(ranInside, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+    ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+    EXPECT_TRUE(questions[0].contains("is no longer there")) << questions[0].toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowCount(), 0);
+}
+
+// The main window activated while a modal dialog is up (a panel's colour dialog, whose caller
+// goes on with the model once it closes): the model stays until the dialog has closed, and is
+// opened again then.
+TEST_F(MainFrameTest, ReloadOnFocusWaitsForAModalDialogToClose)
+{
+    const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
+    ASSERT_TRUE(fx.ok);
+    CMainFrame &frame = Start();
+    app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
+        return new CLumiscopeDoc;
+    });
+    QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
+    ASSERT_NE(opened, nullptr);
+    QFile r01(fx.stressFiles[0]);
+    ASSERT_TRUE(r01.open(QIODevice::Append));
+    r01.write("\r\n");
+    r01.close();
+    QDialog dialog(&frame);
+    bool shown = false;
+    bool closedUnderTheDialog = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        shown = dialog.isVisible();
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&frame);
+        QApplication::processEvents();
+        closedUnderTheDialog = opened.isNull() || opened->IsClosing();
+        dialog.accept();
+        // A reload inside the dialog's loop may leave it deaf to the accept: it goes all the same.
+        dialog.hide();
+    });
+    dialog.exec();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(closedUnderTheDialog);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+    const std::vector<CLumiscopeDoc *> reopened = frame.GetResultsDocuments();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0]->GetPathName(), fx.modelFile);
     EXPECT_EQ(WindowCount(), 1);
 }
 

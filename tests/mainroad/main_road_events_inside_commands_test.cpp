@@ -1,0 +1,357 @@
+// What arrives while a long command works, on a machine slow enough for the user to do other
+// things meanwhile: the model file touched by another program and the program switched away from
+// and back to, a missing file handed over by a second start, the model file moved away. The
+// command (Query All Nodes, chosen from the Query menu) goes on with its model as it was; what
+// came meanwhile is done once it has ended, and its message boxes take the user's answer.
+#include "main_road_support.h"
+
+#include "document/lumiscope_doc.h"
+#include "framework/app/progress_bar.h"
+#include "framework/app/progress_status.h"
+#include "platform/instance_channel.h"
+#include "shell/child_frame.h"
+#include "shell/handed_files.h"
+#include "shell/main_frame.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+using namespace mainroad;
+
+namespace {
+
+constexpr int kQueryAllNodes = 44313;
+const QString kProgramProperty = QStringLiteral("Lumiscope 6.0");
+
+// The Cancel button of the progress shown now; null when no progress shows one.
+QToolButton *ProgressCancelButton()
+{
+    QStatusBar *statusBar = CProgressBar::GetStatusBar();
+    auto *cancel = statusBar ? statusBar->findChild<QToolButton *>(
+                       QString::fromLatin1(CStatusBarProgress::kCancelButtonName))
+                             : nullptr;
+    return cancel && cancel->isVisible() ? cancel : nullptr;
+}
+
+// Holds a command mid-way as a loaded machine does: the progress's clock moves a second at each
+// look, so that the bar shows, and once the bar has come to the percent the action runs, inside
+// the command's own turns of the event loop.
+class AtPercent
+{
+public:
+    AtPercent(int percent, std::function<void()> action)
+        : m_percent(percent)
+        , m_action(std::move(action))
+        , m_oldClock(
+              CStatusBarProgress::SetClock([t = std::uint32_t(0)]() mutable { return t += 1000; }))
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start();
+    }
+    ~AtPercent() { CStatusBarProgress::SetClock(m_oldClock); }
+
+    bool Acted() const { return m_acted; }
+
+private:
+    void Look()
+    {
+        QStatusBar *statusBar = CProgressBar::GetStatusBar();
+        if (m_acted || !statusBar || !ProgressCancelButton())
+            return;
+        for (CProgressBar *bar : statusBar->findChildren<CProgressBar *>())
+            if (!bar->isHidden() && bar->value() >= m_percent) {
+                m_acted = true;
+                m_action();
+                return;
+            }
+    }
+
+    int m_percent;
+    std::function<void()> m_action;
+    bool m_acted = false;
+    CProgressReporter::Clock m_oldClock;
+    QTimer m_timer;
+};
+
+// How a user answers a message box.
+enum class Answer { OkButton, Enter, Escape, CloseWindow };
+
+const char *AnswerName(Answer answer)
+{
+    switch (answer) {
+    case Answer::OkButton:
+        return "OK clicked";
+    case Answer::Enter:
+        return "Enter";
+    case Answer::Escape:
+        return "Esc";
+    case Answer::CloseWindow:
+        return "window closed (Alt+F4)";
+    }
+    return "";
+}
+
+// Answers each message box that shows, a plain message in the given way and a question with No,
+// and notes what it said and whether it showed while a command's progress was up. A box that the
+// user's answer does not close is noted and closed by force, so that a box deaf to its user fails
+// the test instead of hanging it.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(Answer answer)
+        : m_answer(answer)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start();
+    }
+
+    QStringList said;
+    int shownInsideAProgress = 0;
+    int deaf = 0;
+
+private:
+    void Look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_answering)
+            return;
+        m_answering = box;
+        said << box->text();
+        shownInsideAProgress += ProgressCancelButton() != nullptr;
+        const QPointer<QMessageBox> alive(box);
+        if (QAbstractButton *no = box->button(QMessageBox::No))
+            QTest::mouseClick(no, Qt::LeftButton);
+        else
+            AnswerPlain(box);
+        if (alive && alive->isVisible()) {
+            // Hidden rather than closed: a close would go the way the answer went.
+            ++deaf;
+            alive->hide();
+        }
+        m_answering = nullptr;
+    }
+
+    void AnswerPlain(QMessageBox *box)
+    {
+        switch (m_answer) {
+        case Answer::OkButton:
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            break;
+        case Answer::Enter:
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            break;
+        case Answer::Escape:
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            break;
+        case Answer::CloseWindow:
+            // What the window manager does for Alt+F4 or the title bar's close button.
+            box->windowHandle()->close();
+            break;
+        }
+    }
+
+    Answer m_answer;
+    QMessageBox *m_answering = nullptr;
+    QTimer m_timer;
+};
+
+class MainRoadEventsInsideCommandsTest : public MainRoadTest
+{
+protected:
+    // The user switches to another program's window and back to the main window.
+    void SwitchAwayAndBack()
+    {
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.show();
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        QApplication::processEvents();
+        ActivateMainWindow();
+    }
+
+    // Real message boxes for the user to answer, instead of the fixture's recording handler.
+    void ShowRealBoxes() { m_recording = QBX_SetMessageHandler({}); }
+    void TearDown() override
+    {
+        if (m_recording)
+            QBX_SetMessageHandler(m_recording);
+        MainRoadTest::TearDown();
+    }
+
+private:
+    QBX_MessageHandler m_recording;
+};
+
+// The model file rewritten by another program with the same contents, and the user switching
+// away and back while Query All Nodes works: the model is not closed under the command, which
+// ends with a query at every node; the model is opened again after it.
+TEST_F(MainRoadEventsInsideCommandsTest, ModelTouchedAndWindowsSwitchedDuringACommandReloadAfterIt)
+{
+    const auto fx = SmallTunnel(KirschTunnel(600), path("touched"));
+    CLumiscopeDoc *opened = nullptr;
+    ASSERT_NE(OpenResultsView(fx.modelFile, opened), nullptr);
+    QPointer<CLumiscopeDoc> doc(opened);
+
+    // Closing the model's window may ask about its drawing tools; they are kept.
+    QStringList asked;
+    const QBX_MessageHandler recording
+        = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+              asked << text;
+              return text == CChildFrame::kSaveToolsQuestion ? QMessageBox::Yes : QMessageBox::Ok;
+          });
+    bool closedUnderTheCommand = false;
+    bool commandEnded = false;
+    int queriesAtTheEnd = -1;
+    {
+        AtPercent hold(10, [&] {
+            // The command's end is when its progress goes.
+            QObject::connect(ProgressCancelButton(), &QObject::destroyed, [&] {
+                commandEnded = true;
+                closedUnderTheCommand = closedUnderTheCommand || doc.isNull() || doc->IsClosing();
+                if (doc)
+                    queriesAtTheEnd = int(FinishedQueries(*doc).size());
+            });
+            const QByteArray bytes = ReadAll(fx.modelFile);
+            QFile model(fx.modelFile);
+            ASSERT_TRUE(model.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(model.write(bytes), bytes.size());
+            ASSERT_TRUE(model.flush());
+            ASSERT_TRUE(model.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                          QFileDevice::FileModificationTime));
+            model.close();
+            SwitchAwayAndBack();
+            closedUnderTheCommand = doc.isNull() || doc->IsClosing();
+        });
+        ASSERT_TRUE(ChooseFromMenuWithMouse(kQueryAllNodes));
+        ASSERT_TRUE(hold.Acted());
+    }
+    ASSERT_TRUE(commandEnded);
+    EXPECT_FALSE(closedUnderTheCommand);
+    EXPECT_EQ(queriesAtTheEnd, fx.mesh.nodeCount());
+
+    // Once the command has ended the model is opened again.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QBX_SetMessageHandler(recording);
+    EXPECT_TRUE(doc.isNull());
+    for (const QString &text : asked)
+        EXPECT_EQ(text.toStdString(), CChildFrame::kSaveToolsQuestion);
+    ASSERT_EQ(FrameCount(), 1);
+    const std::vector<CLumiscopeDoc *> documents = MainFrame()->GetResultsDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(QFileInfo(documents[0]->GetPathName()).canonicalFilePath(),
+              QFileInfo(fx.modelFile).canonicalFilePath());
+    EXPECT_FALSE(documents[0]->IsClosing());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// A second start hands over a file that is not there while Query All Nodes works: nothing opens
+// and nothing shows during the command; after it the file's message shows, and the user's answer
+// closes it.
+TEST_F(MainRoadEventsInsideCommandsTest, MissingFileHandedOverDuringACommandIsToldAfterIt)
+{
+    const auto fx = SmallTunnel(KirschTunnel(300), path("handed"));
+    CLumiscopeDoc *doc = nullptr;
+    ASSERT_NE(OpenResultsView(fx.modelFile, doc), nullptr);
+    ShowRealBoxes();
+    int run = 0;
+    for (const Answer answer : {Answer::OkButton, Answer::Escape}) {
+        SCOPED_TRACE(AnswerName(answer));
+        const QString missing = path(QStringLiteral("handed/missing%1.fea").arg(++run));
+        BoxAnswerer boxes(answer);
+        int framesDuring = -1;
+        {
+            AtPercent hold(30, [&] {
+                ASSERT_TRUE(platform::SendToRunningInstance(kProgramProperty,
+                                                            platform::MakeOpenCommand(missing)));
+                // The command works on for longer than the program waits for more files before
+                // it tells those it could not open.
+                EXPECT_FALSE(QTest::qWaitFor([&] { return !boxes.said.isEmpty(); },
+                                             int(3 * CHandedFiles::kQuietTime.count())));
+                framesDuring = FrameCount();
+            });
+            ASSERT_TRUE(ChooseFromMenuWithMouse(kQueryAllNodes));
+            ASSERT_TRUE(hold.Acted());
+        }
+        EXPECT_EQ(framesDuring, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.said.isEmpty(); }, 10000));
+        ASSERT_EQ(boxes.said.size(), 1) << boxes.said.join("\n").toStdString();
+        EXPECT_TRUE(boxes.said[0].startsWith("Unable to open input file: " + missing))
+            << boxes.said[0].toStdString();
+        EXPECT_EQ(boxes.shownInsideAProgress, 0);
+        EXPECT_EQ(boxes.deaf, 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(FrameCount(), 1);
+        EXPECT_EQ(int(FinishedQueries(*doc).size()), run * fx.mesh.nodeCount());
+    }
+}
+
+// The model file moved away while Query All Nodes works and the user switches away and back:
+// the command ends with its model open; then the user is told that the file is no longer there,
+// the box closes with the user's answer, and the model's windows close.
+TEST_F(MainRoadEventsInsideCommandsTest, ModelMovedAwayDuringACommandIsToldAfterIt)
+{
+    StartApp();
+    ShowRealBoxes();
+    int run = 0;
+    for (const Answer answer :
+         {Answer::OkButton, Answer::Enter, Answer::Escape, Answer::CloseWindow}) {
+        SCOPED_TRACE(AnswerName(answer));
+        const QString folder = path(QStringLiteral("moved%1").arg(++run));
+        const auto fx = SmallTunnel(KirschTunnel(300), folder);
+        CLumiscopeDoc *opened = nullptr;
+        ASSERT_NE(OpenResultsView(fx.modelFile, opened), nullptr);
+        QPointer<CLumiscopeDoc> doc(opened);
+        BoxAnswerer boxes(answer);
+        bool closedUnderTheCommand = false;
+        {
+            AtPercent hold(30, [&] {
+                ASSERT_TRUE(QFile::rename(fx.modelFile, folder + "/elsewhere.fea"));
+                SwitchAwayAndBack();
+                closedUnderTheCommand = doc.isNull() || doc->IsClosing();
+            });
+            ASSERT_TRUE(ChooseFromMenuWithMouse(kQueryAllNodes));
+            ASSERT_TRUE(hold.Acted());
+        }
+        EXPECT_FALSE(closedUnderTheCommand);
+        // The message, and at most the question about the window's drawing tools, answered No.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.said.isEmpty() && doc.isNull(); }, 10000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_GE(boxes.said.size(), 1);
+        ASSERT_LE(boxes.said.size(), 2) << boxes.said.join("\n").toStdString();
+        if (boxes.said.size() == 2) {
+            EXPECT_EQ(boxes.said[1].toStdString(), CChildFrame::kSaveToolsQuestion);
+        }
+        EXPECT_EQ(boxes.said[0].toStdString(),
+                  QStringLiteral("The model file %1 is no longer there: it was deleted or moved "
+                                 "since it was opened.\n\nThe windows of the model will close.")
+                      .arg(QDir::toNativeSeparators(fx.modelFile))
+                      .toStdString());
+        EXPECT_EQ(boxes.shownInsideAProgress, 0);
+        EXPECT_EQ(boxes.deaf, 0);
+        EXPECT_TRUE(doc.isNull());
+        EXPECT_EQ(FrameCount(), 0);
+    }
+}
+
+} // namespace
