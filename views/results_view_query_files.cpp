@@ -228,6 +228,7 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
     std::unique_ptr<IProgressMonitor> progress
         = CLumiscopeDoc::BeginProgress(QStringLiteral("Reading Query File..."), true);
     const qsizetype count = question.chosen.size();
+    const int counter = m_pDoc->GetQueryCounter();
     int filesRead = 0;
     for (qsizetype k = 0; k < count; ++k) {
         const QString &path = question.chosen[k];
@@ -253,6 +254,8 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
         if (outcome == ReadOutcome::Added)
             ++filesRead;
     }
+    if (!graphOnly)
+        NoteQueriesMade(counter);
     // The queries read are in the picture drawn under the progress; the graph's records are not.
     if (graphOnly) {
         m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();

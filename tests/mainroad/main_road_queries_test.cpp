@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QLineF>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -1011,3 +1012,55 @@ INSTANTIATE_TEST_SUITE_P(Models, FlowLineTest,
                          });
 
 } // namespace
+
+// Queries are kept in the tools file: whichever way they are made, the window shows them as a
+// change to save, so that closing the model asks about them instead of dropping them.
+TEST_F(MainRoadQueriesTest, QueriesMadeEveryWayAreAChangeToSave)
+{
+    ASSERT_TRUE(Open(KirschTunnel(300), "changes"));
+    ASSERT_TRUE(ChooseStage(2));
+    const QString points = path("points.txt");
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("7 1\r\n9 3\r\n");
+    file.close();
+
+    struct Way
+    {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Way ways[] = {
+        {"Query Boundary",
+         [this] {
+             TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_B));
+             AnswerModal([this] { Click(0, kRadius); },
+                         [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+         }},
+        {"Read Query File",
+         [&] {
+             dialogAnswer = {points};
+             ASSERT_TRUE(ChooseFromMenuWithMouse(44035));
+         }},
+        {"Query Excavations", [this] { ASSERT_TRUE(ChooseFromMenuWithMouse(44090)); }},
+        {"Query All Nodes", [this] { ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); }},
+    };
+    const auto frameTitle = [this] {
+        for (QWidget *up = view; up; up = up->parentWidget())
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(up))
+                return frame->windowTitle();
+        return QString();
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        const int before = doc->GetQueryCounter();
+        ASSERT_FALSE(view->AreToolsOrLinesChanged());
+        way.make();
+        ASSERT_GT(doc->GetQueryCounter(), before) << "no query made";
+        EXPECT_TRUE(view->AreToolsOrLinesChanged());
+        EXPECT_TRUE(frameTitle().endsWith(QLatin1Char('*'))) << frameTitle().toStdString();
+        // Saved, they are no longer a change.
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        EXPECT_FALSE(view->AreToolsOrLinesChanged());
+    }
+}
