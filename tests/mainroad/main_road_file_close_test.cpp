@@ -231,3 +231,42 @@ TEST_F(MainRoadFileCloseTest, ClosingOneOfTwoResultsWindowsAsksNothing)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kExit = 57665;
+
+// Exit with a model in two results windows (the second made after the line was drawn) asks once
+// about the model's tools, whatever the answer; Yes writes them.
+TEST_F(MainRoadFileCloseTest, ExitAsksOnceForAModelInTwoWindows)
+{
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        ASSERT_TRUE(Open(path(answer == QMessageBox::Yes ? "yes" : "no")));
+        ASSERT_TRUE(DrawLine());
+        ASSERT_TRUE(ChooseFromMenuWithMouse(kNewWindow));
+        QApplication::processEvents();
+        ASSERT_EQ(OpenWindowTitles().size(), 2);
+
+        QStringList asked;
+        const QBX_MessageHandler old
+            = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+                  asked << text;
+                  return text.contains("Save Drawing Tools") ? answer : QMessageBox::No;
+              });
+        EXPECT_TRUE(ChooseFromMenuWithMouse(kExit));
+        QApplication::processEvents();
+        QBX_SetMessageHandler(old);
+        EXPECT_FALSE(MainFrame()->isVisible());
+        EXPECT_EQ(asked.filter("Save Drawing Tools").size(), 1) << asked.join("\n").toStdString();
+        EXPECT_EQ(QFile::exists(toolsFile), answer == QMessageBox::Yes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app->ExitInstance();
+        app.reset();
+        view = nullptr;
+        doc = nullptr;
+        StartApp();
+    }
+}
+
+} // namespace
