@@ -120,8 +120,8 @@ TEST_F(MainRoadFileCloseTest, FileCloseAsksOnceBeforeAnyWindowOfTheModelCloses)
         {"Log File window, Cancel", Second::LogFile, QMessageBox::Cancel},
         {"Log File window, Yes", Second::LogFile, QMessageBox::Yes},
         {"Log File window, No", Second::LogFile, QMessageBox::No},
-        {"chosen in the second results window, Cancel", Second::ResultsWindow,
-         QMessageBox::Cancel, true},
+        {"chosen in the second results window, Cancel", Second::ResultsWindow, QMessageBox::Cancel,
+         true},
         {"chosen in the second results window, No", Second::ResultsWindow, QMessageBox::No, true},
     };
     int run = 0;
@@ -234,8 +234,6 @@ TEST_F(MainRoadFileCloseTest, ClosingOneOfTwoResultsWindowsAsksNothing)
 
 namespace {
 
-constexpr int kExit = 57665;
-
 // Exit with a model in two results windows (the second made after the line was drawn) asks once
 // about the model's tools, whatever the answer; Yes writes them.
 TEST_F(MainRoadFileCloseTest, ExitAsksOnceForAModelInTwoWindows)
@@ -248,24 +246,11 @@ TEST_F(MainRoadFileCloseTest, ExitAsksOnceForAModelInTwoWindows)
         QApplication::processEvents();
         ASSERT_EQ(OpenWindowTitles().size(), 2);
 
-        QStringList asked;
-        const QBX_MessageHandler old
-            = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
-                  asked << text;
-                  return text.contains("Save Drawing Tools") ? answer : QMessageBox::No;
-              });
-        EXPECT_TRUE(ChooseFromMenuWithMouse(kExit));
-        QApplication::processEvents();
-        QBX_SetMessageHandler(old);
-        EXPECT_FALSE(MainFrame()->isVisible());
-        EXPECT_EQ(asked.filter("Save Drawing Tools").size(), 1) << asked.join("\n").toStdString();
-        EXPECT_EQ(QFile::exists(toolsFile), answer == QMessageBox::Yes);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app->ExitInstance();
-        app.reset();
         view = nullptr;
         doc = nullptr;
-        StartApp();
+        const QStringList asked = ExitAndStartAgain(answer);
+        EXPECT_EQ(asked.size(), 1) << asked.join("\n").toStdString();
+        EXPECT_EQ(QFile::exists(toolsFile), answer == QMessageBox::Yes);
     }
 }
 

@@ -35,7 +35,6 @@ constexpr int kAddIsoLine = 44205;
 constexpr int kAddFlowLine = 44227;
 constexpr int kDeleteIsoLineMode = 44207;
 constexpr int kSaveToolsAndLines = 44302;
-constexpr int kExit = 57665;
 
 // A groundwater model whose head falls along x, so that a flow line crosses it.
 fixtures::FixtureResult FlowModel(const QString &folder)
@@ -132,23 +131,9 @@ protected:
     // then started again, as a user does.
     void ExitAndStartAgain(QMessageBox::StandardButton answer)
     {
-        QStringList asked;
-        const QBX_MessageHandler old
-            = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
-                  asked << text;
-                  return text.contains("Save Drawing Tools") ? answer : QMessageBox::No;
-              });
-        EXPECT_TRUE(ChooseFromMenuWithMouse(kExit));
-        QApplication::processEvents();
-        QBX_SetMessageHandler(old);
-        EXPECT_FALSE(MainFrame()->isVisible()) << asked.join("\n").toStdString();
-        saveQuestions = int(asked.filter("Save Drawing Tools").size());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app->ExitInstance();
-        app.reset();
         view = nullptr;
         doc = nullptr;
-        StartApp();
+        saveQuestions = int(MainRoadTest::ExitAndStartAgain(answer).size());
     }
 
     CLumiscopeDoc *doc = nullptr;
@@ -173,9 +158,13 @@ TEST_F(MainRoadLinesChangedTest, AnAddedLineIsAskedForOnExitAndKept)
     };
     const Case cases[] = {
         {"iso-line", models.stress, CResultLine::IsoLine,
-         [this] { AddOneIsoLine({6, 0}, QStringLiteral("18")); }},
+         [this] {
+             AddOneIsoLine({6, 0}, QStringLiteral("18"));
+         }},
         {"flow line", models.groundwater, CResultLine::FlowLine,
-         [this] { AddFlowLineAt({32.3, 12.6}); }},
+         [this] {
+             AddFlowLineAt({32.3, 12.6});
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

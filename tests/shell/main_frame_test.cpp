@@ -42,6 +42,26 @@
 using fixtures::ElementKind;
 using fixtures::FixtureBuilder;
 
+namespace {
+
+// A small model opened into a results window, then one of its stage files changed under it, as
+// another run of the compute engine does; the document opened.
+QPointer<QBX_Doc> OpenAndChangeAStageFile(CLumiscopeApp &app, const fixtures::FixtureResult &fx,
+                                          int stage)
+{
+    app.GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
+        return new CLumiscopeDoc;
+    });
+    QPointer<QBX_Doc> opened = app.OpenDocumentFile(fx.modelFile);
+    QFile changed(fx.stressFiles[size_t(stage - 1)]);
+    if (!opened || !changed.open(QIODevice::Append))
+        return nullptr;
+    changed.write("\r\n");
+    return opened;
+}
+
+} // namespace
+
 TEST_F(MainFrameTest, ToolbarsDropDownButtonsAndCommandBarArePresent)
 {
     CMainFrame &frame = Start();
@@ -422,15 +442,8 @@ TEST_F(MainFrameTest, GettingTheFocusReloadsAModelWhoseResultsChanged)
     const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
     ASSERT_TRUE(fx.ok);
     CMainFrame &frame = Start();
-    app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
-        return new CLumiscopeDoc;
-    });
-    QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
+    QPointer<QBX_Doc> opened = OpenAndChangeAStageFile(*app, fx, 2);
     ASSERT_NE(opened, nullptr);
-    QFile r02(fx.stressFiles[1]);
-    ASSERT_TRUE(r02.open(QIODevice::Append));
-    r02.write("\r\n");
-    r02.close();
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&frame);
     ASSERT_TRUE(frame.isActiveWindow());
@@ -448,15 +461,8 @@ TEST_F(MainFrameTest, ReloadOnFocusWaitsForTheWorkUnderWayAndNothingWaitingRunsI
     const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
     ASSERT_TRUE(fx.ok);
     CMainFrame &frame = Start();
-    app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
-        return new CLumiscopeDoc;
-    });
-    QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
+    QPointer<QBX_Doc> opened = OpenAndChangeAStageFile(*app, fx, 1);
     ASSERT_NE(opened, nullptr);
-    QFile r01(fx.stressFiles[0]);
-    ASSERT_TRUE(r01.open(QIODevice::Append));
-    r01.write("\r\n");
-    r01.close();
     {
         const QBX_BusyScope work;
         QApplication::setActiveWindow(nullptr);
@@ -511,15 +517,8 @@ TEST_F(MainFrameTest, ReloadOnFocusWaitsForAModalDialogToClose)
     const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
     ASSERT_TRUE(fx.ok);
     CMainFrame &frame = Start();
-    app->GetDocTemplate(CLumiscopeApp::kResultsTemplate)->SetDocumentFactory([] {
-        return new CLumiscopeDoc;
-    });
-    QPointer<QBX_Doc> opened = app->OpenDocumentFile(fx.modelFile);
+    QPointer<QBX_Doc> opened = OpenAndChangeAStageFile(*app, fx, 1);
     ASSERT_NE(opened, nullptr);
-    QFile r01(fx.stressFiles[0]);
-    ASSERT_TRUE(r01.open(QIODevice::Append));
-    r01.write("\r\n");
-    r01.close();
     QDialog dialog(&frame);
     bool shown = false;
     bool closedUnderTheDialog = true;

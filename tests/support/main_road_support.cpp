@@ -671,6 +671,25 @@ CZivavevView *MainRoadTest::GraphAllBolts(CLumiscopeView *view, QPoint empty)
     return dynamic_cast<CZivavevView *>(app->GetActiveView());
 }
 
+QStringList MainRoadTest::ExitAndStartAgain(QMessageBox::StandardButton answer)
+{
+    QStringList asked;
+    const QBX_MessageHandler old
+        = QBX_SetMessageHandler([&](const QString &text, QMessageBox::StandardButtons) {
+              asked << text;
+              return text.contains("Save Drawing Tools") ? answer : QMessageBox::No;
+          });
+    EXPECT_TRUE(ChooseFromMenuWithMouse(57665)); // Exit
+    QApplication::processEvents();
+    QBX_SetMessageHandler(old);
+    EXPECT_FALSE(MainFrame()->isVisible()) << asked.join("\n").toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app->ExitInstance();
+    app.reset();
+    StartApp();
+    return asked.filter("Save Drawing Tools");
+}
+
 void MainRoadTest::ActivateMainWindow()
 {
     QMainWindow *main = app ? app->GetMainFrame() : nullptr;

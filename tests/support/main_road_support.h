@@ -201,6 +201,10 @@ protected:
     CZivavevView *GraphAllBolts(CLumiscopeView *view, QPoint empty);
     // Makes the main window the active window, as a user's click on it does.
     void ActivateMainWindow();
+    // File > Exit from the menu bar, every "Save Drawing Tools" question answered with the button
+    // (any other with No); the program is then started again, as a user does. The questions
+    // about drawing tools that were asked.
+    QStringList ExitAndStartAgain(QMessageBox::StandardButton answer);
     // Makes the window holding the view the active child window, as a user's click on it does.
     void ActivateWindowOf(QWidget *view);
     // Clicks the status bar's SNAP pane until snapping (of the active window's model) is as
