@@ -65,23 +65,14 @@ protected:
         QMdiSubWindow *window = app->GetMdiArea()->activeSubWindow();
         return window ? window->windowTitle() : QString();
     }
-    // Types the text into the command box and presses Enter there.
-    void TypeInBox(const QString &text)
-    {
-        ActivateMainWindow();
-        MainFrame()->GetCommandBox()->setFocus();
-        QTest::keyClicks(MainFrame()->GetCommandBox(), text);
-        QTest::keyClick(MainFrame()->GetCommandBox(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
     // Analysis > Add Material Query, the line's two ends typed at the prompt, Enter, and the
     // Specify Query Locations dialog answered with a location at each end.
     void AddQuery()
     {
         ASSERT_TRUE(ChooseFromMenuWithMouse(kAddMaterialQuery));
-        TypeInBox(QStringLiteral("%1,%2").arg(kFrom.x()).arg(kFrom.y()));
-        TypeInBox(QStringLiteral("%1,%2").arg(kTo.x()).arg(kTo.y()));
-        AnswerModal([this] { TypeInBox(QString()); },
+        TypeInCommandBox(QStringLiteral("%1,%2").arg(kFrom.x()).arg(kFrom.y()));
+        TypeInCommandBox(QStringLiteral("%1,%2").arg(kTo.x()).arg(kTo.y()));
+        AnswerModal([this] { TypeInCommandBox(QString()); },
                     [](QWidget *dialog) {
                         auto *locations = qobject_cast<CQueryLocationsDlg *>(dialog);
                         ASSERT_NE(locations, nullptr);
@@ -150,7 +141,7 @@ TEST_F(MainRoadSavedQueriesTest, AnOldToolsFileIsReplacedByTheQueryAndGoesWithTh
     // The earlier session: a water level saved beside the model.
     ASSERT_TRUE(OpenTunnel());
     ASSERT_TRUE(ChooseFromMenuWithMouse(kAddWaterLevel));
-    TypeInBox(QStringLiteral("5, 40"));
+    TypeInCommandBox(QStringLiteral("5, 40"));
     ASSERT_EQ(ToolsOfKind(*doc, CMeasure::kWaterSymbol).size(), 1u);
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
     ASSERT_TRUE(ToolsFileText().contains("\nWater Level")) << ToolsFileText().toStdString();
