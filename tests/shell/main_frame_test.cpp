@@ -437,6 +437,19 @@ TEST_F(MainFrameTest, ToolTipsCarryTheKeyOfTheirCommand)
     EXPECT_FALSE(QBX_MainFrame::FindAcceleratorText(44051, key));
 }
 
+// Once the event loop has turned, the document is gone and the model is open again in a window
+// of its own.
+void ExpectOpenedAgain(CMainFrame &frame, const QPointer<QBX_Doc> &before, const QString &model)
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before.isNull());
+    const std::vector<CLumiscopeDoc *> reopened = frame.GetResultsDocuments();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0]->GetPathName(), model);
+    EXPECT_EQ(frame.findChild<QMdiArea *>()->subWindowList().size(), 1);
+}
+
 TEST_F(MainFrameTest, GettingTheFocusReloadsAModelWhoseResultsChanged)
 {
     const auto fx = FixtureBuilder().rectangle(ElementKind::Tri3, 4, 2).stages(2).write(path("m"));
@@ -472,13 +485,7 @@ TEST_F(MainFrameTest, ReloadOnFocusWaitsForTheWorkUnderWayAndNothingWaitingRunsI
         EXPECT_FALSE(opened->IsClosing());
         EXPECT_EQ(WindowCount(), 1);
     }
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(opened.isNull());
-    const std::vector<CLumiscopeDoc *> reopened = frame.GetResultsDocuments();
-    ASSERT_EQ(reopened.size(), 1u);
-    EXPECT_EQ(reopened[0]->GetPathName(), fx.modelFile);
-    EXPECT_EQ(WindowCount(), 1);
+    ExpectOpenedAgain(frame, opened, fx.modelFile);
 
     // The model file gone: its message turns the event loop, as a box does.
     ASSERT_TRUE(QFile::remove(fx.modelFile));
@@ -535,13 +542,7 @@ TEST_F(MainFrameTest, ReloadOnFocusWaitsForAModalDialogToClose)
     dialog.exec();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(closedUnderTheDialog);
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(opened.isNull());
-    const std::vector<CLumiscopeDoc *> reopened = frame.GetResultsDocuments();
-    ASSERT_EQ(reopened.size(), 1u);
-    EXPECT_EQ(reopened[0]->GetPathName(), fx.modelFile);
-    EXPECT_EQ(WindowCount(), 1);
+    ExpectOpenedAgain(frame, opened, fx.modelFile);
 }
 
 // The model file rewritten or cut while its window shows, its results left as they were: the
