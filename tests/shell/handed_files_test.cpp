@@ -442,7 +442,9 @@ TEST_F(HandedFilesTest, FilesBeyondTheQueuesBoundAreToldAndNotKept)
         EXPECT_EQ(opened, 0);
         EXPECT_EQ(files.WaitingCount(), CHandedFiles::kMaxWaitingFiles);
     }
+    // They open in steps between which the event loop turns.
     files.OpenWaiting();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened == CHandedFiles::kMaxWaitingFiles; }, 60000));
     EXPECT_EQ(opened, CHandedFiles::kMaxWaitingFiles);
     WaitForMessages(messages);
     ASSERT_EQ(messages.said.size(), 1);
