@@ -799,10 +799,7 @@ void CLumiscopeDoc::SetSnapMode(int mode)
 
 void CLumiscopeDoc::SetDataTipMode(int mode)
 {
-    for (QBX_Doc *document : GetAllDocuments()) {
-        if (auto *results = qobject_cast<CLumiscopeDoc *>(document))
-            results->m_entities.SetDataTipMode(mode, false);
-    }
+    StepDataTipMode(mode);
     CRegistryKey key;
     if (key.Open(BuildSettingsKey(kDataTipsSettingsId), true))
         key.WriteString("DataTipState", dataTipName(m_entities.GetDataTipMode()));

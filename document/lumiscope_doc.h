@@ -209,8 +209,8 @@ public:
     void SetSnapMode(int mode);
     // Sets the data-tip mode of every open results document and remembers it for the next start.
     void SetDataTipMode(int mode);
-    // Sets (or with 115 steps) the data-tip mode of every open results document for this session
-    // only: nothing is remembered.
+    // Sets (or with CEntityManager::kTipsStep steps) the data-tip mode of every open results
+    // document for this session only: nothing is remembered.
     void StepDataTipMode(int mode);
     // The data-tip and snap modes remembered from the last session, then the states of ortho,
     // object snap and the grid put on record.

@@ -254,13 +254,12 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
         if (outcome == ReadOutcome::Added)
             ++filesRead;
     }
-    if (!graphOnly)
-        NoteQueriesMade(counter);
     // The queries read are in the picture drawn under the progress; the graph's records are not.
     if (graphOnly) {
         m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
         Invalidate(true);
     } else {
+        NoteQueriesMade(counter);
         update();
     }
 }
