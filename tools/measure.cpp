@@ -77,6 +77,7 @@ CFontDescription Description(const CMeasureStyle &style)
 } // namespace
 
 CMeasure::CMeasure()
+    : m_labelStyle(std::make_shared<CLabelBox>())
 {
     SetVertexXY(1, 0, 0);
     SetVertexXY(0, 1, 1);
@@ -88,8 +89,8 @@ CMeasure::CMeasure()
     SetExtentsClass(kToolExtentsClass);
     SetEditable(true);
     SetShowVertexMarkers(false);
-    m_labelStyle.SetAngle(kArrowAngle);
-    m_labelStyle.SetShaftLength(0);
+    m_labelStyle->SetAngle(kArrowAngle);
+    m_labelStyle->SetShaftLength(0);
 }
 
 CMeasure::~CMeasure() = default;
@@ -157,6 +158,30 @@ bool CMeasure::SetToolKind(int kind)
 void CMeasure::SetContextPopup(const QString &popup)
 {
     SetContextMenuByName(kToolsMenu, popup);
+}
+
+CLabelBox &CMeasure::GetLabelStyle()
+{
+    if (m_labelStyle.use_count() > 1)
+        m_labelStyle = std::make_shared<CLabelBox>(*m_labelStyle);
+    return *m_labelStyle;
+}
+
+bool CMeasure::ShareLabelStyleOf(const CMeasure &other)
+{
+    if (&other == this || m_labelStyle == other.m_labelStyle)
+        return m_labelStyle == other.m_labelStyle;
+    const bool textBoxKind = m_toolKind == kTextBox || m_toolKind == kContourLabels;
+    if (!textBoxKind || other.m_toolKind != m_toolKind)
+        return false;
+    int points = 0, otherPoints = 0;
+    CFontDescription font, otherFont;
+    const bool set = m_labelStyle->GetFontInfo(points, font);
+    if (set != other.m_labelStyle->GetFontInfo(otherPoints, otherFont) || points != otherPoints
+        || !(font == otherFont))
+        return false;
+    m_labelStyle = other.m_labelStyle;
+    return true;
 }
 
 bool CMeasure::SetOwner(QBX_ViewWindow *view)
@@ -294,7 +319,7 @@ void CMeasure::LoadDefaults()
         s.fontWeight = font.weight;
         s.fontItalic = font.italic;
         s.fontName = font.face;
-        m_labelStyle.SetFont(s.fontSize, Description(s));
+        GetLabelStyle().SetFont(s.fontSize, Description(s));
     }
 }
 
@@ -375,8 +400,8 @@ void CMeasure::CopyStyleFrom(const CMeasure &other)
     m_isCircle = other.m_isCircle;
     int points = 0;
     CFontDescription font;
-    if (other.m_labelStyle.GetFontInfo(points, font))
-        m_labelStyle.SetFont(points, font);
+    if (other.m_labelStyle->GetFontInfo(points, font))
+        GetLabelStyle().SetFont(points, font);
 }
 
 void CMeasure::CopyFrom(const CEntity &other)
@@ -420,7 +445,7 @@ void CMeasure::SetCommonProperties(const CToolCommonValues &v)
     m_style.fontItalic = v.fontItalic;
     m_style.fontName = v.fontName;
     if (HasText(m_toolKind))
-        m_labelStyle.SetFont(v.fontSize, Description(m_style));
+        GetLabelStyle().SetFont(v.fontSize, Description(m_style));
     SetText(v.text);
 }
 
@@ -613,7 +638,7 @@ void CMeasure::DrawArrowHeads(QPainter &dc, CViewTransform &viewport)
     const double tailAngle = std::atan2(double(pb.y() - pa.y()), double(pa.x() - pb.x()));
     // Heads of the standard size, as the head of a tool just started and the dimension arrows.
     if (m_style.arrowAtHead)
-        tooldraw::ArrowHead(dc, viewport, m_labelStyle, a, headAngle, 1.0, colour);
+        tooldraw::ArrowHead(dc, viewport, GetLabelStyle(), a, headAngle, 1.0, colour);
     if (m_style.arrowAtTail)
-        tooldraw::ArrowHead(dc, viewport, m_labelStyle, b, tailAngle, 1.0, colour);
+        tooldraw::ArrowHead(dc, viewport, GetLabelStyle(), b, tailAngle, 1.0, colour);
 }

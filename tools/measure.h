@@ -13,13 +13,14 @@
 #include "framework/view/interaction_services.h"
 #include "geometry/entities/poly_line.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class CTextFile;
+class CToolsFileLines;
 class QBX_FileSection;
 class QBX_ViewWindow;
 
@@ -165,6 +166,20 @@ struct CToolTextOptions
     bool exteriorLine = false;
 };
 
+// What a reader of a tools file keeps from one block to the next, so that blocks much like the
+// one before cost little (a file of queries holds a contour label at every node, alike but for
+// its point): the texts read last with the bytes they were read from (picture file and path names,
+// font name, a one-line text), shared by the blocks that repeat them, and the last block read in
+// full with its values.
+struct CToolsFileBlock;
+struct CToolsFileReading
+{
+    enum Slot { kFileName, kPathName, kFontName, kText, kSlots };
+    QByteArray bytes[kSlots];
+    QString texts[kSlots];
+    std::shared_ptr<CToolsFileBlock> lastBlock;
+};
+
 class CMeasure : public CPolyLine, public QBX_DrawingToolInterface
 {
 public:
@@ -303,9 +318,20 @@ public:
     CMeasureStyle &GetStyle() { return m_style; }
     bool IsCircleFlag() const { return m_isCircle; }
     void SetCircleFlag(bool on) { m_isCircle = on; }
-    // The caption style of the tool: its text font and its arrow heads.
-    CLabelBox &GetLabelStyle() { return m_labelStyle; }
-    const CLabelBox &GetLabelStyle() const { return m_labelStyle; }
+    // The caption style of the tool: its text font and its arrow heads. Tools read from one file
+    // may share one (ShareLabelStyleOf); the non-const accessor gives the tool a style of its own
+    // first, so that a change reaches this tool only.
+    CLabelBox &GetLabelStyle();
+    const CLabelBox &GetLabelStyle() const { return *m_labelStyle; }
+    // Takes the label style of the other tool, when both are text boxes or contour labels of one
+    // kind whose styles hold the same font (and nothing else of their own, as tools just read from
+    // one file): a file of hundreds of thousands of labels then measures and draws them with one
+    // style, one font and one cache of laid-out texts instead of one each. False when it did not.
+    bool ShareLabelStyleOf(const CMeasure &other);
+    bool SharesLabelStyleWith(const CMeasure &other) const
+    {
+        return m_labelStyle == other.m_labelStyle;
+    }
 
     // --- virtual operations of every kind
     virtual void SetStartPoint(double x, double y) { SetVertexXY(0, x, y); }
@@ -354,11 +380,13 @@ public:
     void CopyFrom(const CEntity &other) override;
 
     // --- tools file
-    // The tool's block of the drawing-tools file in the file's version, and reading it back:
-    // false (the tool unchanged) when the file ends before the block does, or when a point is
-    // not a pair of finite numbers (then why names the line).
-    void WriteToToolsFile(CTextFile &file, int version);
-    bool ReadFromToolsFile(CTextFile &file, int version, QString *why = nullptr);
+    // The tool's block of the drawing-tools file in the file's version, appended to the bytes,
+    // and reading it back: false (the tool unchanged) when the file ends before the block does,
+    // or when a point is not a pair of finite numbers (then why names the line). What a reader
+    // keeps between blocks lets a block like the one before take its values and texts.
+    void WriteToToolsFile(QByteArray &out, int version);
+    bool ReadFromToolsFile(CToolsFileLines &lines, int version, QString *why = nullptr,
+                           CToolsFileReading *reading = nullptr);
     // The same record in a keyed section of the document's own file (reading non-zero reads
     // it): false for a kind without a file word (the page break), and when reading a section
     // whose vertices are fewer than two or not finite (the tool unchanged, errorText says why).
@@ -373,6 +401,9 @@ public:
 
 protected:
     CMeasure();
+    // The label style as it is (shared or not), for measuring and drawing: the drawing sets every
+    // flag of the box it draws with before it draws.
+    CLabelBox &DrawingLabelStyle() const { return *m_labelStyle; }
     void SetDefaultsName(const QString &name) { m_defaultsName = name; }
     void SetContextPopup(const QString &popup);
     CMeasureCapabilities &Capabilities() { return m_caps; }
@@ -403,7 +434,7 @@ protected:
 private:
     CMeasureStyle m_style;
     CMeasureCapabilities m_caps;
-    CLabelBox m_labelStyle;
+    std::shared_ptr<CLabelBox> m_labelStyle;
     int m_toolKind = kMeasure;
     QString m_defaultsName;
     QString m_settingsKey;

@@ -155,7 +155,7 @@ bool CMeasure::LoadFromSection(int reading, QBX_FileSection &section, QString *e
         description.weight = s.fontWeight;
         description.italic = s.fontItalic;
         description.faceName = s.fontName;
-        m_labelStyle.SetFont(s.fontSize, description);
+        GetLabelStyle().SetFont(s.fontSize, description);
     }
     SetText(toolText);
     return true;

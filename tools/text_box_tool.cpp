@@ -98,8 +98,8 @@ bool CMeasure_TextBox::MeasureBox(const CViewTransform &viewport, QBX_PixelRect 
     ScratchPainter painter;
     const FixedSymbolSize fixed(viewport);
     const CGeoPoint anchor = GetStartPoint();
-    return GetLabelStyle().MeasureText(painter.get(), viewport, GetDisplayText(), anchor.x,
-                                       anchor.y, angleTenths, box, kTopLeftAnchor);
+    return DrawingLabelStyle().MeasureText(painter.get(), viewport, GetDisplayText(), anchor.x,
+                                           anchor.y, angleTenths, box, kTopLeftAnchor);
 }
 
 bool CMeasure_TextBox::GetOutline(const CViewTransform &viewport, CGeoPointArray &points)
@@ -215,7 +215,7 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
     const std::uint32_t colour = GetCurrentColour();
     const bool filled = IsFilled();
     const bool outline = GetStyle().textOutline;
-    CLabelBox &label = GetLabelStyle();
+    CLabelBox &label = DrawingLabelStyle();
     label.SetFramed(filled || outline);
     label.SetNoBorder(!outline);
     label.SetNoFill(!filled);
