@@ -208,9 +208,26 @@ void CMeasure_TextBox::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &
     }
 }
 
+bool CMeasure_TextBox::DrawsPlainBox() const
+{
+    return GetNumVertices() >= 1 && !IsActive() && !ShowsLeader() && RotationTenths() == 0
+        && !IsInSelectionSet(kUserSelection);
+}
+
+bool CMeasure_TextBox::MeasureDrawnBox(QPainter &dc, const CViewTransform &viewport,
+                                       QBX_PixelRect &box)
+{
+    if (GetNumVertices() < 1)
+        return false;
+    const FixedSymbolSize fixed(viewport);
+    const CGeoPoint anchor = GetStartPoint();
+    return DrawingLabelStyle().MeasureText(dc, viewport, GetDisplayText(), anchor.x, anchor.y,
+                                           RotationTenths(), box, kTopLeftAnchor);
+}
+
 void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (IsDrawingSuppressed() || GetNumVertices() < 1)
+    if (m_covered || IsDrawingSuppressed() || GetNumVertices() < 1)
         return;
     const std::uint32_t colour = GetCurrentColour();
     const bool filled = IsFilled();

@@ -48,6 +48,16 @@ public:
     static constexpr const char *kNoDataText
         = "No data at this location\r\n1) click on this text\r\n2) move the control point";
 
+    // Whether the tool draws nothing but its text in its box, upright: not picked for editing
+    // (no grips), not in the user's selection (no hatching), without a leader.
+    bool DrawsPlainBox() const;
+    // The device box Draw puts the text in, measured on the painter it draws with; false when
+    // the text is too small to draw.
+    bool MeasureDrawnBox(QPainter &dc, const CViewTransform &viewport, QBX_PixelRect &box);
+    // The label style the tool measures and draws with (one shared by the tools read from one
+    // file, or its own).
+    const CLabelBox *DrawnLabelStyle() const { return &DrawingLabelStyle(); }
+
 protected:
     bool IsDynamic() const { return GetLastFieldIndex() >= 0; }
     bool ShowsLeader() const { return IsDynamic() && (IsExteriorLine() || IsActive()); }
@@ -59,8 +69,12 @@ protected:
     int RotationTenths() const { return GetRotation() % 360 * 10; }
 
 private:
+    friend class CCoveredLabels;
+
     CFieldTemplate m_template;
     bool m_valuesApplied = false;
+    // While a picture is drawn: labels drawn after it paint over every pixel it would.
+    bool m_covered = false;
 };
 
 class CMeasure_ContourLabels : public CMeasure_TextBox
