@@ -180,6 +180,21 @@ struct CToolsFileReading
     std::shared_ptr<CToolsFileBlock> lastBlock;
 };
 
+// What a writer of a tools file keeps from one block to the next: the last tool written and its
+// block with where its two points lie in it, so that the same tool written again at once (the
+// label tool that queries share, placed at each query's point in turn) gives that block with its
+// new points instead of being written value by value again.
+struct CToolsFileWriting
+{
+    const void *tool = nullptr;
+    int version = 0;
+    QByteArray block;
+    qsizetype startAt = 0;
+    qsizetype afterStart = 0;
+    qsizetype endAt = 0;
+    qsizetype afterEnd = 0;
+};
+
 class CMeasure : public CPolyLine, public QBX_DrawingToolInterface
 {
 public:
@@ -384,7 +399,7 @@ public:
     // and reading it back: false (the tool unchanged) when the file ends before the block does,
     // or when a point is not a pair of finite numbers (then why names the line). What a reader
     // keeps between blocks lets a block like the one before take its values and texts.
-    void WriteToToolsFile(QByteArray &out, int version);
+    void WriteToToolsFile(QByteArray &out, int version, CToolsFileWriting *writing = nullptr);
     bool ReadFromToolsFile(CToolsFileLines &lines, int version, QString *why = nullptr,
                            CToolsFileReading *reading = nullptr);
     // The same record in a keyed section of the document's own file (reading non-zero reads

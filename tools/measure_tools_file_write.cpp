@@ -48,11 +48,7 @@ public:
         number(value);
         end();
     }
-    void point(const char *label, double x, double y)
-    {
-        name(label);
-        point(x, y);
-    }
+    void label(const char *label) { name(label); }
     void point(double x, double y)
     {
         number(x);
@@ -100,10 +96,23 @@ private:
 
 } // namespace
 
-void CMeasure::WriteToToolsFile(QByteArray &bytes, int version)
+void CMeasure::WriteToToolsFile(QByteArray &bytes, int version, CToolsFileWriting *writing)
 {
-    CMeasureStyle &s = m_style;
     BlockWriter out(bytes);
+    const CGeoPoint start = GetStartPoint();
+    const CGeoPoint end = GetEndPoint();
+    if (writing && writing->tool == this && writing->version == version) {
+        const QByteArrayView block = writing->block;
+        bytes.append(block.first(writing->startAt));
+        out.point(start.x, start.y);
+        bytes.append(block.sliced(writing->afterStart, writing->endAt - writing->afterStart));
+        out.point(end.x, end.y);
+        bytes.append(block.sliced(writing->afterEnd));
+        return;
+    }
+    const qsizetype first = bytes.size();
+    qsizetype startAt = 0, afterStart = 0, endAt = 0, afterEnd = 0;
+    CMeasureStyle &s = m_style;
     out.line("*START ENTITY");
     const QString word = FileWord(m_toolKind);
     if (!word.isEmpty())
@@ -172,10 +181,14 @@ void CMeasure::WriteToToolsFile(QByteArray &bytes, int version)
     out.integer("line_weight", m_lineWeight);
     out.colour("fill_color", s.fillColor);
     out.colour("entity_color", GetPenColor());
-    const CGeoPoint start = GetStartPoint();
-    const CGeoPoint end = GetEndPoint();
-    out.point("start", start.x, start.y);
-    out.point("end", end.x, end.y);
+    out.label("start");
+    startAt = bytes.size() - first;
+    out.point(start.x, start.y);
+    afterStart = bytes.size() - first;
+    out.label("end");
+    endAt = bytes.size() - first;
+    out.point(end.x, end.y);
+    afterEnd = bytes.size() - first;
     const bool text = HasText(m_toolKind);
     out.integer("font_size", text ? s.fontSize : 12);
     out.integer("font_weight", text ? s.fontWeight : 400);
@@ -201,4 +214,6 @@ void CMeasure::WriteToToolsFile(QByteArray &bytes, int version)
     }
     out.line("*END ENTITY");
     out.line("*");
+    if (writing)
+        *writing = {this, version, bytes.sliced(first), startAt, afterStart, endAt, afterEnd};
 }

@@ -72,13 +72,41 @@ CMeasure_TextBox::CMeasure_TextBox()
 void CMeasure_TextBox::SetText(const QString &text)
 {
     CMeasure::SetText(text);
-    m_template.SetTemplate(text);
+    // A text without a field marker has no fields: it needs no template until values are given.
+    if (text.contains(QLatin1String("<<")))
+        Fields().SetTemplate(text);
+    else
+        m_fields.reset();
     m_valuesApplied = false;
+}
+
+CFieldTemplate &CMeasure_TextBox::Fields()
+{
+    if (!m_fields) {
+        m_fields = std::make_unique<CFieldTemplate>();
+        m_fields->SetTemplate(GetText());
+    }
+    return *m_fields;
+}
+
+int CMeasure_TextBox::GetLastFieldIndex() const
+{
+    return m_fields ? m_fields->GetLastFieldIndex() : -1;
+}
+
+QString CMeasure_TextBox::GetFieldName(int index) const
+{
+    return m_fields ? m_fields->GetFieldName(index) : QString();
+}
+
+void CMeasure_TextBox::SetFieldValue(int index, const QString &value)
+{
+    Fields().SetFieldValue(index, value);
 }
 
 void CMeasure_TextBox::ApplyFieldValues()
 {
-    m_template.Substitute();
+    Fields().Substitute();
     m_valuesApplied = true;
 }
 
@@ -86,7 +114,7 @@ QString CMeasure_TextBox::GetDisplayText() const
 {
     if (!m_valuesApplied)
         return GetText();
-    const QString result = m_template.GetResult();
+    const QString result = m_fields ? m_fields->GetResult() : QString();
     return result.isEmpty() ? QString::fromLatin1(kNoDataText) : result;
 }
 
@@ -278,7 +306,7 @@ void CMeasure_TextBox::CopyFrom(const CEntity &other)
 {
     CMeasure::CopyFrom(other);
     if (const auto *box = dynamic_cast<const CMeasure_TextBox *>(&other)) {
-        m_template = box->m_template;
+        m_fields = box->m_fields ? std::make_unique<CFieldTemplate>(*box->m_fields) : nullptr;
         m_valuesApplied = box->m_valuesApplied;
     }
 }

@@ -8,6 +8,7 @@
 #include "tools/text_template.h"
 
 #include <cfloat>
+#include <memory>
 
 class CMeasure_TextBox : public CMeasure
 {
@@ -17,9 +18,9 @@ public:
     // The tool's text is also the template of its fields; the substituted values are dropped.
     void SetText(const QString &text) override;
     // -1 for a text without fields.
-    int GetLastFieldIndex() const { return m_template.GetLastFieldIndex(); }
-    QString GetFieldName(int index) const { return m_template.GetFieldName(index); }
-    void SetFieldValue(int index, const QString &value) { m_template.SetFieldValue(index, value); }
+    int GetLastFieldIndex() const;
+    QString GetFieldName(int index) const;
+    void SetFieldValue(int index, const QString &value);
     // Substitutes the values (when there is one per field) and marks them applied.
     void ApplyFieldValues();
     bool AreValuesApplied() const { return m_valuesApplied; }
@@ -71,7 +72,11 @@ protected:
 private:
     friend class CCoveredLabels;
 
-    CFieldTemplate m_template;
+    // The text as a template of its fields, made once the text holds a field marker or values
+    // are given to it: the plain texts of hundreds of thousands of labels need none.
+    CFieldTemplate &Fields();
+
+    std::unique_ptr<CFieldTemplate> m_fields;
     bool m_valuesApplied = false;
     // While a picture is drawn: labels drawn after it paint over every pixel it would.
     bool m_covered = false;

@@ -14,8 +14,11 @@
 
 #include <QFileDialog>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -74,7 +77,7 @@ bool CToolsFile::WriteFile(CEntityManager *manager, const QString &path)
         = progress(QStringLiteral("Saving Tools File..."), true);
     CTextFile file;
     Outcome outcome = file.OpenWrite(path) ? write(file, *manager, shown.get()) : Outcome::Failed;
-    if (outcome == Outcome::Written && !file.Commit())
+    if (outcome == Outcome::Written && !Commit(file, shown.get()))
         outcome = Outcome::Failed;
     // A write that did not finish leaves no part of itself behind: the old file stays.
     file.Close();
@@ -86,6 +89,27 @@ bool CToolsFile::WriteFile(CEntityManager *manager, const QString &path)
                        + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
     }
     return outcome == Outcome::Written;
+}
+
+bool CToolsFile::Commit(CTextFile &file, IProgressMonitor *progress)
+{
+    if (!progress)
+        return file.Commit();
+    // The last of the file is written and flushed to disk (a file of hundreds of megabytes takes
+    // a while) and put in place on a thread of its own, while the window is kept painted. The
+    // write cannot be stopped now: a Cancel clicked meanwhile changes nothing.
+    std::atomic<bool> done {false};
+    bool committed = false;
+    std::thread flusher([&] {
+        committed = file.Commit();
+        done = true;
+    });
+    while (!done) {
+        progress->Report(1.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    flusher.join();
+    return committed;
 }
 
 CToolsFile::Outcome CToolsFile::write(CTextFile &file, CEntityManager &manager,
@@ -125,8 +149,9 @@ CToolsFile::Outcome CToolsFile::write(CTextFile &file, CEntityManager &manager,
     QByteArray blocks;
     constexpr qsizetype kPiece = qsizetype(1) << 20;
     blocks.reserve(kPiece + 64 * 1024);
+    CToolsFileWriting writing;
     for (std::size_t i = 0; i < written.size(); ++i) {
-        toolOf(written[i])->WriteToToolsFile(blocks, kVersion);
+        toolOf(written[i])->WriteToToolsFile(blocks, kVersion, &writing);
         if (blocks.size() >= kPiece) {
             file.Write(blocks);
             blocks.resize(0);

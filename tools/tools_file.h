@@ -56,4 +56,6 @@ private:
     bool read(CTextFile &file, CEntityManager &manager, QWidget *window,
               IProgressMonitor *progress);
     std::unique_ptr<IProgressMonitor> progress(const QString &text, bool cancellable) const;
+    // Puts the written file in place, the progress shown meanwhile; false when it could not be.
+    static bool Commit(CTextFile &file, IProgressMonitor *progress);
 };

@@ -6,6 +6,7 @@
 #include "geometry/manager/entity_manager.h"
 #include "tools/dimension_tools.h"
 #include "tools/line_tools.h"
+#include "tools/material_query.h"
 #include "tools/measure.h"
 #include "tools/shape_tools.h"
 #include "tools/text_box_tool.h"
@@ -248,6 +249,54 @@ TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
         EXPECT_EQ(back[i]->GetStyle().textColor, i == 20 ? 0x000001u : 0x000002u);
         EXPECT_EQ(back[i]->GetLineWeight(), i == 30 ? 2 : 1);
         EXPECT_EQ(back[i]->GetStartPoint(), CGeoPoint(i, -i));
+    }
+}
+
+// Queries finished together share one label tool: written in a row, each at its own point, they
+// make the very file that labels of their own at the same points make.
+TEST_F(ToolsFileManyTest, QueriesSharingALabelToolWriteTheFileOfLabelsOfTheirOwn)
+{
+    std::shared_ptr<CMeasure> shared = CMeasure::Create(CMeasure::kContourLabels);
+    ASSERT_NE(shared, nullptr);
+    shared->SetGroup(0);
+    CEntityManager queries;
+    CEntityManager labels;
+    for (int i = 0; i < 2000; ++i) {
+        const double x = i * 0.25 - 100;
+        const double y = (i % 37) * -1.5;
+        // Now and then a query with a label tool of its own, of another colour, between them.
+        const bool own = i % 333 == 7;
+        auto query = std::make_unique<CMaterialQuery>();
+        query->SetVertexXY(0, x, y);
+        query->SetLevel(CMaterialQuery::kFinishedLevel);
+        std::unique_ptr<CMeasure> label = Label(x, y);
+        if (own) {
+            std::shared_ptr<CMeasure> tool = CMeasure::Create(CMeasure::kContourLabels);
+            tool->SetGroup(0);
+            tool->SetPenColor(0x00FF00);
+            label->SetPenColor(0x00FF00);
+            query->SetLabelTool(tool);
+        } else {
+            query->SetLabelTool(shared);
+        }
+        queries.AddEntity(std::move(query), false);
+        labels.AddEntity(std::move(label), false);
+    }
+    ASSERT_TRUE(file.WriteFile(&queries, path("queries.vxt")));
+    ASSERT_TRUE(file.WriteFile(&labels, path("labels.vxt")));
+    const QByteArray written = Contents("queries.vxt");
+    EXPECT_EQ(written.count("\nContour Label\r\n"), 2000);
+    EXPECT_TRUE(written == Contents("labels.vxt"));
+    // Each comes back at its own point, in its own colour.
+    CEntityManager read;
+    ASSERT_TRUE(file.ReadFile(nullptr, &read, path("queries.vxt")));
+    const std::vector<CMeasure *> back = Tools(read);
+    const std::vector<CMeasure *> expected = Tools(labels);
+    ASSERT_EQ(back.size(), expected.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i]->GetStartPoint(), expected[i]->GetStartPoint());
+        EXPECT_EQ(back[i]->GetPenColor(), expected[i]->GetPenColor());
     }
 }
 
