@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,8 @@ CCoveredLabels::CCoveredLabels(const std::vector<CMeasure_TextBox *> &labels, QP
             || std::abs(box.right) > cover::kFar || std::abs(box.bottom) > cover::kFar)
             continue; // far off the picture: drawn as it is
         // Framed with a fill (an opaque colour): the box hides what lies under it.
-        candidates.push_back({label, box, label->IsFilled(), label->GetStyle().textOutline});
+        candidates.push_back(
+            {label, box, label->IsFilled(), std::as_const(*label).GetStyle().textOutline});
     }
     if (candidates.empty())
         return;

@@ -98,6 +98,36 @@ struct CMeasureCapabilities
     friend bool operator==(const CMeasureCapabilities &, const CMeasureCapabilities &) = default;
 };
 
+// A tool's style values, which the tools alike of one tools file share until one of them
+// changes (it then takes a copy of its own): a file of hundreds of thousands of labels keeps one.
+class CToolStyleValues
+{
+public:
+    CToolStyleValues()
+        : m_values(std::make_shared<CMeasureStyle>())
+    {
+    }
+    const CMeasureStyle &operator*() const { return *m_values; }
+    const CMeasureStyle *operator->() const { return m_values.get(); }
+    // The values to change, this tool's own.
+    CMeasureStyle &Edit()
+    {
+        if (m_values.use_count() > 1)
+            m_values = std::make_shared<CMeasureStyle>(*m_values);
+        return *m_values;
+    }
+    // Takes the other's values when they are equal; true when both hold the same values.
+    bool Share(const CToolStyleValues &other)
+    {
+        if (m_values != other.m_values && *m_values == *other.m_values)
+            m_values = other.m_values;
+        return m_values == other.m_values;
+    }
+
+private:
+    std::shared_ptr<CMeasureStyle> m_values;
+};
+
 // The values of a tools-file block, in the groups through which they reach a tool (each group
 // goes to one virtual setter, so each kind takes the values it uses).
 struct CToolCommonValues
@@ -283,45 +313,45 @@ public:
     int GetLineWeight() const { return m_lineWeight; }
     // Values below 1 are ignored.
     void SetLineWeight(int weight);
-    int GetPenLineStyle() const { return m_style.penLineStyle; }
-    void SetPenLineStyle(int style) { m_style.penLineStyle = style; }
+    int GetPenLineStyle() const { return m_style->penLineStyle; }
+    void SetPenLineStyle(int style) { m_style.Edit().penLineStyle = style; }
     int GetDimensionStyle() const { return m_dimensionStyle; }
     // Keeps 12101 to 12103 only.
     void SetDimensionStyle(int style);
-    int GetDimTextFlag() const { return m_style.dimTextFlag; }
+    int GetDimTextFlag() const { return m_style->dimTextFlag; }
     // Keeps 12230 to 12233 only.
     void SetDimTextFlag(int flag);
     bool IsImageBehindGeometry() const { return m_imageBehindGeometry; }
     // Also sets the level: behind the model when on.
     void SetImageBehindGeometry(bool behind);
-    int GetImageScaleStyle() const { return m_style.imageScaleStyle; }
+    int GetImageScaleStyle() const { return m_style->imageScaleStyle; }
     // Keeps 12201 and 12202 only.
     void SetImageScaleStyle(int style);
-    int GetHatchStyleIndex() const { return m_style.hatchStyleIndex; }
+    int GetHatchStyleIndex() const { return m_style->hatchStyleIndex; }
     // Keeps 0 to 5 only.
     void SetHatchStyleIndex(int index);
-    bool IsHatchedInterior() const { return m_style.hatchedInterior; }
-    void SetHatchedInterior(bool on) { m_style.hatchedInterior = on; }
+    bool IsHatchedInterior() const { return m_style->hatchedInterior; }
+    void SetHatchedInterior(bool on) { m_style.Edit().hatchedInterior = on; }
     bool IsCircle() const { return m_isCircle; }
     bool IsFilled() const { return m_filled; }
     bool HasFill() const { return m_caps.fill; }
     bool HasHatch() const { return m_caps.hatch; }
     // Only while fill is allowed.
     void SetFilled(bool filled);
-    std::uint32_t GetFillColor() const { return m_style.fillColor; }
-    void SetFillColor(std::uint32_t colour) { m_style.fillColor = colour; }
-    bool IsArrowAtHead() const { return m_style.arrowAtHead; }
-    bool IsArrowAtTail() const { return m_style.arrowAtTail; }
-    void SetArrowAtHead(bool on) { m_style.arrowAtHead = on; }
-    void SetArrowAtTail(bool on) { m_style.arrowAtTail = on; }
-    bool IsExteriorLine() const { return m_style.exteriorLine; }
-    void SetExteriorLine(bool on) { m_style.exteriorLine = on; }
-    int GetRotation() const { return m_style.rotationDegreesCcw; }
-    void SetRotation(int degrees) { m_style.rotationDegreesCcw = degrees; }
+    std::uint32_t GetFillColor() const { return m_style->fillColor; }
+    void SetFillColor(std::uint32_t colour) { m_style.Edit().fillColor = colour; }
+    bool IsArrowAtHead() const { return m_style->arrowAtHead; }
+    bool IsArrowAtTail() const { return m_style->arrowAtTail; }
+    void SetArrowAtHead(bool on) { m_style.Edit().arrowAtHead = on; }
+    void SetArrowAtTail(bool on) { m_style.Edit().arrowAtTail = on; }
+    bool IsExteriorLine() const { return m_style->exteriorLine; }
+    void SetExteriorLine(bool on) { m_style.Edit().exteriorLine = on; }
+    int GetRotation() const { return m_style->rotationDegreesCcw; }
+    void SetRotation(int degrees) { m_style.Edit().rotationDegreesCcw = degrees; }
     void GetArcRange(double &begin, double &end) const;
     void SetArcRange(double begin, double end);
-    bool IsArc() const { return m_style.isArc; }
-    void SetArc(bool on) { m_style.isArc = on; }
+    bool IsArc() const { return m_style->isArc; }
+    void SetArc(bool on) { m_style.Edit().isArc = on; }
     void GetAxisSpacing(double &x, double &y) const;
     void SetAxisSpacingValues(double x, double y);
     bool IsMoveLocked() const { return GetVerticesLocked(); }
@@ -329,8 +359,12 @@ public:
     // The rectangle family's square (or circle) constraint while Shift is held.
     void SetKeepSquare(bool keep) { m_keepSquare = keep; }
     bool IsKeepSquare() const { return m_keepSquare; }
-    const CMeasureStyle &GetStyle() const { return m_style; }
-    CMeasureStyle &GetStyle() { return m_style; }
+    // The style values to read, and to change (this tool's own from then on).
+    const CMeasureStyle &GetStyle() const { return *m_style; }
+    CMeasureStyle &GetStyle() { return m_style.Edit(); }
+    // Takes the style values of the other tool when they are equal (as tools alike read from one
+    // file); true when both hold the same values.
+    bool ShareStyleOf(const CMeasure &other) { return m_style.Share(other.m_style); }
     bool IsCircleFlag() const { return m_isCircle; }
     void SetCircleFlag(bool on) { m_isCircle = on; }
     // The caption style of the tool: its text font and its arrow heads. Tools read from one file
@@ -447,7 +481,7 @@ protected:
     bool m_keepSquare = false;
 
 private:
-    CMeasureStyle m_style;
+    CToolStyleValues m_style;
     CMeasureCapabilities m_caps;
     std::shared_ptr<CLabelBox> m_labelStyle;
     int m_toolKind = kMeasure;

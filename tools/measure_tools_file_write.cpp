@@ -112,7 +112,15 @@ void CMeasure::WriteToToolsFile(QByteArray &bytes, int version, CToolsFileWritin
     }
     const qsizetype first = bytes.size();
     qsizetype startAt = 0, afterStart = 0, endAt = 0, afterEnd = 0;
-    CMeasureStyle &s = m_style;
+    // A tool whose picture names are empty keeps the words written for them.
+    if (version >= 3 && (m_style->fileName.isEmpty() || m_style->pathName.isEmpty())) {
+        CMeasureStyle &names = m_style.Edit();
+        if (names.fileName.isEmpty())
+            names.fileName = QStringLiteral("NO_FILE_LOADED");
+        if (names.pathName.isEmpty())
+            names.pathName = QStringLiteral("NO_PATH_LOADED");
+    }
+    const CMeasureStyle &s = *m_style;
     out.line("*START ENTITY");
     const QString word = FileWord(m_toolKind);
     if (!word.isEmpty())
@@ -144,10 +152,6 @@ void CMeasure::WriteToToolsFile(QByteArray &bytes, int version, CToolsFileWritin
     }
     if (version >= 3) {
         out.flag("image_behind_geometry", m_imageBehindGeometry);
-        if (s.fileName.isEmpty())
-            s.fileName = QStringLiteral("NO_FILE_LOADED");
-        if (s.pathName.isEmpty())
-            s.pathName = QStringLiteral("NO_PATH_LOADED");
         out.line("*file_name");
         out.text(s.fileName);
         out.line("*path_name");

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -259,7 +260,8 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
         return;
     const std::uint32_t colour = GetCurrentColour();
     const bool filled = IsFilled();
-    const bool outline = GetStyle().textOutline;
+    const CMeasureStyle &style = std::as_const(*this).GetStyle();
+    const bool outline = style.textOutline;
     CLabelBox &label = DrawingLabelStyle();
     label.SetFramed(filled || outline);
     label.SetNoBorder(!outline);
@@ -294,7 +296,7 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
         const bool wasHatched = label.IsHatched();
         label.SetHatched(highlighted);
         label.Draw(dc, viewport, GetDisplayText(), anchor.x, anchor.y, RotationTenths(),
-                   viewport.MapOutputColour(GetStyle().textColor),
+                   viewport.MapOutputColour(style.textColor),
                    viewport.MapOutputColour(GetFillColor()), kTopLeftAnchor);
         label.SetHatched(wasHatched);
     }

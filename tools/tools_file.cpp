@@ -227,8 +227,10 @@ bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window,
         tool->SetSettingsKey(settingsKey);
         tool->SetOwner(owner);
         const CMeasure *&last = lastOfKind[tool->GetToolKind()];
-        if (last)
+        if (last) {
             tool->ShareLabelStyleOf(*last);
+            tool->ShareStyleOf(*last);
+        }
         last = tool.get();
         manager.AddEntity(std::move(tool), false);
         if (progress && (block + 1) % kToolsPerReport == 0)

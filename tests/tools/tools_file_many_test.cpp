@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -297,6 +298,44 @@ TEST_F(ToolsFileManyTest, QueriesSharingALabelToolWriteTheFileOfLabelsOfTheirOwn
         SCOPED_TRACE(i);
         EXPECT_EQ(back[i]->GetStartPoint(), expected[i]->GetStartPoint());
         EXPECT_EQ(back[i]->GetPenColor(), expected[i]->GetPenColor());
+    }
+}
+
+// Labels alike read from one file share their style values and their label style; a label
+// changed afterwards (its fill colour, its font) takes its own, the others keep theirs.
+TEST_F(ToolsFileManyTest, LabelsAlikeShareTheirStyleUntilOneChanges)
+{
+    CEntityManager written;
+    for (int i = 0; i < 200; ++i)
+        written.AddEntity(Label(i, i), false);
+    ASSERT_TRUE(file.WriteFile(&written, path("alike.vxt")));
+    CEntityManager read;
+    ASSERT_TRUE(file.ReadFile(nullptr, &read, path("alike.vxt")));
+    const std::vector<CMeasure *> back = Tools(read);
+    ASSERT_EQ(back.size(), 200u);
+    const auto values = [](const CMeasure *tool) { return &std::as_const(*tool).GetStyle(); };
+    const auto label = [](const CMeasure *tool) { return &std::as_const(*tool).GetLabelStyle(); };
+    for (const CMeasure *tool : back) {
+        ASSERT_EQ(values(tool), values(back.front()));
+        ASSERT_EQ(label(tool), label(back.front()));
+    }
+
+    const std::uint32_t fill = back[0]->GetFillColor();
+    back[7]->SetFillColor(0x0000FF);
+    back[9]->GetLabelStyle().SetFont(30, CFontDescription());
+    EXPECT_EQ(back[7]->GetFillColor(), 0x0000FFu);
+    int points = 0;
+    CFontDescription font;
+    back[9]->GetLabelStyle().GetFontInfo(points, font);
+    EXPECT_EQ(points, 30);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i != 7)
+            EXPECT_EQ(back[i]->GetFillColor(), fill);
+        if (i != 9) {
+            std::as_const(*back[i]).GetLabelStyle().GetFontInfo(points, font);
+            EXPECT_NE(points, 30);
+        }
     }
 }
 
