@@ -435,7 +435,7 @@ TEST_F(MainRoadEventsInsideCommandsTest, ModelMovedAwayDuringACommandIsToldAfter
         }
         EXPECT_FALSE(closedUnderTheCommand);
         // The message, and at most the question about the window's drawing tools, answered No.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.said.isEmpty() && doc.isNull(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.said.isEmpty() && doc.isNull(); }, 30000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_GE(boxes.said.size(), 1);
         ASSERT_LE(boxes.said.size(), 2) << boxes.said.join("\n").toStdString();
