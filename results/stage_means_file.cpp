@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -343,12 +344,35 @@ private:
     CBackgroundWriter::Pipe &m_pipe;
 };
 
+std::mutex g_namingHookMutex;
+CBackgroundWriter::NamingHook g_namingHook;
+
+CBackgroundWriter::NamingHook CurrentNamingHook()
+{
+    std::lock_guard lock(g_namingHookMutex);
+    return g_namingHook;
+}
+
+// Gives the file up: the writing thread leaves none and ends.
+void GiveUp(CBackgroundWriter::Pipe &pipe)
+{
+    {
+        std::lock_guard lock(pipe.mutex);
+        pipe.stop = true;
+        // The pieces waiting go now, not when the writing thread next gets a core.
+        pipe.full.clear();
+        pipe.spare.clear();
+    }
+    pipe.changed.notify_all();
+}
+
 // The writing thread: the pieces into the file, which is given its name once whole.
 void WritePieces(const std::shared_ptr<CBackgroundWriter::Pipe> &pipe, const QByteArray &target,
                  const std::shared_ptr<std::atomic<int>> &written)
 {
     // It gives way to every other thread, but is not starved for ever.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    pthread_setname_np(pthread_self(), "means-writer");
     const QByteArray partial = PartialName(target);
     const int file = ::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = file >= 0;
@@ -373,6 +397,13 @@ void WritePieces(const std::shared_ptr<CBackgroundWriter::Pipe> &pipe, const QBy
         }
         pipe->changed.notify_all();
     }
+    const CBackgroundWriter::NamingHook hook = ok ? CurrentNamingHook() : nullptr;
+    if (hook) {
+        hook([&pipe] {
+            std::lock_guard lock(pipe->mutex);
+            return pipe->stop;
+        });
+    }
     if (file >= 0)
         ok = ::close(file) == 0 && ok;
     {
@@ -396,8 +427,13 @@ CBackgroundWriter::CBackgroundWriter()
 
 CBackgroundWriter::~CBackgroundWriter()
 {
-    // Nothing is written after the writer's owner is gone (its folder may go next).
+    // Nothing is written after the writer's owner is gone (its folder may go next): the files
+    // whose bytes were all taken are given up too, and every thread is joined.
     Stop(true);
+    for (Writing &writing : m_writing)
+        GiveUp(*writing.pipe);
+    for (Writing &writing : m_writing)
+        writing.thread.join();
 }
 
 int CBackgroundWriter::GetWritten() const
@@ -405,14 +441,39 @@ int CBackgroundWriter::GetWritten() const
     return m_written->load();
 }
 
+void CBackgroundWriter::SetNamingHook(NamingHook hook)
+{
+    std::lock_guard lock(g_namingHookMutex);
+    g_namingHook = std::move(hook);
+}
+
+void CBackgroundWriter::JoinFinished()
+{
+    auto finished = [](const Writing &writing) {
+        std::lock_guard lock(writing.pipe->mutex);
+        return writing.pipe->finished;
+    };
+    for (auto it = m_writing.begin(); it != m_writing.end();) {
+        if (finished(*it)) {
+            it->thread.join();
+            it = m_writing.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void CBackgroundWriter::Start(const QString &path, std::function<bool(IByteSink &)> produce)
 {
     Stop();
+    JoinFinished();
     auto pipe = std::make_shared<Pipe>();
     const QByteArray target = QFile::encodeName(path);
+    // Room first: once the thread runs, keeping it cannot fail.
+    m_writing.reserve(m_writing.size() + 1);
     try {
         std::thread writing(WritePieces, pipe, target, m_written);
-        writing.detach();
+        m_writing.push_back({pipe, std::move(writing)});
     } catch (const std::system_error &) {
         return;
     }
@@ -439,16 +500,13 @@ void CBackgroundWriter::Stop(bool evenIfTaken)
 {
     if (!m_pipe)
         return;
+    bool taken = false;
     {
         std::lock_guard lock(m_pipe->mutex);
-        if (!m_pipe->produced || evenIfTaken) {
-            // The pieces waiting go now, not when the writing thread next gets a core.
-            m_pipe->stop = true;
-            m_pipe->full.clear();
-            m_pipe->spare.clear();
-        }
+        taken = m_pipe->produced;
     }
-    m_pipe->changed.notify_all();
+    if (!taken || evenIfTaken)
+        GiveUp(*m_pipe);
     if (m_producer.joinable())
         m_producer.join();
     // A file whose bytes are all taken is still written by the writing thread alone.

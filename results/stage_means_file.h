@@ -77,11 +77,16 @@ bool Write(const QString &path, const Key &key, std::int64_t yieldedElements,
 // Writes a means file in the background. The bytes are taken, a piece at a time, by a thread at
 // the caller's priority (which may read the caller's data until Stop or Wait returns) and
 // written by a thread of the lowest priority, which holds nothing of the caller's: stopping
-// never waits for the disk or for a busy machine to give the writing thread a core.
+// never waits for the disk or for a busy machine to give the writing thread a core. The writer
+// keeps every writing thread it started until that thread is done, and its end gives up every
+// file not yet written and joins them all: nothing is written once the owner is gone (its
+// folder may go next).
 class CBackgroundWriter
 {
 public:
     CBackgroundWriter();
+    // Gives up every file not yet written (also one whose bytes were all taken) and waits for
+    // every thread the writer started.
     ~CBackgroundWriter();
     CBackgroundWriter(const CBackgroundWriter &) = delete;
     CBackgroundWriter &operator=(const CBackgroundWriter &) = delete;
@@ -98,11 +103,29 @@ public:
     // Files written whole so far.
     int GetWritten() const;
 
+    // Called on a writing thread once every byte of its file is written, just before the file
+    // gets its name, with a test of whether the file is given up (tests hold the writing there).
+    // Set it only while no writer runs.
+    using NamingHook = std::function<void(const std::function<bool()> &givenUp)>;
+    static void SetNamingHook(NamingHook hook);
+
     struct Pipe;
 
 private:
+    // A writing thread and the file it writes.
+    struct Writing
+    {
+        std::shared_ptr<Pipe> pipe;
+        std::thread thread;
+    };
+    // Joins the writing threads whose files are written or given up.
+    void JoinFinished();
+
     std::shared_ptr<Pipe> m_pipe;
     std::thread m_producer;
+    // Every writing thread not yet joined, the current file's last: a file whose bytes were all
+    // taken before Stop is still being written by its thread.
+    std::vector<Writing> m_writing;
     std::shared_ptr<std::atomic<int>> m_written;
 };
 

@@ -617,15 +617,12 @@ bool CMainFrame::QuerySaveDrawingTools()
                 question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             if (answer == QMessageBox::Cancel)
                 return true;
-            // The tools and lines are the model's, shown alike in each of its results windows:
-            // one answer holds for all of them.
             if (answer != QMessageBox::Yes)
-                break;
+                continue;
             // Tools that could not be saved keep the program open rather than being lost.
             if (!results->SaveToolsAndLines())
                 return true;
             results->SetToolsUnchanged();
-            break;
         }
     }
     return false;

@@ -702,9 +702,6 @@ public:
     bool QueryExternalBoundary(CEntity *boundary);
     bool QueryBoundaryLine(CEntity *boundary);
     void OnQueryAllNodes();
-    // Queries are kept in the tools file: those a command made since the query counter stood at
-    // the number given are a change to save.
-    void NoteQueriesMade(int counterBefore);
     // The end of a batch of queries made under the progress: the document settles them in their
     // drawing order and the window's picture is drawn with them, both still under the progress;
     // true when the user did not stop it there (the caller then keeps the batch, told that this

@@ -301,7 +301,6 @@ void CLumiscopeView::QueryExcavations()
     CResultsMesh *mesh = GetResultsMesh();
     if (!m_pDoc || !mesh)
         return;
-    const int counter = m_pDoc->GetQueryCounter();
     std::vector<std::vector<int>> outlines;
     mesh->GetStageExcavationOutlines(outlines, m_nStage - 1);
     for (const std::vector<int> &outline : outlines) {
@@ -322,5 +321,4 @@ void CLumiscopeView::QueryExcavations()
         m_pDoc->FinishPendingQuery(true);
     }
     RefreshQueryEntities();
-    NoteQueriesMade(counter);
 }

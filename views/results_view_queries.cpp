@@ -335,12 +335,6 @@ bool QueryByKind(CLumiscopeView &view, CEntity *boundary)
 
 } // namespace
 
-void CLumiscopeView::NoteQueriesMade(int counterBefore)
-{
-    if (m_pDoc && m_pDoc->GetQueryCounter() != counterBefore)
-        SetToolsModified(true, true);
-}
-
 void CLumiscopeView::OnQueryBoundaryEvent(int code, int x, int y)
 {
     if (!m_pDoc)
@@ -358,7 +352,6 @@ void CLumiscopeView::OnQueryBoundaryEvent(int code, int x, int y)
     const auto select = [&](std::initializer_list<int> kinds) {
         return EntitiesInWindow(topLeft, bottomRight, kinds);
     };
-    const int counter = m_pDoc->GetQueryCounter();
     std::vector<CEntity *> found
         = select({kStageBoundary, kJoint, kMaterialBoundary, kStructuralInterface});
     if (!found.empty()) {
@@ -374,7 +367,6 @@ void CLumiscopeView::OnQueryBoundaryEvent(int code, int x, int y)
         return;
     entities.SortEntities(kSortByLevel);
     RefreshQueryEntities();
-    NoteQueriesMade(counter);
     m_pDoc->SetMouseMode(mousemode::kNone);
     Invalidate(true);
 }
@@ -388,14 +380,12 @@ void CLumiscopeView::OnQueryBoundaryCommand()
     CEntity *boundary = GetContextItem();
     if (CMaterialQuery *pending = m_pDoc->GetPendingQuery())
         pending->RemoveAllVertices();
-    const int counter = m_pDoc->GetQueryCounter();
     if (boundary) {
         CMeshWaitCursor wait;
         QueryByKind(*this, boundary);
     }
     entities.SortEntities(kSortByLevel);
     RefreshQueryEntities();
-    NoteQueriesMade(counter);
     Invalidate(true);
 }
 
@@ -430,7 +420,6 @@ void CLumiscopeView::OnQueryAllNodes()
     CProgressSpan making(progress.get(), 0, 0.45);
     CProgressSpan sampling(progress.get(), 0.45, 0.7);
     CProgressSpan drawing(progress.get(), 0.7, 1);
-    const int counter = m_pDoc->GetQueryCounter();
     m_pDoc->BeginQueryBatch();
     const int count = mesh->GetNumNodes();
     bool complete = true;
@@ -454,7 +443,6 @@ void CLumiscopeView::OnQueryAllNodes()
     complete = complete && RefreshQueryEntities(progress ? &sampling : nullptr);
     complete = complete && DrawQueryBatch(progress ? &drawing : nullptr);
     m_pDoc->EndQueryBatch(complete, complete ? this : nullptr);
-    NoteQueriesMade(counter);
     // The picture drawn under the progress is shown.
     update();
 }

@@ -228,7 +228,6 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
     std::unique_ptr<IProgressMonitor> progress
         = CLumiscopeDoc::BeginProgress(QStringLiteral("Reading Query File..."), true);
     const qsizetype count = question.chosen.size();
-    const int counter = m_pDoc->GetQueryCounter();
     int filesRead = 0;
     for (qsizetype k = 0; k < count; ++k) {
         const QString &path = question.chosen[k];
@@ -259,7 +258,6 @@ void CLumiscopeView::ReadQueryFiles(bool graphOnly)
         m_pDoc->GetEntityManagerObject().InvalidateBackBuffer();
         Invalidate(true);
     } else {
-        NoteQueriesMade(counter);
         update();
     }
 }

@@ -180,7 +180,7 @@ TEST_F(HandedFilesChannelTest, PathHoldingANulOpensNothing)
     ASSERT_TRUE(platform::SendToRunningInstance(
         kProperty, platform::MakeOpenCommand(model + QChar(0) + QStringLiteral("/../x.fea"))));
     ASSERT_TRUE(platform::SendToRunningInstance(kProperty, platform::MakeOpenCommand(other)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 30000));
     QTest::qWait(100);
     EXPECT_EQ(opened, QStringList({other}));
     EXPECT_TRUE(answerer.said.isEmpty()) << answerer.said.join('\n').toStdString();

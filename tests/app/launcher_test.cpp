@@ -6,6 +6,7 @@
 #include "temp_environment.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -147,6 +148,20 @@ std::optional<QByteArray> ValueIn(const QByteArray &environment, const QByteArra
         if (entry.startsWith(name + '='))
             return entry.mid(name.size() + 1);
     return std::nullopt;
+}
+
+// The processes that run the program (a script, whose interpreter names it on its command line).
+int RunningProgramsOf(const QString &program)
+{
+    const QByteArray name = QFile::encodeName(program);
+    int running = 0;
+    for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/") + process + QStringLiteral("/cmdline"));
+        if (commandLine.open(QIODevice::ReadOnly)
+            && commandLine.readAll().split('\0').contains(name))
+            ++running;
+    }
+    return running;
 }
 
 // A keyboard the program reads through Qt's evdev keyboard plugin: a FIFO of the kernel's input
@@ -381,11 +396,6 @@ TEST_F(LauncherTest, TheProgramStartsBesideAVeryLongUsersValue)
 // offscreen platform runs none), and reads its keys from a FIFO the test writes.
 TEST_F(LauncherTest, AProgramTheRealProgramStartsGetsTheUsersTunablesBack)
 {
-    const QString noted = path("opened/environment");
-    const QString opener = path("bin/xdg-open");
-    ASSERT_TRUE(WriteProgram(
-        opener,
-        QStringLiteral("#!/bin/sh\nenv -0 > '%1.part' && mv '%1.part' '%1'\n").arg(noted).toUtf8()));
     {
         QFile page(path("data/WebHelp/Vexelo.htm"));
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -407,15 +417,28 @@ TEST_F(LauncherTest, AProgramTheRealProgramStartsGetsTheUsersTunablesBack)
         {"another tunable", QByteArray("glibc.malloc.arena_max=2")},
         {"two tunables", QByteArray("glibc.malloc.arena_max=2:glibc.malloc.tcache_count=3")},
     };
+    int number = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(noted);
+        // Each case has an opener and a note of its own: a press of an earlier case may start an
+        // opener late (on a busy machine, while this case runs), which must not note its
+        // environment as this case's. Each opener notes into a file of its own first, so that a
+        // note is whole when it has its name even when one case's presses start several.
+        const QString folder = QStringLiteral("case%1").arg(++number);
+        const QString noted = path(folder + "/environment");
+        const QString opener = path(folder + "/bin/xdg-open");
+        ASSERT_TRUE(WriteProgram(opener,
+                                 QStringLiteral("#!/bin/sh\nenv -0 > '%1.$$' && mv "
+                                                "'%1.$$' '%1'\n")
+                                     .arg(noted)
+                                     .toUtf8()));
         // The copy the last case stopped left its socket, which would tell of this one too soon.
         QFile::remove(platform::InstanceSocketPath(programprocess::kWindowProperty));
         QProcessEnvironment environment = CleanEnvironment();
         if (c.user)
             environment.insert("GLIBC_TUNABLES", QString::fromLatin1(*c.user));
-        environment.insert("PATH", path("bin") + ':' + environment.value("PATH"));
+        environment.insert("PATH",
+                           QFileInfo(opener).absolutePath() + ':' + environment.value("PATH"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", server.Display());
         environment.insert("QT_QPA_GENERIC_PLUGINS", keyboard.Plugin());
@@ -438,6 +461,10 @@ TEST_F(LauncherTest, AProgramTheRealProgramStartsGetsTheUsersTunablesBack)
                                 return false;
                             });
         programprocess::Stop(process);
+        // The openers the presses started end before the case does (none is started later: the
+        // program has ended), so that none writes into the test's folders once they are gone.
+        EXPECT_TRUE(programprocess::WaitFor([&] { return RunningProgramsOf(opener) == 0; }))
+            << RunningProgramsOf(opener) << " openers still run";
         ASSERT_TRUE(running) << "exit code " << process.exitCode() << ": "
                              << process.readAll().toStdString();
         ASSERT_TRUE(opened) << process.readAll().toStdString();

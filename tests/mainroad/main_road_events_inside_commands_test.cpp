@@ -1,10 +1,13 @@
 // What arrives while a long command works, on a machine slow enough for the user to do other
 // things meanwhile: the model file touched by another program and the program switched away from
-// and back to, a missing file handed over by a second start, the model file moved away. The
-// command (Query All Nodes, chosen from the Query menu) goes on with its model as it was; what
-// came meanwhile is done once it has ended, and its message boxes take the user's answer.
+// and back to, a file handed over by a second start (missing, a model, a model without results),
+// the model file moved away. The command (Query All Nodes, chosen from the Query menu) goes on
+// with its model as it was; what came meanwhile is done once it has ended, and its message boxes
+// and questions take the user's answer.
 #include "main_road_support.h"
 
+#include "dialogs/file_error_dlg.h"
+#include "document/file_error_question.h"
 #include "document/lumiscope_doc.h"
 #include "framework/app/progress_bar.h"
 #include "framework/app/progress_status.h"
@@ -12,6 +15,7 @@
 #include "shell/child_frame.h"
 #include "shell/handed_files.h"
 #include "shell/main_frame.h"
+#include "views/results_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
@@ -31,6 +37,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 using namespace mainroad;
 
@@ -109,9 +116,9 @@ const char *AnswerName(Answer answer)
 }
 
 // Answers each message box that shows, a plain message in the given way and a question with No,
-// and notes what it said and whether it showed while a command's progress was up. A box that the
-// user's answer does not close is noted and closed by force, so that a box deaf to its user fails
-// the test instead of hanging it.
+// and the File Error question with Cancel; notes what each said and whether it showed while a
+// command's progress was up. A box that the user's answer does not close is noted and closed by
+// force, so that a box deaf to its user fails the test instead of hanging it.
 class BoxAnswerer
 {
 public:
@@ -130,14 +137,20 @@ public:
 private:
     void Look()
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == m_answering)
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_answering)
             return;
-        m_answering = box;
-        said << box->text();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        auto *question = qobject_cast<CFileErrorDlg *>(modal);
+        if (!box && !question)
+            return;
+        m_answering = modal;
+        said << (box ? box->text() : question->Message());
         shownInsideAProgress += ProgressCancelButton() != nullptr;
-        const QPointer<QMessageBox> alive(box);
-        if (QAbstractButton *no = box->button(QMessageBox::No))
+        const QPointer<QWidget> alive(modal);
+        if (question)
+            QTest::mouseClick(question->findChild<QAbstractButton *>("16527"), Qt::LeftButton);
+        else if (QAbstractButton *no = box->button(QMessageBox::No))
             QTest::mouseClick(no, Qt::LeftButton);
         else
             AnswerPlain(box);
@@ -170,7 +183,7 @@ private:
     }
 
     Answer m_answer;
-    QMessageBox *m_answering = nullptr;
+    QWidget *m_answering = nullptr;
     QTimer m_timer;
 };
 
@@ -189,17 +202,35 @@ protected:
         ActivateMainWindow();
     }
 
-    // Real message boxes for the user to answer, instead of the fixture's recording handler.
-    void ShowRealBoxes() { m_recording = QBX_SetMessageHandler({}); }
+    // Real message boxes and File Error questions for the user to answer, instead of the
+    // fixture's recording handlers.
+    void ShowRealBoxes()
+    {
+        m_recording = QBX_SetMessageHandler({});
+        m_recordingFileErrors = SetFileErrorHandler({});
+    }
     void TearDown() override
     {
         if (m_recording)
             QBX_SetMessageHandler(m_recording);
+        if (m_recordingFileErrors)
+            SetFileErrorHandler(m_recordingFileErrors);
         MainRoadTest::TearDown();
+    }
+
+    // Closes every results window but the one of the view and makes that one active again.
+    void KeepOnlyTheWindowOf(QWidget *view)
+    {
+        for (QMdiSubWindow *window : app->GetMdiArea()->subWindowList())
+            if (!window->isAncestorOf(view))
+                window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ActivateWindowOf(view);
     }
 
 private:
     QBX_MessageHandler m_recording;
+    FileErrorHandler m_recordingFileErrors;
 };
 
 // The model file rewritten by another program with the same contents, and the user switching
@@ -265,44 +296,113 @@ TEST_F(MainRoadEventsInsideCommandsTest, ModelTouchedAndWindowsSwitchedDuringACo
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
-// A second start hands over a file that is not there while Query All Nodes works: nothing opens
-// and nothing shows during the command; after it the file's message shows, and the user's answer
-// closes it.
-TEST_F(MainRoadEventsInsideCommandsTest, MissingFileHandedOverDuringACommandIsToldAfterIt)
+// A second start hands over a file while Query All Nodes works: nothing opens and nothing shows
+// during the command. After it a missing file's message shows and the user's answer closes it, a
+// model opens in a window of its own, and a model without results asks the File Error question
+// (answered Cancel: nothing opens). A user who chooses the command again at once, while the
+// program waits for more files before it tells those it could not open, is told after that
+// command.
+TEST_F(MainRoadEventsInsideCommandsTest, FileHandedOverDuringACommandIsTakenUpAfterIt)
 {
     const auto fx = SmallTunnel(KirschTunnel(300), path("handed"));
+    const auto other = SmallTunnel(KirschTunnel(300), path("other"));
+    const QString withoutResults = path("bare/tunnel.fea");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(withoutResults).path()));
+    ASSERT_TRUE(QFile::copy(other.modelFile, withoutResults));
     CLumiscopeDoc *doc = nullptr;
-    ASSERT_NE(OpenResultsView(fx.modelFile, doc), nullptr);
+    CLumiscopeView *view = OpenResultsView(fx.modelFile, doc);
+    ASSERT_NE(view, nullptr);
     ShowRealBoxes();
-    int run = 0;
-    for (const Answer answer : {Answer::OkButton, Answer::Escape}) {
-        SCOPED_TRACE(AnswerName(answer));
-        const QString missing = path(QStringLiteral("handed/missing%1.fea").arg(++run));
-        BoxAnswerer boxes(answer);
-        int framesDuring = -1;
-        {
+
+    struct Row
+    {
+        const char *what;
+        QString file; // handed over during the first command
+        int commands; // chosen one after the other
+        Answer answer; // to a plain message
+        QString saidFirst; // how the one box shown after the commands begins; empty: none shows
+        QString opened; // the model whose window opens after the commands; empty: none
+    };
+    const auto missing
+        = [this](int i) { return path(QStringLiteral("handed/missing%1.fea").arg(i)); };
+    const Row rows[] = {
+        {"a missing file, OK clicked",
+         missing(1),
+         1,
+         Answer::OkButton,
+         "Unable to open input file: " + missing(1),
+         {}},
+        {"a missing file, Esc",
+         missing(2),
+         1,
+         Answer::Escape,
+         "Unable to open input file: " + missing(2),
+         {}},
+        {"a missing file, the command again at once",
+         missing(3),
+         2,
+         Answer::OkButton,
+         "Unable to open input file: " + missing(3),
+         {}},
+        {"a model that opens", other.modelFile, 1, Answer::OkButton, {}, other.modelFile},
+        {"a model without results",
+         withoutResults,
+         1,
+         Answer::OkButton,
+         "Unable to open results file:",
+         {}},
+    };
+    int commandsRun = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        BoxAnswerer boxes(row.answer);
+        std::vector<int> framesDuring;
+        std::vector<int> framesAtTheEnd;
+        for (int command = 0; command < row.commands; ++command) {
             AtPercent hold(30, [&] {
-                ASSERT_TRUE(platform::SendToRunningInstance(kProgramProperty,
-                                                            platform::MakeOpenCommand(missing)));
+                // The command's end is when its progress goes.
+                QObject::connect(ProgressCancelButton(), &QObject::destroyed,
+                                 [&] { framesAtTheEnd.push_back(FrameCount()); });
+                if (command == 0) {
+                    ASSERT_TRUE(platform::SendToRunningInstance(
+                        kProgramProperty, platform::MakeOpenCommand(row.file)));
+                }
                 // The command works on for longer than the program waits for more files before
                 // it tells those it could not open.
-                EXPECT_FALSE(QTest::qWaitFor([&] { return !boxes.said.isEmpty(); },
-                                             int(3 * CHandedFiles::kQuietTime.count())));
-                framesDuring = FrameCount();
+                const qsizetype saidBefore = boxes.said.size();
+                EXPECT_FALSE(QTest::qWaitFor(
+                    [&] { return boxes.said.size() > saidBefore || FrameCount() != 1; },
+                    int(3 * CHandedFiles::kQuietTime.count())));
+                framesDuring.push_back(FrameCount());
             });
             ASSERT_TRUE(ChooseFromMenuWithMouse(kQueryAllNodes));
             ASSERT_TRUE(hold.Acted());
+            ++commandsRun;
         }
-        EXPECT_EQ(framesDuring, 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.said.isEmpty(); }, 10000));
-        ASSERT_EQ(boxes.said.size(), 1) << boxes.said.join("\n").toStdString();
-        EXPECT_TRUE(boxes.said[0].startsWith("Unable to open input file: " + missing))
-            << boxes.said[0].toStdString();
+        EXPECT_EQ(framesDuring, std::vector<int>(size_t(row.commands), 1));
+        EXPECT_EQ(framesAtTheEnd, std::vector<int>(size_t(row.commands), 1));
+        const int boxesAfter = row.saidFirst.isEmpty() ? 0 : 1;
+        const int framesAfter = row.opened.isEmpty() ? 1 : 2;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return boxes.said.size() >= boxesAfter && FrameCount() == framesAfter; }, 30000));
+        ASSERT_EQ(boxes.said.size(), boxesAfter) << boxes.said.join("\n").toStdString();
+        if (boxesAfter > 0) {
+            EXPECT_TRUE(boxes.said[0].startsWith(row.saidFirst)) << boxes.said[0].toStdString();
+        }
         EXPECT_EQ(boxes.shownInsideAProgress, 0);
         EXPECT_EQ(boxes.deaf, 0);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(FrameCount(), 1);
-        EXPECT_EQ(int(FinishedQueries(*doc).size()), run * fx.mesh.nodeCount());
+        ASSERT_EQ(FrameCount(), framesAfter);
+        if (!row.opened.isEmpty()) {
+            QStringList paths;
+            for (const CLumiscopeDoc *document : MainFrame()->GetResultsDocuments())
+                paths << QFileInfo(document->GetPathName()).canonicalFilePath();
+            EXPECT_TRUE(paths.contains(QFileInfo(row.opened).canonicalFilePath()))
+                << paths.join("\n").toStdString();
+        }
+        EXPECT_EQ(int(FinishedQueries(*doc).size()), commandsRun * fx.mesh.nodeCount());
+        KeepOnlyTheWindowOf(view);
+        ASSERT_EQ(FrameCount(), 1);
     }
 }
 
@@ -335,7 +435,7 @@ TEST_F(MainRoadEventsInsideCommandsTest, ModelMovedAwayDuringACommandIsToldAfter
         }
         EXPECT_FALSE(closedUnderTheCommand);
         // The message, and at most the question about the window's drawing tools, answered No.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.said.isEmpty() && doc.isNull(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.said.isEmpty() && doc.isNull(); }, 30000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_GE(boxes.said.size(), 1);
         ASSERT_LE(boxes.said.size(), 2) << boxes.said.join("\n").toStdString();

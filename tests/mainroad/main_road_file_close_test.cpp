@@ -234,9 +234,10 @@ TEST_F(MainRoadFileCloseTest, ClosingOneOfTwoResultsWindowsAsksNothing)
 
 namespace {
 
-// Exit with a model in two results windows (the second made after the line was drawn) asks once
-// about the model's tools, whatever the answer; Yes writes them.
-TEST_F(MainRoadFileCloseTest, ExitAsksOnceForAModelInTwoWindows)
+// Exit with a model in two results windows (the second made after the line was drawn) asks in
+// each window whose tools are changed: No in the first leaves the question to the second, while Yes
+// saves the model's tools and lines, after which the second window has nothing to ask.
+TEST_F(MainRoadFileCloseTest, ExitAsksInEachWindowUntilTheToolsAreSaved)
 {
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
@@ -249,7 +250,8 @@ TEST_F(MainRoadFileCloseTest, ExitAsksOnceForAModelInTwoWindows)
         view = nullptr;
         doc = nullptr;
         const QStringList asked = ExitAndStartAgain(answer);
-        EXPECT_EQ(asked.size(), 1) << asked.join("\n").toStdString();
+        EXPECT_EQ(asked.size(), answer == QMessageBox::Yes ? 1 : 2)
+            << asked.join("\n").toStdString();
         EXPECT_EQ(QFile::exists(toolsFile), answer == QMessageBox::Yes);
     }
 }

@@ -33,12 +33,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLineF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -1013,9 +1015,10 @@ INSTANTIATE_TEST_SUITE_P(Models, FlowLineTest,
 
 } // namespace
 
-// Queries are kept in the tools file: whichever way they are made, the window shows them as a
-// change to save, so that closing the model asks about them instead of dropping them.
-TEST_F(MainRoadQueriesTest, QueriesMadeEveryWayAreAChangeToSave)
+// Queries that a command makes from the model, its results or a query file are made again by the
+// command: they are no change to save. The title shows no "*" after any of them, and File > Close
+// asks nothing, however many queries the commands made.
+TEST_F(MainRoadQueriesTest, QueriesACommandMakesAreNoChangeToSave)
 {
     ASSERT_TRUE(Open(KirschTunnel(300), "changes"));
     ASSERT_TRUE(ChooseStage(2));
@@ -1054,13 +1057,19 @@ TEST_F(MainRoadQueriesTest, QueriesMadeEveryWayAreAChangeToSave)
     for (const Way &way : ways) {
         SCOPED_TRACE(way.what);
         const int before = doc->GetQueryCounter();
-        ASSERT_FALSE(view->AreToolsOrLinesChanged());
         way.make();
         ASSERT_GT(doc->GetQueryCounter(), before) << "no query made";
-        EXPECT_TRUE(view->AreToolsOrLinesChanged());
-        EXPECT_TRUE(frameTitle().endsWith(QLatin1Char('*'))) << frameTitle().toStdString();
-        // Saved, they are no longer a change.
-        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
         EXPECT_FALSE(view->AreToolsOrLinesChanged());
+        EXPECT_FALSE(frameTitle().endsWith(QLatin1Char('*'))) << frameTitle().toStdString();
     }
+
+    messages.clear();
+    QPointer<CLumiscopeDoc> closing = doc;
+    ASSERT_TRUE(ChooseFromMenuWithMouse(57602)); // File > Close
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+    EXPECT_FALSE(QFile::exists(QFileInfo(fx.modelFile).path() + "/"
+                               + QFileInfo(fx.modelFile).completeBaseName() + ".vxt"));
 }

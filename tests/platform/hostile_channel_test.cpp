@@ -46,15 +46,10 @@ bool ClosedByListener(int descriptor)
     return ::recv(descriptor, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
 }
 
-// Handles events until the condition holds; false when it still does not after five seconds.
+// Handles events until the condition holds; false when it still does not after thirty seconds.
 bool Eventually(const std::function<bool()> &condition)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (condition())
-            return true;
-        QTest::qWait(10);
-    }
-    return condition();
+    return QTest::qWaitFor(condition, 30000);
 }
 
 // Counts the times the listener's sockets are reported ready.

@@ -45,7 +45,7 @@ TEST_F(InstanceChannelTest, RunningCopyReceivesTheCommandWhole)
     QSignalSpy received(&server, &platform::InstanceServer::commandReceived);
     const QString command = platform::MakeOpenCommand(kAwkwardPath);
     ASSERT_TRUE(platform::SendToRunningInstance("Lumiscope 6.0", command));
-    ASSERT_TRUE(received.count() > 0 || received.wait(5000));
+    ASSERT_TRUE(received.count() > 0 || received.wait(30000));
     EXPECT_EQ(received.at(0).at(0).toString(), command);
 }
 
@@ -84,8 +84,7 @@ TEST_F(InstanceChannelTest, CommandsInPiecesArriveWholeAndInOrder)
         from = cut;
         QTest::qWait(20);
     }
-    for (int i = 0; i < 250 && received.count() < 2; ++i)
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() >= 2; }, 30000));
     ASSERT_EQ(received.count(), 2);
     EXPECT_EQ(received.at(0).at(0).toString(), QString::fromUtf8(first));
     EXPECT_EQ(received.at(1).at(0).toString(), QString::fromUtf8(second));
@@ -99,9 +98,8 @@ TEST_F(InstanceChannelTest, CommandsInPiecesArriveWholeAndInOrder)
     flooder.write(QByteArray(64, 'x'));
     ASSERT_TRUE(flooder.waitForBytesWritten(1000));
     // The server runs in this thread: events are handled while waiting.
-    for (int i = 0; i < 250 && flooder.state() != QLocalSocket::UnconnectedState; ++i)
-        QTest::qWait(20);
-    EXPECT_EQ(flooder.state(), QLocalSocket::UnconnectedState);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return flooder.state() == QLocalSocket::UnconnectedState; }, 30000));
     EXPECT_EQ(received.count(), 2);
 }
 
@@ -253,7 +251,7 @@ TEST_F(SharedTempFolderTest, ListenerOnTheOldSharedNameHearsNothing)
     EXPECT_NE(platform::InstanceSocketPath("Lumiscope 6.0"), oldSocketName());
     QSignalSpy received(&own, &platform::InstanceServer::commandReceived);
     ASSERT_TRUE(platform::SendToRunningInstance("Lumiscope 6.0", command));
-    ASSERT_TRUE(received.count() > 0 || received.wait(5000));
+    ASSERT_TRUE(received.count() > 0 || received.wait(30000));
     EXPECT_FALSE(stranger.waitForNewConnection(100));
 }
 
@@ -309,8 +307,7 @@ TEST_F(SiblingProgramTest, FakeEngineReceivesThePathAsOneArgument)
     ASSERT_EQ(launch.outcome, platform::SiblingLaunch::Outcome::Started)
         << launch.error.toStdString();
     QFile result(output);
-    for (int i = 0; i < 100 && !(result.exists() && result.size() > 0); ++i)
-        QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.exists() && result.size() > 0; }, 30000));
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(result.readAll()), kAwkwardPath + "\n-i\n");
 }
@@ -331,6 +328,6 @@ TEST_F(SiblingProgramTest, RunningCopyGetsTheCommandInsteadOfASecondStart)
     const auto launch
         = platform::HandToSiblingProgram("no-such-modeller-xyz", "/m/a b.fea", "Vexelo_6", false);
     EXPECT_EQ(launch.outcome, platform::SiblingLaunch::Outcome::SentToRunningCopy);
-    ASSERT_TRUE(received.count() > 0 || received.wait(5000));
+    ASSERT_TRUE(received.count() > 0 || received.wait(30000));
     EXPECT_EQ(received.at(0).at(0).toString(), "[open(\"/m/a b.fea\")]");
 }

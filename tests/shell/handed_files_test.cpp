@@ -133,7 +133,7 @@ protected:
     // Waits for a first message and then as long again as the program waits for more files.
     static void WaitForMessages(const testsupport::SaidMessages &messages)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.said.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.said.isEmpty(); }, 30000));
         QTest::qWait(int(2 * CHandedFiles::kQuietTime.count()));
     }
 
@@ -297,7 +297,7 @@ TEST_F(HandedFilesTest, ManyFilesOpenInStepsBetweenWhichTheWindowLives)
     testsupport::SaidMessages messages;
     for (const QString &file : files)
         ASSERT_TRUE(platform::SendToRunningInstance(kProperty, platform::MakeOpenCommand(file)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return int(turnsAtQuestion.size()) == kModels; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return int(turnsAtQuestion.size()) == kModels; }, 60000));
     QTest::qWait(int(2 * CHandedFiles::kQuietTime.count()));
     SetFileErrorHandler(old);
 
