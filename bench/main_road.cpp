@@ -6,7 +6,10 @@
 // memory of that session (one model opened, every stage and the four quantities shown); the opens
 // that time the first paint run after it; last, Query All Nodes on the model the opens leave open,
 // the next stage switch and the close, with the memory the queries add; then, in a process of its
-// own, Read Query File of the file of those queries, timed the same way.
+// own, Read Query File of the file of those queries, timed the same way; and the drawing-tools
+// file of those queries: Save Tools & Lines after Query All Nodes and one drawn tool (in a process
+// of its own), then, in another, the open of the model with that file against the open without
+// it, the stage switch, the close and a second open.
 //
 // Each model is written once into a temporary folder by a child process, so the writer's memory
 // never counts; each size is then measured in a child process of its own, so its peak resident
@@ -15,7 +18,9 @@
 // --plain (open the model file beside its result files instead of the archive), --models=DIR
 // (write the models into DIR and keep them there, or reuse the ones a run before left there),
 // --in-process (measure the first size in this process, for profilers that follow no child
-// process), --query-file (Read Query File alone), --idle-cores=N (the passes of the stage load and
+// process), --query-file (Read Query File alone), --tools-file (the tools file alone: with
+// --in-process its opens in this process, the save in a child), --tools-save (with --in-process,
+// the save of the tools file in this process), --idle-cores=N (the passes of the stage load and
 // the bands count on N idle cores instead of reading the load average, so that a busy machine runs
 // the code a quiet one runs),
 // --cold-starts=N (new processes timed per model, default 3, 0 for none),
@@ -34,6 +39,7 @@
 #include "framework/app/message_box.h"
 #include "framework/files/text_file.h"
 #include "framework/view/cad_view.h"
+#include "geometry/manager/entity_manager.h"
 #include "platform/memory_reuse.h"
 #include "resources/command_table.h"
 #include "results/result_cache.h"
@@ -45,6 +51,7 @@
 #include "shell/main_frame.h"
 #include "shell/quantity_combo.h"
 #include "tools/material_query.h"
+#include "tools/measure.h"
 #include "tools/query_point_file.h"
 #include "views/results_view_link.h"
 #include "widgets/file_dialog.h"
@@ -60,6 +67,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -198,6 +206,8 @@ struct Session
     std::vector<double> opens;
     // The peak resident memory (kB) once the opens are done, before the queries at every node.
     long peakAfterOpens = 0;
+    // The run's private folder (the save of the tools file leaves its figures there).
+    std::string root;
 };
 Session g_session;
 
@@ -619,6 +629,207 @@ void BM_ReadQueryFile(benchmark::State &state)
     state.counters["file_MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
 }
 
+// ---- the drawing-tools file of a query at every node
+
+constexpr int kQueryAllNodes = 44313;
+constexpr int kRectangleTool = 44147;
+constexpr int kSaveToolsAndLines = 44302;
+
+// The tools file beside the model (its path less the three letters of its extension, then
+// "vxt"), and where it is put aside while the model is opened without it.
+QString ToolsFilePath()
+{
+    const QString archive = QString::fromStdString(g_session.archive);
+    return archive.left(archive.size() - 3) + QStringLiteral("vxt");
+}
+
+QString ToolsFileAside()
+{
+    return ToolsFilePath() + QStringLiteral(".aside");
+}
+
+// Where the save's process leaves its figures for the process that opens the file.
+std::string SaveFiguresPath()
+{
+    return g_session.root + "/tools-save-figures";
+}
+
+// Sends a click of the left button at the view's pixel, the mouse moved there first.
+void ClickView(QPoint at)
+{
+    QWidget *view = g_session.view;
+    const QPointF local(at);
+    const QPointF global = view->mapToGlobal(local);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+}
+
+// The document's drawing tools (contour labels and the rest, not the queries).
+int CountDrawingTools()
+{
+    Session &s = g_session;
+    CLumiscopeDoc *document
+        = s.view ? qobject_cast<CLumiscopeDoc *>(s.view->GetDocument()) : nullptr;
+    if (!document)
+        return 0;
+    const CEntityManager &entities = document->GetEntityManagerObject();
+    int tools = 0;
+    for (int i = 0; i < entities.GetEntityCount(); ++i)
+        tools += entities.GetEntity(i)->GetKind() == CMeasure::kToolEntityKind;
+    return tools;
+}
+
+// In a process of its own, on the model opened once: Query > Query All Nodes, a rectangle drawn
+// with the mouse (the change that asks for a save), then Save Tools & Lines chosen from the menu
+// bar, timed until it is done, with the longest time the event loop stood still. The figures go
+// to a file for the process that opens the model with the tools file.
+int SaveToolsOfAllNodes()
+{
+    Session &s = g_session;
+    QAction *query = MenuBarAction(kQueryAllNodes);
+    QAction *rectangle = MenuBarAction(kRectangleTool);
+    QAction *save = MenuBarAction(kSaveToolsAndLines);
+    QAction *close = MenuBarAction(QBX_Doc::kFileClose);
+    if (!s.view || !query || !rectangle || !save || !close) {
+        std::fprintf(stderr, "tools file: no results window or no menu item\n");
+        return 1;
+    }
+    query->trigger();
+    s.view->repaint();
+    rectangle->trigger();
+    ClickView(QPoint(kViewWidth / 2 - 60, kViewHeight / 2 - 40));
+    ClickView(QPoint(kViewWidth / 2 + 60, kViewHeight / 2 + 40));
+    s.view->repaint();
+    const QString before = s.frame->windowTitle();
+    LoopStallWatch stalls;
+    QApplication::processEvents();
+    const Clock::time_point start = Clock::now();
+    stalls.Start();
+    save->trigger();
+    const double stall = stalls.Stop();
+    const double seconds = Seconds(start);
+    const QString after = s.frame->windowTitle();
+    const qint64 bytes = QFileInfo(ToolsFilePath()).size();
+    std::printf("tools file: saved in %.3f s (longest stall %.3f s), %.1f MB; title \"%s\" before, "
+                "\"%s\" after\n",
+                seconds, stall, double(bytes) / (1024.0 * 1024.0), qPrintable(before),
+                qPrintable(after));
+    close->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.view = nullptr;
+    s.link = nullptr;
+    s.frame = nullptr;
+    if (bytes <= 0 || !before.contains(QLatin1Char('*')) || after.contains(QLatin1Char('*'))) {
+        std::fprintf(stderr, "tools file: not saved as expected\n");
+        return 1;
+    }
+    FILE *f = std::fopen(SaveFiguresPath().c_str(), "w");
+    if (!f)
+        return 1;
+    std::fprintf(f, "%.6f %.6f %lld", seconds, stall, static_cast<long long>(bytes));
+    return std::fclose(f) == 0 ? 0 : 1;
+}
+
+// The opens of the model with the tools file the save left beside it, against the open without
+// it (the file put aside), each to its first paint; the resident memory with the file less that
+// without, each once the stage files are converted and their means worked out; the next stage's
+// tab chosen and painted; File > Close until the window and its document are gone; the memory of a
+// second open with the file less that of the first.
+void BM_ToolsFileOfAllNodes(benchmark::State &state)
+{
+    Session &s = g_session;
+    QAction *close = MenuBarAction(QBX_Doc::kFileClose);
+    double saveSeconds = 0, saveStall = 0;
+    long long fileBytes = 0;
+    if (FILE *f = std::fopen(SaveFiguresPath().c_str(), "r")) {
+        if (std::fscanf(f, "%lf %lf %lld", &saveSeconds, &saveStall, &fileBytes) != 3)
+            fileBytes = 0;
+        std::fclose(f);
+    }
+    if (!close || fileBytes <= 0 || !QFileInfo::exists(ToolsFileAside())) {
+        state.SkipWithError("no tools file saved, or no menu item");
+        return;
+    }
+    const auto settledResident = [] {
+        WaitForConversions();
+        WaitForStageMeans();
+        return StatusKilobytes("VmRSS");
+    };
+    double without = 0, with = 0, openStall = 0, switchSeconds = 0, closeSeconds = 0;
+    long residentWithout = 0, residentWith = 0, residentSecond = 0, residentClosed = 0;
+    int tools = 0;
+    LoopStallWatch stalls;
+    for (auto _ : state) {
+        CloseAll();
+        Clock::time_point start = Clock::now();
+        if (!OpenAndPaint()) {
+            state.SkipWithError("the model did not open");
+            return;
+        }
+        without = Seconds(start);
+        residentWithout = settledResident();
+        CloseAll();
+
+        QFile::rename(ToolsFileAside(), ToolsFilePath());
+        start = Clock::now();
+        stalls.Start();
+        const bool opened = OpenAndPaint();
+        with = Seconds(start);
+        openStall = stalls.Stop();
+        state.SetIterationTime(with);
+        if (!opened) {
+            state.SkipWithError("the model did not open with its tools file");
+            return;
+        }
+        residentWith = settledResident();
+        tools = CountDrawingTools();
+
+        s.stage = s.stage % kStages + 1;
+        start = Clock::now();
+        s.frame->GetStageTabs()->setCurrentIndex(s.stage - s.frame->GetFirstStage());
+        s.view->repaint();
+        switchSeconds = Seconds(start);
+
+        start = Clock::now();
+        close->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeSeconds = Seconds(start);
+        s.view = nullptr;
+        s.link = nullptr;
+        s.frame = nullptr;
+        residentClosed = StatusKilobytes("VmRSS");
+        if (!OpenAndPaint()) {
+            state.SkipWithError("the model did not open again");
+            return;
+        }
+        residentSecond = settledResident();
+        CloseAll();
+        QFile::rename(ToolsFilePath(), ToolsFileAside());
+    }
+    if (s.app->GetMdiArea()->subWindowList().size() != 0)
+        state.SkipWithError("the window did not close");
+    state.counters["save_ms"] = saveSeconds * 1000;
+    state.counters["save_stall_ms"] = saveStall * 1000;
+    state.counters["file_MB"] = double(fileBytes) / (1024.0 * 1024.0);
+    state.counters["tools"] = tools;
+    state.counters["open_without_ms"] = without * 1000;
+    state.counters["open_added_ms"] = (with - without) * 1000;
+    state.counters["open_stall_ms"] = openStall * 1000;
+    state.counters["added_MB"] = double(residentWith - residentWithout) / 1024.0;
+    state.counters["stage_switch_ms"] = switchSeconds * 1000;
+    state.counters["close_ms"] = closeSeconds * 1000;
+    state.counters["closed_MB"] = double(residentClosed - residentWithout) / 1024.0;
+    state.counters["second_open_added_MB"] = double(residentSecond - residentWith) / 1024.0;
+}
+
 // Messages and file-error questions are printed and answered No / Cancel: a benchmark has no
 // one to ask.
 void AnswerQuestionsOnStderr()
@@ -636,8 +847,9 @@ void AnswerQuestionsOnStderr()
 // What one (child) process measures of a size: the session of one open model (the switches, the
 // opens, Query All Nodes), the first open and the timed opens alone, or Read Query File alone on
 // the model opened once (in a process of its own, so that it does not reuse the memory that
-// Query All Nodes gave back).
-enum class Part { Session, OpensOnly, QueryFile };
+// Query All Nodes gave back); the save of the tools file after Query All Nodes, or the opens with
+// and without that file (each in a process of its own, for the same reason).
+enum class Part { Session, OpensOnly, QueryFile, ToolsSave, ToolsFile };
 
 // Measures one part of a size in this (child) process. The median timed open goes into openFile
 // (when given) for the parent.
@@ -657,6 +869,15 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
     app.GetMainFrame()->show();
     g_session.app = &app;
     g_session.archive = archive;
+    // The tools file of a save before is read by the opens that measure it only: the others open
+    // the model without it, and the save starts from none.
+    if (part == Part::ToolsFile) {
+        QFile::remove(ToolsFileAside());
+        QFile::rename(ToolsFilePath(), ToolsFileAside());
+    } else {
+        QFile::remove(ToolsFilePath());
+        QFile::remove(ToolsFileAside());
+    }
 
     // One open before the measurements: it sizes the window (so every timed open paints a
     // 1600 x 1000 view) and pays the program's one-time start costs (fonts, menus).
@@ -675,6 +896,12 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
                 converted + WaitForStageMeans());
 
     g_session.peakAfterOpens = StatusKilobytes("VmHWM");
+    if (part == Part::ToolsSave) {
+        const int code = SaveToolsOfAllNodes();
+        CloseAll();
+        app.ExitInstance();
+        return code;
+    }
     const std::string n = std::to_string(elements);
     auto add = [&](const char *name, void (*function)(benchmark::State &), int iterations) {
         benchmark::RegisterBenchmark(("main_road/" + n + "/" + name).c_str(), function)
@@ -685,6 +912,8 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
     // The session of one open model first (its peak is the one that counts), the opens last.
     if (part == Part::QueryFile) {
         add("read_query_file", BM_ReadQueryFile, 1);
+    } else if (part == Part::ToolsFile) {
+        add("tools_file_of_all_nodes", BM_ToolsFileOfAllNodes, 1);
     } else if (!opensOnly) {
         add("stage_switch_first_visit", BM_StageSwitchFirstVisit, kStages - 1);
         add("stage_switch_again", BM_StageSwitchAgain, 2 * kStages);
@@ -692,7 +921,7 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
         add("repaint_picture", BM_RepaintPicture, 50);
         add("quantity_switch", BM_QuantitySwitch, 8);
     }
-    if (part != Part::QueryFile)
+    if (part != Part::QueryFile && part != Part::ToolsFile)
         add("open_to_first_paint", BM_OpenToFirstPaintedContours, 3);
     // Last, on the model the opens leave open: it closes the model.
     if (part == Part::Session)
@@ -712,6 +941,8 @@ int MeasureSize(int elements, const std::string &archive, int argc, char **argv,
                 (g_session.peakAfterOpens > 0 ? g_session.peakAfterOpens : StatusKilobytes("VmHWM"))
                     / 1024.0);
     CloseAll();
+    if (part == Part::ToolsFile)
+        QFile::remove(ToolsFileAside());
     app.ExitInstance();
     return g_session.failed ? 1 : 0;
 }
@@ -890,6 +1121,8 @@ int main(int argc, char **argv)
     bool plain = false;
     bool inProcess = false;
     bool queryFileOnly = false;
+    bool toolsFileOnly = false;
+    bool toolsSaveOnly = false;
     int idleCores = 0;
     int coldStarts = 3;
     const char *coldStartArchive = nullptr;
@@ -929,6 +1162,14 @@ int main(int argc, char **argv)
             queryFileOnly = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--tools-file") == 0) {
+            toolsFileOnly = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--tools-save") == 0) {
+            toolsSaveOnly = true;
+            continue;
+        }
         if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             if (!ParseSizes(argv[i] + 8, sizes)) {
                 std::fprintf(stderr, "bad --sizes\n");
@@ -963,6 +1204,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string root = pattern;
+    g_session.root = root;
     for (const char *sub : {"/config", "/data", "/runtime", "/tmp"})
         mkdir((root + sub).c_str(), 0700);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
@@ -1005,13 +1247,26 @@ int main(int argc, char **argv)
         const Part part = i >= fullSizes ? Part::OpensOnly : Part::Session;
         // In this process, one size only: for profilers that do not follow a child process.
         if (inProcess) {
-            failures += measure(queryFileOnly ? Part::QueryFile : part) != 0;
+            if (toolsSaveOnly) {
+                failures += measure(Part::ToolsSave) != 0;
+            } else if (toolsFileOnly) {
+                failures += InChild([&] { return measure(Part::ToolsSave); }) != 0;
+                failures += failures == 0 && measure(Part::ToolsFile) != 0;
+            } else {
+                failures += measure(queryFileOnly ? Part::QueryFile : part) != 0;
+            }
             break;
         }
-        if (!queryFileOnly || part == Part::OpensOnly)
+        const bool onePart = queryFileOnly || toolsFileOnly;
+        if (!onePart || part == Part::OpensOnly)
             failures += InChild([&] { return measure(part); }) != 0;
-        if (failures == 0 && part == Part::Session)
+        if (failures == 0 && part == Part::Session && !toolsFileOnly)
             failures += InChild([&] { return measure(Part::QueryFile); }) != 0;
+        if (failures == 0 && part == Part::Session && !queryFileOnly) {
+            failures += InChild([&] { return measure(Part::ToolsSave); }) != 0;
+            if (failures == 0)
+                failures += InChild([&] { return measure(Part::ToolsFile); }) != 0;
+        }
         if (failures == 0 && coldStarts > 0) {
             const std::string label = "size " + std::to_string(sizes[i]);
             double timedOpen = 0;

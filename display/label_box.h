@@ -6,6 +6,9 @@
 #include "display/text_style.h"
 #include "geometry/algorithms/geo_point.h"
 
+#include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <array>
@@ -66,6 +69,57 @@ public:
                  double anchorX, double anchorY, int angleTenths) const;
 
 private:
+    // The pixels of an upright caption drawn over and over (a file of labels shows the same few
+    // values at thousands of places), kept once they prove to depend on nothing under them.
+    struct KeptCaptionKey
+    {
+        QString text;
+        QBX_Colour textColour = 0;
+        QBX_Colour fillColour = 0;
+        int anchor = 0;
+        int flags = 0;
+        int fontBuild = 0;
+        int hints = 0;
+        int format = 0;
+        int dotsPerMeterX = 0;
+        int dotsPerMeterY = 0;
+        friend bool operator==(const KeptCaptionKey &, const KeptCaptionKey &) = default;
+    };
+    friend std::size_t qHash(const KeptCaptionKey &key, std::size_t seed);
+    struct KeptCaption
+    {
+        int drawn = 0;
+        bool made = false;
+        bool usable = false;
+        QImage pixels;
+        QPoint offset; // of the pixels' top-left corner from the anchor's pixel
+    };
+    // Kept with one label box only: a copy starts without any (its font may change).
+    struct KeptCaptions
+    {
+        KeptCaptions() = default;
+        KeptCaptions(const KeptCaptions &) { }
+        KeptCaptions &operator=(const KeptCaptions &)
+        {
+            captions.clear();
+            return *this;
+        }
+        QHash<KeptCaptionKey, KeptCaption> captions;
+    };
+
+    // Draws the upright caption at the anchor's pixel p in its box, with the pixels kept for it
+    // where they can be; false where it must be drawn.
+    bool DrawKept(QPainter &dc, QPoint p, const QBX_PixelRect &box, const QString &text,
+                  QBX_Colour textColour, QBX_Colour fillColour, int anchor);
+    // The caption's box, text and hatching, upright, at the anchor's pixel p.
+    void DrawUpright(QPainter &dc, QPoint p, const QBX_PixelRect &box, const QString &text,
+                     QBX_Colour textColour, QBX_Colour fillColour, int anchor);
+    // Draws the caption on two pictures of different backgrounds and keeps the pixels it paints
+    // when every one of them is the same on both (and they fill their bounding box).
+    void MakeKept(KeptCaption &kept, const QImage &device, QPainter::RenderHints hints, QPoint p,
+                  const QBX_PixelRect &box, const QString &text, QBX_Colour textColour,
+                  QBX_Colour fillColour, int anchor);
+
     // The four corners of the device box as world points turned about the world anchor by
     // whole degrees, in the order top-left, bottom-left, bottom-right, top-right.
     std::array<CGeoPoint, 4> RotatedCorners(const CViewTransform &viewport,
@@ -80,4 +134,5 @@ private:
     bool m_framed = true;
     bool m_noBorder = false;
     bool m_noFill = false;
+    KeptCaptions m_kept;
 };

@@ -72,6 +72,7 @@ public:
     double GetAngle() const { return m_angle; }
     void SetBarbs(bool lower, bool upper);
     void SetTextOffset(bool on, int dx, int dy);
+    bool HasTextOffset() const { return m_textOffsetOn; }
     // Symbol width and height in device pixels: inches x resolution x min(scale, 1), truncated.
     void SetSymbolSize(const QPainter &dc, double scale, double widthInches, double heightInches);
     void SetSymbolSizePixels(int width, int height);

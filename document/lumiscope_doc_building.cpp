@@ -406,6 +406,9 @@ void CLumiscopeDoc::PrepareToolsFile(CToolsFile &file) const
     file.settingsKey = BuildSettingsKey(kEditToolsSettingsId);
     file.metricUnits = GetUnitSystem().IsMetric();
     SetToolsFileFilter(file);
+    // A file of many tools takes a while: its write and its read show their progress.
+    file.beginProgress
+        = [](const QString &text, bool cancellable) { return BeginProgress(text, cancellable); };
     // The model's path with its extension replaced (for an archive, the archive's).
     const QString model = GetPathName();
     if (model.size() > 3)

@@ -1,11 +1,11 @@
 #include "tools/covered_queries.h"
 
 #include "framework/view/view_transform.h"
+#include "tools/cover_bits.h"
 #include "tools/material_query.h"
 
 #include <QFontMetrics>
 #include <QHash>
-#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -19,92 +19,9 @@ constexpr int kTopLeftAtPoint = 5;
 // Half-sizes of a one-point query's cross, plain and picked (before the device's scaling).
 constexpr int kCrossHalfSize = 7;
 constexpr int kPickedCrossHalfSize = 9;
-// Pixels given away on every side when the painter antialiases: a label then covers its box but
-// for its rim, and a query's own pixels may reach a little past its boxes.
-constexpr int kRim = 2;
-// Points further than this from the picture's corner are left alone (no box about them
-// overflows).
-constexpr int kFar = 1 << 24;
 
-// An inclusive rectangle of device pixels.
-struct PixelBox
-{
-    int left = 0;
-    int top = 0;
-    int right = -1;
-    int bottom = -1;
-
-    bool IsEmpty() const { return left > right || top > bottom; }
-    PixelBox Clipped(const PixelBox &area) const
-    {
-        return {std::max(left, area.left), std::max(top, area.top), std::min(right, area.right),
-                std::min(bottom, area.bottom)};
-    }
-};
-
-// One bit per pixel of the picture: set where a label drawn later paints over it.
-class CoverBits
-{
-public:
-    CoverBits(int width, int height)
-        : m_words((width + 63) / 64)
-        , m_bits(std::size_t(m_words) * std::size_t(height), 0)
-    {
-    }
-    // The box must lie in the picture.
-    bool AllSet(const PixelBox &box) const
-    {
-        for (int y = box.top; y <= box.bottom; ++y) {
-            const std::uint64_t *row = &m_bits[std::size_t(y) * std::size_t(m_words)];
-            for (int w = box.left / 64; w <= box.right / 64; ++w) {
-                const std::uint64_t mask = Mask(box, w);
-                if ((row[w] & mask) != mask)
-                    return false;
-            }
-        }
-        return true;
-    }
-    void Set(const PixelBox &box)
-    {
-        for (int y = box.top; y <= box.bottom; ++y) {
-            std::uint64_t *row = &m_bits[std::size_t(y) * std::size_t(m_words)];
-            for (int w = box.left / 64; w <= box.right / 64; ++w)
-                row[w] |= Mask(box, w);
-        }
-    }
-
-private:
-    // The bits of word w that the box's columns take.
-    static std::uint64_t Mask(const PixelBox &box, int w)
-    {
-        const int first = std::max(box.left - w * 64, 0);
-        const int last = std::min(box.right - w * 64, 63);
-        const std::uint64_t upToLast
-            = last == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (last + 1)) - 1;
-        return upToLast & ~((std::uint64_t(1) << first) - 1);
-    }
-
-    int m_words;
-    std::vector<std::uint64_t> m_bits;
-};
-
-// Whether the painter paints pixel for pixel into a picture, opaque where a label's box is.
-bool PaintsPixels(const QPainter &dc)
-{
-    const QPaintDevice *device = dc.device();
-    if (!device)
-        return false;
-    switch (device->devType()) {
-    case QInternal::Image:
-    case QInternal::Pixmap:
-    case QInternal::Widget:
-        break;
-    default:
-        return false;
-    }
-    return device->devicePixelRatio() == 1 && dc.deviceTransform().isIdentity()
-        && dc.opacity() == 1.0 && dc.compositionMode() == QPainter::CompositionMode_SourceOver;
-}
+using cover::CoverBits;
+using cover::PixelBox;
 
 // The width a value label's text takes: measured, as long as the texts are not too many
 // different ones, else within bounds worked out from the advances of its characters and of every
@@ -181,13 +98,9 @@ private:
 CCoveredQueries::CCoveredQueries(const std::vector<CMaterialQuery *> &queries, QPainter &dc,
                                  const CViewTransform &viewport)
 {
-    if (queries.empty() || !PaintsPixels(dc))
+    if (queries.empty() || !cover::PaintsPixels(dc))
         return;
-    PixelBox area {0, 0, dc.device()->width() - 1, dc.device()->height() - 1};
-    if (dc.hasClipping()) {
-        const QRect clip = dc.clipBoundingRect().toAlignedRect();
-        area = area.Clipped({clip.left(), clip.top(), clip.right(), clip.bottom()});
-    }
+    const PixelBox area = cover::PaintedArea(dc);
     if (area.IsEmpty())
         return;
 
@@ -216,7 +129,7 @@ CCoveredQueries::CCoveredQueries(const std::vector<CMaterialQuery *> &queries, Q
         if (query->m_labelBox.get() != labelBox)
             continue; // measured with another box: drawn as it is
         const QPoint point = viewport.WorldToScreen(sample.x, sample.y);
-        if (std::abs(point.x()) > kFar || std::abs(point.y()) > kFar)
+        if (std::abs(point.x()) > cover::kFar || std::abs(point.y()) > cover::kFar)
             continue; // far off the picture: drawn as it is
         candidates.push_back({query, point, query->m_settings.GetDrawValues()});
     }
@@ -264,7 +177,7 @@ CCoveredQueries::CCoveredQueries(const std::vector<CMaterialQuery *> &queries, Q
         c->widest += pairs * widths.PairGrowth();
     }
     // Drawn with antialiasing, a box's rim is only partly opaque.
-    const int rim = dc.testRenderHint(QPainter::Antialiasing) ? kRim : 0;
+    const int rim = dc.testRenderHint(QPainter::Antialiasing) ? cover::kRim : 0;
     int crossReach = 0;
     for (const int half : {kCrossHalfSize, kPickedCrossHalfSize})
         crossReach = std::max(crossReach, viewport.ScaleForDevice(&dc, half));

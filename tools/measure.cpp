@@ -77,6 +77,7 @@ CFontDescription Description(const CMeasureStyle &style)
 } // namespace
 
 CMeasure::CMeasure()
+    : m_labelStyle(std::make_shared<CLabelBox>())
 {
     SetVertexXY(1, 0, 0);
     SetVertexXY(0, 1, 1);
@@ -88,8 +89,8 @@ CMeasure::CMeasure()
     SetExtentsClass(kToolExtentsClass);
     SetEditable(true);
     SetShowVertexMarkers(false);
-    m_labelStyle.SetAngle(kArrowAngle);
-    m_labelStyle.SetShaftLength(0);
+    m_labelStyle->SetAngle(kArrowAngle);
+    m_labelStyle->SetShaftLength(0);
 }
 
 CMeasure::~CMeasure() = default;
@@ -159,6 +160,30 @@ void CMeasure::SetContextPopup(const QString &popup)
     SetContextMenuByName(kToolsMenu, popup);
 }
 
+CLabelBox &CMeasure::GetLabelStyle()
+{
+    if (m_labelStyle.use_count() > 1)
+        m_labelStyle = std::make_shared<CLabelBox>(*m_labelStyle);
+    return *m_labelStyle;
+}
+
+bool CMeasure::ShareLabelStyleOf(const CMeasure &other)
+{
+    if (&other == this || m_labelStyle == other.m_labelStyle)
+        return m_labelStyle == other.m_labelStyle;
+    const bool textBoxKind = m_toolKind == kTextBox || m_toolKind == kContourLabels;
+    if (!textBoxKind || other.m_toolKind != m_toolKind)
+        return false;
+    int points = 0, otherPoints = 0;
+    CFontDescription font, otherFont;
+    const bool set = m_labelStyle->GetFontInfo(points, font);
+    if (set != other.m_labelStyle->GetFontInfo(otherPoints, otherFont) || points != otherPoints
+        || !(font == otherFont))
+        return false;
+    m_labelStyle = other.m_labelStyle;
+    return true;
+}
+
 bool CMeasure::SetOwner(QBX_ViewWindow *view)
 {
     if (GetOwnerWindow() == view)
@@ -184,7 +209,7 @@ void CMeasure::SetDimensionStyle(int style)
 void CMeasure::SetDimTextFlag(int flag)
 {
     if (flag >= kDimTextLeft && flag <= kDimTextReplace)
-        m_style.dimTextFlag = flag;
+        m_style.Edit().dimTextFlag = flag;
 }
 
 void CMeasure::SetImageBehindGeometry(bool behind)
@@ -196,13 +221,13 @@ void CMeasure::SetImageBehindGeometry(bool behind)
 void CMeasure::SetImageScaleStyle(int style)
 {
     if (style == kOriginalSize || style == kScaleWithDrawing)
-        m_style.imageScaleStyle = style;
+        m_style.Edit().imageScaleStyle = style;
 }
 
 void CMeasure::SetHatchStyleIndex(int index)
 {
     if (index >= 0 && index <= 5)
-        m_style.hatchStyleIndex = index;
+        m_style.Edit().hatchStyleIndex = index;
 }
 
 void CMeasure::SetFilled(bool filled)
@@ -213,26 +238,28 @@ void CMeasure::SetFilled(bool filled)
 
 void CMeasure::GetArcRange(double &begin, double &end) const
 {
-    begin = m_style.arcBegin;
-    end = m_style.arcEnd;
+    begin = m_style->arcBegin;
+    end = m_style->arcEnd;
 }
 
 void CMeasure::SetArcRange(double begin, double end)
 {
-    m_style.arcBegin = begin;
-    m_style.arcEnd = end;
+    CMeasureStyle &s = m_style.Edit();
+    s.arcBegin = begin;
+    s.arcEnd = end;
 }
 
 void CMeasure::GetAxisSpacing(double &x, double &y) const
 {
-    x = m_style.xAxisSpacing;
-    y = m_style.yAxisSpacing;
+    x = m_style->xAxisSpacing;
+    y = m_style->yAxisSpacing;
 }
 
 void CMeasure::SetAxisSpacingValues(double x, double y)
 {
-    m_style.xAxisSpacing = x;
-    m_style.yAxisSpacing = y;
+    CMeasureStyle &s = m_style.Edit();
+    s.xAxisSpacing = x;
+    s.yAxisSpacing = y;
 }
 
 // ---- defaults and copies
@@ -244,7 +271,7 @@ void CMeasure::LoadDefaults()
     CRegistryKey key;
     if (!key.Open(m_settingsKey + m_defaultsName, false))
         return;
-    CMeasureStyle &s = m_style;
+    CMeasureStyle &s = m_style.Edit();
     auto flag = [&key](const char *name, bool &value) { value = key.ReadBool(name, value) > 0; };
     s.penLineStyle = key.ReadInt("pen_line_style", s.penLineStyle);
     flag("text_outline", s.textOutline);
@@ -294,7 +321,7 @@ void CMeasure::LoadDefaults()
         s.fontWeight = font.weight;
         s.fontItalic = font.italic;
         s.fontName = font.face;
-        m_labelStyle.SetFont(s.fontSize, Description(s));
+        GetLabelStyle().SetFont(s.fontSize, Description(s));
     }
 }
 
@@ -305,7 +332,7 @@ void CMeasure::SaveDefaults() const
     CRegistryKey key;
     if (!key.Open(m_settingsKey + m_defaultsName, true))
         return;
-    const CMeasureStyle &s = m_style;
+    const CMeasureStyle &s = *m_style;
     auto flag = [&key](const char *name, bool value) { key.WriteBool(name, value ? 1 : 0); };
     key.WriteInt("pen_line_style", s.penLineStyle);
     flag("text_outline", s.textOutline);
@@ -362,11 +389,10 @@ void CMeasure::CopyStyleFrom(const CMeasure &other)
 {
     if (&other == this)
         return;
-    const QString fileName = m_style.fileName;
-    const QString pathName = m_style.pathName;
-    m_style = other.m_style;
-    m_style.fileName = fileName;
-    m_style.pathName = pathName;
+    CMeasureStyle style = *other.m_style;
+    style.fileName = m_style->fileName;
+    style.pathName = m_style->pathName;
+    m_style.Edit() = style;
     SetPenColor(other.GetPenColor());
     m_metric = other.m_metric;
     m_lineWeight = other.m_lineWeight;
@@ -375,8 +401,8 @@ void CMeasure::CopyStyleFrom(const CMeasure &other)
     m_isCircle = other.m_isCircle;
     int points = 0;
     CFontDescription font;
-    if (other.m_labelStyle.GetFontInfo(points, font))
-        m_labelStyle.SetFont(points, font);
+    if (other.m_labelStyle->GetFontInfo(points, font))
+        GetLabelStyle().SetFont(points, font);
 }
 
 void CMeasure::CopyFrom(const CEntity &other)
@@ -387,8 +413,9 @@ void CMeasure::CopyFrom(const CEntity &other)
         return;
     CopyStyleFrom(*tool);
     SetText(tool->m_text);
-    m_style.fileName = tool->m_style.fileName;
-    m_style.pathName = tool->m_style.pathName;
+    CMeasureStyle &style = m_style.Edit();
+    style.fileName = tool->m_style->fileName;
+    style.pathName = tool->m_style->pathName;
     m_dimensionStyle = tool->m_dimensionStyle;
 }
 
@@ -396,82 +423,89 @@ void CMeasure::CopyFrom(const CEntity &other)
 
 void CMeasure::SetCommonProperties(const CToolCommonValues &v)
 {
-    m_style.arcBegin = v.arcBegin;
-    m_style.arcEnd = v.arcEnd;
-    m_style.isArc = v.isArc;
+    CMeasureStyle &style = m_style.Edit();
+    style.arcBegin = v.arcBegin;
+    style.arcEnd = v.arcEnd;
+    style.isArc = v.isArc;
     m_isCircle = v.isCircle;
-    m_style.arrowAtHead = v.arrowAtHead;
-    m_style.arrowAtTail = v.arrowAtTail;
-    m_style.axisLeft = v.axisLeft;
-    m_style.axisRight = v.axisRight;
-    m_style.axisTop = v.axisTop;
-    m_style.axisBottom = v.axisBottom;
-    m_style.axisGlobalCoords = v.axisGlobalCoords;
-    m_style.hatchedInterior = v.hatchedInterior;
-    m_style.hatchStyleIndex = v.hatchStyleIndex;
+    style.arrowAtHead = v.arrowAtHead;
+    style.arrowAtTail = v.arrowAtTail;
+    style.axisLeft = v.axisLeft;
+    style.axisRight = v.axisRight;
+    style.axisTop = v.axisTop;
+    style.axisBottom = v.axisBottom;
+    style.axisGlobalCoords = v.axisGlobalCoords;
+    style.hatchedInterior = v.hatchedInterior;
+    style.hatchStyleIndex = v.hatchStyleIndex;
     m_filled = v.filled;
     m_lineWeight = v.lineWeight;
-    m_style.fillColor = v.fillColor;
+    style.fillColor = v.fillColor;
     SetPenColor(v.entityColor);
     SetStartPoint(v.start.x, v.start.y);
     SetEndPoint(v.end.x, v.end.y);
-    m_style.fontSize = v.fontSize;
-    m_style.fontWeight = v.fontWeight;
-    m_style.fontItalic = v.fontItalic;
-    m_style.fontName = v.fontName;
+    style.fontSize = v.fontSize;
+    style.fontWeight = v.fontWeight;
+    style.fontItalic = v.fontItalic;
+    style.fontName = v.fontName;
     if (HasText(m_toolKind))
-        m_labelStyle.SetFont(v.fontSize, Description(m_style));
+        GetLabelStyle().SetFont(v.fontSize, Description(style));
     SetText(v.text);
 }
 
 void CMeasure::SetAxisSpacing(double x, double y, bool on)
 {
-    m_style.xAxisSpacing = x;
-    m_style.yAxisSpacing = y;
-    m_style.axisSpacing = on;
+    CMeasureStyle &style = m_style.Edit();
+    style.xAxisSpacing = x;
+    style.yAxisSpacing = y;
+    style.axisSpacing = on;
 }
 
 void CMeasure::SetImageProperties(const CToolImageValues &v)
 {
+    CMeasureStyle &style = m_style.Edit();
     m_imageBehindGeometry = v.behindGeometry;
-    m_style.fileName = v.fileName;
-    m_style.pathName = v.pathName;
-    m_style.imageScaleStyle = v.imageScaleStyle;
+    style.fileName = v.fileName;
+    style.pathName = v.pathName;
+    style.imageScaleStyle = v.imageScaleStyle;
     SetMoveLocked(v.moveLocked);
-    m_style.transparent = v.transparent;
-    m_style.alpha = v.alpha;
-    m_style.transparentColor = v.transparentColor;
-    m_style.alphaPercent = v.alphaPercent;
+    style.transparent = v.transparent;
+    style.alpha = v.alpha;
+    style.transparentColor = v.transparentColor;
+    style.alphaPercent = v.alphaPercent;
 }
 
 void CMeasure::SetDimensionGeometry(const CToolDimensionGeometry &v)
 {
-    m_style.extensionLine = v.extensionLine;
-    m_style.dimensionPrimaryLine = v.primaryLine;
+    CMeasureStyle &style = m_style.Edit();
+    style.extensionLine = v.extensionLine;
+    style.dimensionPrimaryLine = v.primaryLine;
     SetDimensionStyle(v.dimensionStyle);
 }
 
 void CMeasure::SetDimensionFormat(const CToolDimensionFormat &v)
 {
-    m_style.convertToInches = v.convertToInches;
-    m_style.swapArrows = v.swapArrows;
-    m_style.numDecimalPlaces = v.numDecimalPlaces;
-    m_style.behindTextLine = v.behindTextLine;
+    CMeasureStyle &style = m_style.Edit();
+    style.convertToInches = v.convertToInches;
+    style.swapArrows = v.swapArrows;
+    style.numDecimalPlaces = v.numDecimalPlaces;
+    style.behindTextLine = v.behindTextLine;
 }
 
 void CMeasure::SetTextOptions(const CToolTextOptions &v)
 {
-    m_style.rotationDegreesCcw = v.rotationDegreesCcw;
-    m_style.dimTextFlag = v.dimTextFlag;
-    m_style.dimensionUnits = v.dimensionUnits;
-    m_style.exteriorLine = v.exteriorLine;
+    CMeasureStyle &style = m_style.Edit();
+    style.rotationDegreesCcw = v.rotationDegreesCcw;
+    style.dimTextFlag = v.dimTextFlag;
+    style.dimensionUnits = v.dimensionUnits;
+    style.exteriorLine = v.exteriorLine;
 }
 
 void CMeasure::SetLineAndTextStyle(int penLineStyle, int textOutline, std::uint32_t textColour)
 {
-    m_style.penLineStyle = penLineStyle;
-    m_style.textOutline = textOutline > 0;
-    m_style.textColor = textColour;
+    CMeasureStyle &style = m_style.Edit();
+    style.penLineStyle = penLineStyle;
+    style.textOutline = textOutline > 0;
+    style.textColor = textColour;
 }
 
 // ---- geometry
@@ -601,7 +635,7 @@ void CMeasure::DrawStraightLine(QPainter &dc, CViewTransform &viewport)
 
 void CMeasure::DrawArrowHeads(QPainter &dc, CViewTransform &viewport)
 {
-    if (!m_style.arrowAtHead && !m_style.arrowAtTail)
+    if (!m_style->arrowAtHead && !m_style->arrowAtTail)
         return;
     const std::uint32_t colour = GetCurrentColour();
     const CGeoPoint a = GetStartPoint();
@@ -612,8 +646,8 @@ void CMeasure::DrawArrowHeads(QPainter &dc, CViewTransform &viewport)
     const double headAngle = std::atan2(double(pa.y() - pb.y()), double(pb.x() - pa.x()));
     const double tailAngle = std::atan2(double(pb.y() - pa.y()), double(pa.x() - pb.x()));
     // Heads of the standard size, as the head of a tool just started and the dimension arrows.
-    if (m_style.arrowAtHead)
-        tooldraw::ArrowHead(dc, viewport, m_labelStyle, a, headAngle, 1.0, colour);
-    if (m_style.arrowAtTail)
-        tooldraw::ArrowHead(dc, viewport, m_labelStyle, b, tailAngle, 1.0, colour);
+    if (m_style->arrowAtHead)
+        tooldraw::ArrowHead(dc, viewport, GetLabelStyle(), a, headAngle, 1.0, colour);
+    if (m_style->arrowAtTail)
+        tooldraw::ArrowHead(dc, viewport, GetLabelStyle(), b, tailAngle, 1.0, colour);
 }

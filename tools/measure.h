@@ -13,13 +13,14 @@
 #include "framework/view/interaction_services.h"
 #include "geometry/entities/poly_line.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class CTextFile;
+class CToolsFileLines;
 class QBX_FileSection;
 class QBX_ViewWindow;
 
@@ -97,6 +98,36 @@ struct CMeasureCapabilities
     friend bool operator==(const CMeasureCapabilities &, const CMeasureCapabilities &) = default;
 };
 
+// A tool's style values, which the tools alike of one tools file share until one of them
+// changes (it then takes a copy of its own): a file of hundreds of thousands of labels keeps one.
+class CToolStyleValues
+{
+public:
+    CToolStyleValues()
+        : m_values(std::make_shared<CMeasureStyle>())
+    {
+    }
+    const CMeasureStyle &operator*() const { return *m_values; }
+    const CMeasureStyle *operator->() const { return m_values.get(); }
+    // The values to change, this tool's own.
+    CMeasureStyle &Edit()
+    {
+        if (m_values.use_count() > 1)
+            m_values = std::make_shared<CMeasureStyle>(*m_values);
+        return *m_values;
+    }
+    // Takes the other's values when they are equal; true when both hold the same values.
+    bool Share(const CToolStyleValues &other)
+    {
+        if (m_values != other.m_values && *m_values == *other.m_values)
+            m_values = other.m_values;
+        return m_values == other.m_values;
+    }
+
+private:
+    std::shared_ptr<CMeasureStyle> m_values;
+};
+
 // The values of a tools-file block, in the groups through which they reach a tool (each group
 // goes to one virtual setter, so each kind takes the values it uses).
 struct CToolCommonValues
@@ -163,6 +194,35 @@ struct CToolTextOptions
     int dimTextFlag = 0;
     bool dimensionUnits = false;
     bool exteriorLine = false;
+};
+
+// What a reader of a tools file keeps from one block to the next, so that blocks much like the
+// one before cost little (a file of queries holds a contour label at every node, alike but for
+// its point): the texts read last with the bytes they were read from (picture file and path names,
+// font name, a one-line text), shared by the blocks that repeat them, and the last block read in
+// full with its values.
+struct CToolsFileBlock;
+struct CToolsFileReading
+{
+    enum Slot { kFileName, kPathName, kFontName, kText, kSlots };
+    QByteArray bytes[kSlots];
+    QString texts[kSlots];
+    std::shared_ptr<CToolsFileBlock> lastBlock;
+};
+
+// What a writer of a tools file keeps from one block to the next: the last tool written and its
+// block with where its two points lie in it, so that the same tool written again at once (the
+// label tool that queries share, placed at each query's point in turn) gives that block with its
+// new points instead of being written value by value again.
+struct CToolsFileWriting
+{
+    const void *tool = nullptr;
+    int version = 0;
+    QByteArray block;
+    qsizetype startAt = 0;
+    qsizetype afterStart = 0;
+    qsizetype endAt = 0;
+    qsizetype afterEnd = 0;
 };
 
 class CMeasure : public CPolyLine, public QBX_DrawingToolInterface
@@ -253,45 +313,45 @@ public:
     int GetLineWeight() const { return m_lineWeight; }
     // Values below 1 are ignored.
     void SetLineWeight(int weight);
-    int GetPenLineStyle() const { return m_style.penLineStyle; }
-    void SetPenLineStyle(int style) { m_style.penLineStyle = style; }
+    int GetPenLineStyle() const { return m_style->penLineStyle; }
+    void SetPenLineStyle(int style) { m_style.Edit().penLineStyle = style; }
     int GetDimensionStyle() const { return m_dimensionStyle; }
     // Keeps 12101 to 12103 only.
     void SetDimensionStyle(int style);
-    int GetDimTextFlag() const { return m_style.dimTextFlag; }
+    int GetDimTextFlag() const { return m_style->dimTextFlag; }
     // Keeps 12230 to 12233 only.
     void SetDimTextFlag(int flag);
     bool IsImageBehindGeometry() const { return m_imageBehindGeometry; }
     // Also sets the level: behind the model when on.
     void SetImageBehindGeometry(bool behind);
-    int GetImageScaleStyle() const { return m_style.imageScaleStyle; }
+    int GetImageScaleStyle() const { return m_style->imageScaleStyle; }
     // Keeps 12201 and 12202 only.
     void SetImageScaleStyle(int style);
-    int GetHatchStyleIndex() const { return m_style.hatchStyleIndex; }
+    int GetHatchStyleIndex() const { return m_style->hatchStyleIndex; }
     // Keeps 0 to 5 only.
     void SetHatchStyleIndex(int index);
-    bool IsHatchedInterior() const { return m_style.hatchedInterior; }
-    void SetHatchedInterior(bool on) { m_style.hatchedInterior = on; }
+    bool IsHatchedInterior() const { return m_style->hatchedInterior; }
+    void SetHatchedInterior(bool on) { m_style.Edit().hatchedInterior = on; }
     bool IsCircle() const { return m_isCircle; }
     bool IsFilled() const { return m_filled; }
     bool HasFill() const { return m_caps.fill; }
     bool HasHatch() const { return m_caps.hatch; }
     // Only while fill is allowed.
     void SetFilled(bool filled);
-    std::uint32_t GetFillColor() const { return m_style.fillColor; }
-    void SetFillColor(std::uint32_t colour) { m_style.fillColor = colour; }
-    bool IsArrowAtHead() const { return m_style.arrowAtHead; }
-    bool IsArrowAtTail() const { return m_style.arrowAtTail; }
-    void SetArrowAtHead(bool on) { m_style.arrowAtHead = on; }
-    void SetArrowAtTail(bool on) { m_style.arrowAtTail = on; }
-    bool IsExteriorLine() const { return m_style.exteriorLine; }
-    void SetExteriorLine(bool on) { m_style.exteriorLine = on; }
-    int GetRotation() const { return m_style.rotationDegreesCcw; }
-    void SetRotation(int degrees) { m_style.rotationDegreesCcw = degrees; }
+    std::uint32_t GetFillColor() const { return m_style->fillColor; }
+    void SetFillColor(std::uint32_t colour) { m_style.Edit().fillColor = colour; }
+    bool IsArrowAtHead() const { return m_style->arrowAtHead; }
+    bool IsArrowAtTail() const { return m_style->arrowAtTail; }
+    void SetArrowAtHead(bool on) { m_style.Edit().arrowAtHead = on; }
+    void SetArrowAtTail(bool on) { m_style.Edit().arrowAtTail = on; }
+    bool IsExteriorLine() const { return m_style->exteriorLine; }
+    void SetExteriorLine(bool on) { m_style.Edit().exteriorLine = on; }
+    int GetRotation() const { return m_style->rotationDegreesCcw; }
+    void SetRotation(int degrees) { m_style.Edit().rotationDegreesCcw = degrees; }
     void GetArcRange(double &begin, double &end) const;
     void SetArcRange(double begin, double end);
-    bool IsArc() const { return m_style.isArc; }
-    void SetArc(bool on) { m_style.isArc = on; }
+    bool IsArc() const { return m_style->isArc; }
+    void SetArc(bool on) { m_style.Edit().isArc = on; }
     void GetAxisSpacing(double &x, double &y) const;
     void SetAxisSpacingValues(double x, double y);
     bool IsMoveLocked() const { return GetVerticesLocked(); }
@@ -299,13 +359,28 @@ public:
     // The rectangle family's square (or circle) constraint while Shift is held.
     void SetKeepSquare(bool keep) { m_keepSquare = keep; }
     bool IsKeepSquare() const { return m_keepSquare; }
-    const CMeasureStyle &GetStyle() const { return m_style; }
-    CMeasureStyle &GetStyle() { return m_style; }
+    // The style values to read, and to change (this tool's own from then on).
+    const CMeasureStyle &GetStyle() const { return *m_style; }
+    CMeasureStyle &GetStyle() { return m_style.Edit(); }
+    // Takes the style values of the other tool when they are equal (as tools alike read from one
+    // file); true when both hold the same values.
+    bool ShareStyleOf(const CMeasure &other) { return m_style.Share(other.m_style); }
     bool IsCircleFlag() const { return m_isCircle; }
     void SetCircleFlag(bool on) { m_isCircle = on; }
-    // The caption style of the tool: its text font and its arrow heads.
-    CLabelBox &GetLabelStyle() { return m_labelStyle; }
-    const CLabelBox &GetLabelStyle() const { return m_labelStyle; }
+    // The caption style of the tool: its text font and its arrow heads. Tools read from one file
+    // may share one (ShareLabelStyleOf); the non-const accessor gives the tool a style of its own
+    // first, so that a change reaches this tool only.
+    CLabelBox &GetLabelStyle();
+    const CLabelBox &GetLabelStyle() const { return *m_labelStyle; }
+    // Takes the label style of the other tool, when both are text boxes or contour labels of one
+    // kind whose styles hold the same font (and nothing else of their own, as tools just read from
+    // one file): a file of hundreds of thousands of labels then measures and draws them with one
+    // style, one font and one cache of laid-out texts instead of one each. False when it did not.
+    bool ShareLabelStyleOf(const CMeasure &other);
+    bool SharesLabelStyleWith(const CMeasure &other) const
+    {
+        return m_labelStyle == other.m_labelStyle;
+    }
 
     // --- virtual operations of every kind
     virtual void SetStartPoint(double x, double y) { SetVertexXY(0, x, y); }
@@ -354,11 +429,13 @@ public:
     void CopyFrom(const CEntity &other) override;
 
     // --- tools file
-    // The tool's block of the drawing-tools file in the file's version, and reading it back:
-    // false (the tool unchanged) when the file ends before the block does, or when a point is
-    // not a pair of finite numbers (then why names the line).
-    void WriteToToolsFile(CTextFile &file, int version);
-    bool ReadFromToolsFile(CTextFile &file, int version, QString *why = nullptr);
+    // The tool's block of the drawing-tools file in the file's version, appended to the bytes,
+    // and reading it back: false (the tool unchanged) when the file ends before the block does,
+    // or when a point is not a pair of finite numbers (then why names the line). What a reader
+    // keeps between blocks lets a block like the one before take its values and texts.
+    void WriteToToolsFile(QByteArray &out, int version, CToolsFileWriting *writing = nullptr);
+    bool ReadFromToolsFile(CToolsFileLines &lines, int version, QString *why = nullptr,
+                           CToolsFileReading *reading = nullptr);
     // The same record in a keyed section of the document's own file (reading non-zero reads
     // it): false for a kind without a file word (the page break), and when reading a section
     // whose vertices are fewer than two or not finite (the tool unchanged, errorText says why).
@@ -373,6 +450,9 @@ public:
 
 protected:
     CMeasure();
+    // The label style as it is (shared or not), for measuring and drawing: the drawing sets every
+    // flag of the box it draws with before it draws.
+    CLabelBox &DrawingLabelStyle() const { return *m_labelStyle; }
     void SetDefaultsName(const QString &name) { m_defaultsName = name; }
     void SetContextPopup(const QString &popup);
     CMeasureCapabilities &Capabilities() { return m_caps; }
@@ -401,9 +481,9 @@ protected:
     bool m_keepSquare = false;
 
 private:
-    CMeasureStyle m_style;
+    CToolStyleValues m_style;
     CMeasureCapabilities m_caps;
-    CLabelBox m_labelStyle;
+    std::shared_ptr<CLabelBox> m_labelStyle;
     int m_toolKind = kMeasure;
     QString m_defaultsName;
     QString m_settingsKey;

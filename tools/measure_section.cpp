@@ -35,7 +35,7 @@ bool CMeasure::LoadFromSection(int reading, QBX_FileSection &section, QString *e
         return false;
     const bool in = reading != 0;
     // Read into copies, so that a section refused below leaves the tool as it was.
-    CMeasureStyle s = m_style;
+    CMeasureStyle s = *m_style;
     section.ExchangeString("item_type", word, false);
 
     exchangeLong(section, "pen_line_style", s.penLineStyle);
@@ -131,11 +131,12 @@ bool CMeasure::LoadFromSection(int reading, QBX_FileSection &section, QString *e
         s.fontName = font.fontName;
     }
     // Values outside their ranges keep the tool's.
-    const CMeasureStyle old = m_style;
-    m_style = s;
-    m_style.dimTextFlag = old.dimTextFlag;
-    m_style.hatchStyleIndex = old.hatchStyleIndex;
-    m_style.imageScaleStyle = old.imageScaleStyle;
+    const CMeasureStyle old = *m_style;
+    CMeasureStyle &style = m_style.Edit();
+    style = s;
+    style.dimTextFlag = old.dimTextFlag;
+    style.hatchStyleIndex = old.hatchStyleIndex;
+    style.imageScaleStyle = old.imageScaleStyle;
     SetDimTextFlag(s.dimTextFlag);
     SetHatchStyleIndex(s.hatchStyleIndex);
     SetImageScaleStyle(s.imageScaleStyle);
@@ -155,7 +156,7 @@ bool CMeasure::LoadFromSection(int reading, QBX_FileSection &section, QString *e
         description.weight = s.fontWeight;
         description.italic = s.fontItalic;
         description.faceName = s.fontName;
-        m_labelStyle.SetFont(s.fontSize, description);
+        GetLabelStyle().SetFont(s.fontSize, description);
     }
     SetText(toolText);
     return true;

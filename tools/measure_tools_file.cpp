@@ -1,99 +1,112 @@
-// A drawing tool's block in the drawing-tools file: labelled value lines grouped by the file
-// version that added them, read back by position (labels are comments to the reader).
-#include "framework/files/text_file.h"
-#include "framework/settings/number_format.h"
+// A drawing tool's block in the drawing-tools file, read back by position: labels are comments to
+// the reader, and the value lines are grouped by the file version that added them.
+#include "framework/files/windows_1252.h"
 #include "tools/measure.h"
+#include "tools/tools_file_lines.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
-QByteArray number(int value)
-{
-    return QByteArray::number(value);
-}
+using toolsfile::IsBlank;
 
-QByteArray flag(bool on)
+// A whole word of decimal digits with an optional sign, in the range of int.
+bool WholeInt(QByteArrayView word, int &value)
 {
-    return on ? "1" : "0";
-}
-
-QByteArray real(double value)
-{
-    return FormatInCLocale("%.15g", value).toLatin1();
-}
-
-QByteArray point(double x, double y)
-{
-    return FormatInCLocale("%.15g %.15g", x, y).toLatin1();
-}
-
-QByteArray colour(std::uint32_t value)
-{
-    return FormatInCLocale("%d %d %d", int(value & 0xFF), int((value >> 8) & 0xFF),
-                           int((value >> 16) & 0xFF))
-        .toLatin1();
-}
-
-class BlockWriter
-{
-public:
-    explicit BlockWriter(CTextFile &file)
-        : m_file(file)
-    {
+    const char *begin = word.data();
+    const char *end = begin + word.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin == end || *begin < '0' || *begin > '9')
+            return false;
     }
-    void value(const char *label, const QByteArray &text)
-    {
-        m_file.WriteLine(QByteArrayView(QByteArray("* ") + label));
-        m_file.WriteLine(QByteArrayView(text));
+    const std::from_chars_result parsed = std::from_chars(begin, end, value);
+    return parsed.ec == std::errc() && parsed.ptr == end && begin != end;
+}
+
+// A "%lg" number after blanks and tabs, from `at` on (moved past it); a number beyond the range of
+// a double reads as infinity.
+bool ParseDouble(QByteArrayView bytes, const char *&at, double &value)
+{
+    const char *end = bytes.data() + bytes.size();
+    while (at < end && (*at == ' ' || *at == '	'))
+        ++at;
+    const auto result = std::from_chars(at, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        value = HUGE_VAL;
+    else if (result.ec != std::errc())
+        return false;
+    at = result.ptr;
+    return true;
+}
+
+// A point line: two doubles (as "%lg %lg" reads them; (0, 0) when they do not parse). False when
+// a number is no finite one, unless it is the unset marker that `unsetAllowed` lets through
+// (DBL_MAX, which the 15-digit form rounds beyond the largest double).
+bool ParsePoint(QByteArrayView line, double &x, double &y, bool unsetAllowed)
+{
+    const char *at = line.data();
+    double px = 0, py = 0;
+    if (ParseDouble(line, at, px) && ParseDouble(line, at, py)) {
+        x = px;
+        y = py;
+    } else {
+        x = 0;
+        y = 0;
     }
-    void line(const QByteArray &text) { m_file.WriteLine(QByteArrayView(text)); }
-    void text(const QString &text) { m_file.WriteLine(QStringView(text)); }
+    if (unsetAllowed && x == HUGE_VAL && y == HUGE_VAL) {
+        x = y = DBL_MAX;
+        return true;
+    }
+    // A point at infinity (or beyond what a double holds) has no place in a drawing.
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        x = y = 0;
+        return false;
+    }
+    return true;
+}
 
-private:
-    CTextFile &m_file;
-};
-
-// Reads the value lines of a block: lines that are empty or begin with "*" are skipped.
+// Reads the value lines of a block, in place in the file's buffer: lines that are empty or begin
+// with "*" are skipped. Numbers are read as the program's text reading reads them: "%d" after
+// white space (a "+" allowed), "%lg" after blanks and tabs, colours as three whole numbers.
 class BlockReader
 {
 public:
-    explicit BlockReader(CTextFile &file)
-        : m_file(file)
+    BlockReader(CToolsFileLines &lines, CToolsFileReading *reading)
+        : m_lines(lines)
+        , m_reading(reading)
     {
     }
     bool ok() const { return m_ok; }
     // Why the block was refused when its text was there but unusable; empty otherwise.
     QString error() const { return m_error; }
-    bool next(QString &line)
+    // The last line handed out, where it lies in the file's buffer.
+    QByteArrayView last() const { return m_last; }
+    bool next(QByteArrayView &line)
     {
         while (m_ok) {
-            if (!m_file.ReadLine(line)) {
+            if (!m_lines.Next(line)) {
                 m_ok = false;
                 break;
             }
-            if (!line.isEmpty() && !line.startsWith(QLatin1Char('*')))
+            if (!line.isEmpty() && line.front() != '*') {
+                m_last = line;
                 return true;
+            }
         }
-        line.clear();
+        line = {};
         return false;
     }
     void integer(int &value)
     {
-        QString line;
-        if (!next(line))
-            return;
-        const QByteArray bytes = line.trimmed().toLatin1();
-        int parsed = 0;
-        const char *begin = bytes.constData();
-        if (*begin == '+')
-            ++begin;
-        const auto result = std::from_chars(begin, bytes.constData() + bytes.size(), parsed);
-        if (result.ec == std::errc())
-            value = parsed;
+        QByteArrayView line;
+        if (next(line))
+            toolsfile::ReadLeadingInt(line, value);
     }
     void onOff(bool &value)
     {
@@ -101,258 +114,272 @@ public:
         integer(number);
         value = number > 0;
     }
-    static bool parseDouble(const QByteArray &bytes, const char *&at, double &value)
-    {
-        while (at < bytes.constData() + bytes.size() && (*at == ' ' || *at == '\t'))
-            ++at;
-        const auto result = std::from_chars(at, bytes.constData() + bytes.size(), value,
-                                            std::chars_format::general);
-        if (result.ec == std::errc::result_out_of_range)
-            value = HUGE_VAL;
-        else if (result.ec != std::errc())
-            return false;
-        at = result.ptr;
-        return true;
-    }
     void real(double &value)
     {
-        QString line;
+        QByteArrayView line;
         if (!next(line))
             return;
-        const QByteArray bytes = line.toLatin1();
-        const char *at = bytes.constData();
+        const char *at = line.data();
         double parsed = 0;
-        if (parseDouble(bytes, at, parsed))
+        if (ParseDouble(line, at, parsed))
             value = parsed;
     }
-    // `unsetAllowed`: the point may be the unset marker a tool writes for a point not placed yet
-    // (DBL_MAX, which the 15-digit form rounds beyond the largest double).
     void point(double &x, double &y, bool unsetAllowed = false)
     {
-        QString line;
-        if (!next(line))
+        QByteArrayView line;
+        if (!next(line) || ParsePoint(line, x, y, unsetAllowed))
             return;
-        const QByteArray bytes = line.toLatin1();
-        const char *at = bytes.constData();
-        double px = 0, py = 0;
-        if (parseDouble(bytes, at, px) && parseDouble(bytes, at, py)) {
-            x = px;
-            y = py;
-        } else {
-            x = 0;
-            y = 0;
-        }
-        if (unsetAllowed && x == HUGE_VAL && y == HUGE_VAL) {
-            x = y = DBL_MAX;
-            return;
-        }
-        // A point at infinity (or beyond what a double holds) has no place in a drawing.
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            x = y = 0;
-            m_ok = false;
-            m_error = QStringLiteral("Line %1: the point \"%2\" is not a pair of finite numbers.")
-                          .arg(m_file.GetLineNumber())
-                          .arg(line.left(80));
-        }
+        m_ok = false;
+        m_error = QStringLiteral("Line %1: the point \"%2\" is not a pair of finite numbers.")
+                      .arg(m_lines.GetLineNumber())
+                      .arg(DecodeWindows1252(line).left(80));
     }
+    // Three whole numbers separated by white space (anything after them is passed over).
     void colour(std::uint32_t &value)
     {
-        QString line;
+        QByteArrayView line;
         if (!next(line))
             return;
-        const QStringList parts = line.simplified().split(QLatin1Char(' '));
-        bool okR = false, okG = false, okB = false;
-        if (parts.size() < 3) {
+        int rgb[3] = {0, 0, 0};
+        int words = 0;
+        qsizetype at = 0;
+        while (words < 3) {
+            while (at < line.size() && IsBlank(line[at]))
+                ++at;
+            if (at == line.size())
+                break;
+            const qsizetype first = at;
+            while (at < line.size() && !IsBlank(line[at]))
+                ++at;
+            if (!WholeInt(line.sliced(first, at - first), rgb[words])) {
+                m_ok = false;
+                return;
+            }
+            ++words;
+        }
+        if (words < 3) {
             m_ok = false;
             return;
         }
-        const int r = parts[0].toInt(&okR);
-        const int g = parts[1].toInt(&okG);
-        const int b = parts[2].toInt(&okB);
-        if (!okR || !okG || !okB) {
-            m_ok = false;
-            return;
-        }
-        value = std::uint32_t(r & 0xFF) | std::uint32_t(g & 0xFF) << 8
-            | std::uint32_t(b & 0xFF) << 16;
+        value = std::uint32_t(rgb[0] & 0xFF) | std::uint32_t(rgb[1] & 0xFF) << 8
+            | std::uint32_t(rgb[2] & 0xFF) << 16;
     }
-    void text(QString &value) { next(value); }
-    // A line read as it is, without skipping.
-    bool raw(QString &line)
+    // The next value line as text; the same bytes as the block before give the same string.
+    void text(QString &value, CToolsFileReading::Slot slot)
     {
-        if (m_ok && !m_file.ReadLine(line))
+        QByteArrayView line;
+        next(line);
+        value = decoded(line, slot);
+    }
+    // A line read as it is, without skipping, with any carriage return left in it removed.
+    bool raw(QString &text, CToolsFileReading::Slot slot)
+    {
+        QByteArrayView line;
+        if (m_ok && !m_lines.Next(line))
             m_ok = false;
-        return m_ok;
+        if (!m_ok)
+            return false;
+        m_last = line;
+        if (line.contains('\r')) {
+            QByteArray clean = line.toByteArray();
+            clean.replace("\r", "");
+            text = DecodeWindows1252(clean);
+        } else {
+            text = decoded(line, slot);
+        }
+        return true;
     }
 
 private:
-    CTextFile &m_file;
+    QString decoded(QByteArrayView line, CToolsFileReading::Slot slot)
+    {
+        if (!m_reading)
+            return DecodeWindows1252(line);
+        QByteArray &bytes = m_reading->bytes[slot];
+        QString &text = m_reading->texts[slot];
+        if (bytes != line) {
+            bytes = line.toByteArray();
+            text = DecodeWindows1252(line);
+        }
+        return text;
+    }
+
+    CToolsFileLines &m_lines;
+    CToolsFileReading *m_reading;
+    QByteArrayView m_last;
     bool m_ok = true;
     QString m_error;
 };
 
-} // namespace
-
-void CMeasure::WriteToToolsFile(CTextFile &file, int version)
+// The line of the bytes that starts at `from`, without its line end, and where the next one
+// starts; false when no line end follows.
+bool LineAt(QByteArrayView bytes, qsizetype from, QByteArrayView &line, qsizetype &next)
 {
-    CMeasureStyle &s = m_style;
-    BlockWriter out(file);
-    out.line("*START ENTITY");
-    const QString word = FileWord(m_toolKind);
-    if (!word.isEmpty())
-        out.text(word);
-    if (version >= 7) {
-        out.value("pen_line_style", number(s.penLineStyle));
-        out.value("text_outline", flag(s.textOutline));
-        out.value("text_color", colour(s.textColor));
-    }
-    if (version >= 6) {
-        out.value("rotation_degrees_ccw", number(s.rotationDegreesCcw));
-        out.value("dim_text_flag", number(s.dimTextFlag));
-        out.value("is_dimension_units", flag(s.dimensionUnits));
-        out.value("is_exterior_line", flag(s.exteriorLine));
-    }
-    if (version >= 5) {
-        out.value("convert_to_inches", number(s.convertToInches));
-        out.value("swap_arrows", flag(s.swapArrows));
-        out.value("num_decimal_places", number(s.numDecimalPlaces));
-        out.value("is_behind_text_line", flag(s.behindTextLine));
-    }
-    if (version >= 4) {
-        out.value("is_extension_line", flag(s.extensionLine));
-        out.value("is_dimension_primary_line", flag(s.dimensionPrimaryLine));
-        out.value("dimension_style", number(m_dimensionStyle));
-        out.value("current_num_vertices", number(GetNumVertices()));
-        for (int i = 2; i < GetNumVertices(); ++i)
-            out.line(point(GetVertex(i).x, GetVertex(i).y));
-    }
-    if (version >= 3) {
-        out.value("image_behind_geometry", flag(m_imageBehindGeometry));
-        if (s.fileName.isEmpty())
-            s.fileName = QStringLiteral("NO_FILE_LOADED");
-        if (s.pathName.isEmpty())
-            s.pathName = QStringLiteral("NO_PATH_LOADED");
-        out.line("*file_name");
-        out.text(s.fileName);
-        out.line("*path_name");
-        out.text(s.pathName);
-        out.value("fill_color", colour(s.transparentColor));
-        out.value("image_scale_style", number(s.imageScaleStyle));
-        out.value("move_locked", flag(IsMoveLocked()));
-        out.value("transparent", flag(s.transparent));
-        out.value("alpha", flag(s.alpha));
-        out.value("alpha_percent", number(s.alphaPercent));
-    }
-    if (version >= 2) {
-        out.value("x_axis_spacing", real(s.xAxisSpacing));
-        out.value("y_axis_spacing", real(s.yAxisSpacing));
-        out.value("is_axis_spacing", flag(s.axisSpacing));
-    }
-    out.value("arc_begin", real(s.arcBegin));
-    out.value("arc_end", real(s.arcEnd));
-    out.value("is_arc", flag(s.isArc));
-    out.value("is_circle", flag(m_isCircle));
-    out.value("arrow_at_head", flag(s.arrowAtHead));
-    out.value("arrow_at_tail", flag(s.arrowAtTail));
-    out.value("axis_left", flag(s.axisLeft));
-    out.value("axis_right", flag(s.axisRight));
-    out.value("axis_top", flag(s.axisTop));
-    out.value("axis_bottom", flag(s.axisBottom));
-    out.value("axis_global_coords", flag(s.axisGlobalCoords));
-    out.value("is_hatched_interior", flag(s.hatchedInterior));
-    out.value("hatch_style_index", number(s.hatchStyleIndex));
-    out.value("is_filled", flag(m_filled));
-    out.value("line_weight", number(m_lineWeight));
-    out.value("fill_color", colour(s.fillColor));
-    out.value("entity_color", colour(GetPenColor()));
-    const CGeoPoint start = GetStartPoint();
-    const CGeoPoint end = GetEndPoint();
-    out.value("start", point(start.x, start.y));
-    out.value("end", point(end.x, end.y));
-    const bool text = HasText(m_toolKind);
-    out.value("font_size", number(text ? s.fontSize : 12));
-    out.value("font_weight", number(text ? s.fontWeight : 400));
-    out.value("font_italic", flag(text && s.fontItalic));
-    out.line("* font_name");
-    out.text(text ? s.fontName : QStringLiteral("Arial"));
-    out.line("*number of lines in entity_text");
-    out.line(number(int(m_text.count(QLatin1Char('\n'))) + 1));
-    if (m_text.isEmpty()) {
-        out.line("NO TEXT");
-    } else {
-        for (const QString &textLine : m_text.split(QLatin1Char('\n'))) {
-            QString clean = textLine;
-            clean.remove(QLatin1Char('\r'));
-            out.text(clean);
-        }
-    }
-    out.line("*END ENTITY");
-    out.line("*");
+    if (from > bytes.size())
+        return false;
+    const char *start = bytes.data() + from;
+    const void *feed = std::memchr(start, '\n', std::size_t(bytes.size() - from));
+    if (!feed)
+        return false;
+    qsizetype length = static_cast<const char *>(feed) - start;
+    next = from + length + 1;
+    if (length > 0 && start[length - 1] == '\r')
+        --length;
+    line = QByteArrayView(start, length);
+    return true;
 }
 
-bool CMeasure::ReadFromToolsFile(CTextFile &file, int version, QString *why)
+bool SameBytes(QByteArrayView bytes, qsizetype at, QByteArrayView expected)
 {
-    // The values an older file hands on for the groups it does not have.
-    int penLineStyle = 0;
-    bool textOutline = false;
-    std::uint32_t textColour = 0;
-    CToolTextOptions text;
-    CToolDimensionFormat format;
-    CToolDimensionGeometry geometry;
-    int vertexCount = 0;
-    CToolImageValues image;
-    double xSpacing = 1.0;
-    double ySpacing = 1.0;
-    bool spacing = false;
-    CToolCommonValues common;
-    common.entityColor = GetPenColor();
+    return at >= 0 && bytes.size() - at >= expected.size()
+        && std::memcmp(bytes.data() + at, expected.data(), std::size_t(expected.size())) == 0;
+}
 
-    BlockReader in(file);
+} // namespace
+
+// The last block a reader read in full: its bytes, from its first line to the end of its last
+// text line, where its two points lie in them, and its values.
+struct CToolsFileBlock
+{
+    // Every value of a block, with the values an older file hands on for the groups it lacks.
+    struct Values
+    {
+        int penLineStyle = 0;
+        bool textOutline = false;
+        std::uint32_t textColour = 0;
+        CToolTextOptions text;
+        CToolDimensionFormat format;
+        CToolDimensionGeometry geometry;
+        CToolImageValues image;
+        double xSpacing = 1.0;
+        double ySpacing = 1.0;
+        bool spacing = false;
+        CToolCommonValues common;
+    };
+
+    int version = 0;
+    int kind = 0;
+    QByteArray bytes;
+    // The start and end points' lines: where each starts, and where the line after it starts.
+    qsizetype startAt = 0;
+    qsizetype afterStart = 0;
+    qsizetype endAt = 0;
+    qsizetype afterEnd = 0;
+    qint64 lines = 0;
+    Values values;
+};
+
+namespace {
+
+// The values of a block go to the tool through its setters, in this order.
+void SetToolsFileValues(CMeasure &tool, const CToolsFileBlock::Values &v)
+{
+    tool.SetCommonProperties(v.common);
+    tool.SetAxisSpacing(v.xSpacing, v.ySpacing, v.spacing);
+    tool.SetImageProperties(v.image);
+    tool.SetDimensionGeometry(v.geometry);
+    tool.SetDimensionFormat(v.format);
+    tool.SetTextOptions(v.text);
+    tool.SetLineAndTextStyle(v.penLineStyle, v.textOutline ? 1 : 0, v.textColour);
+}
+
+// Reads the block when its bytes are those of the last block read in full but for the lines of
+// its start and end points (a label of a file of queries differs from the one before in nothing
+// else): the values are that block's, with the two points read. False, nothing read, otherwise.
+bool ReadLikeLastBlock(CToolsFileLines &lines, const CToolsFileBlock &last,
+                       CToolsFileBlock::Values &values)
+{
+    const QByteArrayView ahead = lines.Ahead();
+    const QByteArrayView bytes = last.bytes;
+    QByteArrayView start, end;
+    qsizetype afterStart = 0, afterEnd = 0;
+    if (!SameBytes(ahead, 0, bytes.first(last.startAt))
+        || !LineAt(ahead, last.startAt, start, afterStart))
+        return false;
+    const QByteArrayView between = bytes.sliced(last.afterStart, last.endAt - last.afterStart);
+    const QByteArrayView after = bytes.sliced(last.afterEnd);
+    if (!SameBytes(ahead, afterStart, between)
+        || !LineAt(ahead, afterStart + between.size(), end, afterEnd)
+        || !SameBytes(ahead, afterEnd, after))
+        return false;
+    CGeoPoint first, second;
+    // A point that is no finite number is read again line by line, which names its line.
+    if (!ParsePoint(start, first.x, first.y, false) || !ParsePoint(end, second.x, second.y, false))
+        return false;
+    values = last.values;
+    values.common.start = first;
+    values.common.end = second;
+    lines.Skip(afterEnd + after.size(), last.lines);
+    return true;
+}
+
+} // namespace
+
+bool CMeasure::ReadFromToolsFile(CToolsFileLines &lines, int version, QString *why,
+                                 CToolsFileReading *reading)
+{
+    CToolsFileBlock::Values v;
+    const CToolsFileBlock *last = reading ? reading->lastBlock.get() : nullptr;
+    if (last && last->version == version && last->kind == m_toolKind
+        && ReadLikeLastBlock(lines, *last, v)) {
+        SetToolsFileValues(*this, v);
+        return true;
+    }
+    v.common.entityColor = GetPenColor();
+    // Where the block starts in the lines read ahead, to keep it for the next block.
+    const qint64 piece = lines.GetPiece();
+    const char *first = lines.Ahead().data();
+    const qint64 firstLine = lines.GetLineNumber();
+    QByteArrayView startLine, endLine;
+
+    BlockReader in(lines, reading);
     if (version >= 7) {
-        in.integer(penLineStyle);
-        in.onOff(textOutline);
-        in.colour(textColour);
+        in.integer(v.penLineStyle);
+        in.onOff(v.textOutline);
+        in.colour(v.textColour);
     }
     if (version >= 6) {
-        in.integer(text.rotationDegreesCcw);
-        in.integer(text.dimTextFlag);
-        in.onOff(text.dimensionUnits);
-        in.onOff(text.exteriorLine);
+        in.integer(v.text.rotationDegreesCcw);
+        in.integer(v.text.dimTextFlag);
+        in.onOff(v.text.dimensionUnits);
+        in.onOff(v.text.exteriorLine);
     }
     if (version >= 5) {
-        in.integer(format.convertToInches);
-        in.onOff(format.swapArrows);
-        in.integer(format.numDecimalPlaces);
-        in.onOff(format.behindTextLine);
+        in.integer(v.format.convertToInches);
+        in.onOff(v.format.swapArrows);
+        in.integer(v.format.numDecimalPlaces);
+        in.onOff(v.format.behindTextLine);
     }
     if (version >= 4) {
-        in.onOff(geometry.extensionLine);
-        in.onOff(geometry.primaryLine);
-        in.integer(geometry.dimensionStyle);
+        int vertexCount = 0;
+        in.onOff(v.geometry.extensionLine);
+        in.onOff(v.geometry.primaryLine);
+        in.integer(v.geometry.dimensionStyle);
         in.integer(vertexCount);
         for (int i = 2; i < vertexCount && in.ok(); ++i) {
             double x = 0, y = 0;
             // The angle dimension's third point stays unset until it is placed.
             in.point(x, y, i == 2 && m_toolKind == kDimAngle);
-            geometry.extraVertices.push_back({x, y});
+            v.geometry.extraVertices.push_back({x, y});
         }
     }
     if (version >= 3) {
-        in.onOff(image.behindGeometry);
-        in.text(image.fileName);
-        in.text(image.pathName);
-        in.colour(image.transparentColor);
-        in.integer(image.imageScaleStyle);
-        in.onOff(image.moveLocked);
-        in.onOff(image.transparent);
-        in.onOff(image.alpha);
-        in.integer(image.alphaPercent);
+        in.onOff(v.image.behindGeometry);
+        in.text(v.image.fileName, CToolsFileReading::kFileName);
+        in.text(v.image.pathName, CToolsFileReading::kPathName);
+        in.colour(v.image.transparentColor);
+        in.integer(v.image.imageScaleStyle);
+        in.onOff(v.image.moveLocked);
+        in.onOff(v.image.transparent);
+        in.onOff(v.image.alpha);
+        in.integer(v.image.alphaPercent);
     }
     if (version >= 2) {
-        in.real(xSpacing);
-        in.real(ySpacing);
-        in.onOff(spacing);
+        in.real(v.xSpacing);
+        in.real(v.ySpacing);
+        in.onOff(v.spacing);
     }
+    CToolCommonValues &common = v.common;
     in.real(common.arcBegin);
     in.real(common.arcEnd);
     in.onOff(common.isArc);
@@ -371,34 +398,60 @@ bool CMeasure::ReadFromToolsFile(CTextFile &file, int version, QString *why)
     in.colour(common.fillColor);
     in.colour(common.entityColor);
     in.point(common.start.x, common.start.y);
+    startLine = in.last();
     in.point(common.end.x, common.end.y);
+    endLine = in.last();
     in.integer(common.fontSize);
     in.integer(common.fontWeight);
     in.onOff(common.fontItalic);
-    in.text(common.fontName);
-    int lines = 0;
-    in.integer(lines);
-    QStringList textLines;
-    for (int i = 0; i < lines && in.ok(); ++i) {
-        QString line;
-        if (in.raw(line))
-            textLines << line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    in.text(common.fontName, CToolsFileReading::kFontName);
+    int textLines = 0;
+    in.integer(textLines);
+    // A text of one line (the usual label) is read as it is: the same line as the block before
+    // gives the same string.
+    QString line;
+    for (int i = 0; i < textLines && in.ok(); ++i) {
+        if (!in.raw(line, CToolsFileReading::kText))
+            break;
+        if (textLines == 1) {
+            common.text = line;
+            continue;
+        }
+        if (i > 0)
+            common.text += QLatin1String("\r\n");
+        common.text += line;
     }
     if (!in.ok()) {
         if (why)
             *why = in.error();
         return false;
     }
-    common.text = textLines.join(QStringLiteral("\r\n"));
-    if (lines == 1 && common.text == QLatin1String("NO TEXT"))
+    if (textLines == 1 && common.text == QLatin1String("NO TEXT"))
         common.text.clear();
 
-    SetCommonProperties(common);
-    SetAxisSpacing(xSpacing, ySpacing, spacing);
-    SetImageProperties(image);
-    SetDimensionGeometry(geometry);
-    SetDimensionFormat(format);
-    SetTextOptions(text);
-    SetLineAndTextStyle(penLineStyle, textOutline ? 1 : 0, textColour);
+    // The block is kept for the next one when it lies in one piece of what was read ahead and
+    // its last line has its line end.
+    const QByteArrayView rest = lines.Ahead();
+    if (reading && lines.GetPiece() == piece && rest.data() > first && rest.data()[-1] == '\n'
+        && startLine.data() > first && endLine.data() > startLine.data()) {
+        auto block = std::make_shared<CToolsFileBlock>();
+        block->version = version;
+        block->kind = m_toolKind;
+        block->bytes = QByteArray(first, rest.data() - first);
+        QByteArrayView ignored;
+        block->startAt = startLine.data() - first;
+        block->endAt = endLine.data() - first;
+        block->lines = lines.GetLineNumber() - firstLine;
+        block->values = v;
+        if (LineAt(block->bytes, block->startAt, ignored, block->afterStart)
+            && LineAt(block->bytes, block->endAt, ignored, block->afterEnd)
+            && block->afterStart <= block->endAt)
+            reading->lastBlock = std::move(block);
+        else
+            reading->lastBlock.reset();
+    } else if (reading) {
+        reading->lastBlock.reset();
+    }
+    SetToolsFileValues(*this, v);
     return true;
 }

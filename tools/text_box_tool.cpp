@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -72,13 +73,41 @@ CMeasure_TextBox::CMeasure_TextBox()
 void CMeasure_TextBox::SetText(const QString &text)
 {
     CMeasure::SetText(text);
-    m_template.SetTemplate(text);
+    // A text without a field marker has no fields: it needs no template until values are given.
+    if (text.contains(QLatin1String("<<")))
+        Fields().SetTemplate(text);
+    else
+        m_fields.reset();
     m_valuesApplied = false;
+}
+
+CFieldTemplate &CMeasure_TextBox::Fields()
+{
+    if (!m_fields) {
+        m_fields = std::make_unique<CFieldTemplate>();
+        m_fields->SetTemplate(GetText());
+    }
+    return *m_fields;
+}
+
+int CMeasure_TextBox::GetLastFieldIndex() const
+{
+    return m_fields ? m_fields->GetLastFieldIndex() : -1;
+}
+
+QString CMeasure_TextBox::GetFieldName(int index) const
+{
+    return m_fields ? m_fields->GetFieldName(index) : QString();
+}
+
+void CMeasure_TextBox::SetFieldValue(int index, const QString &value)
+{
+    Fields().SetFieldValue(index, value);
 }
 
 void CMeasure_TextBox::ApplyFieldValues()
 {
-    m_template.Substitute();
+    Fields().Substitute();
     m_valuesApplied = true;
 }
 
@@ -86,7 +115,7 @@ QString CMeasure_TextBox::GetDisplayText() const
 {
     if (!m_valuesApplied)
         return GetText();
-    const QString result = m_template.GetResult();
+    const QString result = m_fields ? m_fields->GetResult() : QString();
     return result.isEmpty() ? QString::fromLatin1(kNoDataText) : result;
 }
 
@@ -98,8 +127,8 @@ bool CMeasure_TextBox::MeasureBox(const CViewTransform &viewport, QBX_PixelRect 
     ScratchPainter painter;
     const FixedSymbolSize fixed(viewport);
     const CGeoPoint anchor = GetStartPoint();
-    return GetLabelStyle().MeasureText(painter.get(), viewport, GetDisplayText(), anchor.x,
-                                       anchor.y, angleTenths, box, kTopLeftAnchor);
+    return DrawingLabelStyle().MeasureText(painter.get(), viewport, GetDisplayText(), anchor.x,
+                                           anchor.y, angleTenths, box, kTopLeftAnchor);
 }
 
 bool CMeasure_TextBox::GetOutline(const CViewTransform &viewport, CGeoPointArray &points)
@@ -208,14 +237,32 @@ void CMeasure_TextBox::GetScreenRect(QBX_PixelRect &rect, const CViewTransform &
     }
 }
 
+bool CMeasure_TextBox::DrawsPlainBox() const
+{
+    return GetNumVertices() >= 1 && !IsActive() && !ShowsLeader() && RotationTenths() == 0
+        && !IsInSelectionSet(kUserSelection);
+}
+
+bool CMeasure_TextBox::MeasureDrawnBox(QPainter &dc, const CViewTransform &viewport,
+                                       QBX_PixelRect &box)
+{
+    if (GetNumVertices() < 1)
+        return false;
+    const FixedSymbolSize fixed(viewport);
+    const CGeoPoint anchor = GetStartPoint();
+    return DrawingLabelStyle().MeasureText(dc, viewport, GetDisplayText(), anchor.x, anchor.y,
+                                           RotationTenths(), box, kTopLeftAnchor);
+}
+
 void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
 {
-    if (IsDrawingSuppressed() || GetNumVertices() < 1)
+    if (m_covered || IsDrawingSuppressed() || GetNumVertices() < 1)
         return;
     const std::uint32_t colour = GetCurrentColour();
     const bool filled = IsFilled();
-    const bool outline = GetStyle().textOutline;
-    CLabelBox &label = GetLabelStyle();
+    const CMeasureStyle &style = std::as_const(*this).GetStyle();
+    const bool outline = style.textOutline;
+    CLabelBox &label = DrawingLabelStyle();
     label.SetFramed(filled || outline);
     label.SetNoBorder(!outline);
     label.SetNoFill(!filled);
@@ -249,7 +296,7 @@ void CMeasure_TextBox::Draw(QPainter &dc, CViewTransform &viewport)
         const bool wasHatched = label.IsHatched();
         label.SetHatched(highlighted);
         label.Draw(dc, viewport, GetDisplayText(), anchor.x, anchor.y, RotationTenths(),
-                   viewport.MapOutputColour(GetStyle().textColor),
+                   viewport.MapOutputColour(style.textColor),
                    viewport.MapOutputColour(GetFillColor()), kTopLeftAnchor);
         label.SetHatched(wasHatched);
     }
@@ -261,7 +308,7 @@ void CMeasure_TextBox::CopyFrom(const CEntity &other)
 {
     CMeasure::CopyFrom(other);
     if (const auto *box = dynamic_cast<const CMeasure_TextBox *>(&other)) {
-        m_template = box->m_template;
+        m_fields = box->m_fields ? std::make_unique<CFieldTemplate>(*box->m_fields) : nullptr;
         m_valuesApplied = box->m_valuesApplied;
     }
 }

@@ -8,6 +8,7 @@
 #include "tools/text_template.h"
 
 #include <cfloat>
+#include <memory>
 
 class CMeasure_TextBox : public CMeasure
 {
@@ -17,9 +18,9 @@ public:
     // The tool's text is also the template of its fields; the substituted values are dropped.
     void SetText(const QString &text) override;
     // -1 for a text without fields.
-    int GetLastFieldIndex() const { return m_template.GetLastFieldIndex(); }
-    QString GetFieldName(int index) const { return m_template.GetFieldName(index); }
-    void SetFieldValue(int index, const QString &value) { m_template.SetFieldValue(index, value); }
+    int GetLastFieldIndex() const;
+    QString GetFieldName(int index) const;
+    void SetFieldValue(int index, const QString &value);
     // Substitutes the values (when there is one per field) and marks them applied.
     void ApplyFieldValues();
     bool AreValuesApplied() const { return m_valuesApplied; }
@@ -48,6 +49,16 @@ public:
     static constexpr const char *kNoDataText
         = "No data at this location\r\n1) click on this text\r\n2) move the control point";
 
+    // Whether the tool draws nothing but its text in its box, upright: not picked for editing
+    // (no grips), not in the user's selection (no hatching), without a leader.
+    bool DrawsPlainBox() const;
+    // The device box Draw puts the text in, measured on the painter it draws with; false when
+    // the text is too small to draw.
+    bool MeasureDrawnBox(QPainter &dc, const CViewTransform &viewport, QBX_PixelRect &box);
+    // The label style the tool measures and draws with (one shared by the tools read from one
+    // file, or its own).
+    const CLabelBox *DrawnLabelStyle() const { return &DrawingLabelStyle(); }
+
 protected:
     bool IsDynamic() const { return GetLastFieldIndex() >= 0; }
     bool ShowsLeader() const { return IsDynamic() && (IsExteriorLine() || IsActive()); }
@@ -59,8 +70,16 @@ protected:
     int RotationTenths() const { return GetRotation() % 360 * 10; }
 
 private:
-    CFieldTemplate m_template;
+    friend class CCoveredLabels;
+
+    // The text as a template of its fields, made once the text holds a field marker or values
+    // are given to it: the plain texts of hundreds of thousands of labels need none.
+    CFieldTemplate &Fields();
+
+    std::unique_ptr<CFieldTemplate> m_fields;
     bool m_valuesApplied = false;
+    // While a picture is drawn: labels drawn after it paint over every pixel it would.
+    bool m_covered = false;
 };
 
 class CMeasure_ContourLabels : public CMeasure_TextBox

@@ -1,21 +1,30 @@
 #include "tools/tools_file.h"
 
 #include "framework/app/message_box.h"
+#include "framework/app/progress_monitor.h"
 #include "framework/files/file_type_filter.h"
 #include "framework/files/text_file.h"
+#include "framework/files/windows_1252.h"
 #include "framework/view/view_window.h"
 #include "geometry/manager/entity_manager.h"
 #include "platform/file_access.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
+#include "tools/tools_file_lines.h"
 
 #include <QFileDialog>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <map>
+#include <thread>
 
 namespace {
 
 constexpr int kSortByLevel = 72;
+// The progress is told after every so many tools (it repaints only now and then).
+constexpr int kToolsPerReport = 64;
 
 const QString kEndOfFileMessage
     = QStringLiteral("Error reading Tools File\nUnexpected end of file\nUnable to read file");
@@ -24,25 +33,11 @@ const QString kVersionMessage = QStringLiteral(
     "Please check the Quillmoore website to make sure\nyou have the latest version of this "
     "program");
 
-// The next line that does not begin with "*"; false at the end of the file.
-bool nextValueLine(CTextFile &file, QString &line)
-{
-    while (file.ReadLine(line)) {
-        if (!line.startsWith(QLatin1Char('*')))
-            return true;
-    }
-    return false;
-}
-
 // A "%d" number at the start of the line; 0 when there is none.
-int leadingInt(const QString &line)
+int leadingInt(QByteArrayView line)
 {
-    const QByteArray bytes = line.trimmed().toLatin1();
-    const char *begin = bytes.constData();
-    if (*begin == '+')
-        ++begin;
     int value = 0;
-    std::from_chars(begin, bytes.constData() + bytes.size(), value);
+    toolsfile::ReadLeadingInt(line, value);
     return value;
 }
 
@@ -69,19 +64,56 @@ bool CToolsFile::Transfer(QWidget *window, CEntityManager *manager, bool writing
     return writing ? WriteFile(manager, path) : ReadFile(window, manager, path);
 }
 
+std::unique_ptr<IProgressMonitor> CToolsFile::progress(const QString &text, bool cancellable) const
+{
+    return beginProgress ? beginProgress(text, cancellable) : nullptr;
+}
+
 bool CToolsFile::WriteFile(CEntityManager *manager, const QString &path)
 {
     if (!manager || path.isEmpty())
         return false;
+    const std::unique_ptr<IProgressMonitor> shown
+        = progress(QStringLiteral("Saving Tools File..."), true);
     CTextFile file;
-    if (!file.OpenWrite(path) || !write(file, *manager) || !file.Commit()) {
-        QBX_MessageBox(QStringLiteral("Unable to write the drawing tools to\n") + path);
-        return false;
+    Outcome outcome = file.OpenWrite(path) ? write(file, *manager, shown.get()) : Outcome::Failed;
+    if (outcome == Outcome::Written && !Commit(file, shown.get()))
+        outcome = Outcome::Failed;
+    // A write that did not finish leaves no part of itself behind: the old file stays.
+    file.Close();
+    if (outcome == Outcome::Failed) {
+        QString why = file.GetErrorString().trimmed();
+        if (!why.isEmpty() && !why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+        QBX_MessageBox(QStringLiteral("Unable to write the drawing tools to\n") + path
+                       + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
     }
-    return true;
+    return outcome == Outcome::Written;
 }
 
-bool CToolsFile::write(CTextFile &file, CEntityManager &manager)
+bool CToolsFile::Commit(CTextFile &file, IProgressMonitor *progress)
+{
+    if (!progress)
+        return file.Commit();
+    // The last of the file is written and flushed to disk (a file of hundreds of megabytes takes
+    // a while) and put in place on a thread of its own, while the window is kept painted. The
+    // write cannot be stopped now: a Cancel clicked meanwhile changes nothing.
+    std::atomic<bool> done {false};
+    bool committed = false;
+    std::thread flusher([&] {
+        committed = file.Commit();
+        done = true;
+    });
+    while (!done) {
+        progress->Report(1.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    flusher.join();
+    return committed;
+}
+
+CToolsFile::Outcome CToolsFile::write(CTextFile &file, CEntityManager &manager,
+                                      IProgressMonitor *progress)
 {
     // A query stands in the file as its label tool, which it may share with other queries: the
     // tool is asked for again just before it is written.
@@ -105,7 +137,7 @@ bool CToolsFile::write(CTextFile &file, CEntityManager &manager)
             written.push_back(entity);
     // Without tools the file stays empty.
     if (written.empty())
-        return true;
+        return Outcome::Written;
     file.WriteLine(QByteArrayView("*****************TOOLS FILE*****************"));
     file.WriteLine(QByteArrayView("* All lines beginning with an * are treated as comments"));
     file.WriteLine(QByteArrayView("* File Version"));
@@ -113,10 +145,24 @@ bool CToolsFile::write(CTextFile &file, CEntityManager &manager)
     file.WriteLine(QByteArrayView("* Number of Entities"));
     file.WriteLine(QByteArrayView(QByteArray::number(qsizetype(written.size()))));
     file.WriteLine(QByteArrayView("*"));
-    for (CEntity *entity : written)
-        toolOf(entity)->WriteToToolsFile(file, kVersion);
+    // The blocks are gathered in one buffer and handed to the file in large pieces.
+    QByteArray blocks;
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    blocks.reserve(kPiece + 64 * 1024);
+    CToolsFileWriting writing;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        toolOf(written[i])->WriteToToolsFile(blocks, kVersion, &writing);
+        if (blocks.size() >= kPiece) {
+            file.Write(blocks);
+            blocks.resize(0);
+        }
+        if (progress && (i + 1) % kToolsPerReport == 0
+            && !progress->Report(double(i + 1) / double(written.size())))
+            return Outcome::Stopped;
+    }
+    file.Write(blocks);
     file.Write(QByteArrayView("*END FILE"));
-    return true;
+    return Outcome::Written;
 }
 
 bool CToolsFile::ReadFile(QWidget *window, CEntityManager *manager, const QString &path)
@@ -126,13 +172,17 @@ bool CToolsFile::ReadFile(QWidget *window, CEntityManager *manager, const QStrin
     CTextFile file;
     if (!file.OpenRead(path))
         return false;
-    return read(file, *manager, window);
+    const std::unique_ptr<IProgressMonitor> shown
+        = progress(QStringLiteral("Reading Tools File..."), false);
+    return read(file, *manager, window, shown.get());
 }
 
-bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window)
+bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window,
+                      IProgressMonitor *progress)
 {
-    QString line;
-    if (!nextValueLine(file, line)) {
+    CToolsFileLines lines(file);
+    QByteArrayView line;
+    if (!lines.NextValue(line)) {
         QBX_MessageBox(kEndOfFileMessage);
         return false;
     }
@@ -141,7 +191,7 @@ bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window)
         QBX_MessageBox(kVersionMessage);
         return false;
     }
-    if (!nextValueLine(file, line)) {
+    if (!lines.NextValue(line)) {
         QBX_MessageBox(kEndOfFileMessage);
         return false;
     }
@@ -151,14 +201,20 @@ bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window)
         return false;
     }
     auto *owner = dynamic_cast<QBX_ViewWindow *>(window);
+    // Tools of a file are much alike (a file of queries holds a contour label at every node):
+    // each kind's last tool lends its label style, and the last block its values and texts, to
+    // the next one like it.
+    CToolsFileReading reading;
+    std::map<int, const CMeasure *> lastOfKind;
     for (int block = 0; block < count; ++block) {
-        if (!nextValueLine(file, line)) {
+        if (!lines.NextValue(line)) {
             QBX_MessageBox(kEndOfFileMessage);
             return false;
         }
-        std::unique_ptr<CMeasure> tool = CMeasure::Create(CMeasure::KindOfFileWord(line));
+        std::unique_ptr<CMeasure> tool
+            = CMeasure::Create(CMeasure::KindOfFileWord(DecodeWindows1252(line)));
         QString why;
-        if (!tool || !tool->ReadFromToolsFile(file, version, &why)) {
+        if (!tool || !tool->ReadFromToolsFile(lines, version, &why, &reading)) {
             QBX_MessageBox(why.isEmpty()
                                ? kVersionMessage
                                : QStringLiteral("Error reading tools file %1\n%2")
@@ -170,7 +226,15 @@ bool CToolsFile::read(CTextFile &file, CEntityManager &manager, QWidget *window)
         tool->SetMetricUnits(metricUnits);
         tool->SetSettingsKey(settingsKey);
         tool->SetOwner(owner);
+        const CMeasure *&last = lastOfKind[tool->GetToolKind()];
+        if (last) {
+            tool->ShareLabelStyleOf(*last);
+            tool->ShareStyleOf(*last);
+        }
+        last = tool.get();
         manager.AddEntity(std::move(tool), false);
+        if (progress && (block + 1) % kToolsPerReport == 0)
+            progress->Report(double(block + 1) / double(count));
     }
     manager.SortEntities(kSortByLevel);
     return true;

@@ -310,6 +310,7 @@ protected:
 class CMeasure;
 class CMeasure_ContourLabels;
 class IProgressMonitor;
+class CCoveredLabels;
 class CCoveredQueries;
 class CLumiscopeView : public CCommonLumiscopeView, public CResultsViewLink
 {
@@ -541,10 +542,17 @@ public:
     // their control points, the contour labels' values and texts
     int RefreshDynamicText(bool redraw) override;
     void UpdateContourLabelValue(CMeasure_ContourLabels &label);
+    // Marks every contour label's value for working out before the labels are next drawn.
     void UpdateAllContourLabels();
+    // The value at each label's point, for this view's stage and quantity.
+    void EvaluateContourLabels(const std::vector<CMeasure_ContourLabels *> &labels);
+    // The text boxes and contour labels that the ones drawn after them hide in this picture,
+    // left out while the returned object lives.
+    std::unique_ptr<CCoveredLabels> CoverTextLabels(QPainter &painter);
     // The value rounded to the nearest contour level of the legend; DBL_MAX outside its range.
     double SnapContourLabelValue(double value) const;
-    // Each contour label's text: its snapped value in the legend's number format, or "No Data".
+    // Each contour label's text: its snapped value in the legend's number format, or "No Data"
+    // (the values first, when they were marked for working out).
     void UpdateContourLabelTexts();
     // --- drawing-tool placement (views/results_view_tool_placement.cpp): the handlers of the
     // modes that add a drawing tool point by point; false for the other modes.
@@ -719,6 +727,8 @@ public:
     bool m_bFirstDraw = true;
     bool m_bInitialised = false;
     bool m_bToolsModified = false;
+    // The contour labels' values wait to be worked out for this view's stage and quantity.
+    bool m_bContourLabelValuesStale = false;
     // Set while only result lines changed since the tools were saved.
     bool m_bOnlyLinesModified = false;
     QPointF m_ptLegendWorld {0, 0};

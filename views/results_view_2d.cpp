@@ -518,10 +518,12 @@ bool CLumiscopeView::HasDrawingTools() const
 {
     if (!m_pDoc)
         return false;
+    // A drawing tool is looked for first: it is found at once where there is one, where a
+    // query at the tools' level (there is seldom one) is looked for through every entity.
     const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    return entities.ContainsMatching(CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
-                                     kNoGroup)
-        || entities.ContainsMatching(kDefaultLevel, CMeasure::kToolEntityKind, kNoGroup);
+    return entities.ContainsMatching(kDefaultLevel, CMeasure::kToolEntityKind, kNoGroup)
+        || entities.ContainsMatching(CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
+                                     kNoGroup);
 }
 
 bool CLumiscopeView::HasToolsToSave() const
@@ -548,8 +550,14 @@ void CLumiscopeView::ReadSideFiles()
     // Cleared first: whatever the files hold, they are not read again for another window.
     m_pDoc->SetSideFilesPending(false);
     const QString tools = GetToolsFilePath();
-    if (!tools.isEmpty() && platform::StatFile(tools).exists)
+    if (!tools.isEmpty() && platform::StatFile(tools).exists) {
+        // The reading shows its progress, which keeps the windows painted: this one is painted
+        // once its tools are all there, not with each part of a file of many.
+        const bool updates = updatesEnabled();
+        setUpdatesEnabled(false);
         m_pDoc->ImportToolsFile(this, tools);
+        setUpdatesEnabled(updates);
+    }
     CResultsMesh *mesh = GetResultsMesh();
     const QString lines = GetLinesFilePath();
     if (!mesh || lines.isEmpty())

@@ -22,6 +22,7 @@
 #include "results/data_ids.h"
 #include "results/ground_elevation_text.h"
 #include "results/results_mesh.h"
+#include "tools/covered_labels.h"
 #include "tools/covered_queries.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
@@ -245,6 +246,7 @@ void CLumiscopeView::DrawScene(QPainter &painter)
     AttachSlopeContext(true);
     if (entities) {
         const std::unique_ptr<CCoveredQueries> covered = CoverQueries(painter);
+        const std::unique_ptr<CCoveredLabels> coveredLabels = CoverTextLabels(painter);
         entities->DrawEntities(painter, *m_pTransform, CEntityManager::kPassScreen);
     }
     // The ruler cannot be picked, so the entity manager passes it over: it goes on top here.
@@ -291,7 +293,6 @@ void CLumiscopeView::PrepareScene(QPainter *painter)
 
 void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
 {
-    Q_UNUSED(painter);
     m_DisplaySettings.m_stage = m_nStage - 1;
     m_DisplaySettings.m_ref_stage = m_nRefStage - 1;
     if (!m_pDoc)
@@ -322,6 +323,9 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     };
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
         CEntity *entity = entities.GetEntity(i);
+        // A drawing tool is none of what follows (a tools file may hold hundreds of thousands).
+        if (entity->GetKind() == CMeasure::kToolEntityKind)
+            continue;
         // The stress block is drawn (and picked) only while the view shows it, with the joint
         // sets of the ubiquitous-joint quantity and the seismic load from the stage that
         // applies it.
@@ -398,6 +402,8 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
     const QString valueFormat = m_ContourSettings.GetLegendNumberFormat();
     bool reformatted = false;
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        if (entities.GetEntity(i)->GetKind() == CMeasure::kToolEntityKind)
+            continue;
         auto *query = dynamic_cast<CMaterialQuery *>(entities.GetEntity(i));
         const QBX_ViewWindow *owner = query ? query->GetOwnerWindow() : nullptr;
         if (query && (!owner || owner == static_cast<const QBX_ViewWindow *>(this))
@@ -413,7 +419,10 @@ void CLumiscopeView::SyncEntityDisplay(QPainter *painter)
         RefreshQueryEntities();
         RefreshDynamicText(false);
     }
-    UpdateContourLabelTexts();
+    // Contour labels marked for new values take them when they are drawn: a refresh that
+    // prepares the scene without drawing it (no painter) leaves them to the picture.
+    if (painter || !m_bContourLabelValuesStale)
+        UpdateContourLabelTexts();
 }
 
 namespace {
@@ -462,6 +471,8 @@ void CLumiscopeView::SyncBoltDisplay()
     std::vector<CResultsBolt *> shown;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        if (entities.GetEntity(i)->GetKind() == CMeasure::kToolEntityKind)
+            continue;
         auto *bolt = dynamic_cast<CResultsBolt *>(entities.GetEntity(i));
         if (!bolt)
             continue;
@@ -498,6 +509,8 @@ void CLumiscopeView::SyncJointDisplay()
     std::vector<CWSJoint *> joints;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        if (entities.GetEntity(i)->GetKind() == CMeasure::kToolEntityKind)
+            continue;
         auto *joint = dynamic_cast<CWSJoint *>(entities.GetEntity(i));
         if (!joint)
             continue;

@@ -172,18 +172,22 @@ bool CLumiscopeView::UpdateModeCommand(QBX_CommandUI &command)
         return false;
     bool enabled = true;
     if (m_pDoc) {
+        // Each look-up goes through every entity where nothing matches (a tools file may hold
+        // hundreds of thousands of labels): a command makes only the one it needs.
         const CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-        const bool queries = entities.ContainsMatching(CMaterialQuery::kFinishedLevel,
-                                                       CMaterialQuery::kQueryEntityKind, kNoGroup);
+        const auto queries = [&entities] {
+            return entities.ContainsMatching(CMaterialQuery::kFinishedLevel,
+                                             CMaterialQuery::kQueryEntityKind, kNoGroup);
+        };
         const CResultsMesh *mesh = GetResultsMesh();
         switch (mode->needs) {
         case Needs::Nothing:
             break;
         case Needs::MaterialQuery:
-            enabled = queries;
+            enabled = queries();
             break;
         case Needs::MaterialQueryAndNoMode:
-            enabled = queries && m_pDoc->GetMouseMode() == 5010;
+            enabled = m_pDoc->GetMouseMode() == 5010 && queries();
             break;
         case Needs::Bolts:
             enabled = m_pDoc->HasBolts();
@@ -195,9 +199,9 @@ bool CLumiscopeView::UpdateModeCommand(QBX_CommandUI &command)
             enabled = mesh && mesh->GetSupport().GetNumBeams() > 0;
             break;
         case Needs::DrawingTool:
-            enabled = entities.ContainsMatching(CMeasure::kToolLevel,
-                                                CMaterialQuery::kQueryEntityKind, kNoGroup)
-                || entities.ContainsMatching(kAnyLevel, CMeasure::kToolEntityKind, kNoGroup);
+            enabled = entities.ContainsMatching(kAnyLevel, CMeasure::kToolEntityKind, kNoGroup)
+                || entities.ContainsMatching(CMeasure::kToolLevel, CMaterialQuery::kQueryEntityKind,
+                                             kNoGroup);
             break;
         case Needs::FiniteElementGroundwater:
             enabled = m_pDoc->IsFiniteElementGroundwater();

@@ -6,12 +6,17 @@
 #include "framework/settings/number_format.h"
 #include "geometry/manager/entity_manager.h"
 #include "results/data_ids.h"
+#include "results/results_mesh.h"
+#include "tools/covered_labels.h"
 #include "tools/dynamic_text.h"
 #include "tools/text_box_tool.h"
 #include "views/dynamic_text_source.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -27,6 +32,8 @@ template<typename Tool> std::vector<Tool *> toolsOfKind(CEntityManager &entities
 {
     std::vector<Tool *> tools;
     for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        if (entities.GetEntity(i)->GetKind() != CMeasure::kToolEntityKind)
+            continue;
         auto *tool = dynamic_cast<Tool *>(entities.GetEntity(i));
         if (tool && tool->GetToolKind() == kind && tool->GetLevel() == CMeasure::kToolLevel)
             tools.push_back(tool);
@@ -74,12 +81,31 @@ void CLumiscopeView::UpdateContourLabelValue(CMeasure_ContourLabels &label)
 
 void CLumiscopeView::UpdateAllContourLabels()
 {
-    if (!m_pDoc)
+    // The values are worked out when the labels' texts are next made, before the labels are
+    // drawn: the refreshes of an open or of a stage switch then cost one pass over a file of
+    // hundreds of thousands of labels, not one each.
+    m_bContourLabelValuesStale = true;
+}
+
+void CLumiscopeView::EvaluateContourLabels(const std::vector<CMeasure_ContourLabels *> &labels)
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh) {
+        for (CMeasure_ContourLabels *label : labels)
+            label->SetValue(DBL_MAX);
         return;
-    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    for (CMeasure_ContourLabels *label :
-         toolsOfKind<CMeasure_ContourLabels>(entities, CMeasure::kContourLabels))
-        UpdateContourLabelValue(*label);
+    }
+    // The view's own result set answers, as GetValueAtPoint asks it, once for every label.
+    PrepareContourData(nullptr);
+    const QString name = UserDataName();
+    const bool documentMesh = m_pDoc && m_pDoc->GetResultsMesh() == mesh;
+    for (CMeasure_ContourLabels *label : labels) {
+        const CGeoPoint p = label->GetStartPoint();
+        label->SetValue(documentMesh
+                            ? m_pDoc->GetValueAtPoint(p.x, p.y, &m_UbiqJoints, name)
+                            : mesh->GetValueAtPoint(p.x, p.y, &m_UbiqJoints, name, nullptr, nullptr,
+                                                    0, nullptr, nullptr, DBL_MAX, nullptr));
+    }
 }
 
 double CLumiscopeView::SnapContourLabelValue(double value) const
@@ -121,10 +147,46 @@ void CLumiscopeView::UpdateContourLabelTexts()
     if (!m_pDoc)
         return;
     CEntityManager &entities = m_pDoc->GetEntityManagerObject();
-    const QString format = m_ContourSettings.GetLegendNumberFormat();
-    for (CMeasure_ContourLabels *label :
-         toolsOfKind<CMeasure_ContourLabels>(entities, CMeasure::kContourLabels)) {
-        const double level = SnapContourLabelValue(label->GetValue());
-        label->SetText(level == DBL_MAX ? QStringLiteral("No Data") : FormatDouble(format, level));
+    const std::vector<CMeasure_ContourLabels *> labels
+        = toolsOfKind<CMeasure_ContourLabels>(entities, CMeasure::kContourLabels);
+    if (m_bContourLabelValuesStale) {
+        m_bContourLabelValuesStale = false;
+        EvaluateContourLabels(labels);
     }
+    // The labels show the few levels of the legend: each level's text is made once and shared
+    // by every label that shows it.
+    const QString format = m_ContourSettings.GetLegendNumberFormat();
+    const QString noData = QStringLiteral("No Data");
+    std::unordered_map<std::uint64_t, QString> texts;
+    for (CMeasure_ContourLabels *label : labels) {
+        const double level = SnapContourLabelValue(label->GetValue());
+        if (level == DBL_MAX) {
+            if (label->GetText() != noData)
+                label->SetText(noData);
+            continue;
+        }
+        QString &text = texts[std::bit_cast<std::uint64_t>(level)];
+        if (text.isNull())
+            text = FormatDouble(format, level);
+        if (label->GetText() != text)
+            label->SetText(text);
+    }
+}
+
+std::unique_ptr<CCoveredLabels> CLumiscopeView::CoverTextLabels(QPainter &painter)
+{
+    if (!m_pDoc)
+        return nullptr;
+    // The text boxes and contour labels in the order the entity manager draws them.
+    CEntityManager &entities = m_pDoc->GetEntityManagerObject();
+    std::vector<CMeasure_TextBox *> labels;
+    for (int i = 0; i < entities.GetEntityCount(); ++i) {
+        CEntity *entity = entities.GetEntity(i);
+        if (entity->GetKind() != CMeasure::kToolEntityKind || !entity->IsVisible()
+            || !entity->IsSelectable())
+            continue;
+        if (auto *label = dynamic_cast<CMeasure_TextBox *>(entity))
+            labels.push_back(label);
+    }
+    return std::make_unique<CCoveredLabels>(labels, painter, *m_pTransform);
 }

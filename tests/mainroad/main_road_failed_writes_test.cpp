@@ -1,13 +1,20 @@
 // Files the user writes from the real menus, into a folder where the disk fills up (a file size
 // limit stands in for the full disk) and over symbolic links: a failed write keeps the old file
-// and says so, and a link in the file's place is replaced, never written through.
+// and says so, and a link in the file's place is replaced, never written through. A save of the
+// drawing tools that failed, or that the user stopped, leaves them unsaved: the window keeps its
+// "*" and closing it asks about them again.
 #include "file_size_limit.h"
 #include "main_road_support.h"
+#include "progress_watch.h"
 
+#include "dialogs/add_iso_line_dlg.h"
 #include "document/lumiscope_doc.h"
 #include "reports/export_commands.h"
 #include "reports/image_save_dialog.h"
 #include "reports/print_layouts.h"
+#include "results/result_line.h"
+#include "results/results_mesh.h"
+#include "shell/child_frame.h"
 #include "shell/lumiscope_app.h"
 #include "views/results_view.h"
 
@@ -16,10 +23,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace mainroad;
 
@@ -117,6 +132,48 @@ protected:
     {
         return QDir(folder).entryList({"*.part-*"}, QDir::Files | QDir::Hidden);
     }
+    QString WindowTitle() const
+    {
+        QMdiSubWindow *window = app->GetMdiArea()->activeSubWindow();
+        return window ? window->windowTitle() : QString();
+    }
+    // Analysis > Iso-Lines > Add Iso-Line on stage 2, a click beside the opening, the dialog's
+    // Add, and Escape to end the mode.
+    void AddIsoLine()
+    {
+        ASSERT_TRUE(ChooseStage(2));
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44205));
+        const QPoint at = view->GetTransform().WorldToScreen(6, 0);
+        AnswerModal(
+            [&] {
+                QTest::mouseMove(view, at);
+                QTest::mouseClick(view, Qt::LeftButton, {}, at);
+                QApplication::processEvents();
+            },
+            [](QWidget *dialog) {
+                ASSERT_NE(qobject_cast<CAddIsoLineDlg *>(dialog), nullptr);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        TypeKeys(QKeySequence(Qt::Key_Escape));
+        int lines = 0;
+        for (const auto &line : doc->GetResultsMesh()->GetResultLines())
+            lines += line->GetKind() == CResultLine::IsoLine;
+        ASSERT_EQ(lines, 1);
+    }
+    // The tools are still unsaved: the window's title ends in "*", and File > Close asks about
+    // them (answered No: the window closes).
+    void ExpectToolsAskedForAtClose()
+    {
+        EXPECT_TRUE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+        messages.clear();
+        ASSERT_TRUE(ChooseFromMenuWithMouse(QBX_Doc::kFileClose));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(messages.contains(CChildFrame::kSaveToolsQuestion)) << Said().toStdString();
+        EXPECT_EQ(FrameCount(), 0);
+        view = nullptr;
+        doc = nullptr;
+    }
 
     CLumiscopeDoc *doc = nullptr;
     CLumiscopeView *view = nullptr;
@@ -166,6 +223,107 @@ TEST_F(MainRoadFailedWritesTest, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough
         EXPECT_GT(written.size(), 0) << Said().toStdString();
         EXPECT_EQ(Leftovers(), QStringList());
     }
+}
+
+// Ctrl+S with a drawing tool whose file cannot be written: the message names the file and says
+// why (the disk is full; the folder cannot be written), the old file stays whole with no
+// temporary file beside it, and the tools stay unsaved.
+TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsaved)
+{
+    struct Case
+    {
+        const char *what;
+        int error; // the system's reason
+    };
+    const Case cases[] = {{"full disk", EFBIG}, {"read-only folder", EACCES}};
+    QString skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open());
+        AddTool();
+        const QString target = view->GetToolsFilePath();
+        const QByteArray old(10000, 'o');
+        ASSERT_TRUE(WriteBytes(target, old));
+        const QByteArray folderName = QFile::encodeName(folder);
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(folderName.constData(), &status), 0);
+        messages.clear();
+        if (c.error == EACCES) {
+            ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
+            // Where the user may write all the same (the superuser), there is nothing to try.
+            if (::access(folderName.constData(), W_OK) == 0) {
+                ::chmod(folderName.constData(), status.st_mode & 07777);
+                skipped = "the user can write into a folder made read-only";
+                ExpectToolsAskedForAtClose();
+                continue;
+            }
+            TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+            ::chmod(folderName.constData(), status.st_mode & 07777);
+        } else {
+            FileSizeLimit full(kFullDisk);
+            ASSERT_TRUE(full.IsSet());
+            TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        }
+        QApplication::processEvents();
+        // (Stage files converted meanwhile may be cut by the full disk as well.)
+        const QString expected = QStringLiteral("Unable to write the drawing tools to\n") + target
+            + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(c.error)) + QLatin1Char('.');
+        EXPECT_TRUE(messages.contains(expected)) << Said().toStdString();
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_EQ(Leftovers(), QStringList());
+        ExpectToolsAskedForAtClose();
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "read-only folder: " << skipped.toStdString();
+}
+
+// A drawing tool and an iso-line, saved with Ctrl+S where the tools file cannot be written (a
+// folder stands in its place) but the lines file can: the lines are saved, the tools are not,
+// and the window keeps its "*" for them.
+TEST_F(MainRoadFailedWritesTest, SavedLinesDoNotMarkToolsThatFailedAsSaved)
+{
+    ASSERT_TRUE(Open());
+    AddTool();
+    AddIsoLine();
+    const QString tools = view->GetToolsFilePath();
+    const QString lines = view->GetLinesFilePath();
+    ASSERT_TRUE(QDir().mkdir(tools));
+    messages.clear();
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.contains("Unable to write the drawing tools to\n" + tools
+                                  + "\nIt is a folder, not a file."))
+        << Said().toStdString();
+    EXPECT_TRUE(QFileInfo(lines).isFile());
+    EXPECT_TRUE(QFileInfo(tools).isDir());
+    ExpectToolsAskedForAtClose();
+    QDir().rmdir(tools);
+}
+
+// Query All Nodes and a drawing tool, and Ctrl+S stopped with the Cancel of its progress: the old
+// tools file stays whole, no temporary file is left, nothing more is said, and the tools stay
+// unsaved.
+TEST_F(MainRoadFailedWritesTest, AToolsSaveStoppedWithCancelLeavesTheOldFileAndTheToolsUnsaved)
+{
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query > Query All Nodes
+    AddTool();
+    const QString target = view->GetToolsFilePath();
+    const QByteArray old(10000, 'o');
+    ASSERT_TRUE(WriteBytes(target, old));
+    messages.clear();
+    {
+        ProgressWatch watch(0);
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QApplication::processEvents();
+        ASSERT_TRUE(watch.CancelClicked());
+    }
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(Leftovers(), QStringList());
+    ExpectToolsAskedForAtClose();
 }
 
 } // namespace

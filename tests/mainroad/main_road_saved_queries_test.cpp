@@ -3,6 +3,7 @@
 // a tools file of earlier tools is replaced rather than deleted, and the file goes only once no
 // tool and no query is left.
 #include "main_road_support.h"
+#include "progress_watch.h"
 
 #include "dialogs/query_locations_dlg.h"
 #include "document/lumiscope_doc.h"
@@ -19,7 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,49 @@ TEST_F(MainRoadSavedQueriesTest, AnOldToolsFileIsReplacedByTheQueryAndGoesWithTh
     CloseAndOpenAgain();
     EXPECT_TRUE(Labels().empty());
     EXPECT_TRUE(ToolsOfKind(*doc, CMeasure::kWaterSymbol).empty());
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// The queries at every node, saved with Ctrl+S, come back at the next open as a contour label at
+// each node, read with the progress shown and without a Cancel (the file is read whole: a part
+// read and saved again would lose the rest), the labels alike sharing one label style, and the
+// window unchanged.
+TEST_F(MainRoadSavedQueriesTest, QueriesAtEveryNodeComeBackWithTheProgressOfTheirReading)
+{
+    QFile::remove(ToolsFile());
+    ASSERT_TRUE(OpenTunnel());
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44313)); // Query > Query All Nodes
+    const std::size_t queries = FinishedQueries(*doc).size();
+    ASSERT_GT(queries, 1000u);
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_EQ(ToolsFileText().count("\nContour Label"), qsizetype(queries));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The looks at the bar while the status bar tells of the tools file's reading.
+    int readingLooks = 0;
+    bool cancelOffered = false;
+    {
+        ProgressWatch watch;
+        watch.OnLook([&](int) {
+            QStatusBar *statusBar = CProgressBar::GetStatusBar();
+            if (!CProgressBar::PaneText(statusBar, 0).contains("Tools File"))
+                return;
+            ++readingLooks;
+            const auto *cancel = statusBar->findChild<QToolButton *>(
+                QString::fromLatin1(CStatusBarProgress::kCancelButtonName));
+            cancelOffered = cancelOffered || (cancel && !cancel->isHidden());
+        });
+        ASSERT_TRUE(OpenTunnel());
+    }
+    EXPECT_GT(readingLooks, 0);
+    EXPECT_FALSE(cancelOffered);
+    const std::vector<CMeasure *> labels = Labels();
+    ASSERT_EQ(labels.size(), queries);
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        ASSERT_TRUE(labels[i]->SharesLabelStyleWith(*labels[0])) << i;
+    EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
