@@ -6,7 +6,7 @@
 #include "tools/dimension_tools.h"
 #include "tools/tools_file.h"
 
-#include "temp_environment.h"
+#include "tools_file_fixture.h"
 
 #include <QFile>
 
@@ -14,24 +14,8 @@
 
 namespace {
 
-class DimensionToolsFileTest : public TempEnvironment
+class DimensionToolsFileTest : public ToolsFileFixture
 {
-protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        file.toolKind = 6048;
-        file.queryKind = 6047;
-        file.settingsKey = "Software\\Test\\EditTools\\";
-        file.defaultExtension = "vxt";
-    }
-    QByteArray contents(const QString &name)
-    {
-        QFile in(path(name));
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
-    }
-
-    CToolsFile file;
 };
 
 std::vector<std::unique_ptr<CMeasure>> ToolsOfEveryKind()

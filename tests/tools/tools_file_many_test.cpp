@@ -12,7 +12,7 @@
 #include "tools/text_box_tool.h"
 #include "tools/tools_file.h"
 
-#include "temp_environment.h"
+#include "tools_file_fixture.h"
 
 #include <QFile>
 
@@ -27,48 +27,9 @@
 
 namespace {
 
-class ToolsFileManyTest : public TempEnvironment
+class ToolsFileManyTest : public ToolsFileFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        file.toolKind = 6048;
-        file.queryKind = 6047;
-        file.settingsKey = "Software\\Test\\EditTools\\";
-        file.filter = "Vexelo Tools File(*.vxt)|*.vxt|All Files (*.*)|*.*||";
-        file.defaultExtension = "vxt";
-        m_oldHandler
-            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-                  messages << text;
-                  return QMessageBox::Ok;
-              });
-    }
-    void TearDown() override
-    {
-        QBX_SetMessageHandler(m_oldHandler);
-        TempEnvironment::TearDown();
-    }
-    QByteArray Contents(const QString &name)
-    {
-        QFile in(path(name));
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
-    }
-    QString WriteText(const QString &name, const QByteArray &text)
-    {
-        QFile out(path(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-        return out.fileName();
-    }
-    std::vector<CMeasure *> Tools(CEntityManager &manager)
-    {
-        std::vector<CMeasure *> found;
-        for (int i = 0; i < manager.GetEntityCount(); ++i)
-            if (auto *tool = dynamic_cast<CMeasure *>(manager.GetEntity(i)))
-                found.push_back(tool);
-        return found;
-    }
     // A contour label at the point, in the labels' default style.
     static std::unique_ptr<CMeasure> Label(double x, double y)
     {
@@ -77,12 +38,6 @@ protected:
         label->SetEndPoint(x, y);
         return label;
     }
-
-    CToolsFile file;
-    QStringList messages;
-
-private:
-    QBX_MessageHandler m_oldHandler;
 };
 
 // Labels at every point of a grid with a few different ones among them (another colour, another
@@ -119,18 +74,18 @@ TEST_F(ToolsFileManyTest, AFileOfManyLabelsComesBackAsTheSameFile)
         written.AddEntity(std::move(label), false);
     }
     ASSERT_TRUE(file.WriteFile(&written, path("many.vxt")));
-    const QByteArray bytes = Contents("many.vxt");
+    const QByteArray bytes = contents("many.vxt");
 
     CEntityManager read;
     ASSERT_TRUE(file.ReadFile(nullptr, &read, path("many.vxt")));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    const std::vector<CMeasure *> back = Tools(read);
+    const std::vector<CMeasure *> back = tools(read);
     ASSERT_EQ(back.size(), std::size_t(written.GetEntityCount()));
     ASSERT_TRUE(file.WriteFile(&read, path("again.vxt")));
-    EXPECT_TRUE(Contents("again.vxt") == bytes);
+    EXPECT_TRUE(contents("again.vxt") == bytes);
 
     // Each tool is the one written: kind, points, colour and text.
-    const std::vector<CMeasure *> original = Tools(written);
+    const std::vector<CMeasure *> original = tools(written);
     int shared = 0;
     for (std::size_t i = 0; i < back.size(); ++i) {
         SCOPED_TRACE(i);
@@ -179,7 +134,7 @@ TEST_F(ToolsFileManyTest, NumbersAreWrittenAsPrintfWritesThem)
     circle->SetArcRange(1.0 / 7.0, -1e-7);
     written.AddEntity(std::move(circle), false);
     ASSERT_TRUE(file.WriteFile(&written, path("numbers.vxt")));
-    const QByteArray bytes = Contents("numbers.vxt");
+    const QByteArray bytes = contents("numbers.vxt");
 
     const auto printed = [](const char *format, double value) {
         char text[64];
@@ -208,13 +163,13 @@ TEST_F(ToolsFileManyTest, APointThatIsNoNumberAfterManyLabelsAlikeNamesItsLine)
     for (int i = 0; i < kLabels; ++i)
         written.AddEntity(Label(i, i + 0.5), false);
     ASSERT_TRUE(file.WriteFile(&written, path("good.vxt")));
-    QByteArray text = Contents("good.vxt");
+    QByteArray text = contents("good.vxt");
     const QByteArray point = QByteArray::number(kBad) + " " + QByteArray::number(kBad + 0.5);
     const QByteArray bad = "* start\r\n" + point + "\r\n";
     const qsizetype at = text.indexOf(bad);
     ASSERT_GE(at, 0);
     text.replace(at, bad.size(), "* start\r\n" + point + "e999\r\n");
-    const QString name = WriteText("bad.vxt", text);
+    const QString name = writeText("bad.vxt", text);
     const int line = int(text.left(at).count('\n')) + 2;
 
     CEntityManager read;
@@ -243,7 +198,7 @@ TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
     ASSERT_TRUE(file.WriteFile(&written, path("alike.vxt")));
     CEntityManager read;
     ASSERT_TRUE(file.ReadFile(nullptr, &read, path("alike.vxt")));
-    const std::vector<CMeasure *> back = Tools(read);
+    const std::vector<CMeasure *> back = tools(read);
     ASSERT_EQ(back.size(), 40u);
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
@@ -285,14 +240,14 @@ TEST_F(ToolsFileManyTest, QueriesSharingALabelToolWriteTheFileOfLabelsOfTheirOwn
     }
     ASSERT_TRUE(file.WriteFile(&queries, path("queries.vxt")));
     ASSERT_TRUE(file.WriteFile(&labels, path("labels.vxt")));
-    const QByteArray written = Contents("queries.vxt");
+    const QByteArray written = contents("queries.vxt");
     EXPECT_EQ(written.count("\nContour Label\r\n"), 2000);
-    EXPECT_TRUE(written == Contents("labels.vxt"));
+    EXPECT_TRUE(written == contents("labels.vxt"));
     // Each comes back at its own point, in its own colour.
     CEntityManager read;
     ASSERT_TRUE(file.ReadFile(nullptr, &read, path("queries.vxt")));
-    const std::vector<CMeasure *> back = Tools(read);
-    const std::vector<CMeasure *> expected = Tools(labels);
+    const std::vector<CMeasure *> back = tools(read);
+    const std::vector<CMeasure *> expected = tools(labels);
     ASSERT_EQ(back.size(), expected.size());
     for (std::size_t i = 0; i < back.size(); ++i) {
         SCOPED_TRACE(i);
@@ -311,7 +266,7 @@ TEST_F(ToolsFileManyTest, LabelsAlikeShareTheirStyleUntilOneChanges)
     ASSERT_TRUE(file.WriteFile(&written, path("alike.vxt")));
     CEntityManager read;
     ASSERT_TRUE(file.ReadFile(nullptr, &read, path("alike.vxt")));
-    const std::vector<CMeasure *> back = Tools(read);
+    const std::vector<CMeasure *> back = tools(read);
     ASSERT_EQ(back.size(), 200u);
     const auto values = [](const CMeasure *tool) { return &std::as_const(*tool).GetStyle(); };
     const auto label = [](const CMeasure *tool) { return &std::as_const(*tool).GetLabelStyle(); };
@@ -330,8 +285,9 @@ TEST_F(ToolsFileManyTest, LabelsAlikeShareTheirStyleUntilOneChanges)
     EXPECT_EQ(points, 30);
     for (std::size_t i = 0; i < back.size(); ++i) {
         SCOPED_TRACE(i);
-        if (i != 7)
+        if (i != 7) {
             EXPECT_EQ(back[i]->GetFillColor(), fill);
+        }
         if (i != 9) {
             std::as_const(*back[i]).GetLabelStyle().GetFontInfo(points, font);
             EXPECT_NE(points, 30);

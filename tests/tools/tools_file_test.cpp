@@ -8,7 +8,7 @@
 #include "tools/tool_kinds.h"
 #include "tools/tools_file.h"
 
-#include "temp_environment.h"
+#include "tools_file_fixture.h"
 
 #include <QFile>
 
@@ -16,55 +16,14 @@
 
 namespace {
 
-class ToolsFileTest : public TempEnvironment
+class ToolsFileTest : public ToolsFileFixture
 {
 protected:
     void SetUp() override
     {
-        TempEnvironment::SetUp();
-        file.toolKind = 6048;
-        file.queryKind = 6047;
-        file.settingsKey = "Software\\Test\\EditTools\\";
-        file.filter = "Vexelo Tools File(*.vxt)|*.vxt|All Files (*.*)|*.*||";
-        file.defaultExtension = "vxt";
+        ToolsFileFixture::SetUp();
         file.metricUnits = false;
-        m_oldHandler
-            = QBX_SetMessageHandler([this](const QString &text, QMessageBox::StandardButtons) {
-                  messages << text;
-                  return QMessageBox::Ok;
-              });
     }
-    void TearDown() override
-    {
-        QBX_SetMessageHandler(m_oldHandler);
-        TempEnvironment::TearDown();
-    }
-    QByteArray contents(const QString &name)
-    {
-        QFile in(path(name));
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
-    }
-    QString writeText(const QString &name, const QByteArray &text)
-    {
-        QFile out(path(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-        return out.fileName();
-    }
-    std::vector<CMeasure *> tools(CEntityManager &manager)
-    {
-        std::vector<CMeasure *> found;
-        for (int i = 0; i < manager.GetEntityCount(); ++i)
-            if (auto *tool = dynamic_cast<CMeasure *>(manager.GetEntity(i)))
-                found.push_back(tool);
-        return found;
-    }
-
-    CToolsFile file;
-    QStringList messages;
-
-private:
-    QBX_MessageHandler m_oldHandler;
 };
 
 const QString kVersionMessage = "Error reading tools file\nUnable to read file version or file "
