@@ -4,6 +4,7 @@
 #include "tools/covered_labels.h"
 #include "tools/text_box_tool.h"
 
+#include "striped_picture.h"
 #include "temp_environment.h"
 
 #include <QImage>
@@ -43,31 +44,21 @@ protected:
         labels.push_back(std::move(label));
         return *labels.back();
     }
-    // The labels drawn in order over a background of stripes (so that a part left out that
-    // should have shown cannot hide in white), with what later labels cover left out or not.
+    // The labels drawn in order over a background of stripes, with what later labels cover left
+    // out or not.
     QImage Picture(bool cover, bool antialias)
     {
-        QImage image(kSize, kSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        for (int y = 0; y < kSize; y += 4)
-            painter.fillRect(0, y, kSize, 2, QColor(200, 220, 255));
-        painter.setRenderHint(QPainter::Antialiasing, antialias);
-        transform.SetDC(&painter);
         std::vector<CMeasure_TextBox *> drawn;
         for (const auto &label : labels)
             drawn.push_back(label.get());
-        {
+        return DrawStripedPicture(kSize, transform, antialias, [&](QPainter &painter) {
             std::unique_ptr<CCoveredLabels> covered;
             if (cover)
                 covered = std::make_unique<CCoveredLabels>(drawn, painter, transform);
             leftOut = covered ? covered->Count() : 0;
             for (CMeasure_TextBox *label : drawn)
                 label->Draw(painter, transform);
-        }
-        transform.SetDC(nullptr);
-        painter.end();
-        return image;
+        });
     }
 
     CViewTransform transform;

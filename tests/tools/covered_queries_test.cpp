@@ -5,6 +5,7 @@
 #include "tools/covered_queries.h"
 #include "tools/material_query.h"
 
+#include "striped_picture.h"
 #include "temp_environment.h"
 
 #include <QImage>
@@ -43,22 +44,14 @@ protected:
         queries.push_back(std::move(query));
         return *queries.back();
     }
-    // The queries drawn in order over a background of stripes (so that a part left out that
-    // should have shown cannot hide in white), with what later labels cover left out or not.
+    // The queries drawn in order over a background of stripes (or the background chosen), with
+    // what later labels cover left out or not.
     QImage Picture(bool cover, bool antialias)
     {
-        QImage image(kSize, kSize, QImage::Format_RGB32);
-        image.fill(background.isValid() ? background : QColor(Qt::white));
-        QPainter painter(&image);
-        if (!background.isValid())
-            for (int y = 0; y < kSize; y += 4)
-                painter.fillRect(0, y, kSize, 2, QColor(200, 220, 255));
-        painter.setRenderHint(QPainter::Antialiasing, antialias);
-        transform.SetDC(&painter);
         std::vector<CMaterialQuery *> drawn;
         for (const auto &query : queries)
             drawn.push_back(query.get());
-        {
+        const auto draw = [&](QPainter &painter) {
             std::unique_ptr<CCoveredQueries> covered;
             if (cover)
                 covered = std::make_unique<CCoveredQueries>(drawn, painter, transform);
@@ -66,10 +59,8 @@ protected:
             labelsLeftOut = covered ? covered->LabelCount() : 0;
             for (CMaterialQuery *query : drawn)
                 query->Draw(painter, transform);
-        }
-        transform.SetDC(nullptr);
-        painter.end();
-        return image;
+        };
+        return DrawStripedPicture(kSize, transform, antialias, draw, background);
     }
 
     // The pixels the query paints on its own: all of them, or those of its label's box alone
