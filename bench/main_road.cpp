@@ -211,6 +211,21 @@ struct Session
 };
 Session g_session;
 
+// File > Close (the action given) chosen, and the window and its document gone: the session
+// forgets them. The seconds it took.
+double CloseTheWindow(QAction *close)
+{
+    const Clock::time_point start = Clock::now();
+    close->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double seconds = Seconds(start);
+    g_session.view = nullptr;
+    g_session.link = nullptr;
+    g_session.frame = nullptr;
+    return seconds;
+}
+
 CMainFrame *MainFrame()
 {
     return qobject_cast<CMainFrame *>(g_session.app->GetMainFrame());
@@ -531,14 +546,7 @@ void TimeQueryCommand(benchmark::State &state, QAction *command, int expectedQue
         MainFrame()->UpdateToolBarButtons();
         idleSeconds = Seconds(start);
 
-        start = Clock::now();
-        close->trigger();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        closeSeconds = Seconds(start);
-        s.view = nullptr;
-        s.link = nullptr;
-        s.frame = nullptr;
+        closeSeconds = CloseTheWindow(close);
     }
     if (s.app->GetMdiArea()->subWindowList().size() != 0)
         state.SkipWithError("the window did not close");
@@ -720,12 +728,7 @@ int SaveToolsOfAllNodes()
                 "\"%s\" after\n",
                 seconds, stall, double(bytes) / (1024.0 * 1024.0), qPrintable(before),
                 qPrintable(after));
-    close->trigger();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    s.view = nullptr;
-    s.link = nullptr;
-    s.frame = nullptr;
+    CloseTheWindow(close);
     if (bytes <= 0 || !before.contains(QLatin1Char('*')) || after.contains(QLatin1Char('*'))) {
         std::fprintf(stderr, "tools file: not saved as expected\n");
         return 1;
@@ -797,14 +800,7 @@ void BM_ToolsFileOfAllNodes(benchmark::State &state)
         s.view->repaint();
         switchSeconds = Seconds(start);
 
-        start = Clock::now();
-        close->trigger();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        closeSeconds = Seconds(start);
-        s.view = nullptr;
-        s.link = nullptr;
-        s.frame = nullptr;
+        closeSeconds = CloseTheWindow(close);
         residentClosed = StatusKilobytes("VmRSS");
         if (!OpenAndPaint()) {
             state.SkipWithError("the model did not open again");
