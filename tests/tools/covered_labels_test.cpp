@@ -5,7 +5,6 @@
 #include "tools/text_box_tool.h"
 
 #include "striped_picture.h"
-#include "temp_environment.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,19 +17,9 @@
 
 namespace {
 
-constexpr int kSize = 400;
-
-class CoveredLabelsTest : public TempEnvironment
+class CoveredLabelsTest : public StripedPictureTest
 {
 protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        transform.SetViewportOrigin(0, 0);
-        transform.SetViewportSize(kSize, kSize);
-        transform.SetWorldOrigin(0, 20);
-        transform.SetWorldSize(20, 20);
-    }
     // A contour label at the point with the text, sharing the label style of the first one (as
     // the labels of one tools file do).
     CMeasure_TextBox &Add(double x, double y, const QString &text)
@@ -61,7 +50,6 @@ protected:
         });
     }
 
-    CViewTransform transform;
     std::vector<std::unique_ptr<CMeasure_TextBox>> labels;
     int leftOut = 0;
 };

@@ -6,7 +6,6 @@
 #include "tools/material_query.h"
 
 #include "striped_picture.h"
-#include "temp_environment.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,19 +19,9 @@
 
 namespace {
 
-constexpr int kSize = 400;
-
-class CoveredQueriesTest : public TempEnvironment
+class CoveredQueriesTest : public StripedPictureTest
 {
 protected:
-    void SetUp() override
-    {
-        TempEnvironment::SetUp();
-        transform.SetViewportOrigin(0, 0);
-        transform.SetViewportSize(kSize, kSize);
-        transform.SetWorldOrigin(0, 20);
-        transform.SetWorldSize(20, 20);
-    }
     CMaterialQuery &Add(std::initializer_list<std::pair<double, double>> points, double value)
     {
         auto query = std::make_unique<CMaterialQuery>(labelBox);
@@ -108,7 +97,6 @@ protected:
     // A plain background shows every pixel a query leaves out that should have shown.
     static inline const QColor kBackground {10, 200, 30};
     QColor background; // stripes when not valid
-    CViewTransform transform;
     // The queries share their label box, as the document's do.
     std::shared_ptr<CLabelBox> labelBox = std::make_shared<CLabelBox>();
     std::vector<std::unique_ptr<CMaterialQuery>> queries;

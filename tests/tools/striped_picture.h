@@ -1,12 +1,32 @@
-// A square picture for the covered-label tests: drawn over stripes (so that a part left out that
-// should have shown cannot hide in white) or over a plain background, through the transform.
+// The covered-label tests' pictures: a square of 400 pixels showing 20 x 20 world units, drawn
+// over stripes (so that a part left out that should have shown cannot hide in white) or over a
+// plain background.
 #pragma once
 
 #include "framework/view/view_transform.h"
 
+#include "temp_environment.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+
+constexpr int kSize = 400;
+
+class StripedPictureTest : public TempEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TempEnvironment::SetUp();
+        transform.SetViewportOrigin(0, 0);
+        transform.SetViewportSize(kSize, kSize);
+        transform.SetWorldOrigin(0, 20);
+        transform.SetWorldSize(20, 20);
+    }
+
+    CViewTransform transform;
+};
 
 template<typename Draw>
 QImage DrawStripedPicture(int size, CViewTransform &transform, bool antialias, Draw &&draw,
