@@ -111,6 +111,29 @@ void CLabelBox::DrawBox(QPainter &dc, const CViewTransform &viewport, const QBX_
     DrawPixelPolygon(dc, corners);
 }
 
+template<typename Outline>
+void CLabelBox::DrawCaption(QPainter &dc, QPoint p, int angleTenths, const QString &text,
+                            QBX_Colour textColour, QBX_Colour fillColour, int anchor,
+                            const Outline &outline)
+{
+    if (m_framed) {
+        dc.save();
+        dc.setBrush(m_noFill ? QBrush(Qt::NoBrush) : QBrush(ColourToQColor(fillColour)));
+        dc.setPen(m_noBorder ? QPen(Qt::NoPen) : QPen(QBrush(ColourToQColor(kBlack)), 1));
+        outline();
+        dc.restore();
+    }
+    DrawMultilineText(dc, p.x(), p.y(), angleTenths, text, anchor, textColour, Qt::TransparentMode);
+    if (m_hatched) {
+        dc.save();
+        dc.setBrush(QBrush(ColourToQColor(textColour), Qt::FDiagPattern));
+        dc.setBackgroundMode(Qt::TransparentMode);
+        dc.setPen(Qt::NoPen);
+        outline();
+        dc.restore();
+    }
+}
+
 void CLabelBox::Draw(QPainter &dc, const CViewTransform &viewport, const QString &text, double x,
                      double y, int angleTenths, QBX_Colour textColour, QBX_Colour fillColour,
                      int anchor)
@@ -124,44 +147,14 @@ void CLabelBox::Draw(QPainter &dc, const CViewTransform &viewport, const QString
             DrawUpright(dc, p, box, text, textColour, fillColour, anchor);
         return;
     }
-    if (m_framed) {
-        dc.save();
-        dc.setBrush(m_noFill ? QBrush(Qt::NoBrush) : QBrush(ColourToQColor(fillColour)));
-        dc.setPen(m_noBorder ? QPen(Qt::NoPen) : QPen(QBrush(ColourToQColor(kBlack)), 1));
-        DrawBox(dc, viewport, box, x, y, angleTenths);
-        dc.restore();
-    }
-    const QPoint p = viewport.WorldToScreen(x, y);
-    DrawMultilineText(dc, p.x(), p.y(), angleTenths, text, anchor, textColour, Qt::TransparentMode);
-    if (m_hatched) {
-        dc.save();
-        dc.setBrush(QBrush(ColourToQColor(textColour), Qt::FDiagPattern));
-        dc.setBackgroundMode(Qt::TransparentMode);
-        dc.setPen(Qt::NoPen);
-        DrawBox(dc, viewport, box, x, y, angleTenths);
-        dc.restore();
-    }
+    DrawCaption(dc, viewport.WorldToScreen(x, y), angleTenths, text, textColour, fillColour, anchor,
+                [&] { DrawBox(dc, viewport, box, x, y, angleTenths); });
 }
 
 void CLabelBox::DrawUpright(QPainter &dc, QPoint p, const QBX_PixelRect &box, const QString &text,
                             QBX_Colour textColour, QBX_Colour fillColour, int anchor)
 {
-    if (m_framed) {
-        dc.save();
-        dc.setBrush(m_noFill ? QBrush(Qt::NoBrush) : QBrush(ColourToQColor(fillColour)));
-        dc.setPen(m_noBorder ? QPen(Qt::NoPen) : QPen(QBrush(ColourToQColor(kBlack)), 1));
-        DrawPixelRect(dc, box);
-        dc.restore();
-    }
-    DrawMultilineText(dc, p.x(), p.y(), 0, text, anchor, textColour, Qt::TransparentMode);
-    if (m_hatched) {
-        dc.save();
-        dc.setBrush(QBrush(ColourToQColor(textColour), Qt::FDiagPattern));
-        dc.setBackgroundMode(Qt::TransparentMode);
-        dc.setPen(Qt::NoPen);
-        DrawPixelRect(dc, box);
-        dc.restore();
-    }
+    DrawCaption(dc, p, 0, text, textColour, fillColour, anchor, [&] { DrawPixelRect(dc, box); });
 }
 
 std::size_t qHash(const CLabelBox::KeptCaptionKey &key, std::size_t seed)

@@ -111,6 +111,12 @@ private:
     // where they can be; false where it must be drawn.
     bool DrawKept(QPainter &dc, QPoint p, const QBX_PixelRect &box, const QString &text,
                   QBX_Colour textColour, QBX_Colour fillColour, int anchor);
+    // The caption's box (drawn by outline), text and hatching, the text turned by angleTenths
+    // about the anchor's pixel p.
+    template<typename Outline>
+    void DrawCaption(QPainter &dc, QPoint p, int angleTenths, const QString &text,
+                     QBX_Colour textColour, QBX_Colour fillColour, int anchor,
+                     const Outline &outline);
     // The caption's box, text and hatching, upright, at the anchor's pixel p.
     void DrawUpright(QPainter &dc, QPoint p, const QBX_PixelRect &box, const QString &text,
                      QBX_Colour textColour, QBX_Colour fillColour, int anchor);

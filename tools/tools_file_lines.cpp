@@ -1,8 +1,9 @@
 #include "tools/tools_file_lines.h"
 
 #include "framework/files/text_file.h"
+#include "framework/files/value_line.h"
 
-#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 bool toolsfile::ReadLeadingInt(QByteArrayView line, int &value)
@@ -15,11 +16,8 @@ bool toolsfile::ReadLeadingInt(QByteArrayView line, int &value)
     qsizetype first = 0;
     while (first < line.size() && IsBlank(line[first]))
         ++first;
-    if (first < line.size() && line[first] == '+')
-        ++first;
-    int parsed = 0;
-    const char *end = line.data() + line.size();
-    if (std::from_chars(line.data() + first, end, parsed).ec != std::errc())
+    std::int32_t parsed = 0;
+    if (sectiontext::ParseIntPrefix(line.sliced(first), parsed) == 0)
         return false;
     value = parsed;
     return true;

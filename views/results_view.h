@@ -601,6 +601,10 @@ public:
     // undeformed, when given, receives its undeformed position.
     double GetValueAtPoint(double x, double y, double deformationScale = DBL_MAX,
                            QPointF *undeformed = nullptr);
+    // The same once the view's result set is prepared (PrepareContourData) and the user data's
+    // name taken: for many points in one pass.
+    double PreparedValueAtPoint(double x, double y, const QString &name,
+                                double deformationScale = DBL_MAX, QPointF *undeformed = nullptr);
 
     // --- zoom
     void ZoomToWorldRect(double x1, double y1, double x2, double y2, bool zoomOutAfter);

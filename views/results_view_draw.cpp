@@ -824,12 +824,19 @@ QString CLumiscopeView::GetDataTipValueText(double x, double y)
 double CLumiscopeView::GetValueAtPoint(double x, double y, double deformationScale,
                                        QPointF *undeformed)
 {
-    CResultsMesh *mesh = GetResultsMesh();
-    if (!mesh)
+    if (!GetResultsMesh())
         return DBL_MAX;
     // This view's own result set answers, whichever view drew last.
     PrepareContourData(nullptr);
-    const QString name = UserDataName();
+    return PreparedValueAtPoint(x, y, UserDataName(), deformationScale, undeformed);
+}
+
+double CLumiscopeView::PreparedValueAtPoint(double x, double y, const QString &name,
+                                            double deformationScale, QPointF *undeformed)
+{
+    CResultsMesh *mesh = GetResultsMesh();
+    if (!mesh)
+        return DBL_MAX;
     // The document answers for its own mesh; a deformed look-up (which the document does not
     // take) and a mesh given to the view directly are asked of the mesh.
     const bool deformedLookUp = deformationScale != DBL_MAX && undeformed;

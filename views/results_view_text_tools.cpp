@@ -6,7 +6,6 @@
 #include "framework/settings/number_format.h"
 #include "geometry/manager/entity_manager.h"
 #include "results/data_ids.h"
-#include "results/results_mesh.h"
 #include "tools/covered_labels.h"
 #include "tools/dynamic_text.h"
 #include "tools/text_box_tool.h"
@@ -89,22 +88,17 @@ void CLumiscopeView::UpdateAllContourLabels()
 
 void CLumiscopeView::EvaluateContourLabels(const std::vector<CMeasure_ContourLabels *> &labels)
 {
-    CResultsMesh *mesh = GetResultsMesh();
-    if (!mesh) {
+    if (!GetResultsMesh()) {
         for (CMeasure_ContourLabels *label : labels)
             label->SetValue(DBL_MAX);
         return;
     }
-    // The view's own result set answers, as GetValueAtPoint asks it, once for every label.
+    // The view's own result set is prepared once for every label.
     PrepareContourData(nullptr);
     const QString name = UserDataName();
-    const bool documentMesh = m_pDoc && m_pDoc->GetResultsMesh() == mesh;
     for (CMeasure_ContourLabels *label : labels) {
         const CGeoPoint p = label->GetStartPoint();
-        label->SetValue(documentMesh
-                            ? m_pDoc->GetValueAtPoint(p.x, p.y, &m_UbiqJoints, name)
-                            : mesh->GetValueAtPoint(p.x, p.y, &m_UbiqJoints, name, nullptr, nullptr,
-                                                    0, nullptr, nullptr, DBL_MAX, nullptr));
+        label->SetValue(PreparedValueAtPoint(p.x, p.y, name));
     }
 }
 
