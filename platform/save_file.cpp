@@ -51,6 +51,21 @@ int CreateBeside(const QByteArray &target, QByteArray &name)
     return -1;
 }
 
+// Why the regular file at the target may not be replaced: its user may not write it. A rename over
+// a file asks only the folder's permission, so a save would otherwise reach files that a write in
+// place never could (made read-only by their owner, or another user's). The file is opened for
+// writing to ask, as the system answers for this user, and closed again unchanged. 0 when it may
+// be replaced, or when it has gone meanwhile.
+int WhyNotReplaceable(const QByteArray &target)
+{
+    const int fd
+        = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : errno;
+    ::close(fd);
+    return 0;
+}
+
 std::mutex g_scratchMutex;
 QStringList g_scratchFolders;
 
@@ -84,11 +99,18 @@ bool IsInScratchFolder(const QString &path)
 
 QString CreateSiblingFile(const QString &target, QString *why)
 {
+    const QByteArray encoded = EncodeFileName(target);
+    struct stat status
+    {
+    };
+    int error = 0;
+    if (::lstat(encoded.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        error = WhyNotReplaceable(encoded);
     QByteArray name;
-    const int fd = CreateBeside(EncodeFileName(target), name);
+    const int fd = error == 0 ? CreateBeside(encoded, name) : -1;
     if (fd < 0) {
         if (why)
-            *why = Reason(errno);
+            *why = Reason(error != 0 ? error : errno);
         return QString();
     }
     ::close(fd);
@@ -182,6 +204,11 @@ bool SaveFile::open(OpenMode mode)
         }
         // A file being replaced keeps its permissions; a link is replaced by a file of our own.
         if (S_ISREG(status.st_mode)) {
+            if (const int error = WhyNotReplaceable(m_target); error != 0) {
+                setErrorString(Reason(error));
+                m_systemError = error;
+                return false;
+            }
             keepMode = status.st_mode & 07777;
             keepOwnMode = true;
         }

@@ -1,7 +1,8 @@
 // A file written whole or not at all. The bytes go to a new file in the target's folder; every
 // write, the flush to disk and the close are checked, and only when all of them succeeded does the
 // new file take the target's name. Otherwise the target keeps its old contents. A symbolic link
-// in the target's place is replaced by the new file: the file it points to is never written.
+// in the target's place is replaced by the new file: the file it points to is never written. A
+// file its user may not write is not replaced, though its folder would let a rename replace it.
 #pragma once
 
 #include <QIODevice>
@@ -26,7 +27,7 @@ public:
     SaveFile &operator=(const SaveFile &) = delete;
 
     // Only QIODevice::WriteOnly (with or without Truncate) is accepted. A folder, a pipe or a
-    // device in the target's place is refused.
+    // device in the target's place is refused, and so is a file its user may not write.
     bool open(OpenMode mode) override;
     // Puts the written file in place of the target. False, with the reason alone in errorString()
     // (the caller names the file),
@@ -66,7 +67,8 @@ namespace platform {
 
 // For writers that open a file by name themselves (a PDF printer): a new empty file beside the
 // target for them to write, and then the check-and-rename that puts it in the target's place.
-// The path of the new file, or empty with the reason in why.
+// The path of the new file, or empty with the reason in why (a target its user may not write
+// among them).
 QString CreateSiblingFile(const QString &target, QString *why);
 // Flushes the written file to disk and renames it over the target (a link there is replaced, not
 // followed). On failure the written file is removed and the target stays as it was.

@@ -1,11 +1,12 @@
 // Files the user writes from the real menus, into a folder where the disk fills up (a file size
 // limit stands in for the full disk) and over symbolic links: a failed write keeps the old file
-// and says so, and a link in the file's place is replaced, never written through. A save of the
-// drawing tools that failed, or that the user stopped, leaves them unsaved: the window keeps its
-// "*" and closing it asks about them again.
+// and says so, a link in the file's place is replaced, never written through, and a file the user
+// may not write is left alone. A save of the drawing tools that failed, or that the user stopped,
+// leaves them unsaved: the window keeps its "*" and closing it asks about them again.
 #include "file_size_limit.h"
 #include "main_road_support.h"
 #include "progress_watch.h"
+#include "unprivileged_files.h"
 
 #include "dialogs/add_iso_line_dlg.h"
 #include "document/lumiscope_doc.h"
@@ -277,6 +278,53 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
     }
     if (!skipped.isEmpty())
         GTEST_SKIP() << "read-only folder: " << skipped.toStdString();
+}
+
+// A drawing tool and an iso-line, saved with Ctrl+S in a folder the user may write, where the
+// tools file is one the user may not write (made read-only, or without any permission so that the
+// open passed it over): the file is left byte for byte with no temporary file beside it, the
+// message names it and says why, the lines are saved and the tools stay unsaved.
+TEST_F(MainRoadFailedWritesTest, AToolsFileItsUserMayNotWriteIsNotReplaced)
+{
+    const mode_t modes[] = {0444, 0000};
+    for (const mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Open());
+        AddTool();
+        AddIsoLine();
+        const QString target = view->GetToolsFilePath();
+        const QString lines = view->GetLinesFilePath();
+        const QByteArray old = "*****************TOOLS FILE*****************\r\n"
+                               "* another user's drawing tools\r\n";
+        ASSERT_TRUE(WriteBytes(target, old));
+        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(folder, env().root()));
+        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(target, env().root()));
+        const QByteArray name = QFile::encodeName(target);
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        messages.clear();
+        {
+            const UnprivilegedFiles user;
+            ASSERT_TRUE(user.IsSet());
+            TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(messages,
+                  QStringList {"Unable to write the drawing tools to\n" + target + '\n'
+                               + QString::fromLocal8Bit(std::strerror(EACCES)) + '.'})
+            << Said().toStdString();
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(name.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        ASSERT_EQ(::chmod(name.constData(), 0600), 0); // to read it back
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_EQ(Leftovers(), QStringList());
+        EXPECT_TRUE(QFileInfo(lines).isFile());
+        ExpectToolsAskedForAtClose();
+        QFile::remove(target);
+        QFile::remove(lines);
+    }
 }
 
 // A drawing tool and an iso-line, saved with Ctrl+S where the tools file cannot be written (a

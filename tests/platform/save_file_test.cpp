@@ -1,16 +1,20 @@
 // A file saved whole or not at all: a write that fails anywhere (here on a disk that fills up, as
-// a file size limit makes it) leaves the old file as it was, and a link in the file's place is
-// replaced instead of written through.
+// a file size limit makes it) leaves the old file as it was, a link in the file's place is
+// replaced instead of written through, and a file its user may not write is not replaced.
 #include "platform/save_file.h"
 
 #include "file_size_limit.h"
 #include "temp_environment.h"
+#include "unprivileged_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,85 @@ TEST_F(SaveFileTest, ACommittedWriteReplacesTheFileAndKeepsItsPermissions)
     };
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A rename over a file asks only the folder's permission: a save into a folder its user may write
+// still leaves alone a file that user may not write, as a write in place would, and says why. A
+// file the user may write is replaced and keeps its mode. The same holds for the writers that
+// write a file beside the target themselves (a PDF printer).
+TEST_F(SaveFileTest, AFileItsUserMayNotWriteIsNotReplaced)
+{
+    struct Case
+    {
+        const char *name;
+        mode_t mode;
+        bool othersFile; // another user's, where the tests run as the superuser
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"read-only file", 0444, false, false},
+        {"file without any permission", 0000, false, false},
+        {"another user's private file", 0600, true, false},
+        {"file the user may write", 0644, false, true},
+    };
+    const QByteArray old = "the user's own drawing tools\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersFile && !UnprivilegedFiles::IsSuperuser())
+            continue;
+        const QString folder = path(QStringLiteral("shared/%1").arg(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(folder, env().root()));
+        const QString target = folder + "/tunnel.vxt";
+        WriteBytes(target, old);
+        if (!c.othersFile)
+            ASSERT_TRUE(UnprivilegedFiles::GiveToUser(target, env().root()));
+        const QByteArray name = QFile::encodeName(target);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+
+        bool opened = false;
+        bool committed = false;
+        QString why;
+        int error = 0;
+        QString sibling;
+        QString siblingWhy;
+        {
+            const UnprivilegedFiles user;
+            ASSERT_TRUE(user.IsSet());
+            SaveFile file(target);
+            opened = file.open(QIODevice::WriteOnly);
+            if (opened) {
+                file.write("new tools");
+                committed = file.commit();
+            }
+            why = file.errorString();
+            error = file.systemError();
+            if (committed)
+                sibling = platform::CreateSiblingFile(target, &siblingWhy);
+            else
+                EXPECT_EQ(platform::CreateSiblingFile(target, &siblingWhy), QString());
+            if (!sibling.isEmpty())
+                EXPECT_TRUE(platform::ReplaceWithSibling(sibling, target, &siblingWhy))
+                    << siblingWhy.toStdString();
+        }
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(name.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        if (c.replaced) {
+            EXPECT_TRUE(opened && committed) << why.toStdString();
+            EXPECT_FALSE(sibling.isEmpty()) << siblingWhy.toStdString();
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(error, EACCES);
+            EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EACCES)));
+            EXPECT_EQ(siblingWhy, why);
+            ASSERT_EQ(::chmod(name.constData(), 0600), 0); // to read it back
+            EXPECT_EQ(ReadBytes(target), old);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"tunnel.vxt"});
+    }
 }
 
 TEST_F(SaveFileTest, ALinkInTheTargetsPlaceIsReplacedAndWhatItPointsToIsKept)
