@@ -69,6 +69,20 @@ int WhyNotReplaceable(const QByteArray &target)
 std::mutex g_scratchMutex;
 QStringList g_scratchFolders;
 
+std::mutex g_flushHookMutex;
+std::function<void(const QString &)> g_flushHook;
+
+void RunFlushHook(const QString &path)
+{
+    std::function<void(const QString &)> hook;
+    {
+        std::lock_guard lock(g_flushHookMutex);
+        hook = g_flushHook;
+    }
+    if (hook)
+        hook(path);
+}
+
 } // namespace
 
 void MarkScratchFolder(const QString &folder)
@@ -83,6 +97,12 @@ void UnmarkScratchFolder(const QString &folder)
 {
     std::lock_guard lock(g_scratchMutex);
     g_scratchFolders.removeOne(QDir::cleanPath(folder));
+}
+
+void SetFlushHookForTesting(std::function<void(const QString &path)> hook)
+{
+    std::lock_guard lock(g_flushHookMutex);
+    g_flushHook = std::move(hook);
 }
 
 bool IsInScratchFolder(const QString &path)
@@ -275,8 +295,11 @@ bool SaveFile::commit()
             setErrorString(QStringLiteral("The file is not open."));
         return false;
     }
-    if (!m_failed && !m_scratch && ::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
-        Fail(errno);
+    if (!m_failed && !m_scratch) {
+        RunFlushHook(m_path);
+        if (::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+            Fail(errno);
+    }
     const int descriptor = m_fd;
     m_fd = -1;
     if (::close(descriptor) != 0 && errno != EINTR)

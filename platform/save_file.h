@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // A folder of scratch files: files that live only as long as the program uses them (a document's
@@ -16,6 +18,10 @@ namespace platform {
 void MarkScratchFolder(const QString &folder);
 void UnmarkScratchFolder(const QString &folder);
 bool IsInScratchFolder(const QString &path);
+
+// Called on the committing thread with the target's path just before a file is flushed to disk:
+// tests hold a flush there to see what waits for it. An empty hook takes the last one away.
+void SetFlushHookForTesting(std::function<void(const QString &path)> hook);
 
 class SaveFile : public QIODevice
 {

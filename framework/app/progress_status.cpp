@@ -98,8 +98,16 @@ CStatusBarProgress::~CStatusBarProgress()
 
 bool CStatusBarProgress::Report(double fraction)
 {
-    if (m_cancelled)
+    if (m_cancelled) {
+        // Work that can no longer stop (a file being flushed to disk and put in place) still
+        // reports until it ends: the windows go on being painted and answering meanwhile.
+        const std::uint32_t now = m_clock();
+        if (now - m_lastStep >= kStepMilliseconds) {
+            m_lastStep = now;
+            KeepWindowsInStep();
+        }
         return false;
+    }
     if (!std::isfinite(fraction))
         fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);

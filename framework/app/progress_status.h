@@ -17,11 +17,11 @@ class QToolButton;
 
 // The progress bar over the status bar's message area, shown once the work promises to take a
 // while, with a "Cancel" button beside it when the work can be stopped (Esc stops it as well).
-// While the work reports, the windows are repainted and kept in step; the user's clicks and keys
-// go only to the Cancel button, so nothing else changes under the work. A modal box or dialog
-// that opens after the progress began (a message of something that came meanwhile) takes its
-// input as usual, Esc included, and so does the Cancel button of a progress begun inside this
-// one.
+// While the work reports (after a Cancel too, where the work can no longer stop), the windows are
+// repainted and kept in step; the user's clicks and keys go only to the Cancel button, so nothing
+// else changes under the work. A modal box or dialog that opens after the progress began (a
+// message of something that came meanwhile) takes its input as usual, Esc included, and so does
+// the Cancel button of a progress begun inside this one.
 class CStatusBarProgress : public QObject, public IProgressMonitor
 {
     Q_OBJECT

@@ -5,11 +5,13 @@
 // leaves them unsaved: the window keeps its "*" and closing it asks about them again.
 #include "file_size_limit.h"
 #include "main_road_support.h"
+#include "paint_counter.h"
 #include "progress_watch.h"
 #include "unprivileged_files.h"
 
 #include "dialogs/add_iso_line_dlg.h"
 #include "document/lumiscope_doc.h"
+#include "platform/save_file.h"
 #include "reports/export_commands.h"
 #include "reports/image_save_dialog.h"
 #include "reports/print_layouts.h"
@@ -35,7 +37,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 using namespace mainroad;
 
@@ -56,6 +61,65 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// Holds the flush to disk of one file when its save gets there, until the test lets it go (or,
+// where nothing does, for half a minute).
+class FlushHold
+{
+public:
+    explicit FlushHold(const QString &path)
+    {
+        platform::SetFlushHookForTesting([this, path](const QString &flushed) {
+            if (flushed == path)
+                Hold();
+        });
+    }
+    ~FlushHold()
+    {
+        Release();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_inside; });
+        lock.unlock();
+        platform::SetFlushHookForTesting({});
+    }
+    FlushHold(const FlushHold &) = delete;
+    FlushHold &operator=(const FlushHold &) = delete;
+
+    bool Held() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_inside;
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    // Whether the flush was let go by the test, not by the half minute running out.
+    bool ReleasedInTime() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_releasedInTime;
+    }
+
+private:
+    void Hold()
+    {
+        std::unique_lock lock(m_mutex);
+        m_inside = true;
+        m_releasedInTime
+            = m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+        m_inside = false;
+        m_changed.notify_all();
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_inside = false;
+    bool m_released = false;
+    bool m_releasedInTime = false;
+};
 
 struct WriteCase
 {
@@ -278,6 +342,43 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
     }
     if (!skipped.isEmpty())
         GTEST_SKIP() << "read-only folder: " << skipped.toStdString();
+}
+
+// Ctrl+S, and Cancel clicked while the written tools file is flushed to disk (the test holds the
+// flush, as a slow disk would): the window is still painted before the flush is let go, and the
+// save then ends as any save does, the file in place and the "*" gone.
+TEST_F(MainRoadFailedWritesTest, ACancelWhileTheToolsFileIsFlushedKeepsTheWindowPainted)
+{
+    ASSERT_TRUE(Open());
+    AddTool();
+    const QString target = view->GetToolsFilePath();
+    ASSERT_TRUE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    messages.clear();
+    FlushHold flush(target);
+    testsupport::PaintCounter paints(view);
+    int paintsAfterCancel = -1;
+    {
+        ProgressWatch watch;
+        watch.CancelWhen([&] { return flush.Held(); });
+        // After the click, the view is asked to repaint; a paint that comes lets the flush go.
+        watch.OnLook([&](int) {
+            if (!watch.CancelClicked())
+                return;
+            if (paintsAfterCancel < 0)
+                paintsAfterCancel = paints.paints;
+            else if (paints.paints > paintsAfterCancel)
+                flush.Release();
+            view->update();
+        });
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QApplication::processEvents();
+        EXPECT_TRUE(watch.CancelClicked());
+    }
+    EXPECT_TRUE(flush.ReleasedInTime()) << "the window was not painted after the Cancel";
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_TRUE(ReadBytes(target).startsWith("*****************TOOLS FILE"));
+    EXPECT_EQ(Leftovers(), QStringList());
+    EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
 }
 
 // A drawing tool and an iso-line, saved with Ctrl+S in a folder the user may write, where the
