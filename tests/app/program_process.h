@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -50,13 +51,33 @@ inline bool WaitFor(const std::function<bool()> &condition, int milliseconds = 2
     return true;
 }
 
+// Whether a program listens on the local socket at the path, as the system's table of local
+// sockets tells: the socket's file is made a moment before its program listens on it, and a
+// program stopped in that moment refuses every connection (a second start then opens its files
+// itself and stays).
+inline bool ListensOn(const QString &socket)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    // Each line: number, references, protocol, flags, type, state, inode, path. A listening
+    // socket has the flag 0x10000.
+    const QByteArray ending = ' ' + QFile::encodeName(socket);
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        bool read = false;
+        const unsigned flags = line.simplified().split(' ').value(3).toUInt(&read, 16);
+        if (line.endsWith(ending) && read && (flags & 0x10000u) != 0)
+            return true;
+    }
+    return false;
+}
+
 // Waits until a running program listens on its instance socket.
 inline bool WaitForInstanceSocket(QProcess &process)
 {
     const QString socket = platform::InstanceSocketPath(kWindowProperty);
-    return WaitFor(
-               [&] { return QFileInfo::exists(socket) || process.state() != QProcess::Running; })
-        && QFileInfo::exists(socket);
+    return WaitFor([&] { return ListensOn(socket) || process.state() != QProcess::Running; })
+        && ListensOn(socket);
 }
 
 // The model files ("*.fea") the program has unpacked below the runtime folder, in the folders
