@@ -66,6 +66,16 @@ TEST_F(ToolsFileManyTest, AFileOfManyLabelsComesBackAsTheSameFile)
             box->SetText("note <<x>>");
             written.AddEntity(std::move(box), false);
         }
+        // Two text boxes in a row whose texts differ in their letters only, not in their length.
+        if (i == 1234) {
+            for (const char *text : {"North", "South"}) {
+                auto box = std::make_unique<CMeasure_TextBox>();
+                box->SetStartPoint(i, 2);
+                box->SetEndPoint(i, 3);
+                box->SetText(text);
+                written.AddEntity(std::move(box), false);
+            }
+        }
         if (i % 503 == 11) {
             auto dimension = std::make_unique<CMeasure_DimLength>();
             dimension->SetVertexXY(2, i, 1.0 / 3.0);
