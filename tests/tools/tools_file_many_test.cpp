@@ -195,7 +195,8 @@ TEST_F(ToolsFileManyTest, APointThatIsNoNumberAfterManyLabelsAlikeNamesItsLine)
 }
 
 // A label whose block differs from the one before in a line other than its points (here its
-// text colour, in a block that is otherwise the same length) takes its own value.
+// pen line style, its block's first value line, or its text colour, in a block that is otherwise
+// the same length) takes its own value.
 TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
 {
     CEntityManager written;
@@ -203,6 +204,7 @@ TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
         std::unique_ptr<CMeasure> label = Label(i, -i);
         label->GetStyle().textColor = i == 20 ? 0x000001 : 0x000002;
         label->SetLineWeight(i == 30 ? 2 : 1);
+        label->SetPenLineStyle(i == 10 ? 2 : 1);
         written.AddEntity(std::move(label), false);
     }
     ASSERT_TRUE(file.WriteFile(&written, path("alike.vxt")));
@@ -214,6 +216,7 @@ TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
         SCOPED_TRACE(i);
         EXPECT_EQ(back[i]->GetStyle().textColor, i == 20 ? 0x000001u : 0x000002u);
         EXPECT_EQ(back[i]->GetLineWeight(), i == 30 ? 2 : 1);
+        EXPECT_EQ(back[i]->GetPenLineStyle(), i == 10 ? 2 : 1);
         EXPECT_EQ(back[i]->GetStartPoint(), CGeoPoint(i, -i));
     }
 }
