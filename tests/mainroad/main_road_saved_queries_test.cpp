@@ -3,6 +3,7 @@
 // a tools file of earlier tools is replaced rather than deleted, and the file goes only once no
 // tool and no query is left.
 #include "main_road_support.h"
+#include "paint_counter.h"
 #include "progress_watch.h"
 
 #include "dialogs/query_locations_dlg.h"
@@ -105,7 +106,8 @@ protected:
 };
 
 // A query alone, saved with File > Save Tools & Lines or with Ctrl+S: the tools file holds its
-// label, the title loses its "*", and the label is back when the model is opened again.
+// label, the title loses its "*", and the label is back when the model is opened again, in a
+// window that paints again once the file is read (another stage chosen shows at once).
 TEST_F(MainRoadSavedQueriesTest, AQueryAloneIsSavedAndBackAtTheNextOpen)
 {
     for (const bool withKeys : {false, true}) {
@@ -129,6 +131,10 @@ TEST_F(MainRoadSavedQueriesTest, AQueryAloneIsSavedAndBackAtTheNextOpen)
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels.front()->GetStartPoint(), CGeoPoint(kFrom.x(), kFrom.y()));
         EXPECT_EQ(WindowTitle().toStdString(), title.toStdString());
+        testsupport::PaintCounter painted(view);
+        ASSERT_TRUE(ChooseStage(2));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 3000))
+            << "the window does not paint after its tools file is read";
         ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
