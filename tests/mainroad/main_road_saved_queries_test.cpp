@@ -12,6 +12,7 @@
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
+#include "tools/text_box_tool.h"
 #include "views/results_view.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace mainroad;
 
@@ -107,7 +110,8 @@ protected:
 
 // A query alone, saved with File > Save Tools & Lines or with Ctrl+S: the tools file holds its
 // label, the title loses its "*", and the label is back when the model is opened again, in a
-// window that paints again once the file is read (another stage chosen shows at once).
+// window that paints again once the file is read: another stage chosen shows at once, the label
+// with that stage's value.
 TEST_F(MainRoadSavedQueriesTest, AQueryAloneIsSavedAndBackAtTheNextOpen)
 {
     for (const bool withKeys : {false, true}) {
@@ -135,6 +139,11 @@ TEST_F(MainRoadSavedQueriesTest, AQueryAloneIsSavedAndBackAtTheNextOpen)
         ASSERT_TRUE(ChooseStage(2));
         EXPECT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 3000))
             << "the window does not paint after its tools file is read";
+        // The label shows that stage's value at its point.
+        const auto *label = dynamic_cast<const CMeasure_ContourLabels *>(labels.front());
+        ASSERT_NE(label, nullptr);
+        const double value = ExpectedAt(fx, 2, kFrom.x(), kFrom.y(), Sigma1Of);
+        EXPECT_NEAR(label->GetValue(), value, 1e-7 * std::abs(value));
         ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
