@@ -1,6 +1,7 @@
 // A caption drawn over and over into a picture is copied from the pixels kept of it: the picture
 // is the same to the pixel as with every caption drawn, wherever the captions stand (partly off
-// the picture too), filled or not, hatched, of one or more lines, with or without antialiasing.
+// the picture too), filled or not, hatched, of one or more lines, in one colour or another, with or
+// without antialiasing.
 #include "display/label_box.h"
 #include "framework/view/view_transform.h"
 
@@ -23,6 +24,8 @@ struct Caption
     QString text;
     bool filled;
     bool hatched;
+    QBX_Colour textColour = 0x202020;
+    QBX_Colour fillColour = 0xFFFFFF;
 };
 
 // The captions drawn in order over a background of stripes (a pixel that shows what lies under
@@ -51,7 +54,8 @@ QImage Picture(const std::vector<Caption> &captions, QImage::Format format, bool
         label.SetNoFill(!c.filled);
         label.SetNoBorder(false);
         label.SetHatched(c.hatched);
-        label.Draw(painter, transform, c.text, c.x, c.y, 0, 0x202020, 0xFFFFFF, kTopLeftAtPoint);
+        label.Draw(painter, transform, c.text, c.x, c.y, 0, c.textColour, c.fillColour,
+                   kTopLeftAtPoint);
     }
     transform.SetDC(nullptr);
     painter.end();
@@ -64,8 +68,14 @@ TEST(LabelBoxKeptCaptions, PictureIsTheSameAsWithEveryCaptionDrawn)
     std::uniform_real_distribution<double> at(-3, 31);
     const QString texts[] = {"12.5", "-0.25", "No Data", "two\r\nlines", "7"};
     std::vector<Caption> captions;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 600; ++i) {
         captions.push_back({at(random), at(random), texts[i % 5], i % 7 != 3, i % 11 == 4});
+        // The same texts in another text colour, or on another fill.
+        if (i % 3 == 1)
+            captions.back().textColour = 0x0000C0;
+        if (i % 4 == 2)
+            captions.back().fillColour = 0x80FFFF;
+    }
     for (const QImage::Format format :
          {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const bool antialias : {false, true}) {

@@ -3,6 +3,7 @@
 // a tools file of earlier tools is replaced rather than deleted, and the file goes only once no
 // tool and no query is left.
 #include "main_road_support.h"
+#include "paint_counter.h"
 #include "progress_watch.h"
 
 #include "dialogs/query_locations_dlg.h"
@@ -11,6 +12,7 @@
 #include "shell/main_frame.h"
 #include "tools/material_query.h"
 #include "tools/measure.h"
+#include "tools/text_box_tool.h"
 #include "views/results_view.h"
 
 #include <QApplication>
@@ -25,6 +27,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace mainroad;
 
@@ -105,7 +109,9 @@ protected:
 };
 
 // A query alone, saved with File > Save Tools & Lines or with Ctrl+S: the tools file holds its
-// label, the title loses its "*", and the label is back when the model is opened again.
+// label, the title loses its "*", and the label is back when the model is opened again, in a
+// window that paints again once the file is read: another stage chosen shows at once, the label
+// with that stage's value.
 TEST_F(MainRoadSavedQueriesTest, AQueryAloneIsSavedAndBackAtTheNextOpen)
 {
     for (const bool withKeys : {false, true}) {
@@ -129,6 +135,15 @@ TEST_F(MainRoadSavedQueriesTest, AQueryAloneIsSavedAndBackAtTheNextOpen)
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels.front()->GetStartPoint(), CGeoPoint(kFrom.x(), kFrom.y()));
         EXPECT_EQ(WindowTitle().toStdString(), title.toStdString());
+        testsupport::PaintCounter painted(view);
+        ASSERT_TRUE(ChooseStage(2));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 3000))
+            << "the window does not paint after its tools file is read";
+        // The label shows that stage's value at its point.
+        const auto *label = dynamic_cast<const CMeasure_ContourLabels *>(labels.front());
+        ASSERT_NE(label, nullptr);
+        const double value = ExpectedAt(fx, 2, kFrom.x(), kFrom.y(), Sigma1Of);
+        EXPECT_NEAR(label->GetValue(), value, 1e-7 * std::abs(value));
         ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -188,6 +188,19 @@ TEST_F(MainRoadTextToolsTest, ContourLabelShowsTheSnappedValueInsideTheModelOnly
     const double k = (level - contours.m_minimum) / step;
     EXPECT_NEAR(k, std::round(k), 1e-6);
 
+    // Another stage chosen on the tabs: the label shows that stage's value once drawn, and the
+    // value and text of stage 2 again when that stage is chosen back.
+    const QString shown = label->GetText();
+    const double inSitu = ExpectedAt(fx, 1, at.x, at.y, Sigma1Of);
+    ASSERT_GT(std::abs(inSitu - expected), 1e-3 * std::abs(expected));
+    ASSERT_TRUE(ChooseStage(1));
+    view->repaint();
+    EXPECT_NEAR(label->GetValue(), inSitu, 1e-7 * std::abs(inSitu));
+    ASSERT_TRUE(ChooseStage(2));
+    view->repaint();
+    EXPECT_NEAR(label->GetValue(), expected, 1e-7 * std::abs(expected));
+    EXPECT_EQ(label->GetText().toStdString(), shown.toStdString());
+
     // Out of the legend's range, or without a value: "No Data".
     EXPECT_EQ(view->SnapContourLabelValue(contours.m_maximum + 10 * step), DBL_MAX);
     EXPECT_EQ(view->SnapContourLabelValue(contours.m_minimum - step), DBL_MAX);

@@ -66,6 +66,16 @@ TEST_F(ToolsFileManyTest, AFileOfManyLabelsComesBackAsTheSameFile)
             box->SetText("note <<x>>");
             written.AddEntity(std::move(box), false);
         }
+        // Two text boxes in a row whose texts differ in their letters only, not in their length.
+        if (i == 1234) {
+            for (const char *text : {"North", "South"}) {
+                auto box = std::make_unique<CMeasure_TextBox>();
+                box->SetStartPoint(i, 2);
+                box->SetEndPoint(i, 3);
+                box->SetText(text);
+                written.AddEntity(std::move(box), false);
+            }
+        }
         if (i % 503 == 11) {
             auto dimension = std::make_unique<CMeasure_DimLength>();
             dimension->SetVertexXY(2, i, 1.0 / 3.0);
@@ -185,7 +195,8 @@ TEST_F(ToolsFileManyTest, APointThatIsNoNumberAfterManyLabelsAlikeNamesItsLine)
 }
 
 // A label whose block differs from the one before in a line other than its points (here its
-// text colour, in a block that is otherwise the same length) takes its own value.
+// pen line style, its block's first value line, or its text colour, in a block that is otherwise
+// the same length) takes its own value.
 TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
 {
     CEntityManager written;
@@ -193,6 +204,7 @@ TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
         std::unique_ptr<CMeasure> label = Label(i, -i);
         label->GetStyle().textColor = i == 20 ? 0x000001 : 0x000002;
         label->SetLineWeight(i == 30 ? 2 : 1);
+        label->SetPenLineStyle(i == 10 ? 2 : 1);
         written.AddEntity(std::move(label), false);
     }
     ASSERT_TRUE(file.WriteFile(&written, path("alike.vxt")));
@@ -204,6 +216,7 @@ TEST_F(ToolsFileManyTest, ALabelDifferentFromTheOneBeforeInOneValueKeepsItsOwn)
         SCOPED_TRACE(i);
         EXPECT_EQ(back[i]->GetStyle().textColor, i == 20 ? 0x000001u : 0x000002u);
         EXPECT_EQ(back[i]->GetLineWeight(), i == 30 ? 2 : 1);
+        EXPECT_EQ(back[i]->GetPenLineStyle(), i == 10 ? 2 : 1);
         EXPECT_EQ(back[i]->GetStartPoint(), CGeoPoint(i, -i));
     }
 }
