@@ -24,6 +24,7 @@
 #include "platform/file_access.h"
 #include "platform/heap_warmer.h"
 #include "platform/instance_channel.h"
+#include "platform/instance_lock.h"
 #include "platform/memory_reuse.h"
 #include "platform/settings_store.h"
 #include "platform/sibling_program.h"
@@ -242,6 +243,7 @@ CLumiscopeApp::CLumiscopeApp()
     m_documentShell = std::make_unique<CDocumentShell>(*this);
     m_handedFiles = std::make_unique<CHandedFiles>(
         [this](const QString &path) { return OpenHandedFile(path); });
+    m_instanceLock = std::make_unique<platform::InstanceLock>();
     CLumiscopeDoc::SetShell(m_documentShell.get());
     // The model and results layers draw bolt and joint captions and flow arrows through the
     // view layer's styles.
@@ -298,11 +300,18 @@ bool CLumiscopeApp::InitInstance()
         m_handedOver = true;
         return false;
     }
+    // The copy that is to listen for later starts' files holds the lock from here on, while its
+    // window is built: a start meanwhile waits for it to listen.
+    m_instanceLock->TryTake(GetVersionedProgramName(true));
 
-    // Made beside the main window (its lock file waits for the disk), needed only for the
-    // cleaning of the temporary folder below.
-    std::future<std::unique_ptr<QBX_InstanceMarker>> marker
-        = QBX_InstanceMarker::MakeAside(QString::fromLatin1(kInstanceName));
+    QBX_UndoManager::SetTempFolderName(QStringLiteral("QuillmooreTemp") + GetProductString(1));
+    QBX_UndoManager::SetRecoveryKey(GetRegistryKeyPath(kKeyRoot));
+    QBX_UndoManager::SetSnapshotExtensions({GetProductString(0)});
+    // Only the first copy of this user empties the temporary folder: a running copy's files stay.
+    // The marker is made beside the main window, and the emptying with it: a copy starting
+    // meanwhile waits for it before it makes a file there.
+    std::future<std::unique_ptr<QBX_InstanceMarker>> marker = QBX_InstanceMarker::MakeAside(
+        QString::fromLatin1(kInstanceName), [] { CleanTempFolder({}, true); });
     // A model opened after another one (or again) reuses the memory the first one freed.
     platform::KeepFreedMemoryForReuse();
     platform::FillTheHeapsSmallPages();
@@ -356,15 +365,9 @@ bool CLumiscopeApp::InitInstance()
 
     m_mainFrame->setAcceptDrops(true);
     m_mainFrame->installEventFilter(this);
-    StartInstanceServer();
-
-    QBX_UndoManager::SetTempFolderName(QStringLiteral("QuillmooreTemp") + GetProductString(1));
-    QBX_UndoManager::SetRecoveryKey(GetRegistryKeyPath(kKeyRoot));
-    QBX_UndoManager::SetSnapshotExtensions({GetProductString(0)});
-    // Only the first copy of this user empties the temporary folder: a running copy's files stay.
+    // Nothing of this copy's goes into the temporary folder before it is marked as running.
     m_instanceMarker = marker.get();
-    if (!m_instanceMarker->OtherInstanceRunning())
-        CleanTempFolder({}, true);
+    StartInstanceServer();
 
     ProcessCommandLine(files);
     // A file that could not be opened has shown its message; the program stays up.
@@ -386,7 +389,10 @@ void CLumiscopeApp::ExitInstance()
     if (m_mainFrame)
         SaveMainFramePosition();
     m_instanceServer.reset();
+    m_listenAgain = false;
     m_instanceMarker.reset();
+    // A start waiting for this copy to listen again takes its files over from here.
+    m_instanceLock->Release();
     CTipsHelper::SetHelpRoutine({});
     // The writes above may have had to keep a settings file aside: the user learns where even
     // though the window has gone.
@@ -453,9 +459,9 @@ bool CLumiscopeApp::HandFilesToRunningInstance(QStringList &files)
         commands.append(platform::MakeOpenCommand(path));
     // This start's own events go on while it waits on the running copy (a copy in this same
     // process, as tests make them, answers from them).
-    const platform::HandOverOutcome outcome
-        = platform::HandOverCommands(GetVersionedProgramName(true), commands, m_handOverPatience,
-                                     [] { QCoreApplication::processEvents(); });
+    const platform::HandOverOutcome outcome = platform::HandOverOrTakeLock(
+        *m_instanceLock, GetVersionedProgramName(true), commands, m_handOverPatience,
+        [] { QCoreApplication::processEvents(); });
     QStringList left;
     for (qsizetype i = 0; i < files.size(); ++i)
         if (!outcome.taken[size_t(i)])
@@ -472,11 +478,17 @@ bool CLumiscopeApp::HandFilesToRunningInstance(QStringList &files)
 
 void CLumiscopeApp::StartInstanceServer()
 {
-    auto server = std::make_unique<platform::InstanceServer>();
-    // A copy of this user already listens, or the user has no private folder for the channel:
-    // this one works on its own.
-    if (!server->listen(GetVersionedProgramName(true)))
+    const QString property = GetVersionedProgramName(true);
+    // Another copy of this user listens, or is about to: this one works on its own.
+    if (m_instanceLock->TryTake(property) == platform::InstanceLock::Outcome::HeldElsewhere)
         return;
+    auto server = std::make_unique<platform::InstanceServer>();
+    // A copy that listens without the lock, or no private folder for the channel: this one works
+    // on its own, and a start that finds no copy listening may be the one that does.
+    if (!server->listen(property)) {
+        m_instanceLock->Release();
+        return;
+    }
     connect(server.get(), &platform::InstanceServer::commandReceived, this,
             [this](const QString &command) {
                 // Opened after the socket's handler returns: opening may show dialogs.
@@ -484,6 +496,20 @@ void CLumiscopeApp::StartInstanceServer()
                     m_handedFiles->OpenWaitingLater();
             });
     m_instanceServer = std::move(server);
+}
+
+void CLumiscopeApp::ClosingBegins()
+{
+    // Files handed over while the user is asked what to save would be lost with the program:
+    // their start is left to wait, with nothing taken from it.
+    m_listenAgain = m_listenAgain || m_instanceServer;
+    m_instanceServer.reset();
+}
+
+void CLumiscopeApp::CloseCancelled()
+{
+    if (std::exchange(m_listenAgain, false))
+        StartInstanceServer();
 }
 
 bool CLumiscopeApp::OnDDECommand(const QString &command)

@@ -29,6 +29,7 @@ class QMdiArea;
 
 namespace platform {
 class HeapWarmer;
+class InstanceLock;
 class InstanceServer;
 } // namespace platform
 
@@ -98,6 +99,11 @@ public:
 
     bool InitInstance() override;
     void ExitInstance();
+    // The main window is asked to close: until it stays open after all (CloseCancelled), this
+    // copy takes no file handed over. A start handing one over meanwhile waits for the copy to
+    // listen again or to end, and then opens it itself.
+    void ClosingBegins();
+    void CloseCancelled();
     // False when the start ended because the files were handed to a running copy.
     bool HandedToRunningInstance() const { return m_handedOver; }
     // A second start waits as long as the running copy takes its files; once the copy has taken
@@ -202,13 +208,16 @@ private:
     void CreateTemplates();
     void BuildMenus();
     void ConnectMenuCommands(QMenu *menu);
+    // Listens for the files other starts hand over, when this copy is the one to (it holds the
+    // instance lock, or no copy can hold it); a copy that cannot listen lets the lock go.
     void StartInstanceServer();
     // Queues the file of an open command and shows the window for it; false for another command.
     bool TakeOpenCommand(const QString &command);
     // Opens one handed-over file; false when it could not be opened.
     bool OpenHandedFile(const QString &path);
-    // Hands the files to the copy already running; false when none runs, the files (or those
-    // left when the copy ended meanwhile) being this start's to open.
+    // Hands the files to the copy already running, waiting for one that holds the instance lock
+    // to listen; false when none runs, the files (or those left when the copy ended meanwhile)
+    // being this start's to open: it holds the instance lock then, where it can be had.
     bool HandFilesToRunningInstance(QStringList &files);
     QStringList CommandLineFiles() const;
     void ProcessCommandLine(const QStringList &files);
@@ -223,7 +232,10 @@ private:
     QString m_openFolder;
     mutable QString m_programRootKey;
     std::unique_ptr<QBX_InstanceMarker> m_instanceMarker;
+    std::unique_ptr<platform::InstanceLock> m_instanceLock;
     std::unique_ptr<platform::InstanceServer> m_instanceServer;
+    // The listener was stopped while the program might end, and is started again if it does not.
+    bool m_listenAgain = false;
     std::unique_ptr<CHandedFiles> m_handedFiles;
     // Started with the program when it has a model to open, for that open to take over.
     std::unique_ptr<platform::HeapWarmer> m_startWarmer;

@@ -630,6 +630,19 @@ bool CMainFrame::QuerySaveDrawingTools()
 
 bool CMainFrame::OnClose()
 {
+    // A file handed over from here on could not be opened by a program that ends: it is left to
+    // its start until the window stays open after all.
+    CLumiscopeApp *app = CLumiscopeApp::GetLumiscopeApp();
+    if (app)
+        app->ClosingBegins();
+    const bool closed = CloseWindows();
+    if (!closed && app)
+        app->CloseCancelled();
+    return closed;
+}
+
+bool CMainFrame::CloseWindows()
+{
     if (QuerySaveDrawingTools())
         return false;
     DestroyOptionPanels();

@@ -166,6 +166,8 @@ protected:
     bool PreTranslateKey(QKeyEvent *key) override;
 
 private:
+    // Asks what to save and closes the windows; false when the program stays.
+    bool CloseWindows();
     bool CreateStatusBar();
     void CreateCommandBar();
     bool AddToolBarCombo();

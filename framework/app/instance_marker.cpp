@@ -1,10 +1,17 @@
 #include "instance_marker.h"
 
 #include "framework/app/temp_folder.h"
+#include "platform/instance_lock.h"
 #include "platform/private_folder.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <utility>
+
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,43 +25,76 @@ QString fileStem(const QString &name)
     return stem;
 }
 
+int lockFile(int descriptor, int operation)
+{
+    int result;
+    do
+        result = ::flock(descriptor, operation);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// A copy doing its work alone holds the lock for as long as that takes; one that is stopped
+// meanwhile is not waited for without end.
+constexpr int kLongestWaitMs = 60000;
+
 } // namespace
 
-QBX_InstanceMarker::QBX_InstanceMarker(const QString &name)
-    : QBX_InstanceMarker(platform::PrivateRuntimeRoot().path, fileStem(name) + '.')
+// The file every copy of the program marks itself on.
+struct QBX_InstanceMarker::Place
+{
+    QString path;
+
+    explicit Place(const QString &name)
+    {
+        const QString folder = platform::PrivateRuntimeRoot().path;
+        if (!folder.isEmpty())
+            path = folder + '/' + fileStem(name) + QStringLiteral(".running");
+    }
+};
+
+QBX_InstanceMarker::QBX_InstanceMarker(const QString &name, const std::function<void()> &whenAlone)
+    : QBX_InstanceMarker(Place(name), whenAlone)
 {
 }
 
-std::future<std::unique_ptr<QBX_InstanceMarker>> QBX_InstanceMarker::MakeAside(const QString &name)
+std::future<std::unique_ptr<QBX_InstanceMarker>>
+QBX_InstanceMarker::MakeAside(const QString &name, std::function<void()> whenAlone)
 {
-    const QString folder = platform::PrivateRuntimeRoot().path;
-    const QString stem = fileStem(name) + '.';
-    return std::async(std::launch::async, [folder, stem] {
-        return std::unique_ptr<QBX_InstanceMarker>(new QBX_InstanceMarker(folder, stem));
+    return std::async(std::launch::async, [place = Place(name), whenAlone = std::move(whenAlone)] {
+        return std::unique_ptr<QBX_InstanceMarker>(new QBX_InstanceMarker(place, whenAlone));
     });
 }
 
-QBX_InstanceMarker::QBX_InstanceMarker(const QString &folder, const QString &stem)
+QBX_InstanceMarker::QBX_InstanceMarker(const Place &place, const std::function<void()> &whenAlone)
 {
-    if (folder.isEmpty())
+    const int descriptor = platform::OpenLockFile(place.path);
+    if (descriptor < 0)
         return;
-    const QString own
-        = QStringLiteral("%1%2.lock").arg(stem).arg(QCoreApplication::applicationPid());
-    const QStringList others
-        = QDir(folder).entryList({stem + "*.lock"}, QDir::Files | QDir::Hidden);
-    for (const QString &other : others) {
-        if (other == own)
-            continue;
-        QLockFile lock(folder + '/' + other);
-        if (lock.tryLock(0))
-            lock.unlock(); // left by a copy that is gone: removed
-        else if (lock.error() == QLockFile::LockFailedError)
-            m_otherRunning = true;
+    // Only a start that finds no copy's mark has the file alone; the others wait below until it
+    // shares its own. The decision, the work done alone and the mark are one step: no copy can
+    // start between them.
+    if (lockFile(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        m_otherRunning = false;
+        if (whenAlone)
+            whenAlone();
     }
-    m_lock = std::make_unique<QLockFile>(folder + '/' + own);
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0))
-        m_lock.reset();
+    // Held exclusively, the lock becomes shared at once; a start waiting for another's work done
+    // alone takes its share once that is done.
+    const QDeadlineTimer deadline(kLongestWaitMs);
+    while (lockFile(descriptor, LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || deadline.hasExpired()) {
+            ::close(descriptor);
+            m_otherRunning = true;
+            return;
+        }
+        ::poll(nullptr, 0, 5);
+    }
+    m_descriptor = descriptor;
 }
 
-QBX_InstanceMarker::~QBX_InstanceMarker() = default;
+QBX_InstanceMarker::~QBX_InstanceMarker()
+{
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+}

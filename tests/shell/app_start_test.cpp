@@ -90,15 +90,9 @@ TEST_F(AppStartTest, SecondCopyLeavesTheRunningCopysFilesAlone)
 {
     ASSERT_FALSE(m_tempFolder.isEmpty());
     const QString inUse = MakeTempFile("120000000.fea");
-    // The running copy's marker: a live lock under another process number.
-    {
-        QBX_InstanceMarker marker(QString::fromLatin1(CLumiscopeApp::kInstanceName));
-        QDir runtime(env().runtimeDir());
-        const QStringList locks = runtime.entryList({"*.lock"}, QDir::Files);
-        ASSERT_EQ(locks.size(), 1);
-        ASSERT_TRUE(QFile::copy(runtime.filePath(locks[0]),
-                                runtime.filePath(QString(locks[0]).replace(".lock", "0.lock"))));
-    }
+    // The running copy's marker.
+    const QBX_InstanceMarker running(QString::fromLatin1(CLumiscopeApp::kInstanceName));
+    ASSERT_TRUE(running.IsMarked());
     Start();
     EXPECT_TRUE(QFileInfo::exists(inUse));
 }
