@@ -301,7 +301,6 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
         int error; // the system's reason
     };
     const Case cases[] = {{"full disk", EFBIG}, {"read-only folder", EACCES}};
-    QString skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Open());
@@ -317,14 +316,11 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
         messages.clear();
         if (c.error == EACCES) {
             ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
-            // Where the user may write all the same (the superuser), there is nothing to try.
-            if (::access(folderName.constData(), W_OK) == 0) {
-                ::chmod(folderName.constData(), status.st_mode & 07777);
-                skipped = "the user can write into a folder made read-only";
-                ExpectToolsAskedForAtClose();
-                continue;
+            {
+                const UnprivilegedFiles user;
+                ASSERT_TRUE(user.IsSet());
+                TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
             }
-            TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
             ::chmod(folderName.constData(), status.st_mode & 07777);
         } else {
             FileSizeLimit full(kFullDisk);
@@ -340,8 +336,6 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
         EXPECT_EQ(Leftovers(), QStringList());
         ExpectToolsAskedForAtClose();
     }
-    if (!skipped.isEmpty())
-        GTEST_SKIP() << "read-only folder: " << skipped.toStdString();
 }
 
 // Ctrl+S, and Cancel clicked while the written tools file is flushed to disk (the test holds the
@@ -398,8 +392,6 @@ TEST_F(MainRoadFailedWritesTest, AToolsFileItsUserMayNotWriteIsNotReplaced)
         const QByteArray old = "*****************TOOLS FILE*****************\r\n"
                                "* another user's drawing tools\r\n";
         ASSERT_TRUE(WriteBytes(target, old));
-        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(folder, env().root()));
-        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(target, env().root()));
         const QByteArray name = QFile::encodeName(target);
         ASSERT_EQ(::chmod(name.constData(), mode), 0);
         messages.clear();

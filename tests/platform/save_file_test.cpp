@@ -103,7 +103,7 @@ TEST_F(SaveFileTest, AFileItsUserMayNotWriteIsNotReplaced)
     {
         const char *name;
         mode_t mode;
-        bool othersFile; // another user's, where the tests run as the superuser
+        bool othersFile; // another user's (where the tests may give files away)
         bool replaced;
     };
     const Case cases[] = {
@@ -115,15 +115,15 @@ TEST_F(SaveFileTest, AFileItsUserMayNotWriteIsNotReplaced)
     const QByteArray old = "the user's own drawing tools\n";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.othersFile && !UnprivilegedFiles::IsSuperuser())
+        if (c.othersFile && !UnprivilegedFiles::GivesFilesAway())
             continue;
         const QString folder = path(QStringLiteral("shared/%1").arg(c.name));
         ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(folder, env().root()));
         const QString target = folder + "/tunnel.vxt";
         WriteBytes(target, old);
-        if (!c.othersFile)
-            ASSERT_TRUE(UnprivilegedFiles::GiveToUser(target, env().root()));
+        if (c.othersFile) {
+            ASSERT_TRUE(UnprivilegedFiles::GiveToAnotherUser(target));
+        }
         const QByteArray name = QFile::encodeName(target);
         ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
 
