@@ -126,15 +126,16 @@ struct WriteCase
     const char *name;
     const char *file; // beside the model
     const char *message; // what the user is told when the write fails
+    bool saysWhy; // the message gives the reason
 };
 
 // The exports and the save of the tools, each given the way a user gives it.
 const WriteCase kWrites[] = {
-    {"value at all nodes", "nodes.csv", "Unable to write the nodal values"},
-    {"save tools", nullptr, "Unable to write the drawing tools"},
-    {"print to pdf", "page.pdf", "Unable to write"},
-    {"jpeg picture", "picture.jpg", "Unable to export the picture"},
-    {"bmp picture", "picture.bmp", "Unable to export the picture"},
+    {"value at all nodes", "nodes.csv", "Unable to write the nodal values", false},
+    {"save tools", nullptr, "Unable to write the drawing tools", true},
+    {"print to pdf", "page.pdf", "Unable to write", true},
+    {"jpeg picture", "picture.jpg", "Unable to export the picture", false},
+    {"bmp picture", "picture.bmp", "Unable to export the picture", false},
 };
 
 class MainRoadFailedWritesTest : public MainRoadTest
@@ -287,6 +288,68 @@ TEST_F(MainRoadFailedWritesTest, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough
         EXPECT_TRUE(written.isFile());
         EXPECT_GT(written.size(), 0) << Said().toStdString();
         EXPECT_EQ(Leftovers(), QStringList());
+    }
+}
+
+// What stands in a file's place, for every writer: a file its user may not write (made
+// read-only) and a named pipe are left as they are, and the message says why; a file the user may
+// write is replaced and keeps its permissions.
+TEST_F(MainRoadFailedWritesTest, EveryWriterReplacesOnlyAFileItsUserMayWrite)
+{
+    struct Case
+    {
+        const char *what;
+        mode_t type;
+        mode_t mode;
+        QString why; // the reason given where the file is left; empty where it is replaced
+    };
+    // The file replaced comes last: the tools are saved only while they have changes.
+    const Case cases[] = {
+        {"read-only file", S_IFREG, 0444, QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"named pipe", S_IFIFO, 0600, QStringLiteral("It is not a regular file")},
+        {"file the user may write", S_IFREG, 0600, QString()},
+    };
+    ASSERT_TRUE(Open());
+    AddTool();
+    const QByteArray old(10000, 'o');
+    for (const Case &c : cases) {
+        for (const WriteCase &write : kWrites) {
+            SCOPED_TRACE(std::string(c.what) + ", " + write.name);
+            const QString target = Target(write);
+            const QByteArray name = QFile::encodeName(target);
+            QFile::remove(target);
+            if (c.type == S_IFIFO)
+                ASSERT_EQ(::mkfifo(name.constData(), c.mode), 0);
+            else
+                ASSERT_TRUE(WriteBytes(target, old));
+            ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+            messages.clear();
+            {
+                const UnprivilegedFiles user;
+                ASSERT_TRUE(user.IsSet());
+                Perform(write);
+            }
+            struct stat status
+            {
+            };
+            ASSERT_EQ(::lstat(name.constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+            EXPECT_EQ(status.st_mode & 07777, c.mode);
+            if (!c.why.isEmpty()) {
+                EXPECT_TRUE(Said().contains(write.message)) << Said().toStdString();
+                if (write.saysWhy) {
+                    EXPECT_TRUE(Said().contains(c.why)) << Said().toStdString();
+                }
+            } else {
+                EXPECT_EQ(messages, QStringList());
+            }
+            if (c.type == S_IFREG) {
+                ASSERT_EQ(::chmod(name.constData(), 0600), 0); // to read it back
+                EXPECT_EQ(ReadBytes(target) == old, !c.why.isEmpty());
+            }
+            EXPECT_EQ(Leftovers(), QStringList());
+            QFile::remove(target);
+        }
     }
 }
 
