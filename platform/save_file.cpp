@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -53,16 +54,25 @@ int CreateBeside(const QByteArray &target, QByteArray &name)
 
 // Why this user may not write the file: a rename over a file asks only the folder's permission,
 // so a save would otherwise reach files that a write in place never could (made read-only by their
-// owner, or another user's). The file is opened for writing to ask, as the system answers for this
-// user, and closed again unchanged. 0 when it may be written, or when it has gone meanwhile.
+// owner, or another user's). The system is asked for the identity files are reached with (the file
+// system user and group, and the capabilities in effect), so ACLs and the superuser are answered
+// as a write would be. The file is not opened: an open for writing breaks a lease that another
+// program (a file server) holds on it, and is refused while the lease is held. 0 when it may be
+// written, or when it has gone meanwhile.
 int WhyNotWritable(const QByteArray &file)
 {
-    const int fd
-        = ::open(file.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+#ifdef SYS_faccessat2
+    if (::syscall(SYS_faccessat2, AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    // A kernel without the call says ENOSYS; a container's filter that does not know it may say
+    // EPERM, which the older call below answers again for a file that really refuses it.
+    if (errno != ENOSYS && errno != EPERM)
         return errno == ENOENT ? 0 : errno;
-    ::close(fd);
-    return 0;
+#endif
+    // The older call answers for the real user and group, which are this program's own.
+    if (::syscall(SYS_faccessat, AT_FDCWD, file.constData(), W_OK) == 0)
+        return 0;
+    return errno == ENOENT ? 0 : errno;
 }
 
 // What a save may put in the target's place. Nothing there, or a link (replaced by a file of our

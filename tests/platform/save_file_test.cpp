@@ -147,9 +147,10 @@ mode_t ModeOf(const QString &path)
 }
 
 // A rename over a file asks only the folder's permission: a save into a folder its user may write
-// still leaves alone a file that user may not write, as a write in place would, and says why. A
-// file the user may write is replaced and keeps its mode. The same holds for the writers that
-// write a file beside the target themselves (a PDF printer).
+// still leaves alone a file that user may not write, as a write in place would, and says why. The
+// system is asked, for the user as it reaches files: a file the user may write is replaced and
+// keeps its mode, though the user may not read it, and a file the superuser may write is replaced
+// for the superuser. A link in the file's place is replaced, whatever the file it points to allows.
 TEST_F(SaveFileTest, AFileItsUserMayNotWriteIsNotReplaced)
 {
     enum Replaced { kNo, kYes, kWhereTheSuiteWritesAnyFile };
@@ -167,6 +168,10 @@ TEST_F(SaveFileTest, AFileItsUserMayNotWriteIsNotReplaced)
         {"file without any permission", 0000, false, false, true, kNo},
         {"another user's private file", 0600, true, false, true, kNo},
         {"file the user may write", 0644, false, false, true, kYes},
+        {"file the user may write but not read", 0200, false, false, true, kYes},
+        {"link to a read-only file", 0444, false, true, true, kYes},
+        {"read-only file saved with the suite's own powers", 0444, false, false, false,
+         kWhereTheSuiteWritesAnyFile},
     };
     const QByteArray old = "the user's own drawing tools\n";
     const QByteArray saved = "new tools";
@@ -267,6 +272,63 @@ TEST_F(SaveFileTest, AFolderAPipeOrADeviceInTheTargetsPlaceIsRefusedAndKept)
                                              | QDir::NoDotAndDotDot),
                       QStringList {"page.pdf"});
         }
+    }
+}
+
+// Another program (a file server) holds the file open for reading with a lease, and is told
+// when someone opens it for writing so that it can let go. A save asks whether the file may be
+// written without opening it: the file is replaced, and its holder is not disturbed.
+TEST_F(SaveFileTest, AFileHeldOpenWithAReadLeaseIsReplacedAndTheLeaseIsNotBroken)
+{
+    // The holder is told by the signal SIGIO, counted here while the test runs.
+    static volatile sig_atomic_t breaks = 0;
+    struct Notices
+    {
+        Notices()
+        {
+            struct sigaction count
+            {
+            };
+            count.sa_handler = [](int) { breaks = breaks + 1; };
+            sigemptyset(&count.sa_mask);
+            installed = ::sigaction(SIGIO, &count, &before) == 0;
+        }
+        ~Notices()
+        {
+            if (installed)
+                ::sigaction(SIGIO, &before, nullptr);
+        }
+        struct sigaction before
+        {
+        };
+        bool installed = false;
+    } notices;
+    ASSERT_TRUE(notices.installed);
+    for (const auto &writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        const QString target = path(QStringLiteral("leased/%1/model.vxt").arg(writer.name));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+        WriteBytes(target, "served tools\n");
+        const int held = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        breaks = 0;
+        if (::fcntl(held, F_SETLEASE, F_RDLCK) != 0) {
+            const int error = errno;
+            ::close(held);
+            if (error == EINVAL)
+                GTEST_SKIP() << "the file system of the temporary folder keeps no leases";
+            FAIL() << std::strerror(error);
+        }
+
+        const Written written = writer.write(target, "new tools");
+
+        // While a lease is being broken, its holder is told the lease it must go down to.
+        EXPECT_EQ(::fcntl(held, F_GETLEASE), F_RDLCK);
+        EXPECT_EQ(breaks, 0);
+        ::fcntl(held, F_SETLEASE, F_UNLCK);
+        ::close(held);
+        EXPECT_TRUE(written.replaced) << written.why.toStdString();
+        EXPECT_EQ(ReadBytes(target), "new tools");
     }
 }
 
