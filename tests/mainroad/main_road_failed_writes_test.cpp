@@ -134,8 +134,8 @@ const WriteCase kWrites[] = {
     {"value at all nodes", "nodes.csv", "Unable to write the nodal values", false},
     {"save tools", nullptr, "Unable to write the drawing tools", true},
     {"print to pdf", "page.pdf", "Unable to write", true},
-    {"jpeg picture", "picture.jpg", "Unable to export the picture", false},
-    {"bmp picture", "picture.bmp", "Unable to export the picture", false},
+    {"jpeg picture", "picture.jpg", "Unable to export the picture", true},
+    {"bmp picture", "picture.bmp", "Unable to export the picture", true},
 };
 
 class MainRoadFailedWritesTest : public MainRoadTest
