@@ -402,18 +402,23 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
 }
 
 // Ctrl+S, and Cancel clicked while the written tools file is flushed to disk (the test holds the
-// flush, as a slow disk would): the window is still painted before the flush is let go, and the
-// save then ends as any save does, the file in place and the "*" gone.
+// flush, as a slow disk would): the window is still painted before the flush is let go, but a key
+// and a click sent to it meanwhile do nothing (Page Down would show the next stage, the click on
+// the rectangle's corner would select it). The save then ends as any save does, the file in
+// place and the "*" gone.
 TEST_F(MainRoadFailedWritesTest, ACancelWhileTheToolsFileIsFlushedKeepsTheWindowPainted)
 {
     ASSERT_TRUE(Open());
     AddTool();
     const QString target = view->GetToolsFilePath();
     ASSERT_TRUE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    const int stage = view->m_nStage;
+    const QPoint onTool = view->GetTransform().WorldToScreen(-10, 10);
     messages.clear();
     FlushHold flush(target);
     testsupport::PaintCounter paints(view);
     int paintsAfterCancel = -1;
+    bool inputSent = false;
     {
         ProgressWatch watch;
         watch.CancelWhen([&] { return flush.Held(); });
@@ -421,6 +426,11 @@ TEST_F(MainRoadFailedWritesTest, ACancelWhileTheToolsFileIsFlushedKeepsTheWindow
         watch.OnLook([&](int) {
             if (!watch.CancelClicked())
                 return;
+            if (!inputSent && flush.Held()) {
+                inputSent = true;
+                QTest::keyClick(view, Qt::Key_PageDown);
+                QTest::mouseClick(view, Qt::LeftButton, {}, onTool);
+            }
             if (paintsAfterCancel < 0)
                 paintsAfterCancel = paints.paints;
             else if (paints.paints > paintsAfterCancel)
@@ -436,6 +446,16 @@ TEST_F(MainRoadFailedWritesTest, ACancelWhileTheToolsFileIsFlushedKeepsTheWindow
     EXPECT_TRUE(ReadBytes(target).startsWith("*****************TOOLS FILE"));
     EXPECT_EQ(Leftovers(), QStringList());
     EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    ASSERT_TRUE(inputSent);
+    EXPECT_EQ(view->m_nStage, stage);
+    EXPECT_EQ(doc->GetSelectedTool(), nullptr);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    // The same key and click once the save has ended reach the window.
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::mouseClick(view, Qt::LeftButton, {}, onTool);
+    QApplication::processEvents();
+    EXPECT_NE(view->m_nStage, stage);
+    EXPECT_NE(doc->GetSelectedTool(), nullptr);
 }
 
 // A drawing tool and an iso-line, saved with Ctrl+S in a folder the user may write, where the
