@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -51,19 +52,66 @@ int CreateBeside(const QByteArray &target, QByteArray &name)
     return -1;
 }
 
-// Why the regular file at the target may not be replaced: its user may not write it. A rename over
-// a file asks only the folder's permission, so a save would otherwise reach files that a write in
-// place never could (made read-only by their owner, or another user's). The file is opened for
-// writing to ask, as the system answers for this user, and closed again unchanged. 0 when it may
-// be replaced, or when it has gone meanwhile.
-int WhyNotReplaceable(const QByteArray &target)
+// Why this user may not write the file: a rename over a file asks only the folder's permission,
+// so a save would otherwise reach files that a write in place never could (made read-only by their
+// owner, or another user's). The system is asked for the identity files are reached with (the file
+// system user and group, and the capabilities in effect), so ACLs and the superuser are answered
+// as a write would be. The file is not opened: an open for writing breaks a lease that another
+// program (a file server) holds on it, and is refused while the lease is held. 0 when it may be
+// written, or when it has gone meanwhile.
+int WhyNotWritable(const QByteArray &file)
 {
-    const int fd
-        = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+#ifdef SYS_faccessat2
+    if (::syscall(SYS_faccessat2, AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    // A kernel without the call says ENOSYS; a container's filter that does not know it may say
+    // EPERM, which the older call below answers again for a file that really refuses it.
+    if (errno != ENOSYS && errno != EPERM)
         return errno == ENOENT ? 0 : errno;
-    ::close(fd);
-    return 0;
+#endif
+    // The older call answers for the real user and group, which are this program's own.
+    if (::syscall(SYS_faccessat, AT_FDCWD, file.constData(), W_OK) == 0)
+        return 0;
+    return errno == ENOENT ? 0 : errno;
+}
+
+// What a save may put in the target's place. Nothing there, or a link (replaced by a file of our
+// own, never followed), may be replaced; so may a regular file its user may write, and the new
+// file then takes its permissions. A folder, a pipe, a device or a socket is refused, and so is a
+// file its user may not write.
+struct TargetCheck
+{
+    bool replaceable = true;
+    QString why; // the reason it is refused
+    int error = 0; // the system's error number of the reason, 0 when the reason is our own
+    bool keepMode = false;
+    mode_t mode = 0;
+};
+
+TargetCheck CheckTarget(const QByteArray &target)
+{
+    TargetCheck check;
+    struct stat status
+    {
+    };
+    if (::lstat(target.constData(), &status) != 0 || S_ISLNK(status.st_mode))
+        return check;
+    if (S_ISDIR(status.st_mode)) {
+        check.replaceable = false;
+        check.why = QStringLiteral("It is a folder, not a file.");
+    } else if (!S_ISREG(status.st_mode)) {
+        check.replaceable = false;
+        check.why = QStringLiteral("It is not a regular file (a pipe, a device or a socket), so "
+                                   "it is not written.");
+    } else if (const int error = WhyNotWritable(target); error != 0) {
+        check.replaceable = false;
+        check.why = Reason(error);
+        check.error = error;
+    } else {
+        check.keepMode = true;
+        check.mode = status.st_mode & 07777;
+    }
+    return check;
 }
 
 std::mutex g_scratchMutex;
@@ -120,17 +168,16 @@ bool IsInScratchFolder(const QString &path)
 QString CreateSiblingFile(const QString &target, QString *why)
 {
     const QByteArray encoded = EncodeFileName(target);
-    struct stat status
-    {
-    };
-    int error = 0;
-    if (::lstat(encoded.constData(), &status) == 0 && S_ISREG(status.st_mode))
-        error = WhyNotReplaceable(encoded);
+    if (const TargetCheck check = CheckTarget(encoded); !check.replaceable) {
+        if (why)
+            *why = check.why;
+        return QString();
+    }
     QByteArray name;
-    const int fd = error == 0 ? CreateBeside(encoded, name) : -1;
+    const int fd = CreateBeside(encoded, name);
     if (fd < 0) {
         if (why)
-            *why = Reason(error != 0 ? error : errno);
+            *why = Reason(errno);
         return QString();
     }
     ::close(fd);
@@ -140,22 +187,29 @@ QString CreateSiblingFile(const QString &target, QString *why)
 bool ReplaceWithSibling(const QString &written, const QString &target, QString *why)
 {
     const QByteArray from = EncodeFileName(written);
-    int error = 0;
+    const QByteArray to = EncodeFileName(target);
+    auto fail = [&](const QString &reason) {
+        ::unlink(from.constData());
+        if (why)
+            *why = reason;
+        return false;
+    };
+    // Asked again: the target may have changed while the file was written.
+    const TargetCheck check = CheckTarget(to);
+    if (!check.replaceable)
+        return fail(check.why);
     const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
+        return fail(Reason(errno));
+    int error = 0;
+    if (check.keepMode && ::fchmod(fd, check.mode) != 0)
         error = errno;
     else if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)
         error = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (error == 0 && ::rename(from.constData(), EncodeFileName(target).constData()) != 0)
+    ::close(fd);
+    if (error == 0 && ::rename(from.constData(), to.constData()) != 0)
         error = errno;
-    if (error == 0)
-        return true;
-    ::unlink(from.constData());
-    if (why)
-        *why = Reason(error);
-    return false;
+    return error == 0 || fail(Reason(error));
 }
 
 SaveFile::SaveFile(const QString &path)
@@ -207,31 +261,11 @@ bool SaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("No file name was given."));
         return false;
     }
-    struct stat status
-    {
-    };
-    mode_t keepMode = 0;
-    bool keepOwnMode = false;
-    if (::lstat(m_target.constData(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) {
-            setErrorString(QStringLiteral("It is a folder, not a file."));
-            return false;
-        }
-        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
-            setErrorString(QStringLiteral("It is not a regular file (a pipe, a device or a "
-                                          "socket), so it is not written."));
-            return false;
-        }
-        // A file being replaced keeps its permissions; a link is replaced by a file of our own.
-        if (S_ISREG(status.st_mode)) {
-            if (const int error = WhyNotReplaceable(m_target); error != 0) {
-                setErrorString(Reason(error));
-                m_systemError = error;
-                return false;
-            }
-            keepMode = status.st_mode & 07777;
-            keepOwnMode = true;
-        }
+    const TargetCheck check = CheckTarget(m_target);
+    if (!check.replaceable) {
+        setErrorString(check.why);
+        m_systemError = check.error;
+        return false;
     }
     QByteArray name;
     m_fd = CreateBeside(m_target, name);
@@ -243,8 +277,8 @@ bool SaveFile::open(OpenMode mode)
         m_systemError = error;
         return false;
     }
-    if (keepOwnMode)
-        ::fchmod(m_fd, keepMode);
+    if (check.keepMode)
+        ::fchmod(m_fd, check.mode);
     m_scratch = IsInScratchFolder(m_path);
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }

@@ -73,11 +73,12 @@ namespace platform {
 
 // For writers that open a file by name themselves (a PDF printer): a new empty file beside the
 // target for them to write, and then the check-and-rename that puts it in the target's place.
-// The path of the new file, or empty with the reason in why (a target its user may not write
-// among them).
+// The target is refused as SaveFile refuses it (a folder, a pipe, a device, a file its user may
+// not write). The path of the new file, or empty with the reason in why.
 QString CreateSiblingFile(const QString &target, QString *why);
-// Flushes the written file to disk and renames it over the target (a link there is replaced, not
-// followed). On failure the written file is removed and the target stays as it was.
+// Flushes the written file to disk and renames it over the target, which is checked again; a file
+// there passes its permissions on, a link there is replaced, not followed. On failure the written
+// file is removed and the target stays as it was.
 bool ReplaceWithSibling(const QString &written, const QString &target, QString *why);
 
 } // namespace platform

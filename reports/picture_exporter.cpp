@@ -9,6 +9,7 @@
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_generator_cursor.h"
+#include "platform/jpeg/jpeg_encoder.h"
 #include "platform/metafile/emf_paint_device.h"
 #include "platform/metafile/wmf_converter.h"
 #include "platform/save_file.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -32,13 +34,31 @@ const QString kWidthValue = QStringLiteral("iwidth");
 const QString kHeightValue = QStringLiteral("iheight");
 const QString kFileTypeValue = QStringLiteral("filetype");
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes)
+// Puts a picture file in place of the one at the path, whole or not at all. False, with the
+// error for the user naming the file and the system's reason ("Cannot open <path>" or "Cannot
+// write <path>", then why), when it could not be opened or written.
+bool WritePictureFile(const QString &path, const std::function<bool(QIODevice &)> &write,
+                      QString &error)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return false;
     platform::SaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    auto fail = [&](const QString &what) {
+        QString why = file.errorString().trimmed();
+        if (!why.isEmpty() && !why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+        error = what + path + (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot open "));
+    if (!write(file) || !file.commit())
+        return fail(QStringLiteral("Cannot write "));
+    return true;
+}
+
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    return WritePictureFile(
+        path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, error);
 }
 
 double ScreenDpi(const QWidget &view)
@@ -240,7 +260,12 @@ bool CPictureExporter::WriteJpeg()
     const QImage picture = RenderPicture();
     if (picture.isNull())
         return false;
-    return dib::WriteJpegFile(dib::BitmapToDib(picture), kJpegQuality, m_path, &m_error);
+    // Encoded from the 24-bit bitmap, as the JPEG writer of the bitmaps does, but written here so
+    // that a refusal says why.
+    const QImage bitmap = dib::DibToImage(dib::BitmapToDib(picture), &m_error);
+    const QByteArray jpeg
+        = bitmap.isNull() ? QByteArray() : platform::EncodeJpeg(bitmap, kJpegQuality, &m_error);
+    return !jpeg.isEmpty() && WriteWholeFile(m_path, jpeg, m_error);
 }
 
 bool CPictureExporter::WriteBmp()
@@ -248,17 +273,9 @@ bool CPictureExporter::WriteBmp()
     const QImage picture = RenderPicture();
     if (picture.isNull())
         return false;
-    const QFileInfo info(m_path);
-    platform::SaveFile file(m_path);
-    if ((info.exists() && !info.isFile()) || !file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot open ") + m_path;
-        return false;
-    }
-    if (!dib::WriteDibFile(file, dib::BitmapToDib(picture)) || !file.commit()) {
-        m_error = QStringLiteral("Cannot write ") + m_path;
-        return false;
-    }
-    return true;
+    const QByteArray bitmap = dib::BitmapToDib(picture);
+    return WritePictureFile(
+        m_path, [&bitmap](QIODevice &file) { return dib::WriteDibFile(file, bitmap); }, m_error);
 }
 
 QByteArray CPictureExporter::RenderMetafile()
@@ -280,22 +297,22 @@ QByteArray CPictureExporter::RenderMetafile()
 bool CPictureExporter::WriteEmf()
 {
     const QByteArray emf = RenderMetafile();
-    if (emf.isEmpty() || !WriteWholeFile(m_path, emf)) {
+    if (emf.isEmpty()) {
         m_error = QStringLiteral("Cannot write ") + m_path;
         return false;
     }
-    return true;
+    return WriteWholeFile(m_path, emf, m_error);
 }
 
 bool CPictureExporter::WriteWmf()
 {
     QString reason;
     const QByteArray wmf = platform::EmfToWmf(RenderMetafile(), &reason);
-    if (wmf.isEmpty() || !WriteWholeFile(m_path, wmf)) {
+    if (wmf.isEmpty()) {
         m_error = QStringLiteral("Cannot write ") + m_path;
         return false;
     }
-    return true;
+    return WriteWholeFile(m_path, wmf, m_error);
 }
 
 namespace {

@@ -49,8 +49,10 @@ bool EndsLikePdf(const QString &path)
 }
 
 // While a PDF is printed the printer writes into a new file beside the chosen one, which takes
-// the chosen name only once it is complete: a failed print leaves the old file as it was, and a
-// link in its place is replaced rather than written through.
+// the chosen name only once it is complete: a failed print leaves the old file as it was, a file
+// replaced keeps its permissions, and a link in its place is replaced rather than written through.
+// A folder, a pipe or a device in its place, or a file its user may not write, is refused before
+// anything is printed.
 class PdfTarget
 {
 public:

@@ -126,15 +126,16 @@ struct WriteCase
     const char *name;
     const char *file; // beside the model
     const char *message; // what the user is told when the write fails
+    bool saysWhy; // the message gives the reason
 };
 
 // The exports and the save of the tools, each given the way a user gives it.
 const WriteCase kWrites[] = {
-    {"value at all nodes", "nodes.csv", "Unable to write the nodal values"},
-    {"save tools", nullptr, "Unable to write the drawing tools"},
-    {"print to pdf", "page.pdf", "Unable to write"},
-    {"jpeg picture", "picture.jpg", "Unable to export the picture"},
-    {"bmp picture", "picture.bmp", "Unable to export the picture"},
+    {"value at all nodes", "nodes.csv", "Unable to write the nodal values", false},
+    {"save tools", nullptr, "Unable to write the drawing tools", true},
+    {"print to pdf", "page.pdf", "Unable to write", true},
+    {"jpeg picture", "picture.jpg", "Unable to export the picture", true},
+    {"bmp picture", "picture.bmp", "Unable to export the picture", true},
 };
 
 class MainRoadFailedWritesTest : public MainRoadTest
@@ -290,6 +291,68 @@ TEST_F(MainRoadFailedWritesTest, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough
     }
 }
 
+// What stands in a file's place, for every writer: a file its user may not write (made
+// read-only) and a named pipe are left as they are, and the message says why; a file the user may
+// write is replaced and keeps its permissions.
+TEST_F(MainRoadFailedWritesTest, EveryWriterReplacesOnlyAFileItsUserMayWrite)
+{
+    struct Case
+    {
+        const char *what;
+        mode_t type;
+        mode_t mode;
+        QString why; // the reason given where the file is left; empty where it is replaced
+    };
+    // The file replaced comes last: the tools are saved only while they have changes.
+    const Case cases[] = {
+        {"read-only file", S_IFREG, 0444, QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"named pipe", S_IFIFO, 0600, QStringLiteral("It is not a regular file")},
+        {"file the user may write", S_IFREG, 0600, QString()},
+    };
+    ASSERT_TRUE(Open());
+    AddTool();
+    const QByteArray old(10000, 'o');
+    for (const Case &c : cases) {
+        for (const WriteCase &write : kWrites) {
+            SCOPED_TRACE(std::string(c.what) + ", " + write.name);
+            const QString target = Target(write);
+            const QByteArray name = QFile::encodeName(target);
+            QFile::remove(target);
+            if (c.type == S_IFIFO)
+                ASSERT_EQ(::mkfifo(name.constData(), c.mode), 0);
+            else
+                ASSERT_TRUE(WriteBytes(target, old));
+            ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+            messages.clear();
+            {
+                const UnprivilegedFiles user;
+                ASSERT_TRUE(user.IsSet());
+                Perform(write);
+            }
+            struct stat status
+            {
+            };
+            ASSERT_EQ(::lstat(name.constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+            EXPECT_EQ(status.st_mode & 07777, c.mode);
+            if (!c.why.isEmpty()) {
+                EXPECT_TRUE(Said().contains(write.message)) << Said().toStdString();
+                if (write.saysWhy) {
+                    EXPECT_TRUE(Said().contains(c.why)) << Said().toStdString();
+                }
+            } else {
+                EXPECT_EQ(messages, QStringList());
+            }
+            if (c.type == S_IFREG) {
+                ASSERT_EQ(::chmod(name.constData(), 0600), 0); // to read it back
+                EXPECT_EQ(ReadBytes(target) == old, !c.why.isEmpty());
+            }
+            EXPECT_EQ(Leftovers(), QStringList());
+            QFile::remove(target);
+        }
+    }
+}
+
 // Ctrl+S with a drawing tool whose file cannot be written: the message names the file and says
 // why (the disk is full; the folder cannot be written), the old file stays whole with no
 // temporary file beside it, and the tools stay unsaved.
@@ -301,7 +364,6 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
         int error; // the system's reason
     };
     const Case cases[] = {{"full disk", EFBIG}, {"read-only folder", EACCES}};
-    QString skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Open());
@@ -317,14 +379,11 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
         messages.clear();
         if (c.error == EACCES) {
             ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
-            // Where the user may write all the same (the superuser), there is nothing to try.
-            if (::access(folderName.constData(), W_OK) == 0) {
-                ::chmod(folderName.constData(), status.st_mode & 07777);
-                skipped = "the user can write into a folder made read-only";
-                ExpectToolsAskedForAtClose();
-                continue;
+            {
+                const UnprivilegedFiles user;
+                ASSERT_TRUE(user.IsSet());
+                TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
             }
-            TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
             ::chmod(folderName.constData(), status.st_mode & 07777);
         } else {
             FileSizeLimit full(kFullDisk);
@@ -340,23 +399,26 @@ TEST_F(MainRoadFailedWritesTest, AToolsSaveThatFailsSaysWhyAndLeavesTheToolsUnsa
         EXPECT_EQ(Leftovers(), QStringList());
         ExpectToolsAskedForAtClose();
     }
-    if (!skipped.isEmpty())
-        GTEST_SKIP() << "read-only folder: " << skipped.toStdString();
 }
 
 // Ctrl+S, and Cancel clicked while the written tools file is flushed to disk (the test holds the
-// flush, as a slow disk would): the window is still painted before the flush is let go, and the
-// save then ends as any save does, the file in place and the "*" gone.
+// flush, as a slow disk would): the window is still painted before the flush is let go, but a key
+// and a click sent to it meanwhile do nothing (Page Down would show the next stage, the click on
+// the rectangle's corner would select it). The save then ends as any save does, the file in
+// place and the "*" gone.
 TEST_F(MainRoadFailedWritesTest, ACancelWhileTheToolsFileIsFlushedKeepsTheWindowPainted)
 {
     ASSERT_TRUE(Open());
     AddTool();
     const QString target = view->GetToolsFilePath();
     ASSERT_TRUE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    const int stage = view->m_nStage;
+    const QPoint onTool = view->GetTransform().WorldToScreen(-10, 10);
     messages.clear();
     FlushHold flush(target);
     testsupport::PaintCounter paints(view);
     int paintsAfterCancel = -1;
+    bool inputSent = false;
     {
         ProgressWatch watch;
         watch.CancelWhen([&] { return flush.Held(); });
@@ -364,6 +426,11 @@ TEST_F(MainRoadFailedWritesTest, ACancelWhileTheToolsFileIsFlushedKeepsTheWindow
         watch.OnLook([&](int) {
             if (!watch.CancelClicked())
                 return;
+            if (!inputSent && flush.Held()) {
+                inputSent = true;
+                QTest::keyClick(view, Qt::Key_PageDown);
+                QTest::mouseClick(view, Qt::LeftButton, {}, onTool);
+            }
             if (paintsAfterCancel < 0)
                 paintsAfterCancel = paints.paints;
             else if (paints.paints > paintsAfterCancel)
@@ -379,6 +446,16 @@ TEST_F(MainRoadFailedWritesTest, ACancelWhileTheToolsFileIsFlushedKeepsTheWindow
     EXPECT_TRUE(ReadBytes(target).startsWith("*****************TOOLS FILE"));
     EXPECT_EQ(Leftovers(), QStringList());
     EXPECT_FALSE(WindowTitle().endsWith('*')) << WindowTitle().toStdString();
+    ASSERT_TRUE(inputSent);
+    EXPECT_EQ(view->m_nStage, stage);
+    EXPECT_EQ(doc->GetSelectedTool(), nullptr);
+    EXPECT_EQ(doc->GetMouseMode(), 5010);
+    // The same key and click once the save has ended reach the window.
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::mouseClick(view, Qt::LeftButton, {}, onTool);
+    QApplication::processEvents();
+    EXPECT_NE(view->m_nStage, stage);
+    EXPECT_NE(doc->GetSelectedTool(), nullptr);
 }
 
 // A drawing tool and an iso-line, saved with Ctrl+S in a folder the user may write, where the
@@ -398,8 +475,6 @@ TEST_F(MainRoadFailedWritesTest, AToolsFileItsUserMayNotWriteIsNotReplaced)
         const QByteArray old = "*****************TOOLS FILE*****************\r\n"
                                "* another user's drawing tools\r\n";
         ASSERT_TRUE(WriteBytes(target, old));
-        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(folder, env().root()));
-        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(target, env().root()));
         const QByteArray name = QFile::encodeName(target);
         ASSERT_EQ(::chmod(name.constData(), mode), 0);
         messages.clear();

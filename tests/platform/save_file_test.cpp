@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -93,82 +97,238 @@ TEST_F(SaveFileTest, ACommittedWriteReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+// How a file is put in the target's place: by SaveFile, or by a writer that writes a file beside
+// the target itself (a PDF printer). Whether it was, and else why not.
+struct Written
+{
+    bool replaced = false;
+    QString why;
+    int error = 0; // the system's error number (SaveFile's own only)
+};
+
+Written SaveWith(const QString &target, const QByteArray &bytes)
+{
+    SaveFile file(target);
+    Written written;
+    written.replaced
+        = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    written.why = file.errorString();
+    written.error = file.systemError();
+    return written;
+}
+
+Written WriteBeside(const QString &target, const QByteArray &bytes)
+{
+    Written written;
+    const QString sibling = platform::CreateSiblingFile(target, &written.why);
+    if (sibling.isEmpty())
+        return written;
+    QFile file(sibling);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        written.why = file.errorString();
+    file.close();
+    written.replaced = platform::ReplaceWithSibling(sibling, target, &written.why);
+    return written;
+}
+
+const struct
+{
+    const char *name;
+    Written (*write)(const QString &target, const QByteArray &bytes);
+    bool givesSystemError;
+} kWriters[] = {{"SaveFile", &SaveWith, true}, {"file written beside", &WriteBeside, false}};
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
 // A rename over a file asks only the folder's permission: a save into a folder its user may write
-// still leaves alone a file that user may not write, as a write in place would, and says why. A
-// file the user may write is replaced and keeps its mode. The same holds for the writers that
-// write a file beside the target themselves (a PDF printer).
+// still leaves alone a file that user may not write, as a write in place would, and says why. The
+// system is asked, for the user as it reaches files: a file the user may write is replaced and
+// keeps its mode, though the user may not read it, and a file the superuser may write is replaced
+// for the superuser. A link in the file's place is replaced, whatever the file it points to allows.
 TEST_F(SaveFileTest, AFileItsUserMayNotWriteIsNotReplaced)
 {
+    enum Replaced { kNo, kYes, kWhereTheSuiteWritesAnyFile };
     struct Case
     {
         const char *name;
         mode_t mode;
-        bool othersFile; // another user's, where the tests run as the superuser
-        bool replaced;
+        bool othersFile; // another user's (where the tests may give files away)
+        bool linked; // a link in the target's place points to the file
+        bool unprivileged; // saved without the powers of the superuser
+        Replaced replaced;
     };
     const Case cases[] = {
-        {"read-only file", 0444, false, false},
-        {"file without any permission", 0000, false, false},
-        {"another user's private file", 0600, true, false},
-        {"file the user may write", 0644, false, true},
+        {"read-only file", 0444, false, false, true, kNo},
+        {"file without any permission", 0000, false, false, true, kNo},
+        {"another user's private file", 0600, true, false, true, kNo},
+        {"file the user may write", 0644, false, false, true, kYes},
+        {"file the user may write but not read", 0200, false, false, true, kYes},
+        {"link to a read-only file", 0444, false, true, true, kYes},
+        {"read-only file saved with the suite's own powers", 0444, false, false, false,
+         kWhereTheSuiteWritesAnyFile},
     };
     const QByteArray old = "the user's own drawing tools\n";
+    const QByteArray saved = "new tools";
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.othersFile && !UnprivilegedFiles::IsSuperuser())
-            continue;
-        const QString folder = path(QStringLiteral("shared/%1").arg(c.name));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(UnprivilegedFiles::GiveToUser(folder, env().root()));
-        const QString target = folder + "/tunnel.vxt";
-        WriteBytes(target, old);
-        if (!c.othersFile)
-            ASSERT_TRUE(UnprivilegedFiles::GiveToUser(target, env().root()));
-        const QByteArray name = QFile::encodeName(target);
-        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
-
-        bool opened = false;
-        bool committed = false;
-        QString why;
-        int error = 0;
-        QString sibling;
-        QString siblingWhy;
-        {
-            const UnprivilegedFiles user;
-            ASSERT_TRUE(user.IsSet());
-            SaveFile file(target);
-            opened = file.open(QIODevice::WriteOnly);
-            if (opened) {
-                file.write("new tools");
-                committed = file.commit();
+        for (const auto &writer : kWriters) {
+            SCOPED_TRACE(std::string(c.name) + ", " + writer.name);
+            const QString folder = path(QStringLiteral("shared/%1/%2").arg(c.name, writer.name));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString target = folder + "/tunnel.vxt";
+            const QString file = c.linked ? folder + "/elsewhere.vxt" : target;
+            WriteBytes(file, old);
+            if (c.linked) {
+                ASSERT_TRUE(QFile::link(file, target));
             }
-            why = file.errorString();
-            error = file.systemError();
-            if (committed)
-                sibling = platform::CreateSiblingFile(target, &siblingWhy);
-            else
-                EXPECT_EQ(platform::CreateSiblingFile(target, &siblingWhy), QString());
-            if (!sibling.isEmpty())
-                EXPECT_TRUE(platform::ReplaceWithSibling(sibling, target, &siblingWhy))
-                    << siblingWhy.toStdString();
+            if (c.othersFile) {
+                if (!UnprivilegedFiles::GivesFilesAway())
+                    continue;
+                ASSERT_TRUE(UnprivilegedFiles::GiveToAnotherUser(file));
+            }
+            const QByteArray name = QFile::encodeName(file);
+            ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+            const bool replaced = c.replaced == kYes
+                || (c.replaced == kWhereTheSuiteWritesAnyFile
+                    && UnprivilegedFiles::WritesAnyFile());
+
+            Written written;
+            if (c.unprivileged) {
+                const UnprivilegedFiles user;
+                ASSERT_TRUE(user.IsSet());
+                written = writer.write(target, saved);
+            } else {
+                written = writer.write(target, saved);
+            }
+
+            EXPECT_EQ(written.replaced, replaced) << written.why.toStdString();
+            if (replaced) {
+                EXPECT_TRUE(S_ISREG(ModeOf(target)));
+                if (!c.linked) {
+                    EXPECT_EQ(ModeOf(target) & 07777, c.mode);
+                }
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+                EXPECT_EQ(ReadBytes(target), saved);
+            } else {
+                EXPECT_EQ(written.why, QString::fromLocal8Bit(std::strerror(EACCES)));
+                if (writer.givesSystemError) {
+                    EXPECT_EQ(written.error, EACCES);
+                }
+            }
+            if (!replaced || c.linked) {
+                EXPECT_EQ(ModeOf(file) & 07777, c.mode);
+                ASSERT_EQ(::chmod(name.constData(), 0600), 0); // to read it back
+                EXPECT_EQ(ReadBytes(file), old);
+            }
+            QStringList names {"tunnel.vxt"};
+            if (c.linked)
+                names.prepend("elsewhere.vxt");
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), names);
         }
-        struct stat status
+    }
+}
+
+// A folder, a named pipe or a device node in the target's place is left as it is and the save
+// says why, whichever way the file is written.
+TEST_F(SaveFileTest, AFolderAPipeOrADeviceInTheTargetsPlaceIsRefusedAndKept)
+{
+    const QString notRegular = QStringLiteral(
+        "It is not a regular file (a pipe, a device or a socket), so it is not written.");
+    const struct
+    {
+        const char *name;
+        mode_t type;
+        QString why;
+    } cases[] = {
+        {"folder", S_IFDIR, QStringLiteral("It is a folder, not a file.")},
+        {"named pipe", S_IFIFO, notRegular},
+        // Made only where the tests may make device nodes (as the superuser).
+        {"device node", S_IFCHR, notRegular},
+    };
+    for (const auto &c : cases) {
+        for (const auto &writer : kWriters) {
+            SCOPED_TRACE(std::string(c.name) + ", " + writer.name);
+            const QString folder = path(QStringLiteral("odd/%1/%2").arg(c.name, writer.name));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString target = folder + "/page.pdf";
+            const QByteArray name = QFile::encodeName(target);
+            const bool made = c.type == S_IFDIR
+                ? ::mkdir(name.constData(), 0755) == 0
+                : ::mknod(name.constData(), c.type | 0644, c.type == S_IFCHR ? makedev(1, 3) : 0)
+                    == 0;
+            if (!made && c.type == S_IFCHR)
+                continue;
+            ASSERT_TRUE(made) << std::strerror(errno);
+            const Written written = writer.write(target, "%PDF-1.4\n%%EOF\n");
+            EXPECT_FALSE(written.replaced);
+            EXPECT_EQ(written.why, c.why);
+            EXPECT_EQ(ModeOf(target) & S_IFMT, c.type);
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                             | QDir::NoDotAndDotDot),
+                      QStringList {"page.pdf"});
+        }
+    }
+}
+
+// Another program (a file server) holds the file open for reading with a lease, and is told
+// when someone opens it for writing so that it can let go. A save asks whether the file may be
+// written without opening it: the file is replaced, and its holder is not disturbed.
+TEST_F(SaveFileTest, AFileHeldOpenWithAReadLeaseIsReplacedAndTheLeaseIsNotBroken)
+{
+    // The holder is told by the signal SIGIO, counted here while the test runs.
+    static volatile sig_atomic_t breaks = 0;
+    struct Notices
+    {
+        Notices()
+        {
+            struct sigaction count
+            {
+            };
+            count.sa_handler = [](int) { breaks = breaks + 1; };
+            sigemptyset(&count.sa_mask);
+            installed = ::sigaction(SIGIO, &count, &before) == 0;
+        }
+        ~Notices()
+        {
+            if (installed)
+                ::sigaction(SIGIO, &before, nullptr);
+        }
+        struct sigaction before
         {
         };
-        ASSERT_EQ(::stat(name.constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, c.mode);
-        if (c.replaced) {
-            EXPECT_TRUE(opened && committed) << why.toStdString();
-            EXPECT_FALSE(sibling.isEmpty()) << siblingWhy.toStdString();
-        } else {
-            EXPECT_FALSE(opened);
-            EXPECT_EQ(error, EACCES);
-            EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EACCES)));
-            EXPECT_EQ(siblingWhy, why);
-            ASSERT_EQ(::chmod(name.constData(), 0600), 0); // to read it back
-            EXPECT_EQ(ReadBytes(target), old);
+        bool installed = false;
+    } notices;
+    ASSERT_TRUE(notices.installed);
+    for (const auto &writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        const QString target = path(QStringLiteral("leased/%1/model.vxt").arg(writer.name));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+        WriteBytes(target, "served tools\n");
+        const int held = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        breaks = 0;
+        if (::fcntl(held, F_SETLEASE, F_RDLCK) != 0) {
+            const int error = errno;
+            ::close(held);
+            if (error == EINVAL)
+                GTEST_SKIP() << "the file system of the temporary folder keeps no leases";
+            FAIL() << std::strerror(error);
         }
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"tunnel.vxt"});
+
+        const Written written = writer.write(target, "new tools");
+
+        // While a lease is being broken, its holder is told the lease it must go down to.
+        EXPECT_EQ(::fcntl(held, F_GETLEASE), F_RDLCK);
+        EXPECT_EQ(breaks, 0);
+        ::fcntl(held, F_SETLEASE, F_UNLCK);
+        ::close(held);
+        EXPECT_TRUE(written.replaced) << written.why.toStdString();
+        EXPECT_EQ(ReadBytes(target), "new tools");
     }
 }
 

@@ -1,16 +1,18 @@
 // What an ordinary user may do with files, where the tests run as the superuser (who may write
-// any file): while an UnprivilegedFiles lives, the thread that made it reaches files as the user
-// "nobody" (its file-system identity only, and that thread's alone: the program's other threads
-// go on as before). Where the tests run as an ordinary user already, it changes nothing.
+// any file): while an UnprivilegedFiles lives, the thread that made it reaches files without the
+// powers that pass over their permissions (its effective capabilities are put aside, and that
+// thread's alone: the program's other threads go on as before). It stays the owner of the test's
+// own files and folders, so it meets their permissions as an ordinary user meets those of his
+// own, in whatever temporary folder the tests were given. Where the tests run as an ordinary
+// user already, it changes nothing.
 #pragma once
 
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
+#include <linux/capability.h>
 #include <pwd.h>
-#include <sys/fsuid.h>
-#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <utility>
@@ -20,65 +22,64 @@ class UnprivilegedFiles
 public:
     UnprivilegedFiles()
     {
-        if (!IsSuperuser())
+        if (!Read(m_saved))
             return;
-        ::setfsgid(UserId().second);
-        ::setfsuid(UserId().first);
-        // The call answers with the identity before it: asked again, it tells whether it took.
-        m_switched = ::setfsuid(uid_t(-1)) == UserId().first;
+        m_read = true;
+        Capabilities none = m_saved;
+        for (__user_cap_data_struct &set : none.sets)
+            set.effective = 0;
+        Capabilities now;
+        m_set
+            = Write(none) && Read(now) && now.sets[0].effective == 0 && now.sets[1].effective == 0;
     }
     ~UnprivilegedFiles()
     {
-        if (!IsSuperuser())
-            return;
-        ::setfsuid(0);
-        ::setfsgid(0);
+        if (m_read)
+            Write(m_saved);
     }
     UnprivilegedFiles(const UnprivilegedFiles &) = delete;
     UnprivilegedFiles &operator=(const UnprivilegedFiles &) = delete;
 
-    // False where the superuser's thread could not take the user's identity.
-    bool IsSet() const { return !IsSuperuser() || m_switched; }
+    // False where the thread's powers over files could not be put aside.
+    bool IsSet() const { return m_set; }
 
-    static bool IsSuperuser() { return ::geteuid() == 0; }
+    // Whether the calling thread may write a file whatever its permissions say (the superuser's
+    // power to pass over them).
+    static bool WritesAnyFile() { return Has(CAP_DAC_OVERRIDE); }
 
-    // Gives a file or folder below root (a folder of the test's own) to the user, and lets the
-    // user pass through the folders from root down to it. Called before an UnprivilegedFiles is
-    // made; nothing to do where the tests run as an ordinary user, who owns them already.
-    static bool GiveToUser(const QString &path, const QString &root)
+    // Whether files may be given to another user (not where the tests run as an ordinary user).
+    static bool GivesFilesAway() { return Has(CAP_CHOWN); }
+    // Gives the file to the user "nobody", so that it is another user's.
+    static bool GiveToAnotherUser(const QString &path)
     {
-        if (!IsSuperuser())
-            return true;
-        const QByteArray name = QFile::encodeName(path);
-        if (::lchown(name.constData(), UserId().first, UserId().second) != 0)
-            return false;
-        const QString top = QFileInfo(root).absoluteFilePath();
-        for (QString folder = QFileInfo(path).absolutePath();
-             folder.startsWith(top) && folder.size() >= top.size();
-             folder = QFileInfo(folder).absolutePath()) {
-            const QByteArray encoded = QFile::encodeName(folder);
-            struct stat status
-            {
-            };
-            if (::stat(encoded.constData(), &status) != 0
-                || ::chmod(encoded.constData(), (status.st_mode & 07777) | S_IXOTH) != 0)
-                return false;
-            if (folder.size() == top.size())
-                break;
-        }
-        return true;
+        const passwd *user = ::getpwnam("nobody");
+        const std::pair<uid_t, gid_t> id
+            = user ? std::pair(user->pw_uid, user->pw_gid) : std::pair(uid_t(65534), gid_t(65534));
+        return ::lchown(QFile::encodeName(path).constData(), id.first, id.second) == 0;
     }
 
 private:
-    static std::pair<uid_t, gid_t> UserId()
+    struct Capabilities
     {
-        static const std::pair<uid_t, gid_t> id = [] {
-            const passwd *user = ::getpwnam("nobody");
-            return user ? std::pair(user->pw_uid, user->pw_gid)
-                        : std::pair(uid_t(65534), gid_t(65534));
-        }();
-        return id;
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct sets[2] {};
+    };
+
+    static bool Read(Capabilities &capabilities)
+    {
+        return ::syscall(SYS_capget, &capabilities.header, capabilities.sets) == 0;
+    }
+    static bool Write(Capabilities &capabilities)
+    {
+        return ::syscall(SYS_capset, &capabilities.header, capabilities.sets) == 0;
+    }
+    static bool Has(int capability)
+    {
+        Capabilities now;
+        return Read(now) && (now.sets[capability / 32].effective & (1u << (capability % 32))) != 0;
     }
 
-    bool m_switched = false;
+    Capabilities m_saved;
+    bool m_read = false;
+    bool m_set = false;
 };
