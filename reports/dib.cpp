@@ -4,7 +4,6 @@
 #include "platform/jpeg/jpeg_encoder.h"
 #include "platform/save_file.h"
 
-#include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
 
@@ -221,14 +220,29 @@ bool WriteJpegFile(const QByteArray &dib, int quality, const QString &path, QStr
     const QByteArray jpeg = platform::EncodeJpeg(image, quality, &reason);
     if (jpeg.isEmpty())
         return fail(reason);
-    const QFileInfo info(path);
-    platform::SaveFile file(path);
-    if ((info.exists() && !info.isFile()) || !file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot open ") + path);
-    if (file.write(jpeg) != jpeg.size() || !file.commit())
-        return fail(QStringLiteral("Cannot write ") + path);
+    if (!WritePictureFile(
+            path, [&jpeg](QIODevice &file) { return file.write(jpeg) == jpeg.size(); }, reason))
+        return fail(reason);
     if (error)
         error->clear();
+    return true;
+}
+
+bool WritePictureFile(const QString &path, const std::function<bool(QIODevice &)> &write,
+                      QString &error)
+{
+    platform::SaveFile file(path);
+    auto fail = [&](const QString &what) {
+        QString why = file.errorString().trimmed();
+        if (!why.isEmpty() && !why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+        error = what + path + (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot open "));
+    if (!write(file) || !file.commit())
+        return fail(QStringLiteral("Cannot write "));
     return true;
 }
 

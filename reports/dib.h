@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 class QImage;
@@ -29,8 +30,15 @@ int Rgb555ToColour(int value);
 // 40-byte header or the device does not take every byte.
 bool WriteDibFile(QIODevice &file, const QByteArray &dib);
 // Writes a JPEG of the DIB at the quality. On failure the error text says why: "Invalid input
-// data", "Cannot open " followed by the path, "Invalid bitmap bit count", or libjpeg's reason.
-// The old file is replaced only by a complete picture.
+// data", "Cannot open " followed by the path (and the system's reason on a line of its own),
+// "Invalid bitmap bit count", or libjpeg's reason. The old file is replaced only by a complete
+// picture.
 bool WriteJpegFile(const QByteArray &dib, int quality, const QString &path, QString *error);
+
+// Puts a picture file in place of the one at the path, whole or not at all. False, with the
+// error for the user naming the file and the system's reason ("Cannot open <path>" or "Cannot
+// write <path>", then why on a line of its own), when it could not be opened or written.
+bool WritePictureFile(const QString &path, const std::function<bool(QIODevice &)> &write,
+                      QString &error);
 
 } // namespace dib

@@ -9,7 +9,6 @@
 #include "framework/view/view_transform.h"
 #include "geometry/manager/entity_manager.h"
 #include "mesh/mesh_generator_cursor.h"
-#include "platform/jpeg/jpeg_encoder.h"
 #include "platform/metafile/emf_paint_device.h"
 #include "platform/metafile/wmf_converter.h"
 #include "platform/save_file.h"
@@ -24,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -34,30 +32,9 @@ const QString kWidthValue = QStringLiteral("iwidth");
 const QString kHeightValue = QStringLiteral("iheight");
 const QString kFileTypeValue = QStringLiteral("filetype");
 
-// Puts a picture file in place of the one at the path, whole or not at all. False, with the
-// error for the user naming the file and the system's reason ("Cannot open <path>" or "Cannot
-// write <path>", then why), when it could not be opened or written.
-bool WritePictureFile(const QString &path, const std::function<bool(QIODevice &)> &write,
-                      QString &error)
-{
-    platform::SaveFile file(path);
-    auto fail = [&](const QString &what) {
-        QString why = file.errorString().trimmed();
-        if (!why.isEmpty() && !why.endsWith(QLatin1Char('.')))
-            why += QLatin1Char('.');
-        error = what + path + (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot open "));
-    if (!write(file) || !file.commit())
-        return fail(QStringLiteral("Cannot write "));
-    return true;
-}
-
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString &error)
 {
-    return WritePictureFile(
+    return dib::WritePictureFile(
         path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, error);
 }
 
@@ -260,12 +237,7 @@ bool CPictureExporter::WriteJpeg()
     const QImage picture = RenderPicture();
     if (picture.isNull())
         return false;
-    // Encoded from the 24-bit bitmap, as the JPEG writer of the bitmaps does, but written here so
-    // that a refusal says why.
-    const QImage bitmap = dib::DibToImage(dib::BitmapToDib(picture), &m_error);
-    const QByteArray jpeg
-        = bitmap.isNull() ? QByteArray() : platform::EncodeJpeg(bitmap, kJpegQuality, &m_error);
-    return !jpeg.isEmpty() && WriteWholeFile(m_path, jpeg, m_error);
+    return dib::WriteJpegFile(dib::BitmapToDib(picture), kJpegQuality, m_path, &m_error);
 }
 
 bool CPictureExporter::WriteBmp()
@@ -274,7 +246,7 @@ bool CPictureExporter::WriteBmp()
     if (picture.isNull())
         return false;
     const QByteArray bitmap = dib::BitmapToDib(picture);
-    return WritePictureFile(
+    return dib::WritePictureFile(
         m_path, [&bitmap](QIODevice &file) { return dib::WriteDibFile(file, bitmap); }, m_error);
 }
 
