@@ -31,6 +31,9 @@ namespace {
 
 using dialogcontrols::Control;
 
+constexpr int kNewWindow = 57648;
+constexpr int kTile = 57651;
+
 class MainRoadTextToolsTest : public MainRoadTest
 {
 protected:
@@ -207,6 +210,66 @@ TEST_F(MainRoadTextToolsTest, ContourLabelShowsTheSnappedValueInsideTheModelOnly
     label->SetValue(DBL_MAX);
     view->UpdateContourLabelTexts();
     EXPECT_EQ(label->GetText(), QStringLiteral("No Data"));
+}
+
+// Two windows of one model on different stages show the model's contour labels each at its own
+// stage, whichever window painted before it.
+TEST_F(MainRoadTextToolsTest, EachWindowShowsTheContourLabelsAtItsOwnStage)
+{
+    CLumiscopeView *first = OpenTunnel();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kNewWindow));
+    auto *second = dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kTile)); // both windows in sight
+    ASSERT_TRUE(ChooseStage(1));
+    ASSERT_EQ(first->m_nStage, 2);
+    ASSERT_EQ(second->m_nStage, 1);
+
+    // A label placed in each window, where the stages differ.
+    const struct
+    {
+        CLumiscopeView *view;
+        CGeoPoint at;
+    } placed[] = {{second, {7, 3}}, {first, {-3, 6}}};
+    for (const auto &p : placed) {
+        ActivateWindowOf(p.view);
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44053)); // Tools > Add Tool > Label Contour
+        ClickAt(p.view, p.at.x, p.at.y);
+        TypeKeys(QKeySequence(Qt::Key_Escape));
+    }
+    const auto labels = Tools<CMeasure_ContourLabels>(CMeasure::kContourLabels);
+    ASSERT_EQ(labels.size(), 2u);
+    // What the window painted last shows: every label at the window's stage, not the other's.
+    const auto expectStageOf = [&](CLumiscopeView *view, const CLumiscopeView *other) {
+        ASSERT_EQ(doc->GetLastDrawnView(), view);
+        for (CMeasure_ContourLabels *label : labels) {
+            const CGeoPoint at = label->GetStartPoint();
+            const double expected = ExpectedAt(fx, view->m_nStage, at.x, at.y, Sigma1Of);
+            const double otherStage = ExpectedAt(fx, other->m_nStage, at.x, at.y, Sigma1Of);
+            ASSERT_NE(expected, DBL_MAX);
+            ASSERT_GT(std::abs(otherStage - expected), 1e-3 * std::abs(expected));
+            EXPECT_NEAR(label->GetValue(), expected, 1e-7 * std::abs(expected));
+            const double level = view->SnapContourLabelValue(expected);
+            EXPECT_EQ(label->GetText(),
+                      level == DBL_MAX
+                          ? QStringLiteral("No Data")
+                          : FormatDouble(view->m_ContourSettings.GetLegendNumberFormat(), level));
+        }
+    };
+
+    // Each window draws again after the other (Zoom All redraws the window it is chosen in).
+    for (int i = 0; i < 4; ++i) {
+        CLumiscopeView *view = i % 2 == 0 ? first : second;
+        SCOPED_TRACE(testing::Message() << "window at stage " << view->m_nStage);
+        ActivateWindowOf(view);
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // View > Zoom All
+        view->repaint();
+        expectStageOf(view, view == first ? second : first);
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
 }
 
 // Format Tool opened on a label and left with Escape (or Cancel) changes nothing: the tools stay
