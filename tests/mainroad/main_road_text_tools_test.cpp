@@ -16,6 +16,7 @@
 #include "views/results_view.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -33,6 +34,8 @@ using dialogcontrols::Control;
 
 constexpr int kNewWindow = 57648;
 constexpr int kTile = 57651;
+constexpr int kSaveToolsAndLines = 44302;
+constexpr int kFileClose = 57602;
 
 class MainRoadTextToolsTest : public MainRoadTest
 {
@@ -270,6 +273,42 @@ TEST_F(MainRoadTextToolsTest, EachWindowShowsTheContourLabelsAtItsOwnStage)
         expectStageOf(view, view == first ? second : first);
     }
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// A picture of many labels leaves out those the labels drawn after them cover: a hidden label
+// covers nothing, and the labels under it are drawn.
+TEST_F(MainRoadTextToolsTest, AHiddenLabelLeavesTheLabelsUnderItDrawn)
+{
+    CLumiscopeView *view = OpenTunnel();
+    ASSERT_NE(view, nullptr);
+    // Enough labels on one spot for the window to leave out the covered ones; read back from the
+    // tools file, they share their label style as the labels of a big file do.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44053)); // Tools > Add Tool > Label Contour
+    constexpr int kLabels = 70;
+    for (int i = 0; i < kLabels; ++i)
+        ClickAt(view, 7, 3);
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FrameCount(), 0) << Said().toStdString();
+    doc = OpenThroughFileOpen(fx.archiveFile);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    view = dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(view, nullptr);
+    const auto labels = Tools<CMeasure_ContourLabels>(CMeasure::kContourLabels);
+    ASSERT_EQ(labels.size(), std::size_t(kLabels));
+
+    // Each picture shows one label at the spot: the last one drawn. (Zoom All draws the window
+    // again, at the same zoom.)
+    const auto picture = [&] {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // View > Zoom All
+        return view->grab().toImage();
+    };
+    const QImage shown = picture();
+    labels.back()->Hide();
+    EXPECT_TRUE(picture() == shown) << "the labels under the hidden one are left out";
 }
 
 // Format Tool opened on a label and left with Escape (or Cancel) changes nothing: the tools stay
