@@ -16,6 +16,7 @@
 #include "views/results_view.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -30,6 +31,11 @@ using namespace mainroad;
 namespace {
 
 using dialogcontrols::Control;
+
+constexpr int kNewWindow = 57648;
+constexpr int kTile = 57651;
+constexpr int kSaveToolsAndLines = 44302;
+constexpr int kFileClose = 57602;
 
 class MainRoadTextToolsTest : public MainRoadTest
 {
@@ -207,6 +213,102 @@ TEST_F(MainRoadTextToolsTest, ContourLabelShowsTheSnappedValueInsideTheModelOnly
     label->SetValue(DBL_MAX);
     view->UpdateContourLabelTexts();
     EXPECT_EQ(label->GetText(), QStringLiteral("No Data"));
+}
+
+// Two windows of one model on different stages show the model's contour labels each at its own
+// stage, whichever window painted before it.
+TEST_F(MainRoadTextToolsTest, EachWindowShowsTheContourLabelsAtItsOwnStage)
+{
+    CLumiscopeView *first = OpenTunnel();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ChooseStage(2));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kNewWindow));
+    auto *second = dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kTile)); // both windows in sight
+    ASSERT_TRUE(ChooseStage(1));
+    ASSERT_EQ(first->m_nStage, 2);
+    ASSERT_EQ(second->m_nStage, 1);
+
+    // A label placed in each window, where the stages differ.
+    const struct
+    {
+        CLumiscopeView *view;
+        CGeoPoint at;
+    } placed[] = {{second, {7, 3}}, {first, {-3, 6}}};
+    for (const auto &p : placed) {
+        ActivateWindowOf(p.view);
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44053)); // Tools > Add Tool > Label Contour
+        ClickAt(p.view, p.at.x, p.at.y);
+        TypeKeys(QKeySequence(Qt::Key_Escape));
+    }
+    const auto labels = Tools<CMeasure_ContourLabels>(CMeasure::kContourLabels);
+    ASSERT_EQ(labels.size(), 2u);
+    // What the window painted last shows: every label at the window's stage, not the other's.
+    const auto expectStageOf = [&](CLumiscopeView *view, const CLumiscopeView *other) {
+        ASSERT_EQ(doc->GetLastDrawnView(), view);
+        for (CMeasure_ContourLabels *label : labels) {
+            const CGeoPoint at = label->GetStartPoint();
+            const double expected = ExpectedAt(fx, view->m_nStage, at.x, at.y, Sigma1Of);
+            const double otherStage = ExpectedAt(fx, other->m_nStage, at.x, at.y, Sigma1Of);
+            ASSERT_NE(expected, DBL_MAX);
+            ASSERT_GT(std::abs(otherStage - expected), 1e-3 * std::abs(expected));
+            EXPECT_NEAR(label->GetValue(), expected, 1e-7 * std::abs(expected));
+            const double level = view->SnapContourLabelValue(expected);
+            EXPECT_EQ(label->GetText(),
+                      level == DBL_MAX
+                          ? QStringLiteral("No Data")
+                          : FormatDouble(view->m_ContourSettings.GetLegendNumberFormat(), level));
+        }
+    };
+
+    // Each window draws again after the other (Zoom All redraws the window it is chosen in).
+    for (int i = 0; i < 4; ++i) {
+        CLumiscopeView *view = i % 2 == 0 ? first : second;
+        SCOPED_TRACE(testing::Message() << "window at stage " << view->m_nStage);
+        ActivateWindowOf(view);
+        ASSERT_TRUE(ChooseFromMenuWithMouse(44003)); // View > Zoom All
+        view->repaint();
+        expectStageOf(view, view == first ? second : first);
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+}
+
+// A picture of many labels leaves out those the labels drawn after them cover: a hidden label
+// covers nothing, and the labels under it are drawn.
+TEST_F(MainRoadTextToolsTest, AHiddenLabelLeavesTheLabelsUnderItDrawn)
+{
+    CLumiscopeView *view = OpenTunnel();
+    ASSERT_NE(view, nullptr);
+    // Enough labels on one spot for the window to leave out the covered ones; read back from the
+    // tools file, they share their label style as the labels of a big file do.
+    ASSERT_TRUE(ChooseFromMenuWithMouse(44053)); // Tools > Add Tool > Label Contour
+    constexpr int kLabels = 70;
+    for (int i = 0; i < kLabels; ++i)
+        ClickAt(view, 7, 3);
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kSaveToolsAndLines));
+    ASSERT_TRUE(ChooseFromMenuWithMouse(kFileClose));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FrameCount(), 0) << Said().toStdString();
+    doc = OpenThroughFileOpen(fx.archiveFile);
+    ASSERT_NE(doc, nullptr) << Said().toStdString();
+    view = dynamic_cast<CLumiscopeView *>(app->GetActiveResultsView());
+    ASSERT_NE(view, nullptr);
+    const auto labels = Tools<CMeasure_ContourLabels>(CMeasure::kContourLabels);
+    ASSERT_EQ(labels.size(), std::size_t(kLabels));
+
+    // Each picture shows one label at the spot: the last one drawn. (Zoom All draws the window
+    // again, at the same zoom.)
+    const auto picture = [&] {
+        EXPECT_TRUE(ChooseFromMenuWithMouse(44003)); // View > Zoom All
+        return view->grab().toImage();
+    };
+    const QImage shown = picture();
+    labels.back()->Hide();
+    EXPECT_TRUE(picture() == shown) << "the labels under the hidden one are left out";
 }
 
 // Format Tool opened on a label and left with Escape (or Cancel) changes nothing: the tools stay

@@ -19,7 +19,11 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+
+#include <sys/stat.h>
 
 using platform::SettingsFont;
 using platform::SettingsKind;
@@ -50,6 +54,19 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QFile::WriteOnly | QFile::Truncate));
     file.write(bytes);
+}
+
+// The file's device and inode: a file put in the place of another, while the other still
+// existed, differs from it.
+using FileIdentity = std::pair<dev_t, ino_t>;
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity(status.st_dev, status.st_ino);
 }
 
 // Runs this test program again as a helper process (see SettingsStoreHelperProcess below).
@@ -109,19 +126,23 @@ TEST_F(TempEnvironment, WritingTheValueAlreadyStoredLeavesTheFileUntouched)
         ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(1)));
         ASSERT_TRUE(store.flush());
     }
-    const QDateTime written = QFileInfo(path).lastModified();
+    // A write replaces the file with a new one, made while the old one still exists: the file's
+    // identity tells a write from none, where two writes within one tick of the file system's
+    // clock leave the same modification time.
+    const std::optional<FileIdentity> written = identityOf(path);
+    ASSERT_TRUE(written.has_value());
     {
         SettingsStore store;
         ASSERT_TRUE(store.setValue(kKey, "ortho", SettingsValue::fromInt(1)));
         ASSERT_TRUE(store.flush());
     }
-    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+    EXPECT_EQ(identityOf(path), written);
     {
         SettingsStore store;
         ASSERT_TRUE(store.setValue(kKey, "Ortho", SettingsValue::fromInt(0)));
         ASSERT_TRUE(store.flush());
     }
-    EXPECT_NE(QFileInfo(path).lastModified(), written);
+    EXPECT_NE(identityOf(path), written);
     SettingsStore store;
     EXPECT_EQ(store.value(kKey, "Ortho")->as32Bits(), 0u);
     EXPECT_EQ(store.valueNames(kKey)->size(), 1);

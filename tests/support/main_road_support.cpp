@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -187,9 +188,10 @@ QString TipShownAt(QWidget *widget, QPoint point)
 
 namespace {
 
-// How long a right click may take to show its pop-up: it may open after the press and the
-// release have returned (from a queued event), not only while they run.
-constexpr int kPopupWaitMs = 5000;
+// How long a right click may take to show its pop-up on a loaded machine: it may open after the
+// press and the release have returned (from a queued event), not only while they run. The waits
+// end as soon as the pop-up has been seen.
+constexpr int kPopupWaitMs = 30000;
 
 // The item of the open popup on the way to the command: the command's item or the popup below
 // that holds it. Items are looked up once the popup is open: some are made as it opens.
@@ -241,21 +243,32 @@ private:
     bool m_seen = false;
 };
 
-} // namespace
-
-PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<void()> &whileShown)
+// Reads the first pop-up menu that shows while it lives, at its Show event: its items are set
+// before it shows, and a pop-up read then is read even when it is gone again before a timer could
+// look at it.
+class PopupShowReader : public QObject
 {
+public:
+    PopupShowReader() { qApp->installEventFilter(this); }
+    ~PopupShowReader() override { qApp->removeEventFilter(this); }
+    PopupShowReader(const PopupShowReader &) = delete;
+    PopupShowReader &operator=(const PopupShowReader &) = delete;
+
     PopupShown shown;
-    bool done = false;
-    QTimer reader;
-    reader.setInterval(10);
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!popup || !popup->isVisible() || shown.shown)
-            return;
+    QPointer<QMenu> popup; // the pop-up read, while it lives
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || shown.shown)
+            return false;
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || !menu->isWindow())
+            return false;
+        popup = menu;
         shown.shown = true;
-        shown.title = popup->title();
-        for (QAction *action : popup->actions()) {
+        shown.title = menu->title();
+        for (QAction *action : menu->actions()) {
             if (action->isSeparator())
                 continue;
             PopupItem item;
@@ -265,18 +278,43 @@ PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<
             item.checked = action->isCheckable() && action->isChecked();
             shown.items.push_back(item);
         }
-        if (whileShown)
-            whileShown();
-        popup->close();
+        return false;
+    }
+};
+
+} // namespace
+
+PopupShown RightClickAndRead(QWidget *widget, QPoint point, const std::function<void()> &whileShown)
+{
+    PopupShowReader reader;
+    // The pop-up runs its own event loop: a timer closes it from there, once it has shown (and
+    // whileShown has run while it shows).
+    bool done = false;
+    bool goneBeforeClosed = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!reader.shown.shown || done)
+            return;
+        QMenu *popup = reader.popup;
+        if (popup && popup->isVisible()) {
+            if (whileShown)
+                whileShown();
+            popup->close();
+        } else {
+            goneBeforeClosed = true;
+        }
         done = true;
     });
-    reader.start();
+    closer.start();
     QTest::mousePress(widget, Qt::RightButton, {}, point);
     QTest::mouseRelease(widget, Qt::RightButton, {}, point);
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kPopupWaitMs)) << "no pop-up opened";
-    reader.stop();
+    // What whileShown checks needs the pop-up open.
+    EXPECT_FALSE(goneBeforeClosed && whileShown) << "the pop-up closed before it could be used";
+    closer.stop();
     QApplication::processEvents();
-    return shown;
+    return reader.shown;
 }
 
 bool ChooseFromContextMenu(QWidget *widget, QPoint point, int id)
