@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,6 @@ using namespace mainroad;
 
 namespace {
 
-constexpr int kAddLine = 44148;
 constexpr int kNewWindow = 57648;
 constexpr int kDisplayOptions = 44017;
 
@@ -89,16 +87,8 @@ TEST_F(MainRoadTest, AModelFileDeletedOrMovedAwayIsNamedOnceAndItsWindowsClose)
         for (int stage = 1; stage <= kStages; ++stage)
             ASSERT_TRUE(doc->EnsureStageCached(stage, ResultFamily::Stress));
         if (c.lineDrawn) {
-            // Tools > Add Tool > Line and two clicks across the model; not saved.
-            ASSERT_TRUE(ChooseFromMenuWithMouse(kAddLine));
-            for (const double x : {-20.0, 20.0}) {
-                QTest::mouseClick(view, Qt::LeftButton, {},
-                                  view->GetTransform().WorldToScreen(x, 12));
-                QApplication::processEvents();
-            }
-            TypeKeys(QKeySequence(Qt::Key_Escape));
+            ASSERT_TRUE(AddUnsavedLine(view));
             ASSERT_EQ(ToolsOfKind(*doc, CMeasure::kLine).size(), 1u) << Said().toStdString();
-            ASSERT_TRUE(view->AreToolsOrLinesChanged());
         }
         if (c.secondWindow) {
             ASSERT_TRUE(ChooseFromMenuWithMouse(kNewWindow));

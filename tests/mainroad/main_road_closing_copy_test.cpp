@@ -7,13 +7,11 @@
 #include "framework/app/message_box.h"
 #include "shell/main_frame.h"
 #include "tests/app/program_process.h"
-#include "tools/measure.h"
 #include "views/results_view.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +21,6 @@ using namespace mainroad;
 
 namespace {
 
-constexpr int kAddLine = 44148;
 constexpr int kExit = 57665;
 
 class MainRoadClosingCopyTest : public MainRoadTest
@@ -63,15 +60,7 @@ TEST_F(MainRoadClosingCopyTest, AFileHandedOverWhileTheExitAsksIsNeverDropped)
         CLumiscopeView *view
             = OpenZoomedResultsView(SmallTunnel(KirschTunnel(600), folder).modelFile, doc);
         ASSERT_NE(view, nullptr);
-        // Tools > Add Tool > Line, two clicks across the model: a tool not saved.
-        ActivateWindowOf(view);
-        ASSERT_TRUE(ChooseFromMenuWithMouse(kAddLine));
-        for (const double x : {-20.0, 20.0}) {
-            QTest::mouseClick(view, Qt::LeftButton, {}, view->GetTransform().WorldToScreen(x, 12));
-            QApplication::processEvents();
-        }
-        TypeKeys(QKeySequence(Qt::Key_Escape));
-        ASSERT_TRUE(view->AreToolsOrLinesChanged());
+        ASSERT_TRUE(AddUnsavedLine(view));
 
         const fixtures::FixtureResult model = programprocess::SmallArchive(folder + "/handed");
         ASSERT_TRUE(model.ok);

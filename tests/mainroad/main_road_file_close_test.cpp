@@ -34,7 +34,6 @@ namespace {
 constexpr int kFileClose = 57602;
 constexpr int kNewWindow = 57648;
 constexpr int kLogFile = 44055;
-constexpr int kAddLine = 44148;
 
 class MainRoadFileCloseTest : public MainRoadTest
 {
@@ -53,15 +52,9 @@ protected:
     // Tools > Add Tool > Line and two clicks across the model in the results window; not saved.
     bool DrawLine()
     {
-        ActivateWindowOf(view);
-        EXPECT_TRUE(ChooseFromMenuWithMouse(kAddLine));
-        for (const double x : {-20.0, 20.0}) {
-            QTest::mouseClick(view, Qt::LeftButton, {}, view->GetTransform().WorldToScreen(x, 12));
-            QApplication::processEvents();
-        }
-        TypeKeys(QKeySequence(Qt::Key_Escape));
+        const bool drawn = AddUnsavedLine(view);
         EXPECT_EQ(ToolsOfKind(*doc, CMeasure::kLine).size(), 1u) << Said().toStdString();
-        return view->AreToolsOrLinesChanged();
+        return drawn;
     }
     // The windows of the main window that are open (shown and not yet closed), with their titles.
     QStringList OpenWindowTitles() const

@@ -739,6 +739,25 @@ void MainRoadTest::ActivateMainWindow()
     QApplication::processEvents();
 }
 
+bool MainRoadTest::AddUnsavedLine(CLumiscopeView *view)
+{
+    auto *doc = qobject_cast<CLumiscopeDoc *>(view->GetDocument());
+    const size_t before = doc ? ToolsOfKind(*doc, CMeasure::kLine).size() : 0;
+    ActivateWindowOf(view);
+    if (!ChooseFromMenuWithMouse(44148)) // Tools > Add Tool > Line
+        return false;
+    for (const double x : {-20.0, 20.0}) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->GetTransform().WorldToScreen(x, 12));
+        QApplication::processEvents();
+    }
+    TypeKeys(QKeySequence(Qt::Key_Escape));
+    EXPECT_TRUE(doc && ToolsOfKind(*doc, CMeasure::kLine).size() == before + 1)
+        << Said().toStdString();
+    EXPECT_TRUE(view->AreToolsOrLinesChanged());
+    return doc && ToolsOfKind(*doc, CMeasure::kLine).size() == before + 1
+        && view->AreToolsOrLinesChanged();
+}
+
 bool MainRoadTest::ChooseFromMenuWithMouse(int id)
 {
     ActivateMainWindow();

@@ -207,6 +207,10 @@ protected:
     QStringList ExitAndStartAgain(QMessageBox::StandardButton answer);
     // Makes the window holding the view the active child window, as a user's click on it does.
     void ActivateWindowOf(QWidget *view);
+    // Tools > Add Tool > Line and two clicks across the model at y = 12 (x from -20 to 20) in the
+    // results window, then Escape: a drawing tool not yet saved. False (with a test failure) when
+    // the model did not get the one line or the window's tools are not marked changed.
+    bool AddUnsavedLine(CLumiscopeView *view);
     // Clicks the status bar's SNAP pane until snapping (of the active window's model) is as
     // wanted, as a user does: a model opens with snapping on.
     void SwitchSnapWithPane(bool on);

@@ -10,6 +10,8 @@
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
+#include "quiet_view_host.h"
+
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -21,20 +23,6 @@ using fixtures::ElementKind;
 using fixtures::FixtureBuilder;
 
 namespace {
-
-class QuietHost : public CResultsViewHost
-{
-public:
-    void SetStatusText(const QString &) override { }
-    void SetCursorCoordinates(double, double) override { }
-    void FillDataTypeCombo() override { }
-    void FocusCommandBox() override { }
-    bool CreatePreviewPictures() const override { return false; }
-    bool SetStageTabs(QWidget *, int, int, int) override { return true; }
-    bool HasStageTabs(QWidget *) const override { return true; }
-    void UpdateFrameTitle(QWidget *) override { }
-    bool RunStageSettingsDialog(QWidget *, CStageSettingsValues &) override { return false; }
-};
 
 // A uniform field scaled by the stage: Sigma 1 is 10 MPa everywhere in stage 1, 20 in stage 2
 // and 30 in stage 3.
@@ -94,7 +82,7 @@ protected:
 
     fixtures::FixtureResult fx;
     QPointer<CLumiscopeDoc> doc;
-    QuietHost host;
+    QuietViewHost host;
     std::vector<std::unique_ptr<CLumiscopeView>> views;
 };
 

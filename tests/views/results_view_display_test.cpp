@@ -15,6 +15,8 @@
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
+#include "quiet_view_host.h"
+
 #include "fixtures/fixture_builder.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +29,10 @@ using fixtures::FixtureBuilder;
 namespace {
 
 // Stands in for the frames and for the user in the option dialogs.
-class DialogHost : public CResultsViewHost
+class DialogHost : public QuietViewHost
 {
 public:
     void SetStatusText(const QString &text) override { statusTexts << text; }
-    void SetCursorCoordinates(double, double) override { }
-    void FillDataTypeCombo() override { }
-    void FocusCommandBox() override { }
-    bool CreatePreviewPictures() const override { return false; }
-    bool SetStageTabs(QWidget *, int, int, int) override { return true; }
-    bool HasStageTabs(QWidget *) const override { return true; }
-    void UpdateFrameTitle(QWidget *) override { }
-    bool RunStageSettingsDialog(QWidget *, CStageSettingsValues &) override { return false; }
     bool RunLegendOptionsDialog(QWidget *, CLegendOptionsContext &c) override
     {
         return legend && legend(c);

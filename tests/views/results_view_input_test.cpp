@@ -15,6 +15,8 @@
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
+#include "quiet_view_host.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -30,7 +32,7 @@ namespace {
 
 // Records what the view shows in the status bar and the prompt, and stands in for the command
 // box and the Add Iso-Line dialog.
-class InputHost : public CResultsViewHost
+class InputHost : public QuietViewHost
 {
 public:
     QPointF shown {DBL_MAX, DBL_MAX};
@@ -41,15 +43,7 @@ public:
     CIsoLineDialogValues dialogAsked;
     int dialogs = 0;
 
-    void SetStatusText(const QString &) override { }
     void SetCursorCoordinates(double x, double y) override { shown = QPointF(x, y); }
-    void FillDataTypeCombo() override { }
-    void FocusCommandBox() override { }
-    bool CreatePreviewPictures() const override { return false; }
-    bool SetStageTabs(QWidget *, int, int, int) override { return true; }
-    bool HasStageTabs(QWidget *) const override { return true; }
-    void UpdateFrameTitle(QWidget *) override { }
-    bool RunStageSettingsDialog(QWidget *, CStageSettingsValues &) override { return false; }
     void SetPromptText(const QString &text) override { prompt = text; }
     bool ParseCoordinates(double &x, double &y) override
     {

@@ -20,6 +20,8 @@
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
+#include "quiet_view_host.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -44,7 +46,7 @@ using fixtures::FixtureBuilder;
 namespace {
 
 // Records what the view asks of its frames.
-class RecordingHost : public CResultsViewHost
+class RecordingHost : public QuietViewHost
 {
 public:
     QStringList statusTexts;
@@ -54,9 +56,7 @@ public:
     CStageSettingsValues dialogAnswer;
 
     void SetStatusText(const QString &text) override { statusTexts.append(text); }
-    void SetCursorCoordinates(double, double) override { }
     void FillDataTypeCombo() override { ++comboFills; }
-    void FocusCommandBox() override { }
     bool preview = false;
     bool CreatePreviewPictures() const override { return preview; }
     bool SetStageTabs(QWidget *, int f, int l, int c) override
@@ -64,8 +64,6 @@ public:
         first = f, last = l, current = c;
         return true;
     }
-    bool HasStageTabs(QWidget *) const override { return true; }
-    void UpdateFrameTitle(QWidget *) override { }
     bool RunStageSettingsDialog(QWidget *, CStageSettingsValues &values) override
     {
         if (dialogAccepts)

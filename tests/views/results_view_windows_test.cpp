@@ -20,6 +20,8 @@
 #include "views/results_view.h"
 #include "views/results_view_host.h"
 
+#include "quiet_view_host.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -34,20 +36,12 @@ using fixtures::FixtureBuilder;
 
 namespace {
 
-class PostingHost : public CResultsViewHost
+class PostingHost : public QuietViewHost
 {
 public:
     std::vector<int> posted;
     int titleUpdates = 0;
-    void SetStatusText(const QString &) override { }
-    void SetCursorCoordinates(double, double) override { }
-    void FillDataTypeCombo() override { }
-    void FocusCommandBox() override { }
-    bool CreatePreviewPictures() const override { return false; }
-    bool SetStageTabs(QWidget *, int, int, int) override { return true; }
-    bool HasStageTabs(QWidget *) const override { return true; }
     void UpdateFrameTitle(QWidget *) override { ++titleUpdates; }
-    bool RunStageSettingsDialog(QWidget *, CStageSettingsValues &) override { return false; }
     bool PostCommand(QWidget *, int id) override
     {
         posted.push_back(id);
