@@ -487,6 +487,29 @@ QMenu *OpenPopup()
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
+// The popup open after a click, waited for as long as a loaded machine may need; null when none
+// opened.
+QMenu *AwaitPopup()
+{
+    QTest::qWaitFor([] { return OpenPopup() != nullptr; }, kPopupWaitMs);
+    return OpenPopup();
+}
+
+// What held the windows when a click opened no popup: the active window, a modal one and a popup
+// of another kind, to tell a swallowed click from a slow one.
+std::string WindowsAtTheClick()
+{
+    auto name = [](const QWidget *w) {
+        return w ? (QString::fromLatin1(w->metaObject()->className()) + " \"" + w->windowTitle()
+                    + "\"")
+                       .toStdString()
+                 : std::string("none");
+    };
+    return "active window " + name(QApplication::activeWindow()) + ", modal "
+        + name(QApplication::activeModalWidget()) + ", popup "
+        + name(QApplication::activePopupWidget());
+}
+
 } // namespace
 
 void MainRoadTest::ActivateWindowOf(QWidget *view)
@@ -768,8 +791,9 @@ bool MainRoadTest::ChooseFromMenuWithMouse(int id)
         return false;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()).center());
     for (int depth = 0; depth < 8; ++depth) {
-        QMenu *popup = OpenPopup();
-        EXPECT_NE(popup, nullptr) << "no popup open on the way to " << id;
+        QMenu *popup = AwaitPopup();
+        EXPECT_NE(popup, nullptr) << "no popup open on the way to " << id << "; "
+                                  << WindowsAtTheClick();
         if (!popup)
             return false;
         QAction *next = NextOnTheWay(popup, id);
