@@ -38,6 +38,15 @@ int OpenLockFile(const QString &path)
     return descriptor;
 }
 
+int LockWholeFile(int descriptor, int operation)
+{
+    int result;
+    do
+        result = ::flock(descriptor, operation);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
 InstanceLock::~InstanceLock()
 {
     Release();
@@ -56,11 +65,7 @@ InstanceLock::Outcome InstanceLock::TryTake(const QString &windowProperty)
     const int descriptor = OpenLockFile(LockPath(windowProperty));
     if (descriptor < 0)
         return Outcome::Unavailable;
-    int result;
-    do
-        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result == 0) {
+    if (LockWholeFile(descriptor, LOCK_EX | LOCK_NB) == 0) {
         m_descriptor = descriptor;
         return Outcome::Taken;
     }

@@ -57,5 +57,7 @@ HandOverOutcome HandOverOrTakeLock(InstanceLock &lock, const QString &windowProp
 // (flock), never following a link and closed in the programs this one starts; -1 when it
 // cannot be had.
 int OpenLockFile(const QString &path);
+// flock on the file, asked again when a signal breaks the wait: 0, or -1 with errno set.
+int LockWholeFile(int descriptor, int operation);
 
 } // namespace platform

@@ -220,8 +220,7 @@ bool WriteJpegFile(const QByteArray &dib, int quality, const QString &path, QStr
     const QByteArray jpeg = platform::EncodeJpeg(image, quality, &reason);
     if (jpeg.isEmpty())
         return fail(reason);
-    if (!WritePictureFile(
-            path, [&jpeg](QIODevice &file) { return file.write(jpeg) == jpeg.size(); }, reason))
+    if (!WritePictureFile(path, jpeg, reason))
         return fail(reason);
     if (error)
         error->clear();
@@ -244,6 +243,12 @@ bool WritePictureFile(const QString &path, const std::function<bool(QIODevice &)
     if (!write(file) || !file.commit())
         return fail(QStringLiteral("Cannot write "));
     return true;
+}
+
+bool WritePictureFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    return WritePictureFile(
+        path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, error);
 }
 
 } // namespace dib

@@ -40,5 +40,7 @@ bool WriteJpegFile(const QByteArray &dib, int quality, const QString &path, QStr
 // write <path>", then why on a line of its own), when it could not be opened or written.
 bool WritePictureFile(const QString &path, const std::function<bool(QIODevice &)> &write,
                       QString &error);
+// The same for a picture whose bytes are all made: they are written whole.
+bool WritePictureFile(const QString &path, const QByteArray &bytes, QString &error);
 
 } // namespace dib

@@ -11,7 +11,6 @@
 #include "mesh/mesh_generator_cursor.h"
 #include "platform/metafile/emf_paint_device.h"
 #include "platform/metafile/wmf_converter.h"
-#include "platform/save_file.h"
 #include "reports/dib.h"
 #include "reports/image_save_dialog.h"
 #include "views/results_view.h"
@@ -31,12 +30,6 @@ const QString kFactorValue = QStringLiteral("ifactor");
 const QString kWidthValue = QStringLiteral("iwidth");
 const QString kHeightValue = QStringLiteral("iheight");
 const QString kFileTypeValue = QStringLiteral("filetype");
-
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString &error)
-{
-    return dib::WritePictureFile(
-        path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, error);
-}
 
 double ScreenDpi(const QWidget &view)
 {
@@ -273,7 +266,7 @@ bool CPictureExporter::WriteEmf()
         m_error = QStringLiteral("Cannot write ") + m_path;
         return false;
     }
-    return WriteWholeFile(m_path, emf, m_error);
+    return dib::WritePictureFile(m_path, emf, m_error);
 }
 
 bool CPictureExporter::WriteWmf()
@@ -284,7 +277,7 @@ bool CPictureExporter::WriteWmf()
         m_error = QStringLiteral("Cannot write ") + m_path;
         return false;
     }
-    return WriteWholeFile(m_path, wmf, m_error);
+    return dib::WritePictureFile(m_path, wmf, m_error);
 }
 
 namespace {

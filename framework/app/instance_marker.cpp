@@ -25,15 +25,6 @@ QString fileStem(const QString &name)
     return stem;
 }
 
-int lockFile(int descriptor, int operation)
-{
-    int result;
-    do
-        result = ::flock(descriptor, operation);
-    while (result != 0 && errno == EINTR);
-    return result;
-}
-
 // A copy doing its work alone holds the lock for as long as that takes; one that is stopped
 // meanwhile is not waited for without end.
 constexpr int kLongestWaitMs = 60000;
@@ -74,7 +65,7 @@ QBX_InstanceMarker::QBX_InstanceMarker(const Place &place, const std::function<v
     // Only a start that finds no copy's mark has the file alone; the others wait below until it
     // shares its own. The decision, the work done alone and the mark are one step: no copy can
     // start between them.
-    if (lockFile(descriptor, LOCK_EX | LOCK_NB) == 0) {
+    if (platform::LockWholeFile(descriptor, LOCK_EX | LOCK_NB) == 0) {
         m_otherRunning = false;
         if (whenAlone)
             whenAlone();
@@ -82,7 +73,7 @@ QBX_InstanceMarker::QBX_InstanceMarker(const Place &place, const std::function<v
     // Held exclusively, the lock becomes shared at once; a start waiting for another's work done
     // alone takes its share once that is done.
     const QDeadlineTimer deadline(kLongestWaitMs);
-    while (lockFile(descriptor, LOCK_SH | LOCK_NB) != 0) {
+    while (platform::LockWholeFile(descriptor, LOCK_SH | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK || deadline.hasExpired()) {
             ::close(descriptor);
             m_otherRunning = true;

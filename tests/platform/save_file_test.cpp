@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -197,14 +198,13 @@ TEST_F(SaveFileTest, AFileItsUserMayNotWriteIsNotReplaced)
                 || (c.replaced == kWhereTheSuiteWritesAnyFile
                     && UnprivilegedFiles::WritesAnyFile());
 
-            Written written;
+            std::optional<UnprivilegedFiles> user;
             if (c.unprivileged) {
-                const UnprivilegedFiles user;
-                ASSERT_TRUE(user.IsSet());
-                written = writer.write(target, saved);
-            } else {
-                written = writer.write(target, saved);
+                user.emplace();
+                ASSERT_TRUE(user->IsSet());
             }
+            const Written written = writer.write(target, saved);
+            user.reset();
 
             EXPECT_EQ(written.replaced, replaced) << written.why.toStdString();
             if (replaced) {
